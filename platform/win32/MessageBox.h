@@ -1,0 +1,51 @@
+#pragma once
+// Modal message boxes through a replaceable hook. Tests install a recorder that never blocks; the
+// default shows an SDL message box, or prints to stderr when there is no display.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace win32 {
+
+// Button sets and flags, with the values of the Windows message box.
+enum : uint32_t {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_TYPEMASK = 0xF,
+    MB_ICONERROR = 0x10,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON1 = 0x000,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+    MB_DEFMASK = 0xF00,
+    MB_SETFOREGROUND = 0x10000,
+    MB_TOPMOST = 0x40000,
+};
+
+// Answers.
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+struct MessageBoxRequest {
+    void* owner = nullptr;
+    std::string text;
+    std::string caption;
+    uint32_t flags = 0;
+};
+
+using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
+
+// Installs a hook (an empty one restores the default) and returns the previous hook.
+MessageBoxHook set_message_box_hook(MessageBoxHook hook);
+
+// Shows a box and returns the answer (one of the ID values).
+int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags);
+
+// The answer of a box's default button, for a box nobody can press.
+int default_answer(uint32_t flags);
+
+} // namespace win32

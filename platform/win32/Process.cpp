@@ -1,0 +1,89 @@
+#include "win32/Process.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace win32 {
+
+uint32_t page_size()
+{
+    long n = sysconf(_SC_PAGESIZE);
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+uint64_t process_private_bytes()
+{
+    std::ifstream f("/proc/self/statm");
+    uint64_t size = 0, resident = 0, shared = 0;
+    if (!(f >> size >> resident >> shared))
+        return 0;
+    return resident > shared ? (resident - shared) * page_size() : 0;
+}
+
+bool is_debugger_present()
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.rfind("TracerPid:", 0) == 0) {
+            std::istringstream s(line.substr(10));
+            int pid = 0;
+            s >> pid;
+            return pid != 0;
+        }
+    }
+    return false;
+}
+
+void debug_break()
+{
+    if (is_debugger_present())
+        raise(SIGTRAP);
+}
+
+void output_debug_string(const std::string& text)
+{
+    if (is_debugger_present())
+        std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool pin_current_thread_to_processor(int index)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(index % CPU_SETSIZE, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+Guid new_guid()
+{
+    std::random_device rd;
+    Guid g;
+    for (size_t i = 0; i < g.size(); i += 4) {
+        uint32_t v = rd();
+        for (size_t k = 0; k < 4; ++k)
+            g[i + k] = static_cast<uint8_t>(v >> (8 * k));
+    }
+    g[7] = static_cast<uint8_t>((g[7] & 0x0F) | 0x40); // the version nibble of the third group
+    g[8] = static_cast<uint8_t>((g[8] & 0x3F) | 0x80);
+    return g;
+}
+
+std::string guid_text(const Guid& g)
+{
+    // Windows stores the first three groups little-endian; the text shows them as numbers.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
+                  g[14], g[15]);
+    return buf;
+}
+
+} // namespace win32

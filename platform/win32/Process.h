@@ -1,0 +1,21 @@
+#pragma once
+// Process-level services: memory pages and usage, the debugger, thread placement, GUIDs.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace win32 {
+
+uint32_t page_size();               // the system page size; 0 when unknown
+uint64_t process_private_bytes();   // resident private memory; 0 when it cannot be measured
+bool is_debugger_present();
+void debug_break();                 // a trap the attached debugger stops at
+void output_debug_string(const std::string& text); // to stderr while a debugger is attached
+
+bool pin_current_thread_to_processor(int index); // false when the thread cannot be restricted
+
+using Guid = std::array<uint8_t, 16>;
+Guid new_guid();                    // a random (version 4) GUID
+std::string guid_text(const Guid& g); // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case
+
+} // namespace win32

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs what the build needs, configures and builds, then runs the game or the tests.
+#   scripts/setup.sh build        install, configure, build
+#   scripts/setup.sh run [ARGS]   ... then start the game (headless when there is no display)
+#   scripts/setup.sh test         ... then run the whole test suite
+# BUILD_DIR (default build) and BUILD_TYPE (default Release) choose the build.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cmd=${1:-build}
+[ $# -gt 0 ] && shift
+build_dir=${BUILD_DIR:-$root/build}
+build_type=${BUILD_TYPE:-Release}
+
+packages=(
+  cmake ninja-build g++ pkg-config ccache
+  libsdl2-dev liblua5.2-dev libluabind-dev libpugixml-dev
+  libboost-dev libboost-thread-dev libboost-date-time-dev libboost-system-dev
+  zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libvpx-dev libyuv-dev
+  libogg-dev libvorbis-dev libcurl4-openssl-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev googletest libbenchmark-dev libpixman-1-dev xvfb x11-utils
+)
+
+case "$cmd" in
+  build|run|test) ;;
+  *) echo "usage: $0 build|run|test [game arguments]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "missing packages; run as root:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc)
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+cmake --build "$build_dir" -j "$jobs"
+
+case "$cmd" in
+  build) ;;
+  run)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    fi
+    exec "$build_dir/app/velmora" "$@"
+    ;;
+  test)
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --no-tests=error
+    ;;
+esac

@@ -1,0 +1,32 @@
+#pragma once
+// Where the library's own files go: a bare name is tried in the executable's folder, then in a folder
+// of the name's stem below the application data, then in the temporary folder, then in ".\".
+// A file about to be rewritten keeps its previous copy as stem + ".prev" + extension; a file that
+// cannot be opened for writing falls back to stem + "_" + counter + extension.
+#include "tovak/File.h"
+#include "tovak/PathBuffer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tovak {
+
+bool open_at_first_writable_place(File& file, const std::string& name, uint32_t mode);
+bool open_in_folder(File& file, const std::string& folder, const std::string& stem, const std::string& extension,
+                    uint32_t mode);
+bool open_unique_file(File& file, const std::string& folder, const std::string& stem_, const std::string& extension,
+                      uint32_t mode);
+std::string backup_name(const std::string& path); // stem + ".prev" + extension
+std::string unique_counter_text(uint32_t counter); // base 36, last 6 digits, not padded
+
+bool create_parent_folders(const std::string& path);
+bool delete_folder_tree(const std::string& folder);
+PathBuffer app_data_folder();
+PathBuffer special_folder_path(int folder);
+bool file_exists(const char* path);
+bool file_exists(const std::string& path);
+uint64_t file_size(const std::string& path);
+bool delete_file(const std::string& path);
+bool rename_file(const std::string& source, const std::string& target);
+
+} // namespace tovak

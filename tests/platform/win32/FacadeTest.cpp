@@ -1,0 +1,106 @@
+#include "support/TestSupport.h"
+
+#include "win32/Clock.h"
+#include "win32/Errors.h"
+#include "win32/FileSystem.h"
+#include "win32/MessageBox.h"
+#include "win32/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <regex>
+
+TEST(Win32Facade, WildcardMatchesLikeWindows)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "readme", true},      {"*.*", "a.txt", true},      {"*.txt", "A.TXT", true},
+        {"*.txt", "a.txt.bak", false}, {"?.txt", "ab.txt", false}, {"game_*.log", "game_1.log", true},
+        {"*", ".svn", true},          {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win32::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+TEST(Win32Facade, FolderSearchListsDotEntriesAndMatches)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("a.txt"), "x");
+    testsupport::write_file(dir.file("B.TXT"), "yy");
+    testsupport::write_file(dir.file("sub/c.dat"), "");
+
+    win32::FolderSearch s;
+    ASSERT_TRUE(s.open(dir.path() + "\\*.txt"));
+    std::vector<std::string> names;
+    win32::FindData d;
+    while (s.next(d))
+        names.push_back(d.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "a.txt"}));
+
+    ASSERT_TRUE(s.open(dir.path() + "/*.*"));
+    int dots = 0, folders = 0;
+    while (s.next(d)) {
+        dots += d.name == "." || d.name == "..";
+        folders += d.attributes.folder;
+    }
+    EXPECT_EQ(dots, 2);
+    EXPECT_EQ(folders, 3);
+    EXPECT_FALSE(s.open(dir.path() + "/missing/*.*"));
+}
+
+TEST(Win32Facade, SystemErrorTextHasNoTrailingLineBreak)
+{
+    std::string t = win32::system_error_text(ENOENT);
+    ASSERT_FALSE(t.empty());
+    EXPECT_NE(t.back(), '\n');
+    win32::set_last_error(EACCES);
+    EXPECT_EQ(win32::last_error(), static_cast<uint32_t>(EACCES));
+}
+
+TEST(Win32Facade, MessageBoxHookRecordsAndAnswers)
+{
+    testsupport::MessageBoxRecorder rec(win32::IDIGNORE);
+    EXPECT_EQ(win32::message_box(nullptr, "text", "caption", win32::MB_ABORTRETRYIGNORE), win32::IDIGNORE);
+    ASSERT_EQ(rec.boxes().size(), 1u);
+    EXPECT_EQ(rec.boxes()[0].caption, "caption");
+    EXPECT_EQ(win32::default_answer(win32::MB_ABORTRETRYIGNORE | win32::MB_DEFBUTTON2), win32::IDRETRY);
+    EXPECT_EQ(win32::default_answer(win32::MB_OK), win32::IDOK);
+}
+
+TEST(Win32Facade, InjectedTimeSourceDrivesEveryClock)
+{
+    int64_t now = 5'000'000'000;
+    auto old = win32::set_time_source([&] { return now; });
+    int64_t c = 0, f = 0;
+    ASSERT_TRUE(win32::query_performance_counter(c));
+    ASSERT_TRUE(win32::query_performance_frequency(f));
+    EXPECT_EQ(c, now);
+    EXPECT_EQ(f, 1'000'000'000);
+    EXPECT_EQ(win32::tick_count(), 5000u);
+    now += 1'500'000'000;
+    EXPECT_EQ(win32::tick_count(), 6500u);
+    win32::set_time_source(old);
+}
+
+TEST(Win32Facade, GuidTextIsRegistryForm)
+{
+    win32::Guid g{};
+    for (int i = 0; i < 16; ++i)
+        g[i] = static_cast<uint8_t>(i + 1);
+    EXPECT_EQ(win32::guid_text(g), "{04030201-0605-0807-090A-0B0C0D0E0F10}");
+    std::string t = win32::guid_text(win32::new_guid());
+    EXPECT_TRUE(std::regex_match(t, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")))
+        << t;
+    EXPECT_NE(win32::guid_text(win32::new_guid()), win32::guid_text(win32::new_guid()));
+}
+
+TEST(Win32Facade, ProcessFacts)
+{
+    EXPECT_GE(win32::page_size(), 4096u);
+    EXPECT_GT(win32::process_private_bytes(), 0u);
+}

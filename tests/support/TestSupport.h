@@ -1,0 +1,50 @@
+#pragma once
+// Helpers shared by the test suites.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/MessageBox.h"
+
+namespace testsupport {
+
+// A fresh folder below the temporary folder, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string& path);                       // empty when missing
+void write_file(const std::string& path, const std::string& content); // creates parent folders
+bool exists(const std::string& path);
+std::vector<std::string> list_folder(const std::string& path);        // sorted names, no "." and ".."
+
+// Runs fn in a forked child process and returns its exit code (128 + signal when it was killed).
+// Use it for code that changes process-wide state once (logging set-up, crash handlers).
+int run_in_child(const std::function<int()>& fn);
+
+// Records message boxes instead of showing them, answering with a fixed answer (0: the default button).
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(int answer = 0);
+    ~MessageBoxRecorder();
+    const std::vector<win32::MessageBoxRequest>& boxes() const { return boxes_; }
+
+private:
+    std::vector<win32::MessageBoxRequest> boxes_;
+    win32::MessageBoxHook previous_;
+};
+
+// A seeded generator for reproducible random inputs.
+uint32_t random_u32(uint32_t& state);
+
+} // namespace testsupport

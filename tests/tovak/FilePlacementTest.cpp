@@ -1,0 +1,128 @@
+#include "support/TestSupport.h"
+
+#include "tovak/CrashDump.h"
+#include "tovak/FilePlacement.h"
+
+#include "win32/FileSystem.h"
+#include "win32/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace tovak;
+using testsupport::exists;
+using testsupport::read_file;
+using testsupport::write_file;
+
+namespace {
+// Runs the placement rule as if the executable were <dir>/game.
+struct FakeExecutable {
+    explicit FakeExecutable(const std::string& dir) { win32::set_module_file_name_override(dir + "/game"); }
+    ~FakeExecutable() { win32::set_module_file_name_override(""); }
+};
+} // namespace
+
+TEST(FilePlacement, RewritingKeepsThePreviousCopy)
+{
+    testsupport::TempDir dir;
+    FakeExecutable exe(dir.path());
+    for (const char* text : {"first", "second", "third"}) {
+        File f;
+        ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write | file_create));
+        f.write(text, static_cast<uint32_t>(std::strlen(text)));
+    }
+    EXPECT_EQ(read_file(dir.file("game.log")), "third");
+    EXPECT_EQ(read_file(dir.file("game.prev.log")), "second");
+    EXPECT_EQ(testsupport::list_folder(dir.path()), (std::vector<std::string>{"game.log", "game.prev.log"}));
+}
+
+TEST(FilePlacement, FallsBackToAUniqueName)
+{
+    testsupport::TempDir dir;
+    FakeExecutable exe(dir.path());
+    ASSERT_TRUE(win32::create_folder(dir.file("game.log"))); // a folder in the way
+    File f;
+    ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write | file_create));
+    EXPECT_EQ(f.name(), dir.path() + "/game_1.log");
+
+    EXPECT_EQ(unique_counter_text(1), "1");
+    EXPECT_EQ(unique_counter_text(101), "2t");
+    EXPECT_EQ(unique_counter_text(36), "10");
+    EXPECT_EQ(unique_counter_text(2176782336u + 5), "000005"); // only the last 6 digits
+}
+
+TEST(FilePlacement, ReadsNeverLeaveTheFirstPlace)
+{
+    testsupport::TempDir dir;
+    FakeExecutable exe(dir.path() + "/bin");
+    write_file(dir.file("game.ini"), "x");
+    File f;
+    EXPECT_FALSE(open_at_first_writable_place(f, "game.ini", file_read));
+    write_file(dir.file("bin/game.ini"), "y");
+    EXPECT_TRUE(open_at_first_writable_place(f, "game.ini", file_read));
+    f.close();
+    EXPECT_FALSE(open_at_first_writable_place(f, dir.file("nowhere/game.ini"), file_read));
+}
+
+TEST(FilePlacement, ReadOnlyExecutableFolderUsesApplicationData)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    testsupport::TempDir dir;
+    write_file(dir.file("bin/.keep"), "");
+    chmod(dir.file("bin").c_str(), 0555);
+    FakeExecutable exe(dir.file("bin"));
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    win32::create_folder(dir.file("data"));
+    File f;
+    ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write));
+    EXPECT_TRUE(exists(dir.file("data/game/game.log")));
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(FilePlacement, FolderHelpers)
+{
+    testsupport::TempDir dir;
+    EXPECT_TRUE(create_parent_folders(dir.file("one/two/file.txt")));
+    EXPECT_TRUE(exists(dir.file("one/two")));
+    EXPECT_FALSE(exists(dir.file("one/two/file.txt")));
+    EXPECT_TRUE(create_parent_folders(dir.file("one/two/file.txt")));
+    EXPECT_TRUE(create_parent_folders(dir.path() + "\\back\\slash\\f"));
+    EXPECT_TRUE(exists(dir.file("back/slash")));
+
+    write_file(dir.file("one/two/ro.txt"), "r");
+    chmod(dir.file("one/two/ro.txt").c_str(), 0444);
+    EXPECT_TRUE(delete_folder_tree(dir.file("one/")));
+    EXPECT_FALSE(exists(dir.file("one")));
+    EXPECT_FALSE(delete_folder_tree(dir.file("missing")));
+
+    write_file(dir.file("a.txt"), "abc");
+    EXPECT_EQ(file_size(dir.file("a.txt")), 3u);
+    EXPECT_TRUE(rename_file(dir.file("a.txt"), dir.file("moved/b.txt")));
+    EXPECT_TRUE(exists(dir.file("moved/b.txt")));
+    EXPECT_TRUE(delete_file(dir.file("moved/b.txt")));
+    EXPECT_FALSE(file_exists(dir.file("moved/b.txt")));
+    EXPECT_EQ(backup_name("dir.x/game.log"), "dir.x/game.prev.log");
+    EXPECT_EQ(backup_name("dir.x/game"), "dir.x/game.prev");
+}
+
+TEST(CrashDump, NextFreeDumpNumber)
+{
+    testsupport::TempDir dir;
+    FakeExecutable exe(dir.path());
+    for (const char* n : {"0000", "0001", "0002"})
+        write_file(dir.file(std::string("game-1.000(409)-dump-") + n + ".dmp"), "");
+    init_minidump("-1.000(409)");
+    EXPECT_EQ(minidump_path(), dir.path() + "/game-1.000(409)-dump-0003.dmp");
+
+    set_dump_folder(dir.file("dumps"));
+    EXPECT_EQ(minidump_path(), dir.file("dumps") + "/game-1.000(409)-dump-0000.dmp");
+    EXPECT_FALSE(exists(dir.file("dumps"))); // made only when a dump is written
+    EXPECT_TRUE(write_minidump(nullptr));
+    EXPECT_TRUE(exists(minidump_path()));
+    set_dump_folder("");
+}

@@ -68,19 +68,20 @@ TEST(FilePlacement, ReadsNeverLeaveTheFirstPlace)
     EXPECT_FALSE(open_at_first_writable_place(f, dir.file("nowhere/game.ini"), file_read));
 }
 
-TEST(FilePlacement, ReadOnlyExecutableFolderUsesApplicationData)
+TEST(FilePlacement, UnwritableExecutableFolderUsesApplicationData)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    // An executable folder that cannot take the file (here: it does not exist) sends the file to a
+    // folder named after the stem below the application data, made on the first run.
     testsupport::TempDir dir;
-    write_file(dir.file("bin/.keep"), "");
-    chmod(dir.file("bin").c_str(), 0555);
-    FakeExecutable exe(dir.file("bin"));
+    FakeExecutable exe(dir.file("missing/bin"));
     setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
     win32::create_folder(dir.file("data"));
-    File f;
-    ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write));
-    EXPECT_TRUE(exists(dir.file("data/game/game.log")));
+    for (int run = 0; run < 2; ++run) {
+        File f;
+        ASSERT_TRUE(open_at_first_writable_place(f, "game.log", file_write | file_create));
+        EXPECT_EQ(f.name(), dir.file("data/game") + "\\game.log");
+    }
+    EXPECT_TRUE(exists(dir.file("data/game/game.prev.log")));
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -1,0 +1,353 @@
+#include "app/Configuration.h"
+
+#include "app/ConfigValue.h"
+
+#include "tovak/File.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/StandardErrors.h"
+#include "tovak/StringHelpers.h"
+
+#include "win32/FileSystem.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tovak::popcap {
+
+namespace {
+
+const char* const config_source = "ConfigAttribute";
+
+// Optional sign and decimal digits, nothing else, into a 64-bit magnitude; false on overflow.
+bool parse_decimal(const std::string& t, bool& negative, unsigned long long& magnitude)
+{
+    size_t i = 0;
+    negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        negative = t[i++] == '-';
+    if (i == t.size())
+        return false;
+    auto r = std::from_chars(t.data() + i, t.data() + t.size(), magnitude);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+std::string xml_escape(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string recode(const std::string& text, uint32_t from, uint32_t to)
+{
+    if (text.empty())
+        return text;
+    std::wstring wide;
+    if (to_wide(text.data(), static_cast<int>(text.size()), wide, from) < 0)
+        return text;
+    std::string out;
+    if (to_narrow(wide.data(), static_cast<int>(wide.size()), out, to) < 0)
+        return text;
+    return out;
+}
+
+bool declares_1251(const std::string& bytes)
+{
+    size_t end = bytes.find("?>");
+    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
+        return false;
+    std::string decl = bytes.substr(0, end);
+    std::transform(decl.begin(), decl.end(), decl.begin(), [](unsigned char c) { return std::tolower(c); });
+    return decl.find("windows-1251") != std::string::npos;
+}
+
+void collect(const pugi::xml_node& node, const std::string& section, std::map<std::string, Configuration::AttributeList>& out)
+{
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string path = section + "/" + child.name();
+        if (child.first_attribute()) {
+            std::string key_path = path;
+            size_t slash = key_path.find('/');
+            key_path.erase(0, slash + 1);
+            std::vector<std::pair<std::string, std::string>> attrs;
+            for (pugi::xml_attribute a : child.attributes())
+                attrs.emplace_back(a.name(), a.value());
+            std::stable_sort(attrs.begin(), attrs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            auto& list = out[key_path];
+            for (auto& [name, value] : attrs)
+                list.emplace_back(name, ConfigAttribute(value));
+        }
+        collect(child, section.empty() ? std::string(child.name()) : path, out);
+    }
+}
+
+} // namespace
+
+ConfigAttribute::operator bool() const { return text_ == "true" || text_ == "1"; }
+
+ConfigAttribute::operator int() const
+{
+    bool neg = false;
+    unsigned long long m = 0;
+    if (!parse_decimal(text_, neg, m) || m > (neg ? 2147483648ULL : 2147483647ULL))
+        throw_domain_error({config_source, __LINE__, "tovak::popcap::ConfigAttribute::operator int"},
+                           "Cannot convert value to Int");
+    return neg ? static_cast<int>(-static_cast<long long>(m)) : static_cast<int>(m);
+}
+
+ConfigAttribute::operator unsigned int() const
+{
+    bool neg = false;
+    unsigned long long m = 0;
+    if (!parse_decimal(text_, neg, m) || m > 4294967295ULL)
+        throw_domain_error({config_source, __LINE__, "tovak::popcap::ConfigAttribute::operator unsigned int"},
+                           "Cannot convert value to UInt");
+    uint32_t v = static_cast<uint32_t>(m);
+    return neg ? 0u - v : v;
+}
+
+ConfigAttribute::operator float() const
+{
+    float v = 0;
+    const char* b = text_.data();
+    const char* e = b + text_.size();
+    if (b != e && *b == '+')
+        ++b; // a leading "+" is accepted, as by a stream
+    auto r = std::from_chars(b, e, v);
+    if (text_.empty() || r.ec != std::errc() || r.ptr != e)
+        throw_domain_error({config_source, __LINE__, "tovak::popcap::ConfigAttribute::operator float"},
+                           "Cannot convert value to float");
+    return v;
+}
+
+ConfigAttribute& ConfigAttribute::operator=(bool v)
+{
+    text_ = v ? "true" : "false";
+    return *this;
+}
+
+ConfigAttribute& ConfigAttribute::operator=(int v)
+{
+    text_ = std::to_string(v);
+    return *this;
+}
+
+ConfigAttribute& ConfigAttribute::operator=(unsigned int v)
+{
+    text_ = std::to_string(v);
+    return *this;
+}
+
+ConfigAttribute& ConfigAttribute::operator=(float v)
+{
+    if (std::isnan(v)) {
+        text_ = std::signbit(v) ? "-nan" : "nan";
+    } else if (std::isinf(v)) {
+        text_ = v < 0 ? "-inf" : "inf";
+    } else {
+        // Eight significant digits: 0.01 is written as 0.0099999998.
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 8);
+        text_.assign(buf, r.ptr);
+    }
+    return *this;
+}
+
+ConfigAttribute& ConfigAttribute::operator=(const std::string& v)
+{
+    text_ = v;
+    return *this;
+}
+
+std::pair<std::string, std::string> Configuration::split_key(const std::string& key)
+{
+    size_t at = key.rfind('@');
+    if (at == std::string::npos)
+        return {std::string(), key};
+    return {key.substr(0, at == 0 ? 0 : at - 1), key.substr(at + 1)};
+}
+
+const ConfigAttribute* Configuration::find_attribute(const std::string& key) const
+{
+    auto [path, name] = split_key(key);
+    auto it = attributes_.find(path);
+    if (it == attributes_.end())
+        return nullptr;
+    for (const auto& [n, a] : it->second)
+        if (n == name)
+            return &a;
+    return nullptr;
+}
+
+ConfigAttribute* Configuration::find(const std::string& key)
+{
+    return const_cast<ConfigAttribute*>(static_cast<const Configuration*>(this)->find_attribute(key));
+}
+
+bool Configuration::exists(const std::string& key) const { return find_attribute(key) != nullptr; }
+
+void Configuration::add_attribute(const std::string& key, const std::string& text)
+{
+    auto [path, name] = split_key(key);
+    attributes_[path].emplace_back(name, ConfigAttribute(text));
+}
+
+bool Configuration::get_bool(const std::string& key, bool fallback) const
+{
+    const ConfigAttribute* a = find_attribute(key);
+    return a ? static_cast<bool>(*a) : fallback;
+}
+
+int Configuration::get_int(const std::string& key, int fallback) const
+{
+    const ConfigAttribute* a = find_attribute(key);
+    return a ? static_cast<int>(*a) : fallback;
+}
+
+unsigned int Configuration::get_uint(const std::string& key, unsigned int fallback) const
+{
+    const ConfigAttribute* a = find_attribute(key);
+    return a ? static_cast<unsigned int>(*a) : fallback;
+}
+
+float Configuration::get_float(const std::string& key, float fallback) const
+{
+    const ConfigAttribute* a = find_attribute(key);
+    return a ? static_cast<float>(*a) : fallback;
+}
+
+std::string Configuration::get_string(const std::string& key, const std::string& fallback) const
+{
+    const ConfigAttribute* a = find_attribute(key);
+    return a ? a->text() : fallback;
+}
+
+template <class T>
+void Configuration::set(const std::string& key, T v)
+{
+    ConfigAttribute text;
+    text = v;
+    if (ConfigAttribute* a = find(key))
+        *a = text;
+    else
+        add_attribute(key, text.text());
+}
+
+void Configuration::set_bool(const std::string& key, bool v)
+{
+    // An existing attribute takes "1" or "0", a new one "true" or "false".
+    if (ConfigAttribute* a = find(key))
+        *a = std::string(v ? "1" : "0");
+    else
+        set(key, v);
+}
+
+void Configuration::set_int(const std::string& key, int v) { set(key, v); }
+void Configuration::set_uint(const std::string& key, unsigned int v) { set(key, v); }
+void Configuration::set_float(const std::string& key, float v) { set(key, v); }
+void Configuration::set_string(const std::string& key, const std::string& v) { set(key, v); }
+
+bool Configuration::load_values()
+{
+    bool added = false;
+    for (BasicConfigValue* v : values_)
+        added = v->load() || added;
+    return added;
+}
+
+bool Configuration::load(const std::string& file_name)
+{
+    attributes_.clear();
+    File f;
+    if (!f.open(file_name, file_read | file_binary))
+        return false;
+    std::string bytes;
+    char buf[4096];
+    for (uint32_t n; (n = f.read(buf, sizeof buf)) > 0;)
+        bytes.append(buf, n);
+    f.close();
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    else if (declares_1251(bytes))
+        bytes = recode(bytes, code_page_1251, code_page_utf8);
+
+    pugi::xml_document doc;
+    // A parse error keeps what was read before it.
+    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    collect(doc, std::string(), attributes_);
+    return true;
+}
+
+bool Configuration::save(const std::string& file_name) const
+{
+    if (read_only_)
+        return true;
+    create_parent_folders(file_name);
+    std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n";
+    for (const auto& [path, list] : attributes_) {
+        // A nested path ("debug/x") becomes nested elements, so the file stays well-formed.
+        std::vector<std::string> parts;
+        split_by_any(path, '/', parts);
+        std::string indent = "  ";
+        for (size_t i = 0; i + 1 < parts.size(); ++i, indent += "  ")
+            text += indent + "<" + parts[i] + ">\n";
+        text += indent + "<" + parts.back() + "\n";
+        for (size_t i = 0; i < list.size(); ++i) {
+            text += indent + "  " + list[i].first + "=\"" + xml_escape(list[i].second.text()) + "\"";
+            text += i + 1 == list.size() ? "/>\n" : "\n";
+        }
+        if (list.empty())
+            text += indent + "/>\n";
+        for (size_t i = parts.size() - 1; i-- > 0;) {
+            indent.resize(indent.size() - 2);
+            text += indent + "</" + parts[i] + ">\n";
+        }
+    }
+    text += "</root>\n";
+    text = recode(text, code_page_utf8, code_page_1251);
+
+    // Written beside the file and renamed over it, so a failed write leaves the old file.
+    const std::string temp = file_name + ".tmp";
+    File f;
+    if (!f.open(temp, file_write | file_create | file_binary))
+        return false;
+    bool ok = f.write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
+    ok = f.flush() && ok;
+    ok = f.close() && ok;
+    if (!ok || !win32::replace_file(temp, file_name)) {
+        delete_file(temp);
+        return false;
+    }
+    return true;
+}
+
+Configuration& application_configuration()
+{
+    static Configuration store;
+    return store;
+}
+
+Configuration& user_configuration()
+{
+    static Configuration store;
+    return store;
+}
+
+} // namespace tovak::popcap

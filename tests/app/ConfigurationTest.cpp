@@ -1,0 +1,199 @@
+#include "support/TestSupport.h"
+
+#include "app/ConfigValue.h"
+#include "app/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+using namespace tovak::popcap;
+using testsupport::read_file;
+using testsupport::write_file;
+
+TEST(Configuration, SavesTheSixLineLayout)
+{
+    testsupport::TempDir dir;
+    Configuration c;
+    c.set_string("app/@grm_create", "false");
+    c.set_string("app/@profile_frames", "true");
+    ASSERT_TRUE(c.save(dir.file("sub/config.xml")));
+    EXPECT_EQ(read_file(dir.file("sub/config.xml")),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+              "<root>\n"
+              "  <app\n"
+              "    grm_create=\"false\"\n"
+              "    profile_frames=\"true\"/>\n"
+              "</root>\n");
+    EXPECT_FALSE(testsupport::exists(dir.file("sub/config.xml.tmp")));
+
+    Configuration empty;
+    ASSERT_TRUE(empty.save(dir.file("empty.xml")));
+    EXPECT_EQ(read_file(dir.file("empty.xml")),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n</root>\n");
+}
+
+TEST(Configuration, Conversions)
+{
+    Configuration c;
+    for (const char* t : {"TRUE", "yes", "", "0", "false"}) {
+        c.set_string("a/@b", t);
+        EXPECT_FALSE(c.get_bool("a/@b", true)) << t;
+    }
+    for (const char* t : {"1", "true"}) {
+        c.set_string("a/@b", t);
+        EXPECT_TRUE(c.get_bool("a/@b", false)) << t;
+    }
+    c.set_string("n/@u", "-1");
+    EXPECT_EQ(c.get_uint("n/@u", 0), 4294967295u);
+    c.set_string("n/@i", "12abc");
+    try {
+        c.get_int("n/@i", 0);
+        FAIL();
+    } catch (const std::domain_error& e) {
+        EXPECT_STREQ(e.what(), "Cannot convert value to Int");
+    }
+    c.set_string("n/@i", "2147483648");
+    EXPECT_THROW(c.get_int("n/@i", 0), std::domain_error);
+    c.set_string("n/@i", "-2147483648");
+    EXPECT_EQ(c.get_int("n/@i", 0), INT32_MIN);
+    c.set_string("n/@f", "0.5x");
+    EXPECT_THROW(c.get_float("n/@f", 0), std::domain_error);
+    c.set_string("n/@u", "4294967296");
+    EXPECT_THROW(c.get_uint("n/@u", 0), std::domain_error);
+    EXPECT_EQ(c.get_int("n/@missing", 7), 7);
+
+    c.set_float("n/@f", 0.01f);
+    EXPECT_EQ(c.get_string("n/@f", ""), "0.0099999998");
+    EXPECT_FLOAT_EQ(c.get_float("n/@f", 0), 0.01f);
+    c.set_int("n/@i", -5);
+    EXPECT_EQ(c.get_string("n/@i", ""), "-5");
+}
+
+TEST(Configuration, BoolTextsDependOnWhetherTheKeyExists)
+{
+    Configuration c;
+    c.set_bool("app/@new", true);
+    EXPECT_EQ(c.get_string("app/@new", ""), "true");
+    c.set_bool("app/@new", true);
+    EXPECT_EQ(c.get_string("app/@new", ""), "1");
+    c.set_bool("app/@new", false);
+    EXPECT_EQ(c.get_string("app/@new", ""), "0");
+}
+
+TEST(Configuration, KeysAndLoading)
+{
+    EXPECT_EQ(Configuration::split_key("app/@dt"), (std::pair<std::string, std::string>{"app", "dt"}));
+    EXPECT_EQ(Configuration::split_key("a/b@c"), (std::pair<std::string, std::string>{"a/", "c"}));
+
+    testsupport::TempDir dir;
+    write_file(dir.file("c.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                  "<root>\n  <app dt=\"0.02\" b=\"x\"/>\n  <app dt=\"0.5\"/>\n"
+                                  "  <debug><x a=\"1\"/></debug>\n  <name v=\"\xC4\xE0\"/>\n</root>\n");
+    Configuration c;
+    ASSERT_TRUE(c.load(dir.file("c.xml")));
+    EXPECT_FLOAT_EQ(c.get_float("app/@dt", 0), 0.02f);
+    EXPECT_EQ(c.attributes().at("app").size(), 3u);
+    EXPECT_EQ(c.attributes().at("app")[0].first, "b"); // a tag's attributes in name order
+    EXPECT_EQ(c.get_string("debug/x/@a", ""), "1");
+    EXPECT_EQ(c.get_string("name/@v", ""), "\xD0\x94\xD0\xB0"); // windows-1251 read as UTF-8
+
+    // Saving writes both dt pairs and escapes what XML needs escaped.
+    c.set_string("app/@b", "a<\"&\">b");
+    ASSERT_TRUE(c.save(dir.file("out.xml")));
+    Configuration back;
+    ASSERT_TRUE(back.load(dir.file("out.xml")));
+    EXPECT_EQ(back.get_string("app/@b", ""), "a<\"&\">b");
+    EXPECT_EQ(back.attributes().at("app").size(), 3u);
+    EXPECT_EQ(back.get_string("name/@v", ""), "\xD0\x94\xD0\xB0");
+    EXPECT_EQ(back.get_string("debug/x/@a", ""), "1");
+
+    EXPECT_FALSE(back.load(dir.file("missing.xml")));
+    EXPECT_TRUE(back.attributes().empty());
+
+    // A parse error keeps what was read before it.
+    write_file(dir.file("broken.xml"), "<root><app dt=\"0.3\"/><oops a=></root>");
+    ASSERT_TRUE(c.load(dir.file("broken.xml")));
+    EXPECT_FLOAT_EQ(c.get_float("app/@dt", 0), 0.3f);
+}
+
+TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
+{
+    testsupport::TempDir dir;
+    Configuration c;
+    c.set_int("a/@b", 1);
+    testsupport::write_file(dir.file("blocker"), "");
+    EXPECT_FALSE(c.save(dir.file("blocker/config.xml"))); // the folder cannot be made
+    c.set_read_only(true);
+    EXPECT_TRUE(c.save(dir.file("ro.xml")));
+    EXPECT_FALSE(testsupport::exists(dir.file("ro.xml")));
+
+    // A failed save leaves the previous file as it was.
+    write_file(dir.file("keep.xml"), "old");
+    c.set_read_only(false);
+    ASSERT_EQ(mkdir(dir.file("keep.xml.tmp").c_str(), 0755), 0); // the temporary cannot be written
+    EXPECT_FALSE(c.save(dir.file("keep.xml")));
+    EXPECT_EQ(read_file(dir.file("keep.xml")), "old");
+}
+
+TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
+{
+    Configuration& app = application_configuration();
+    app.load("/nonexistent/config.xml");
+    EXPECT_FALSE(config::app_profile_frames.value()); // not yet the default before loading
+    set_default_dt(0.01f);
+    EXPECT_TRUE(app.load_values());
+    EXPECT_EQ(app.get_string("app/@dt", ""), "0.0099999998");
+    EXPECT_EQ(app.get_string("debug/@show_logo", ""), "true");
+    EXPECT_EQ(app.get_string("debug/@start_level", "x"), "");
+    EXPECT_EQ(app.get_string("app/@mouse_hover_time", ""), "-1");
+    EXPECT_FALSE(app.load_values()); // nothing missing any more
+    EXPECT_TRUE(config::app_profile_frames.value());
+
+    Configuration& user = user_configuration();
+    user.load("/nonexistent/user.xml");
+    EXPECT_FALSE(config::full_screen.value()); // absent: the readers' fallback
+    EXPECT_TRUE(user.load_values());
+    EXPECT_TRUE(config::full_screen.value());
+    EXPECT_EQ(config::sfx_volume.value(), 75u);
+    EXPECT_EQ(config::music_volume.value(), 50u);
+    config::sfx_volume.set(30);
+    EXPECT_EQ(user.get_uint("options/@sfx_volume", 0), 30u);
+}
+
+TEST(ConfigValue, DemoValuesResolveOnceAgainstTheDemo)
+{
+    Configuration& app = application_configuration();
+    app.load("/nonexistent/config.xml");
+    app.set_string("debug/@fast_start", "true");
+    app.set_string("app/@mouse_hover_time", "250");
+    app.load_values();
+
+    DemoValues demo;
+    demo.recording = true;
+    set_demo_values(&demo);
+    EXPECT_TRUE(config::fast_start.value());
+    EXPECT_EQ(demo.table["debug/@fast_start"], "true");
+
+    demo.recording = false;
+    demo.playing = true;
+    demo.table["app/@mouse_hover_time"] = "40";
+    EXPECT_EQ(config::app_mouse_hover_time.value(), 40);
+    demo.table["app/@mouse_hover_time"] = "90";
+    EXPECT_EQ(config::app_mouse_hover_time.value(), 40); // resolved once per process
+    set_demo_values(nullptr);
+}
+
+TEST(ConfigValue, WideScreenDefaultFollowsThePrimaryScreen)
+{
+    struct Case {
+        int w, h;
+        bool wide;
+    } cases[] = {{1280, 768, true}, {1024, 768, false}, {1920, 1080, true}, {1280, 1024, false}, {1440, 960, false}};
+    for (const Case& c : cases) {
+        config::set_primary_screen_size(c.w, c.h);
+        EXPECT_EQ(config::wide_screen_default(), c.wide) << c.w << "x" << c.h;
+    }
+}

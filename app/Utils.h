@@ -1,0 +1,32 @@
+#pragma once
+// Small shared functions of the layer over the framework: numbers, fitting, file names, system-font
+// specifications.
+#include <cstdint>
+#include <string>
+
+namespace tovak {
+
+// The smallest power of two not below the value; 0 and 1 give 1; a value above 2^31 is left as it is.
+void round_up_to_power_of_two(uint32_t& value);
+void clamp(float& value, float lo, float hi);
+// The leading decimal number (atol rules; 0 when there is none). Always succeeds.
+bool parse_uint(const std::string& text, unsigned int& out);
+
+std::string file_name(const std::string& path); // after the last "/" or "\"
+std::string folder_of(const std::string& path); // the folder with its trailing separator
+std::string base_name(const std::string& path); // the file name without its extension
+
+namespace math {
+// Fits a size into a target, keeping its proportions, and centres it.
+void fit_scale(int target_w, int target_h, int& w, int& h, int& offset_x, int& offset_y);
+void fit_scale(float target_w, float target_h, float& w, float& h, float& offset_x, float& offset_y);
+// Row vector (x, y, z, w) times a row-major 4x4 matrix.
+void transform(float v[4], const float m[16]);
+} // namespace math
+
+namespace popcap {
+// "sys(Face, size)": the face and the size (12 without one, at most 50).
+bool parse_sys_font(const std::string& text, std::string& face, unsigned int& size);
+} // namespace popcap
+
+} // namespace tovak

@@ -1,0 +1,47 @@
+#include "support/TestSupport.h"
+
+#include "app/AppPaths.h"
+
+#include "win32/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace tovak::popcap;
+
+TEST(AppPaths, ProductFolderBelowTheUserData)
+{
+    testsupport::TempDir dir;
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    win32::set_module_file_name_override(dir.file("bin/velmora"));
+    set_product_postfix("Brandelore/Velmora/");
+    EXPECT_EQ(process_path(), dir.file("bin/"));
+    EXPECT_EQ(user_path(), dir.file("data/"));
+    EXPECT_EQ(product_path(), dir.file("data/Brandelore/Velmora/")); // no second "/"
+    EXPECT_TRUE(testsupport::exists(dir.file("data/Brandelore/Velmora")));
+    EXPECT_EQ(product_file_path("dumps"), dir.file("data/Brandelore/Velmora/dumps"));
+    set_product_postfix("Other");
+    EXPECT_EQ(product_path(), dir.file("data/Other/"));
+    win32::set_module_file_name_override("");
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(AppPaths, LocalizedDataPath)
+{
+    set_current_language("en");
+    EXPECT_EQ(localized_data_path("data/images/a.png"), "data/en/images/a.png");
+    EXPECT_EQ(localized_data_path("Data/Images/A.png"), "data/en/images/a.png");
+    set_current_language("");
+    EXPECT_EQ(localized_data_path("data/images/a.png"), "data//images/a.png");
+
+    // Installed below a folder named "Data": the data folder after the installation folder counts.
+    testsupport::TempDir dir;
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    win32::set_module_file_name_override("/games/Data/velmora/velmora");
+    set_product_postfix("installed"); // recompute with the new executable
+    set_current_language("de");
+    EXPECT_EQ(localized_data_path("/games/Data/velmora/data/a.png"), "data/de/a.png");
+    win32::set_module_file_name_override("");
+    unsetenv("XDG_DATA_HOME");
+}

@@ -1,0 +1,71 @@
+#include "app/Utils.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak;
+
+TEST(Utils, Numbers)
+{
+    struct Case {
+        uint32_t in, out;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024}, {0x80000000u, 0x80000000u},
+                 {0x80000001u, 0x80000001u}};
+    for (const Case& c : cases) {
+        uint32_t v = c.in;
+        round_up_to_power_of_two(v);
+        EXPECT_EQ(v, c.out) << c.in;
+    }
+    unsigned int u = 9;
+    EXPECT_TRUE(parse_uint("  42abc", u));
+    EXPECT_EQ(u, 42u);
+    EXPECT_TRUE(parse_uint("x", u));
+    EXPECT_EQ(u, 0u);
+    float f = 2.0f;
+    clamp(f, 0.0f, 1.0f);
+    EXPECT_EQ(f, 1.0f);
+}
+
+TEST(Utils, FitScaleCentres)
+{
+    int w = 200, h = 100, ox = -1, oy = -1;
+    math::fit_scale(100, 100, w, h, ox, oy);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 50);
+    EXPECT_EQ(ox, 0);
+    EXPECT_EQ(oy, 25);
+    float fw = 200, fh = 100, fox = 0, foy = 0;
+    math::fit_scale(100.0f, 100.0f, fw, fh, fox, foy);
+    EXPECT_FLOAT_EQ(fh, 50.0f);
+    EXPECT_FLOAT_EQ(foy, 25.0f);
+    int zw = 0, zh = 10;
+    math::fit_scale(100, 100, zw, zh, ox, oy); // no division by zero
+    EXPECT_EQ(zw, 0);
+
+    float v[4] = {1, 2, 3, 1};
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    math::transform(v, m);
+    EXPECT_FLOAT_EQ(v[0], 11);
+    EXPECT_FLOAT_EQ(v[1], 22);
+    EXPECT_FLOAT_EQ(v[2], 33);
+}
+
+TEST(Utils, FileNamesAndSystemFonts)
+{
+    EXPECT_EQ(file_name("a/b\\c.png"), "c.png");
+    EXPECT_EQ(folder_of("a/b\\c.png"), "a/b\\");
+    EXPECT_EQ(base_name("a/b.tar.gz"), "b.tar");
+    EXPECT_EQ(file_name("c"), "c");
+
+    std::string face;
+    unsigned int size = 0;
+    EXPECT_TRUE(popcap::parse_sys_font("sys(Arial, 70)", face, size));
+    EXPECT_EQ(face, "Arial");
+    EXPECT_EQ(size, 50u);
+    EXPECT_TRUE(popcap::parse_sys_font("sys( Times New Roman )", face, size));
+    EXPECT_EQ(face, "Times New Roman");
+    EXPECT_EQ(size, 12u);
+    EXPECT_TRUE(popcap::parse_sys_font("sys(Arial,20)", face, size));
+    EXPECT_EQ(size, 20u);
+    EXPECT_FALSE(popcap::parse_sys_font("Arial", face, size));
+    EXPECT_FALSE(popcap::parse_sys_font("sys(Arial", face, size));
+}

@@ -30,7 +30,8 @@ endfunction()
 
 # velmora_test(NAME <target> [DIRS ...] [EXCLUDE dir ...] DEPS ...)
 # One GoogleTest executable from every .cpp below the folders; each test case becomes a CTest test
-# that runs headless with a timeout.
+# with a timeout. The test entry runs headless (SDL's dummy drivers); the sources see the test data
+# folder as VELMORA_TEST_DATA.
 function(velmora_test)
   cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;DEPS;EXCLUDE" ${ARGN})
   if(NOT A_DIRS)
@@ -50,13 +51,12 @@ function(velmora_test)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${A_NAME} ${srcs})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} testsupport GTest::gtest GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${A_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;VELMORA_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  add_executable(${A_NAME} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} testsupport GTest::gtest Threads::Threads)
+  target_compile_definitions(${A_NAME} PRIVATE
+    VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    VELMORA_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # velmora_bench(NAME <target> SOURCES ... DEPS ...): built by the test command, never run by it.

@@ -10,19 +10,7 @@ namespace tovak::g {
 // with the operation but every pixel of the line is drawn. The value is written raw.
 class UOpLineStd : public UOp {
 public:
-    void run_palette() override;
-    void run(Raw88*) override;
-    void run(Index8*) override;
-    void run(Raw16*) override;
-    void run(Raw32*) override;
-    void run(Rgbx4444*) override;
-    void run(Rgba4444*) override;
-    void run(Rgbx5551*) override;
-    void run(Rgba5551*) override;
-    void run(Rgb565*) override;
-    void run(Rgb888*) override;
-    void run(Rgba8888*) override;
-    void run(Rgbx8888*) override;
+    TOVAK_G_OP_ALL_FORMATS
 
     uint32_t colour = 0;
     Segment segment;

@@ -1,0 +1,226 @@
+#include "properties/PopCapPropertyManager.h"
+
+#include "properties/properties_local.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/popcap/xml/PugiXmlNodeReader.h"
+#include "win32/FileSystem.h"
+#include "win32/MessageBox.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace tovak::popcap {
+
+namespace {
+
+using properties::Properties;
+using properties::Property;
+
+std::string list_number(int64_t n)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(n));
+    return text;
+}
+
+bool is_name_start(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+// Element and attribute names pugixml would write verbatim; anything else would make the file
+// unreadable on the next load.
+bool is_xml_name(const std::string& name)
+{
+    if (name.empty() || !is_name_start(static_cast<unsigned char>(name[0])))
+        return false;
+    for (unsigned char c : name)
+        if (!is_name_start(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+std::vector<std::string> split_path(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = path.find('/', start);
+        parts.push_back(path.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+// "item.00003" -> 3; 0 when the component is no list item.
+long list_position(const std::string& component)
+{
+    const size_t dot = component.rfind('.');
+    if (dot == std::string::npos || component.size() - dot - 1 != 5)
+        return 0;
+    long n = 0;
+    for (size_t i = dot + 1; i < component.size(); ++i) {
+        if (component[i] < '0' || component[i] > '9')
+            return 0;
+        n = n * 10 + (component[i] - '0');
+    }
+    return n;
+}
+
+bool has_element_child(const pugi::xml_node& node)
+{
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            return true;
+    return false;
+}
+
+void prune(pugi::xml_node element)
+{
+    while (element && !element.first_attribute() && !has_element_child(element)) {
+        pugi::xml_node parent = element.parent();
+        if (!parent)
+            return;
+        parent.remove_child(element);
+        if (parent.type() != pugi::node_element || std::string(parent.name()) == "root" || parent.first_attribute() ||
+            has_element_child(parent))
+            return;
+        element = parent;
+    }
+}
+
+void report_not_saved(const std::string& file_name)
+{
+    win32::message_box(nullptr, "Properties was not saved: " + file_name, "Error",
+                       win32::MB_OK | win32::MB_ICONINFORMATION);
+}
+
+} // namespace
+
+PopCapPropertyManager::~PopCapPropertyManager() { close(); }
+
+std::unique_ptr<properties::PropertyManager> PopCapPropertyManager::new_instance() const
+{
+    return std::make_unique<PopCapPropertyManager>();
+}
+
+void PopCapPropertyManager::load(const char* file_name)
+{
+    const std::string file = file_name ? file_name : "";
+    const std::string previous = file + ".prev";
+    xml::PugiXmlNodeReader reader;
+    reader.load(file_exists(previous) && !file_exists(file) ? previous : file);
+
+    // Depth first in document order, without recursion: the nesting depth comes from the file.
+    std::map<std::string, int64_t> counters;
+    std::vector<std::string> parents;
+    pugi::xml_node e = reader.root().first_child();
+    while (e) {
+        if (e.type() == pugi::node_element) {
+            std::string path = parents.empty() ? std::string() : parents.back() + "/";
+            path += e.name();
+            if (path.back() == '.')
+                path += list_number(++counters[path]);
+            if (e.first_attribute() && !find(path)) {
+                auto node = std::make_shared<Properties>(path);
+                register_node(node);
+                for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+                    node->add_property(std::make_shared<Property>(std::string(a.name()), std::string(a.value())));
+            }
+            if (pugi::xml_node child = e.first_child()) {
+                parents.push_back(std::move(path));
+                e = child;
+                continue;
+            }
+        }
+        while (!e.next_sibling()) {
+            if (parents.empty())
+                return;
+            parents.pop_back();
+            e = e.parent();
+        }
+        e = e.next_sibling();
+    }
+}
+
+void PopCapPropertyManager::save(const char* file_name)
+{
+    const std::string file = file_name ? file_name : "";
+    const std::string temporary = file + ".tmp";
+    const std::string previous = file + ".prev";
+
+    win32::FileAttributes attributes;
+    if (win32::get_attributes(file, attributes) && attributes.read_only)
+        win32::set_read_only(file, false);
+    delete_file(temporary);
+    create_parent_folders(file);
+
+    xml::PugiXmlNodeReader document;
+    for (const NodePtr& node : nodes()) {
+        const std::vector<Properties::PropertyPtr> attributes_in_order = node->attribute_list();
+        if (node->is_transient() || node->is_link() || attributes_in_order.empty())
+            continue;
+        const std::string path = node->path().str();
+        std::string selected;
+        bool converted = false, writable = true;
+        for (const std::string& component : split_path(path)) {
+            if (component.empty() || !is_xml_name(component)) {
+                writable = false;
+                break;
+            }
+            if (!selected.empty())
+                selected += '/';
+            if (const long n = list_position(component); n >= 1) {
+                selected += component.substr(0, component.rfind('.') + 1) + "[" + std::to_string(n) + "]";
+                converted = true;
+            } else {
+                selected += component;
+            }
+        }
+        if (!writable) {
+            if (auto s = properties::detail::error_channel().stream())
+                s << "'" << file << "': the node '" << path << "' has no XML form and is not written" << std::endl;
+            continue;
+        }
+        pugi::xml_node element =
+            converted ? xml::create_selected_path(document, selected) : xml::create_element_path(document, path);
+        if (!element)
+            continue;
+        for (const Properties::PropertyPtr& a : attributes_in_order) {
+            if (a->is_derived() || a->is_transient())
+                continue;
+            const std::string name = a->name().str();
+            if (!is_xml_name(name) || element.attribute(name.c_str()))
+                continue;
+            element.append_attribute(name.c_str()) = a->own_text().c_str();
+        }
+        prune(element);
+    }
+
+    bool saved = false;
+    try {
+        if (document.save(temporary)) {
+            bool ok = !file_exists(previous) || delete_file(previous);
+            if (ok && file_exists(file))
+                ok = rename_file(file, previous);
+            if (ok) {
+                if (rename_file(temporary, file)) {
+                    delete_file(previous);
+                    saved = true;
+                } else {
+                    rename_file(previous, file);
+                }
+            }
+        }
+    } catch (...) {
+        saved = false;
+    }
+    if (!saved) {
+        delete_file(temporary);
+        report_not_saved(file);
+    }
+}
+
+} // namespace tovak::popcap

@@ -1,0 +1,77 @@
+#pragma once
+// The process-wide registry of property managers by id, with aliases between ids, the file each
+// id was added with and a cache of shared holders per manager.
+#include "properties/PropertyHolder.h"
+#include "properties/PropertyManager.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tovak::popcap {
+
+inline constexpr const char* common_property_manager_id = "common_property_manager_id";
+inline constexpr const char* lang_property_manager_id = "lang_property_manager_id";
+inline constexpr const char* templates_property_manager_id = "templates_property_manager_id";
+
+class PropertyManagerSelecter {
+public:
+    using HolderPtr = std::shared_ptr<properties::PropertyHolder>;
+    // Makes the cached holder of a path; the framework layer installs one that makes its own
+    // holder kind. The default makes plain holders.
+    using HolderFactory = std::function<HolderPtr(properties::PropertyManager&, const std::string& path,
+                                                  const std::string& id)>;
+    // Hears managers being added (true) and removed (false); the property editor link sets it.
+    using ManagerHook = std::function<void(const std::string& id, properties::PropertyManager&, bool added)>;
+
+    static PropertyManagerSelecter* instance();
+    static void set_instance(std::shared_ptr<PropertyManagerSelecter> selecter);
+    static void set_holder_factory(HolderFactory factory);
+    static void set_manager_hook(ManagerHook hook);
+
+    PropertyManagerSelecter() = default;
+    virtual ~PropertyManagerSelecter();
+
+    // The manager of the id after one alias step; the read-only default manager for the empty id.
+    properties::PropertyManager* manager(const std::string& id);
+    // Opens a new XML property manager on the file; false when the id is a manager or an alias.
+    // A load error leaves the operation and registers nothing.
+    virtual bool add(const std::string& id, const std::string& file_name);
+    virtual bool remove(const std::string& id);
+    virtual void import(const std::string& target_path, const std::string& target_id, const std::string& source_path,
+                        const std::string& source_id);
+    void add_alias(const std::string& target_id, const std::string& alias_id);
+    std::string id_of_file(const std::string& file_name);
+    // The shared holder of the path in the id's manager; an empty pointer for an id without entry.
+    const HolderPtr& holder(const std::string& path, const std::string& id);
+    void save_all();
+    void set_read_only_all();
+
+private:
+    struct Entry {
+        std::map<std::string, HolderPtr> holders;
+        std::shared_ptr<properties::PropertyManager> manager;
+    };
+    const std::string& resolve(const std::string& id) const;
+
+    std::list<std::shared_ptr<properties::PropertyManager>> managers_;
+    std::map<std::string, std::string> aliases_;
+    std::map<std::string, Entry> entries_;
+    std::map<std::string, std::string> files_;
+    bool read_only_ = false;
+    std::recursive_mutex lock_;
+};
+
+properties::PropertyManager* common_property_manager();
+properties::PropertyManager* lang_property_manager();
+properties::PropertyManager* property_manager(const std::string& id);
+properties::PropertyManager* property_manager(bool common);
+void import_node(const std::string& target_path, const std::string& target_id, const std::string& source_path,
+                 const std::string& source_id);
+// Moves the property from the language manager to the common one (to_common) or back.
+void move_property(const std::string& path, const std::string& name, bool to_common);
+
+} // namespace tovak::popcap

@@ -1,0 +1,42 @@
+#pragma once
+// An updater that stores the converted text into a variable of the object and then calls the
+// object back. A text that gives no value (a list of the wrong length) stores and calls nothing.
+#include "properties/PropertyValueUpdaterBase.h"
+#include "properties/ValueText.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovak::properties {
+
+template <class T>
+class ValueUpdater : public PropertyValueUpdaterBase {
+public:
+    // The variable is not owned and must outlive every registration; the callback may be empty.
+    ValueUpdater(T* variable, std::function<void()> callback)
+        : variable_(variable), callback_(std::move(callback)) {}
+
+    void apply(const std::string& text) override
+    {
+        std::optional<T> value = ValueConversion<T>::from_text(text);
+        if (!value)
+            return;
+        *variable_ = std::move(*value);
+        if (callback_)
+            callback_();
+    }
+
+private:
+    T* variable_;
+    std::function<void()> callback_;
+};
+
+// For every T with a ValueConversion: float, int, unsigned, bool, std::string, BasicStrDup,
+// Point2<int>, Point2<float>, and the types that add their own.
+template <class T>
+PropertyValueUpdaterPtr make_value_updater(T* variable, std::function<void()> callback = {})
+{
+    return std::make_shared<ValueUpdater<T>>(variable, std::move(callback));
+}
+
+} // namespace tovak::properties

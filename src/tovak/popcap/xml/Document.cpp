@@ -1,0 +1,362 @@
+#include "tovak/popcap/xml/Document.h"
+
+#include "tovak/popcap/xml/xml_local.h"
+
+#include "tovak/File.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/StringHelpers.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+
+namespace tovak::popcap::xml {
+
+namespace {
+
+std::wstring widen(const std::string& utf8)
+{
+    std::wstring w;
+    if (!utf8.empty())
+        to_wide(utf8.data(), static_cast<int>(utf8.size()), w, code_page_utf8);
+    return w;
+}
+
+std::string narrow(const std::wstring& w, uint32_t code_page)
+{
+    std::string s;
+    if (!w.empty())
+        to_narrow(w.data(), static_cast<int>(w.size()), s, code_page);
+    return s;
+}
+
+std::vector<std::string> split_names(const std::string& path, bool skip_empty)
+{
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = p.find('/', start);
+        std::string name = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!(skip_empty && name.empty()))
+            names.push_back(name);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return names;
+}
+
+Node::Ptr first_named(const std::vector<Node::Ptr>& list, const std::string& name)
+{
+    for (const Node::Ptr& n : list)
+        if (n->name() == name)
+            return n;
+    return nullptr;
+}
+
+// The reader's own entities: "&cr;" is a line feed and "&nbsp;" a space.
+void replace_entities(std::string& bytes)
+{
+    for (auto [from, to] : {std::pair<const char*, const char*>{"&cr;", "&#10;"}, {"&nbsp;", "&#32;"}}) {
+        const size_t n = std::strlen(from);
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+            bytes.replace(at, n, to);
+    }
+}
+
+bool declares_utf8(const std::string& bytes)
+{
+    size_t end = bytes.find("?>");
+    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
+        return false;
+    std::string decl = bytes.substr(0, end);
+    std::transform(decl.begin(), decl.end(), decl.begin(), [](unsigned char c) { return std::tolower(c); });
+    return decl.find("utf-8") != std::string::npos;
+}
+
+// Texts lose the white space around them, which the writer's layout puts there.
+std::string trimmed(const char* text)
+{
+    std::string s = text;
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+Node::Ptr convert(const pugi::xml_node& e)
+{
+    auto node = std::make_shared<Node>(e.name());
+    int32_t order = 0;
+    for (pugi::xml_attribute a : e.attributes())
+        if (!node->find_attribute(a.name()))
+            node->add_attribute(a.name(), widen(a.value()), order++);
+    for (pugi::xml_node c : e.children()) {
+        if (c.type() == pugi::node_element)
+            node->children().push_back(convert(c));
+        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            node->text() = widen(trimmed(c.value())); // the last chunk wins
+    }
+    return node;
+}
+
+std::wstring escaped(const std::wstring& s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    for (wchar_t c : s) {
+        switch (c) {
+        case L'"': out += L"&quot;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'\'': out += L"&apos;"; break;
+        case L'\n': out += L"&cr;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void write_element(const Node& n, int depth, uint32_t code_page, std::string& out)
+{
+    if (n.name().empty())
+        return;
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    out += indent + "<" + n.name();
+    if (!n.attributes().empty()) {
+        out += "\n";
+        std::vector<const Attribute*> attrs;
+        for (const auto& [name, a] : n.attributes())
+            attrs.push_back(&a);
+        std::stable_sort(attrs.begin(), attrs.end(), [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
+        for (const Attribute* a : attrs)
+            out += indent + "  " + a->name + "=\"" + narrow(escaped(a->value), code_page) + "\"\n";
+        out += indent;
+    }
+    const bool leaf = n.children().empty() && n.text().empty();
+    if (leaf)
+        out += "/";
+    out += ">";
+    for (const Node::Ptr& c : n.children()) {
+        out += "\n";
+        write_element(*c, depth + 1, code_page, out);
+    }
+    if (leaf)
+        return;
+    if (!n.text().empty())
+        out += "\n" + indent + "  " + narrow(escaped(n.text()), code_page);
+    out += "\n" + indent + "</" + n.name() + ">";
+}
+
+} // namespace
+
+int Attribute::int_value() const { return static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)); }
+
+float Attribute::float_value() const
+{
+    // Locale-independent: "0.5" is a half whatever the program's locale.
+    std::string s = narrow(value, code_page_utf8);
+    size_t start = s.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return 0.0f;
+    float v = 0.0f;
+    const char* b = s.data() + start;
+    if (*b == '+')
+        ++b;
+    std::from_chars(b, s.data() + s.size(), v);
+    return v;
+}
+
+bool Attribute::bool_value() const { return value == L"true"; }
+
+Attribute* Node::find_attribute(const std::string& name)
+{
+    auto it = attributes_.find(name);
+    return it == attributes_.end() ? nullptr : &it->second;
+}
+
+const Attribute* Node::find_attribute(const std::string& name) const
+{
+    auto it = attributes_.find(name);
+    return it == attributes_.end() ? nullptr : &it->second;
+}
+
+Attribute& Node::add_attribute(const std::string& name, const std::wstring& value, int32_t order)
+{
+    auto [it, inserted] = attributes_.try_emplace(name);
+    if (inserted)
+        it->second = Attribute{name, value, order};
+    return it->second;
+}
+
+Node::Ptr Node::add_child(const std::string& name)
+{
+    children_.push_back(std::make_shared<Node>(name));
+    return children_.back();
+}
+
+Document::Document(const std::string& file_name)
+{
+    if (!file_name.empty())
+        load(file_name);
+}
+
+bool Document::load(const std::string& path)
+{
+    roots_.clear();
+    utf8_ = 0;
+    if (path.empty())
+        return false;
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    std::string bytes;
+    if (!read_package_file(p, bytes))
+        return false;
+
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        utf8_ = 1;
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        encoding = pugi::encoding_auto; // UTF-16 with its mark
+    } else if (!declares_utf8(bytes)) {
+        std::wstring w;
+        if (to_wide(bytes.data(), static_cast<int>(bytes.size()), w, code_page_1251) >= 0)
+            to_narrow(w.data(), static_cast<int>(w.size()), bytes, code_page_utf8);
+    }
+    if (encoding == pugi::encoding_utf8)
+        replace_entities(bytes);
+
+    pugi::xml_document doc;
+    // A parse error keeps the elements read before it.
+    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol, encoding);
+    for (pugi::xml_node e : doc.children())
+        if (e.type() == pugi::node_element)
+            roots_.push_back(convert(e));
+    return true;
+}
+
+std::string Document::to_bytes() const
+{
+    const uint32_t code_page = utf8_ ? code_page_utf8 : code_page_1251;
+    std::string out;
+    if (utf8_)
+        out += "\xEF\xBB\xBF";
+    out += "<?xml version=\"1.0\"";
+    if (!utf8_)
+        out += " encoding=\"windows-1251\"";
+    out += "?>\n\n";
+    for (const Node::Ptr& r : roots_)
+        write_element(*r, 0, code_page, out);
+    return out;
+}
+
+bool Document::save(const std::string& path) const
+{
+    create_parent_folders(path);
+    File f;
+    if (!f.open(path, file_write | file_create | file_binary))
+        return false;
+    const std::string bytes = to_bytes();
+    f.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    f.close();
+    return true;
+}
+
+Node::Ptr Document::find(const std::string& path) const
+{
+    const std::vector<Node::Ptr>* list = &roots_;
+    Node::Ptr found;
+    for (const std::string& name : split_names(path, false)) {
+        found = first_named(*list, name);
+        if (!found)
+            return nullptr;
+        list = &found->children();
+    }
+    return found;
+}
+
+Node::Ptr Document::create(const std::string& path)
+{
+    std::vector<std::string> names = split_names(path, true);
+    if (names.empty())
+        return nullptr;
+    std::vector<Node::Ptr>* list = &roots_;
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        Node::Ptr n = first_named(*list, names[i]);
+        if (!n) {
+            list->push_back(std::make_shared<Node>(names[i]));
+            n = list->back();
+        }
+        list = &n->children();
+    }
+    list->push_back(std::make_shared<Node>(names.back()));
+    return list->back();
+}
+
+Node::Ptr Document::set_attribute(const std::string& path, const std::string& name, const std::wstring& value)
+{
+    Node::Ptr n = find(path);
+    if (!n)
+        n = create(path);
+    if (n)
+        n->add_attribute(name, value, static_cast<int32_t>(n->attributes().size()));
+    return n;
+}
+
+bool Document::attribute(const std::string& path, const std::string& name, std::wstring& value) const
+{
+    Node::Ptr n = find(path);
+    const Attribute* a = n ? n->find_attribute(name) : nullptr;
+    if (!a)
+        return false;
+    value = a->value;
+    return true;
+}
+
+void Document::remove_attribute(const std::string& path, const std::string& name)
+{
+    if (Node::Ptr n = find(path))
+        n->attributes().erase(name);
+}
+
+std::string attribute_or_default(Document& doc, const std::string& element_path, const std::string& name,
+                                 const std::string& fallback)
+{
+    if (Node::Ptr n = doc.find(element_path)) {
+        std::string text;
+        if (find_attribute(*n, name, text))
+            return text;
+    }
+    set_attribute(doc, element_path, name, fallback);
+    return fallback;
+}
+
+void set_attribute(Document& doc, const std::string& element_path, const std::string& name, const std::string& text)
+{
+    Node::Ptr n = doc.find(element_path);
+    if (!n)
+        n = doc.create(element_path);
+    if (!n)
+        return;
+    n->attributes().erase(name);
+    n->add_attribute(name, widen(text), INT32_MAX);
+}
+
+bool find_attribute(const Node& element, const std::string& name, std::string& out)
+{
+    const Attribute* a = element.find_attribute(name);
+    if (!a)
+        return false;
+    out = narrow(a->value, code_page_utf8);
+    return true;
+}
+
+} // namespace tovak::popcap::xml

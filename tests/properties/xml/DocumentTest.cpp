@@ -1,0 +1,124 @@
+#include "support/TestSupport.h"
+
+#include "tovak/popcap/xml/Document.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap::xml;
+using testsupport::read_file;
+using testsupport::write_file;
+
+TEST(XmlDocument, WritesTheFixedLayout)
+{
+    Document doc;
+    Node::Ptr a = doc.create("a");
+    a->add_attribute("x", L"1", 0);
+    a->add_attribute("y", L"2", 1);
+    a->add_child("b")->text() = L"hi";
+    EXPECT_EQ(doc.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                              "\n"
+                              "<a\n"
+                              "  x=\"1\"\n"
+                              "  y=\"2\"\n"
+                              ">\n"
+                              "  <b>\n"
+                              "    hi\n"
+                              "  </b>\n"
+                              "</a>");
+    Document leafs;
+    leafs.create("e");
+    leafs.create("f")->add_attribute("k", L"v", 0);
+    EXPECT_EQ(leafs.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n\n<e/><f\n  k=\"v\"\n/>");
+}
+
+TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
+{
+    testsupport::TempDir dir;
+    write_file(dir.file("u.xml"), "\xEF\xBB\xBF<?xml version=\"1.0\"?><r v=\"\xD0\x94\" amp=\"a&amp;b\" cr=\"1&cr;2\"/>");
+    Document u;
+    ASSERT_TRUE(u.load(dir.file("u.xml")));
+    EXPECT_EQ(u.utf8(), 1);
+    std::wstring v;
+    ASSERT_TRUE(u.attribute("r", "v", v));
+    EXPECT_EQ(v, L"\u0414");
+    ASSERT_TRUE(u.attribute("r", "amp", v));
+    EXPECT_EQ(v, L"a&b");
+    ASSERT_TRUE(u.attribute("r", "cr", v));
+    EXPECT_EQ(v, L"1\n2");
+    ASSERT_TRUE(u.save(dir.file("u2.xml")));
+    const std::string saved = read_file(dir.file("u2.xml"));
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n", 0), 0u);
+    EXPECT_NE(saved.find("cr=\"1&cr;2\""), std::string::npos);
+    EXPECT_NE(saved.find("amp=\"a&b\""), std::string::npos); // ampersands are written as they are
+    EXPECT_NE(saved.find("v=\"\xD0\x94\""), std::string::npos);
+
+    // Without the mark: Windows-1251 both ways.
+    write_file(dir.file("w.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><r v=\"\xC4\"><c>text</c></r>");
+    Document w;
+    ASSERT_TRUE(w.load(dir.file("w.xml")));
+    EXPECT_EQ(w.utf8(), 0);
+    ASSERT_TRUE(w.attribute("r", "v", v));
+    EXPECT_EQ(v, L"\u0414");
+    EXPECT_EQ(w.find("r/c")->text(), L"text");
+    ASSERT_TRUE(w.save(dir.file("w2.xml")));
+    EXPECT_NE(read_file(dir.file("w2.xml")).find("v=\"\xC4\""), std::string::npos);
+    Document back;
+    ASSERT_TRUE(back.load(dir.file("w2.xml")));
+    EXPECT_EQ(back.find("r/c")->text(), L"text");
+}
+
+TEST(XmlDocument, PathsAndAttributeOrder)
+{
+    testsupport::TempDir dir;
+    write_file(dir.file("d.xml"), "<a p=\"1\" q=\"2\" r=\"3\"><b/></a><a><c/></a>");
+    Document doc;
+    ASSERT_TRUE(doc.load(dir.file("d.xml")));
+    EXPECT_EQ(doc.find("a\\b"), doc.find("a/b"));
+    EXPECT_EQ(doc.find("a/c"), nullptr); // only the first root named a is searched
+    Node::Ptr second_b = doc.create("a/b");
+    EXPECT_NE(second_b, doc.find("a/b"));
+    EXPECT_EQ(doc.find("a")->children().size(), 2u);
+
+    doc.set_attribute("a", "s", L"4");
+    EXPECT_EQ(doc.find("a")->find_attribute("s")->order, 3);
+    doc.set_attribute("a", "p", L"changed");
+    std::wstring v;
+    doc.attribute("a", "p", v);
+    EXPECT_EQ(v, L"1"); // an existing attribute keeps its value
+    doc.find("a")->add_attribute("m", L"x", INT32_MAX);
+    doc.find("a")->add_attribute("k", L"y", INT32_MAX);
+    const std::string bytes = doc.to_bytes();
+    EXPECT_LT(bytes.find("s=\"4\""), bytes.find("k=\"y\""));
+    EXPECT_LT(bytes.find("k=\"y\""), bytes.find("m=\"x\""));
+    doc.remove_attribute("a", "q");
+    EXPECT_FALSE(doc.attribute("a", "q", v));
+
+    EXPECT_FALSE(doc.load(dir.file("missing.xml")));
+    EXPECT_TRUE(doc.roots().empty());
+
+    // A truncated file keeps what was read.
+    write_file(dir.file("t.xml"), "<a><b x=\"1\"/><c");
+    ASSERT_TRUE(doc.load(dir.file("t.xml")));
+    ASSERT_NE(doc.find("a/b"), nullptr);
+}
+
+TEST(XmlDocument, PublisherSettingOperations)
+{
+    Document doc;
+    doc.set_attribute("app", "language", L"de");
+    EXPECT_EQ(attribute_or_default(doc, "app", "language", "en"), "de");
+    EXPECT_EQ(attribute_or_default(doc, "app", "publisher", "brandelore"), "brandelore");
+    EXPECT_EQ(doc.find("app")->find_attribute("publisher")->order, INT32_MAX);
+    set_attribute(doc, "app", "language", "fr");
+    std::string out;
+    EXPECT_TRUE(find_attribute(*doc.find("app"), "language", out));
+    EXPECT_EQ(out, "fr");
+    EXPECT_EQ(doc.find("app")->find_attribute("x"), nullptr);
+    Attribute a{"n", L"-12abc", 0};
+    EXPECT_EQ(a.int_value(), -12);
+    a.value = L"0.5";
+    EXPECT_FLOAT_EQ(a.float_value(), 0.5f);
+    EXPECT_FALSE(a.bool_value());
+    a.value = L"true";
+    EXPECT_TRUE(a.bool_value());
+}

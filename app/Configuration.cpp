@@ -7,7 +7,6 @@
 #include "tovak/StandardErrors.h"
 #include "tovak/StringHelpers.h"
 
-#include "win32/FileSystem.h"
 
 #include <pugixml.hpp>
 
@@ -331,7 +330,7 @@ bool Configuration::save(const std::string& file_name) const
     bool ok = f.write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
     ok = f.flush() && ok;
     ok = f.close() && ok;
-    if (!ok || !win32::replace_file(temp, file_name)) {
+    if (!ok || !replace_file(temp, file_name)) {
         delete_file(temp);
         return false;
     }

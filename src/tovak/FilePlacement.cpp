@@ -209,4 +209,6 @@ bool rename_file(const std::string& source, const std::string& target)
     return win32::move_file(source, target);
 }
 
+bool replace_file(const std::string& source, const std::string& target) { return win32::replace_file(source, target); }
+
 } // namespace tovak

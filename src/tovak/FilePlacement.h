@@ -28,5 +28,7 @@ bool file_exists(const std::string& path);
 uint64_t file_size(const std::string& path);
 bool delete_file(const std::string& path);
 bool rename_file(const std::string& source, const std::string& target);
+// Renames over an existing target (how saved data replaces its previous copy in one step).
+bool replace_file(const std::string& source, const std::string& target);
 
 } // namespace tovak

@@ -1,0 +1,188 @@
+#include "app/ConfigurationSources.h"
+
+#include "app/AppPaths.h"
+#include "app/Configuration.h"
+
+#include "paklib/PakApi.h"
+#include "tovak/CrashDump.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
+#include "tovak/Paths.h"
+#include "tovak/io/IFStream.h"
+#include "tovak/io/OFStream.h"
+#include "tovak/popcap/xml/Document.h"
+
+#include "win32/Registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tovak::popcap {
+
+namespace {
+
+const char* const publisher_file = "publisher\\app.xml";
+const char* const last_player_file = "last_user_confg.dat";
+
+std::string config_name(const ConfigurationState& state, const char* middle)
+{
+    PathBuffer exe = module_path();
+    if (exe.empty())
+        return "_tovak.cfg.xml";
+    const char* cut = find_last_of(exe.begin(), exe.end(), "\\/");
+    return std::string(exe.begin(), cut) + "config/" + state.stem + middle + ".cfg.xml";
+}
+
+} // namespace
+
+std::string application_config_file(const ConfigurationState& state)
+{
+    static const std::string name = config_name(state, "");
+    return name;
+}
+
+std::string player_config_template(const ConfigurationState& state)
+{
+    static const std::string name = config_name(state, "_user");
+    return name;
+}
+
+std::string shared_player_config_file(const ConfigurationState& state)
+{
+    static const std::string name = [&] {
+        std::string stem = state.stem;
+        if (stem.empty())
+            stem = executable_stem();
+        if (stem.empty())
+            stem = "config";
+        return product_file_path("config/" + stem + "_user.cfg.xml");
+    }();
+    return name;
+}
+
+bool read_publisher_settings(ConfigurationState& state)
+{
+    if (!state.language.empty() && !state.publisher.empty())
+        return true;
+    xml::Document doc;
+    if (!paklib::pak_file_exists(publisher_file))
+        doc.save(publisher_file);
+    if (!doc.load(publisher_file))
+        return false;
+    if (state.language.empty()) {
+        state.language = xml::attribute_or_default(doc, "app", "language", "en");
+        set_current_language(state.language);
+    }
+    if (state.publisher.empty())
+        state.publisher = xml::attribute_or_default(doc, "app", "publisher", "brandelore");
+    doc.save(publisher_file);
+    return true;
+}
+
+std::string read_last_player(const ConfigurationState& state)
+{
+    const std::string file = product_file_path(last_player_file);
+    if (!file_exists(file))
+        return {};
+    try {
+        io::IFStream in(file, file_read, 13);
+        std::string path;
+        in.read_string(path);
+        return path;
+    } catch (...) {
+        return shared_player_config_file(state);
+    }
+}
+
+void load_player_configuration(ConfigurationState& state, const std::string& path)
+{
+    Configuration& user = user_configuration();
+    if (!state.player_file.empty())
+        user.save(state.player_file);
+    const std::string previous = state.player_file;
+    state.player_file = (path.empty() || state.shared_configuration) ? shared_player_config_file(state) : path;
+
+    try {
+        const std::string last = product_file_path(last_player_file);
+        create_parent_folders(last);
+        // Written beside the file and renamed over it, so a failed write keeps the last one.
+        const std::string temp = last + ".tmp";
+        {
+            io::OFStream out(temp, file_write | file_create, 13);
+            out.write_string(state.player_file.data(), static_cast<uint32_t>(state.player_file.size()));
+            out.close();
+        }
+        if (!replace_file(temp, last))
+            delete_file(temp);
+    } catch (...) {
+    }
+
+    if (!user.load(state.player_file)) {
+        if (!user.load(player_config_template(state))) {
+            if (auto s = logs::info().stream())
+                s << "Cannot load user configuration file" << std::endl;
+            user.load_values();
+        }
+        user.save(state.player_file);
+    }
+    if (state.player_file != previous && state.after_configuration)
+        state.after_configuration();
+}
+
+void load_application_configuration(ConfigurationState& state)
+{
+    Configuration& app = application_configuration();
+    if (!file_exists("./config/"))
+        app.set_read_only(true);
+    read_publisher_settings(state);
+    set_product_postfix(state.company + "/" + state.product + "/" + state.publisher);
+    set_dump_folder(product_file_path("dumps"));
+    if (state.configuration_loaded)
+        return;
+    state.configuration_loaded = true;
+
+    if (!app.load(application_config_file(state)))
+        if (auto s = logs::info().stream())
+            s << "Cannot load application configuration file" << std::endl;
+    if (app.load_values())
+        app.save(application_config_file(state));
+
+    load_player_configuration(state, read_last_player(state));
+    if (state.apply_values)
+        state.apply_values();
+    if (state.after_configuration)
+        state.after_configuration();
+}
+
+std::string window_position_key(int width, int height)
+{
+    const bool four_by_three = width * 3 == height * 4;
+    return std::string("Software\\Brandelore\\CommonParam\\AppPos") + (four_by_three ? "\\3x4" : "\\widescreen");
+}
+
+bool save_window_position(const std::string& key, int left, int top, int right, int bottom)
+{
+    if (!(left < 5000 && top < 2500 && right > 0 && bottom > 0))
+        return false;
+    return win32::reg_write_string(key, "", std::to_string(left) + "; " + std::to_string(top));
+}
+
+bool restore_window_position(const std::string& key, int width, int height, int& x, int& y)
+{
+    std::string text;
+    if (!win32::reg_read_string(key, "", text))
+        return false;
+    if (text.size() > 255)
+        text.resize(255);
+    int px = 0, py = 0;
+    char sep = 0;
+    if (std::sscanf(text.c_str(), " %d%c%d", &px, &sep, &py) != 3)
+        return false;
+    if (!(px < 5000 && py < 2500 && px + width > 0 && py + height > 0))
+        return false;
+    x = px;
+    y = py;
+    return true;
+}
+
+} // namespace tovak::popcap

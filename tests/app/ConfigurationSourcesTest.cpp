@@ -1,0 +1,131 @@
+#include "support/TestSupport.h"
+
+#include "app/AppPaths.h"
+#include "app/ConfigValue.h"
+#include "app/Configuration.h"
+#include "app/ConfigurationSources.h"
+
+#include "tovak/CrashDump.h"
+#include "tovak/io/IFStream.h"
+#include "tovak/File.h"
+
+#include "win32/Folders.h"
+#include "win32/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+using namespace tovak::popcap;
+using testsupport::read_file;
+using testsupport::write_file;
+
+namespace {
+// The program as installed in <dir>/game with its data home in <dir>/home, run from its folder.
+struct FakeInstall {
+    explicit FakeInstall(const testsupport::TempDir& dir)
+    {
+        char buf[4096];
+        old_cwd = getcwd(buf, sizeof buf) ? buf : "/";
+        testsupport::write_file(dir.file("game/.keep"), "");
+        win32::set_module_file_name_override(dir.file("game/velmora"));
+        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
+        win32::set_registry_file_override(dir.file("registry.ini"));
+        EXPECT_EQ(chdir(dir.file("game").c_str()), 0);
+    }
+    ~FakeInstall()
+    {
+        (void)chdir(old_cwd.c_str());
+        win32::set_module_file_name_override("");
+        win32::set_registry_file_override("");
+        unsetenv("XDG_DATA_HOME");
+    }
+    std::string old_cwd;
+};
+} // namespace
+
+TEST(ConfigurationSources, FirstStart)
+{
+    testsupport::TempDir dir;
+    FakeInstall install(dir);
+    ConfigurationState state;
+    state.company = "Brandelore";
+    state.product = "Velmora";
+    int hooks = 0;
+    state.after_configuration = [&] { ++hooks; };
+    load_application_configuration(state);
+
+    // No "config" folder: the application store is read-only and no file is made.
+    EXPECT_TRUE(application_configuration().read_only());
+    EXPECT_FALSE(testsupport::exists(dir.file("game/config")));
+    EXPECT_EQ(state.language, "en");
+    EXPECT_EQ(state.publisher, "brandelore");
+    EXPECT_EQ(current_language(), "en");
+    const std::string publisher = read_file(dir.file("game/publisher/app.xml"));
+    EXPECT_NE(publisher.find("language=\"en\""), std::string::npos) << publisher;
+    EXPECT_NE(publisher.find("publisher=\"brandelore\""), std::string::npos) << publisher;
+
+    const std::string product = dir.file("home/Brandelore/Velmora/brandelore/");
+    EXPECT_EQ(product_path(), product);
+    EXPECT_EQ(tovak::minidump_path().rfind(product + "dumps/", 0), 0u) << tovak::minidump_path();
+
+    const std::string player = product + "config/config_user.cfg.xml";
+    EXPECT_EQ(state.player_file, player);
+    const std::string saved = read_file(player);
+    for (const char* key : {"full_screen", "wide_screen", "keep_aspect_ratio", "custom_cursor", "hard_zoom_style",
+                            "extra_sounds_enabled", "trophy_panel_enabled", "sfx_volume=\"75\"",
+                            "music_volume=\"50\"", "voice_volume=\"75\"", "first_start", "want_show_review"})
+        EXPECT_NE(saved.find(key), std::string::npos) << key;
+
+    // The last player's file is an object stream holding the path.
+    tovak::io::IFStream in(product + "last_user_confg.dat", tovak::file_read, 13);
+    std::string path;
+    in.read_string(path);
+    EXPECT_EQ(path, player);
+    EXPECT_GE(hooks, 1);
+
+    // Loading again only redoes the first steps.
+    load_application_configuration(state);
+    EXPECT_EQ(read_file(player), saved);
+}
+
+TEST(ConfigurationSources, PublisherLanguageAndApplicationFile)
+{
+    testsupport::TempDir dir;
+    FakeInstall install(dir);
+    write_file(dir.file("game/publisher/app.xml"), "<app language=\"de\"/>");
+    write_file(dir.file("game/config/config.cfg.xml"), "<root><app dt=\"0.0166\"/></root>");
+    ConfigurationState state;
+    state.company = "Brandelore";
+    state.product = "Velmora";
+    load_application_configuration(state);
+    EXPECT_EQ(state.language, "de");
+    EXPECT_NE(read_file(dir.file("game/publisher/app.xml")).find("publisher=\"brandelore\""), std::string::npos);
+    EXPECT_FALSE(application_configuration().read_only());
+    const std::string app = read_file(dir.file("game/config/config.cfg.xml"));
+    EXPECT_NE(app.find("dt=\"0.0166\""), std::string::npos); // kept as it was
+    EXPECT_NE(app.find("design_mode=\"false\""), std::string::npos); // missing keys added
+    EXPECT_FLOAT_EQ(dt(), 0.0166f);
+}
+
+TEST(ConfigurationSources, WindowPosition)
+{
+    testsupport::TempDir dir;
+    FakeInstall install(dir);
+    EXPECT_EQ(window_position_key(1280, 768), "Software\\Brandelore\\CommonParam\\AppPos\\widescreen");
+    EXPECT_EQ(window_position_key(1024, 768), "Software\\Brandelore\\CommonParam\\AppPos\\3x4");
+    const std::string wide = window_position_key(1280, 768), narrow = window_position_key(1024, 768);
+    EXPECT_FALSE(save_window_position(wide, 6000, 10, 7280, 778)); // off the desktop
+    EXPECT_TRUE(save_window_position(wide, 100, 50, 1380, 818));
+    EXPECT_TRUE(save_window_position(narrow, 7, 8, 1031, 776));
+    int x = 0, y = 0;
+    ASSERT_TRUE(restore_window_position(wide, 1280, 768, x, y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    ASSERT_TRUE(restore_window_position(narrow, 1024, 768, x, y));
+    EXPECT_EQ(x, 7);
+    win32::reg_write_string(wide, "", "6000; 10");
+    EXPECT_FALSE(restore_window_position(wide, 1280, 768, x, y));
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A drawing context on an image: translation, clip rectangle (in the image's pixels), colour,
+// draw mode and colourising. Drawing calls are clipped and translated here and handed to the
+// destination image's drawing operations. Copying a graphics copies its state (not its stack).
+#include <vector>
+
+#include "sexy/Color.h"
+#include "sexy/Rect.h"
+
+namespace Sexy {
+
+class Image;
+
+struct GraphicsState {
+    Image* mDestImage = nullptr;
+    float mTransX = 0;
+    float mTransY = 0;
+    Rect mClipRect;             // in destination pixels
+    Color mColor = Color::White;
+    int mDrawMode = 0;          // DRAWMODE_NORMAL
+    bool mColorizeImages = false; // images are multiplied by the colour
+    bool mFastStretch = false;
+};
+
+class Graphics : public GraphicsState {
+public:
+    explicit Graphics(Image* destImage = nullptr); // clip: the whole image
+    Graphics(const Graphics& other);
+    Graphics& operator=(const Graphics& other);
+    virtual ~Graphics();
+
+    void PushState();
+    void PopState(); // no-op on an empty stack
+
+    void SetColor(const Color& color) { mColor = color; }
+    const Color& GetColor() const { return mColor; }
+    void SetDrawMode(int drawMode) { mDrawMode = drawMode; }
+    int GetDrawMode() const { return mDrawMode; }
+    void SetColorizeImages(bool on) { mColorizeImages = on; }
+    bool GetColorizeImages() const { return mColorizeImages; }
+    void SetFastStretch(bool on) { mFastStretch = on; }
+
+    void Translate(int x, int y);
+    void TranslateF(float x, float y);
+    // Clip rectangles are given in translated coordinates.
+    void SetClipRect(int x, int y, int width, int height); // replaces the clip (kept inside the image)
+    void SetClipRect(const Rect& rect) { SetClipRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+    void ClipRect(int x, int y, int width, int height);    // narrows the clip
+    void ClipRect(const Rect& rect) { ClipRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+    void ClearClipRect();                                  // the whole image
+
+    // Fills with the colour and draw mode.
+    void FillRect(int x, int y, int width, int height);
+    void FillRect(const Rect& rect) { FillRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+    // Sets the pixels to the colour, alpha included.
+    void ClearRect(int x, int y, int width, int height);
+    void ClearRect(const Rect& rect) { ClearRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+
+    // Images are drawn with the draw mode, multiplied by the colour while colourising is on.
+    void DrawImage(Image* image, int x, int y);
+    void DrawImage(Image* image, int x, int y, const Rect& srcRect);
+    void DrawImage(Image* image, int x, int y, int width, int height); // the whole image stretched
+    void DrawImage(Image* image, const Rect& destRect, const Rect& srcRect);
+
+private:
+    Rect Translated(int x, int y, int width, int height) const;
+    Color ImageColor() const { return mColorizeImages ? mColor : Color::White; }
+
+    std::vector<GraphicsState> mStateStack;
+};
+
+} // namespace Sexy

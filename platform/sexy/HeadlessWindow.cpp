@@ -1,0 +1,139 @@
+// The headless window: no display; every presented frame is counted and, when a dump folder is
+// given, written to it as a PNG file.
+#include "sexy/PngWriter_local.h"
+#include "sexy/WindowDriver_local.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+namespace Sexy {
+
+namespace {
+
+std::mutex g_display_mutex;
+Rect g_desktop(0, 0, 1920, 1080);
+Rect g_work_area(0, 0, 1920, 1080);
+
+struct Headless {
+    std::string dump_folder;
+    Rect desktop;
+    Rect work_area;
+    bool open = false;
+    Rect outer;
+    int frames = 0;
+    bool dump_failed = false;
+};
+
+Headless& state(WindowDriver& d) { return *static_cast<Headless*>(d.self); }
+
+void close(WindowDriver& d)
+{
+    delete static_cast<Headless*>(d.self);
+    d.self = nullptr;
+}
+
+bool create_window(WindowDriver& d, const WindowSpec& spec)
+{
+    Headless& h = state(d);
+    h.open = true;
+    h.outer = spec.windowed ? Rect(spec.x, spec.y, spec.width, spec.height) : h.desktop;
+    return true;
+}
+
+void destroy_window(WindowDriver& d) { state(d).open = false; }
+
+void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int pitch, int, int)
+{
+    Headless& h = state(d);
+    if (!h.open)
+        return;
+    if (!h.dump_folder.empty() && !h.dump_failed) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%05d.png", h.frames);
+        if (!WritePngArgb(h.dump_folder + name, pixels, width, height, pitch)) {
+            std::fprintf(stderr, "headless window: cannot write frames to %s\n", h.dump_folder.c_str());
+            h.dump_failed = true;
+        }
+    }
+    ++h.frames;
+}
+
+Rect desktop(WindowDriver& d) { return state(d).desktop; }
+Rect work_area(WindowDriver& d) { return state(d).work_area; }
+
+bool window_rect(WindowDriver& d, Rect& out)
+{
+    Headless& h = state(d);
+    if (h.open)
+        out = h.outer;
+    return h.open;
+}
+
+bool client_rect(WindowDriver& d, Rect& out)
+{
+    Headless& h = state(d);
+    if (h.open)
+        out = Rect(0, 0, h.outer.mWidth, h.outer.mHeight);
+    return h.open;
+}
+
+void move_window(WindowDriver& d, int x, int y, int width, int height)
+{
+    Headless& h = state(d);
+    if (h.open)
+        h.outer = Rect(x, y, width, height);
+}
+
+void make_folders(const std::string& folder)
+{
+    for (size_t pos = folder.find('/', 1);; pos = folder.find('/', pos + 1)) {
+        ::mkdir(folder.substr(0, pos).c_str(), 0755);
+        if (pos == std::string::npos)
+            break;
+    }
+}
+
+} // namespace
+
+bool OpenHeadlessWindowDriver(WindowDriver& d, const WindowDriverOptions& options)
+{
+    auto* h = new Headless;
+    h->dump_folder = options.dump_folder;
+    if (!h->dump_folder.empty())
+        make_folders(h->dump_folder);
+    {
+        std::lock_guard<std::mutex> lock(g_display_mutex);
+        h->desktop = g_desktop;
+        h->work_area = g_work_area;
+    }
+    d.self = h;
+    d.close = close;
+    d.create_window = create_window;
+    d.destroy_window = destroy_window;
+    d.present = present;
+    d.desktop = desktop;
+    d.work_area = work_area;
+    d.window_rect = window_rect;
+    d.client_rect = client_rect;
+    d.move_window = move_window;
+    return true;
+}
+
+void SetHeadlessDisplay(const Rect& desktop, const Rect& workArea)
+{
+    std::lock_guard<std::mutex> lock(g_display_mutex);
+    g_desktop = desktop;
+    g_work_area = workArea;
+}
+
+int HeadlessFramesPresented(const WindowDriver& driver)
+{
+    if (std::string(driver.name) != "headless" || !driver.self)
+        return 0;
+    return static_cast<const Headless*>(driver.self)->frames;
+}
+
+} // namespace Sexy

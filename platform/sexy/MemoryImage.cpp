@@ -1,0 +1,179 @@
+#include "sexy/MemoryImage.h"
+
+#include <algorithm>
+
+namespace Sexy {
+
+namespace {
+
+inline uint32_t mul255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
+
+// The source pixel with its channels multiplied by the colour.
+inline uint32_t modulate(uint32_t s, const uint32_t c[4])
+{
+    return mul255(s >> 24, c[3]) << 24 | mul255((s >> 16) & 0xFF, c[0]) << 16 |
+           mul255((s >> 8) & 0xFF, c[1]) << 8 | mul255(s & 0xFF, c[2]);
+}
+
+inline uint32_t blend_normal(uint32_t d, uint32_t s)
+{
+    uint32_t a = s >> 24;
+    if (a == 255)
+        return s;
+    if (a == 0)
+        return d;
+    uint32_t ia = 255 - a;
+    uint32_t r = mul255((s >> 16) & 0xFF, a) + mul255((d >> 16) & 0xFF, ia);
+    uint32_t g = mul255((s >> 8) & 0xFF, a) + mul255((d >> 8) & 0xFF, ia);
+    uint32_t b = mul255(s & 0xFF, a) + mul255(d & 0xFF, ia);
+    uint32_t da = a + mul255(d >> 24, ia);
+    return da << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+}
+
+inline uint32_t blend_additive(uint32_t d, uint32_t s)
+{
+    uint32_t a = s >> 24;
+    uint32_t r = std::min(255u, ((d >> 16) & 0xFF) + mul255((s >> 16) & 0xFF, a));
+    uint32_t g = std::min(255u, ((d >> 8) & 0xFF) + mul255((s >> 8) & 0xFF, a));
+    uint32_t b = std::min(255u, (d & 0xFF) + mul255(s & 0xFF, a));
+    return (d & 0xFF000000u) | r << 16 | g << 8 | b;
+}
+
+inline uint32_t blend(uint32_t d, uint32_t s, int mode)
+{
+    return mode == DRAWMODE_ADDITIVE ? blend_additive(d, s) : blend_normal(d, s);
+}
+
+void channels(const Color& color, uint32_t out[4])
+{
+    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    out[0] = clamp(color.mRed);
+    out[1] = clamp(color.mGreen);
+    out[2] = clamp(color.mBlue);
+    out[3] = clamp(color.mAlpha);
+}
+
+bool is_white(const uint32_t c[4]) { return c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255; }
+
+} // namespace
+
+MemoryImage::MemoryImage() = default;
+
+MemoryImage::MemoryImage(int width, int height) { Create(width, height); }
+
+MemoryImage::~MemoryImage() = default;
+
+void MemoryImage::Create(int width, int height)
+{
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+    mBits = count ? std::make_unique<uint32_t[]>(count) : nullptr;
+    BitsChanged();
+}
+
+uint32_t* MemoryImage::GetBits() { return mBits.get(); }
+
+void MemoryImage::BitsChanged()
+{
+    mBitsChanged = true;
+    ++mChangeCount;
+}
+
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int drawMode)
+{
+    uint32_t* bits = GetBits();
+    Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (!bits || r.IsEmpty())
+        return;
+    uint32_t s = color.ToInt();
+    if (drawMode != DRAWMODE_ADDITIVE && (s >> 24) == 255) {
+        ClearRect(r, color);
+        return;
+    }
+    if ((s >> 24) == 0)
+        return;
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+        uint32_t* row = bits + static_cast<size_t>(y) * mWidth;
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+            row[x] = blend(row[x], s, drawMode);
+    }
+    BitsChanged();
+}
+
+void MemoryImage::ClearRect(const Rect& rect, const Color& color)
+{
+    uint32_t* bits = GetBits();
+    Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (!bits || r.IsEmpty())
+        return;
+    uint32_t v = color.ToInt();
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+        uint32_t* row = bits + static_cast<size_t>(y) * mWidth + r.mX;
+        std::fill(row, row + r.mWidth, v);
+    }
+    BitsChanged();
+}
+
+void MemoryImage::Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    auto* src = dynamic_cast<MemoryImage*>(image);
+    uint32_t* dst = GetBits();
+    if (!src || !dst || !src->GetBits())
+        return;
+    // Clip the source rectangle to the source image, then the destination to this image.
+    Rect s = srcRect.Intersection(Rect(0, 0, src->mWidth, src->mHeight));
+    x += s.mX - srcRect.mX;
+    y += s.mY - srcRect.mY;
+    Rect d = Rect(x, y, s.mWidth, s.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
+    if (s.IsEmpty() || d.IsEmpty())
+        return;
+    int sx0 = s.mX + d.mX - x, sy0 = s.mY + d.mY - y;
+    uint32_t c[4];
+    channels(color, c);
+    bool white = is_white(c);
+    const uint32_t* sbits = src->GetBits();
+    for (int row = 0; row < d.mHeight; ++row) {
+        const uint32_t* sp = sbits + static_cast<size_t>(sy0 + row) * src->mWidth + sx0;
+        uint32_t* dp = dst + static_cast<size_t>(d.mY + row) * mWidth + d.mX;
+        for (int col = 0; col < d.mWidth; ++col) {
+            uint32_t p = white ? sp[col] : modulate(sp[col], c);
+            dp[col] = blend(dp[col], p, drawMode);
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                             const Color& color, int drawMode, bool)
+{
+    auto* src = dynamic_cast<MemoryImage*>(image);
+    uint32_t* dst = GetBits();
+    if (!src || !dst || !src->GetBits() || destRect.IsEmpty() || srcRect.IsEmpty())
+        return;
+    Rect d = destRect.Intersection(clipRect).Intersection(Rect(0, 0, mWidth, mHeight));
+    if (d.IsEmpty())
+        return;
+    uint32_t c[4];
+    channels(color, c);
+    bool white = is_white(c);
+    const uint32_t* sbits = src->GetBits();
+    // Nearest source pixel of each destination pixel centre; samples outside the source are skipped.
+    for (int y = d.mY; y < d.mY + d.mHeight; ++y) {
+        int64_t sy = srcRect.mY + (static_cast<int64_t>(y - destRect.mY) * 2 + 1) * srcRect.mHeight / (2 * destRect.mHeight);
+        if (sy < 0 || sy >= src->mHeight)
+            continue;
+        uint32_t* dp = dst + static_cast<size_t>(y) * mWidth;
+        const uint32_t* sp = sbits + static_cast<size_t>(sy) * src->mWidth;
+        for (int x = d.mX; x < d.mX + d.mWidth; ++x) {
+            int64_t sx = srcRect.mX + (static_cast<int64_t>(x - destRect.mX) * 2 + 1) * srcRect.mWidth / (2 * destRect.mWidth);
+            if (sx < 0 || sx >= src->mWidth)
+                continue;
+            uint32_t p = white ? sp[sx] : modulate(sp[sx], c);
+            dp[x] = blend(dp[x], p, drawMode);
+        }
+    }
+    BitsChanged();
+}
+
+} // namespace Sexy

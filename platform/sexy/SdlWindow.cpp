@@ -1,0 +1,353 @@
+// The SDL window: one window with a renderer whose logical size is the window's size, so full
+// screen scales the picture to the display with bars, and mouse positions arrive in logical
+// coordinates. A frame is one texture upload and one copy.
+#include "sexy/KeyCodes.h"
+#include "sexy/WindowDriver_local.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace Sexy {
+
+namespace {
+
+struct Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_width = 0;
+    int texture_height = 0;
+    SDL_Cursor* cursors[2] = {nullptr, nullptr};
+    std::deque<uint32_t> typed; // UTF-16 units of text not yet reported
+};
+
+Sdl& state(WindowDriver& d) { return *static_cast<Sdl*>(d.self); }
+
+void destroy_window(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    if (s.texture)
+        SDL_DestroyTexture(s.texture);
+    if (s.renderer)
+        SDL_DestroyRenderer(s.renderer);
+    if (s.window)
+        SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.texture_width = s.texture_height = 0;
+    s.typed.clear();
+}
+
+void close(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    destroy_window(d);
+    for (SDL_Cursor*& c : s.cursors)
+        if (c)
+            SDL_FreeCursor(c);
+    delete &s;
+    d.self = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void borders(SDL_Window* w, int& top, int& left, int& bottom, int& right)
+{
+    top = left = bottom = right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+}
+
+bool create_window(WindowDriver& d, const WindowSpec& spec)
+{
+    Sdl& s = state(d);
+    destroy_window(d);
+    Uint32 flags = SDL_WINDOW_SHOWN | (spec.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int x = spec.windowed ? spec.x : SDL_WINDOWPOS_UNDEFINED;
+    int y = spec.windowed ? spec.y : SDL_WINDOWPOS_UNDEFINED;
+    s.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
+    if (!s.window)
+        return false;
+    if (spec.windowed) { // the position given is the outer corner
+        int top, left, bottom, right;
+        borders(s.window, top, left, bottom, right);
+        if (top || left)
+            SDL_SetWindowPosition(s.window, spec.x + left, spec.y + top);
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer)
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        destroy_window(d);
+        return false;
+    }
+    SDL_RenderSetLogicalSize(s.renderer, spec.width, spec.height);
+    return true;
+}
+
+void set_title(WindowDriver& d, const std::string& title)
+{
+    if (state(d).window)
+        SDL_SetWindowTitle(state(d).window, title.c_str());
+}
+
+int key_code(const SDL_Keysym& k)
+{
+    if (int code = KeyCodeFromSdlKey(k.sym))
+        return code;
+    // Letters and digits of other layouts: the key's place on a US keyboard, as Windows names it.
+    if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
+        return 'A' + (k.scancode - SDL_SCANCODE_A);
+    if (k.scancode >= SDL_SCANCODE_1 && k.scancode <= SDL_SCANCODE_9)
+        return '1' + (k.scancode - SDL_SCANCODE_1);
+    if (k.scancode == SDL_SCANCODE_0)
+        return '0';
+    return KEYCODE_UNKNOWN;
+}
+
+// Appends the UTF-16 units of UTF-8 text; malformed bytes are dropped.
+void queue_text(std::deque<uint32_t>& out, const char* text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t c = *p;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        ++p;
+        if (extra < 0)
+            continue;
+        c &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
+        bool bad = false;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            c = c << 6 | (*p & 0x3F);
+        }
+        if (bad || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+            continue;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(0xD800 + (c >> 10));
+            out.push_back(0xDC00 + (c & 0x3FF));
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+int button_of(Uint8 b)
+{
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
+{
+    out = WindowEvent();
+    switch (e.type) {
+    case SDL_QUIT: out.type = WindowEvent::Close; return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out.key = key_code(e.key.keysym);
+        if (!out.key)
+            return false;
+        out.type = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
+        out.repeat = e.key.repeat != 0;
+        return true;
+    case SDL_TEXTINPUT:
+        queue_text(s.typed, e.text.text);
+        return false;
+    case SDL_MOUSEMOTION:
+        out.type = WindowEvent::MouseMove;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.button = button_of(e.button.button);
+        if (out.button < 0)
+            return false;
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::MouseDown : WindowEvent::MouseUp;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        out.clicks = e.button.clicks > 0 && e.button.clicks % 2 == 0 ? 2 : 1; // as Windows: every second press
+        return true;
+    case SDL_MOUSEWHEEL:
+        out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (!out.wheel)
+            return false;
+        out.type = WindowEvent::MouseWheel;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.type = WindowEvent::Close; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = WindowEvent::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.type = WindowEvent::FocusLost; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.type = WindowEvent::Minimized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out.type = WindowEvent::Restored; return true;
+        case SDL_WINDOWEVENT_LEAVE: out.type = WindowEvent::MouseLeave; return true;
+        default: return false;
+        }
+    default: return false;
+    }
+}
+
+bool poll_event(WindowDriver& d, WindowEvent& out)
+{
+    Sdl& s = state(d);
+    SDL_Event e;
+    for (;;) {
+        if (!s.typed.empty()) {
+            out = WindowEvent();
+            out.type = WindowEvent::Char;
+            out.ch = s.typed.front();
+            s.typed.pop_front();
+            return true;
+        }
+        if (!SDL_PollEvent(&e))
+            return false;
+        if (translate(s, e, out))
+            return true;
+    }
+}
+
+void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int pitch, int x, int y)
+{
+    Sdl& s = state(d);
+    if (!s.renderer || !pixels || width <= 0 || height <= 0)
+        return;
+    if (!s.texture || s.texture_width != width || s.texture_height != height) {
+        if (s.texture)
+            SDL_DestroyTexture(s.texture);
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        s.texture_width = s.texture ? width : 0;
+        s.texture_height = s.texture ? height : 0;
+        if (!s.texture)
+            return;
+    }
+    SDL_UpdateTexture(s.texture, nullptr, pixels, pitch * 4);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_Rect dst{x, y, width, height};
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
+    SDL_RenderPresent(s.renderer);
+}
+
+int display_of(Sdl& s)
+{
+    int i = s.window ? SDL_GetWindowDisplayIndex(s.window) : 0;
+    return i < 0 ? 0 : i;
+}
+
+Rect desktop(WindowDriver& d)
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(display_of(state(d)), &r) != 0)
+        return Rect(0, 0, 1024, 768);
+    return Rect(r.x, r.y, r.w, r.h);
+}
+
+Rect work_area(WindowDriver& d)
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(display_of(state(d)), &r) != 0)
+        return desktop(d);
+    return Rect(r.x, r.y, r.w, r.h);
+}
+
+bool window_rect(WindowDriver& d, Rect& out)
+{
+    Sdl& s = state(d);
+    if (!s.window)
+        return false;
+    int x, y, w, h, top, left, bottom, right;
+    SDL_GetWindowPosition(s.window, &x, &y);
+    SDL_GetWindowSize(s.window, &w, &h);
+    borders(s.window, top, left, bottom, right);
+    out = Rect(x - left, y - top, w + left + right, h + top + bottom);
+    return true;
+}
+
+bool client_rect(WindowDriver& d, Rect& out)
+{
+    Sdl& s = state(d);
+    if (!s.window)
+        return false;
+    int w, h;
+    SDL_GetWindowSize(s.window, &w, &h);
+    out = Rect(0, 0, w, h);
+    return true;
+}
+
+void move_window(WindowDriver& d, int x, int y, int width, int height)
+{
+    Sdl& s = state(d);
+    if (!s.window || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return;
+    int top, left, bottom, right;
+    borders(s.window, top, left, bottom, right);
+    SDL_SetWindowSize(s.window, std::max(1, width - left - right), std::max(1, height - top - bottom));
+    SDL_SetWindowPosition(s.window, x + left, y + top);
+}
+
+bool has_focus(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    return s.window && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+void set_cursor(WindowDriver& d, int cursor)
+{
+    Sdl& s = state(d);
+    int i = cursor == 1 ? 1 : 0;
+    if (!s.cursors[i])
+        s.cursors[i] = SDL_CreateSystemCursor(i ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (s.cursors[i])
+        SDL_SetCursor(s.cursors[i]);
+}
+
+void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
+{
+    Sdl& s = state(d);
+    if (!s.window || !pixels || width <= 0 || height <= 0)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(s.window, icon);
+    SDL_FreeSurface(icon);
+}
+
+} // namespace
+
+bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    d.self = new Sdl;
+    d.close = close;
+    d.create_window = create_window;
+    d.destroy_window = destroy_window;
+    d.set_title = set_title;
+    d.poll_event = poll_event;
+    d.present = present;
+    d.desktop = desktop;
+    d.work_area = work_area;
+    d.window_rect = window_rect;
+    d.client_rect = client_rect;
+    d.move_window = move_window;
+    d.has_focus = has_focus;
+    d.set_cursor = set_cursor;
+    d.set_icon = set_icon;
+    return true;
+}
+
+} // namespace Sexy

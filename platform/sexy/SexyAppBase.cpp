@@ -1,0 +1,454 @@
+#include "sexy/SexyAppBase.h"
+
+#include "sexy/CommandLine.h"
+#include "sexy/Graphics.h"
+#include "sexy/KeyCodes.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/WidgetManager.h"
+#include "sexy/WindowMessage.h"
+
+#include "win32/Clock.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Sexy {
+
+SexyAppBase* gSexyAppBase = nullptr;
+
+namespace {
+
+// Ticks owed beyond this are dropped, so a long stall does not cause a burst of catch-up ticks.
+constexpr int kMaxTicksBehind = 10;
+
+std::string utf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t wc : text) {
+        uint32_t c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The click count of a press: 1 or 2 primary, -1 or -2 secondary, 3 middle.
+int click_count(int button, int clicks)
+{
+    return button == 0 ? clicks : button == 1 ? -clicks : 3;
+}
+
+} // namespace
+
+SexyAppBase::SexyAppBase()
+{
+    gSexyAppBase = this;
+    mWidgetManager = new WidgetManager(this);
+    FrameworkOptions options = GetFrameworkOptions();
+    mMaxFrames = options.frames;
+    mWindowDriverName = options.window_driver;
+    mDumpFramesFolder = options.dump_frames;
+}
+
+SexyAppBase::~SexyAppBase()
+{
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    mDriver.reset();
+    if (gSexyAppBase == this)
+        gSexyAppBase = nullptr;
+}
+
+void SexyAppBase::OpenDriver()
+{
+    WindowDriverOptions options;
+    options.dump_folder = mDumpFramesFolder;
+    mDriver = OpenWindowDriver(mWindowDriverName, options);
+    if (!mDriver) {
+        std::fprintf(stderr, "window: the %s backend cannot start here; running headless\n", mWindowDriverName.c_str());
+        mDriver = OpenWindowDriver("headless", options);
+    }
+}
+
+void SexyAppBase::Init()
+{
+    if (mInitialized || mShutdown)
+        return;
+    mInitialized = true;
+    InitResourceManager();
+    InitResourceLoaders();
+    OpenDriver();
+    MakeWindow();
+}
+
+void SexyAppBase::Start()
+{
+    if (!mInitialized)
+        return;
+    while (UpdateApp()) {
+    }
+}
+
+void SexyAppBase::Shutdown() { mShutdown = true; }
+
+bool SexyAppBase::UpdateApp()
+{
+    bool updated = false;
+    while (!mShutdown) {
+        bool more = UpdateAppStep(&updated);
+        if (updated || !more || mStepIdle)
+            break;
+    }
+    return !mShutdown;
+}
+
+int SexyAppBase::RunPasses(int count)
+{
+    int done = 0;
+    while (done < count && !mShutdown) {
+        UpdateApp();
+        ++done;
+    }
+    return done;
+}
+
+bool SexyAppBase::UpdateAppStep(bool* updated)
+{
+    if (updated)
+        *updated = false;
+    mStepIdle = false;
+    if (mShutdown || !mDriver) {
+        mStepIdle = true;
+        return false;
+    }
+    WindowEvent event;
+    if (NextEvent(event)) {
+        DispatchEvent(event);
+        return true;
+    }
+    if (mShutdown) {
+        mStepIdle = true;
+        return false;
+    }
+
+    const int64_t frame_ns = static_cast<int64_t>(std::max(mFrameTime, 1)) * 1000000;
+    int64_t now = win32::now_ns();
+    if (!mClockStarted) {
+        mClockStarted = true;
+        mLastClockNs = now;
+        mTimeAccNs = frame_ns; // the first tick is due at once
+    }
+    int64_t elapsed = std::max<int64_t>(now - mLastClockNs, 0);
+    mLastClockNs = now;
+    if (mUpdateOnlyFocused && !mHasFocus) {
+        mTimeAccNs = 0;
+        if (mAllowSleep)
+            SleepMs(1);
+        mStepIdle = true;
+        return false;
+    }
+    mTimeAccNs += static_cast<int64_t>(static_cast<double>(elapsed) * std::max(mUpdateMultiplier, 0.0));
+    mTimeAccNs = std::min(mTimeAccNs, frame_ns * kMaxTicksBehind);
+    if (mTimeAccNs < frame_ns) {
+        if (mAllowSleep)
+            SleepMs(1);
+        return true;
+    }
+
+    float frac = 1;
+    if (mVariableTimestep) {
+        mUpdateDuration = static_cast<int>(mTimeAccNs / 1000000);
+        frac = static_cast<float>(static_cast<double>(mTimeAccNs) / static_cast<double>(frame_ns));
+        mTimeAccNs -= static_cast<int64_t>(mUpdateDuration) * 1000000;
+    } else {
+        mUpdateDuration = mFrameTime;
+        mTimeAccNs -= frame_ns;
+    }
+    UpdateFrames();
+    UpdateFramesF(frac);
+    ++mUpdateCount;
+    if (!mMinimized && !mShutdown)
+        DrawFrame();
+    if (mMaxFrames > 0 && mUpdateCount >= mMaxFrames)
+        Shutdown();
+    if (updated)
+        *updated = true;
+    return true;
+}
+
+void SexyAppBase::UpdateFrames() { mWidgetManager->UpdateFrame(); }
+
+void SexyAppBase::UpdateFramesF(float frac) { mWidgetManager->UpdateFrameF(frac); }
+
+void SexyAppBase::DrawFrame()
+{
+    if (!mScreenImage || !mDriver || !mScreenImage->GetBits())
+        return;
+    Graphics g(mScreenImage.get());
+    g.SetColor(Color::Black);
+    g.ClearRect(0, 0, mWidth, mHeight);
+    g.SetColor(Color::White);
+    mWidgetManager->DrawScreen(&g);
+    DrawOverlay(&g);
+    ++mDrawCount;
+    mDriver->present(*mDriver, mScreenImage->GetBits(), mScreenImage->mWidth, mScreenImage->mHeight,
+                     mScreenImage->mWidth, mLetterboxX, mLetterboxY);
+}
+
+void SexyAppBase::SleepMs(uint32_t ms) { win32::sleep_ms(ms); }
+
+void SexyAppBase::MakeWindow()
+{
+    if (mShutdown || !mDriver)
+        return;
+    if (mHWnd) {
+        mDriver->destroy_window(*mDriver);
+        mHWnd = nullptr;
+    }
+
+    // The screen shape: the wide size, or the 4:3 size in the middle of the wide window.
+    if (mWideWidth > 0 && mWideHeight > 0) {
+        mWidth = mWideWidth;
+        mHeight = mWideHeight;
+        mWideWidth = mWideHeight = 0;
+    }
+    mLetterboxX = mLetterboxY = 0;
+    if (m3x4Width > 0 && m3x4Height > 0 && mIs3x4) {
+        mLetterboxX = (mWidth - m3x4Width) / 2;
+        mLetterboxY = (mHeight - m3x4Height) / 2;
+        mWideWidth = mWidth;
+        mWideHeight = mHeight;
+        mWidth = m3x4Width;
+        mHeight = m3x4Height;
+    }
+    mWindowWidth = mWideWidth > 0 ? mWideWidth : mWidth;
+    mWindowHeight = mWideHeight > 0 ? mWideHeight : mHeight;
+
+    WindowSpec spec;
+    spec.title = utf8(mTitle);
+    spec.width = mWindowWidth;
+    spec.height = mWindowHeight;
+    spec.windowed = mIsWindowed;
+    if (mIsWindowed) {
+        Rect work = mDriver->work_area(*mDriver);
+        if (mPreferredX != -1) {
+            // Keep the stored position inside the work area, 4 pixels from every edge.
+            const int margin = 4;
+            spec.x = std::max(std::min(mPreferredX, work.mX + work.mWidth - margin - spec.width), work.mX + margin);
+            spec.y = std::max(std::min(mPreferredY, work.mY + work.mHeight - margin - spec.height), work.mY + margin);
+        } else {
+            spec.x = work.mX + (work.mWidth - spec.width) / 2;
+            spec.y = work.mY + static_cast<int>((work.mHeight - spec.height) * 0.382);
+        }
+    }
+    if (!mDriver->create_window(*mDriver, spec)) {
+        std::fprintf(stderr, "window: the %s backend cannot make a window; running headless\n", mDriver->name);
+        WindowDriverOptions options;
+        options.dump_folder = mDumpFramesFolder;
+        mDriver = OpenWindowDriver("headless", options);
+        mDriver->create_window(*mDriver, spec);
+    }
+    mHWnd = mDriver->self;
+    mActive = mHasFocus = true;
+    mMinimized = false;
+    mWidgetManager->GotFocus();
+    if (mIcon)
+        mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
+    mDriver->set_cursor(*mDriver, mCursorNum);
+
+    if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
+        mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
+    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
+}
+
+void SexyAppBase::SwitchScreenMode(bool wantWindowed, bool, bool force)
+{
+    if (!force && wantWindowed == mIsWindowed && mHWnd)
+        return;
+    mIsWindowed = wantWindowed;
+    MakeWindow();
+}
+
+bool SexyAppBase::WindowMessage(uint32_t, uintptr_t, intptr_t, intptr_t&) { return false; }
+
+void SexyAppBase::PostWindowEvent(const WindowEvent& event) { mPostedEvents.push_back(event); }
+
+bool SexyAppBase::NextEvent(WindowEvent& event)
+{
+    if (!mPostedEvents.empty()) {
+        event = mPostedEvents.front();
+        mPostedEvents.pop_front();
+        return true;
+    }
+    return mDriver && mDriver->poll_event(*mDriver, event);
+}
+
+void SexyAppBase::DispatchEvent(const WindowEvent& e)
+{
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    switch (e.type) {
+    case WindowEvent::Close: message = WM_CLOSE; break;
+    case WindowEvent::KeyDown:
+        message = WM_KEYDOWN;
+        wParam = static_cast<uintptr_t>(e.key);
+        lParam = e.repeat ? intptr_t(1) << 30 : 0;
+        break;
+    case WindowEvent::KeyUp:
+        message = WM_KEYUP;
+        wParam = static_cast<uintptr_t>(e.key);
+        lParam = intptr_t(1) << 30;
+        break;
+    case WindowEvent::Char: message = WM_CHAR; wParam = e.ch; break;
+    case WindowEvent::MouseMove: message = WM_MOUSEMOVE; lParam = MakeMouseLParam(e.x, e.y); break;
+    case WindowEvent::MouseDown:
+        message = e.button == 0 ? (e.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                  : e.button == 1 ? (e.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN)
+                                  : WM_MBUTTONDOWN;
+        lParam = MakeMouseLParam(e.x, e.y);
+        break;
+    case WindowEvent::MouseUp:
+        message = e.button == 0 ? WM_LBUTTONUP : e.button == 1 ? WM_RBUTTONUP : WM_MBUTTONUP;
+        lParam = MakeMouseLParam(e.x, e.y);
+        break;
+    case WindowEvent::MouseWheel:
+        message = WM_MOUSEWHEEL;
+        wParam = static_cast<uintptr_t>(static_cast<uint16_t>(e.wheel * 120)) << 16;
+        lParam = MakeMouseLParam(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+        break;
+    case WindowEvent::MouseLeave: message = WM_MOUSELEAVE; break;
+    case WindowEvent::FocusGained: message = WM_ACTIVATEAPP; wParam = 1; break;
+    case WindowEvent::FocusLost: message = WM_ACTIVATEAPP; wParam = 0; break;
+    case WindowEvent::Minimized: message = WM_SIZE; wParam = SIZE_MINIMIZED; break;
+    case WindowEvent::Restored:
+        message = WM_SIZE;
+        wParam = SIZE_RESTORED;
+        lParam = static_cast<intptr_t>((static_cast<uint32_t>(mWindowHeight) << 16) | (mWindowWidth & 0xFFFF));
+        break;
+    case WindowEvent::None: return;
+    }
+    intptr_t result = 0;
+    if (WindowMessage(message, wParam, lParam, result))
+        return;
+    HandleEvent(e);
+}
+
+void SexyAppBase::HandleEvent(const WindowEvent& e)
+{
+    WidgetManager& wm = *mWidgetManager;
+    int x = e.x, y = e.y;
+    switch (e.type) {
+    case WindowEvent::Close: Shutdown(); break;
+    case WindowEvent::KeyDown:
+        if (e.key <= 0 || e.key >= KEYCODE_COUNT)
+            break;
+        // Ctrl+Alt+Enter switches between the wide and the 4:3 screen.
+        if (e.key == KEYCODE_RETURN && !e.repeat && wm.IsKeyDown(KEYCODE_CONTROL) && wm.IsKeyDown(KEYCODE_MENU)) {
+            mIs3x4 = !mIs3x4;
+            SwitchScreenMode(mIsWindowed, true, true);
+            break;
+        }
+        wm.KeyDown(static_cast<KeyCode>(e.key));
+        break;
+    case WindowEvent::KeyUp:
+        if (e.key > 0 && e.key < KEYCODE_COUNT)
+            wm.KeyUp(static_cast<KeyCode>(e.key));
+        break;
+    case WindowEvent::Char: wm.KeyChar(static_cast<wchar_t>(e.ch)); break;
+    case WindowEvent::MouseMove:
+        wm.RemapMouse(x, y);
+        wm.MouseMove(x, y);
+        break;
+    case WindowEvent::MouseDown:
+        wm.RemapMouse(x, y);
+        wm.MouseDown(x, y, click_count(e.button, e.clicks == 2 ? 2 : 1));
+        break;
+    case WindowEvent::MouseUp:
+        wm.RemapMouse(x, y);
+        wm.MouseUp(x, y, click_count(e.button, 1));
+        break;
+    case WindowEvent::MouseWheel: wm.MouseWheel(e.wheel); break;
+    case WindowEvent::MouseLeave: wm.MouseExit(); break;
+    case WindowEvent::FocusGained:
+        mActive = mHasFocus = true;
+        wm.GotFocus();
+        break;
+    case WindowEvent::FocusLost:
+        mActive = mHasFocus = false;
+        wm.LostFocus();
+        break;
+    case WindowEvent::Minimized: mMinimized = true; break;
+    case WindowEvent::Restored: mMinimized = false; break;
+    case WindowEvent::None: break;
+    }
+}
+
+void SexyAppBase::SetTitle(const std::wstring& title)
+{
+    mTitle = title;
+    if (mDriver && mHWnd)
+        mDriver->set_title(*mDriver, utf8(mTitle));
+}
+
+void SexyAppBase::SetCursor(int cursorNum)
+{
+    mCursorNum = cursorNum;
+    if (mDriver && mHWnd)
+        mDriver->set_cursor(*mDriver, cursorNum);
+}
+
+void SexyAppBase::EnableCustomCursors(bool enabled)
+{
+    mCustomCursorsEnabled = enabled;
+    SetCursor(mCursorNum);
+}
+
+void SexyAppBase::SetIcon(MemoryImage* image)
+{
+    mIcon.reset();
+    if (image && image->GetBits()) {
+        mIcon = std::make_unique<MemoryImage>(image->mWidth, image->mHeight);
+        std::copy(image->GetBits(), image->GetBits() + static_cast<size_t>(image->mWidth) * image->mHeight,
+                  mIcon->GetBits());
+    }
+    if (mIcon && mDriver && mHWnd)
+        mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
+}
+
+bool SexyAppBase::GetWindowRect(Rect& outer) const
+{
+    return mDriver && mHWnd && mDriver->window_rect(*mDriver, outer);
+}
+
+bool SexyAppBase::GetClientRect(Rect& client) const
+{
+    return mDriver && mHWnd && mDriver->client_rect(*mDriver, client);
+}
+
+Rect SexyAppBase::GetWorkArea() const { return mDriver ? mDriver->work_area(*mDriver) : Rect(); }
+
+Rect SexyAppBase::GetDesktopRect() const { return mDriver ? mDriver->desktop(*mDriver) : Rect(); }
+
+void SexyAppBase::MoveWindow(int x, int y, int width, int height)
+{
+    if (mDriver && mHWnd && mIsWindowed)
+        mDriver->move_window(*mDriver, x, y, width, height);
+}
+
+} // namespace Sexy

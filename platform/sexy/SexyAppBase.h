@@ -1,0 +1,156 @@
+#pragma once
+// The application: the window, its widget manager and the main loop.
+//
+// The main loop runs passes until the application shuts down. A pass runs steps until one of them
+// made an update or had nothing to do. A step handles one pending window message or, when the
+// frame time has passed, makes one tick: UpdateFrames, UpdateFramesF and, unless minimised,
+// DrawFrame, which clears the screen image, draws the widgets and presents the image. Time comes
+// from win32::now_ns and waiting goes through SleepMs, so a test that installs a time source and
+// advances it in SleepMs runs any number of passes (RunPasses) without real time passing.
+//
+// The window has the application's width and height, or in the 4:3 shape (mIs3x4 with the 4:3
+// size set) the wide size with the 4:3 screen in its middle (the letter-box offsets).
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "sexy/ButtonListener.h"
+#include "sexy/DialogListener.h"
+#include "sexy/Rect.h"
+#include "sexy/WindowDriver.h"
+
+namespace Sexy {
+
+class Graphics;
+class MemoryImage;
+class WidgetManager;
+
+enum CursorNum { CURSOR_POINTER = 0, CURSOR_HAND = 1 };
+
+class SexyAppBase : public ButtonListener, public DialogListener {
+public:
+    SexyAppBase();
+    ~SexyAppBase() override;
+    SexyAppBase(const SexyAppBase&) = delete;
+    SexyAppBase& operator=(const SexyAppBase&) = delete;
+
+    // Once: the resource manager hooks, then the window backend, the window and the screen image.
+    virtual void Init();
+    // The main loop; returns once the application has shut down.
+    virtual void Start();
+    // Ends the main loop after the current step; no hook is called after that.
+    virtual void Shutdown();
+
+    virtual bool UpdateApp();                  // one pass; false once shut down
+    virtual bool UpdateAppStep(bool* updated); // one step; false when it had nothing to do
+    virtual void UpdateFrames();               // the tick's update: the widget manager's
+    virtual void UpdateFramesF(float frac);    // the tick's fractional update (frac of a frame time)
+    virtual void DrawFrame();                  // the tick's draw and present
+    virtual void DrawOverlay(Graphics*) {}     // drawn over the widgets before presenting
+
+    // (Re)creates the window in the current shape and mode.
+    virtual void MakeWindow();
+    // Windowed or full screen; remakes the window when the mode changes or when forced.
+    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false);
+    // Sees every window message first (WindowMessage.h); true handles it, so the framework's own
+    // handling is skipped, with result as its answer.
+    virtual bool WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
+    // Called first by Init: making the resource manager and setting up its loaders.
+    virtual void InitResourceManager() {}
+    virtual void InitResourceLoaders() {}
+    // Every wait of the loop; the real sleep by default.
+    virtual void SleepMs(uint32_t ms);
+
+    // Runs up to count passes; returns how many ran before the application shut down.
+    int RunPasses(int count);
+    // Queues a window event as if the window had sent it (ahead of the backend's own).
+    void PostWindowEvent(const WindowEvent& event);
+
+    void SetTitle(const std::wstring& title); // stores mTitle and shows it in the caption
+    void SetCursor(int cursorNum);
+    void EnableCustomCursors(bool enabled);
+    void SetIcon(MemoryImage* image); // the window's icon; kept for windows made later
+
+    // The window on the desktop; false while there is no window.
+    bool GetWindowRect(Rect& outer) const;
+    bool GetClientRect(Rect& client) const;
+    Rect GetWorkArea() const;   // the desktop area free for windows
+    Rect GetDesktopRect() const;
+    void MoveWindow(int x, int y, int width, int height); // outer rectangle; windowed only
+
+    MemoryImage* GetScreenImage() const { return mScreenImage.get(); }
+    WindowDriver* GetWindowDriver() const { return mDriver.get(); }
+
+    // Identity.
+    std::string mCompanyName;
+    std::string mProductName;
+    std::string mProductVersion;
+    std::string mRegKey; // registry key below "Software\"
+    std::wstring mTitle;
+
+    // Screen and window.
+    int mWidth = 640; // the screen the game draws, in pixels
+    int mHeight = 480;
+    bool mIsWindowed = true;
+    bool mIs3x4 = false; // use the 4:3 size inside the wide window
+    int m3x4Width = 0;
+    int m3x4Height = 0;
+    int mWindowWidth = 0;  // the window's client size
+    int mWindowHeight = 0;
+    int mWideWidth = 0;    // the wide size while the 4:3 size is in use; 0 otherwise
+    int mWideHeight = 0;
+    int mLetterboxX = 0;   // the screen's offset inside the window
+    int mLetterboxY = 0;
+    int mPreferredX = -1;  // the window's stored position; -1: centred in the work area
+    int mPreferredY = -1;
+    void* mHWnd = nullptr; // the window; null while there is none
+    bool mActive = false;  // the window is the active window
+    bool mHasFocus = false;
+    bool mMinimized = false;
+    bool mShutdown = false;
+    bool mDebugKeysEnabled = false;
+    bool mShowFPS = false; // the frame-rate display, with its display mode
+    int mShowFPSMode = 0;
+
+    // Timing.
+    int mFrameTime = 10;           // milliseconds per update
+    bool mVariableTimestep = false; // an update covers the time since the last one
+    bool mAllowSleep = true;        // sleep 1 ms while the next update is not due
+    double mUpdateMultiplier = 1;   // game time per real time
+    bool mUpdateOnlyFocused = false;
+    int mUpdateDuration = 0;        // milliseconds the current update covers
+    int mUpdateCount = 0;
+    int mDrawCount = 0;
+
+    int mCursorNum = CURSOR_POINTER;
+    bool mCustomCursorsEnabled = false;
+
+    WidgetManager* mWidgetManager = nullptr; // owned
+
+    // From the command line (CommandLine.h), read at construction.
+    int mMaxFrames = 0; // quit after this many ticks; 0 runs on
+    std::string mWindowDriverName;
+    std::string mDumpFramesFolder;
+
+private:
+    bool NextEvent(WindowEvent& event);
+    void DispatchEvent(const WindowEvent& event);
+    void HandleEvent(const WindowEvent& event);
+    void OpenDriver();
+
+    WindowDriverPtr mDriver;
+    std::unique_ptr<MemoryImage> mScreenImage;
+    std::unique_ptr<MemoryImage> mIcon;
+    std::deque<WindowEvent> mPostedEvents;
+    bool mInitialized = false;
+    bool mClockStarted = false;
+    bool mStepIdle = false;
+    int64_t mLastClockNs = 0;
+    int64_t mTimeAccNs = 0;
+};
+
+// The application of the process; null while there is none.
+extern SexyAppBase* gSexyAppBase;
+
+} // namespace Sexy

@@ -1,0 +1,85 @@
+#pragma once
+// The root of the widget tree: its children are the top-level widgets of the window. Once per
+// tick it updates and draws the tree; it routes mouse input to the topmost widget under the
+// cursor that accepts mouse input (and holds it for the pressed widget until the release),
+// keyboard input to the focus widget, and then every input to the input processor when one is
+// installed. Coordinates are those of the application's screen (0, 0 to width, height).
+#include <memory>
+
+#include "sexy/InputProcessorBase.h"
+#include "sexy/KeyCodes.h"
+#include "sexy/WidgetContainer.h"
+
+namespace Sexy {
+
+class SexyAppBase;
+
+class WidgetManager : public WidgetContainer {
+public:
+    explicit WidgetManager(SexyAppBase* app); // the application may be null
+    ~WidgetManager() override;
+
+    // Forgets a widget and everything below it as the focus, hovered, pressed or popup widget.
+    void DisableWidget(Widget* widget);
+
+    void SetFocus(Widget* widget); // null clears the focus
+    // The topmost widget at a point that takes mouse input, with the point in its coordinates.
+    Widget* GetWidgetAt(int x, int y, int* widgetX = nullptr, int* widgetY = nullptr);
+    // The flags in effect for a widget of this tree.
+    int GetWidgetFlags(const Widget* widget) const;
+    void InitModalFlags(ModalFlags* flags) const;
+
+    // The one popup widget (a tooltip, a menu): setting it adds it on top, replacing the last one.
+    void SetPopupCommandWidget(Widget* widget);
+    void RemovePopupCommandWidget();
+
+    void SetInputProcessor(std::shared_ptr<InputProcessorBase> processor) { mInputProcessor = std::move(processor); }
+    const std::shared_ptr<InputProcessorBase>& GetInputProcessor() const { return mInputProcessor; }
+
+    // The manager's area and the rectangle of the window's client area that maps onto it.
+    void Resize(const Rect& area, const Rect& mouseSourceRect);
+    // Maps a client-area point into the area, clamped inside it.
+    void RemapMouse(int& x, int& y) const;
+
+    void UpdateFrame();
+    void UpdateFrameF(float frac);
+    void DrawScreen(Graphics* g);
+
+    // Input in the manager's coordinates; click counts as InputProcessorBase describes them.
+    void MouseMove(int x, int y);
+    void MouseDown(int x, int y, int clickCount);
+    void MouseUp(int x, int y, int clickCount);
+    void MouseWheel(int amount);
+    void MouseExit(); // the cursor left the window
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    void KeyChar(wchar_t ch);
+    void GotFocus();
+    void LostFocus(); // releases every key still down
+    bool IsKeyDown(KeyCode key) const;
+
+    SexyAppBase* mApp;
+    int mWidgetFlags = WIDGETFLAGS_UPDATE | WIDGETFLAGS_MARK_DIRTY | WIDGETFLAGS_DRAW | WIDGETFLAGS_CLIP;
+    Widget* mFocusWidget = nullptr;
+    Widget* mOverWidget = nullptr;
+    Widget* mLastDownWidget = nullptr;
+    Widget* mPopupCommandWidget = nullptr;
+    int mDownButtons = 0; // bit per button held
+    int mLastMouseX = 0;
+    int mLastMouseY = 0;
+    bool mMouseIn = false;
+    bool mHasFocus = true;
+    bool mKeyDown[KEYCODE_COUNT] = {};
+    Rect mMouseDestRect;
+    Rect mMouseSourceRect;
+
+protected:
+    WidgetManager* ManagerOfChildren() override { return this; }
+
+private:
+    void UpdateOver(int x, int y);
+    std::shared_ptr<InputProcessorBase> mInputProcessor;
+    int mPressClicks[3] = {1, 1, 1};
+};
+
+} // namespace Sexy

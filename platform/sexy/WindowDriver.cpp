@@ -1,0 +1,88 @@
+#include "sexy/WindowDriver.h"
+
+#include "sexy/WindowDriver_local.h"
+
+namespace Sexy {
+
+namespace {
+
+struct Bootstrap {
+    const char* name;
+    bool (*open)(WindowDriver&, const WindowDriverOptions&);
+};
+
+// Tried in this order; headless opens everywhere and stays last.
+const Bootstrap kBackends[] = {
+    {"sdl", OpenSdlWindowDriver},
+    {"headless", OpenHeadlessWindowDriver},
+};
+
+void no_close(WindowDriver&) {}
+bool no_create(WindowDriver&, const WindowSpec&) { return true; }
+void no_destroy(WindowDriver&) {}
+void no_title(WindowDriver&, const std::string&) {}
+bool no_event(WindowDriver&, WindowEvent&) { return false; }
+void no_present(WindowDriver&, const uint32_t*, int, int, int, int, int) {}
+Rect default_desktop(WindowDriver&) { return Rect(0, 0, 1920, 1080); }
+Rect default_work_area(WindowDriver& d) { return d.desktop(d); }
+bool no_rect(WindowDriver&, Rect&) { return false; }
+void no_move(WindowDriver&, int, int, int, int) {}
+bool always_focused(WindowDriver&) { return true; }
+void no_cursor(WindowDriver&, int) {}
+void no_icon(WindowDriver&, const uint32_t*, int, int) {}
+
+void fill_defaults(WindowDriver& d)
+{
+    if (!d.close) d.close = no_close;
+    if (!d.create_window) d.create_window = no_create;
+    if (!d.destroy_window) d.destroy_window = no_destroy;
+    if (!d.set_title) d.set_title = no_title;
+    if (!d.poll_event) d.poll_event = no_event;
+    if (!d.present) d.present = no_present;
+    if (!d.desktop) d.desktop = default_desktop;
+    if (!d.work_area) d.work_area = default_work_area;
+    if (!d.window_rect) d.window_rect = no_rect;
+    if (!d.client_rect) d.client_rect = no_rect;
+    if (!d.move_window) d.move_window = no_move;
+    if (!d.has_focus) d.has_focus = always_focused;
+    if (!d.set_cursor) d.set_cursor = no_cursor;
+    if (!d.set_icon) d.set_icon = no_icon;
+}
+
+} // namespace
+
+void WindowDriverCloser::operator()(WindowDriver* driver) const
+{
+    if (!driver)
+        return;
+    driver->destroy_window(*driver);
+    driver->close(*driver);
+    delete driver;
+}
+
+std::vector<std::string> WindowDriverNames()
+{
+    std::vector<std::string> names;
+    for (const Bootstrap& b : kBackends)
+        names.push_back(b.name);
+    return names;
+}
+
+WindowDriverPtr OpenWindowDriver(const std::string& name, const WindowDriverOptions& options)
+{
+    for (const Bootstrap& b : kBackends) {
+        if (!name.empty() && name != b.name)
+            continue;
+        auto driver = std::make_unique<WindowDriver>();
+        driver->name = b.name;
+        if (b.open(*driver, options)) {
+            fill_defaults(*driver);
+            return WindowDriverPtr(driver.release());
+        }
+        if (!name.empty())
+            break;
+    }
+    return nullptr;
+}
+
+} // namespace Sexy

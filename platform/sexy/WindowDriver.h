@@ -1,0 +1,95 @@
+#pragma once
+// The window layer: one table of operations per backend. The backends form one ordered list,
+// "sdl" first and "headless" last; headless always opens, needs no display and can write every
+// presented frame to a PNG file. A driver is chosen once, by name or as the first that opens;
+// operations a backend leaves empty are filled with defaults then, so callers never check them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sexy/Rect.h"
+
+namespace Sexy {
+
+struct WindowEvent {
+    enum Type {
+        None,
+        Close,       // the user asked to close the window
+        KeyDown,     // key (a KeyCode), repeat
+        KeyUp,       // key
+        Char,        // ch: one UTF-16 code unit of typed text
+        MouseMove,   // x, y
+        MouseDown,   // x, y, button (0 primary, 1 secondary, 2 middle), clicks (1 or 2)
+        MouseUp,     // x, y, button
+        MouseWheel,  // wheel: notches, positive away from the user
+        MouseLeave,  // the cursor left the window
+        FocusGained,
+        FocusLost,
+        Minimized,
+        Restored,
+    };
+    Type type = None;
+    int x = 0; // mouse positions: the window's client coordinates in its logical size
+    int y = 0;
+    int key = 0;
+    bool repeat = false;
+    uint32_t ch = 0;
+    int button = 0;
+    int clicks = 1;
+    int wheel = 0;
+};
+
+struct WindowSpec {
+    std::string title; // UTF-8
+    int x = 0;         // the outer top-left corner on the desktop; ignored in full screen
+    int y = 0;
+    int width = 0;     // the client area's logical size; full screen scales it to the display,
+    int height = 0;    // keeping its proportions
+    bool windowed = true;
+};
+
+struct WindowDriverOptions {
+    std::string dump_folder; // headless: write presented frames here as frame00000.png, ...
+};
+
+struct WindowDriver {
+    const char* name = "";
+    void* self = nullptr; // the backend's own state; freed by close
+
+    void (*close)(WindowDriver&) = nullptr;
+    bool (*create_window)(WindowDriver&, const WindowSpec&) = nullptr; // replaces an open window
+    void (*destroy_window)(WindowDriver&) = nullptr;
+    void (*set_title)(WindowDriver&, const std::string& utf8) = nullptr;
+    bool (*poll_event)(WindowDriver&, WindowEvent&) = nullptr; // false when none is pending
+    // Shows one frame of 32-bit A8R8G8B8 pixels (pitch in pixels) at (x, y) of the client area,
+    // the rest of which is black.
+    void (*present)(WindowDriver&, const uint32_t* pixels, int width, int height, int pitch, int x, int y) = nullptr;
+    Rect (*desktop)(WindowDriver&) = nullptr;   // the display's size
+    Rect (*work_area)(WindowDriver&) = nullptr; // the part of the display free for windows
+    bool (*window_rect)(WindowDriver&, Rect&) = nullptr; // outer rectangle on the desktop
+    bool (*client_rect)(WindowDriver&, Rect&) = nullptr; // (0, 0, client width, client height)
+    void (*move_window)(WindowDriver&, int x, int y, int width, int height) = nullptr; // outer
+    bool (*has_focus)(WindowDriver&) = nullptr;
+    void (*set_cursor)(WindowDriver&, int cursor) = nullptr; // CURSOR_POINTER or CURSOR_HAND
+    void (*set_icon)(WindowDriver&, const uint32_t* pixels, int width, int height) = nullptr; // A8R8G8B8
+};
+
+// The backend names, in the order they are tried.
+std::vector<std::string> WindowDriverNames();
+
+// Opens the named backend, or the first that opens when the name is empty. Null when the name is
+// unknown or that backend cannot open. The deleter closes the driver.
+struct WindowDriverCloser {
+    void operator()(WindowDriver* driver) const;
+};
+using WindowDriverPtr = std::unique_ptr<WindowDriver, WindowDriverCloser>;
+WindowDriverPtr OpenWindowDriver(const std::string& name, const WindowDriverOptions& options);
+
+// The headless backend's display, for tests of window placement: a desktop of 1920 x 1080 whose
+// work area is the whole desktop until set otherwise. Applies to headless drivers opened later.
+void SetHeadlessDisplay(const Rect& desktop, const Rect& workArea);
+// How many frames a headless driver has presented.
+int HeadlessFramesPresented(const WindowDriver& driver);
+
+} // namespace Sexy

@@ -1,0 +1,105 @@
+#include "sexy/Color.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Sexy::Color;
+using Sexy::Graphics;
+using Sexy::MemoryImage;
+using Sexy::Rect;
+
+uint32_t pixel(MemoryImage& img, int x, int y) { return img.GetBits()[y * img.mWidth + x]; }
+
+TEST(Color, PacksAsArgbWithClamping)
+{
+    EXPECT_EQ(Color(0x12, 0x34, 0x56, 0x78).ToInt(), 0x78123456u);
+    EXPECT_EQ(Color(300, -5, 255).ToInt(), 0xFFFF00FFu);
+    EXPECT_EQ(Color::FromInt(0x80FF4020u), Color(0xFF, 0x40, 0x20, 0x80));
+}
+
+TEST(Graphics, FillBlendsByModeInsideClipAndTranslation)
+{
+    struct Case {
+        const char* what;
+        uint32_t dst;
+        Color color;
+        int mode;
+        uint32_t expect;
+    } cases[] = {
+        {"opaque replaces", 0xFF102030u, Color(1, 2, 3), Sexy::DRAWMODE_NORMAL, 0xFF010203u},
+        {"half alpha mixes", 0xFF000000u, Color(255, 255, 255, 128), Sexy::DRAWMODE_NORMAL, 0xFF808080u},
+        {"alpha builds up", 0x00000000u, Color(255, 0, 0, 128), Sexy::DRAWMODE_NORMAL, 0x80800000u},
+        {"zero alpha leaves", 0xFF102030u, Color(255, 255, 255, 0), Sexy::DRAWMODE_NORMAL, 0xFF102030u},
+        {"additive saturates", 0xFFF01010u, Color(32, 32, 32), Sexy::DRAWMODE_ADDITIVE, 0xFFFF3030u},
+        {"additive by alpha", 0x40101010u, Color(255, 0, 0, 128), Sexy::DRAWMODE_ADDITIVE, 0x40901010u},
+    };
+    for (const Case& c : cases) {
+        MemoryImage img(4, 4);
+        std::fill(img.GetBits(), img.GetBits() + 16, c.dst);
+        Graphics g(&img);
+        g.Translate(1, 1);
+        g.ClipRect(0, 0, 2, 1); // only (1,1) and (2,1) may change
+        g.SetColor(c.color);
+        g.SetDrawMode(c.mode);
+        g.FillRect(-5, -5, 20, 20);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(pixel(img, x, y), (y == 1 && (x == 1 || x == 2)) ? c.expect : c.dst)
+                    << c.what << " at " << x << "," << y;
+    }
+}
+
+TEST(Graphics, DrawImageClipsBothImagesAndColorizes)
+{
+    MemoryImage src(3, 2);
+    for (int i = 0; i < 6; ++i)
+        src.GetBits()[i] = 0xFF000000u | static_cast<uint32_t>(i + 1); // blue channel = index + 1
+    MemoryImage dst(4, 4);
+    Graphics g(&dst);
+    g.DrawImage(&src, -1, 3); // only source column 1..2 of row 0 land, at (0,3) and (1,3)
+    EXPECT_EQ(pixel(dst, 0, 3), 0xFF000002u);
+    EXPECT_EQ(pixel(dst, 1, 3), 0xFF000003u);
+    EXPECT_EQ(pixel(dst, 2, 3), 0u);
+    EXPECT_EQ(pixel(dst, 0, 2), 0u);
+
+    g.SetClipRect(1, 0, 1, 1);
+    g.DrawImage(&src, 0, 0, Rect(1, 1, 2, 1)); // source pixels 5 and 6, clipped to the second
+    EXPECT_EQ(pixel(dst, 0, 0), 0u);
+    EXPECT_EQ(pixel(dst, 1, 0), 0xFF000006u);
+
+    MemoryImage white(1, 1);
+    white.GetBits()[0] = 0xFFFFFFFFu;
+    Graphics c(&dst);
+    c.SetColor(Color(255, 0, 128, 255));
+    c.DrawImage(&white, 3, 0); // colour ignored without colourising
+    c.SetColorizeImages(true);
+    c.DrawImage(&white, 3, 1);
+    EXPECT_EQ(pixel(dst, 3, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(dst, 3, 1), 0xFFFF0080u);
+}
+
+TEST(Graphics, StretchDrawsNearestPixelsAndStateStackRestores)
+{
+    MemoryImage src(2, 1);
+    src.GetBits()[0] = 0xFF0000FFu;
+    src.GetBits()[1] = 0xFFFF0000u;
+    MemoryImage dst(4, 2);
+    Graphics g(&dst);
+    g.PushState();
+    g.Translate(100, 100);
+    g.SetColor(Color(1, 2, 3));
+    g.PopState();
+    EXPECT_EQ(g.mTransX, 0);
+    EXPECT_EQ(g.GetColor(), Color::White);
+    g.PopState(); // empty stack: no effect
+    g.DrawImage(&src, 0, 0, 4, 2);
+    const uint32_t expect[] = {0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixel(dst, x, y), expect[x]) << x << "," << y;
+}
+
+} // namespace

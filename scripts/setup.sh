@@ -56,6 +56,18 @@ case "$cmd" in
     ;;
   test)
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    # A virtual X server for the tests that open a real window.
+    if command -v Xvfb >/dev/null 2>&1; then
+      display=":$(( 90 + RANDOM % 400 ))"
+      Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+      for _ in $(seq 50); do
+        xdpyinfo -display "$display" >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+      export VELMORA_XVFB_DISPLAY="$display"
+    fi
     ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --no-tests=error
     ;;
 esac

@@ -73,6 +73,8 @@ std::string current_folder()
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
+bool set_current_folder(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
 std::string short_path(const std::string& path) { return path; }
 
 } // namespace win32

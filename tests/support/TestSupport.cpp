@@ -91,6 +91,32 @@ int run_in_child(const std::function<int()>& fn)
     return -1;
 }
 
+int run_program(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
 MessageBoxRecorder::MessageBoxRecorder(int answer)
 {
     previous_ = win32::set_message_box_hook([this, answer](const win32::MessageBoxRequest& r) {

@@ -32,6 +32,11 @@ std::vector<std::string> list_folder(const std::string& path);        // sorted 
 // Use it for code that changes process-wide state once (logging set-up, crash handlers).
 int run_in_child(const std::function<int()>& fn);
 
+// Runs a program with arguments and extra environment entries ("NAME=value") and returns its exit
+// code (128 + signal when it was killed, -1 when it could not start).
+int run_program(const std::string& path, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {});
+
 // Records message boxes instead of showing them, answering with a fixed answer (0: the default button).
 class MessageBoxRecorder {
 public:

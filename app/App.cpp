@@ -1,0 +1,337 @@
+#include "app/App.h"
+
+#include "app/AppPaths.h"
+#include "app/ConfigValue.h"
+#include "app/Configuration.h"
+#include "app/FrameProfiler.h"
+
+#include "paklib/LooseFiles.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "tovak/FrameStatistics.h"
+#include "tovak/LogChannel.h"
+#include "tovak/MemoryUsageScope.h"
+#include "tovak/Paths.h"
+#include "tovak/Profiler.h"
+#include "tovak/TextUsageLog.h"
+#include "tovak/Timer.h"
+#include "tovak/popcap/gui/ScreenSystem.h"
+
+#include "sexy/KeyCodes.h"
+#include "sexy/Widget.h"
+#include "sexy/WidgetManager.h"
+#include "sexy/WindowMessage.h"
+
+#include "win32/Folders.h"
+#include "win32/Process.h"
+
+namespace tovak::popcap {
+
+namespace {
+App* g_app = nullptr;
+
+const char* const common_manager_id = "common_property_manager_id";
+const char* const lang_manager_id = "lang_property_manager_id";
+} // namespace
+
+// An invisible widget whose update runs the application's per-update step.
+class DummyWidget : public Sexy::Widget {
+public:
+    explicit DummyWidget(App_Impl_* impl) : impl_(impl) {}
+    void Update() override;
+
+private:
+    App_Impl_* impl_;
+};
+
+class App_Impl_ {
+public:
+    explicit App_Impl_(App* owner) : owner(owner) {}
+
+    void per_update_step();
+    bool check_loading_finished();
+
+    App* owner;
+    std::unique_ptr<screens::ScreenSystem> screen_system;
+    Timer inactivity;
+    uint64_t frame_time_ms = 10;
+    float last_frame_seconds = 0;
+    bool fixed_step = true;
+    int resource_revision = 0;
+    std::string requested_groups;
+    Timer loading;
+    bool loading_under_way = false;
+    FrameStatistics frame_statistics;
+    int quality_level = 0;
+    std::string group_state_file = "grm.dat";
+    std::string common_properties_file = "xml/properties.xml";
+    std::string language_properties_file;
+    ConfigurationState config;
+    std::unique_ptr<DummyWidget> dummy_widget;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+};
+
+void DummyWidget::Update() { impl_->per_update_step(); }
+
+void App_Impl_::per_update_step()
+{
+    const uint64_t ms = static_cast<uint64_t>(static_cast<int64_t>(owner->mUpdateDuration));
+    if (loading_under_way)
+        check_loading_finished();
+    if (screen_system) {
+        last_frame_seconds = static_cast<float>(ms) / 1000.0f;
+        screen_system->update(last_frame_seconds);
+    }
+    if (owner->should_quit())
+        owner->Shutdown();
+}
+
+bool App_Impl_::check_loading_finished()
+{
+    // The group resource manager is not built yet: nothing is ever pending.
+    if (loading_under_way) {
+        requested_groups.clear();
+        loading_under_way = false;
+    }
+    return true;
+}
+
+uint64_t frame_time_from_dt(float dt)
+{
+    uint64_t ms = static_cast<uint64_t>(static_cast<double>(dt) * 1000.0 + 0.5);
+    return ms == 0 ? 1 : ms;
+}
+
+WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int client_width, int client_height)
+{
+    int width = window.mWidth, height = window.mHeight;
+    const int frame_w = window.mWidth - client_width, frame_h = window.mHeight - client_height;
+    if (work.mWidth < width && client_width > 0) {
+        const int new_width = work.mWidth;
+        height = frame_h + (work.mWidth - frame_w) * client_height / client_width;
+        width = new_width;
+        client_width = width - frame_w;
+        client_height = height - frame_h;
+    }
+    if (work.mHeight < height && client_height > 0) {
+        width = frame_w + (work.mHeight - frame_h) * client_width / client_height;
+        height = work.mHeight;
+    }
+    return {work.mX + (work.mWidth - width) / 2, work.mY + (work.mHeight - height) / 2, width, height};
+}
+
+App::App() : impl_(std::make_unique<App_Impl_>(this))
+{
+    g_app = this;
+    win32::pin_current_thread_to_processor(0);
+    PathBuffer folder = executable_folder();
+    if (!folder.empty())
+        win32::set_current_folder(folder.str());
+    mCompanyName = "Brandelore";
+    impl_->config.company = mCompanyName;
+    impl_->config.after_configuration = [this] { after_configuration(); };
+    impl_->config.apply_values = [] {
+        TextUsageLog::instance().set_enabled(config::app_text_logger_enabled.value());
+        set_frame_profiling(config::app_profile_frames.value());
+    };
+    impl_->dummy_widget = std::make_unique<DummyWidget>(impl_.get());
+    impl_->dummy_widget->mVisible = false;
+    mWidgetManager->AddWidget(impl_->dummy_widget.get());
+}
+
+App::~App()
+{
+    if (auto s = logs::info().stream())
+        s << "popcap::~App()" << std::endl;
+    if (impl_->screen_system) {
+        impl_->screen_system->drop_all();
+        impl_->screen_system.reset();
+    }
+    if (impl_->dummy_widget) {
+        mWidgetManager->RemoveWidget(impl_->dummy_widget.get());
+        impl_->dummy_widget.reset();
+    }
+    mWidgetManager->RemoveAllWidgets(false);
+    if (!impl_->config.player_file.empty())
+        user_configuration().save(impl_->config.player_file);
+    if (impl_->selecter) {
+        impl_->selecter->save_all();
+        impl_->selecter->remove(common_manager_id);
+        impl_->selecter->remove(lang_manager_id);
+        PropertyManagerSelecter::set_instance(nullptr);
+        impl_->selecter.reset();
+    }
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App* App::instance() { return g_app; }
+
+std::shared_ptr<PropertyManagerSelecter> App::make_property_manager_selecter()
+{
+    return std::make_shared<PropertyManagerSelecter>();
+}
+
+void App::register_properties()
+{
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    if (!selecter)
+        return;
+    {
+        MemoryUsageScope scope("App::register_properties.common");
+        selecter->add(common_manager_id, impl_->common_properties_file);
+    }
+    {
+        MemoryUsageScope scope("App::register_properties.lang");
+        selecter->add(lang_manager_id, impl_->language_properties_file);
+    }
+}
+
+void App::load_application_configuration()
+{
+    impl_->config.product = mProductName;
+    popcap::load_application_configuration(impl_->config);
+    mUpdateOnlyFocused = config::app_update_only_focused.value();
+}
+
+void App::load_player_configuration(const std::string& path) { popcap::load_player_configuration(impl_->config, path); }
+
+const std::string& App::player_config_file() const { return impl_->config.player_file; }
+
+void App::Init()
+{
+    impl_->selecter = make_property_manager_selecter();
+    PropertyManagerSelecter::set_instance(impl_->selecter);
+    load_application_configuration();
+
+    impl_->frame_time_ms = frame_time_from_dt(dt());
+    impl_->fixed_step = dt_fixed();
+    mAllowSleep = allow_sleep();
+    mFrameTime = static_cast<int>(impl_->frame_time_ms);
+    mVariableTimestep = !impl_->fixed_step;
+    mRegKey = mCompanyName + "\\" + mProductName;
+
+    Sexy::SexyAppBase::Init();
+
+    std::unique_ptr<screens::ScreenSystem> system = make_screen_system();
+    if (system.get() != impl_->screen_system.get())
+        impl_->screen_system = std::move(system);
+    register_properties();
+    impl_->frame_statistics.update();
+}
+
+void App::MakeWindow()
+{
+    Sexy::SexyAppBase::MakeWindow();
+    if (mShutdown)
+        return;
+    if (impl_->screen_system)
+        impl_->screen_system->window_changed();
+    if (mIsWindowed)
+        fit_window_into_work_area();
+}
+
+void App::fit_window_into_work_area()
+{
+    Sexy::Rect window, client;
+    if (!GetWindowRect(window) || !GetClientRect(client))
+        return;
+    const WindowFit fit = fit_window(GetWorkArea(), window, client.mWidth, client.mHeight);
+    MoveWindow(fit.x, fit.y, fit.width, fit.height);
+}
+
+void App::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
+{
+    // The position is kept only while the external property editor shows; that window does not
+    // exist here, so nothing is written.
+    Sexy::SexyAppBase::SwitchScreenMode(wantWindowed, is3D, force);
+}
+
+void App::save_window_position()
+{
+    Sexy::Rect r;
+    if (GetWindowRect(r))
+        popcap::save_window_position(window_position_key(mWidth, mHeight), r.mX, r.mY, r.mX + r.mWidth,
+                                     r.mY + r.mHeight);
+}
+
+void App::restore_window_position()
+{
+    Sexy::Rect r;
+    int x = 0, y = 0;
+    if (GetWindowRect(r) && popcap::restore_window_position(window_position_key(mWidth, mHeight), r.mWidth, r.mHeight, x, y))
+        MoveWindow(x, y, r.mWidth, r.mHeight);
+}
+
+bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result)
+{
+    if (message == Sexy::WM_CLOSE && wParam == 0 && !may_close()) {
+        result = 0;
+        return true;
+    }
+    if (message == Sexy::WM_KEYDOWN) {
+        const bool ctrl = mWidgetManager->IsKeyDown(Sexy::KEYCODE_CONTROL);
+        const auto key = static_cast<int>(wParam);
+        if (ctrl && key == 'M') {
+            if (auto s = logs::info().stream())
+                s << "Total resources memory: 0" << std::endl;
+            if (auto s = logs::info().stream())
+                s << "Using resources memory: 0" << std::endl;
+        } else if (ctrl && key == 'P') {
+            if (frame_profiling()) {
+                write_frame_profile();
+                clear_frame_profile();
+            } else {
+                profiler_write_report(0.0, "profile.log");
+                if (auto s = logs::info().stream())
+                    s << "profile.log updated" << std::endl;
+            }
+        } else if (ctrl && mDebugKeysEnabled && (key == Sexy::KEYCODE_ADD || key == Sexy::KEYCODE_SUBTRACT)) {
+            mUpdateMultiplier = key == Sexy::KEYCODE_ADD ? mUpdateMultiplier * 2 : mUpdateMultiplier / 2;
+        } else if (key == Sexy::KEYCODE_F2) {
+            if (paklib::has_loose_file_list())
+                paklib::scan_loose_files();
+        }
+    }
+    if (impl_->screen_system)
+        impl_->screen_system->handle_message(message, wParam, lParam);
+    return false;
+}
+
+bool App::UpdateAppStep(bool* updated)
+{
+    Sexy::SexyAppBase::UpdateAppStep(updated);
+    // The inactivity rule: full speed for 5 s after losing activation, then 10 ms sleeps.
+    Timer& idle = impl_->inactivity;
+    if (mActive) {
+        if (!idle.paused())
+            idle.pause();
+        return true;
+    }
+    if (idle.paused()) {
+        idle.restart(0);
+        idle.resume();
+    }
+    if (idle.elapsed_ms() > 5000)
+        SleepMs(10);
+    return true;
+}
+
+bool App::UpdateApp()
+{
+    begin_profiled_frame();
+    const bool running = Sexy::SexyAppBase::UpdateApp();
+    end_profiled_frame();
+    return running;
+}
+
+screens::ScreenSystem* App::screen_system() const { return impl_->screen_system.get(); }
+const std::string& App::language() const { return impl_->config.language; }
+const std::string& App::publisher() const { return impl_->config.publisher; }
+void App::set_resource_revision(int revision) { impl_->resource_revision = revision; }
+int App::quality_level() const { return impl_->quality_level; }
+void App::set_common_properties_file(const std::string& path) { impl_->common_properties_file = path; }
+void App::set_language_properties_file(const std::string& path) { impl_->language_properties_file = path; }
+uint64_t App::frame_time_ms() const { return impl_->frame_time_ms; }
+float App::last_frame_seconds() const { return impl_->last_frame_seconds; }
+
+} // namespace tovak::popcap

@@ -1,0 +1,80 @@
+#pragma once
+// The application object over the framework's application base: it owns the screen system, the
+// property files of the skin, the player's configuration, the frame timing handed to the screen
+// system on every update, a few developer keys and the order of set-up and tear-down.
+#include "app/ConfigurationSources.h"
+
+#include "sexy/SexyAppBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tovak::screens {
+class ScreenSystem;
+}
+
+namespace tovak::popcap {
+
+class PropertyManagerSelecter;
+class App_Impl_;
+
+class App : public Sexy::SexyAppBase {
+public:
+    App();
+    ~App() override;
+
+    // The framework's operations, as the application changes them.
+    void MakeWindow() override;
+    void Init() override;
+    bool WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
+    void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false) override;
+    bool UpdateAppStep(bool* updated) override;
+    bool UpdateApp() override;
+
+    virtual std::shared_ptr<PropertyManagerSelecter> make_property_manager_selecter();
+    virtual void register_properties();
+    virtual void after_configuration() {}
+    virtual bool should_quit() = 0;
+    virtual std::unique_ptr<screens::ScreenSystem> make_screen_system() = 0;
+    virtual bool may_close() { return true; }
+
+    static App* instance();
+
+    screens::ScreenSystem* screen_system() const;
+    const std::string& language() const;
+    const std::string& publisher() const;
+    void set_resource_revision(int revision);
+    int quality_level() const;
+    void set_common_properties_file(const std::string& path);
+    void set_language_properties_file(const std::string& path);
+    uint64_t frame_time_ms() const;
+    float last_frame_seconds() const;
+
+    // Configuration (run by start-up and again by Init, where it stops after the paths).
+    void load_application_configuration();
+    void load_player_configuration(const std::string& path);
+    const std::string& player_config_file() const;
+    void save_window_position();
+    void restore_window_position();
+
+    // The window's placement: fitted into the desktop's work area and centred.
+    void fit_window_into_work_area();
+
+    App_Impl_& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<App_Impl_> impl_;
+};
+
+// The window size fitted into a work area keeping the client area's proportions, and its position
+// centred in the work area.
+struct WindowFit {
+    int x, y, width, height;
+};
+WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int client_width, int client_height);
+
+// "app/@dt" as the update step in milliseconds: round(dt * 1000), at least 1.
+uint64_t frame_time_from_dt(float dt);
+
+} // namespace tovak::popcap

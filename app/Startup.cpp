@@ -1,0 +1,153 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "app/AppPaths.h"
+#include "app/ConfigValue.h"
+
+#include "paklib/LooseFiles.h"
+#include "paklib/PakInterface.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "tovak/CrashDump.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
+#include "tovak/popcap/gui/ScreenSystem.h"
+
+#include "sexy/WindowDriver.h"
+
+#include <memory>
+
+namespace tovak::popcap {
+
+namespace {
+
+const LogChannel& startup_log()
+{
+    static const LogChannel c("startup", 4, 0);
+    return c;
+}
+
+void note(const std::string& text)
+{
+    if (auto s = startup_log().stream())
+        s << text << std::endl;
+}
+
+// A step whose subsystem is not in the program yet.
+void not_built(const char* step) { note(std::string(step) + ": not built yet"); }
+
+// The application until the title's own class exists: the shell over an empty screen system.
+class ShellApp : public App {
+public:
+    bool should_quit() override { return !screen_system() || screen_system()->finished(); }
+    std::unique_ptr<screens::ScreenSystem> make_screen_system() override
+    {
+        return std::make_unique<screens::ScreenSystem>();
+    }
+};
+
+// The process-wide package interface.
+paklib::PakInterface& packages()
+{
+    static paklib::PakInterface iface;
+    return iface;
+}
+
+void mount(const std::string& name)
+{
+    if (packages().mount_archive(name))
+        note("mounted " + name);
+    else
+        note("not mounted " + name);
+}
+
+} // namespace
+
+bool is_survey_enabled()
+{
+    static const bool enabled = !config::app_survey_mode_disabled.value() &&
+                                (file_exists("survey.url") || file_exists("survey"));
+    return enabled;
+}
+
+void open_survey_url()
+{
+    // Opening a page with the desktop's browser is not part of this program yet.
+    not_built("survey page");
+}
+
+int run_application()
+{
+    const std::string version = std::string(version_text()) + "(" + build_text() + ")";
+    init_minidump("-" + version);
+    // All log classes are off until the ".log.ini" read at the first message opens them.
+    disable_log_classes(7, -2147483647);
+    not_built("script state and script classes");
+
+    ShellApp app;
+    app.set_resource_revision(2);
+    app.mCompanyName = "Brandelore";
+    app.mProductName = "Velmora";
+    app.mProductVersion = version;
+    app.mTitle = L"Velmora";
+    app.mRegKey = app.mCompanyName + "\\" + app.mProductName;
+    set_default_dt(0.01f);
+    set_default_dt_fixed(false);
+    set_default_allow_sleep(true);
+    not_built("skin on-demand loading");
+
+    app.load_application_configuration();
+    const std::string language = app.language().empty() ? "en" : app.language();
+    note("configuration read: language " + language + ", publisher " + app.publisher() + ", player file " +
+         app.player_config_file());
+
+    for (const std::string& name : {std::string("packages\\xml.pak"), "packages\\xml_" + language + ".pak",
+                                    std::string("packages\\lua.pak"), std::string("packages\\data.pak"),
+                                    "packages\\data_" + language + ".pak", std::string("packages\\data_logo.pak")})
+        mount(name);
+
+    set_product_postfix(app.mCompanyName + "/" + app.mProductName + "/" + app.publisher());
+    not_built("usage statistics");
+
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.m3x4Width = 1024;
+    app.m3x4Height = 768;
+    app.set_language_properties_file("xml_" + language + "/properties_" + language + ".xml");
+    app.set_common_properties_file("xml/properties.xml");
+    app.mIs3x4 = !config::wide_screen.value();
+    not_built("skin and its \"Common\" resources");
+
+    app.Init();
+    note("window opened: " + std::to_string(app.mWindowWidth) + "x" + std::to_string(app.mWindowHeight) +
+         (app.mIsWindowed ? " windowed" : " full screen") + " (" + app.GetWindowDriver()->name + ")");
+
+    not_built("main.lua");
+    if (!config::design_mode.value())
+        paklib::scan_loose_files();
+    app.SwitchScreenMode(!config::full_screen.value(), true, false);
+    not_built("sound and music volumes");
+    not_built("window title from the skin");
+    not_built("level preloading");
+    if (!config::design_mode.value()) {
+        if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance())
+            selecter->set_read_only_all();
+    } else {
+        not_built("property editor registries");
+    }
+    not_built("game resources, main menu, script callbacks and dialog styles");
+
+    note("main loop");
+    app.Start();
+    note("main loop ended");
+
+    not_built("game session");
+    // Write back the window mode when it differs from the player's setting.
+    if (app.mIsWindowed == config::full_screen.value())
+        config::full_screen.set(!app.mIsWindowed);
+    const bool wide = app.mWidth * 3 != app.mHeight * 4;
+    if (wide != config::wide_screen.value())
+        config::wide_screen.set(wide);
+    return 0;
+}
+
+} // namespace tovak::popcap

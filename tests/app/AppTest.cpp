@@ -1,0 +1,140 @@
+#include "support/TestSupport.h"
+
+#include "app/App.h"
+#include "app/FrameProfiler.h"
+
+#include "tovak/popcap/gui/ScreenSystem.h"
+
+#include "sexy/WindowDriver.h"
+#include "win32/Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap;
+
+namespace {
+
+// An application on a fake clock: every wait advances the clock instead of sleeping.
+class TestApp : public App {
+public:
+    TestApp()
+    {
+        previous_ = win32::set_time_source([this] { return now_ns; });
+        mWindowDriverName = "headless";
+    }
+    ~TestApp() override { win32::set_time_source(previous_); }
+    bool should_quit() override { return false; }
+    std::unique_ptr<tovak::screens::ScreenSystem> make_screen_system() override
+    {
+        return std::make_unique<tovak::screens::ScreenSystem>();
+    }
+    void SleepMs(uint32_t ms) override
+    {
+        if (ms == 10)
+            ++long_sleeps;
+        now_ns += int64_t(ms) * 1000000;
+    }
+
+    int64_t now_ns = 1'000'000'000;
+    int long_sleeps = 0;
+
+private:
+    win32::TimeSource previous_;
+};
+
+} // namespace
+
+TEST(App, FrameTimeFromDt)
+{
+    EXPECT_EQ(frame_time_from_dt(0.0166f), 17u);
+    EXPECT_EQ(frame_time_from_dt(0.0004f), 1u);
+    EXPECT_EQ(frame_time_from_dt(0.01f), 10u);
+    EXPECT_EQ(frame_time_from_dt(0.032f), 32u);
+}
+
+TEST(App, WindowFitsIntoTheWorkArea)
+{
+    // A framed window (16 wide, 39 high of frame) larger than the work area in width only.
+    WindowFit f = fit_window(Sexy::Rect(100, 50, 800, 600), Sexy::Rect(0, 0, 1296, 807), 1280, 768);
+    EXPECT_EQ(f.width, 800);
+    EXPECT_EQ(f.height, 39 + 784 * 768 / 1280);
+    EXPECT_EQ(f.x, 100);
+    EXPECT_EQ(f.y, 50 + (600 - f.height) / 2);
+
+    // Too wide and, after that, still too high: fitted to the height as well, and centred.
+    f = fit_window(Sexy::Rect(-200, 30, 800, 400), Sexy::Rect(0, 0, 1296, 807), 1280, 768);
+    EXPECT_EQ(f.height, 400);
+    EXPECT_EQ(f.width, 16 + (400 - 39) * 784 / 470);
+    EXPECT_EQ(f.x, -200 + (800 - f.width) / 2);
+    EXPECT_EQ(f.y, 30);
+
+    // A window that fits is only centred.
+    f = fit_window(Sexy::Rect(0, 0, 1920, 1080), Sexy::Rect(5, 5, 1296, 807), 1280, 768);
+    EXPECT_EQ(f.width, 1296);
+    EXPECT_EQ(f.x, (1920 - 1296) / 2);
+}
+
+TEST(App, LetterBoxOfTheFourByThreeShape)
+{
+    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
+    TestApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.m3x4Width = 1024;
+    app.m3x4Height = 768;
+    app.mIs3x4 = true;
+    app.Sexy::SexyAppBase::Init(); // the window without the configuration
+    EXPECT_EQ(app.mWidth, 1024);
+    EXPECT_EQ(app.mHeight, 768);
+    EXPECT_EQ(app.mLetterboxX, 128);
+    EXPECT_EQ(app.mLetterboxY, 0);
+    EXPECT_EQ(app.mWindowWidth, 1280);
+}
+
+TEST(App, InactivitySleepStartsAfterFiveSeconds)
+{
+    TestApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.Sexy::SexyAppBase::Init();
+    app.RunPasses(2); // the new window's own events
+    app.mActive = false;
+    // The first 5000 ms of inactivity run at full speed.
+    for (int i = 0; i < 50; ++i) {
+        app.UpdateAppStep(nullptr);
+        app.now_ns += 100'000'000;
+        if (i < 50 - 1) {
+            EXPECT_EQ(app.long_sleeps, 0) << "pass " << i;
+        }
+    }
+    app.now_ns += 100'000'000;
+    app.UpdateAppStep(nullptr);
+    EXPECT_EQ(app.long_sleeps, 1);
+    app.UpdateAppStep(nullptr);
+    EXPECT_EQ(app.long_sleeps, 2);
+
+    // Regaining activation stops it; the next loss counts from zero again.
+    app.mActive = true;
+    app.UpdateAppStep(nullptr);
+    EXPECT_EQ(app.long_sleeps, 2);
+    app.mActive = false;
+    app.UpdateAppStep(nullptr);
+    app.now_ns += 4'000'000'000;
+    app.UpdateAppStep(nullptr);
+    EXPECT_EQ(app.long_sleeps, 2);
+}
+
+TEST(App, FrameProfilerKeepsTheFiftySlowest)
+{
+    clear_frame_profile();
+    for (uint32_t i = 1; i <= 50; ++i)
+        keep_frame(i + 10, i, "r");
+    keep_frame(11, 99, "r"); // exactly the threshold: not kept
+    EXPECT_EQ(kept_frames().size(), 50u);
+    EXPECT_EQ(kept_frames().begin()->first, 11u);
+    keep_frame(100, 51, "slow");
+    EXPECT_EQ(kept_frames().size(), 50u);
+    EXPECT_EQ(kept_frames().begin()->first, 12u);
+    EXPECT_EQ(kept_frames().rbegin()->second.second, "slow");
+    clear_frame_profile();
+}

@@ -51,6 +51,10 @@ case "$cmd" in
   run)
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+      if [ $# -eq 0 ]; then
+        echo "no display: running headless for 600 frames"
+        set -- --window headless --frames 600
+      fi
     fi
     exec "$build_dir/app/velmora" "$@"
     ;;

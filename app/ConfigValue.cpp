@@ -1,5 +1,7 @@
 #include "app/ConfigValue.h"
 
+#include "app/Utils.h"
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -168,11 +170,7 @@ void set_primary_screen_size(int width, int height)
     }
 }
 
-bool wide_screen_default()
-{
-    const double ratio = static_cast<double>(g_screen_width) / g_screen_height;
-    return std::fabs(ratio - 5.0 / 3.0) < std::fabs(ratio - 4.0 / 3.0);
-}
+bool wide_screen_default() { return ratio_closer_to(g_screen_width, g_screen_height, 5.0f / 3, 4.0f / 3); }
 
 DemoConfigValueReadOnly<float> app_dt("app/@dt", 0.032f);
 DemoConfigValueReadOnly<bool> app_dt_fixed("app/@dt_fixed", false);

@@ -1,9 +1,20 @@
 #include "app/Utils.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 
 namespace tovak {
+
+float random_between(float lo, float hi)
+{
+    if (!(hi > lo))
+        return lo;
+    static std::mt19937 engine(std::random_device{}());
+    const int k = std::uniform_int_distribution<int>(0, 100)(engine);
+    return lo + (hi - lo) * static_cast<float>(k) / 100.0f;
+}
 
 void round_up_to_power_of_two(uint32_t& value)
 {
@@ -114,6 +125,20 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 } // namespace
+
+Sexy::Color white_with_alpha(float alpha)
+{
+    clamp(alpha, 0.0f, 1.0f);
+    return Sexy::Color(255, 255, 255, static_cast<int>(alpha * 255.0f + 0.5f));
+}
+
+bool ratio_closer_to(int width, int height, float a, float b)
+{
+    if (height <= 0)
+        return false;
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    return std::fabs(ratio - a) < std::fabs(ratio - b);
+}
 
 bool parse_sys_font(const std::string& text, std::string& face, unsigned int& size)
 {

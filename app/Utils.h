@@ -1,11 +1,15 @@
 #pragma once
 // Small shared functions of the layer over the framework: numbers, fitting, file names, system-font
 // specifications.
+#include "sexy/Color.h"
+
 #include <cstdint>
 #include <string>
 
 namespace tovak {
 
+// lo + (hi - lo) * k / 100 with k a random integer 0..100; lo when hi is not above lo.
+float random_between(float lo, float hi);
 // The smallest power of two not below the value; 0 and 1 give 1; a value above 2^31 is left as it is.
 void round_up_to_power_of_two(uint32_t& value);
 void clamp(float& value, float lo, float hi);
@@ -25,6 +29,10 @@ void transform(float v[4], const float m[16]);
 } // namespace math
 
 namespace popcap {
+// White with alpha round(alpha * 255), alpha clamped to 0..1.
+Sexy::Color white_with_alpha(float alpha);
+// The screen's width-to-height ratio is strictly closer to a than to b.
+bool ratio_closer_to(int width, int height, float a, float b);
 // "sys(Face, size)": the face and the size (12 without one, at most 50).
 bool parse_sys_font(const std::string& text, std::string& face, unsigned int& size);
 } // namespace popcap

@@ -69,3 +69,20 @@ TEST(Utils, FileNamesAndSystemFonts)
     EXPECT_FALSE(popcap::parse_sys_font("Arial", face, size));
     EXPECT_FALSE(popcap::parse_sys_font("sys(Arial", face, size));
 }
+
+TEST(Utils, ColoursRatiosAndRandomRanges)
+{
+    EXPECT_EQ(popcap::white_with_alpha(1.5f).mAlpha, 255);
+    EXPECT_EQ(popcap::white_with_alpha(0.5f).mAlpha, 128);
+    EXPECT_EQ(popcap::white_with_alpha(-1.0f).mAlpha, 0);
+    EXPECT_EQ(popcap::white_with_alpha(0.5f).mRed, 255);
+    EXPECT_TRUE(popcap::ratio_closer_to(1280, 768, 5.0f / 3, 4.0f / 3));
+    EXPECT_FALSE(popcap::ratio_closer_to(1024, 768, 5.0f / 3, 4.0f / 3));
+    EXPECT_FALSE(popcap::ratio_closer_to(1024, 0, 5.0f / 3, 4.0f / 3));
+    EXPECT_EQ(random_between(3.0f, 3.0f), 3.0f);
+    for (int i = 0; i < 100; ++i) {
+        const float v = random_between(1.0f, 2.0f);
+        EXPECT_GE(v, 1.0f);
+        EXPECT_LE(v, 2.0f);
+    }
+}

@@ -1,0 +1,269 @@
+#include "ResourceTestSupport.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <mutex>
+
+using namespace restest;
+using tovak::resources::Group;
+using tovak::resources::MemoryStatistics;
+using tovak::resources::ResourceDesc;
+using tovak::resources::WaitEstimate;
+
+namespace {
+
+BasicStrDup key(const std::string& path) { return ResourceDesc::make_key(S("img"), S(path), S("")); }
+
+std::unique_ptr<Group> group_of(const std::string& name, const std::string& prefix, int count)
+{
+    auto g = std::make_unique<Group>(S(name));
+    for (int i = 0; i < count; ++i)
+        g->add_resource(S("img"), S(prefix + std::to_string(100 + i)), S(""));
+    return g;
+}
+
+// Holds loads until the test opens it; counts how many loads run at once.
+class Gate {
+public:
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++inside_;
+        peak_ = std::max(peak_, inside_);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        --inside_;
+        ++done_;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int inside()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return inside_;
+    }
+    int peak()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return peak_;
+    }
+    int done()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int inside_ = 0, peak_ = 0, done_ = 0;
+};
+
+} // namespace
+
+TEST(BackgroundLoading, TwoThreadsFinishAWaitAndMeasureLoadTimes)
+{
+    FakeClock clock;
+    testsupport::TempDir dir;
+    const std::string state = dir.file("grm.dat");
+    Gate gate;
+    {
+        Started s(2, state);
+        // Each load "takes" 5 ms of the injected clock; the first two meet at the gate, which
+        // only two threads working at once can reach.
+        s.loader->during = [&](const std::string&) {
+            if (gate.done() + gate.inside() < 2) {
+                gate.pass();
+            }
+            clock.advance_ms(5);
+        };
+        s.grm->publish_group(*group_of("level", "data/", 20));
+        s.grm->wait_for(S("level"));
+        WaitEstimate estimate;
+        s.grm->flush_waits(&estimate);
+        EXPECT_EQ(estimate.has_jobs, 1);
+        EXPECT_EQ(estimate.job_count, 20u);
+        EXPECT_EQ(estimate.estimated_ms, 10u); // 20 unknown loads of 1 ms on 2 threads
+        EXPECT_FALSE(s.grm->is_waiting_done());
+        EXPECT_LT(s.grm->progress(), 1.0f);
+
+        ASSERT_TRUE(eventually([&] { return gate.inside() == 2; }));
+        gate.open();
+        ASSERT_TRUE(eventually([&] { return s.grm->is_waiting_done(); }));
+        EXPECT_EQ(s.grm->progress(), 1.0f);
+        EXPECT_TRUE(s.grm->is_group_loaded(S("level")));
+        EXPECT_EQ(gate.peak(), 2);
+        EXPECT_EQ(s.loader->call_count(), 20u); // no key loaded twice
+        EXPECT_EQ(s.grm->request_of(S("level"))->first, GroupResourceManager::wait_priority);
+        s.grm->save_state();
+        s.grm->release_all();
+    }
+    Started next(0, state);
+    EXPECT_GE(next.grm->known_load_time(key("data/100")), 5u);
+    EXPECT_EQ(next.grm->known_size(key("data/100")), 100u);
+    ASSERT_TRUE(next.grm->find_group(S("level")));
+    EXPECT_EQ(next.grm->find_group(S("level"))->resource_count(), 20u);
+
+    // Known load times now make the estimate.
+    next.grm->wait_for(S("level"));
+    WaitEstimate estimate;
+    next.grm->flush_waits(&estimate);
+    EXPECT_GE(estimate.estimated_ms, 100u); // thread count 0 divides by 1
+}
+
+TEST(BackgroundLoading, EmptyWaitGivesZerosAndFullProgress)
+{
+    Started s(1);
+    WaitEstimate estimate{1, 5, 5};
+    s.grm->flush_waits(&estimate);
+    EXPECT_EQ(estimate.has_jobs, 0);
+    EXPECT_EQ(estimate.estimated_ms, 0u);
+    EXPECT_EQ(estimate.job_count, 0u);
+    EXPECT_EQ(s.grm->progress(), 1.0f);
+    EXPECT_TRUE(s.grm->is_waiting_done());
+}
+
+TEST(BackgroundLoading, WithoutThreadsTheMainThreadWorksThroughTheWait)
+{
+    Started s(0);
+    s.grm->publish_group(*group_of("g", "w/", 3));
+    s.grm->load(S("img"), "w/101", ""); // already loaded: no job for it
+    s.grm->wait_for(S("g"));
+    WaitEstimate estimate;
+    s.grm->flush_waits(&estimate);
+    EXPECT_EQ(estimate.job_count, 2u);
+    int loaded = 0;
+    while (!s.grm->is_waiting_done() && loaded < 10)
+        loaded += s.grm->load_one_job();
+    EXPECT_EQ(loaded, 2);
+    EXPECT_TRUE(s.grm->is_group_loaded(S("g")));
+    EXPECT_FALSE(s.grm->load_one_job());
+}
+
+TEST(BackgroundLoading, OverTheLimitOnlyWaitedJobsAreTaken)
+{
+    Started s(2);
+    s.loader->keep = true; // held elsewhere, so the unloader cannot take them back
+    s.memory.used = 2000ull << 20;
+    ASSERT_TRUE(s.grm->over_limit());
+
+    s.grm->publish_group(*group_of("later", "p/", 5));
+    s.grm->request(S("later"), 1);
+    ASSERT_TRUE(eventually([&] {
+        MemoryStatistics m;
+        s.grm->memory_statistics(m);
+        return m.planned_jobs == 5;
+    }));
+
+    s.grm->publish_group(*group_of("now", "w/", 3));
+    s.grm->wait_for(S("now"));
+    s.grm->flush_waits();
+    ASSERT_TRUE(eventually([&] { return s.grm->is_waiting_done(); }));
+    EXPECT_TRUE(s.grm->is_group_loaded(S("now")));
+    EXPECT_EQ(s.loader->calls_starting("p/"), 0u);
+    MemoryStatistics m;
+    s.grm->memory_statistics(m);
+    EXPECT_GE(m.planned_jobs, 5u);
+
+    s.memory.used = 0; // cannot be measured: counts as under the limit
+    EXPECT_FALSE(s.grm->over_limit());
+    ASSERT_TRUE(eventually([&] { return s.grm->is_group_loaded(S("later")); }));
+    EXPECT_EQ(s.loader->calls_starting("p/"), 5u);
+}
+
+TEST(BackgroundLoading, HigherRequestsArePlannedFirstAndKeepSharedKeys)
+{
+    Started s(0);
+    auto low = group_of("low", "a/", 2);
+    low->add_resource(S("img"), S("shared"), S(""));
+    auto high = group_of("high", "b/", 1);
+    high->add_resource(S("img"), S("shared"), S(""));
+    s.grm->publish_group(*low);
+    s.grm->publish_group(*high);
+    {
+        GroupResourceManager::SuspendPlanning batch(*s.grm);
+        s.grm->request(S("low"), 1);
+        s.grm->request(S("high"), 2);
+    }
+    ASSERT_TRUE(eventually([&] {
+        MemoryStatistics m;
+        s.grm->memory_statistics(m);
+        return m.planned_jobs == 4;
+    }));
+    while (s.grm->load_one_job()) {
+    }
+    EXPECT_EQ(s.loader->calls(), (std::vector<std::string>{"b/100", "shared", "a/100", "a/101"}));
+}
+
+TEST(BackgroundLoading, ReleaseAllJoinsThreadsInTheMiddleOfLoads)
+{
+    Gate gate;
+    Started s(2);
+    s.loader->during = [&](const std::string&) { gate.pass(); };
+    s.grm->publish_group(*group_of("g", "x/", 10));
+    s.grm->request(S("g"), 1);
+    ASSERT_TRUE(eventually([&] { return gate.inside() == 2; }));
+
+    std::thread opener([&] {
+        // A moment for release_all to be waiting on the two blocked loads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        gate.open();
+    });
+    s.grm->release_all();
+    opener.join();
+    const int finished = gate.done();
+    EXPECT_EQ(gate.inside(), 0); // nobody is still in a load
+    EXPECT_EQ(s.grm->loaded_count(), 0u);
+    EXPECT_EQ(gate.done(), finished); // and nothing loads afterwards
+    s.grm->release_all();
+}
+
+TEST(BackgroundLoading, RefreshDropsEmptyResourcesAndRecordsReloadsAsDependencies)
+{
+    Started s(0);
+    s.loader->exists = [](const std::string& p) { return p != "gone.png"; };
+    auto kept = std::static_pointer_cast<FakeResource>(s.grm->load(S("img"), "a.png", ""));
+    s.grm->load(S("img"), "gone.png", "");
+    kept->on_refresh = [&] { s.grm->load(S("img"), "a_alpha.png", ""); };
+    s.grm->refresh_resources();
+    EXPECT_EQ(kept->refreshes, 1);
+    EXPECT_FALSE(s.grm->is_loaded(key("gone.png")));
+    EXPECT_EQ(s.grm->dependencies_of(key("a.png")).count(key("a_alpha.png")), 1u);
+    // After the refresh, loads are top-level again.
+    s.grm->load(S("img"), "b.png", "");
+    EXPECT_FALSE(s.grm->is_dependency(key("b.png")));
+}
+
+TEST(BackgroundLoading, DroppingPlannedJobsRemovesThoseAtOrBelowAPair)
+{
+    Started s(0);
+    s.grm->publish_group(*group_of("low", "a/", 2));
+    s.grm->publish_group(*group_of("high", "b/", 1));
+    {
+        GroupResourceManager::SuspendPlanning batch(*s.grm);
+        s.grm->request(S("low"), 1, 5);
+        s.grm->request(S("high"), 2, 5);
+    }
+    auto planned = [&] {
+        MemoryStatistics m;
+        s.grm->memory_statistics(m);
+        return m.planned_jobs;
+    };
+    ASSERT_TRUE(eventually([&] { return planned() == 3; }));
+    s.grm->drop_planned_jobs({1, 4});
+    EXPECT_EQ(planned(), 3u);
+    s.grm->drop_planned_jobs({1, 5});
+    EXPECT_EQ(planned(), 1u);
+    s.grm->drop_planned_jobs({2, 5});
+    EXPECT_EQ(planned(), 0u);
+}

@@ -1,0 +1,97 @@
+#include "resources/NamedProperties.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using tovak::BasicStrDup;
+using namespace tovak::popcap_game;
+
+namespace {
+
+BasicStrDup S(const std::string& s) { return BasicStrDup(s); }
+
+std::string u32(uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
+std::string str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())) + s; }
+
+template <class F>
+std::string written(F&& write)
+{
+    std::stringbuf buf(std::ios::out | std::ios::binary);
+    tovak::io::OStream out(&buf);
+    write(out);
+    return buf.str();
+}
+
+} // namespace
+
+TEST(NamedProperties, RecordForms)
+{
+    EXPECT_EQ(written([](auto& out) { write_named_properties(out, NamedProperties()); }), std::string(12, '\0'));
+    EXPECT_EQ(written([](auto& out) { write_named_properties_ptr(out, nullptr); }), u32(1) + std::string(1, '\0'));
+
+    auto p = std::make_shared<NamedProperties>(S("on_take"));
+    p->value_slot(S("sound")) = S("click");
+    p->value_slot(S("delay")) = S("2");
+    EXPECT_EQ(written([&](auto& out) { write_named_properties_ptr(out, p); }),
+              u32(1) + std::string(1, '\1') + u32(0) + str("on_take") + u32(2) + str("delay") + str("2") + str("sound") +
+                  str("click"));
+}
+
+TEST(NamedProperties, ReadsBackAllForms)
+{
+    const std::string record = u32(0) + str("act") + u32(3) + str("a") + str("1") + str("b") + str("2") + str("a") + str("3");
+    const struct {
+        std::string data;
+        bool present;
+    } cases[] = {
+        {u32(1) + std::string(1, '\1') + record, true},
+        {u32(1) + std::string(1, '\0'), false},
+        {record, true}, // a bare record where the wrapper was expected
+    };
+    for (const auto& c : cases) {
+        std::stringbuf buf(c.data);
+        tovak::io::IStream in(&buf);
+        auto p = std::make_shared<NamedProperties>(S("old"));
+        read_named_properties_ptr(in, p);
+        EXPECT_TRUE(in.good());
+        ASSERT_EQ(p != nullptr, c.present);
+        if (!p)
+            continue;
+        EXPECT_STREQ(p->name.c_str(), "act");
+        ASSERT_EQ(p->values.size(), 2u);
+        EXPECT_STREQ(p->values[S("a")].c_str(), "3"); // a later pair replaces an earlier one
+        EXPECT_STREQ(p->values[S("b")].c_str(), "2");
+    }
+}
+
+TEST(NamedProperties, DamagedStreamsKeepWhatWasRead)
+{
+    const std::string full = u32(0) + str("act") + u32(2) + str("a") + str("1") + str("b") + str("2");
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        std::stringbuf buf(full.substr(0, cut));
+        tovak::io::IStream in(&buf);
+        NamedProperties p(S("before"));
+        read_named_properties(in, p);
+        EXPECT_FALSE(in.good()) << cut;
+        EXPECT_LE(p.values.size(), 1u) << cut;
+        if (cut < 4 + 7) {
+            EXPECT_STREQ(p.name.c_str(), "before") << cut;
+        }
+    }
+    std::stringbuf huge(u32(0) + str("x") + u32(0x7FFFFFFF) + str("a"));
+    tovak::io::IStream in(&huge);
+    NamedProperties p;
+    read_named_properties(in, p);
+    EXPECT_FALSE(in.good());
+    EXPECT_TRUE(p.values.empty());
+}

@@ -27,6 +27,32 @@ uint64_t process_private_bytes()
     return resident > shared ? (resident - shared) * page_size() : 0;
 }
 
+bool machine_memory(uint64_t& total, uint64_t& available)
+{
+    std::ifstream f("/proc/meminfo");
+    std::string name;
+    uint64_t kib = 0, mem_total = 0, mem_available = 0, swap_free = 0;
+    bool have_total = false, have_available = false;
+    std::string unit;
+    while (f >> name >> kib) {
+        std::getline(f, unit);
+        if (name == "MemTotal:") {
+            mem_total = kib;
+            have_total = true;
+        } else if (name == "MemAvailable:") {
+            mem_available = kib;
+            have_available = true;
+        } else if (name == "SwapFree:") {
+            swap_free = kib;
+        }
+    }
+    if (!have_total || !have_available)
+        return false;
+    total = mem_total * 1024;
+    available = (mem_available + swap_free) * 1024;
+    return true;
+}
+
 bool is_debugger_present()
 {
     std::ifstream f("/proc/self/status");

@@ -8,6 +8,8 @@ namespace win32 {
 
 uint32_t page_size();               // the system page size; 0 when unknown
 uint64_t process_private_bytes();   // resident private memory; 0 when it cannot be measured
+// The machine's physical memory and what is still available (free RAM and swap); false when unknown.
+bool machine_memory(uint64_t& total, uint64_t& available);
 bool is_debugger_present();
 void debug_break();                 // a trap the attached debugger stops at
 void output_debug_string(const std::string& text); // to stderr while a debugger is attached

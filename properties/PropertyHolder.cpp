@@ -113,6 +113,18 @@ bool PropertyHolder::bool_value(const std::string& name, bool default_value, con
     return text_to_bool(text);
 }
 
+std::pair<int32_t, int32_t> PropertyHolder::pair_value(const std::string& name, std::pair<int32_t, int32_t> default_value,
+                                                       const PropertyValueUpdaterPtr& updater)
+{
+    if (!node_)
+        return default_value;
+    const std::string text = value(name, pair_text(default_value.first, default_value.second), updater);
+    const std::vector<int32_t> numbers = int_list(text);
+    if (numbers.size() < 2)
+        return default_value;
+    return {numbers[0], numbers[1]};
+}
+
 Properties* PropertyHolder::read_base(const std::string& name, const std::string& default_text)
 {
     if (!node_)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tovak::properties {
 
@@ -35,6 +36,9 @@ public:
     int32_t int_value(const std::string& name, int32_t default_value, const PropertyValueUpdaterPtr& updater = {});
     float float_value(const std::string& name, float default_value, const PropertyValueUpdaterPtr& updater = {});
     bool bool_value(const std::string& name, bool default_value, const PropertyValueUpdaterPtr& updater = {});
+    // Text "first; second"; a text of fewer than two numbers gives the default.
+    std::pair<int32_t, int32_t> pair_value(const std::string& name, std::pair<int32_t, int32_t> default_value,
+                                           const PropertyValueUpdaterPtr& updater = {});
 
     // The attribute (from the node, its link target or bases), created with the default when
     // absent; registers the updater. The holder must have a node.

@@ -17,7 +17,8 @@ public:
 };
 
 // How a setter's argument is made from the text: as a variable's, except that floats accept a
-// decimal comma (its first "," is read as "."). Colour types use ColorConversion<T, true>.
+// decimal comma (its first "," is read as "."), and colours take the first four numbers of a
+// longer list.
 template <class T>
 struct SetterConversion : ValueConversion<T> {};
 
@@ -31,6 +32,9 @@ struct SetterConversion<float> {
         return static_cast<float>(text_to_double(t));
     }
 };
+
+template <>
+struct SetterConversion<Sexy::Color> : ColorConversion<Sexy::Color, true> {};
 
 // T is a plain type or a constant reference.
 template <class T>

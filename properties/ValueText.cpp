@@ -92,6 +92,9 @@ std::string float_text(float value)
     return out.str();
 }
 
+std::string pair_text(int32_t first, int32_t second) { return int_text(first) + "; " + int_text(second); }
+std::string pair_text(float first, float second) { return float_text(first) + "; " + float_text(second); }
+
 std::optional<std::array<int32_t, 4>> color_channels(const std::string& text, bool allow_more)
 {
     const std::vector<int32_t> v = int_list(text);

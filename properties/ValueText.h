@@ -1,8 +1,11 @@
 #pragma once
 // Conversions of property texts to typed values. All of them are independent of the C and C++
 // global locales: a "." is the decimal point whatever the user's locale says.
+#include "sexy/Color.h"
 #include "tovak/BasicStrDup.h"
+#include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
+#include "tovak/Vector2.h"
 
 #include <array>
 #include <cstdint>
@@ -29,14 +32,17 @@ std::vector<float> float_list(const std::string& text);
 // The text a standard output stream writes for the number (six significant digits for floats).
 std::string int_text(int32_t value);
 std::string float_text(float value);
+// Two numbers separated by "; ".
+std::string pair_text(int32_t first, int32_t second);
+std::string pair_text(float first, float second);
 
 // Red, green, blue, alpha of a colour text, each taken modulo 256. Three numbers give alpha 255;
 // `allow_more` takes the first four of a longer list, else a longer list gives nothing.
 std::optional<std::array<int32_t, 4>> color_channels(const std::string& text, bool allow_more);
 
 // ValueConversion<T>::from_text(text) -> std::optional<T>: the value an updater of T applies, or
-// nothing when the text gives none. Types defined elsewhere (sizes, vectors, colours) add their
-// specialisation beside their definition, from PairConversion or ColorConversion below.
+// nothing when the text gives none. Other types add their specialisation from PairConversion or
+// ColorConversion below.
 template <class T>
 struct ValueConversion;
 
@@ -91,6 +97,10 @@ template <>
 struct ValueConversion<math::Point2<int>> : PairConversion<math::Point2<int>, int> {};
 template <>
 struct ValueConversion<math::Point2<float>> : PairConversion<math::Point2<float>, float> {};
+template <>
+struct ValueConversion<math::Vector2<int>> : PairConversion<math::Vector2<int>, int> {};
+template <>
+struct ValueConversion<math::Dimensions2<int>> : PairConversion<math::Dimensions2<int>, int> {};
 
 // A colour type built from (red, green, blue, alpha). The variable form refuses lists of five or
 // more numbers, the setter form takes their first four.
@@ -104,5 +114,8 @@ struct ColorConversion {
         return T((*c)[0], (*c)[1], (*c)[2], (*c)[3]);
     }
 };
+
+template <>
+struct ValueConversion<Sexy::Color> : ColorConversion<Sexy::Color, false> {};
 
 } // namespace tovak::properties

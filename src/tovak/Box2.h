@@ -1,0 +1,31 @@
+#pragma once
+// A box given by the position of its top-left corner and its size.
+#include "tovak/Dimensions2.h"
+#include "tovak/Point2.h"
+
+namespace tovak::math {
+
+template <class T> class Box2 {
+public:
+    constexpr Box2() = default;
+    constexpr Box2(const Point2<T>& position, const Dimensions2<T>& dimensions)
+        : position_(position), dimensions_(dimensions)
+    {
+    }
+    constexpr Box2(T x, T y, T width, T height) : position_(x, y), dimensions_(width, height) {}
+
+    constexpr const Point2<T>& position() const { return position_; }
+    constexpr const Dimensions2<T>& dimensions() const { return dimensions_; }
+    constexpr T x() const { return position_.x(); }
+    constexpr T y() const { return position_.y(); }
+    constexpr T width() const { return dimensions_.width(); }
+    constexpr T height() const { return dimensions_.height(); }
+
+    constexpr bool operator==(const Box2&) const = default;
+
+private:
+    Point2<T> position_;
+    Dimensions2<T> dimensions_;
+};
+
+} // namespace tovak::math

@@ -30,25 +30,6 @@ bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
-std::string log_of(const std::function<void()>& fn)
-{
-    testsupport::TempDir dir;
-    const std::string path = dir.file("test.log");
-    const int rc = testsupport::run_in_child([&] {
-        tovak::default_log_stream().buffer()->set_file(path, tovak::file_write | tovak::file_create);
-        try {
-            fn();
-        } catch (...) {
-            return 2;
-        }
-        tovak::default_log_stream().flush();
-        return 0;
-    });
-    std::string text = testsupport::read_file(path);
-    if (rc != 0)
-        text += "\n<child failed>";
-    return text;
-}
 
 Started::Started(uint32_t threads, const std::string& state_path, uint32_t stamp)
 {

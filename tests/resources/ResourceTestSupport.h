@@ -1,4 +1,5 @@
 #pragma once
+#include "support/TestSupport.h"
 // Fake resources, loaders, memory meters and clocks for the resource tests.
 #include "resources/GroupResourceManager.h"
 #include "resources/Resource.h"
@@ -117,8 +118,7 @@ private:
 // Polls until the condition holds; false after a generous deadline (a hung background thread).
 bool eventually(const std::function<bool()>& condition);
 
-// Runs fn in a child process whose log goes to a file; returns the log's text.
-std::string log_of(const std::function<void()>& fn);
+using testsupport::log_of;
 
 // A started manager (no loading threads unless asked) with a fake loader under "img".
 struct Started {

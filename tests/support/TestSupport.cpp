@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "tovak/LogChannel.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +117,26 @@ int run_program(const std::string& path, const std::vector<std::string>& args, c
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return -1;
+}
+
+std::string log_of(const std::function<void()>& fn)
+{
+    TempDir dir;
+    const std::string path = dir.file("test.log");
+    const int rc = run_in_child([&] {
+        tovak::default_log_stream().buffer()->set_file(path, tovak::file_write | tovak::file_create);
+        try {
+            fn();
+        } catch (...) {
+            return 2;
+        }
+        tovak::default_log_stream().flush();
+        return 0;
+    });
+    std::string text = read_file(path);
+    if (rc != 0)
+        text += "\n<child failed>";
+    return text;
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int answer)

@@ -37,6 +37,11 @@ int run_in_child(const std::function<int()>& fn);
 int run_program(const std::string& path, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {});
 
+// Runs fn in a child whose default log goes to a file of its own (no filter set-up: everything that
+// passes the filters as they are) and returns the log text; "<child failed>" marks a child that
+// threw or ended badly.
+std::string log_of(const std::function<void()>& fn);
+
 // Records message boxes instead of showing them, answering with a fixed answer (0: the default button).
 class MessageBoxRecorder {
 public:

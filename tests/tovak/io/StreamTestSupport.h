@@ -109,7 +109,6 @@ protected:
     }
 };
 
-// Runs fn in a child process whose log goes to a file, and returns that log's text.
-std::string log_of(const std::function<void()>& fn);
+using testsupport::log_of;
 
 } // namespace streamtest

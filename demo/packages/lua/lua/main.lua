@@ -1,0 +1,1 @@
+-- The game's first script: run once the window and the device exist.

@@ -2,12 +2,15 @@
 // An image: a size and the drawing operations that draw onto it. Graphics clips and translates,
 // then calls these with rectangles inside the image; an image that has no pixels of its own
 // (a renderer's texture or render target) overrides them. The base draws nothing.
+#include <algorithm>
 #include <string>
 
 #include "sexy/Color.h"
 #include "sexy/Rect.h"
 
 namespace Sexy {
+
+class Graphics;
 
 // How drawn pixels meet the destination. Values above these belong to renderers.
 enum DrawMode { DRAWMODE_NORMAL = 0, DRAWMODE_ADDITIVE = 1 };
@@ -18,6 +21,9 @@ public:
     virtual ~Image();
     Image(const Image&) = default;
     Image& operator=(const Image&) = default;
+
+    // A lock on the pixels; defined with the image extensions (media/ImageLock.h).
+    class Lock;
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -33,9 +39,51 @@ public:
     virtual void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                             const Color& color, int drawMode, bool fastStretch);
 
+    // Hooks of the image extensions (media/). The defaults are those of an image without pixels:
+    // every lock fails (no address) and pixels read as transparent black.
+    virtual void lock(Lock&) {}   // the root of an atlas chain hands out its pixels
+    virtual void unlock(Lock&) {} // called only for a lock that got an address
+    virtual Color pixel_at(int, int) { return Color(0, 0, 0, 0); }
+    virtual bool is_opaque_at(int x, int y) { return get_pixel(x, y).mAlpha > 0; }
+    virtual int memory_size() const
+    {
+        return mParent ? 88 : static_cast<int>(mFilePath.size()) + mWidth * mHeight * 4 + 89;
+    }
+
+    // The colour at a point: a sub-image maps the point into its parent, an image without parent
+    // clamps it into itself and answers with pixel_at. Chains deeper than MAX_PARENT_DEPTH (a cycle
+    // of links) read transparent black.
+    static constexpr int MAX_PARENT_DEPTH = 32;
+    Color get_pixel(int x, int y)
+    {
+        Image* image = this;
+        for (int depth = 0; image->mParent; ++depth) {
+            if (depth == MAX_PARENT_DEPTH)
+                return Color(0, 0, 0, 0);
+            int rx = image->mWidth ? image->mRegionWidth / image->mWidth : 0;
+            int ry = image->mHeight ? image->mRegionHeight / image->mHeight : 0;
+            x = static_cast<int>(static_cast<float>(rx * x) + image->mOffsetX);
+            y = static_cast<int>(static_cast<float>(ry * y) + image->mOffsetY);
+            image = image->mParent;
+        }
+        if (image->mWidth <= 0 || image->mHeight <= 0)
+            return Color(0, 0, 0, 0);
+        return image->pixel_at(std::clamp(x, 0, image->mWidth - 1), std::clamp(y, 0, image->mHeight - 1));
+    }
+
     int mWidth = 0;
     int mHeight = 0;
     std::string mFilePath; // the file the image came from; empty for images made in memory
+
+    // An atlas sub-image shows the region at the offset of its parent; null for an ordinary image.
+    Image* mParent = nullptr;
+    int mOffsetX = 0;
+    int mOffsetY = 0;
+    int mRegionWidth = 0;
+    int mRegionHeight = 0;
+    bool mUsed = false;             // set whenever the image is drawn as a source
+    Graphics* mGraphics = nullptr;  // the graphics drawing on this image at the moment
+    bool mPremultiplied = false;    // the pixels carry premultiplied alpha
 };
 
 } // namespace Sexy

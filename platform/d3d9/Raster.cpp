@@ -1,0 +1,1614 @@
+// The rasterizer: vertex fetch and transform, clipping, triangle coverage in 28.4 fixed point
+// under the top-left rule, attribute planes, and the pixel pipeline run on spans of up to 256
+// pixels (texture sampling, texture-stage combination, alpha test, blending, store).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "d3d9/Formats_local.h"
+#include "d3d9/RasterKernels.h"
+#include "d3d9/Raster_local.h"
+
+namespace d3d9::detail {
+
+namespace {
+
+constexpr int32_t chunk = 256;
+constexpr double guard = 16384.0; // screen coordinates beyond this are clipped away
+
+// ---- Vertex layout ----------------------------------------------------------------------------
+
+struct Layout {
+    uint32_t size = 0;
+    bool rhw = false;
+    int32_t diffuse = -1, specular = -1;
+    uint32_t tex_count = 0;
+    uint32_t tex_off[8]{};
+    uint32_t tex_dims[8]{};
+};
+
+bool decode_fvf(DWORD fvf, Layout& l)
+{
+    uint32_t off = 0;
+    switch (fvf & D3DFVF_POSITION_MASK) {
+    case D3DFVF_XYZ: off = 12; break;
+    case D3DFVF_XYZRHW: off = 16; l.rhw = true; break;
+    case D3DFVF_XYZB1: off = 16; break;
+    case D3DFVF_XYZB2: off = 20; break;
+    case D3DFVF_XYZB3: off = 24; break;
+    case D3DFVF_XYZB4: off = 28; break;
+    case D3DFVF_XYZB5: off = 32; break;
+    default: return false;
+    }
+    if (fvf & D3DFVF_NORMAL)
+        off += 12;
+    if (fvf & D3DFVF_PSIZE)
+        off += 4;
+    if (fvf & D3DFVF_DIFFUSE) {
+        l.diffuse = int32_t(off);
+        off += 4;
+    }
+    if (fvf & D3DFVF_SPECULAR) {
+        l.specular = int32_t(off);
+        off += 4;
+    }
+    l.tex_count = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    if (l.tex_count > 8)
+        return false;
+    for (uint32_t i = 0; i < l.tex_count; ++i) {
+        const uint32_t f = (fvf >> (16 + 2 * i)) & 3;
+        const uint32_t dims = f == 0 ? 2 : f == 1 ? 3 : f == 2 ? 4 : 1;
+        l.tex_off[i] = off;
+        l.tex_dims[i] = dims;
+        off += 4 * dims;
+    }
+    l.size = off;
+    return true;
+}
+
+inline float rd_f(const uint8_t* p)
+{
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+inline uint32_t rd_u(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// ---- Vertices ---------------------------------------------------------------------------------
+
+// A vertex with its position in clip space (untransformed input) or on screen (x, y, z, rhw).
+struct Vtx {
+    double x, y, z, w;
+    uint32_t diffuse, specular;
+    float t[max_stages][2];
+};
+
+inline uint32_t lerp_colour(uint32_t a, uint32_t b, double t)
+{
+    if (a == b)
+        return a;
+    uint32_t r = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const double ca = double((a >> sh) & 255), cb = double((b >> sh) & 255);
+        const double v = std::nearbyint(ca + (cb - ca) * t);
+        r |= uint32_t(std::clamp(v, 0.0, 255.0)) << sh;
+    }
+    return r;
+}
+
+Vtx lerp_vtx(const Vtx& a, const Vtx& b, double t, int32_t stages)
+{
+    Vtx r;
+    r.x = a.x + (b.x - a.x) * t;
+    r.y = a.y + (b.y - a.y) * t;
+    r.z = a.z + (b.z - a.z) * t;
+    r.w = a.w + (b.w - a.w) * t;
+    r.diffuse = lerp_colour(a.diffuse, b.diffuse, t);
+    r.specular = lerp_colour(a.specular, b.specular, t);
+    for (int32_t s = 0; s < stages; ++s)
+        for (int k = 0; k < 2; ++k)
+            r.t[s][k] = float(a.t[s][k] + (b.t[s][k] - a.t[s][k]) * t);
+    return r;
+}
+
+// Sutherland-Hodgman against dist(v) >= 0; the polygon stays in `poly`.
+template <class Dist> void clip_poly(Vtx* poly, int32_t& n, Vtx* scratch, Dist dist, int32_t stages)
+{
+    if (n < 3)
+        return;
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const Vtx& p = poly[(i + n - 1) % n];
+        const Vtx& c = poly[i];
+        const double dp = dist(p), dc = dist(c);
+        if (dc >= 0) {
+            if (dp < 0)
+                scratch[m++] = lerp_vtx(p, c, dp / (dp - dc), stages);
+            scratch[m++] = c;
+        } else if (dp >= 0) {
+            scratch[m++] = lerp_vtx(p, c, dp / (dp - dc), stages);
+        }
+    }
+    std::copy(scratch, scratch + m, poly);
+    n = m;
+}
+
+// ---- Attribute planes -------------------------------------------------------------------------
+
+struct Plane {
+    double x0 = 0, y0 = 0, f0 = 0, dx = 0, dy = 0;
+    double at(double x, double y) const { return f0 + dx * (x - x0) + dy * (y - y0); }
+    void scale(double k)
+    {
+        f0 *= k;
+        dx *= k;
+        dy *= k;
+    }
+};
+
+struct PlaneBuilder {
+    double x0, y0, ex1, ey1, ex2, ey2, det;
+    PlaneBuilder(double ax, double ay, double bx, double by, double cx, double cy)
+        : x0(ax), y0(ay), ex1(bx - ax), ey1(by - ay), ex2(cx - ax), ey2(cy - ay), det(ex1 * ey2 - ex2 * ey1)
+    {
+    }
+    Plane make(double f0, double f1, double f2) const
+    {
+        Plane p;
+        p.x0 = x0;
+        p.y0 = y0;
+        p.f0 = f0;
+        if (det != 0) {
+            p.dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
+            p.dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
+        }
+        return p;
+    }
+};
+
+// v in 16.16 fixed point, rounded half up; NaN gives 0.
+inline int64_t to_fixed(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::clamp(v * 65536.0, -1e15, 1e15) + 0.5;
+    const int64_t t = int64_t(v); // toward zero, then down to the floor
+    return t > v ? t - 1 : t;
+}
+
+// ---- Stage configuration -----------------------------------------------------------------------
+
+enum AddrKind { AddrClamp, AddrWrap, AddrOther };
+
+struct StageCfg {
+    uint32_t cop = 1, carg1 = 2, carg2 = 1, carg0 = 1;
+    uint32_t aop = 1, aarg1 = 2, aarg2 = 1, aarg0 = 1;
+    uint32_t result = D3DTA_CURRENT;
+    uint32_t constant = 0;
+    bool uses_tex = false;
+    const StageTexture* tex = nullptr; // null: reads as opaque white
+    uint32_t addr_u = D3DTADDRESS_WRAP, addr_v = D3DTADDRESS_WRAP;
+    uint32_t mag = D3DTEXF_POINT, min = D3DTEXF_POINT, mip = D3DTEXF_NONE;
+    uint32_t max_mip = 0;
+    float lod_bias = 0;
+    uint32_t border = 0;
+};
+
+// Per primitive: the chosen level and filter of a stage and its coordinate planes in texels.
+struct StagePlanes {
+    const TexLevelView* level = nullptr;
+    bool linear = false;
+    Plane u, v; // texel units (times q under perspective)
+};
+
+struct Planes {
+    bool persp = false;
+    Plane q;
+    bool gouraud = false;
+    uint32_t flat_diffuse = 0xFFFFFFFFu, flat_specular = 0;
+    Plane dif[4], spc[4];
+    StagePlanes st[max_stages];
+};
+
+bool arg_reads(uint32_t arg, uint32_t what) { return (arg & D3DTA_SELECTMASK) == what; }
+
+uint32_t op_arg_count(uint32_t op)
+{
+    switch (op) {
+    case D3DTOP_DISABLE: return 0;
+    case D3DTOP_SELECTARG1: return 1;
+    case D3DTOP_MULTIPLYADD: case D3DTOP_LERP: return 3;
+    default: return 2;
+    }
+}
+
+// ---- Sampling ---------------------------------------------------------------------------------
+
+inline uint64_t spread(uint32_t c)
+{
+    return uint64_t(c & 0xFF) | (uint64_t(c & 0xFF00) << 8) | (uint64_t(c & 0xFF0000) << 16) |
+           (uint64_t(c & 0xFF000000u) << 24);
+}
+
+inline uint32_t compact(uint64_t v)
+{
+    return uint32_t(v & 0xFF) | uint32_t((v >> 8) & 0xFF00) | uint32_t((v >> 16) & 0xFF0000) |
+           uint32_t((v >> 24) & 0xFF000000u);
+}
+
+// (a * (256 - f) + b * f + 128) >> 8 on each channel.
+inline uint64_t lerp8(uint64_t a, uint64_t b, uint32_t f)
+{
+    return ((a * (256 - f) + b * f + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+}
+
+inline uint32_t bilerp(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy)
+{
+    const uint64_t top = lerp8(spread(c00), spread(c10), fx);
+    const uint64_t bottom = lerp8(spread(c01), spread(c11), fx);
+    return compact(lerp8(top, bottom, fy));
+}
+
+inline int64_t wrap_index(int64_t i, int32_t n)
+{
+    if ((n & (n - 1)) == 0)
+        return i & (n - 1);
+    const int64_t m = i % n;
+    return m < 0 ? m + n : m;
+}
+
+// A texel index under any address mode; -1 for the border colour.
+inline int64_t address(int64_t i, int32_t n, uint32_t mode)
+{
+    switch (mode) {
+    case D3DTADDRESS_WRAP: return wrap_index(i, n);
+    case D3DTADDRESS_MIRROR: {
+        const int64_t m = wrap_index(i, 2 * n);
+        return m < n ? m : 2 * n - 1 - m;
+    }
+    case D3DTADDRESS_BORDER: return i < 0 || i >= n ? -1 : i;
+    case D3DTADDRESS_MIRRORONCE: {
+        const int64_t j = i < 0 ? -i - 1 : i;
+        return j >= n ? n - 1 : j;
+    }
+    default: return i < 0 ? 0 : i >= n ? n - 1 : i;
+    }
+}
+
+template <int K> inline int64_t addr_k(int64_t i, int32_t n, uint32_t mode)
+{
+    if constexpr (K == AddrClamp)
+        return i < 0 ? 0 : i >= n ? n - 1 : i;
+    else if constexpr (K == AddrWrap)
+        return wrap_index(i, n);
+    else
+        return address(i, n, mode);
+}
+
+struct SampleJob {
+    const TexLevelView* l;
+    uint32_t mode_u, mode_v, border;
+};
+
+template <bool Linear, int KU, int KV>
+void sample_loop(const SampleJob& j, const int64_t* U, const int64_t* V, int32_t n, uint32_t* out)
+{
+    const TexLevelView& l = *j.l;
+    const uint32_t* tx = l.texels;
+    const int32_t w = l.width, h = l.height, pitch = l.pitch;
+    const uint32_t orm = l.or_mask;
+    for (int32_t i = 0; i < n; ++i) {
+        if constexpr (!Linear) {
+            const int64_t iu = addr_k<KU>(U[i] >> 16, w, j.mode_u);
+            const int64_t iv = addr_k<KV>(V[i] >> 16, h, j.mode_v);
+            out[i] = (iu < 0 || iv < 0) ? j.border : (tx[iv * pitch + iu] | orm);
+        } else {
+            const int64_t su = U[i] - 32768, sv = V[i] - 32768;
+            const int64_t u0 = su >> 16, v0 = sv >> 16;
+            const uint32_t fx = uint32_t(su >> 8) & 255, fy = uint32_t(sv >> 8) & 255;
+            const int64_t a0 = addr_k<KU>(u0, w, j.mode_u), a1 = addr_k<KU>(u0 + 1, w, j.mode_u);
+            const int64_t b0 = addr_k<KV>(v0, h, j.mode_v), b1 = addr_k<KV>(v0 + 1, h, j.mode_v);
+            auto texel = [&](int64_t a, int64_t b) { return (a < 0 || b < 0) ? j.border : (tx[b * pitch + a] | orm); };
+            out[i] = bilerp(texel(a0, b0), texel(a1, b0), texel(a0, b1), texel(a1, b1), fx, fy);
+        }
+    }
+}
+
+using SampleFn = void (*)(const SampleJob&, const int64_t*, const int64_t*, int32_t, uint32_t*);
+
+template <bool Linear> SampleFn pick_sampler(uint32_t mu, uint32_t mv)
+{
+    auto kind = [](uint32_t m) { return m == D3DTADDRESS_CLAMP ? AddrClamp : m == D3DTADDRESS_WRAP ? AddrWrap : AddrOther; };
+    const int ku = kind(mu), kv = kind(mv);
+    static constexpr SampleFn table[3][3] = {
+        {&sample_loop<Linear, 0, 0>, &sample_loop<Linear, 0, 1>, &sample_loop<Linear, 0, 2>},
+        {&sample_loop<Linear, 1, 0>, &sample_loop<Linear, 1, 1>, &sample_loop<Linear, 1, 2>},
+        {&sample_loop<Linear, 2, 0>, &sample_loop<Linear, 2, 1>, &sample_loop<Linear, 2, 2>},
+    };
+    return table[ku][kv];
+}
+
+// ---- Texture-stage operations ----------------------------------------------------------------
+
+inline uint32_t sat(int32_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
+
+inline uint32_t mul8(uint32_t a, uint32_t b) { return div255r(a * b); }
+
+// One channel of an operation; la is the lerp alpha of the BLEND* operations.
+template <uint32_t Op> inline uint32_t op_channel(uint32_t a, uint32_t b, uint32_t z, uint32_t la, uint32_t aa)
+{
+    switch (Op) {
+    case D3DTOP_SELECTARG1: return a;
+    case D3DTOP_SELECTARG2: return b;
+    case D3DTOP_MODULATE2X: return div255r(std::min(2 * a * b, 65025u));
+    case D3DTOP_MODULATE4X: return div255r(std::min(4 * a * b, 65025u));
+    case D3DTOP_ADD: return std::min(a + b, 255u);
+    case D3DTOP_ADDSIGNED: return sat(int32_t(a + b) - 128);
+    case D3DTOP_ADDSIGNED2X: return sat(2 * (int32_t(a + b) - 128));
+    case D3DTOP_SUBTRACT: return a > b ? a - b : 0;
+    case D3DTOP_ADDSMOOTH: return std::min(a + mul8(b, 255 - a), 255u);
+    case D3DTOP_BLENDDIFFUSEALPHA:
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDFACTORALPHA:
+    case D3DTOP_BLENDCURRENTALPHA: return div255r(a * la + b * (255 - la));
+    case D3DTOP_BLENDTEXTUREALPHAPM: return std::min(a + mul8(b, 255 - la), 255u);
+    case D3DTOP_MODULATEALPHA_ADDCOLOR: return std::min(a + mul8(aa, b), 255u);
+    case D3DTOP_MODULATECOLOR_ADDALPHA: return std::min(mul8(a, b) + aa, 255u);
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return std::min(a + mul8(255 - aa, b), 255u);
+    case D3DTOP_MODULATEINVCOLOR_ADDALPHA: return std::min(mul8(255 - a, b) + aa, 255u);
+    case D3DTOP_MULTIPLYADD: return std::min(z + mul8(a, b), 255u);
+    case D3DTOP_LERP: return div255r(z * a + (255 - z) * b);
+    default: return mul8(a, b); // MODULATE, and the bump and dot-product operations
+    }
+}
+
+template <uint32_t Op>
+void op_loop(uint32_t* out, const uint32_t* a, const uint32_t* b, const uint32_t* z, const uint32_t* la, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t av = a[i], bv = b[i], zv = z[i], l = la[i] >> 24, aa = av >> 24;
+        uint32_t r = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            r |= op_channel<Op>((av >> sh) & 255, (bv >> sh) & 255, (zv >> sh) & 255, l, aa) << sh;
+        out[i] = r;
+    }
+}
+
+using OpFn = void (*)(uint32_t*, const uint32_t*, const uint32_t*, const uint32_t*, const uint32_t*, int32_t);
+
+OpFn pick_op(uint32_t op)
+{
+    switch (op) {
+    case D3DTOP_SELECTARG1: return &op_loop<D3DTOP_SELECTARG1>;
+    case D3DTOP_SELECTARG2: return &op_loop<D3DTOP_SELECTARG2>;
+    case D3DTOP_MODULATE2X: return &op_loop<D3DTOP_MODULATE2X>;
+    case D3DTOP_MODULATE4X: return &op_loop<D3DTOP_MODULATE4X>;
+    case D3DTOP_ADD: return &op_loop<D3DTOP_ADD>;
+    case D3DTOP_ADDSIGNED: return &op_loop<D3DTOP_ADDSIGNED>;
+    case D3DTOP_ADDSIGNED2X: return &op_loop<D3DTOP_ADDSIGNED2X>;
+    case D3DTOP_SUBTRACT: return &op_loop<D3DTOP_SUBTRACT>;
+    case D3DTOP_ADDSMOOTH: return &op_loop<D3DTOP_ADDSMOOTH>;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDFACTORALPHA:
+    case D3DTOP_BLENDCURRENTALPHA: return &op_loop<D3DTOP_BLENDDIFFUSEALPHA>;
+    case D3DTOP_BLENDTEXTUREALPHAPM: return &op_loop<D3DTOP_BLENDTEXTUREALPHAPM>;
+    case D3DTOP_MODULATEALPHA_ADDCOLOR: return &op_loop<D3DTOP_MODULATEALPHA_ADDCOLOR>;
+    case D3DTOP_MODULATECOLOR_ADDALPHA: return &op_loop<D3DTOP_MODULATECOLOR_ADDALPHA>;
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return &op_loop<D3DTOP_MODULATEINVALPHA_ADDCOLOR>;
+    case D3DTOP_MODULATEINVCOLOR_ADDALPHA: return &op_loop<D3DTOP_MODULATEINVCOLOR_ADDALPHA>;
+    case D3DTOP_MULTIPLYADD: return &op_loop<D3DTOP_MULTIPLYADD>;
+    case D3DTOP_LERP: return &op_loop<D3DTOP_LERP>;
+    default: return &op_loop<D3DTOP_MODULATE>;
+    }
+}
+
+inline bool alpha_passes(uint32_t a, uint32_t func, uint32_t ref)
+{
+    switch (func) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return a < ref;
+    case D3DCMP_EQUAL: return a == ref;
+    case D3DCMP_LESSEQUAL: return a <= ref;
+    case D3DCMP_GREATER: return a > ref;
+    case D3DCMP_NOTEQUAL: return a != ref;
+    case D3DCMP_GREATEREQUAL: return a >= ref;
+    default: return true;
+    }
+}
+
+// ---- Integer helpers of the coverage ------------------------------------------------------------
+
+inline int64_t floor_div(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    if ((n % d) != 0 && (n < 0))
+        --q;
+    return q;
+}
+
+inline int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
+
+// One edge's bound on X along successive rows, stepped exactly without division.
+struct EdgeStep {
+    int kind = 0; // 0: X >= q, 1: X <= q, 2: whole row when n >= 0
+    int64_t q = 0, r = 0, d = 0, bq = 0, br = 0;
+    int64_t n = 0, b = 0;
+
+    // E(X, Y) = a X + b Y + c >= t, at row y.
+    void init(int64_t a, int64_t bb, int64_t c, int64_t t, int64_t y)
+    {
+        if (a > 0) {
+            kind = 0;
+            d = a;
+            const int64_t nn = t - c - bb * y; // X >= nn / a
+            q = ceil_div(nn, a);
+            r = q * a - nn;
+            bq = floor_div(bb, a);
+            br = bb - bq * a;
+        } else if (a < 0) {
+            kind = 1;
+            d = -a;
+            const int64_t m = bb * y + c - t; // X <= m / d
+            q = floor_div(m, d);
+            r = m - q * d;
+            bq = floor_div(bb, d);
+            br = bb - bq * d;
+        } else {
+            kind = 2;
+            n = bb * y + c - t;
+            b = bb;
+        }
+    }
+
+    void next()
+    {
+        if (kind == 0) {
+            q -= bq;
+            r += br;
+            if (r >= d) {
+                q -= 1;
+                r -= d;
+            }
+        } else if (kind == 1) {
+            q += bq;
+            r += br;
+            if (r >= d) {
+                q += 1;
+                r -= d;
+            }
+        } else {
+            n += b;
+        }
+    }
+};
+
+// ---- The rasterizer of one draw call ------------------------------------------------------------
+
+enum class Combine { PassDiffuse, Texture, TextureModDiffuse, Generic };
+enum class BlendKind { Replace, SrcAlpha, SrcAlphaSep, Premul, Additive, Generic };
+
+const uint32_t* white_span()
+{
+    static const auto w = [] {
+        static uint32_t buf[chunk];
+        std::fill(buf, buf + chunk, 0xFFFFFFFFu);
+        return buf;
+    }();
+    return w;
+}
+
+class Raster {
+public:
+    Raster(const DrawState& st, const TargetView& tg) : st_(st), tg_(tg), k_(raster_kernels()) { setup(); }
+
+    bool ok() const { return ok_; }
+    void draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, uint32_t stride, const Layout& l);
+
+private:
+    void setup();
+    void fetch(const uint8_t* p, const Layout& l, Vtx& v) const;
+    void triangle(const Vtx& a, const Vtx& b, const Vtx& c);
+    void screen_triangle(const Vtx& a, const Vtx& b, const Vtx& c);
+    bool try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count);
+    void line(const Vtx& a, const Vtx& b, bool last);
+    void point(const Vtx& a);
+    void to_screen(Vtx& v) const;
+    bool finite_on_screen(const Vtx& v) const;
+    void build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, double ax, double ay, double bx,
+                      double by, double cx, double cy, bool flat_first) const;
+    void choose_levels(Planes& p) const;
+    void span(const Planes& p, int32_t x, int32_t y, int32_t n);
+    void run(const Planes& p, int32_t x, int32_t y, int32_t n);
+    const uint32_t* sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf);
+    void colours(const Plane* ch, const Planes& p, uint32_t flat, int32_t x, int32_t y, int32_t n, uint32_t* out);
+    const uint32_t* combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n);
+    void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
+    void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
+
+    const DrawState& st_;
+    const TargetView& tg_;
+    const RasterKernels& k_;
+    bool ok_ = true;
+
+    int32_t cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0; // clip rectangle, pixels, right and bottom open
+    int32_t stages_ = 0;
+    StageCfg stage_[max_stages];
+    uint32_t tfactor_ = 0xFFFFFFFFu;
+    bool specular_add_ = false;
+    bool flat_ = false;
+    uint32_t cull_ = D3DCULL_CCW, fill_ = D3DFILL_SOLID;
+    bool last_pixel_ = true;
+    Combine combine_ = Combine::Generic;
+    bool alpha_test_ = false;
+    uint32_t alpha_func_ = D3DCMP_ALWAYS, alpha_ref_ = 0;
+    BlendKind blend_ = BlendKind::Replace;
+    BlendSetup bs_;
+    uint32_t store_or_ = 0;
+    int32_t target_bytes_ = 4;
+    bool target_direct_ = true; // A8R8G8B8 or X8R8G8B8 storage
+    bool untransformed_ = false;
+    double mvp_[4][4]{};
+
+    // Span buffers.
+    uint32_t dif_[chunk], spc_[chunk], cur_[chunk], tmp_[chunk], tmp2_[chunk], tmpc_[chunk];
+    uint32_t tfac_[chunk], cst_[chunk], arg_[3][chunk], texbuf_[max_stages][chunk], dstbuf_[chunk];
+    uint8_t mask_[chunk];
+    int64_t uu_[chunk], vv_[chunk];
+    int32_t u32_[chunk], v32_[chunk];
+};
+
+void Raster::setup()
+{
+    const DWORD* rs = st_.rs;
+    // Clip rectangle: target, viewport, scissor.
+    cx0_ = 0;
+    cy0_ = 0;
+    cx1_ = tg_.width;
+    cy1_ = tg_.height;
+    const D3DVIEWPORT9& vp = st_.viewport;
+    cx0_ = std::max<int64_t>(cx0_, vp.X);
+    cy0_ = std::max<int64_t>(cy0_, vp.Y);
+    cx1_ = int32_t(std::min<int64_t>(cx1_, int64_t(vp.X) + vp.Width));
+    cy1_ = int32_t(std::min<int64_t>(cy1_, int64_t(vp.Y) + vp.Height));
+    if (rs[D3DRS_SCISSORTESTENABLE]) {
+        cx0_ = std::max<int32_t>(cx0_, st_.scissor.left);
+        cy0_ = std::max<int32_t>(cy0_, st_.scissor.top);
+        cx1_ = std::min<int32_t>(cx1_, st_.scissor.right);
+        cy1_ = std::min<int32_t>(cy1_, st_.scissor.bottom);
+    }
+    if (cx0_ >= cx1_ || cy0_ >= cy1_)
+        ok_ = false;
+
+    target_bytes_ = format_bytes(tg_.format);
+    uint32_t orm = 0;
+    target_direct_ = is_direct_argb(tg_.format, &orm);
+    store_or_ = orm;
+    if (!is_writable_colour_format(tg_.format))
+        ok_ = false;
+
+    // Texture stages, up to the first disabled colour operation.
+    stages_ = 0;
+    for (int32_t s = 0; s < max_stages; ++s) {
+        const DWORD* t = st_.tss[s];
+        if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE || t[D3DTSS_COLOROP] == 0 || t[D3DTSS_COLOROP] > D3DTOP_LERP)
+            break;
+        StageCfg& c = stage_[s];
+        c.cop = t[D3DTSS_COLOROP];
+        c.carg1 = t[D3DTSS_COLORARG1];
+        c.carg2 = t[D3DTSS_COLORARG2];
+        c.carg0 = t[D3DTSS_COLORARG0];
+        c.aop = t[D3DTSS_ALPHAOP];
+        c.aarg1 = t[D3DTSS_ALPHAARG1];
+        c.aarg2 = t[D3DTSS_ALPHAARG2];
+        c.aarg0 = t[D3DTSS_ALPHAARG0];
+        c.result = t[D3DTSS_RESULTARG];
+        c.constant = t[D3DTSS_CONSTANT];
+        auto reads_tex = [](uint32_t op, uint32_t a1, uint32_t a2, uint32_t a0) {
+            const uint32_t n = op_arg_count(op);
+            return (n >= 1 && arg_reads(a1, D3DTA_TEXTURE)) || (n >= 2 && arg_reads(a2, D3DTA_TEXTURE)) ||
+                   (n >= 3 && arg_reads(a0, D3DTA_TEXTURE)) || op == D3DTOP_BLENDTEXTUREALPHA ||
+                   op == D3DTOP_BLENDTEXTUREALPHAPM;
+        };
+        c.uses_tex = reads_tex(c.cop, c.carg1, c.carg2, c.carg0) || reads_tex(c.aop, c.aarg1, c.aarg2, c.aarg0);
+        c.tex = st_.tex[s].levels > 0 ? &st_.tex[s] : nullptr;
+        const DWORD* sm = st_.samp[s];
+        c.addr_u = sm[D3DSAMP_ADDRESSU];
+        c.addr_v = sm[D3DSAMP_ADDRESSV];
+        c.mag = sm[D3DSAMP_MAGFILTER];
+        c.min = sm[D3DSAMP_MINFILTER];
+        c.mip = sm[D3DSAMP_MIPFILTER];
+        c.max_mip = sm[D3DSAMP_MAXMIPLEVEL];
+        std::memcpy(&c.lod_bias, &sm[D3DSAMP_MIPMAPLODBIAS], 4);
+        c.border = sm[D3DSAMP_BORDERCOLOR];
+        ++stages_;
+    }
+    tfactor_ = rs[D3DRS_TEXTUREFACTOR];
+    specular_add_ = rs[D3DRS_SPECULARENABLE] != 0;
+    flat_ = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    cull_ = rs[D3DRS_CULLMODE];
+    fill_ = rs[D3DRS_FILLMODE];
+    last_pixel_ = rs[D3DRS_LASTPIXEL] != 0;
+
+    // The common combinations get their own paths.
+    combine_ = Combine::Generic;
+    if (!specular_add_) {
+        if (stages_ == 0) {
+            combine_ = Combine::PassDiffuse;
+        } else if (stages_ == 1) {
+            const StageCfg& c = stage_[0];
+            const bool res_current = (c.result & D3DTA_SELECTMASK) == D3DTA_CURRENT;
+            auto is = [](uint32_t a, uint32_t what) { return a == what; };
+            const bool tex_mod_dif_c = c.cop == D3DTOP_MODULATE &&
+                                       ((is(c.carg1, D3DTA_TEXTURE) && (is(c.carg2, D3DTA_DIFFUSE) || is(c.carg2, D3DTA_CURRENT))) ||
+                                        (is(c.carg2, D3DTA_TEXTURE) && (is(c.carg1, D3DTA_DIFFUSE) || is(c.carg1, D3DTA_CURRENT))));
+            const bool tex_mod_dif_a = c.aop == D3DTOP_MODULATE &&
+                                       ((is(c.aarg1, D3DTA_TEXTURE) && (is(c.aarg2, D3DTA_DIFFUSE) || is(c.aarg2, D3DTA_CURRENT))) ||
+                                        (is(c.aarg2, D3DTA_TEXTURE) && (is(c.aarg1, D3DTA_DIFFUSE) || is(c.aarg1, D3DTA_CURRENT))));
+            const bool sel_tex_c = c.cop == D3DTOP_SELECTARG1 && is(c.carg1, D3DTA_TEXTURE);
+            const bool sel_tex_a = c.aop == D3DTOP_SELECTARG1 && is(c.aarg1, D3DTA_TEXTURE);
+            if (res_current && tex_mod_dif_c && tex_mod_dif_a)
+                combine_ = Combine::TextureModDiffuse;
+            else if (res_current && sel_tex_c && sel_tex_a)
+                combine_ = Combine::Texture;
+        }
+    }
+
+    alpha_test_ = rs[D3DRS_ALPHATESTENABLE] != 0;
+    alpha_func_ = rs[D3DRS_ALPHAFUNC];
+    alpha_ref_ = rs[D3DRS_ALPHAREF] & 0xFF;
+
+    blend_ = BlendKind::Replace;
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        bs_.src = rs[D3DRS_SRCBLEND];
+        bs_.dst = rs[D3DRS_DESTBLEND];
+        bs_.op = rs[D3DRS_BLENDOP];
+        if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+            bs_.src_alpha = rs[D3DRS_SRCBLENDALPHA];
+            bs_.dst_alpha = rs[D3DRS_DESTBLENDALPHA];
+            bs_.op_alpha = rs[D3DRS_BLENDOPALPHA];
+        } else {
+            bs_.src_alpha = bs_.src;
+            bs_.dst_alpha = bs_.dst;
+            bs_.op_alpha = bs_.op;
+        }
+        bs_.factor = rs[D3DRS_BLENDFACTOR];
+        bs_.or_mask = store_or_;
+        auto norm = [](uint32_t& s, uint32_t& d) {
+            if (s == D3DBLEND_BOTHSRCALPHA) {
+                s = D3DBLEND_SRCALPHA;
+                d = D3DBLEND_INVSRCALPHA;
+            } else if (s == D3DBLEND_BOTHINVSRCALPHA) {
+                s = D3DBLEND_INVSRCALPHA;
+                d = D3DBLEND_SRCALPHA;
+            }
+        };
+        norm(bs_.src, bs_.dst);
+        norm(bs_.src_alpha, bs_.dst_alpha);
+        const bool add = bs_.op == D3DBLENDOP_ADD && bs_.op_alpha == D3DBLENDOP_ADD;
+        const bool same = bs_.src == bs_.src_alpha && bs_.dst == bs_.dst_alpha;
+        blend_ = BlendKind::Generic;
+        if (add && same) {
+            if (bs_.src == D3DBLEND_SRCALPHA && bs_.dst == D3DBLEND_INVSRCALPHA)
+                blend_ = BlendKind::SrcAlpha;
+            else if (bs_.src == D3DBLEND_ONE && bs_.dst == D3DBLEND_INVSRCALPHA)
+                blend_ = BlendKind::Premul;
+            else if (bs_.src == D3DBLEND_SRCALPHA && bs_.dst == D3DBLEND_ONE)
+                blend_ = BlendKind::Additive;
+            else if (bs_.src == D3DBLEND_ONE && bs_.dst == D3DBLEND_ZERO)
+                blend_ = BlendKind::Replace;
+        } else if (add && bs_.src == D3DBLEND_SRCALPHA && bs_.dst == D3DBLEND_INVSRCALPHA &&
+                   bs_.src_alpha == D3DBLEND_ONE && bs_.dst_alpha == D3DBLEND_INVSRCALPHA) {
+            blend_ = BlendKind::SrcAlphaSep;
+        }
+    }
+    // "alpha > 0" is implied by blends that leave the target unchanged at alpha 0.
+    if (alpha_test_ && ((alpha_func_ == D3DCMP_GREATER && alpha_ref_ == 0) ||
+                        (alpha_func_ == D3DCMP_GREATEREQUAL && alpha_ref_ == 1)) &&
+        (blend_ == BlendKind::SrcAlpha || blend_ == BlendKind::SrcAlphaSep || blend_ == BlendKind::Additive))
+        alpha_test_ = false;
+    if (alpha_test_ && alpha_func_ == D3DCMP_ALWAYS)
+        alpha_test_ = false;
+    if (alpha_test_ && alpha_func_ == D3DCMP_NEVER)
+        ok_ = false;
+}
+
+void Raster::fetch(const uint8_t* p, const Layout& l, Vtx& v) const
+{
+    const double x = rd_f(p), y = rd_f(p + 4), z = rd_f(p + 8);
+    if (l.rhw) {
+        v.x = x;
+        v.y = y;
+        v.z = z;
+        v.w = rd_f(p + 12); // rhw
+    } else {
+        double c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = x * mvp_[0][k] + y * mvp_[1][k] + z * mvp_[2][k] + mvp_[3][k];
+        v.x = c[0];
+        v.y = c[1];
+        v.z = c[2];
+        v.w = c[3];
+    }
+    v.diffuse = l.diffuse >= 0 ? rd_u(p + l.diffuse) : 0xFFFFFFFFu;
+    v.specular = l.specular >= 0 ? rd_u(p + l.specular) : 0;
+    for (int32_t s = 0; s < stages_; ++s) {
+        const uint32_t set = st_.tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        float u = 0, w = 0, r = 0;
+        uint32_t dims = 2;
+        if (set < l.tex_count) {
+            const uint8_t* t = p + l.tex_off[set];
+            dims = l.tex_dims[set];
+            u = rd_f(t);
+            w = dims >= 2 ? rd_f(t + 4) : 0.0f;
+            r = dims >= 3 ? rd_f(t + 8) : 0.0f;
+        }
+        const uint32_t ttf = st_.tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+        if (!l.rhw && (ttf & 0xFF) != 0) {
+            // Missing components: the one after the last given is 1, the rest 0.
+            const float in[4] = {u, dims >= 2 ? w : 1.0f, dims >= 3 ? r : (dims == 2 ? 1.0f : 0.0f),
+                                 dims >= 3 ? 1.0f : 0.0f};
+            const D3DMATRIX& m = st_.texture[s];
+            float o[4];
+            for (int k = 0; k < 4; ++k)
+                o[k] = in[0] * m.m[0][k] + in[1] * m.m[1][k] + in[2] * m.m[2][k] + in[3] * m.m[3][k];
+            const uint32_t count = std::min<uint32_t>(ttf & 0xFF, 4);
+            if ((ttf & D3DTTFF_PROJECTED) && count >= 2 && o[count - 1] != 0) {
+                o[0] /= o[count - 1];
+                o[1] /= o[count - 1];
+            }
+            u = o[0];
+            w = o[1];
+        }
+        v.t[s][0] = u;
+        v.t[s][1] = w;
+    }
+}
+
+void Raster::to_screen(Vtx& v) const
+{
+    const D3DVIEWPORT9& vp = st_.viewport;
+    const double iw = 1.0 / v.w;
+    v.x = vp.X + (1.0 + v.x * iw) * vp.Width * 0.5;
+    v.y = vp.Y + (1.0 - v.y * iw) * vp.Height * 0.5;
+    v.z = vp.MinZ + v.z * iw * (vp.MaxZ - vp.MinZ);
+    v.w = iw;
+}
+
+bool Raster::finite_on_screen(const Vtx& v) const
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= guard && std::fabs(v.y) <= guard &&
+           std::isfinite(v.w) && v.w > 0;
+}
+
+void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, uint32_t stride, const Layout& l)
+{
+    if (!ok_ || count == 0)
+        return;
+    untransformed_ = !l.rhw;
+    if (untransformed_) {
+        // p' = p * world * view * projection, row vectors.
+        double a[4][4], b[4][4];
+        auto mul = [](double r[4][4], const double x[4][4], const D3DMATRIX& y) {
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    double s = 0;
+                    for (int k = 0; k < 4; ++k)
+                        s += x[i][k] * double(y.m[k][j]);
+                    r[i][j] = s;
+                }
+        };
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                a[i][j] = st_.world.m[i][j];
+        mul(b, a, st_.view);
+        mul(mvp_, b, st_.projection);
+    }
+
+    // Vertices are fetched in small groups, so any count streams through fixed storage.
+    Vtx v[6];
+    auto get = [&](uint32_t i, Vtx& out) { fetch(data + size_t(i) * stride, l, out); };
+
+    switch (type) {
+    case D3DPT_TRIANGLELIST:
+        if (count == 6 && l.rhw) {
+            for (uint32_t i = 0; i < 6; ++i)
+                get(i, v[i]);
+            if (try_rect(v, type, count))
+                return;
+        }
+        for (uint32_t i = 0; i + 2 < count; i += 3) {
+            get(i, v[0]);
+            get(i + 1, v[1]);
+            get(i + 2, v[2]);
+            triangle(v[0], v[1], v[2]);
+        }
+        return;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: {
+        if (count == 4 && l.rhw) {
+            for (uint32_t i = 0; i < 4; ++i)
+                get(i, v[i]);
+            if (try_rect(v, type, count))
+                return;
+        }
+        Vtx first, a, b;
+        get(0, first);
+        get(1, b);
+        a = first;
+        for (uint32_t i = 2; i < count; ++i) {
+            Vtx c;
+            get(i, c);
+            if (type == D3DPT_TRIANGLEFAN) {
+                triangle(first, b, c);
+                b = c;
+            } else {
+                // Odd triangles of a strip keep the winding of the even ones.
+                if ((i & 1) == 0)
+                    triangle(a, b, c);
+                else
+                    triangle(b, a, c);
+                a = b;
+                b = c;
+            }
+        }
+        return;
+    }
+    case D3DPT_LINELIST:
+        for (uint32_t i = 0; i + 1 < count; i += 2) {
+            get(i, v[0]);
+            get(i + 1, v[1]);
+            line(v[0], v[1], last_pixel_);
+        }
+        return;
+    case D3DPT_LINESTRIP:
+        get(0, v[0]);
+        for (uint32_t i = 1; i < count; ++i) {
+            get(i, v[1]);
+            line(v[0], v[1], last_pixel_ && i + 1 == count);
+            v[0] = v[1];
+        }
+        return;
+    case D3DPT_POINTLIST:
+        for (uint32_t i = 0; i < count; ++i) {
+            get(i, v[0]);
+            point(v[0]);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Raster::triangle(const Vtx& a, const Vtx& b, const Vtx& c)
+{
+    Vtx poly[16], scratch[16];
+    int32_t n = 3;
+    poly[0] = a;
+    poly[1] = b;
+    poly[2] = c;
+    if (untransformed_) {
+        const D3DVIEWPORT9& vp = st_.viewport;
+        const double hw = std::max(1.0, vp.Width * 0.5), hh = std::max(1.0, vp.Height * 0.5);
+        const double gl = (-guard - vp.X) / hw - 1.0, gr = (guard - vp.X) / hw - 1.0;
+        const double gt = 1.0 - (-guard - vp.Y) / hh, gb = 1.0 - (guard - vp.Y) / hh;
+        bool inside = true;
+        for (int32_t i = 0; i < 3; ++i) {
+            const Vtx& v = poly[i];
+            if (!(v.z >= 0) || (st_.rs[D3DRS_CLIPPING] && !(v.z <= v.w)) || !(v.w > 1e-9) ||
+                !(v.x >= gl * v.w && v.x <= gr * v.w && v.y <= gt * v.w && v.y >= gb * v.w))
+                inside = false;
+        }
+        if (!inside) {
+            for (int32_t i = 0; i < 3; ++i)
+                if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y) || !std::isfinite(poly[i].z) ||
+                    !std::isfinite(poly[i].w))
+                    return;
+            const int32_t st = stages_;
+            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.w - 1e-9; }, st);
+            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.z; }, st);
+            if (st_.rs[D3DRS_CLIPPING])
+                clip_poly(poly, n, scratch, [](const Vtx& v) { return v.w - v.z; }, st);
+            clip_poly(poly, n, scratch, [gl](const Vtx& v) { return v.x - gl * v.w; }, st);
+            clip_poly(poly, n, scratch, [gr](const Vtx& v) { return gr * v.w - v.x; }, st);
+            clip_poly(poly, n, scratch, [gt](const Vtx& v) { return gt * v.w - v.y; }, st);
+            clip_poly(poly, n, scratch, [gb](const Vtx& v) { return v.y - gb * v.w; }, st);
+        }
+        for (int32_t i = 0; i < n; ++i)
+            to_screen(poly[i]);
+    } else {
+        bool inside = true;
+        for (int32_t i = 0; i < 3; ++i) {
+            if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y))
+                return;
+            if (!std::isfinite(poly[i].w) || !(poly[i].w > 0))
+                poly[i].w = 1.0;
+            if (std::fabs(poly[i].x) > guard || std::fabs(poly[i].y) > guard)
+                inside = false;
+        }
+        if (!inside) {
+            const int32_t st = stages_;
+            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.x + guard; }, st);
+            clip_poly(poly, n, scratch, [](const Vtx& v) { return guard - v.x; }, st);
+            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.y + guard; }, st);
+            clip_poly(poly, n, scratch, [](const Vtx& v) { return guard - v.y; }, st);
+        }
+    }
+    for (int32_t i = 2; i < n; ++i)
+        screen_triangle(poly[0], poly[i - 1], poly[i]);
+}
+
+void Raster::build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, double ax, double ay, double bx,
+                          double by, double cx, double cy, bool flat_first) const
+{
+    const PlaneBuilder pb(ax, ay, bx, by, cx, cy);
+    p.persp = !(a.w == b.w && a.w == c.w);
+    const double qa = p.persp ? a.w : 1.0, qb = p.persp ? b.w : 1.0, qc = p.persp ? c.w : 1.0;
+    if (p.persp)
+        p.q = pb.make(qa, qb, qc);
+    const bool same_dif = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    const bool same_spc = a.specular == b.specular && a.specular == c.specular;
+    p.gouraud = !flat_first && !(same_dif && same_spc);
+    p.flat_diffuse = a.diffuse;
+    p.flat_specular = a.specular;
+    if (p.gouraud) {
+        for (int k = 0; k < 4; ++k) {
+            const int sh = 8 * k;
+            p.dif[k] = pb.make(double((a.diffuse >> sh) & 255) * qa, double((b.diffuse >> sh) & 255) * qb,
+                               double((c.diffuse >> sh) & 255) * qc);
+            p.spc[k] = pb.make(double((a.specular >> sh) & 255) * qa, double((b.specular >> sh) & 255) * qb,
+                               double((c.specular >> sh) & 255) * qc);
+        }
+    }
+    for (int32_t s = 0; s < stages_; ++s) {
+        p.st[s].u = pb.make(a.t[s][0] * qa, b.t[s][0] * qb, c.t[s][0] * qc);
+        p.st[s].v = pb.make(a.t[s][1] * qa, b.t[s][1] * qb, c.t[s][1] * qc);
+    }
+}
+
+void Raster::choose_levels(Planes& p) const
+{
+    for (int32_t s = 0; s < stages_; ++s) {
+        const StageCfg& c = stage_[s];
+        StagePlanes& sp = p.st[s];
+        sp.level = nullptr;
+        if (!c.uses_tex || !c.tex)
+            continue;
+        const StageTexture& t = *c.tex;
+        if (t.levels == 1 && c.min == c.mag) {
+            // One level and one filter: no level of detail to work out.
+            sp.level = &t.level[0];
+            sp.linear = c.mag != D3DTEXF_POINT && c.mag != D3DTEXF_NONE;
+            sp.u.scale(sp.level->width);
+            sp.v.scale(sp.level->height);
+            continue;
+        }
+        const double w0 = t.level[0].width, h0 = t.level[0].height;
+        // Texels per pixel at the reference point of the planes.
+        double dudx = sp.u.dx, dudy = sp.u.dy, dvdx = sp.v.dx, dvdy = sp.v.dy;
+        if (p.persp) {
+            const double q = p.q.f0 != 0 ? p.q.f0 : 1.0;
+            const double u = sp.u.f0 / q, v = sp.v.f0 / q;
+            dudx = (sp.u.dx - u * p.q.dx) / q;
+            dudy = (sp.u.dy - u * p.q.dy) / q;
+            dvdx = (sp.v.dx - v * p.q.dx) / q;
+            dvdy = (sp.v.dy - v * p.q.dy) / q;
+        }
+        const double rx = std::hypot(dudx * w0, dvdx * h0), ry = std::hypot(dudy * w0, dvdy * h0);
+        const double rho = std::max(rx, ry);
+        const double lod = (rho > 0 ? std::log2(rho) : -100.0) + c.lod_bias;
+        const bool minify = lod > 0;
+        const uint32_t filter = minify ? c.min : c.mag;
+        int32_t level = int32_t(std::min<uint32_t>(c.max_mip, uint32_t(t.levels - 1)));
+        if (c.mip != D3DTEXF_NONE && minify)
+            level = std::min<int32_t>(t.levels - 1, level + int32_t(std::floor(lod + 0.5)));
+        sp.level = &t.level[level];
+        sp.linear = filter != D3DTEXF_POINT && filter != D3DTEXF_NONE;
+        sp.u.scale(sp.level->width);
+        sp.v.scale(sp.level->height);
+    }
+}
+
+void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
+{
+    // Clipping keeps vertices in the guard band; what rounding pushed far out is not drawn.
+    for (const Vtx* v : {&a0, &b0, &c0})
+        if (!(std::fabs(v->x) <= 2 * guard && std::fabs(v->y) <= 2 * guard))
+            return;
+    // 28.4 fixed point.
+    auto fx = [](double v) { return int64_t(std::nearbyint(v * 16.0)); };
+    int64_t x[3] = {fx(a0.x), fx(b0.x), fx(c0.x)};
+    int64_t y[3] = {fx(a0.y), fx(b0.y), fx(c0.y)};
+    const int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0)
+        return;
+    // area > 0: clockwise on screen (y down), the front face of the default culling.
+    if ((cull_ == D3DCULL_CCW && area < 0) || (cull_ == D3DCULL_CW && area > 0))
+        return;
+    if (fill_ == D3DFILL_WIREFRAME) {
+        line(a0, b0, false);
+        line(b0, c0, false);
+        line(c0, a0, false);
+        return;
+    }
+    if (fill_ == D3DFILL_POINT) {
+        point(a0);
+        point(b0);
+        point(c0);
+        return;
+    }
+    const Vtx* v[3] = {&a0, &b0, &c0};
+    if (area < 0) {
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+        std::swap(v[1], v[2]);
+    }
+    Planes p;
+    build_planes(p, *v[0], *v[1], *v[2], x[0] / 16.0, y[0] / 16.0, x[1] / 16.0, y[1] / 16.0, x[2] / 16.0,
+                 y[2] / 16.0, flat_);
+    if (flat_) {
+        p.flat_diffuse = a0.diffuse;
+        p.flat_specular = a0.specular;
+    }
+    choose_levels(p);
+
+    const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
+    const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(minx, 16)), px1 = std::min<int64_t>(cx1_, floor_div(maxx, 16) + 1);
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(miny, 16)), py1 = std::min<int64_t>(cy1_, floor_div(maxy, 16) + 1);
+    if (px0 >= px1 || py0 >= py1)
+        return;
+
+    EdgeStep e[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const int64_t dx = x[j] - x[i], dy = y[j] - y[i];
+        // E(p) = dx (py - yi) - dy (px - xi) with px = 16 X, py = 16 Y.
+        const int64_t a = -dy * 16, b = dx * 16, c = -dx * y[i] + dy * x[i];
+        const bool top_left = dy < 0 || (dy == 0 && dx > 0);
+        e[i].init(a, b, c, top_left ? 0 : 1, py0);
+    }
+    for (int64_t yy = py0; yy < py1; ++yy) {
+        int64_t l = px0, r = px1;
+        bool empty = false;
+        for (int i = 0; i < 3; ++i) {
+            if (e[i].kind == 0)
+                l = std::max(l, e[i].q);
+            else if (e[i].kind == 1)
+                r = std::min(r, e[i].q + 1);
+            else if (e[i].n < 0)
+                empty = true;
+            e[i].next();
+        }
+        if (!empty && l < r)
+            span(p, int32_t(l), int32_t(yy), int32_t(r - l));
+    }
+}
+
+// Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
+// one rectangle of spans: the same pixels as the two triangles under the top-left rule.
+bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
+{
+    if (fill_ != D3DFILL_SOLID)
+        return false;
+    int t0[3], t1[3];
+    if (type == D3DPT_TRIANGLELIST && count == 6) {
+        for (int i = 0; i < 3; ++i) {
+            t0[i] = i;
+            t1[i] = i + 3;
+        }
+    } else if (type == D3DPT_TRIANGLESTRIP && count == 4) {
+        t0[0] = 0, t0[1] = 1, t0[2] = 2;
+        t1[0] = 2, t1[1] = 1, t1[2] = 3;
+    } else if (type == D3DPT_TRIANGLEFAN && count == 4) {
+        t0[0] = 0, t0[1] = 1, t0[2] = 2;
+        t1[0] = 0, t1[1] = 2, t1[2] = 3;
+    } else {
+        return false;
+    }
+    const int n = int(count);
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y) || std::fabs(v[i].x) > guard ||
+            std::fabs(v[i].y) > guard || v[i].w != v[0].w || v[i].diffuse != v[0].diffuse ||
+            v[i].specular != v[0].specular)
+            return false;
+    }
+    auto fx = [](double a) { return int64_t(std::nearbyint(a * 16.0)); };
+    int64_t xs[6], ys[6];
+    for (int i = 0; i < n; ++i) {
+        xs[i] = fx(v[i].x);
+        ys[i] = fx(v[i].y);
+    }
+    const int64_t xa = *std::min_element(xs, xs + n), xb = *std::max_element(xs, xs + n);
+    const int64_t ya = *std::min_element(ys, ys + n), yb = *std::max_element(ys, ys + n);
+    if (xa == xb || ya == yb)
+        return false;
+    // Every vertex on a corner; the two triangles' areas add up to the rectangle's, same sign.
+    for (int i = 0; i < n; ++i) {
+        if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
+            return false;
+        // u and v follow x and y alone on every stage.
+        for (int j = 0; j < n; ++j)
+            for (int32_t s = 0; s < stages_; ++s) {
+                if (xs[i] == xs[j] && v[i].t[s][0] != v[j].t[s][0])
+                    return false;
+                if (ys[i] == ys[j] && v[i].t[s][1] != v[j].t[s][1])
+                    return false;
+            }
+    }
+    auto tri_area = [&](const int* t) {
+        return (xs[t[1]] - xs[t[0]]) * (ys[t[2]] - ys[t[0]]) - (xs[t[2]] - xs[t[0]]) * (ys[t[1]] - ys[t[0]]);
+    };
+    // Twice a triangle's area is the cross product: each triangle is half of the rectangle, with
+    // the same winding, exactly when they split it along a diagonal.
+    const int64_t a0 = tri_area(t0), a1 = tri_area(t1);
+    const int64_t rect = (xb - xa) * (yb - ya);
+    if (a0 != a1 || (a0 != rect && a0 != -rect))
+        return false;
+    if ((cull_ == D3DCULL_CCW && a0 < 0) || (cull_ == D3DCULL_CW && a0 > 0))
+        return true;
+
+    const Vtx& p0 = v[t0[0]];
+    const Vtx& p1 = v[t0[1]];
+    const Vtx& p2 = v[t0[2]];
+    Planes p;
+    build_planes(p, p0, p1, p2, xs[t0[0]] / 16.0, ys[t0[0]] / 16.0, xs[t0[1]] / 16.0, ys[t0[1]] / 16.0,
+                 xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
+    choose_levels(p);
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
+    for (int64_t yy = py0; yy < py1; ++yy)
+        if (px0 < px1)
+            span(p, int32_t(px0), int32_t(yy), int32_t(px1 - px0));
+    return true;
+}
+
+void Raster::line(const Vtx& a0, const Vtx& b0, bool last)
+{
+    Vtx a = a0, b = b0;
+    if (untransformed_) {
+        if (!(a.w > 1e-9) || !(b.w > 1e-9) || a.z < 0 || b.z < 0)
+            return;
+        to_screen(a);
+        to_screen(b);
+    } else {
+        if (!std::isfinite(a.w) || !(a.w > 0))
+            a.w = 1;
+        if (!std::isfinite(b.w) || !(b.w > 0))
+            b.w = 1;
+    }
+    if (!finite_on_screen(a) || !finite_on_screen(b))
+        return;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 == 0)
+        return;
+    // Planes along the line: attribute = a + t (b - a) with t the projection onto the segment.
+    Vtx c = a;
+    c.x = a.x - dy;
+    c.y = a.y + dx;
+    Planes p;
+    build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, flat_);
+    choose_levels(p);
+    const bool xmajor = std::fabs(dx) >= std::fabs(dy);
+    const double s0 = xmajor ? a.x : a.y, s1 = xmajor ? b.x : b.y;
+    const int64_t i0 = int64_t(std::floor(s0 + 0.5)), i1 = int64_t(std::floor(s1 + 0.5));
+    const int64_t step = i1 >= i0 ? 1 : -1;
+    const int64_t end = last ? i1 + step : i1;
+    for (int64_t i = i0; i != end; i += step) {
+        const double t = (double(i) - s0) / (s1 - s0);
+        const double other = xmajor ? a.y + t * dy : a.x + t * dx;
+        const int64_t o = int64_t(std::floor(other + 0.5));
+        const int64_t px = xmajor ? i : o, py = xmajor ? o : i;
+        if (px >= cx0_ && px < cx1_ && py >= cy0_ && py < cy1_)
+            span(p, int32_t(px), int32_t(py), 1);
+    }
+}
+
+void Raster::point(const Vtx& a0)
+{
+    Vtx a = a0;
+    if (untransformed_) {
+        if (!(a.w > 1e-9) || a.z < 0)
+            return;
+        to_screen(a);
+    } else if (!std::isfinite(a.w) || !(a.w > 0)) {
+        a.w = 1;
+    }
+    if (!finite_on_screen(a))
+        return;
+    const int64_t px = int64_t(std::ceil(a.x - 0.5)), py = int64_t(std::ceil(a.y - 0.5));
+    if (px < cx0_ || px >= cx1_ || py < cy0_ || py >= cy1_)
+        return;
+    Vtx b = a, c = a;
+    b.x += 1;
+    c.y += 1;
+    Planes p;
+    build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, true);
+    choose_levels(p);
+    span(p, int32_t(px), int32_t(py), 1);
+}
+
+void Raster::span(const Planes& p, int32_t x, int32_t y, int32_t n)
+{
+    while (n > 0) {
+        const int32_t m = std::min(n, chunk);
+        run(p, x, y, m);
+        x += m;
+        n -= m;
+    }
+}
+
+void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x, int32_t y, int32_t n,
+                     uint32_t* out)
+{
+    if (!p.gouraud) {
+        std::fill(out, out + n, flat);
+        return;
+    }
+    if (!p.persp) {
+        int64_t acc[4], step[4];
+        for (int k = 0; k < 4; ++k) {
+            acc[k] = to_fixed(chp[k].at(x, y));
+            step[k] = to_fixed(chp[k].dx);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            uint32_t c = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int64_t v = (acc[k] + 32768) >> 16;
+                c |= uint32_t(v < 0 ? 0 : v > 255 ? 255 : v) << (8 * k);
+                acc[k] += step[k];
+            }
+            out[i] = c;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const double q = p.q.at(x + i, y);
+        uint32_t c = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double v = std::nearbyint(chp[k].at(x + i, y) / q);
+            c |= uint32_t(std::clamp(v == v ? v : 0.0, 0.0, 255.0)) << (8 * k);
+        }
+        out[i] = c;
+    }
+}
+
+const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf)
+{
+    const StageCfg& c = stage_[s];
+    const StagePlanes& sp = p.st[s];
+    if (!sp.level)
+        return white_span();
+    const TexLevelView& l = *sp.level;
+    if (!p.persp) {
+        const int64_t u0 = to_fixed(sp.u.at(x, y)), du = to_fixed(sp.u.dx);
+        const int64_t v0 = to_fixed(sp.v.at(x, y)), dv = to_fixed(sp.v.dx);
+        // A run of whole texels in one row: read the texture row itself.
+        if ((dv == 0 || n == 1) && (du == 65536 || n == 1)) {
+            bool aligned = !sp.linear;
+            if (sp.linear)
+                aligned = (((u0 - 32768) >> 8) & 255) == 0 && (((v0 - 32768) >> 8) & 255) == 0;
+            if (aligned) {
+                const int64_t first = sp.linear ? (u0 - 32768) >> 16 : u0 >> 16;
+                const int64_t row = sp.linear ? (v0 - 32768) >> 16 : v0 >> 16;
+                if (first >= 0 && first + n <= l.width && row >= 0 && row < l.height) {
+                    const uint32_t* src = l.texels + row * l.pitch + first;
+                    if (l.or_mask == 0)
+                        return src;
+                    k_.copy_or(buf, src, n, l.or_mask);
+                    return buf;
+                }
+            }
+        }
+        if (sp.linear && c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP && l.width < 32768 &&
+            l.height < 32768) {
+            // Clamped coordinates step in 32 bits when the whole span stays in range.
+            const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
+            const int64_t u1 = u0 + du * (n - 1), v1 = v0 + dv * (n - 1);
+            auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
+            if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
+                int32_t u = int32_t(u0), v = int32_t(v0);
+                const int32_t su = int32_t(du), sv = int32_t(dv);
+                for (int32_t i = 0; i < n; ++i) {
+                    u32_[i] = u;
+                    v32_[i] = v;
+                    u += su;
+                    v += sv;
+                }
+                k_.bilinear(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, u32_, v32_, n, 0);
+                return buf;
+            }
+        }
+        int64_t u = u0, v = v0;
+        for (int32_t i = 0; i < n; ++i) {
+            uu_[i] = u;
+            vv_[i] = v;
+            u += du;
+            v += dv;
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            const double q = p.q.at(x + i, y);
+            uu_[i] = to_fixed(sp.u.at(x + i, y) / q);
+            vv_[i] = to_fixed(sp.v.at(x + i, y) / q);
+        }
+    }
+    const bool wrap = c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP;
+    const bool clamp = c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP;
+    if (sp.linear && (wrap || clamp) && l.width < 32768 && l.height < 32768) {
+        // Coordinates brought into 32-bit range without changing any sample, then the kernel.
+        const int64_t wu = int64_t(l.width) << 16, wv = int64_t(l.height) << 16;
+        for (int32_t i = 0; i < n; ++i) {
+            if (wrap) {
+                int64_t a = uu_[i] % wu, b = vv_[i] % wv;
+                u32_[i] = int32_t(a < 0 ? a + wu : a);
+                v32_[i] = int32_t(b < 0 ? b + wv : b);
+            } else {
+                u32_[i] = int32_t(std::clamp<int64_t>(uu_[i], -65536, wu + 65536));
+                v32_[i] = int32_t(std::clamp<int64_t>(vv_[i], -65536, wv + 65536));
+            }
+        }
+        k_.bilinear(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, u32_, v32_, n, wrap ? 1 : 0);
+        return buf;
+    }
+    const SampleJob job{&l, c.addr_u, c.addr_v, c.border};
+    const SampleFn f = sp.linear ? pick_sampler<true>(c.addr_u, c.addr_v) : pick_sampler<false>(c.addr_u, c.addr_v);
+    f(job, uu_, vv_, n, buf);
+    return buf;
+}
+
+const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n)
+{
+    colours(p.dif, p, p.flat_diffuse, x, y, n, dif_);
+    bool have_spc = false;
+    auto spc = [&]() -> const uint32_t* {
+        if (!have_spc) {
+            Plane sp[4];
+            for (int k = 0; k < 4; ++k)
+                sp[k] = p.spc[k];
+            colours(sp, p, p.flat_specular, x, y, n, spc_);
+            have_spc = true;
+        }
+        return spc_;
+    };
+    std::fill(tfac_, tfac_ + n, tfactor_);
+    std::copy(dif_, dif_ + n, cur_);
+    std::fill(tmp2_, tmp2_ + n, 0u); // the temporary register
+    for (int32_t s = 0; s < stages_; ++s) {
+        const StageCfg& c = stage_[s];
+        const uint32_t* tex = c.uses_tex ? sample(p, s, x, y, n, texbuf_[s]) : white_span();
+        bool have_cst = false;
+        auto resolve = [&](uint32_t arg, int slot) -> const uint32_t* {
+            const uint32_t* src;
+            switch (arg & D3DTA_SELECTMASK) {
+            case D3DTA_DIFFUSE: src = dif_; break;
+            case D3DTA_CURRENT: src = cur_; break;
+            case D3DTA_TEXTURE: src = tex; break;
+            case D3DTA_TFACTOR: src = tfac_; break;
+            case D3DTA_SPECULAR: src = spc(); break;
+            case D3DTA_TEMP: src = tmp2_; break;
+            case D3DTA_CONSTANT:
+                if (!have_cst) {
+                    std::fill(cst_, cst_ + n, c.constant);
+                    have_cst = true;
+                }
+                src = cst_;
+                break;
+            default: src = cur_; break;
+            }
+            if (!(arg & (D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)))
+                return src;
+            uint32_t* o = arg_[slot];
+            for (int32_t i = 0; i < n; ++i) {
+                uint32_t v = src[i];
+                if (arg & D3DTA_ALPHAREPLICATE)
+                    v = (v >> 24) * 0x01010101u;
+                if (arg & D3DTA_COMPLEMENT)
+                    v = ~v;
+                o[i] = v;
+            }
+            return o;
+        };
+        auto lerp_source = [&](uint32_t op) -> const uint32_t* {
+            switch (op) {
+            case D3DTOP_BLENDDIFFUSEALPHA: return dif_;
+            case D3DTOP_BLENDTEXTUREALPHA: case D3DTOP_BLENDTEXTUREALPHAPM: return tex;
+            case D3DTOP_BLENDFACTORALPHA: return tfac_;
+            default: return cur_;
+            }
+        };
+        uint32_t* dest = (c.result & D3DTA_SELECTMASK) == D3DTA_TEMP ? tmp2_ : cur_;
+        // Colour: all four channels computed, the alpha channel replaced below.
+        const uint32_t* a1 = resolve(c.carg1, 0);
+        const uint32_t* a2 = resolve(c.carg2, 1);
+        const uint32_t* a0 = resolve(c.carg0, 2);
+        pick_op(c.cop)(tmpc_, a1, a2, a0, lerp_source(c.cop), n);
+        if (c.aop == D3DTOP_DISABLE) {
+            const uint32_t* keep = cur_;
+            for (int32_t i = 0; i < n; ++i)
+                dest[i] = (tmpc_[i] & 0xFFFFFFu) | (keep[i] & 0xFF000000u);
+        } else if (c.aop == c.cop && c.aarg1 == c.carg1 && c.aarg2 == c.carg2 && c.aarg0 == c.carg0) {
+            std::copy(tmpc_, tmpc_ + n, dest);
+        } else {
+            const uint32_t* b1 = resolve(c.aarg1, 0);
+            const uint32_t* b2 = resolve(c.aarg2, 1);
+            const uint32_t* b0 = resolve(c.aarg0, 2);
+            pick_op(c.aop)(tmp_, b1, b2, b0, lerp_source(c.aop), n);
+            for (int32_t i = 0; i < n; ++i)
+                dest[i] = (tmpc_[i] & 0xFFFFFFu) | (tmp_[i] & 0xFF000000u);
+        }
+    }
+    if (specular_add_) {
+        const uint32_t* sp = spc();
+        for (int32_t i = 0; i < n; ++i) {
+            uint32_t r = cur_[i] & 0xFF000000u;
+            for (int sh = 0; sh < 24; sh += 8)
+                r |= std::min(((cur_[i] >> sh) & 255) + ((sp[i] >> sh) & 255), 255u) << sh;
+            cur_[i] = r;
+        }
+    }
+    return cur_;
+}
+
+void Raster::blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n)
+{
+    switch (blend_) {
+    case BlendKind::Replace: k_.copy_or(out, src, n, store_or_); return;
+    case BlendKind::SrcAlpha: k_.blend_src_alpha(out, dst, src, n, store_or_); return;
+    case BlendKind::SrcAlphaSep: k_.blend_src_alpha_sep(out, dst, src, n, store_or_); return;
+    case BlendKind::Premul: k_.blend_premul(out, dst, src, n, store_or_); return;
+    case BlendKind::Additive: k_.blend_additive(out, dst, src, n, store_or_); return;
+    case BlendKind::Generic:
+        if (store_or_ && dst != dstbuf_) {
+            // The target has no alpha: it reads as opaque.
+            k_.copy_or(dstbuf_, dst, n, store_or_);
+            dst = dstbuf_;
+        }
+        k_.blend_generic(out, dst, src, n, bs_);
+        return;
+    }
+}
+
+void Raster::write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n)
+{
+    uint8_t* row = tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * size_t(target_bytes_);
+    if (target_direct_) {
+        uint32_t* d = reinterpret_cast<uint32_t*>(row);
+        if (!mask) {
+            blend_into(d, d, src, n);
+            return;
+        }
+        blend_into(tmp_, d, src, n);
+        for (int32_t i = 0; i < n; ++i)
+            if (mask[i])
+                d[i] = tmp_[i];
+        return;
+    }
+    decode_row(tg_.format, row, dstbuf_, n, nullptr);
+    blend_into(tmp_, dstbuf_, src, n);
+    if (mask) {
+        for (int32_t i = 0; i < n; ++i)
+            if (!mask[i])
+                tmp_[i] = dstbuf_[i];
+    }
+    encode_row(tg_.format, tmp_, row, n);
+}
+
+void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
+{
+    const uint32_t* src;
+    switch (combine_) {
+    case Combine::PassDiffuse:
+        if (!p.gouraud) {
+            std::fill(cur_, cur_ + n, p.flat_diffuse);
+            src = cur_;
+        } else {
+            colours(p.dif, p, p.flat_diffuse, x, y, n, cur_);
+            src = cur_;
+        }
+        break;
+    case Combine::Texture:
+        src = sample(p, 0, x, y, n, texbuf_[0]);
+        break;
+    case Combine::TextureModDiffuse: {
+        const uint32_t* t = sample(p, 0, x, y, n, texbuf_[0]);
+        if (!p.gouraud) {
+            if (p.flat_diffuse == 0xFFFFFFFFu) {
+                src = t;
+            } else if (blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
+                // The common tinted blit: product and blend in one pass over the target.
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+                k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
+                return;
+            } else {
+                k_.modulate_const(cur_, t, n, p.flat_diffuse);
+                src = cur_;
+            }
+        } else {
+            colours(p.dif, p, p.flat_diffuse, x, y, n, dif_);
+            k_.modulate(cur_, t, dif_, n);
+            src = cur_;
+        }
+        break;
+    }
+    default:
+        src = combine_generic(p, x, y, n);
+        break;
+    }
+    const uint8_t* mask = nullptr;
+    if (alpha_test_) {
+        int32_t pass = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            mask_[i] = alpha_passes(src[i] >> 24, alpha_func_, alpha_ref_) ? 1 : 0;
+            pass += mask_[i];
+        }
+        if (pass == 0)
+            return;
+        if (pass < n)
+            mask = mask_;
+    }
+    write(src, mask, x, y, n);
+}
+
+} // namespace
+
+uint32_t fvf_size(DWORD fvf)
+{
+    Layout l;
+    return decode_fvf(fvf, l) ? l.size : 0;
+}
+
+void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,
+               uint32_t vertex_count, uint32_t stride, DWORD fvf)
+{
+    Layout l;
+    if (!decode_fvf(fvf, l) || stride < l.size || !target.bits)
+        return;
+    // The rasterizer holds about 60 KB of span buffers: keep it off the stack.
+    thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);
+    void* mem = storage.get();
+    size_t space = sizeof(Raster) + alignof(Raster);
+    mem = std::align(alignof(Raster), sizeof(Raster), mem, space);
+    Raster* r = new (mem) Raster(state, target);
+    if (r->ok())
+        r->draw(type, vertices, vertex_count, stride, l);
+    r->~Raster();
+}
+
+void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, const RECT& dr, bool linear)
+{
+    TexLevelView sub = src;
+    sub.texels = src.texels + size_t(sr.top) * size_t(src.pitch) + size_t(sr.left);
+    sub.width = sr.right - sr.left;
+    sub.height = sr.bottom - sr.top;
+    const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    const int32_t bytes = format_bytes(dst.format);
+    const SampleJob job{&sub, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, 0};
+    const SampleFn f = linear ? pick_sampler<true>(D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP)
+                              : pick_sampler<false>(D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
+    // Destination pixel centres mapped into the source rectangle, in 16.16 texels.
+    const int64_t du = (int64_t(sub.width) << 16) / dw, dv = (int64_t(sub.height) << 16) / dh;
+    std::unique_ptr<int64_t[]> uu(new int64_t[size_t(dw)]);
+    std::unique_ptr<int64_t[]> vv(new int64_t[size_t(dw)]);
+    std::unique_ptr<uint32_t[]> row(new uint32_t[size_t(dw)]);
+    for (int32_t i = 0; i < dw; ++i)
+        uu[i] = du / 2 + du * i;
+    for (int32_t y = 0; y < dh; ++y) {
+        const int64_t v = dv / 2 + dv * y;
+        std::fill(vv.get(), vv.get() + dw, v);
+        f(job, uu.get(), vv.get(), dw, row.get());
+        uint8_t* out = dst.bits + size_t(dr.top + y) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
+        encode_row(dst.format, row.get(), out, dw);
+    }
+}
+
+} // namespace d3d9::detail

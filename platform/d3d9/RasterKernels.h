@@ -1,0 +1,56 @@
+#pragma once
+// The span kernels of the rasterizer as one table with two backends,
+// the plain build and an AVX2 build. Every kernel works on 0xAARRGGBB pixels; out may equal dst.
+// The rounding rule everywhere: an 8-bit product x / 255 is rounded to nearest, div255r.
+#include <cstdint>
+
+namespace d3d9::detail {
+
+// The blend of one draw call: D3DBLEND factors and D3DBLENDOP operations for colour and alpha,
+// the blend factor colour, and the bits OR-ed into every result (0xFF000000 for X8 targets).
+struct BlendSetup {
+    uint32_t src = 2, dst = 1, op = 1;
+    uint32_t src_alpha = 2, dst_alpha = 1, op_alpha = 1;
+    uint32_t factor = 0xFFFFFFFFu;
+    uint32_t or_mask = 0;
+};
+
+struct RasterKernels {
+    const char* name;
+    // SRCALPHA / INVSRCALPHA, ADD, on all four channels.
+    void (*blend_src_alpha)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
+    // SRCALPHA / INVSRCALPHA on colour, ONE / INVSRCALPHA on alpha (separate alpha), ADD.
+    void (*blend_src_alpha_sep)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
+                                uint32_t or_mask);
+    // ONE / INVSRCALPHA (premultiplied source), ADD, all channels.
+    void (*blend_premul)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
+    // SRCALPHA / ONE (additive), ADD, all channels.
+    void (*blend_additive)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
+    // blend_src_alpha of src modulated by one colour (modulate_const), in one pass.
+    void (*blend_src_alpha_tinted)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
+                                   uint32_t or_mask, uint32_t colour);
+    // Any factors and operations.
+    void (*blend_generic)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b);
+    // Channel-wise products: with one colour, and of two spans.
+    void (*modulate_const)(uint32_t* out, const uint32_t* src, int32_t n, uint32_t colour);
+    void (*modulate)(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n);
+    // out = src | or_mask.
+    void (*copy_or)(uint32_t* out, const uint32_t* src, int32_t n, uint32_t or_mask);
+    // Bilinear samples at 16.16 texel coordinates u, v, already brought into range: for wrap in
+    // [0, size << 16), for clamp in [-1 << 16, (size + 1) << 16]. Weights of 8 bits, rows mixed
+    // first: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), lerp(a, b, f) = (a (256 - f) + b f + 128) >> 8.
+    void (*bilinear)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h, uint32_t or_mask,
+                     const int32_t* u, const int32_t* v, int32_t n, int32_t wrap);
+};
+
+const RasterKernels& raster_kernels();
+const RasterKernels& plain_raster_kernels();
+const RasterKernels* avx2_raster_kernels(); // null without AVX2
+
+inline uint32_t div255r(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+} // namespace d3d9::detail

@@ -1,0 +1,61 @@
+#pragma once
+// Private to platform/d3d9/: the software rasterizer of the fixed-function pipeline. The device
+// hands it one draw call with its state resolved: texture levels as 0xAARRGGBB views, the target's
+// storage, the matrices, viewport and scissor.
+#include <cstdint>
+
+#include "d3d9/d3d9.h"
+
+namespace d3d9::detail {
+
+inline constexpr int32_t max_stages = 8;
+inline constexpr int32_t max_levels = 16;
+inline constexpr int32_t tss_count = 33;
+inline constexpr int32_t samp_count = 14;
+inline constexpr int32_t rs_count = 256;
+
+// One mip level as 0xAARRGGBB texels; or_mask is OR-ed into every texel (X8R8G8B8 storage).
+// (No member initializers: draw calls set up only the levels they use.)
+struct TexLevelView {
+    const uint32_t* texels;
+    int32_t width, height;
+    int32_t pitch; // in texels
+    uint32_t or_mask;
+};
+
+struct StageTexture {
+    int32_t levels = 0; // 0: no texture on the stage
+    TexLevelView level[max_levels];
+};
+
+struct DrawState {
+    const DWORD* rs = nullptr;                // rs_count render states
+    const DWORD (*tss)[tss_count] = nullptr;  // per stage
+    const DWORD (*samp)[samp_count] = nullptr; // per sampler
+    StageTexture tex[max_stages];
+    D3DMATRIX world{}, view{}, projection{}, texture[max_stages]{};
+    D3DVIEWPORT9 viewport{};
+    RECT scissor{};
+};
+
+struct TargetView {
+    uint8_t* bits = nullptr;
+    int32_t width = 0, height = 0, pitch = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+};
+
+// Vertex stride and layout checks of an FVF: the bytes one vertex needs, 0 for an FVF the
+// rasterizer cannot read (no position, or position type unknown).
+uint32_t fvf_size(DWORD fvf);
+
+// Draws vertex_count vertices (already checked against the primitive count and the storage) of
+// the given type. Everything outside the target, the viewport and the scissor rectangle is cut.
+void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,
+               uint32_t vertex_count, uint32_t stride, DWORD fvf);
+
+// Copies src_rect of one surface into dst_rect of another with point or linear filtering (the
+// StretchRect sampling rule); both rectangles are inside their surfaces and not empty.
+void stretch(const TexLevelView& src, const RECT& src_rect, const TargetView& dst, const RECT& dst_rect,
+             bool linear);
+
+} // namespace d3d9::detail

@@ -1,0 +1,333 @@
+// The AVX2 span kernels: eight pixels at a time in 16-bit lanes, the plain formulas exactly; the
+// remainder of a span goes through the scalar kernels of this build.
+#define D3D9_KERNEL_NS avx2
+#include "d3d9/Spans_local.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace d3d9::detail::avx2 {
+
+namespace {
+
+inline __m256i div255r_16(__m256i x)
+{
+    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its 16-bit lanes.
+inline __m256i alpha_words(__m256i px16) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF); }
+
+enum class Mode { SrcAlpha, SrcAlphaSep, Premul, Additive };
+
+// Lanes below n (0 < n < 8) of a masked load or store.
+inline __m256i tail_mask(int32_t n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m256i load_n(const uint32_t* p, __m256i m) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m); }
+inline void store_n(uint32_t* p, __m256i m, __m256i v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
+
+template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
+{
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i a = alpha_words(s);
+    const __m256i ia = _mm256_sub_epi16(k255, a);
+    if constexpr (M == Mode::SrcAlpha) {
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+    } else if constexpr (M == Mode::SrcAlphaSep) {
+        const __m256i fs = _mm256_blend_epi16(a, k255, 0x88);
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(s, fs), _mm256_mullo_epi16(d, ia)));
+    } else if constexpr (M == Mode::Premul) {
+        const __m256i x = _mm256_adds_epu16(_mm256_mullo_epi16(s, k255), _mm256_mullo_epi16(d, ia));
+        return div255r_16(_mm256_min_epu16(x, _mm256_set1_epi16(int16_t(65025))));
+    } else {
+        const __m256i x = _mm256_adds_epu16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, k255));
+        return div255r_16(_mm256_min_epu16(x, _mm256_set1_epi16(int16_t(65025))));
+    }
+}
+
+template <Mode M> inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = blend_half<M>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = blend_half<M>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
+}
+
+template <Mode M>
+void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m)
+{
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = load8(src + i);
+        if constexpr (M == Mode::SrcAlpha || M == Mode::SrcAlphaSep || M == Mode::Premul) {
+            // Eight opaque source pixels: the formulas give the source itself.
+            const __m256i a = _mm256_and_si256(s, alpha);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+                store8(out + i, _mm256_or_si256(s, mask));
+                continue;
+            }
+            // Eight transparent ones leave the target (premultiplied sources may still add).
+            if (M != Mode::Premul && _mm256_testz_si256(a, a)) {
+                store8(out + i, _mm256_or_si256(load8(dst + i), mask));
+                continue;
+            }
+        }
+        store8(out + i, blend8<M>(s, load8(dst + i), mask));
+    }
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, blend8<M>(load_n(src + i, t), load_n(dst + i, t), mask));
+    }
+}
+
+void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
+                                 uint32_t c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    auto tint = [&](__m256i s) {
+        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
+        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
+        return _mm256_packus_epi16(lo, hi);
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, blend8<Mode::SrcAlpha>(tint(load8(src + i)), load8(dst + i), mask));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, blend8<Mode::SrcAlpha>(tint(load_n(src + i, t)), load_n(dst + i, t), mask));
+    }
+}
+
+void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
+    auto mod = [&](__m256i s) {
+        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
+        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
+        return _mm256_packus_epi16(lo, hi);
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, mod(load8(src + i)));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, mod(load_n(src + i, t)));
+    }
+}
+
+void modulate_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    auto mod = [&](__m256i x, __m256i y) {
+        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)));
+        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
+        return _mm256_packus_epi16(lo, hi);
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, mod(load8(a + i), load8(b + i)));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, mod(load_n(a + i, t), load_n(b + i, t)));
+    }
+}
+
+inline __m256i lerp_16(__m256i a, __m256i b, __m256i f)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k256, f)), _mm256_mullo_epi16(b, f));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), 8);
+}
+
+// lerp of eight pixel pairs by eight weights (one per 32-bit lane).
+inline __m256i lerp_px8(__m256i a, __m256i b, __m256i f32)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+    const __m256i flo = _mm256_unpacklo_epi32(fw, fw), fhi = _mm256_unpackhi_epi32(fw, fw);
+    const __m256i lo = lerp_16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), flo);
+    const __m256i hi = lerp_16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fhi);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+inline void axis8(__m256i s, __m256i size, bool wrap, __m256i& i0, __m256i& i1, __m256i& f)
+{
+    const __m256i t = _mm256_sub_epi32(s, _mm256_set1_epi32(32768));
+    const __m256i one = _mm256_set1_epi32(1);
+    i0 = _mm256_srai_epi32(t, 16);
+    i1 = _mm256_add_epi32(i0, one);
+    f = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
+    if (wrap) {
+        i0 = _mm256_add_epi32(i0, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i0), size));
+        i1 = _mm256_sub_epi32(i1, _mm256_andnot_si256(_mm256_cmpgt_epi32(size, i1), size));
+    } else {
+        const __m256i top = _mm256_sub_epi32(size, one);
+        i0 = _mm256_min_epi32(_mm256_max_epi32(i0, _mm256_setzero_si256()), top);
+        i1 = _mm256_min_epi32(_mm256_max_epi32(i1, _mm256_setzero_si256()), top);
+    }
+}
+
+// Eight samples with single-texel gathers: any coordinates.
+inline __m256i bilinear8_dd(const int* base, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp, bool wrap,
+                            __m256i mask)
+{
+    __m256i x0, x1, fx, y0, y1, fy;
+    axis8(u, vw, wrap, x0, x1, fx);
+    axis8(v, vh, wrap, y0, y1, fy);
+    const __m256i r0 = _mm256_mullo_epi32(y0, vp), r1 = _mm256_mullo_epi32(y1, vp);
+    const __m256i c00 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r0, x0), 4), mask);
+    const __m256i c10 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r0, x1), 4), mask);
+    const __m256i c01 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, x0), 4), mask);
+    const __m256i c11 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, x1), 4), mask);
+    return lerp_px8(lerp_px8(c00, c10, fx), lerp_px8(c01, c11, fx), fy);
+}
+
+// Eight clamped samples with texel-pair gathers (width 2 or more): a pair starts at
+// clamp(x0, 0, w - 2); at the edges its weight 0 or 256 picks the clamped texel exactly.
+inline __m256i bilinear8_pairs(const long long* base, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp,
+                               __m256i mask)
+{
+    __m256i x0, x1, fx, y0, y1, fy;
+    axis8(v, vh, false, y0, y1, fy);
+    const __m256i t = _mm256_sub_epi32(u, _mm256_set1_epi32(32768));
+    x0 = _mm256_srai_epi32(t, 16);
+    fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
+    const __m256i last = _mm256_sub_epi32(vw, _mm256_set1_epi32(2));
+    const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), x0);
+    const __m256i above = _mm256_cmpgt_epi32(x0, last);
+    fx = _mm256_andnot_si256(below, fx);
+    fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), above);
+    x1 = _mm256_min_epi32(_mm256_max_epi32(x0, _mm256_setzero_si256()), last);
+    // Pairs of pixels {0, 1, 4, 5} and {2, 3, 6, 7}, so that the even and odd halves come out in order.
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i i0 = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_mullo_epi32(y0, vp), x1), order);
+    const __m256i i1 = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1), order);
+    // Indices count 32-bit texels; the gathers read 64 bits at byte offset 4 x index.
+    const __m256i p0a = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(i0), 4);
+    const __m256i p0b = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(i0, 1), 4);
+    const __m256i p1a = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(i1), 4);
+    const __m256i p1b = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(i1, 1), 4);
+    auto evens = [](__m256i a, __m256i b) {
+        return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
+    };
+    auto odds = [](__m256i a, __m256i b) {
+        return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+    };
+    const __m256i c00 = _mm256_or_si256(evens(p0a, p0b), mask), c10 = _mm256_or_si256(odds(p0a, p0b), mask);
+    const __m256i c01 = _mm256_or_si256(evens(p1a, p1b), mask), c11 = _mm256_or_si256(odds(p1a, p1b), mask);
+    return lerp_px8(lerp_px8(c00, c10, fx), lerp_px8(c01, c11, fx), fy);
+}
+
+// Eight samples on one row pair whose texels lie within a window of nine: two loads and
+// permutes per row instead of gathers (magnified or 1:1 spans of axis-aligned quads). False when
+// the block does not fit the window.
+inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, __m256i uu, __m256i vv,
+                             int32_t u_first, int32_t v_first, __m256i mask, __m256i& result)
+{
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(vv, _mm256_set1_epi32(v_first))) != -1)
+        return false;
+    const int32_t xf = (u_first - 32768) >> 16;
+    if (xf < 0 || xf + 9 > w)
+        return false;
+    const __m256i t = _mm256_sub_epi32(uu, _mm256_set1_epi32(32768));
+    const __m256i idx = _mm256_sub_epi32(_mm256_srai_epi32(t, 16), _mm256_set1_epi32(xf));
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)),
+                                             _mm256_cmpgt_epi32(_mm256_setzero_si256(), idx))) != 0)
+        return false;
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
+    const int32_t tv = v_first - 32768;
+    int32_t y0 = tv >> 16, y1 = y0 + 1;
+    y0 = y0 < 0 ? 0 : y0 >= h ? h - 1 : y0;
+    y1 = y1 < 0 ? 0 : y1 >= h ? h - 1 : y1;
+    const __m256i fy = _mm256_set1_epi32((tv >> 8) & 255);
+    const uint32_t* r0 = tx + size_t(y0) * size_t(pitch) + xf;
+    const uint32_t* r1 = tx + size_t(y1) * size_t(pitch) + xf;
+    const __m256i c00 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r0), idx), mask);
+    const __m256i c10 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r0 + 1), idx), mask);
+    const __m256i c01 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r1), idx), mask);
+    const __m256i c11 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r1 + 1), idx), mask);
+    result = lerp_px8(lerp_px8(c00, c10, fx), lerp_px8(c01, c11, fx), fy);
+    return true;
+}
+
+void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
+                   const int32_t* u, const int32_t* v, int32_t n, int32_t wrap)
+{
+    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const bool pairs = !wrap && w >= 2;
+    auto sample8 = [&](__m256i uu, __m256i vv) {
+        return pairs ? bilinear8_pairs(reinterpret_cast<const long long*>(tx), uu, vv, vw, vh, vp, mask)
+                     : bilinear8_dd(reinterpret_cast<const int*>(tx), uu, vv, vw, vh, vp, wrap != 0, mask);
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i uu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
+        const __m256i vv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+        __m256i r;
+        if (!bilinear8_window(tx, pitch, w, h, uu, vv, u[i], v[i], mask, r))
+            r = sample8(uu, vv);
+        store8(out + i, r);
+    }
+    if (i < n) {
+        // The last coordinates repeated into the unused lanes keep every read inside the texture.
+        int32_t uu[8], vv[8];
+        for (int k = 0; k < 8; ++k) {
+            uu[k] = u[i + (k < n - i ? k : n - i - 1)];
+            vv[k] = v[i + (k < n - i ? k : n - i - 1)];
+        }
+        store_n(out + i, tail_mask(n - i),
+                sample8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(uu)),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(vv))));
+    }
+}
+
+} // namespace
+
+} // namespace d3d9::detail::avx2
+
+namespace d3d9::detail {
+
+extern const RasterKernels avx2_kernel_table;
+const RasterKernels avx2_kernel_table{
+    "avx2",
+    &avx2::blend_rows<avx2::Mode::SrcAlpha>,
+    &avx2::blend_rows<avx2::Mode::SrcAlphaSep>,
+    &avx2::blend_rows<avx2::Mode::Premul>,
+    &avx2::blend_rows<avx2::Mode::Additive>,
+    &avx2::blend_src_alpha_tinted_rows,
+    &avx2::blend_generic_row,
+    &avx2::modulate_const_rows,
+    &avx2::modulate_rows,
+    &avx2::copy_or_row,
+    &avx2::bilinear_rows,
+};
+
+} // namespace d3d9::detail
+
+#else
+
+namespace d3d9::detail {
+// Built without AVX2: the table repeats the scalar kernels and is never chosen.
+extern const RasterKernels avx2_kernel_table;
+const RasterKernels avx2_kernel_table{
+    "avx2-unavailable",        &avx2::blend_src_alpha_row, &avx2::blend_src_alpha_sep_row,
+    &avx2::blend_premul_row,   &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
+    &avx2::blend_generic_row,
+    &avx2::modulate_const_row, &avx2::modulate_row,        &avx2::copy_or_row,
+    &avx2::bilinear_row,
+};
+} // namespace d3d9::detail
+
+#endif

@@ -1,0 +1,106 @@
+// The plain span kernels and the choice of the backend.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "d3d9/Control.h"
+#include "d3d9/Spans_local.h"
+
+namespace d3d9::detail {
+
+extern const RasterKernels avx2_kernel_table;
+
+namespace {
+
+const RasterKernels plain_table{
+    "plain",
+    &plain::blend_src_alpha_row,
+    &plain::blend_src_alpha_sep_row,
+    &plain::blend_premul_row,
+    &plain::blend_additive_row,
+    &plain::blend_src_alpha_tinted_row,
+    &plain::blend_generic_row,
+    &plain::modulate_const_row,
+    &plain::modulate_row,
+    &plain::copy_or_row,
+    &plain::bilinear_row,
+};
+
+bool cpu_has_avx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+// Backends in preference order; the plain one is always last and always present.
+const RasterKernels* const* backend_list()
+{
+    static const RasterKernels* list[3] = {};
+    static const bool filled = [] {
+        int i = 0;
+        if (cpu_has_avx2())
+            list[i++] = &avx2_kernel_table;
+        list[i++] = &plain_table;
+        return true;
+    }();
+    (void)filled;
+    return list;
+}
+
+std::atomic<const RasterKernels*> chosen{nullptr};
+
+const RasterKernels* find_backend(const char* name)
+{
+    for (const RasterKernels* const* k = backend_list(); *k; ++k)
+        if (std::strcmp((*k)->name, name) == 0)
+            return *k;
+    return nullptr;
+}
+
+} // namespace
+
+const RasterKernels& plain_raster_kernels() { return plain_table; }
+
+const RasterKernels* avx2_raster_kernels() { return find_backend("avx2"); }
+
+const RasterKernels& raster_kernels()
+{
+    const RasterKernels* k = chosen.load(std::memory_order_acquire);
+    if (!k) {
+        const char* forced = std::getenv("VELMORA_D3D9_RASTER");
+        k = forced ? find_backend(forced) : nullptr;
+        if (!k)
+            k = backend_list()[0];
+        chosen.store(k, std::memory_order_release);
+    }
+    return *k;
+}
+
+} // namespace d3d9::detail
+
+namespace d3d9 {
+
+std::vector<std::string> raster_backends()
+{
+    std::vector<std::string> names;
+    for (const detail::RasterKernels* const* k = detail::backend_list(); *k; ++k)
+        names.emplace_back((*k)->name);
+    return names;
+}
+
+const char* raster_backend() { return detail::raster_kernels().name; }
+
+bool set_raster_backend(const std::string& name)
+{
+    const detail::RasterKernels* k = detail::find_backend(name.c_str());
+    if (!k)
+        return false;
+    detail::chosen.store(k, std::memory_order_release);
+    return true;
+}
+
+} // namespace d3d9

@@ -1,0 +1,349 @@
+// The two rasterizer backends against each other byte for byte, the rectangle fast path against
+// the triangle path, and seeded scenes against recorded hashes per target format and blend mode.
+#include <cmath>
+#include <string>
+
+#include "D3d9TestUtil.h"
+#include "d3d9/RasterKernels.h"
+
+using namespace d3d9test;
+using d3d9::detail::BlendSetup;
+using d3d9::detail::RasterKernels;
+
+namespace {
+
+TEST(Div255, RoundsEveryProductToNearest)
+{
+    for (uint32_t x = 0; x <= 65025; ++x)
+        ASSERT_EQ(d3d9::detail::div255r(x), (x + 127) / 255) << x;
+}
+
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        simd = d3d9::detail::avx2_raster_kernels();
+        if (!simd)
+            GTEST_SKIP() << "no AVX2 on this processor";
+    }
+
+    // Pixels with the alphas that take the special paths (0, 255) mixed in, in runs of eight.
+    std::vector<uint32_t> pixels(Rng& rng, int32_t n)
+    {
+        std::vector<uint32_t> v(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            uint32_t p = rng.next();
+            const uint32_t run = uint32_t(i / 8) % 4;
+            if (run == 1)
+                p |= 0xFF000000u;
+            else if (run == 2)
+                p &= 0x00FFFFFFu;
+            v[size_t(i)] = p;
+        }
+        return v;
+    }
+
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    const RasterKernels* simd = nullptr;
+};
+
+TEST_F(KernelTest, BlendAndModulateKernelsMatch)
+{
+    Rng rng(11);
+    using Fn = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
+    const std::pair<Fn, Fn> fixed[] = {{plain.blend_src_alpha, simd->blend_src_alpha},
+                                       {plain.blend_src_alpha_sep, simd->blend_src_alpha_sep},
+                                       {plain.blend_premul, simd->blend_premul},
+                                       {plain.blend_additive, simd->blend_additive}};
+    for (int32_t n : {1, 7, 8, 13, 64, 255}) {
+        const std::vector<uint32_t> s = pixels(rng, n), d = pixels(rng, n);
+        for (uint32_t m : {0u, 0xFF000000u}) {
+            for (const auto& [a, b] : fixed) {
+                std::vector<uint32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+                a(x.data(), d.data(), s.data(), n, m);
+                b(y.data(), d.data(), s.data(), n, m);
+                ASSERT_EQ(x, y) << "n " << n;
+                // In place as the rasterizer calls them.
+                std::vector<uint32_t> z = d;
+                b(z.data(), z.data(), s.data(), n, m);
+                ASSERT_EQ(z, x);
+            }
+        }
+        std::vector<uint32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+        plain.blend_src_alpha_tinted(x.data(), d.data(), s.data(), n, 0, 0x80C0FF10u);
+        simd->blend_src_alpha_tinted(y.data(), d.data(), s.data(), n, 0, 0x80C0FF10u);
+        ASSERT_EQ(x, y);
+        plain.modulate_const(x.data(), s.data(), n, 0x80C0FF10u);
+        simd->modulate_const(y.data(), s.data(), n, 0x80C0FF10u);
+        ASSERT_EQ(x, y);
+        plain.modulate(x.data(), s.data(), d.data(), n);
+        simd->modulate(y.data(), s.data(), d.data(), n);
+        ASSERT_EQ(x, y);
+    }
+    // Every factor pair and operation of the generic blend.
+    const std::vector<uint32_t> s = pixels(rng, 40), d = pixels(rng, 40);
+    for (uint32_t f1 = 1; f1 <= 15; ++f1)
+        for (uint32_t f2 = 1; f2 <= 15; ++f2)
+            for (uint32_t op = 1; op <= 5; ++op) {
+                BlendSetup b;
+                b.src = f1;
+                b.dst = f2;
+                b.op = op;
+                b.src_alpha = f2;
+                b.dst_alpha = f1;
+                b.op_alpha = 6 - op;
+                b.factor = 0x40C08020u;
+                std::vector<uint32_t> x(40), y(40);
+                plain.blend_generic(x.data(), d.data(), s.data(), 40, b);
+                simd->blend_generic(y.data(), d.data(), s.data(), 40, b);
+                ASSERT_EQ(x, y) << f1 << " " << f2 << " " << op;
+            }
+}
+
+TEST_F(KernelTest, BilinearKernelsMatch)
+{
+    Rng rng(5);
+    for (int32_t w : {1, 2, 3, 16, 61}) {
+        const int32_t h = 1 + int32_t(rng.below(20)), pitch = w + int32_t(rng.below(3));
+        const std::vector<uint32_t> tex = pixels(rng, pitch * h);
+        for (int32_t wrap : {0, 1}) {
+            for (int32_t n : {5, 8, 37, 200}) {
+                std::vector<int32_t> u(static_cast<size_t>(n)), v(static_cast<size_t>(n));
+                // Coordinate runs as spans make them: steps below, at and above one texel.
+                const int32_t lo = wrap ? 0 : -65536, hi_u = wrap ? (w << 16) - 1 : (w + 1) << 16;
+                const int32_t hi_v = wrap ? (h << 16) - 1 : (h + 1) << 16;
+                int32_t uu = lo + int32_t(rng.below(uint32_t(hi_u - lo))), vv = lo + int32_t(rng.below(uint32_t(hi_v - lo)));
+                const int32_t du = int32_t(rng.below(3 * 65536)) - 65536, dv = rng.below(2) ? 0 : int32_t(rng.below(8192));
+                for (int32_t i = 0; i < n; ++i) {
+                    u[size_t(i)] = std::clamp(uu, lo, hi_u);
+                    v[size_t(i)] = std::clamp(vv, lo, hi_v);
+                    uu += du;
+                    vv += dv;
+                }
+                std::vector<uint32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+                for (uint32_t m : {0u, 0xFF000000u}) {
+                    plain.bilinear(x.data(), tex.data(), pitch, w, h, m, u.data(), v.data(), n, wrap);
+                    simd->bilinear(y.data(), tex.data(), pitch, w, h, m, u.data(), v.data(), n, wrap);
+                    ASSERT_EQ(x, y) << "w " << w << " wrap " << wrap << " n " << n;
+                }
+            }
+        }
+    }
+}
+
+// ---- Whole scenes ---------------------------------------------------------------------------
+
+struct Mode {
+    const char* name;
+    DWORD blend, src, dst, sep, src_a, dst_a;
+    DWORD alpha_test;
+};
+
+const Mode modes[] = {
+    {"opaque", 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0, 0, 0, 0},
+    {"alpha", 1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, 0, 0, 1},
+    {"additive", 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0, 0, 0, 0},
+    {"premultiplied", 1, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, 0, 0, 0, 0},
+    {"multiply", 1, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0, 0, 0, 1},
+    {"separate", 1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, 0},
+    {"destalpha", 1, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, 0, 0, 0, 0},
+};
+
+class SceneTest : public DeviceTest {
+protected:
+    void SetUp() override { open(64, 48, D3DFMT_A8R8G8B8); }
+
+    // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles, drawn
+    // into `target` (the back buffer when null). Returns the target's pixels, decoded.
+    std::vector<uint32_t> scene(uint64_t seed, const Mode& m, IDirect3DSurface9* target)
+    {
+        Rng rng(seed);
+        if (target) {
+            EXPECT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
+        }
+        IDirect3DTexture9* tex[3] = {};
+        std::vector<uint32_t> px(32 * 32);
+        for (uint32_t& p : px)
+            p = rng.next();
+        tex[0] = texture(32, 32, px);
+        std::vector<uint32_t> px16(16 * 8);
+        for (uint32_t& p : px16)
+            p = rng.next() & 0xFFFF;
+        tex[1] = texture(16, 8, px16, D3DFMT_A4R4G4B4);
+        tex[2] = texture(16, 8, px16, D3DFMT_R5G6B5);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, m.blend);
+        dev->SetRenderState(D3DRS_SRCBLEND, m.src);
+        dev->SetRenderState(D3DRS_DESTBLEND, m.dst);
+        dev->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, m.sep);
+        dev->SetRenderState(D3DRS_SRCBLENDALPHA, m.src_a ? m.src_a : D3DBLEND_ONE);
+        dev->SetRenderState(D3DRS_DESTBLENDALPHA, m.dst_a ? m.dst_a : D3DBLEND_ZERO);
+        dev->SetRenderState(D3DRS_ALPHATESTENABLE, m.alpha_test);
+        dev->SetRenderState(D3DRS_ALPHAREF, 0x30);
+        dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        clear(0x80402010u);
+        for (int i = 0; i < 24; ++i) {
+            dev->SetTexture(0, rng.below(5) == 0 ? nullptr : tex[rng.below(3)]);
+            const bool linear = rng.below(2) == 1;
+            dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+            dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+            const DWORD addr = rng.below(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSU, addr);
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSV, addr);
+            const uint32_t colour = rng.below(3) == 0 ? 0xFFFFFFFFu : rng.next();
+            const float x = float(rng.below(70)) - 10, y = float(rng.below(60)) - 10;
+            const float w = float(4 + rng.below(40)), h = float(4 + rng.below(30));
+            TlVertex v[4];
+            quad(v, x, y, w, h, colour, 0, 0, rng.below(2) ? 1.0f : 2.5f, 1);
+            const uint32_t kind = rng.below(3);
+            if (kind == 1) {
+                const float a = float(rng.below(628)) / 100, c = std::cos(a), s = std::sin(a);
+                for (TlVertex& q : v) {
+                    const float dx = q.x - x, dy = q.y - y;
+                    q.x = x + dx * c - dy * s + 0.37f;
+                    q.y = y + dx * s + dy * c + 0.11f;
+                }
+            } else if (kind == 2) {
+                for (int k = 0; k < 4; ++k)
+                    v[k].diffuse = rng.next();
+            }
+            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        }
+        for (IDirect3DTexture9* t : tex)
+            t->Release();
+        if (!target)
+            return read().argb;
+        // Read a render target back through a system-memory copy.
+        D3DSURFACE_DESC d{};
+        target->GetDesc(&d);
+        IDirect3DTexture9* copy = nullptr;
+        EXPECT_EQ(dev->CreateTexture(d.Width, d.Height, 1, 0, d.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+        IDirect3DSurface9* cs = nullptr;
+        copy->GetSurfaceLevel(0, &cs);
+        EXPECT_EQ(dev->GetRenderTargetData(target, cs), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        cs->LockRect(&lr, nullptr, D3DLOCK_READONLY);
+        std::vector<uint32_t> out(size_t(d.Width) * d.Height);
+        const int bytes = d.Format == D3DFMT_A8R8G8B8 || d.Format == D3DFMT_X8R8G8B8 ? 4 : 2;
+        for (UINT yy = 0; yy < d.Height; ++yy)
+            for (UINT xx = 0; xx < d.Width; ++xx)
+                std::memcpy(&out[yy * d.Width + xx], static_cast<uint8_t*>(lr.pBits) + yy * lr.Pitch + xx * bytes,
+                            size_t(bytes));
+        cs->UnlockRect();
+        cs->Release();
+        copy->Release();
+        IDirect3DSurface9* bb = nullptr;
+        dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+        dev->SetRenderTarget(0, bb);
+        bb->Release();
+        return out;
+    }
+};
+
+TEST_F(SceneTest, BackendsDrawTheSameBytes)
+{
+    if (!d3d9::detail::avx2_raster_kernels())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    for (const Mode& m : modes) {
+        ASSERT_TRUE(d3d9::set_raster_backend("plain"));
+        const std::vector<uint32_t> a = scene(3, m, nullptr);
+        ASSERT_TRUE(d3d9::set_raster_backend("avx2"));
+        const std::vector<uint32_t> b = scene(3, m, nullptr);
+        EXPECT_EQ(a, b) << m.name;
+    }
+    d3d9::set_raster_backend(d3d9::raster_backends().front());
+}
+
+TEST_F(SceneTest, ScenesMatchTheirRecordedHashes)
+{
+    // Seeded scenes on each target format and blend mode; a change here is a change of the
+    // raster rules (coverage, sampling, rounding), to be looked at on purpose.
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
+    std::string got;
+    for (D3DFORMAT f : formats) {
+        IDirect3DTexture9* rt = nullptr;
+        ASSERT_EQ(dev->CreateTexture(64, 48, 1, D3DUSAGE_RENDERTARGET, f, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+        IDirect3DSurface9* s = nullptr;
+        rt->GetSurfaceLevel(0, &s);
+        for (const Mode& m : modes) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%u %s %016llx\n", unsigned(f), m.name,
+                          static_cast<unsigned long long>(hash_pixels(scene(9, m, s))));
+            got += line;
+        }
+        s->Release();
+        rt->Release();
+    }
+    // Format (D3DFORMAT number), blend mode, FNV-1a of the pixels.
+    const char* expected =
+        "21 opaque 6f992176e6655387\n"
+        "21 alpha d3296163477d256a\n"
+        "21 additive c6d8a891df4a8b8b\n"
+        "21 premultiplied 021fa4b7d2b07ea2\n"
+        "21 multiply feb9109b4405876d\n"
+        "21 separate 108e80dd7613f224\n"
+        "21 destalpha 19fafca72e8d3da1\n"
+        "22 opaque 7d92d5d57c7d3c28\n"
+        "22 alpha f301d5a49d818c13\n"
+        "22 additive 002f6ba6405322af\n"
+        "22 premultiplied 22195e51d7875362\n"
+        "22 multiply acd9ffa0bd7b91e5\n"
+        "22 separate 6b0d1c7624ec75ac\n"
+        "22 destalpha 7d92d5d57c7d3c28\n"
+        "23 opaque 27a7072be67dded4\n"
+        "23 alpha 19dd0d8e91fb5520\n"
+        "23 additive 8b3c895682ae5f50\n"
+        "23 premultiplied aed2f302004a1fb1\n"
+        "23 multiply 3b8ac3fa545989fa\n"
+        "23 separate d0f499165c5ae351\n"
+        "23 destalpha 27a7072be67dded4\n"
+        "25 opaque eae076a18482e8ab\n"
+        "25 alpha 024e8110d18f1010\n"
+        "25 additive affdd1805493b1d6\n"
+        "25 premultiplied 7d77422ca4639722\n"
+        "25 multiply cdfefe6965911495\n"
+        "25 separate 198503a56a6545a3\n"
+        "25 destalpha 2ff42852ee259447\n"
+        "26 opaque 0105de7734880967\n"
+        "26 alpha b5b29eca3b92e406\n"
+        "26 additive dce19a87b0e1f867\n"
+        "26 premultiplied f5c6df6b9fef6e63\n"
+        "26 multiply c3b170d86d32775b\n"
+        "26 separate 7c9d8cf020de9664\n"
+        "26 destalpha b97bdb3ba2d25cdc\n";
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(SceneTest, RectanglesDrawAsTheirTwoTriangles)
+{
+    // Quads on half-pixel positions with power-of-two scales: the rectangle path and the two
+    // triangles drawn one by one must give the same bytes.
+    Rng rng(21);
+    std::vector<uint32_t> px(16 * 16);
+    for (uint32_t& p : px)
+        p = rng.next();
+    IDirect3DTexture9* t = texture(16, 16, px);
+    dev->SetTexture(0, t);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (int i = 0; i < 40; ++i) {
+        const bool linear = i % 2 == 1;
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        const float x = float(rng.below(100)) / 2 - 8, y = float(rng.below(80)) / 2 - 8;
+        const float scale = float(1 << rng.below(3)) / 2;
+        TlVertex v[4];
+        quad(v, x, y, 16 * scale, 16 * scale, rng.below(2) ? 0xFFFFFFFFu : rng.next());
+        clear(0x11223344u);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        const std::vector<uint32_t> fast = read().argb;
+        clear(0x11223344u);
+        const TlVertex a[3] = {v[0], v[1], v[2]}, b[3] = {v[1], v[3], v[2]};
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, a, sizeof(TlVertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, b, sizeof(TlVertex)), D3D_OK);
+        ASSERT_EQ(fast, read().argb) << "quad " << i;
+    }
+    t->Release();
+}
+
+} // namespace

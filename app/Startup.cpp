@@ -13,6 +13,7 @@
 #include "tovak/popcap/gui/ScreenSystem.h"
 
 #include "sexy/WindowDriver.h"
+#include "win32/Process.h"
 
 #include <memory>
 
@@ -69,11 +70,7 @@ bool is_survey_enabled()
     return enabled;
 }
 
-void open_survey_url()
-{
-    // Opening a page with the desktop's browser is not part of this program yet.
-    not_built("survey page");
-}
+void open_survey_url() { win32::shell_open("survey.url"); }
 
 int run_application()
 {

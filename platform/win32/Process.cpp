@@ -1,6 +1,8 @@
 #include "win32/Process.h"
 
 #include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+extern char** environ;
 
 namespace win32 {
 
@@ -86,6 +90,19 @@ bool pin_current_thread_to_processor(int index)
     CPU_ZERO(&set);
     CPU_SET(index % CPU_SETSIZE, &set);
     return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+bool shell_open(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 Guid new_guid()

@@ -16,6 +16,10 @@ void output_debug_string(const std::string& text); // to stderr while a debugger
 
 bool pin_current_thread_to_processor(int index); // false when the thread cannot be restricted
 
+// Opens a file or page with the desktop's handler (xdg-open, given the path as one argument; no
+// shell is involved). False when the handler cannot be started.
+bool shell_open(const std::string& path);
+
 using Guid = std::array<uint8_t, 16>;
 Guid new_guid();                    // a random (version 4) GUID
 std::string guid_text(const Guid& g); // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case

@@ -31,7 +31,7 @@ struct Rng {
 };
 
 // The parts of the frame, to see what each costs.
-enum Part : uint32_t { Background = 1, Sprites = 2, Transformed = 4, Panel = 8, Glyphs = 16, Everything = 31 };
+enum Part : uint32_t { Background = 1, Sprites = 2, Stretched = 4, Panel = 8, Glyphs = 16, Rotated = 32, Everything = 63 };
 
 struct Quad {
     IDirect3DTexture9* texture;
@@ -68,7 +68,7 @@ public:
             const float size = float(64 * (k + 1)); // 64, 128 and 192, as their textures
             const float x = std::floor(rng.unit() * (1280 - 192)), y = std::floor(rng.unit() * (768 - 192));
             const uint32_t colour = (i % 5 == 0) ? 0xC0FFFFFFu : 0xFFFFFFFFu;
-            part_ = i % 4 == 3 ? Transformed : Sprites;
+            part_ = i % 8 == 3 ? Stretched : i % 4 == 3 ? Rotated : Sprites;
             if (i % 4 == 3) {
                 if (i % 8 == 3) {
                     add(sprites[k], x, y, size * 1.37f, size * 1.37f, 0, 0, 1, 1, colour, true); // stretched
@@ -216,6 +216,6 @@ void BM_FramePart(benchmark::State& state)
 
 BENCHMARK(BM_HiddenObjectFrame_Best)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HiddenObjectFrame_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
-// One part at a time: background, 1:1 sprites, stretched and rotated sprites, panel, glyphs.
-BENCHMARK(BM_FramePart)->Arg(Background)->Arg(Sprites)->Arg(Transformed)->Arg(Panel)->Arg(Glyphs)
+// One part at a time: background, 1:1 sprites, stretched sprites, rotated sprites, panel, glyphs.
+BENCHMARK(BM_FramePart)->Arg(Background)->Arg(Sprites)->Arg(Stretched)->Arg(Rotated)->Arg(Panel)->Arg(Glyphs)
     ->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,10 +10,10 @@ namespace d3d9::detail::avx2 {
 
 namespace {
 
+// div255r of words up to 65025: ((x + 128) + ((x + 128) >> 8)) >> 8 equals ((x + 128) * 257) >> 16.
 inline __m256i div255r_16(__m256i x)
 {
-    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes.
@@ -59,33 +59,40 @@ template <Mode M> inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
     return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
 }
 
+// Spans of eight or more end with one block that overlaps the one before it; that block is worked
+// out first, from the target as it was, so that out may equal dst.
+template <class Block> inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
+                                                  Block block)
+{
+    if (n < 8) {
+        const __m256i t = tail_mask(n);
+        store_n(out, t, block(load_n(src, t), load_n(dst, t)));
+        return;
+    }
+    const int32_t e = n - 8;
+    const __m256i last = block(load8(src + e), load8(dst + e));
+    for (int32_t i = 0; i < e; i += 8)
+        store8(out + i, block(load8(src + i), load8(dst + i)));
+    store8(out + e, last);
+}
+
 template <Mode M>
 void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m)
 {
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = load8(src + i);
+    rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         if constexpr (M == Mode::SrcAlpha || M == Mode::SrcAlphaSep || M == Mode::Premul) {
             // Eight opaque source pixels: the formulas give the source itself.
             const __m256i a = _mm256_and_si256(s, alpha);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
-                store8(out + i, _mm256_or_si256(s, mask));
-                continue;
-            }
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+                return _mm256_or_si256(s, mask);
             // Eight transparent ones leave the target (premultiplied sources may still add).
-            if (M != Mode::Premul && _mm256_testz_si256(a, a)) {
-                store8(out + i, _mm256_or_si256(load8(dst + i), mask));
-                continue;
-            }
+            if (M != Mode::Premul && _mm256_testz_si256(a, a))
+                return _mm256_or_si256(d, mask);
         }
-        store8(out + i, blend8<M>(s, load8(dst + i), mask));
-    }
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, blend8<M>(load_n(src + i, t), load_n(dst + i, t), mask));
-    }
+        return blend8<M>(s, d, mask);
+    });
 }
 
 void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
@@ -94,18 +101,18 @@ void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint3
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     auto tint = [&](__m256i s) {
         const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
         const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
         return _mm256_packus_epi16(lo, hi);
     };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, blend8<Mode::SrcAlpha>(tint(load8(src + i)), load8(dst + i), mask));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, blend8<Mode::SrcAlpha>(tint(load_n(src + i, t)), load_n(dst + i, t), mask));
-    }
+    rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
+        // Transparent texels stay transparent after the product: the target is left as it is.
+        if (_mm256_testz_si256(s, alpha))
+            return _mm256_or_si256(d, mask);
+        return blend8<Mode::SrcAlpha>(tint(s), d, mask);
+    });
 }
 
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
@@ -143,21 +150,30 @@ void modulate_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t 
     }
 }
 
+// (a (256 - f) + b f + 128) >> 8 = a + (((b - a) << 7) f + (1 << 14)) >> 15, the rounding multiply
+// exactly: (b - a) << 7 fits 16 signed bits and f is at most 256.
 inline __m256i lerp_16(__m256i a, __m256i b, __m256i f)
 {
-    const __m256i k256 = _mm256_set1_epi16(256);
-    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k256, f)), _mm256_mullo_epi16(b, f));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), 8);
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f));
 }
 
-// lerp of eight pixel pairs by eight weights (one per 32-bit lane).
-inline __m256i lerp_px8(__m256i a, __m256i b, __m256i f32)
+// Eight bilinear mixes lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), one weight per 32-bit
+// lane; the row mixes stay in words.
+inline __m256i bilerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i fx, __m256i fy)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-    const __m256i flo = _mm256_unpacklo_epi32(fw, fw), fhi = _mm256_unpackhi_epi32(fw, fw);
-    const __m256i lo = lerp_16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), flo);
-    const __m256i hi = lerp_16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fhi);
+    auto words = [](__m256i f32, __m256i& lo, __m256i& hi) {
+        const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+        lo = _mm256_unpacklo_epi32(fw, fw);
+        hi = _mm256_unpackhi_epi32(fw, fw);
+    };
+    __m256i xl, xh, yl, yh;
+    words(fx, xl, xh);
+    words(fy, yl, yh);
+    auto lo8 = [zero](__m256i c) { return _mm256_unpacklo_epi8(c, zero); };
+    auto hi8 = [zero](__m256i c) { return _mm256_unpackhi_epi8(c, zero); };
+    const __m256i lo = lerp_16(lerp_16(lo8(c00), lo8(c10), xl), lerp_16(lo8(c01), lo8(c11), xl), yl);
+    const __m256i hi = lerp_16(lerp_16(hi8(c00), hi8(c10), xh), lerp_16(hi8(c01), hi8(c11), xh), yh);
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -190,12 +206,20 @@ inline __m256i bilinear8_dd(const int* base, __m256i u, __m256i v, __m256i vw, _
     const __m256i c10 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r0, x1), 4), mask);
     const __m256i c01 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, x0), 4), mask);
     const __m256i c11 = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, x1), 4), mask);
-    return lerp_px8(lerp_px8(c00, c10, fx), lerp_px8(c01, c11, fx), fy);
+    return bilerp8(c00, c10, c01, c11, fx, fy);
 }
 
-// Eight clamped samples with texel-pair gathers (width 2 or more): a pair starts at
+// Two adjacent texels (64 bits) at texel index i.
+inline __m128i load_pair(const uint32_t* tx, int32_t i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tx + i)); }
+
+inline __m128i load_pairs(const uint32_t* tx, int32_t i, int32_t j)
+{
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(load_pair(tx, i)), reinterpret_cast<const double*>(tx + j)));
+}
+
+// Eight clamped samples from texel pairs read with plain loads (width 2 or more): a pair starts at
 // clamp(x0, 0, w - 2); at the edges its weight 0 or 256 picks the clamped texel exactly.
-inline __m256i bilinear8_pairs(const long long* base, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp,
+inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i vw, __m256i vh, __m256i vp,
                                __m256i mask)
 {
     __m256i x0, x1, fx, y0, y1, fy;
@@ -209,15 +233,15 @@ inline __m256i bilinear8_pairs(const long long* base, __m256i u, __m256i v, __m2
     fx = _mm256_andnot_si256(below, fx);
     fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), above);
     x1 = _mm256_min_epi32(_mm256_max_epi32(x0, _mm256_setzero_si256()), last);
+    alignas(32) int32_t i0[8], i1[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i0), _mm256_add_epi32(_mm256_mullo_epi32(y0, vp), x1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i1), _mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1));
     // Pairs of pixels {0, 1, 4, 5} and {2, 3, 6, 7}, so that the even and odd halves come out in order.
-    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-    const __m256i i0 = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_mullo_epi32(y0, vp), x1), order);
-    const __m256i i1 = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1), order);
-    // Indices count 32-bit texels; the gathers read 64 bits at byte offset 4 x index.
-    const __m256i p0a = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(i0), 4);
-    const __m256i p0b = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(i0, 1), 4);
-    const __m256i p1a = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(i1), 4);
-    const __m256i p1b = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(i1, 1), 4);
+    auto gather = [tx](const int32_t* i, int a, int b, int c, int d) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]), 1);
+    };
+    const __m256i p0a = gather(i0, 0, 1, 4, 5), p0b = gather(i0, 2, 3, 6, 7);
+    const __m256i p1a = gather(i1, 0, 1, 4, 5), p1b = gather(i1, 2, 3, 6, 7);
     auto evens = [](__m256i a, __m256i b) {
         return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
     };
@@ -226,14 +250,14 @@ inline __m256i bilinear8_pairs(const long long* base, __m256i u, __m256i v, __m2
     };
     const __m256i c00 = _mm256_or_si256(evens(p0a, p0b), mask), c10 = _mm256_or_si256(odds(p0a, p0b), mask);
     const __m256i c01 = _mm256_or_si256(evens(p1a, p1b), mask), c11 = _mm256_or_si256(odds(p1a, p1b), mask);
-    return lerp_px8(lerp_px8(c00, c10, fx), lerp_px8(c01, c11, fx), fy);
+    return bilerp8(c00, c10, c01, c11, fx, fy);
 }
 
 // Eight samples on one row pair whose texels lie within a window of nine: two loads and
 // permutes per row instead of gathers (magnified or 1:1 spans of axis-aligned quads). False when
 // the block does not fit the window.
 inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, __m256i uu, __m256i vv,
-                             int32_t u_first, int32_t v_first, __m256i mask, __m256i& result)
+                             int32_t u_first, int32_t v_first, bool wrap, __m256i mask, __m256i& result)
 {
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(vv, _mm256_set1_epi32(v_first))) != -1)
         return false;
@@ -248,8 +272,13 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
     const int32_t tv = v_first - 32768;
     int32_t y0 = tv >> 16, y1 = y0 + 1;
-    y0 = y0 < 0 ? 0 : y0 >= h ? h - 1 : y0;
-    y1 = y1 < 0 ? 0 : y1 >= h ? h - 1 : y1;
+    if (wrap) {
+        y0 = y0 < 0 ? y0 + h : y0;
+        y1 = y1 >= h ? y1 - h : y1;
+    } else {
+        y0 = y0 < 0 ? 0 : y0 >= h ? h - 1 : y0;
+        y1 = y1 < 0 ? 0 : y1 >= h ? h - 1 : y1;
+    }
     const __m256i fy = _mm256_set1_epi32((tv >> 8) & 255);
     const uint32_t* r0 = tx + size_t(y0) * size_t(pitch) + xf;
     const uint32_t* r1 = tx + size_t(y1) * size_t(pitch) + xf;
@@ -257,7 +286,7 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
     const __m256i c10 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r0 + 1), idx), mask);
     const __m256i c01 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r1), idx), mask);
     const __m256i c11 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load8(r1 + 1), idx), mask);
-    result = lerp_px8(lerp_px8(c00, c10, fx), lerp_px8(c01, c11, fx), fy);
+    result = bilerp8(c00, c10, c01, c11, fx, fy);
     return true;
 }
 
@@ -268,7 +297,7 @@ void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, 
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const bool pairs = !wrap && w >= 2;
     auto sample8 = [&](__m256i uu, __m256i vv) {
-        return pairs ? bilinear8_pairs(reinterpret_cast<const long long*>(tx), uu, vv, vw, vh, vp, mask)
+        return pairs ? bilinear8_pairs(tx, uu, vv, vw, vh, vp, mask)
                      : bilinear8_dd(reinterpret_cast<const int*>(tx), uu, vv, vw, vh, vp, wrap != 0, mask);
     };
     int32_t i = 0;
@@ -276,7 +305,7 @@ void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, 
         const __m256i uu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
         const __m256i vv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
         __m256i r;
-        if (!bilinear8_window(tx, pitch, w, h, uu, vv, u[i], v[i], mask, r))
+        if (!bilinear8_window(tx, pitch, w, h, uu, vv, u[i], v[i], wrap != 0, mask, r))
             r = sample8(uu, vv);
         store8(out + i, r);
     }

@@ -4,9 +4,12 @@
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
 #include "app/FrameProfiler.h"
+#include "app/ResourceSetup.h"
 
 #include "paklib/LooseFiles.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "resources/FileWatcher.h"
+#include "resources/ResourcesWalker.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
 #include "tovak/MemoryUsageScope.h"
@@ -68,6 +71,7 @@ public:
     ConfigurationState config;
     std::unique_ptr<DummyWidget> dummy_widget;
     std::shared_ptr<PropertyManagerSelecter> selecter;
+    ResourceSetup resources;
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -153,6 +157,7 @@ App::~App()
     mWidgetManager->RemoveAllWidgets(false);
     if (!impl_->config.player_file.empty())
         user_configuration().save(impl_->config.player_file);
+    impl_->resources.shut_down();
     if (impl_->selecter) {
         impl_->selecter->save_all();
         impl_->selecter->remove(common_manager_id);
@@ -324,7 +329,29 @@ bool App::UpdateApp()
     return running;
 }
 
+void App::InitResourceManager()
+{
+    resources::set_resources_reload_enabled(config::app_resources_enable_reload.value());
+    popcap_game::set_write_objects_duplicates(config::write_objects_dublicates.value());
+    impl_->resources.create_manager(impl_->group_state_file, impl_->resource_revision, config::app_grm_create.value());
+}
+
+void App::InitResourceLoaders()
+{
+    impl_->resources.set_up_loaders(language(), [this] {
+        run_quality_test();
+        return impl_->quality_level;
+    });
+}
+
+void App::run_quality_test()
+{
+    // Without the test video (quality_test_path) the level stays high. Timing the test needs the
+    // video decoder, which the program does not have yet; until then the level stays as it is.
+}
+
 screens::ScreenSystem* App::screen_system() const { return impl_->screen_system.get(); }
+resources::GroupResourceManager* App::group_resource_manager() const { return impl_->resources.manager(); }
 const std::string& App::language() const { return impl_->config.language; }
 const std::string& App::publisher() const { return impl_->config.publisher; }
 void App::set_resource_revision(int revision) { impl_->resource_revision = revision; }

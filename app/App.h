@@ -14,6 +14,10 @@ namespace tovak::screens {
 class ScreenSystem;
 }
 
+namespace tovak::resources {
+class GroupResourceManager;
+}
+
 namespace tovak::popcap {
 
 class PropertyManagerSelecter;
@@ -31,6 +35,10 @@ public:
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false) override;
     bool UpdateAppStep(bool* updated) override;
     bool UpdateApp() override;
+    void InitResourceManager() override; // makes and starts the group resource manager
+    void InitResourceLoaders() override; // its loaders and data path replacers
+    // Measures the machine's quality level when the test video exists.
+    virtual void run_quality_test();
 
     virtual std::shared_ptr<PropertyManagerSelecter> make_property_manager_selecter();
     virtual void register_properties();
@@ -42,6 +50,7 @@ public:
     static App* instance();
 
     screens::ScreenSystem* screen_system() const;
+    resources::GroupResourceManager* group_resource_manager() const;
     const std::string& language() const;
     const std::string& publisher() const;
     void set_resource_revision(int revision);

@@ -1,0 +1,122 @@
+#include "app/ResourceSetup.h"
+
+#include "app/AppPaths.h"
+
+#include "paklib/PakApi.h"
+#include "paklib/PakIFStream.h"
+#include "resources/DataPathReplacer.h"
+#include "resources/FileWatcher.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "resources/ResourceOpacityMap.h"
+#include "sexy/FileReader.h"
+
+#include <thread>
+
+namespace tovak::popcap {
+
+namespace {
+
+// The framework's files (pictures, font descriptions) come out of the packages too.
+bool read_package_file(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    paklib::PakFile* file = paklib::pak_fopen(path, "rb");
+    if (!file)
+        return false;
+    bool ok = paklib::pak_fseek(file, 0, 2) == 0;
+    const int32_t size = ok ? paklib::pak_ftell(file) : -1;
+    ok = size >= 0 && paklib::pak_fseek(file, 0, 0) == 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = paklib::pak_fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    paklib::pak_fclose(file);
+    return ok;
+}
+
+} // namespace
+
+uint32_t loading_thread_count(uint32_t processors) { return processors > 2 ? processors - 2 : 1; }
+
+std::shared_ptr<DataPathReplacer> make_language_replacer(const std::string& language)
+{
+    if (language.empty())
+        return nullptr;
+    for (const std::string& folder : {"data/" + language, "data_" + language, "data-" + language})
+        if (paklib::pak_folder_exists(folder))
+            return std::make_shared<DataPathReplacer>(folder);
+    return nullptr;
+}
+
+std::shared_ptr<DataPathReplacer> make_quality_replacer(int level)
+{
+    const char* folder = level == 0 ? "data_high" : level == 1 ? "data_low" : nullptr;
+    if (!folder || !paklib::pak_folder_exists(folder))
+        return nullptr;
+    return std::make_shared<DataPathReplacer>(folder);
+}
+
+const char* quality_test_path() { return "data/quality_test.ivf"; }
+
+ResourceSetup::ResourceSetup() = default;
+
+ResourceSetup::~ResourceSetup() { shut_down(); }
+
+void ResourceSetup::create_manager(const std::string& state_file_name, int revision, bool grm_create)
+{
+    shut_down();
+    manager_ = std::make_unique<resources::GroupResourceManager>();
+    manager_->set_ignore_statistics(false);
+    manager_->set_thread_count(loading_thread_count(std::thread::hardware_concurrency()));
+    manager_->set_file_exists([](const std::string& path) { return paklib::pak_file_exists(path); });
+    manager_->set_state_opener([](const std::string& path) -> std::unique_ptr<io::IStream> {
+        auto in = std::make_unique<PakIFStream>(path, 0);
+        if (!in->is_open() || !in->good())
+            return nullptr;
+        return in;
+    });
+    set_group_resource_manager(manager_.get());
+    const uint32_t stamp = static_cast<uint32_t>(revision);
+    if (grm_create)
+        manager_->start("data/" + state_file_name, "", stamp);
+    else
+        manager_->start(product_file_path(state_file_name), "data/" + state_file_name, stamp);
+}
+
+void ResourceSetup::set_up_loaders(const std::string& language, const std::function<int()>& quality_test)
+{
+    if (!manager_)
+        return;
+    Sexy::SetFileReader(read_package_file);
+    Sexy::set_image_packing(true);
+    // The animation and sound loaders ("a3d", "sound") are registered once those layers exist.
+    auto add = [this](std::shared_ptr<DataPathReplacer> replacer) {
+        if (!replacer)
+            return;
+        manager_->add_path_localizer(replacer);
+        replacers_.push_back(std::move(replacer));
+    };
+    add(make_language_replacer(language));
+    const int level = quality_test ? quality_test() : 0;
+    add(make_quality_replacer(level));
+    add(std::make_shared<DataPathReplacer>("data"));
+    manager_->register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    manager_->register_loader(Sexy::opacity_map_type_name(), std::make_shared<Sexy::ResourceOpacityMapLoader>());
+    manager_->register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+}
+
+void ResourceSetup::shut_down()
+{
+    if (!manager_)
+        return;
+    manager_->save_state();
+    manager_->release_all();
+    if (group_resource_manager() == manager_.get())
+        set_group_resource_manager(nullptr);
+    manager_.reset();
+    replacers_.clear();
+}
+
+} // namespace tovak::popcap

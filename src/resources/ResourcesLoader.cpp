@@ -1,0 +1,117 @@
+#include "resources/ResourcesLoader.h"
+
+#include "resources/ResourceLookup.h"
+#include "resources/ResourcesWalker.h"
+
+#include "tovak/StringHelpers.h"
+
+#include <locale>
+
+namespace tovak::popcap_game {
+
+namespace {
+std::string lower(const std::string& text) { return lower_case(text, std::locale()); }
+} // namespace
+
+void ResourcesLoader::ResourceData::unload()
+{
+    image.reset();
+    font.reset();
+}
+
+void ResourcesLoader::fill(const ResourcesWalker& walker)
+{
+    std::map<std::string, std::shared_ptr<ResourceData>> by_path;
+    for (const ResourceDescription& d : walker.results) {
+        std::shared_ptr<ResourceData>& data = by_path[d.path];
+        if (!data) {
+            data = std::make_shared<ResourceData>();
+            data->id = BasicStrDup(d.id);
+            data->kind = d.kind;
+            data->path = BasicStrDup(d.path);
+            data->pending = d.delayed;
+        }
+        table_[d.id] = data;
+    }
+    filled_ = true;
+}
+
+void ResourcesLoader::clear()
+{
+    table_.clear();
+    filled_ = false;
+}
+
+void ResourcesLoader::descriptions(std::vector<ResourceDescription>& out) const
+{
+    out.clear();
+    out.reserve(table_.size());
+    for (const auto& [id, data] : table_)
+        out.push_back({data->kind, id, data->path.str(), data->pending});
+}
+
+bool ResourcesLoader::find_data(const std::string& id, ResourceDescription& out) const
+{
+    const ResourceData* data = find(id);
+    if (!data)
+        return false;
+    out = {data->kind, data->id.str(), data->path.str(), data->pending};
+    return true;
+}
+
+const ResourcesLoader::ResourceData* ResourcesLoader::find(const std::string& id) const
+{
+    auto it = table_.find(lower(id));
+    return it == table_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<Sexy::Image> ResourcesLoader::image(const std::string& id) const
+{
+    const ResourceData* data = find(id);
+    if (!data)
+        return nullptr;
+    if (data->kind == ResourceKind::opacity_map)
+        return Sexy::get_opacity_map_resource(data->path.str());
+    return Sexy::get_image_resource(data->path.str(), "");
+}
+
+std::shared_ptr<Sexy::Font> ResourcesLoader::font(const std::string& id) const
+{
+    const ResourceData* data = find(id);
+    return data ? Sexy::get_font_resource(data->path.str()) : nullptr;
+}
+
+void ResourcesLoader::release(const std::string& id)
+{
+    auto it = table_.find(lower(id));
+    if (it == table_.end() || it->second->pending)
+        return;
+    it->second->unload();
+    it->second->pending = true;
+}
+
+void ResourcesLoader::load(ResourceData& data)
+{
+    data.pending = false;
+    switch (data.kind) {
+    case ResourceKind::image:
+    case ResourceKind::opacity_map:
+        load_image(data);
+        break;
+    case ResourceKind::font:
+        load_font(data);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResourcesLoader::load_image(ResourceData& data)
+{
+    data.image = data.kind == ResourceKind::opacity_map ? Sexy::get_opacity_map_resource(data.path.str())
+                                                        : Sexy::get_image_resource(data.path.str(), "");
+}
+
+void ResourcesLoader::load_font(ResourceData& data) { data.font = Sexy::get_font_resource(data.path.str()); }
+
+} // namespace tovak::popcap_game

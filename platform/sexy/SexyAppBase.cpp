@@ -197,6 +197,19 @@ void SexyAppBase::UpdateFramesF(float frac) { mWidgetManager->UpdateFrameF(frac)
 
 void SexyAppBase::DrawFrame()
 {
+    if (mFrameRenderer) {
+        if (Image* screen = mFrameRenderer->begin_frame()) {
+            Graphics g(screen);
+            g.SetColor(Color::Black);
+            g.ClearRect(0, 0, mWidth, mHeight);
+            g.SetColor(Color::White);
+            mWidgetManager->DrawScreen(&g);
+            DrawOverlay(&g);
+            ++mDrawCount;
+        }
+        mFrameRenderer->end_frame();
+        return;
+    }
     if (!mScreenImage || !mDriver || !mScreenImage->GetBits())
         return;
     Graphics g(mScreenImage.get());
@@ -274,6 +287,15 @@ void SexyAppBase::MakeWindow()
     if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
         mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
     mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
+    if (mFrameRenderer)
+        mFrameRenderer->window_made(*this);
+}
+
+void SexyAppBase::SetFrameRenderer(FrameRenderer* renderer)
+{
+    mFrameRenderer = renderer;
+    if (mFrameRenderer && mHWnd)
+        mFrameRenderer->window_made(*this);
 }
 
 void SexyAppBase::SwitchScreenMode(bool wantWindowed, bool, bool force)

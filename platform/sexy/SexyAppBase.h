@@ -23,8 +23,21 @@
 namespace Sexy {
 
 class Graphics;
+class Image;
 class MemoryImage;
+class SexyAppBase;
 class WidgetManager;
+
+// A renderer that takes the screen over from the software screen image. MakeWindow tells it of
+// every window it made; DrawFrame clears and draws the widgets on the image begin_frame answers
+// (nothing when it answers null) and then calls end_frame, which presents.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void window_made(SexyAppBase& app) = 0;
+    virtual Image* begin_frame() = 0;
+    virtual void end_frame() = 0;
+};
 
 enum CursorNum { CURSOR_POINTER = 0, CURSOR_HAND = 1 };
 
@@ -80,6 +93,9 @@ public:
     void MoveWindow(int x, int y, int width, int height); // outer rectangle; windowed only
 
     MemoryImage* GetScreenImage() const { return mScreenImage.get(); }
+    // Borrowed; null goes back to the software screen image. Told of the current window at once.
+    void SetFrameRenderer(FrameRenderer* renderer);
+    FrameRenderer* GetFrameRenderer() const { return mFrameRenderer; }
     WindowDriver* GetWindowDriver() const { return mDriver.get(); }
 
     // Identity.
@@ -141,6 +157,7 @@ private:
 
     WindowDriverPtr mDriver;
     std::unique_ptr<MemoryImage> mScreenImage;
+    FrameRenderer* mFrameRenderer = nullptr;
     std::unique_ptr<MemoryImage> mIcon;
     std::deque<WindowEvent> mPostedEvents;
     bool mInitialized = false;

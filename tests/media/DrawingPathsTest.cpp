@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "d3d/ImageTextures.h"
+#include "media/Graphics3D.h"
+#include "media/PolygonClip.h"
+#include "tests/media/RendererFixture.h"
+
+using Sexy::Color;
+using Sexy::D3DInterface;
+using Sexy::Graphics3D;
+using Sexy::MeshTriVertex;
+using Sexy::Rect;
+using rendertest::RendererTest;
+
+namespace {
+
+uint32_t pattern(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x * 7 + y) & 0xFF); }
+
+// Pieces of at most 64 x 64, so that small images span several.
+void small_pieces()
+{
+    Sexy::TextureLimits& limits = Sexy::texture_limits();
+    limits.max_width = limits.max_height = 64;
+}
+
+MeshTriVertex vertex(float x, float y, float u, float v, uint32_t color = 0)
+{
+    MeshTriVertex m;
+    m.x = x;
+    m.y = y;
+    m.u = m.u2 = u;
+    m.v = m.v2 = v;
+    m.color = color;
+    return m;
+}
+
+} // namespace
+
+TEST_F(RendererTest, BlitOverFourPiecesCopiesTheImageExactly)
+{
+    D3DInterface& r = open();
+    small_pieces();
+    auto image = rendertest::make_image(100, 90, pattern);
+    image->mTextureFlags = Sexy::texture_prefer_8888; // exact pixels, not 16-bit ones
+    r.blt(image.get(), 10, 20, Rect(0, 0, 100, 90), Color::White, 0, nullptr, false);
+    ASSERT_NE(image->mTextures, nullptr);
+    EXPECT_EQ(image->mTextures->pieces.size(), 4u);
+    EXPECT_EQ(r.device().statistics().draw_calls, 4);
+    int w = 0, h = 0;
+    auto frame = rendertest::back_buffer(r, w, h);
+    int wrong = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (frame[size_t(y + 20) * w + x + 10] != pattern(x, y) && ++wrong < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << frame[size_t(y + 20) * w + x + 10] << " != " << pattern(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RendererTest, RotatedQuadIsClippedAsAFanOnlyWhenItLeavesTheClip)
+{
+    D3DInterface& r = open();
+    auto image = rendertest::make_image(40, 40, [](int, int) { return 0xFFFFFFFFu; });
+    const Rect clip(50, 50, 60, 60);
+    r.blt_rotated(image.get(), 60, 60, Rect(0, 0, 40, 40), &clip, Color::White, 0, 0.3, 20, 20, nullptr);
+    EXPECT_EQ(r.device().statistics().triangles, 2);
+    r.blt_rotated(image.get(), 90, 90, Rect(0, 0, 40, 40), &clip, Color::White, 0, 0.3, 20, 20, nullptr);
+    int w = 0, h = 0;
+    auto frame = rendertest::back_buffer(r, w, h);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool lit = frame[size_t(y) * w + x] != 0xFF000000u;
+            (clip.Contains(x, y) ? inside : outside) += lit;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 1000);
+}
+
+TEST_F(RendererTest, PolygonFillNeedsThreePointsAndFansTheRest)
+{
+    D3DInterface& r = open();
+    const Sexy::Point two[] = {{0, 0}, {10, 0}};
+    r.fill_poly(two, 2, nullptr, Color(255, 0, 0), 0, 0, 0, nullptr);
+    EXPECT_EQ(r.device().statistics().draw_calls, 0);
+    const Sexy::Point five[] = {{10, 10}, {60, 10}, {70, 40}, {35, 70}, {0, 40}};
+    r.fill_poly(five, 5, nullptr, Color(255, 0, 0), 0, 5, 5, nullptr);
+    EXPECT_EQ(r.device().statistics().draw_calls, 1);
+    EXPECT_EQ(r.device().statistics().triangles, 3);
+    EXPECT_EQ(r.screen_image()->pixel_at(40, 40).ToInt(), 0xFFFF0000u);
+}
+
+TEST_F(RendererTest, MeshOfASingleTextureIsDrawnHundredTrianglesAtATime)
+{
+    D3DInterface& r = open();
+    auto image = rendertest::make_image(32, 32, [](int, int) { return 0xFFFFFFFFu; });
+    std::vector<std::array<MeshTriVertex, 3>> tris(250);
+    for (auto& t : tris)
+        t = {vertex(0, 0, 0, 0), vertex(10, 0, 1, 0), vertex(0, 10, 0, 1)};
+    Graphics3D g(r.screen_image());
+    ASSERT_TRUE(r.draw_triangles_tex(reinterpret_cast<const MeshTriVertex(*)[3]>(tris.data()), 250, Color::White, 0,
+                                     image.get(), &g, 0, 0, false));
+    EXPECT_EQ(r.device().statistics().draw_calls, 3);
+    EXPECT_EQ(r.device().statistics().triangles, 250);
+    EXPECT_EQ(r.app_state().triangle_count, 250);
+}
+
+TEST_F(RendererTest, TrianglesAcrossPiecesAreSplitAndTakeTheCallColourForColourZero)
+{
+    D3DInterface& r = open();
+    small_pieces();
+    auto image = rendertest::make_image(128, 64, [](int, int) { return 0xFFFFFFFFu; });
+    Graphics3D g(r.screen_image());
+    // The whole image as two triangles, drawn through the 2-D triangle slot at 40 x 40 pixels.
+    const MeshTriVertex tris[2][3] = {{vertex(0, 0, 0, 0), vertex(128, 0, 1, 0), vertex(128, 64, 1, 1)},
+                                      {vertex(0, 0, 0, 0), vertex(0, 64, 0, 1), vertex(128, 64, 1, 1)}};
+    g.SetColor(Color(0, 255, 0));
+    g.SetColorizeImages(true);
+    g.DrawTrianglesTex(image.get(), tris, 2);
+    ASSERT_NE(image->mTextures, nullptr);
+    EXPECT_EQ(image->mTextures->pieces.size(), 2u);
+    EXPECT_EQ(r.device().statistics().draw_calls, 2); // one list per piece
+    EXPECT_GE(r.device().statistics().triangles, 4);
+    EXPECT_EQ(r.screen_image()->pixel_at(30, 30).ToInt(), 0xFF00FF00u);
+    EXPECT_EQ(r.screen_image()->pixel_at(100, 30).ToInt(), 0xFF00FF00u);
+    EXPECT_EQ(r.screen_image()->pixel_at(130, 30).ToInt(), 0xFF000000u);
+}
+
+TEST(PolygonClipTest, EdgePassesKeepTheInsideAndInterpolateColours)
+{
+    using V = _D3DTLVERTEX;
+    Sexy::ClipPolygon<V> square = {{0, 0, 0, 1, 0xFF000000u, 0, 0, 0, 0, 0},
+                                   {10, 0, 0, 1, 0xFFFF0000u, 0, 1, 0, 1, 0},
+                                   {10, 10, 0, 1, 0xFFFF0000u, 0, 1, 1, 1, 1},
+                                   {0, 10, 0, 1, 0xFF000000u, 0, 0, 1, 0, 1}};
+    Sexy::ClipPolygon<V> out;
+    Sexy::clip_polygon_edge_at_least(square, out, 0, 5);
+    ASSERT_EQ(out.size(), 4u);
+    for (const V& v : out)
+        EXPECT_GE(v.x, 5);
+    // The cut edge's points lie halfway in position, texture and colour (0x80 rounded from 127.5).
+    int halfway = 0;
+    for (const V& v : out)
+        if (v.x == 5) {
+            ++halfway;
+            EXPECT_FLOAT_EQ(v.u, 0.5f);
+            EXPECT_EQ(v.diffuse, 0xFF800000u);
+        }
+    EXPECT_EQ(halfway, 2);
+    Sexy::clip_polygon_edge_below(square, out, 1, -1);
+    EXPECT_TRUE(out.empty());
+    Sexy::clip_polygon_edge_below(Sexy::ClipPolygon<V>(square.begin(), square.begin() + 1), out, 0, 100);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(PolygonClipTest, UnitSquareClipOfAMeshTriangle)
+{
+    Sexy::ClipPolygon<Sexy::MeshVertex> tri = {{0, 0, 0, 0xFFFFFFFFu, 0, -0.5f, -0.5f, 0, 0},
+                                               {1, 0, 0, 0xFFFFFFFFu, 0, 1.5f, -0.5f, 0, 0},
+                                               {0, 1, 0, 0xFFFFFFFFu, 0, -0.5f, 1.5f, 0, 0}};
+    Sexy::clip_to_unit_square(tri);
+    ASSERT_GE(tri.size(), 3u);
+    for (const auto& v : tri) {
+        EXPECT_GE(v.u, 0);
+        EXPECT_LE(v.u, 1);
+        EXPECT_GE(v.v, 0);
+        EXPECT_LE(v.v, 1);
+    }
+}

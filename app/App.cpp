@@ -6,6 +6,7 @@
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
+#include "media/D3DAppRenderer.h"
 #include "paklib/LooseFiles.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
@@ -71,6 +72,7 @@ public:
     ConfigurationState config;
     std::unique_ptr<DummyWidget> dummy_widget;
     std::shared_ptr<PropertyManagerSelecter> selecter;
+    std::unique_ptr<Sexy::D3DAppRenderer> renderer; // draws every frame through Direct3D
     ResourceSetup resources;
 };
 
@@ -165,6 +167,10 @@ App::~App()
         PropertyManagerSelecter::set_instance(nullptr);
         impl_->selecter.reset();
     }
+    if (impl_->renderer) {
+        SetFrameRenderer(nullptr);
+        impl_->renderer.reset();
+    }
     if (g_app == this)
         g_app = nullptr;
 }
@@ -215,6 +221,8 @@ void App::Init()
     mVariableTimestep = !impl_->fixed_step;
     mRegKey = mCompanyName + "\\" + mProductName;
 
+    // The window, the device and the screen image: frames are drawn by the renderer.
+    impl_->renderer = std::make_unique<Sexy::D3DAppRenderer>(*this);
     Sexy::SexyAppBase::Init();
 
     std::unique_ptr<screens::ScreenSystem> system = make_screen_system();

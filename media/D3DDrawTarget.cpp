@@ -210,18 +210,7 @@ void D3DDrawTarget::draw_triangles_2d(Image* texture, const MeshTriVertex (*tria
     projection._33 = 1.0f / 1000000.0f;
     g->mProjection = projection;
     g->mWorld = g->mTexture0 = g->mTexture1 = identity_matrix();
-
-    Mapping m0, m1;
-    Image* source = map_texture(texture, m0);
-    Image* saved_second = g->mSecondTexture;
-    if (g->mSecondTexture)
-        g->mSecondTexture = map_texture(g->mSecondTexture, m1);
-    {
-        DrawBracket bracket(*this, g, drawing_open());
-        r->draw_triangles_tex(triangles, count, color, draw_mode, source, g, x, y, blend, m0.su, m0.sv, m0.ku, m0.kv,
-                              m1.su, m1.sv, m1.ku, m1.kv);
-    }
-    g->mSecondTexture = saved_second;
+    draw_mapped_triangles(r, g, texture, triangles, count, color, draw_mode, x, y, blend);
 }
 
 void D3DDrawTarget::draw_triangles_mesh(Image* texture, const MeshTriVertex (*triangles)[3], int count,
@@ -231,6 +220,14 @@ void D3DDrawTarget::draw_triangles_mesh(Image* texture, const MeshTriVertex (*tr
     Graphics3D* g = current_graphics();
     if (!r || !g || !ready_to_draw())
         return;
+    draw_mapped_triangles(r, g, texture, triangles, count, color, draw_mode, x, y, blend);
+}
+
+void D3DDrawTarget::draw_mapped_triangles(D3DInterface* r, Graphics3D* g, Image* texture,
+                                          const MeshTriVertex (*triangles)[3], int count, const Color& color,
+                                          int draw_mode, float x, float y, bool blend)
+{
+    // Both textures are drawn from their atlas roots, the second one only for this call.
     Mapping m0, m1;
     Image* source = map_texture(texture, m0);
     Image* saved_second = g->mSecondTexture;

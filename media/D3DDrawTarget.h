@@ -57,6 +57,10 @@ public:
 
 protected:
     Graphics3D* current_graphics();
+
+private:
+    void draw_mapped_triangles(D3DInterface* r, Graphics3D* g, Image* texture, const MeshTriVertex (*triangles)[3],
+                               int count, const Color& color, int draw_mode, float x, float y, bool blend);
 };
 
 // The image a source draws from (the atlas root of a sub-image, its used flag set) and the

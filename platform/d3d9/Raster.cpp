@@ -2,6 +2,7 @@
 // under the top-left rule, attribute planes, and the pixel pipeline run on spans of up to 256
 // pixels (texture sampling, texture-stage combination, alpha test, blending, store).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int32_t chunk = 256;
 constexpr double guard = 16384.0; // screen coordinates beyond this are clipped away
+std::atomic<bool> row_mixes_on{true}; // set_row_mixes
 
 // ---- Vertex layout ----------------------------------------------------------------------------
 
@@ -207,6 +209,33 @@ struct StagePlanes {
     const TexLevelView* level = nullptr;
     bool linear = false;
     Plane u, v; // texel units (times q under perspective)
+    int64_t du = 0, dv = 0; // 16.16 steps along x (affine planes)
+
+    // 16.16 u and v at a pixel, kept for the next span when the value is the same: u with no
+    // slope along y is one value down a column, v with no slope along x one value along a row.
+    int64_t u_at(int32_t x, int32_t y) const
+    {
+        if (x != ux_ || (y != uy_ && u.dy != 0)) {
+            u0_ = to_fixed(u.at(x, y));
+            ux_ = x;
+            uy_ = y;
+        }
+        return u0_;
+    }
+    int64_t v_at(int32_t x, int32_t y) const
+    {
+        if (y != vy_ || (x != vx_ && v.dx != 0)) {
+            v0_ = to_fixed(v.at(x, y));
+            vx_ = x;
+            vy_ = y;
+        }
+        return v0_;
+    }
+
+private:
+    // Spans start at x, y >= 0: the minimum marks "nothing kept".
+    mutable int32_t ux_ = INT32_MIN, uy_ = 0, vx_ = 0, vy_ = INT32_MIN;
+    mutable int64_t u0_ = 0, v0_ = 0;
 };
 
 struct Planes {
@@ -529,14 +558,18 @@ private:
     void span(const Planes& p, int32_t x, int32_t y, int32_t n);
     void run(const Planes& p, int32_t x, int32_t y, int32_t n);
     const uint32_t* sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf);
+    const uint32_t* sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
+                                   uint32_t* buf);
     void colours(const Plane* ch, const Planes& p, uint32_t flat, int32_t x, int32_t y, int32_t n, uint32_t* out);
     const uint32_t* combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n);
     void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
+    const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
 
     const DrawState& st_;
     const TargetView& tg_;
     const RasterKernels& k_;
+    const bool row_mixes_ = row_mixes_on.load(std::memory_order_relaxed);
     bool ok_ = true;
 
     int32_t cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0; // clip rectangle, pixels, right and bottom open
@@ -564,6 +597,20 @@ private:
     uint8_t mask_[chunk];
     int64_t uu_[chunk], vv_[chunk];
     int32_t u32_[chunk], v32_[chunk];
+
+    // Row mixes of texture rows, for the screen rows below that sample the same row (magnified
+    // spans). They live for one draw call, in which the texels cannot change.
+    struct RowMix {
+        const uint32_t* row;
+        int32_t w, u0, du, n;
+        uint32_t or_mask;
+        uint64_t used;
+        uint32_t px[chunk];
+    };
+    static constexpr int32_t row_mixes = 12; // two rows of a 1280-pixel span in chunks, and spare
+    RowMix mix_[row_mixes];
+    int32_t mix_count_ = 0;
+    uint64_t mix_clock_ = 0;
 };
 
 void Raster::setup()
@@ -989,6 +1036,8 @@ void Raster::choose_levels(Planes& p) const
             sp.linear = c.mag != D3DTEXF_POINT && c.mag != D3DTEXF_NONE;
             sp.u.scale(sp.level->width);
             sp.v.scale(sp.level->height);
+            sp.du = to_fixed(sp.u.dx);
+            sp.dv = to_fixed(sp.v.dx);
             continue;
         }
         const double w0 = t.level[0].width, h0 = t.level[0].height;
@@ -1014,6 +1063,8 @@ void Raster::choose_levels(Planes& p) const
         sp.linear = filter != D3DTEXF_POINT && filter != D3DTEXF_NONE;
         sp.u.scale(sp.level->width);
         sp.v.scale(sp.level->height);
+        sp.du = to_fixed(sp.u.dx);
+        sp.dv = to_fixed(sp.v.dx);
     }
 }
 
@@ -1282,16 +1333,36 @@ void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x
     }
 }
 
-const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf)
+inline const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
+                                      uint32_t* buf)
 {
-    const StageCfg& c = stage_[s];
     const StagePlanes& sp = p.st[s];
     if (!sp.level)
         return white_span();
+    if (!p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536) {
+        // Point samples of whole texels along one row (1:1 quads): the texture row itself.
+        const TexLevelView& l = *sp.level;
+        const int64_t first = sp.u_at(x, y) >> 16, row = sp.v_at(x, y) >> 16;
+        if (first >= 0 && first + n <= l.width && row >= 0 && row < l.height) {
+            const uint32_t* src = l.texels + row * l.pitch + first;
+            if (l.or_mask == 0)
+                return src;
+            k_.copy_or(buf, src, n, l.or_mask);
+            return buf;
+        }
+    }
+    return sample_general(p, s, x, y, n, buf);
+}
+
+const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
+                                       uint32_t* buf)
+{
+    const StageCfg& c = stage_[s];
+    const StagePlanes& sp = p.st[s];
     const TexLevelView& l = *sp.level;
     if (!p.persp) {
-        const int64_t u0 = to_fixed(sp.u.at(x, y)), du = to_fixed(sp.u.dx);
-        const int64_t v0 = to_fixed(sp.v.at(x, y)), dv = to_fixed(sp.v.dx);
+        const int64_t u0 = sp.u_at(x, y), du = sp.du;
+        const int64_t v0 = sp.v_at(x, y), dv = sp.dv;
         // A run of whole texels in one row: read the texture row itself.
         if ((dv == 0 || n == 1) && (du == 65536 || n == 1)) {
             bool aligned = !sp.linear;
@@ -1316,6 +1387,26 @@ const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y,
             const int64_t u1 = u0 + du * (n - 1), v1 = v0 + dv * (n - 1);
             auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
             if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
+                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 1.0 && l.width < 16384 &&
+                    l.height < 16384) {
+                    // Magnified rows: lerp(mix(row y0), mix(row y1), fy), the bilinear formula
+                    // with each texture row's mix shared by the screen rows that sample it.
+                    const int32_t t = int32_t(v0) - 32768;
+                    const int32_t y0 = std::clamp(t >> 16, 0, l.height - 1);
+                    const int32_t y1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
+                    const uint32_t fy = uint32_t(t >> 8) & 255;
+                    const uint32_t* a = row_mix(l, y0, int32_t(u0), int32_t(du), n);
+                    if (fy == 0)
+                        return a;
+                    const uint32_t* b = row_mix(l, y1, int32_t(u0), int32_t(du), n);
+                    k_.lerp_spans(buf, a, b, fy, n);
+                    return buf;
+                }
+                if (l.width < 16384 && l.height < 16384) {
+                    k_.bilinear_step(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0),
+                                     int32_t(du), int32_t(v0), int32_t(dv), n);
+                    return buf;
+                }
                 int32_t u = int32_t(u0), v = int32_t(v0);
                 const int32_t su = int32_t(du), sv = int32_t(dv);
                 for (int32_t i = 0; i < n; ++i) {
@@ -1364,6 +1455,35 @@ const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y,
     const SampleFn f = sp.linear ? pick_sampler<true>(c.addr_u, c.addr_v) : pick_sampler<false>(c.addr_u, c.addr_v);
     f(job, uu_, vv_, n, buf);
     return buf;
+}
+
+const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n)
+{
+    const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
+    for (int32_t i = 0; i < mix_count_; ++i) {
+        RowMix& e = mix_[i];
+        if (e.row == row && e.u0 == u0 && e.du == du && e.n == n && e.w == l.width &&
+            e.or_mask == l.or_mask) {
+            e.used = ++mix_clock_;
+            return e.px;
+        }
+    }
+    // The least recently used entry goes: never the other row of the span being drawn.
+    RowMix* victim = &mix_[0];
+    if (mix_count_ < row_mixes)
+        victim = &mix_[mix_count_++];
+    else
+        for (RowMix& e : mix_)
+            victim = e.used < victim->used ? &e : victim;
+    victim->row = row;
+    victim->w = l.width;
+    victim->u0 = u0;
+    victim->du = du;
+    victim->n = n;
+    victim->or_mask = l.or_mask;
+    victim->used = ++mix_clock_;
+    k_.bilinear_row_mix(victim->px, row, l.width, l.or_mask, u0, du, n);
+    return victim->px;
 }
 
 const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n)
@@ -1561,6 +1681,11 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
 
 } // namespace
 
+void set_row_mixes(bool on)
+{
+    row_mixes_on.store(on, std::memory_order_relaxed);
+}
+
 uint32_t fvf_size(DWORD fvf)
 {
     Layout l;
@@ -1573,7 +1698,7 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     Layout l;
     if (!decode_fvf(fvf, l) || stride < l.size || !target.bits)
         return;
-    // The rasterizer holds about 60 KB of span buffers: keep it off the stack.
+    // The rasterizer holds about 75 KB of span buffers and row mixes: keep it off the stack.
     thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);
     void* mem = storage.get();
     size_t space = sizeof(Raster) + alignof(Raster);

@@ -41,6 +41,15 @@ struct RasterKernels {
     // first: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), lerp(a, b, f) = (a (256 - f) + b f + 128) >> 8.
     void (*bilinear)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h, uint32_t or_mask,
                      const int32_t* u, const int32_t* v, int32_t n, int32_t wrap);
+    // bilinear with clamped coordinates u0 + i du, v0 + i dv, all of them in range and w, h < 16384.
+    void (*bilinear_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h,
+                          uint32_t or_mask, int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n);
+    // The row mix of bilinear on one texture row, clamped: lerp(row[x0], row[x1], fx) at
+    // u = u0 + i du, every u in [-1 << 16, (w + 1) << 16] and w < 16384.
+    void (*bilinear_row_mix)(uint32_t* out, const uint32_t* row, int32_t w, uint32_t or_mask, int32_t u0,
+                             int32_t du, int32_t n);
+    // lerp(a[i], b[i], f) on each channel, f in [0, 255]: the column mix of bilinear.
+    void (*lerp_spans)(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
 };
 
 const RasterKernels& raster_kernels();

@@ -290,6 +290,38 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
     return true;
 }
 
+// Clamped samples at u0 + i du, v0 + i dv; lanes past the end repeat the last coordinates.
+void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
+                        int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n)
+{
+    const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i vdu = _mm256_set1_epi32(du), vdv = _mm256_set1_epi32(dv);
+    const __m256i su = _mm256_mullo_epi32(lanes, vdu), sv = _mm256_mullo_epi32(lanes, vdv);
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t uf = u0 + i * du, vf = v0 + i * dv;
+        __m256i uu, vv;
+        if (i + 8 <= n) {
+            uu = _mm256_add_epi32(_mm256_set1_epi32(uf), su);
+            vv = _mm256_add_epi32(_mm256_set1_epi32(vf), sv);
+        } else {
+            const __m256i k = _mm256_min_epi32(lanes, _mm256_set1_epi32(n - 1 - i));
+            uu = _mm256_add_epi32(_mm256_set1_epi32(uf), _mm256_mullo_epi32(k, vdu));
+            vv = _mm256_add_epi32(_mm256_set1_epi32(vf), _mm256_mullo_epi32(k, vdv));
+        }
+        // Spans along one texture row may fit the texel window; others never do.
+        __m256i r;
+        if (dv != 0 || !bilinear8_window(tx, pitch, w, h, uu, vv, uf, vf, false, mask, r))
+            r = w >= 2 ? bilinear8_pairs(tx, uu, vv, vw, vh, vp, mask)
+                       : bilinear8_dd(reinterpret_cast<const int*>(tx), uu, vv, vw, vh, vp, false, mask);
+        if (i + 8 <= n)
+            store8(out + i, r);
+        else
+            store_n(out + i, tail_mask(n - i), r);
+    }
+}
+
 void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
                    const int32_t* u, const int32_t* v, int32_t n, int32_t wrap)
 {
@@ -322,6 +354,93 @@ void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, 
     }
 }
 
+// lerp(c0, c1, f) on eight pixels, one weight (up to 256) per 32-bit lane.
+inline __m256i lerp8(__m256i c0, __m256i c1, __m256i f32)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+    const __m256i lo = lerp_16(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero),
+                               _mm256_unpacklo_epi32(fw, fw));
+    const __m256i hi = lerp_16(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero),
+                               _mm256_unpackhi_epi32(fw, fw));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du,
+                           int32_t n)
+{
+    if (w < 2) {
+        bilinear_row_mix_row(out, row, w, m, u0, du, n);
+        return;
+    }
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i vdu = _mm256_set1_epi32(du);
+    const __m256i steps = _mm256_mullo_epi32(lanes, vdu);
+    const __m256i last = _mm256_set1_epi32(w - 2);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t first = u0 + i * du;
+        // Lanes past the end repeat the last coordinate, so every read stays inside the row.
+        const __m256i uu =
+            i + 8 <= n ? _mm256_add_epi32(_mm256_set1_epi32(first), steps)
+                       : _mm256_add_epi32(_mm256_set1_epi32(u0),
+                                          _mm256_mullo_epi32(
+                                              _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes),
+                                                               _mm256_set1_epi32(n - 1)),
+                                              vdu));
+        const __m256i t = _mm256_sub_epi32(uu, _mm256_set1_epi32(32768));
+        const __m256i x0 = _mm256_srai_epi32(t, 16);
+        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
+        const int32_t xf = (first - 32768) >> 16;
+        const __m256i idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(xf));
+        __m256i c0, c1;
+        if (xf >= 0 && xf + 9 <= w &&
+            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)),
+                                                 _mm256_cmpgt_epi32(zero, idx))) == 0) {
+            // All texels within a window of nine: two loads and permutes.
+            c0 = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
+            c1 = _mm256_permutevar8x32_epi32(load8(row + xf + 1), idx);
+        } else {
+            // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.
+            fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, x0), fx);
+            fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x0, last));
+            alignas(32) int32_t p[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(p),
+                               _mm256_min_epi32(_mm256_max_epi32(x0, zero), last));
+            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, p[0], p[1])),
+                                                      load_pairs(row, p[4], p[5]), 1);
+            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, p[2], p[3])),
+                                                      load_pairs(row, p[6], p[7]), 1);
+            c0 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
+            c1 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+        }
+        const __m256i r = lerp8(_mm256_or_si256(c0, mask), _mm256_or_si256(c1, mask), fx);
+        if (i + 8 <= n)
+            store8(out + i, r);
+        else
+            store_n(out + i, tail_mask(n - i), r);
+    }
+}
+
+void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fw = _mm256_set1_epi16(int16_t(f));
+    auto mix = [&](__m256i x, __m256i y) {
+        const __m256i lo = lerp_16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), fw);
+        const __m256i hi = lerp_16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), fw);
+        return _mm256_packus_epi16(lo, hi);
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, mix(load8(a + i), load8(b + i)));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, mix(load_n(a + i, t), load_n(b + i, t)));
+    }
+}
+
 } // namespace
 
 } // namespace d3d9::detail::avx2
@@ -341,6 +460,9 @@ const RasterKernels avx2_kernel_table{
     &avx2::modulate_rows,
     &avx2::copy_or_row,
     &avx2::bilinear_rows,
+    &avx2::bilinear_step_rows,
+    &avx2::bilinear_row_mix_rows,
+    &avx2::lerp_spans_rows,
 };
 
 } // namespace d3d9::detail
@@ -351,11 +473,11 @@ namespace d3d9::detail {
 // Built without AVX2: the table repeats the scalar kernels and is never chosen.
 extern const RasterKernels avx2_kernel_table;
 const RasterKernels avx2_kernel_table{
-    "avx2-unavailable",        &avx2::blend_src_alpha_row, &avx2::blend_src_alpha_sep_row,
-    &avx2::blend_premul_row,   &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
-    &avx2::blend_generic_row,
-    &avx2::modulate_const_row, &avx2::modulate_row,        &avx2::copy_or_row,
-    &avx2::bilinear_row,
+    "avx2-unavailable",          &avx2::blend_src_alpha_row, &avx2::blend_src_alpha_sep_row,
+    &avx2::blend_premul_row,     &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
+    &avx2::blend_generic_row,    &avx2::modulate_const_row,  &avx2::modulate_row,
+    &avx2::copy_or_row,          &avx2::bilinear_row,        &avx2::bilinear_step_row,
+    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,
 };
 } // namespace d3d9::detail
 

@@ -24,6 +24,9 @@ const RasterKernels plain_table{
     &plain::modulate_row,
     &plain::copy_or_row,
     &plain::bilinear_row,
+    &plain::bilinear_step_row,
+    &plain::bilinear_row_mix_row,
+    &plain::lerp_spans_row,
 };
 
 bool cpu_has_avx2()

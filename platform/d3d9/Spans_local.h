@@ -206,4 +206,35 @@ inline void bilinear_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32
     }
 }
 
+inline void bilinear_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h,
+                              uint32_t m, int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t x0, x1, y0, y1;
+        uint32_t fx, fy;
+        bilinear_axis(int32_t(int64_t(u0) + int64_t(i) * du), w, 0, x0, x1, fx);
+        bilinear_axis(int32_t(int64_t(v0) + int64_t(i) * dv), h, 0, y0, y1, fy);
+        const uint32_t* r0 = tx + y0 * pitch;
+        const uint32_t* r1 = tx + y1 * pitch;
+        out[i] = lerp_px(lerp_px(r0[x0] | m, r0[x1] | m, fx), lerp_px(r1[x0] | m, r1[x1] | m, fx), fy);
+    }
+}
+
+inline void bilinear_row_mix_row(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0,
+                                 int32_t du, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t x0, x1;
+        uint32_t fx;
+        bilinear_axis(int32_t(int64_t(u0) + int64_t(i) * du), w, 0, x0, x1, fx);
+        out[i] = lerp_px(row[x0] | m, row[x1] | m, fx);
+    }
+}
+
+inline void lerp_spans_row(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = lerp_px(a[i], b[i], f);
+}
+
 } // namespace d3d9::detail::D3D9_KERNEL_NS

@@ -1,0 +1,152 @@
+// The stepped bilinear kernels (coordinates as start and step, one texture row's mix, the mix of
+// two rows) against the bilinear kernel on arrays of coordinates, and magnified quads drawn with
+// shared row mixes against the same quads sampled pixel by pixel, byte for byte.
+#include <algorithm>
+#include <string>
+
+#include "D3d9TestUtil.h"
+#include "d3d9/RasterKernels.h"
+#include "d3d9/Raster_local.h"
+
+using namespace d3d9test;
+using d3d9::detail::RasterKernels;
+
+namespace {
+
+std::vector<const RasterKernels*> backends()
+{
+    std::vector<const RasterKernels*> k{&d3d9::detail::plain_raster_kernels()};
+    if (const RasterKernels* simd = d3d9::detail::avx2_raster_kernels())
+        k.push_back(simd);
+    return k;
+}
+
+TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
+{
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    struct Texture {
+        int32_t w, h, pitch;
+    };
+    // One texel wide or high, the narrowest pair, a window of nine, and a padded pitch.
+    const Texture textures[] = {{1, 1, 1}, {1, 7, 3}, {2, 3, 2}, {9, 4, 9}, {37, 1, 40}, {200, 150, 210}};
+    // Magnified, 1:1, minified, backwards and standing still, in 16.16 texels per pixel.
+    const int32_t steps[] = {24248, 47000, 65536, 170394, -24248, -65536, 0};
+    Rng rng(53);
+    for (const Texture& t : textures) {
+        std::vector<uint32_t> tex(size_t(t.pitch) * t.h);
+        for (uint32_t& p : tex)
+            p = rng.next();
+        const int32_t hi_u = (t.w + 1) << 16, hi_v = (t.h + 1) << 16;
+        for (int i = 0; i < 120; ++i) {
+            const int32_t du = steps[i % 7], dv = i % 3 == 0 ? 0 : steps[(i / 3) % 7] / 3;
+            // Starts across the clamped range, the first ones on its ends.
+            int32_t u0 = i == 0 ? -65536 : i == 1 ? hi_u : int32_t(rng.below(uint32_t(hi_u + 65537))) - 65536;
+            int32_t v0 = i == 2 ? -65536 : i == 3 ? hi_v : int32_t(rng.below(uint32_t(hi_v + 65537))) - 65536;
+            // The longest span from there that stays in range, then a length up to it.
+            auto room = [](int32_t c, int32_t d, int32_t hi) {
+                if (d == 0)
+                    return 256;
+                const int64_t left = d > 0 ? int64_t(hi) - c : int64_t(c) + 65536;
+                return int32_t(std::min<int64_t>(256, left / (d > 0 ? d : -d) + 1));
+            };
+            const int32_t n_max = std::min(room(u0, du, hi_u), room(v0, dv, hi_v));
+            const int32_t n = i % 5 == 0 ? n_max : 1 + int32_t(rng.below(uint32_t(n_max)));
+            std::vector<int32_t> us(static_cast<size_t>(n)), vs(static_cast<size_t>(n)),
+                row_v(static_cast<size_t>(n), v0);
+            for (int32_t k = 0; k < n; ++k) {
+                us[size_t(k)] = u0 + k * du;
+                vs[size_t(k)] = v0 + k * dv;
+            }
+            // The rows and weight of v0 under clamping.
+            const int32_t tv = v0 - 32768;
+            const int32_t y0 = std::clamp(tv >> 16, 0, t.h - 1), y1 = std::clamp((tv >> 16) + 1, 0, t.h - 1);
+            const uint32_t fy = uint32_t(tv >> 8) & 255;
+            for (uint32_t m : {0u, 0xFF000000u}) {
+                std::vector<uint32_t> want(static_cast<size_t>(n)), flat(static_cast<size_t>(n));
+                plain.bilinear(want.data(), tex.data(), t.pitch, t.w, t.h, m, us.data(), vs.data(), n, 0);
+                plain.bilinear(flat.data(), tex.data(), t.pitch, t.w, t.h, m, us.data(), row_v.data(), n, 0);
+                for (const RasterKernels* k : backends()) {
+                    const std::string where = std::string(k->name) + " w " + std::to_string(t.w) + " case " +
+                                              std::to_string(i) + " n " + std::to_string(n);
+                    std::vector<uint32_t> got(static_cast<size_t>(n)), a(static_cast<size_t>(n)),
+                        b(static_cast<size_t>(n));
+                    k->bilinear_step(got.data(), tex.data(), t.pitch, t.w, t.h, m, u0, du, v0, dv, n);
+                    ASSERT_EQ(got, want) << where;
+                    // A constant v as the mix of its two rows.
+                    k->bilinear_row_mix(a.data(), tex.data() + size_t(y0) * t.pitch, t.w, m, u0, du, n);
+                    k->bilinear_row_mix(b.data(), tex.data() + size_t(y1) * t.pitch, t.w, m, u0, du, n);
+                    k->lerp_spans(got.data(), a.data(), b.data(), fy, n);
+                    ASSERT_EQ(got, flat) << where;
+                }
+            }
+        }
+    }
+}
+
+class RowMixQuadTest : public DeviceTest {
+protected:
+    // Wider than seven spans of 256 pixels: more rows in use than the rasterizer keeps mixes for.
+    void SetUp() override { open(1800, 72, D3DFMT_X8R8G8B8); }
+    void TearDown() override
+    {
+        d3d9::detail::set_row_mixes(true);
+        d3d9::set_raster_backend(d3d9::raster_backends().front());
+        DeviceTest::TearDown();
+    }
+
+    std::vector<uint32_t> frame(const std::vector<IDirect3DTexture9*>& textures)
+    {
+        Rng r(61);
+        clear(0xFF203040u);
+        for (int i = 0; i < 40; ++i) {
+            dev->SetTexture(0, textures[r.below(uint32_t(textures.size()))]);
+            const float sx = float(110 + r.below(500)) / 100, sy = float(101 + r.below(600)) / 100;
+            // Every eighth quad spans the target; the others land anywhere, some over its edges.
+            const bool wide = i % 8 == 0;
+            const float x = wide ? -3.25f : float(r.below(1900)) - 60 + float(r.below(4)) / 4;
+            const float y = float(r.below(90)) - 20 + float(r.below(8)) / 8;
+            const float w = wide ? 1810.0f : float(8 + r.below(400)) * sx, h = float(4 + r.below(40)) * sy;
+            const float u0 = float(r.below(5)) / 16 - 0.1f, v0 = float(r.below(5)) / 16 - 0.1f;
+            const uint32_t colour = r.below(3) == 0 ? r.next() : 0xFFFFFFFFu;
+            draw_quad(x, y, w, h, colour, u0, v0, u0 + 1.2f, v0 + 1.1f);
+        }
+        return read().argb;
+    }
+};
+
+TEST_F(RowMixQuadTest, MagnifiedQuadsDrawTheSameWithSharedRowMixes)
+{
+    Rng rng(59);
+    auto random = [&](size_t n) {
+        std::vector<uint32_t> px(n);
+        for (uint32_t& p : px)
+            p = rng.next();
+        return px;
+    };
+    // One texel, a narrow sprite, X8 texels (alpha OR-ed in), and a texture wider than a span.
+    std::vector<IDirect3DTexture9*> textures = {texture(1, 1, random(1)), texture(7, 5, random(35)),
+                                                texture(40, 3, random(120), D3DFMT_X8R8G8B8),
+                                                texture(300, 6, random(1800))};
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        d3d9::detail::set_row_mixes(false);
+        const std::vector<uint32_t> general = frame(textures);
+        d3d9::detail::set_row_mixes(true);
+        const std::vector<uint32_t> shared = frame(textures);
+        EXPECT_EQ(shared, general) << backend;
+        EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }),
+                  50000)
+            << backend;
+    }
+    for (IDirect3DTexture9* t : textures)
+        t->Release();
+}
+
+} // namespace

@@ -8,19 +8,13 @@
 #include "d3d/VertexBuffer.h"
 #include "d3d/d3d.h"
 #include "d3d/excd3d.h"
+#include "d3d9/DefaultStates.h"
 #include "tovak/Exception.h"
 #include "win32/Clock.h"
 
 namespace tovak::g::d3d {
 
 namespace {
-
-inline DWORD fbits(float f)
-{
-    DWORD d;
-    std::memcpy(&d, &f, 4);
-    return d;
-}
 
 // The render, stage and sampler states written back as a whole, in ascending order.
 constexpr uint8_t render_state_list[] = {
@@ -98,65 +92,15 @@ Device::SleepHook Device::set_sleep_hook(SleepHook hook)
 
 Device::Device() : impl_(std::make_unique<Impl>())
 {
-    std::fill(std::begin(render_states_), std::end(render_states_), 0u);
-    DWORD* r = render_states_;
-    r[D3DRS_ZENABLE] = D3DZB_TRUE;
-    r[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    r[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    r[D3DRS_ZWRITEENABLE] = 1;
-    r[D3DRS_LASTPIXEL] = 1;
-    r[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    r[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    r[D3DRS_CULLMODE] = D3DCULL_CCW;
-    r[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    r[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    r[D3DRS_FOGEND] = fbits(1.0f);
-    r[D3DRS_FOGDENSITY] = fbits(1.0f);
-    r[D3DRS_STENCILFAIL] = r[D3DRS_STENCILZFAIL] = r[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
-    r[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-    r[D3DRS_STENCILMASK] = r[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
-    r[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
-    r[D3DRS_CLIPPING] = 1;
-    r[D3DRS_LIGHTING] = 1;
-    r[D3DRS_COLORVERTEX] = 1;
-    r[D3DRS_LOCALVIEWER] = 1;
-    r[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
-    r[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
-    r[D3DRS_POINTSIZE] = r[D3DRS_POINTSIZE_MIN] = r[D3DRS_POINTSCALE_A] = fbits(1.0f);
-    r[D3DRS_MULTISAMPLEANTIALIAS] = 1;
-    r[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
-    r[D3DRS_POINTSIZE_MAX] = fbits(64.0f);
-    r[D3DRS_COLORWRITEENABLE] = r[D3DRS_COLORWRITEENABLE1] = r[D3DRS_COLORWRITEENABLE2] =
-        r[D3DRS_COLORWRITEENABLE3] = 0xF;
-    r[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    r[D3DRS_POSITIONDEGREE] = 3; // cubic
-    r[D3DRS_NORMALDEGREE] = 1;   // linear
-    r[D3DRS_MINTESSELLATIONLEVEL] = r[D3DRS_MAXTESSELLATIONLEVEL] = fbits(1.0f);
-    r[D3DRS_ADAPTIVETESS_Z] = fbits(1.0f);
-    r[D3DRS_CCW_STENCILFAIL] = r[D3DRS_CCW_STENCILZFAIL] = r[D3DRS_CCW_STENCILPASS] = D3DSTENCILOP_KEEP;
-    r[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
-    r[D3DRS_BLENDFACTOR] = 0xFFFFFFFFu;
-    r[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
-    r[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
-    r[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
+    // The documented initial states, with the device's own starting points: Z testing on, every
+    // stage reading texture coordinates 0, the border colour 0x0000000F and no displacement offset.
+    d3d9::default_render_states(render_states_, render_state_count, true);
     for (int32_t s = 0; s < stage_count; ++s) {
-        DWORD* t = stage_states_[s];
-        std::fill(t, t + stage_state_count, 0u);
-        t[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        t[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        t[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        t[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        t[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        t[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        t[D3DTSS_TEXCOORDINDEX] = 0;
-        t[D3DTSS_COLORARG0] = t[D3DTSS_ALPHAARG0] = t[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        d3d9::default_stage_states(stage_states_[s], stage_state_count, uint32_t(s));
+        stage_states_[s][D3DTSS_TEXCOORDINDEX] = 0;
         DWORD* m = sampler_states_[s];
-        std::fill(m, m + sampler_state_count, 0u);
-        m[D3DSAMP_ADDRESSU] = m[D3DSAMP_ADDRESSV] = m[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        d3d9::default_sampler_states(m, sampler_state_count);
         m[D3DSAMP_BORDERCOLOR] = 0x0000000Fu;
-        m[D3DSAMP_MAGFILTER] = m[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-        m[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
-        m[D3DSAMP_MAXANISOTROPY] = 1;
         m[D3DSAMP_DMAPOFFSET] = 0;
     }
     for (D3DMATRIX& m : transforms_)

@@ -70,6 +70,20 @@ Image* resolve_source(Image* image, Rect& src)
 
 Graphics3D* D3DDrawTarget::current_graphics() { return dynamic_cast<Graphics3D*>(target_image().mGraphics); }
 
+template <class Draw>
+void D3DDrawTarget::draw_from(Image* image, const Rect& src_rect, Draw&& draw)
+{
+    // The source is drawn from its atlas root with the rectangle moved into it.
+    D3DInterface* r = renderer();
+    Rect src = src_rect;
+    Image* source = resolve_source(image, src);
+    if (!r || !source)
+        return;
+    Graphics3D* g = current_graphics();
+    DrawBracket bracket(*this, g, drawing_open());
+    draw(*r, source, src, g);
+}
+
 void D3DDrawTarget::draw_fill_rect(const Rect& rect, const Color& color, int draw_mode)
 {
     D3DInterface* r = renderer();
@@ -134,54 +148,34 @@ void D3DDrawTarget::draw_blt_f(Image* image, float x, float y, const Rect& src_r
 void D3DDrawTarget::draw_blt_rotated(Image* image, float x, float y, const Rect& src_rect, const Rect& clip,
                                      const Color& color, int draw_mode, double angle, float centre_x, float centre_y)
 {
-    D3DInterface* r = renderer();
-    Rect src = src_rect;
-    Image* source = resolve_source(image, src);
-    if (!r || !source)
-        return;
-    Graphics3D* g = current_graphics();
-    DrawBracket bracket(*this, g, drawing_open());
-    r->blt_rotated(source, x, y, src, &clip, color, draw_mode, angle, centre_x, centre_y, g);
+    draw_from(image, src_rect, [&](D3DInterface& r, Image* source, const Rect& src, Graphics3D* g) {
+        r.blt_rotated(source, x, y, src, &clip, color, draw_mode, angle, centre_x, centre_y, g);
+    });
 }
 
 void D3DDrawTarget::draw_stretch_blt(Image* image, const Rect& dest, const Rect& src_rect, const Rect& clip,
                                      const Color& color, int draw_mode, bool fast_stretch, bool mirror)
 {
-    D3DInterface* r = renderer();
-    Rect src = src_rect;
-    Image* source = resolve_source(image, src);
-    if (!r || !source)
-        return;
-    Graphics3D* g = current_graphics();
-    DrawBracket bracket(*this, g, drawing_open());
-    r->stretch_blt(source, dest, src, &clip, color, draw_mode, fast_stretch, g, mirror);
+    draw_from(image, src_rect, [&](D3DInterface& r, Image* source, const Rect& src, Graphics3D* g) {
+        r.stretch_blt(source, dest, src, &clip, color, draw_mode, fast_stretch, g, mirror);
+    });
 }
 
 void D3DDrawTarget::draw_blt_matrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clip,
                                     const Color& color, int draw_mode, const Rect& src_rect, bool blend)
 {
-    D3DInterface* r = renderer();
-    Rect src = src_rect;
-    Image* source = resolve_source(image, src);
-    if (!r || !source)
-        return;
-    Graphics3D* g = current_graphics();
-    DrawBracket bracket(*this, g, drawing_open());
-    r->blt_transformed(source, &clip, color, draw_mode, src, matrix, blend, g, x, y, true);
+    draw_from(image, src_rect, [&](D3DInterface& r, Image* source, const Rect& src, Graphics3D* g) {
+        r.blt_transformed(source, &clip, color, draw_mode, src, matrix, blend, g, x, y, true);
+    });
 }
 
 void D3DDrawTarget::draw_blt_mirror(Image* image, int x, int y, const Rect& src_rect, const Color& color,
                                     int draw_mode)
 {
-    D3DInterface* r = renderer();
-    Rect src = src_rect;
-    Image* source = resolve_source(image, src);
-    if (!r || !source)
-        return;
-    Graphics3D* g = current_graphics();
-    DrawBracket bracket(*this, g, drawing_open());
-    r->blt_mirror(source, static_cast<float>(x), static_cast<float>(y), src, color, draw_mode, g,
-                  g && g->mLinearBlend);
+    draw_from(image, src_rect, [&](D3DInterface& r, Image* source, const Rect& src, Graphics3D* g) {
+        r.blt_mirror(source, static_cast<float>(x), static_cast<float>(y), src, color, draw_mode, g,
+                     g && g->mLinearBlend);
+    });
 }
 
 void D3DDrawTarget::draw_triangles_2d(Image* texture, const MeshTriVertex (*triangles)[3], int count,

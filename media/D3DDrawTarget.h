@@ -59,6 +59,8 @@ protected:
     Graphics3D* current_graphics();
 
 private:
+    template <class Draw>
+    void draw_from(Image* image, const Rect& src_rect, Draw&& draw);
     void draw_mapped_triangles(D3DInterface* r, Graphics3D* g, Image* texture, const MeshTriVertex (*triangles)[3],
                                int count, const Color& color, int draw_mode, float x, float y, bool blend);
 };

@@ -8,7 +8,7 @@
 
 #include "media/D3DAppRenderer.h"
 #include "paklib/LooseFiles.h"
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
 #include "resources/ResourcesWalker.h"
 #include "tovak/FrameStatistics.h"

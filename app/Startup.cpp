@@ -6,7 +6,7 @@
 
 #include "paklib/LooseFiles.h"
 #include "paklib/PakInterface.h"
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"

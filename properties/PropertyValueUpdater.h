@@ -33,9 +33,6 @@ struct SetterConversion<float> {
     }
 };
 
-template <>
-struct SetterConversion<Sexy::Color> : ColorConversion<Sexy::Color, true> {};
-
 // T is a plain type or a constant reference.
 template <class T>
 class PropertyValueUpdater : public PropertyValueUpdaterBase {

@@ -1,7 +1,6 @@
 #pragma once
 // Conversions of property texts to typed values. All of them are independent of the C and C++
 // global locales: a "." is the decimal point whatever the user's locale says.
-#include "sexy/Color.h"
 #include "tovak/BasicStrDup.h"
 #include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
@@ -42,7 +41,7 @@ std::optional<std::array<int32_t, 4>> color_channels(const std::string& text, bo
 
 // ValueConversion<T>::from_text(text) -> std::optional<T>: the value an updater of T applies, or
 // nothing when the text gives none. Other types add their specialisation from PairConversion or
-// ColorConversion below.
+// ColorConversion below (the framework colour in properties/popcap/ColorConversion.h).
 template <class T>
 struct ValueConversion;
 
@@ -114,8 +113,5 @@ struct ColorConversion {
         return T((*c)[0], (*c)[1], (*c)[2], (*c)[3]);
     }
 };
-
-template <>
-struct ValueConversion<Sexy::Color> : ColorConversion<Sexy::Color, false> {};
 
 } // namespace tovak::properties

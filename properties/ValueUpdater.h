@@ -32,8 +32,8 @@ private:
 };
 
 // For every T with a ValueConversion: float, int, unsigned, bool, std::string, BasicStrDup,
-// Point2<int>, Point2<float>, Vector2<int>, Dimensions2<int>, Sexy::Color, and the types that add
-// their own.
+// Point2<int>, Point2<float>, Vector2<int>, Dimensions2<int>, and the types that add their own
+// (the framework colour with properties/popcap/ColorConversion.h).
 template <class T>
 PropertyValueUpdaterPtr make_value_updater(T* variable, std::function<void()> callback = {})
 {

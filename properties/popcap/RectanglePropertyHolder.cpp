@@ -1,8 +1,8 @@
-#include "properties/RectanglePropertyHolder.h"
+#include "properties/popcap/RectanglePropertyHolder.h"
 
 #include "properties/Properties.h"
-#include "properties/PropertyManagerSelecter.h"
-#include "properties/RectangleHolderRegistry.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/RectangleHolderRegistry.h"
 #include "properties/ValueText.h"
 
 #include <atomic>

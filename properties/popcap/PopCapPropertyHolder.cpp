@@ -1,7 +1,7 @@
-#include "properties/PopCapPropertyHolder.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 
 #include "properties/EditorTypes.h"
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/ValueText.h"
 
 #include <vector>

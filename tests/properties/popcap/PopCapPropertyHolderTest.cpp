@@ -1,9 +1,9 @@
-#include "properties/PopCapPropertyHolder.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/Properties.h"
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/PropertyViewHolder.h"
-#include "properties/RectangleHolderRegistry.h"
-#include "properties/RectanglePropertyHolder.h"
+#include "properties/popcap/RectangleHolderRegistry.h"
+#include "properties/popcap/RectanglePropertyHolder.h"
 #include "properties/ValueUpdater.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A rectangle holder on the node's properties "position" and "dimensions", which construction
 // creates when the node lacks them.
-#include "properties/RectanglePropertyHolderBase.h"
+#include "properties/popcap/RectanglePropertyHolderBase.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A holder that gives its object a position and a size the on-screen editor can move.
-#include "properties/PopCapPropertyHolder.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
 

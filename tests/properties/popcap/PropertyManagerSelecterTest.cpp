@@ -1,4 +1,4 @@
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "support/TestSupport.h"
 

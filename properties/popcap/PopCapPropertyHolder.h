@@ -4,6 +4,7 @@
 // editor types.
 #include "properties/PropertyHolder.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/ColorConversion.h"
 #include "sexy/Color.h"
 #include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"

@@ -1,6 +1,6 @@
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
-#include "properties/PopCapPropertyManager.h"
+#include "properties/popcap/PopCapPropertyManager.h"
 
 namespace tovak::popcap {
 

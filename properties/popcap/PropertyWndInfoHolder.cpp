@@ -1,6 +1,6 @@
-#include "properties/PropertyWndInfoHolder.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 
-#include "properties/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 

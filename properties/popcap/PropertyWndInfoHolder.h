@@ -2,7 +2,7 @@
 // The previews the property editor window asks for, by node path or by attribute (manager id,
 // node path, property name). It exists only in design mode. Each entry carries a mask; a preview
 // draws the entries whose mask shares a bit with the requested one.
-#include "properties/PropertyWndInfoContext.h"
+#include "properties/popcap/PropertyWndInfoContext.h"
 
 #include <cstddef>
 #include <cstdint>

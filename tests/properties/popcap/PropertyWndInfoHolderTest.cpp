@@ -1,5 +1,5 @@
-#include "properties/PropertyManagerSelecter.h"
-#include "properties/PropertyWndInfoHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "sexy/Graphics.h"
 #include "support/TestSupport.h"
 

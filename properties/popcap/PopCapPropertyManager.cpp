@@ -1,4 +1,4 @@
-#include "properties/PopCapPropertyManager.h"
+#include "properties/popcap/PopCapPropertyManager.h"
 
 #include "properties/properties_local.h"
 #include "tovak/FilePlacement.h"

@@ -1,4 +1,4 @@
-#include "properties/PopCapPropertyManager.h"
+#include "properties/popcap/PopCapPropertyManager.h"
 #include "properties/PropertyHolder.h"
 #include "properties/PropertySwitches.h"
 #include "properties/ValueUpdater.h"

@@ -7,7 +7,7 @@
 namespace tovak::properties {
 
 namespace {
-std::atomic<bool> g_follow_links{true};
+std::atomic<bool> g_follow_links{false};
 std::atomic<bool> g_edits_to_overlay{false};
 std::mutex& folder_mutex()
 {

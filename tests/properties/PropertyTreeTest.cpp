@@ -162,12 +162,13 @@ TEST(PropertyTree, LinksAreFollowedOnlyWhenSwitchedOn)
     auto overlay = std::make_shared<Property>("x", "overlay");
     auto x = n->find_property(std::string("x"));
     x->set_link(overlay);
-    EXPECT_EQ(x->value().str(), "overlay");
-    props::set_follow_links(false);
+    EXPECT_FALSE(props::follow_links()); // off until the application switches it on
     EXPECT_EQ(x->value().str(), "base file");
     props::set_follow_links(true);
+    EXPECT_EQ(x->value().str(), "overlay");
     overlay.reset();
     EXPECT_EQ(x->value().str(), "base file"); // a vanished overlay attribute is no dangling link
+    props::set_follow_links(false);
 }
 
 TEST(PropertyTree, ImportAddsReferencesOnceAndMakesNoReferenceLoop)

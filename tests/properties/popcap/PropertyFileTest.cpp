@@ -50,6 +50,7 @@ struct PropertyFile : ::testing::Test {
     {
         props::set_overlay_folder("");
         props::set_write_edits_to_overlay(false);
+        props::set_follow_links(false);
     }
 };
 
@@ -217,6 +218,7 @@ TEST_F(PropertyFile, OverlayWinsAndReceivesEdits)
     testsupport::write_file(file, "<root><a x=\"base\" y=\"base\"/></root>");
     testsupport::write_file(folder + "/" + file, "<root><a x=\"overlay\"/><b z=\"only overlay\"/></root>");
     props::set_overlay_folder(folder);
+    props::set_follow_links(true); // as the application does when it sets the overlay folder
     {
         PopCapPropertyManager m;
         m.open(file);

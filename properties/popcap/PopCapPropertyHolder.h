@@ -53,6 +53,7 @@ public:
                                                       const std::string& default_path);
 
 private:
+    friend class PropertyManagerSelecter; // makes the holders it caches on its own managers
     PopCapPropertyHolder(properties::PropertyManager* manager, const std::string& path,
                          const std::string& manager_id);
 

@@ -15,12 +15,6 @@ std::shared_ptr<PropertyManagerSelecter>& instance_slot()
     return s;
 }
 
-PropertyManagerSelecter::HolderFactory& holder_factory()
-{
-    static PropertyManagerSelecter::HolderFactory f;
-    return f;
-}
-
 PropertyManagerSelecter::ManagerHook& manager_hook()
 {
     static PropertyManagerSelecter::ManagerHook h;
@@ -37,7 +31,6 @@ PropertyManager& default_manager()
 
 PropertyManagerSelecter* PropertyManagerSelecter::instance() { return instance_slot().get(); }
 void PropertyManagerSelecter::set_instance(std::shared_ptr<PropertyManagerSelecter> s) { instance_slot() = std::move(s); }
-void PropertyManagerSelecter::set_holder_factory(HolderFactory f) { holder_factory() = std::move(f); }
 void PropertyManagerSelecter::set_manager_hook(ManagerHook h) { manager_hook() = std::move(h); }
 
 PropertyManagerSelecter::~PropertyManagerSelecter()
@@ -146,10 +139,8 @@ const PropertyManagerSelecter::HolderPtr& PropertyManagerSelecter::holder(const 
     if (it == entries_.end() || !it->second.manager)
         return none;
     HolderPtr& slot = it->second.holders[path];
-    if (!slot) {
-        PropertyManager& m = *it->second.manager;
-        slot = holder_factory() ? holder_factory()(m, path, key) : std::make_shared<properties::PropertyHolder>(m, path);
-    }
+    if (!slot) // this selecter's manager, which need not be the installed selecter's
+        slot.reset(new PopCapPropertyHolder(it->second.manager.get(), path, key));
     return slot;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide registry of property managers by id, with aliases between ids, the file each
 // id was added with and a cache of shared holders per manager.
-#include "properties/PropertyHolder.h"
 #include "properties/PropertyManager.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 
 #include <functional>
 #include <list>
@@ -19,17 +19,12 @@ inline constexpr const char* templates_property_manager_id = "templates_property
 
 class PropertyManagerSelecter {
 public:
-    using HolderPtr = std::shared_ptr<properties::PropertyHolder>;
-    // Makes the cached holder of a path; the framework layer installs one that makes its own
-    // holder kind. The default makes plain holders.
-    using HolderFactory = std::function<HolderPtr(properties::PropertyManager&, const std::string& path,
-                                                  const std::string& id)>;
+    using HolderPtr = std::shared_ptr<PopCapPropertyHolder>;
     // Hears managers being added (true) and removed (false); the property editor link sets it.
     using ManagerHook = std::function<void(const std::string& id, properties::PropertyManager&, bool added)>;
 
     static PropertyManagerSelecter* instance();
     static void set_instance(std::shared_ptr<PropertyManagerSelecter> selecter);
-    static void set_holder_factory(HolderFactory factory);
     static void set_manager_hook(ManagerHook hook);
 
     PropertyManagerSelecter() = default;
@@ -45,7 +40,8 @@ public:
                         const std::string& source_id);
     void add_alias(const std::string& target_id, const std::string& alias_id);
     std::string id_of_file(const std::string& file_name);
-    // The shared holder of the path in the id's manager; an empty pointer for an id without entry.
+    // The shared holder of the path in the id's manager (after one alias step), made on the first
+    // request and kept until the id is removed; an empty pointer for an id without entry.
     const HolderPtr& holder(const std::string& path, const std::string& id);
     void save_all();
     void set_read_only_all();

@@ -35,6 +35,14 @@ TEST(PropertyManagerSelecter, IdsAliasesAndHolders)
     ASSERT_TRUE(h);
     EXPECT_EQ(h, s.holder("root/app", popcap::common_property_manager_id));
     EXPECT_EQ(h->value("title", ""), "T");
+    // The framework layer's holder, on this selecter's manager (none is installed), with the id
+    // the alias led to and the readers of positions, sizes and colours.
+    EXPECT_EQ(PropertyManagerSelecter::instance(), nullptr);
+    EXPECT_EQ(h->manager(), s.manager(popcap::common_property_manager_id));
+    EXPECT_EQ(h->manager_id(), popcap::common_property_manager_id);
+    EXPECT_EQ(h->position_value("at", tovak::math::Point2<int>(3, 4)), tovak::math::Point2<int>(3, 4));
+    EXPECT_EQ(h->properties()->find_property(std::string("at"))->value().str(), "3; 4");
+    EXPECT_EQ(h->color_value("c", Sexy::Color(1, 2, 3)), Sexy::Color(1, 2, 3));
     EXPECT_FALSE(s.holder("root/app", "unknown"));
 
     EXPECT_FALSE(s.remove(popcap::lang_property_manager_id));

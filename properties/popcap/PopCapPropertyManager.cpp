@@ -6,6 +6,7 @@
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -77,13 +78,59 @@ bool has_element_child(const pugi::xml_node& node)
     return false;
 }
 
-void prune(pugi::xml_node element)
+// The elements of the document being built, by parent and name in document order. Every element
+// is made and removed through it, so the first or the n-th child of a name is found without a walk
+// over the siblings or a path query.
+class ElementIndex {
+public:
+    pugi::xml_node append(pugi::xml_node parent, const std::string& name)
+    {
+        pugi::xml_node element = parent.append_child(name.c_str());
+        if (element)
+            children_[{parent.internal_object(), name}].push_back(element);
+        return element;
+    }
+
+    pugi::xml_node first_or_append(pugi::xml_node parent, const std::string& name)
+    {
+        auto it = children_.find({parent.internal_object(), name});
+        return it != children_.end() ? it->second.front() : append(parent, name);
+    }
+
+    // The n-th (from 1) child of the name, after appending the missing ones.
+    pugi::xml_node nth_or_append(pugi::xml_node parent, const std::string& name, size_t n)
+    {
+        auto it = children_.find({parent.internal_object(), name});
+        for (size_t have = it == children_.end() ? 0 : it->second.size(); have < n; ++have)
+            if (!append(parent, name))
+                return {};
+        return children_[{parent.internal_object(), name}][n - 1];
+    }
+
+    void remove(pugi::xml_node element)
+    {
+        pugi::xml_node parent = element.parent();
+        auto it = children_.find({parent.internal_object(), element.name()});
+        if (it != children_.end()) {
+            auto& list = it->second;
+            list.erase(std::find(list.begin(), list.end(), element));
+            if (list.empty())
+                children_.erase(it);
+        }
+        parent.remove_child(element);
+    }
+
+private:
+    std::map<std::pair<const void*, std::string>, std::vector<pugi::xml_node>> children_;
+};
+
+void prune(pugi::xml_node element, ElementIndex& index)
 {
     while (element && !element.first_attribute() && !has_element_child(element)) {
         pugi::xml_node parent = element.parent();
         if (!parent)
             return;
-        parent.remove_child(element);
+        index.remove(element);
         if (parent.type() != pugi::node_element || std::string(parent.name()) == "root" || parent.first_attribute() ||
             has_element_child(parent))
             return;
@@ -158,34 +205,37 @@ void PopCapPropertyManager::save(const char* file_name)
     create_parent_folders(file);
 
     xml::PugiXmlNodeReader document;
+    ElementIndex index;
     for (const NodePtr& node : nodes()) {
         const std::vector<Properties::PropertyPtr> attributes_in_order = node->attribute_list();
         if (node->is_transient() || node->is_link() || attributes_in_order.empty())
             continue;
         const std::string path = node->path().str();
-        std::string selected;
-        bool converted = false, writable = true;
-        for (const std::string& component : split_path(path)) {
-            if (component.empty() || !is_xml_name(component)) {
-                writable = false;
-                break;
-            }
-            if (!selected.empty())
-                selected += '/';
-            if (const long n = list_position(component); n >= 1) {
-                selected += component.substr(0, component.rfind('.') + 1) + "[" + std::to_string(n) + "]";
-                converted = true;
-            } else {
-                selected += component;
-            }
+        const std::vector<std::string> components = split_path(path);
+        bool writable = true, numbered = false;
+        for (const std::string& component : components) {
+            writable = writable && is_xml_name(component);
+            numbered = numbered || list_position(component) >= 1;
         }
         if (!writable) {
             if (auto s = properties::detail::error_channel().stream())
                 s << "'" << file << "': the node '" << path << "' has no XML form and is not written" << std::endl;
             continue;
         }
-        pugi::xml_node element =
-            converted ? xml::create_selected_path(document, selected) : xml::create_element_path(document, path);
+        // Each name is the first element of that name, except that the last name of a path
+        // without list items is always a new element; a list item ("item.00003") is the third
+        // element named "item.", the missing ones before it filled with empty elements.
+        pugi::xml_node element = document.root();
+        for (size_t i = 0; element && i < components.size(); ++i) {
+            const std::string& component = components[i];
+            if (const long n = list_position(component); n >= 1)
+                element = index.nth_or_append(element, component.substr(0, component.rfind('.') + 1),
+                                              static_cast<size_t>(n));
+            else if (numbered || i + 1 < components.size())
+                element = index.first_or_append(element, component);
+            else
+                element = index.append(element, component);
+        }
         if (!element)
             continue;
         for (const Properties::PropertyPtr& a : attributes_in_order) {
@@ -196,7 +246,7 @@ void PopCapPropertyManager::save(const char* file_name)
                 continue;
             element.append_attribute(name.c_str()) = a->own_text().c_str();
         }
-        prune(element);
+        prune(element, index);
     }
 
     bool saved = false;

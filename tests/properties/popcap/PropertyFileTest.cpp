@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "win32/FileSystem.h"
 
 namespace props = tovak::properties;
@@ -118,6 +120,32 @@ TEST_F(PropertyFile, MissingListItemsAreFilledAndNumbersSurvive)
     PopCapPropertyManager m;
     m.open(file);
     EXPECT_EQ(dump(m), "root/list/item.00002: v=2\n");
+    m.set_read_only();
+}
+
+TEST_F(PropertyFile, AHighListNumberIsFilledInOneWalk)
+{
+    // A few bytes that name item 99999: the save writes 99998 empty items before it, and must do
+    // so without a query per item.
+    testsupport::write_file(file, "<root><list><a.99999 v=\"1\"/></list><b.00003 w=\"3\"/></root>");
+    PopCapPropertyManager m;
+    m.open(file);
+    EXPECT_EQ(dump(m), "root/b.00003: w=3\nroot/list/a.99999: v=1\n");
+    const auto start = std::chrono::steady_clock::now();
+    m.save(file.c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::string text = testsupport::read_file(file);
+    size_t empty_items = 0;
+    for (size_t at = text.find("<a. />"); at != std::string::npos; at = text.find("<a. />", at + 1))
+        ++empty_items;
+    EXPECT_EQ(empty_items, 99998u);
+    EXPECT_NE(text.find("<a. />\n    <a. v=\"1\" />\n  </list>"), std::string::npos);
+    EXPECT_NE(text.find("<b. />\n  <b. />\n  <b. w=\"3\" />"), std::string::npos);
+
+    PopCapPropertyManager again;
+    again.open(file);
+    EXPECT_EQ(dump(again), dump(m));
+    again.set_read_only();
     m.set_read_only();
 }
 

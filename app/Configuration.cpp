@@ -74,28 +74,55 @@ bool declares_1251(const std::string& bytes)
     return decl.find("windows-1251") != std::string::npos;
 }
 
-void collect(const pugi::xml_node& node, const std::string& section, std::map<std::string, Configuration::AttributeList>& out)
+// Every element with attributes, in document order and without recursion (the nesting depth
+// comes from the file). Its path is the names of its enclosing elements and its own, joined by
+// "/", less the outermost one.
+void collect(const pugi::xml_document& doc, std::map<std::string, Configuration::AttributeList>& out)
 {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        std::string path = section + "/" + child.name();
-        if (child.first_attribute()) {
-            std::string key_path = path;
-            size_t slash = key_path.find('/');
-            key_path.erase(0, slash + 1);
-            std::vector<std::pair<std::string, std::string>> attrs;
-            for (pugi::xml_attribute a : child.attributes())
-                attrs.emplace_back(a.name(), a.value());
-            std::stable_sort(attrs.begin(), attrs.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            auto& list = out[key_path];
-            for (auto& [name, value] : attrs)
-                list.emplace_back(name, ConfigAttribute(value));
+    std::string path; // of the current element
+    std::vector<size_t> parent_lengths;
+    pugi::xml_node e = doc.first_child();
+    while (e) {
+        if (e.type() == pugi::node_element) {
+            const size_t parent_length = path.size();
+            if (!path.empty())
+                path += '/';
+            path += e.name();
+            if (e.first_attribute()) {
+                const size_t slash = path.find('/');
+                const std::string key_path = slash == std::string::npos ? path : path.substr(slash + 1);
+                std::vector<std::pair<std::string, std::string>> attrs;
+                for (pugi::xml_attribute a : e.attributes())
+                    attrs.emplace_back(a.name(), a.value());
+                std::stable_sort(attrs.begin(), attrs.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                auto& list = out[key_path];
+                for (auto& [name, value] : attrs)
+                    list.emplace_back(name, ConfigAttribute(value));
+            }
+            if (pugi::xml_node child = e.first_child()) {
+                parent_lengths.push_back(parent_length);
+                e = child;
+                continue;
+            }
+            path.resize(parent_length);
         }
-        collect(child, section.empty() ? std::string(child.name()) : path, out);
+        while (!e.next_sibling()) {
+            if (parent_lengths.empty())
+                return;
+            path.resize(parent_lengths.back());
+            parent_lengths.pop_back();
+            e = e.parent();
+        }
+        e = e.next_sibling();
     }
 }
+
+// Indentation stops growing at this depth, so that the file of a very deep path stays linear in
+// its size.
+constexpr size_t max_indent_depth = 64;
+
+std::string indent(size_t depth) { return std::string(std::min(depth, max_indent_depth) * 2, ' '); }
 
 } // namespace
 
@@ -290,7 +317,7 @@ bool Configuration::load(const std::string& file_name)
     pugi::xml_document doc;
     // A parse error keeps what was read before it.
     doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-    collect(doc, std::string(), attributes_);
+    collect(doc, attributes_);
     return true;
 }
 
@@ -304,20 +331,18 @@ bool Configuration::save(const std::string& file_name) const
         // A nested path ("debug/x") becomes nested elements, so the file stays well-formed.
         std::vector<std::string> parts;
         split_by_any(path, '/', parts);
-        std::string indent = "  ";
-        for (size_t i = 0; i + 1 < parts.size(); ++i, indent += "  ")
-            text += indent + "<" + parts[i] + ">\n";
-        text += indent + "<" + parts.back() + "\n";
+        size_t depth = 1;
+        for (size_t i = 0; i + 1 < parts.size(); ++i, ++depth)
+            text += indent(depth) + "<" + parts[i] + ">\n";
+        text += indent(depth) + "<" + parts.back() + "\n";
         for (size_t i = 0; i < list.size(); ++i) {
-            text += indent + "  " + list[i].first + "=\"" + xml_escape(list[i].second.text()) + "\"";
+            text += indent(depth + 1) + list[i].first + "=\"" + xml_escape(list[i].second.text()) + "\"";
             text += i + 1 == list.size() ? "/>\n" : "\n";
         }
         if (list.empty())
-            text += indent + "/>\n";
-        for (size_t i = parts.size() - 1; i-- > 0;) {
-            indent.resize(indent.size() - 2);
-            text += indent + "</" + parts[i] + ">\n";
-        }
+            text += indent(depth) + "/>\n";
+        for (size_t i = parts.size() - 1; i-- > 0;)
+            text += indent(--depth) + "</" + parts[i] + ">\n";
     }
     text += "</root>\n";
     text = recode(text, code_page_utf8, code_page_1251);

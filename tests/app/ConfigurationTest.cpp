@@ -138,6 +138,36 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
     EXPECT_EQ(read_file(dir.file("keep.xml")), "old");
 }
 
+TEST(Configuration, DeepPathsReadAndWriteWithoutRecursion)
+{
+    constexpr size_t depth = 100000;
+    std::string file = "<root><app dt=\"1\"/>";
+    std::string key;
+    for (size_t i = 0; i < depth; ++i) {
+        file += "<e>";
+        key += "e/";
+    }
+    file += "<leaf x=\"deep\"/>";
+    for (size_t i = 0; i < depth; ++i)
+        file += "</e>";
+    file += "<last y=\"2\"/></root>";
+    testsupport::TempDir dir;
+    write_file(dir.file("deep.xml"), file);
+    Configuration c;
+    ASSERT_TRUE(c.load(dir.file("deep.xml")));
+    EXPECT_EQ(c.get_string(key + "leaf/@x", ""), "deep");
+    EXPECT_EQ(c.get_string("app/@dt", ""), "1");
+    EXPECT_EQ(c.get_string("last/@y", ""), "2");
+    ASSERT_TRUE(c.save(dir.file("deep2.xml")));
+    EXPECT_LT(read_file(dir.file("deep2.xml")).size(), 300 * depth); // indentation stops growing
+    Configuration back;
+    ASSERT_TRUE(back.load(dir.file("deep2.xml")));
+    EXPECT_EQ(back.attributes().size(), 3u);
+    EXPECT_EQ(back.get_string(key + "leaf/@x", ""), "deep");
+    EXPECT_EQ(back.get_string("last/@y", ""), "2");
+}
+
+
 TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
 {
     Configuration& app = application_configuration();

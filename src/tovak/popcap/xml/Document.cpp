@@ -92,20 +92,34 @@ std::string trimmed(const char* text)
     return s.substr(b, e - b + 1);
 }
 
-Node::Ptr convert(const pugi::xml_node& e)
+Node::Ptr make_node(const pugi::xml_node& e)
 {
     auto node = std::make_shared<Node>(e.name());
     int32_t order = 0;
     for (pugi::xml_attribute a : e.attributes())
         if (!node->find_attribute(a.name()))
             node->add_attribute(a.name(), widen(a.value()), order++);
-    for (pugi::xml_node c : e.children()) {
-        if (c.type() == pugi::node_element)
-            node->children().push_back(convert(c));
-        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            node->text() = widen(trimmed(c.value())); // the last chunk wins
-    }
     return node;
+}
+
+// The element with its children, without recursion: the nesting depth comes from the file.
+Node::Ptr convert(const pugi::xml_node& top)
+{
+    Node::Ptr root = make_node(top);
+    std::vector<std::pair<pugi::xml_node, Node*>> pending{{top, root.get()}};
+    while (!pending.empty()) {
+        auto [element, node] = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node c : element.children()) {
+            if (c.type() == pugi::node_element) {
+                node->children().push_back(make_node(c));
+                pending.emplace_back(c, node->children().back().get());
+            } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                node->text() = widen(trimmed(c.value())); // the last chunk wins
+            }
+        }
+    }
+    return root;
 }
 
 std::wstring escaped(const std::wstring& s)
@@ -125,12 +139,19 @@ std::wstring escaped(const std::wstring& s)
     return out;
 }
 
-void write_element(const Node& n, int depth, uint32_t code_page, std::string& out)
+// Indentation stops growing at this depth, so that the file of a very deep tree stays linear in
+// its size.
+constexpr size_t max_indent_depth = 64;
+
+std::string indent(size_t depth) { return std::string(std::min(depth, max_indent_depth) * 2, ' '); }
+
+// The start of the element; true when it is not written as an empty-element tag and so needs
+// its children, text and end tag.
+bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& out)
 {
     if (n.name().empty())
-        return;
-    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    out += indent + "<" + n.name();
+        return false; // nor its children
+    out += indent(depth) + "<" + n.name();
     if (!n.attributes().empty()) {
         out += "\n";
         std::vector<const Attribute*> attrs;
@@ -138,22 +159,44 @@ void write_element(const Node& n, int depth, uint32_t code_page, std::string& ou
             attrs.push_back(&a);
         std::stable_sort(attrs.begin(), attrs.end(), [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
         for (const Attribute* a : attrs)
-            out += indent + "  " + a->name + "=\"" + narrow(escaped(a->value), code_page) + "\"\n";
-        out += indent;
+            out += indent(depth + 1) + a->name + "=\"" + narrow(escaped(a->value), code_page) + "\"\n";
+        out += indent(depth);
     }
     const bool leaf = n.children().empty() && n.text().empty();
-    if (leaf)
-        out += "/";
-    out += ">";
-    for (const Node::Ptr& c : n.children()) {
-        out += "\n";
-        write_element(*c, depth + 1, code_page, out);
-    }
-    if (leaf)
-        return;
+    out += leaf ? "/>" : ">";
+    return !leaf;
+}
+
+void write_end(const Node& n, size_t depth, uint32_t code_page, std::string& out)
+{
     if (!n.text().empty())
-        out += "\n" + indent + "  " + narrow(escaped(n.text()), code_page);
-    out += "\n" + indent + "</" + n.name() + ">";
+        out += "\n" + indent(depth + 1) + narrow(escaped(n.text()), code_page);
+    out += "\n" + indent(depth) + "</" + n.name() + ">";
+}
+
+// The element and its children, without recursion.
+void write_element(const Node& top, uint32_t code_page, std::string& out)
+{
+    struct Open {
+        const Node* node;
+        size_t next_child;
+    };
+    std::vector<Open> open;
+    if (write_start(top, 0, code_page, out))
+        open.push_back({&top, 0});
+    while (!open.empty()) {
+        const size_t depth = open.size() - 1;
+        const Node& node = *open.back().node;
+        if (open.back().next_child < node.children().size()) {
+            const Node& child = *node.children()[open.back().next_child++];
+            out += "\n";
+            if (write_start(child, depth + 1, code_page, out))
+                open.push_back({&child, 0});
+            continue;
+        }
+        write_end(node, depth, code_page, out);
+        open.pop_back();
+    }
 }
 
 } // namespace
@@ -195,6 +238,20 @@ Attribute& Node::add_attribute(const std::string& name, const std::wstring& valu
     if (inserted)
         it->second = Attribute{name, value, order};
     return it->second;
+}
+
+Node::~Node()
+{
+    // A child whose last owner is this node hands its own children over before it goes, so no
+    // destructor runs with children of its own left.
+    std::vector<Ptr> pending = std::move(children_);
+    while (!pending.empty()) {
+        Ptr n = std::move(pending.back());
+        pending.pop_back();
+        if (n && n.use_count() == 1)
+            for (Ptr& c : n->children_)
+                pending.push_back(std::move(c));
+    }
 }
 
 Node::Ptr Node::add_child(const std::string& name)
@@ -254,7 +311,7 @@ std::string Document::to_bytes() const
         out += " encoding=\"windows-1251\"";
     out += "?>\n\n";
     for (const Node::Ptr& r : roots_)
-        write_element(*r, 0, code_page, out);
+        write_element(*r, code_page, out);
     return out;
 }
 

@@ -27,6 +27,10 @@ public:
     using AttributeMap = std::map<std::string, Attribute>;
 
     explicit Node(std::string name = {}) : name_(std::move(name)) {}
+    // Releases deep trees without recursion.
+    ~Node();
+    Node(const Node&) = default;
+    Node& operator=(const Node&) = default;
 
     std::string& name() { return name_; }
     const std::string& name() const { return name_; }

@@ -67,6 +67,45 @@ TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
     EXPECT_EQ(back.find("r/c")->text(), L"text");
 }
 
+TEST(XmlDocument, DeepTreesReadWriteAndGoWithoutRecursion)
+{
+    constexpr size_t depth = 100000;
+    std::string file;
+    for (size_t i = 0; i < depth; ++i)
+        file += "<e>";
+    file += "<leaf x=\"1\"/>";
+    for (size_t i = 0; i < depth; ++i)
+        file += "</e>";
+    testsupport::TempDir dir;
+    write_file(dir.file("deep.xml"), file);
+
+    auto levels = [](const Document& d) {
+        size_t n = 0;
+        for (Node::Ptr at = d.roots().empty() ? nullptr : d.roots().front(); at;
+             at = at->children().empty() ? nullptr : at->children().front())
+            ++n;
+        return n;
+    };
+    {
+        Document doc;
+        ASSERT_TRUE(doc.load(dir.file("deep.xml")));
+        EXPECT_EQ(levels(doc), depth + 1);
+        ASSERT_TRUE(doc.save(dir.file("deep2.xml")));
+        const std::string saved = read_file(dir.file("deep2.xml"));
+        EXPECT_LT(saved.size(), 300 * depth); // indentation stops growing
+        Document back;
+        ASSERT_TRUE(back.load(dir.file("deep2.xml")));
+        EXPECT_EQ(levels(back), depth + 1);
+    }
+    // A tree built in code, released with its document.
+    Document built;
+    Node::Ptr at = built.create("e");
+    for (size_t i = 0; i < depth; ++i)
+        at = at->add_child("e");
+    at.reset();
+}
+
+
 TEST(XmlDocument, PathsAndAttributeOrder)
 {
     testsupport::TempDir dir;

@@ -6,7 +6,7 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/StandardErrors.h"
 #include "tovak/StringHelpers.h"
-
+#include "tovak/popcap/xml/Escaping.h"
 
 #include <pugixml.hpp>
 
@@ -35,20 +35,31 @@ bool parse_decimal(const std::string& t, bool& negative, unsigned long long& mag
     return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
+// A value as attribute text that reads back as written: markup characters, line ends and tabs
+// (which a reader turns into blanks) are escaped, and characters that Windows-1251 lacks become
+// character references.
 std::string xml_escape(const std::string& s)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
+    std::wstring wide;
+    if (s.empty() || to_wide(s.data(), static_cast<int>(s.size()), wide, code_page_utf8) < 0)
+        return s;
+    std::wstring out;
+    out.reserve(wide.size());
+    for (wchar_t c : wide) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\n':
+        case L'\r':
+        case L'\t': out += xml::character_reference(c); break;
+        default: out += xml::code_page_holds(c, code_page_1251) ? std::wstring(1, c) : xml::character_reference(c);
         }
     }
-    return out;
+    std::string bytes;
+    to_narrow(out.data(), static_cast<int>(out.size()), bytes, code_page_utf8);
+    return bytes;
 }
 
 std::string recode(const std::string& text, uint32_t from, uint32_t to)

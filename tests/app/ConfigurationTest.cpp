@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <iterator>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -138,6 +141,30 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
     EXPECT_EQ(read_file(dir.file("keep.xml")), "old");
 }
 
+TEST(Configuration, AwkwardValuesReadBackAsWritten)
+{
+    const std::string values[] = {"&", "&amp;lt;", "&lt;", "a & b", "<", ">", "\"", "'", "a\nb", "a\r\nb", "\r", "\n",
+                                  "a\tb", "\t", "  lead", "trail  ", " ", "\xD0\x94\xD0\xB0", "\xE2\x82\xAC",
+                                  "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9"};
+    testsupport::TempDir dir;
+    Configuration c;
+    for (size_t i = 0; i < std::size(values); ++i)
+        c.set_string("app/@v" + std::to_string(i), values[i]);
+    ASSERT_TRUE(c.save(dir.file("awkward.xml")));
+    Configuration back;
+    ASSERT_TRUE(back.load(dir.file("awkward.xml")));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(back.get_string("app/@v" + std::to_string(i), "<missing>"), values[i]) << i;
+    pugi::xml_document standard; // the file is well-formed
+    EXPECT_TRUE(standard.load_file(dir.file("awkward.xml").c_str())) << read_file(dir.file("awkward.xml"));
+
+    // A file of the old rule, with its ampersands as they were, still reads.
+    write_file(dir.file("old.xml"), "<root><app v=\"a & b\" w=\"x&y\"/></root>");
+    ASSERT_TRUE(back.load(dir.file("old.xml")));
+    EXPECT_EQ(back.get_string("app/@v", ""), "a & b");
+    EXPECT_EQ(back.get_string("app/@w", ""), "x&y");
+}
+
 TEST(Configuration, DeepPathsReadAndWriteWithoutRecursion)
 {
     constexpr size_t depth = 100000;
@@ -166,7 +193,6 @@ TEST(Configuration, DeepPathsReadAndWriteWithoutRecursion)
     EXPECT_EQ(back.get_string(key + "leaf/@x", ""), "deep");
     EXPECT_EQ(back.get_string("last/@y", ""), "2");
 }
-
 
 TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
 {

@@ -1,5 +1,6 @@
 #include "tovak/popcap/xml/Document.h"
 
+#include "tovak/popcap/xml/Escaping.h"
 #include "tovak/popcap/xml/xml_local.h"
 
 #include "tovak/File.h"
@@ -61,16 +62,6 @@ Node::Ptr first_named(const std::vector<Node::Ptr>& list, const std::string& nam
     return nullptr;
 }
 
-// The reader's own entities: "&cr;" is a line feed and "&nbsp;" a space.
-void replace_entities(std::string& bytes)
-{
-    for (auto [from, to] : {std::pair<const char*, const char*>{"&cr;", "&#10;"}, {"&nbsp;", "&#32;"}}) {
-        const size_t n = std::strlen(from);
-        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
-            bytes.replace(at, n, to);
-    }
-}
-
 bool declares_utf8(const std::string& bytes)
 {
     size_t end = bytes.find("?>");
@@ -81,15 +72,72 @@ bool declares_utf8(const std::string& bytes)
     return decl.find("utf-8") != std::string::npos;
 }
 
-// Texts lose the white space around them, which the writer's layout puts there.
+// Texts lose the white space around them, which the writer's layout puts there; the text's own
+// blanks at either end are written as references and so survive.
 std::string trimmed(const char* text)
 {
     std::string s = text;
-    size_t b = s.find_first_not_of(" \t\r\n");
+    size_t b = s.find_first_not_of(" \t\n");
     if (b == std::string::npos)
         return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
+    size_t e = s.find_last_not_of(" \t\n");
     return s.substr(b, e - b + 1);
+}
+
+// The entity a reference names, or 0: the five of XML, "&cr;" (a line feed), "&nbsp;" (a space)
+// and character references.
+wchar_t entity_value(const std::wstring& name)
+{
+    static const std::pair<const wchar_t*, wchar_t> named[] = {
+        {L"lt", L'<'}, {L"gt", L'>'}, {L"amp", L'&'}, {L"quot", L'"'},
+        {L"apos", L'\''}, {L"cr", L'\n'}, {L"nbsp", L' '}};
+    for (const auto& [n, c] : named)
+        if (name == n)
+            return c;
+    if (name.size() < 2 || name[0] != L'#')
+        return 0;
+    const bool hex = name[1] == L'x';
+    const size_t first = hex ? 2 : 1;
+    if (first == name.size())
+        return 0;
+    uint32_t code = 0;
+    for (size_t i = first; i < name.size(); ++i) {
+        const wchar_t d = name[i];
+        uint32_t digit;
+        if (d >= L'0' && d <= L'9')
+            digit = static_cast<uint32_t>(d - L'0');
+        else if (hex && d >= L'a' && d <= L'f')
+            digit = static_cast<uint32_t>(d - L'a' + 10);
+        else if (hex && d >= L'A' && d <= L'F')
+            digit = static_cast<uint32_t>(d - L'A' + 10);
+        else
+            return 0;
+        code = code * (hex ? 16 : 10) + digit;
+        if (code > 0x10FFFF)
+            return 0;
+    }
+    return static_cast<wchar_t>(code);
+}
+
+// Replaces the references of a text or an attribute value by their characters. Anything else
+// stays as it is, a lone "&" included: files written before ampersands were escaped have them.
+std::wstring decoded(const std::wstring& raw)
+{
+    std::wstring out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const size_t semicolon = raw[i] == L'&' ? raw.find(L';', i + 1) : std::wstring::npos;
+        const wchar_t c = semicolon != std::wstring::npos && semicolon - i <= 10
+                              ? entity_value(raw.substr(i + 1, semicolon - i - 1))
+                              : 0;
+        if (c) {
+            out += c;
+            i = semicolon;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
 }
 
 Node::Ptr make_node(const pugi::xml_node& e)
@@ -98,7 +146,7 @@ Node::Ptr make_node(const pugi::xml_node& e)
     int32_t order = 0;
     for (pugi::xml_attribute a : e.attributes())
         if (!node->find_attribute(a.name()))
-            node->add_attribute(a.name(), widen(a.value()), order++);
+            node->add_attribute(a.name(), decoded(widen(a.value())), order++);
     return node;
 }
 
@@ -114,29 +162,44 @@ Node::Ptr convert(const pugi::xml_node& top)
             if (c.type() == pugi::node_element) {
                 node->children().push_back(make_node(c));
                 pending.emplace_back(c, node->children().back().get());
-            } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-                node->text() = widen(trimmed(c.value())); // the last chunk wins
+            } else if (c.type() == pugi::node_pcdata) {
+                node->text() = decoded(widen(trimmed(c.value()))); // the last chunk wins
+            } else if (c.type() == pugi::node_cdata) {
+                node->text() = widen(trimmed(c.value()));
             }
         }
     }
     return root;
 }
 
-std::wstring escaped(const std::wstring& s)
+// A value or a text as bytes of the code page that read back as the same characters: markup
+// characters, line ends and tabs are escaped, characters the code page lacks become character
+// references, and a text's blanks at either end too (the reader trims the layout around texts).
+std::string escaped(const std::wstring& s, uint32_t code_page, bool text)
 {
     std::wstring out;
     out.reserve(s.size());
-    for (wchar_t c : s) {
+    const size_t lead = text ? std::min(s.find_first_not_of(L" \t"), s.size()) : 0;
+    const size_t trail = text ? s.find_last_not_of(L" \t") + 1 : s.size(); // npos + 1 == 0
+    for (size_t i = 0; i < s.size(); ++i) {
+        const wchar_t c = s[i];
         switch (c) {
+        case L'&': out += L"&amp;"; break;
         case L'"': out += L"&quot;"; break;
         case L'<': out += L"&lt;"; break;
         case L'>': out += L"&gt;"; break;
         case L'\'': out += L"&apos;"; break;
         case L'\n': out += L"&cr;"; break;
-        default: out += c;
+        case L'\r':
+        case L'\t': out += character_reference(c); break;
+        default:
+            if (i < lead || i >= trail || !code_page_holds(c, code_page))
+                out += character_reference(c);
+            else
+                out += c;
         }
     }
-    return out;
+    return narrow(out, code_page);
 }
 
 // Indentation stops growing at this depth, so that the file of a very deep tree stays linear in
@@ -159,7 +222,7 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
             attrs.push_back(&a);
         std::stable_sort(attrs.begin(), attrs.end(), [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
         for (const Attribute* a : attrs)
-            out += indent(depth + 1) + a->name + "=\"" + narrow(escaped(a->value), code_page) + "\"\n";
+            out += indent(depth + 1) + a->name + "=\"" + escaped(a->value, code_page, false) + "\"\n";
         out += indent(depth);
     }
     const bool leaf = n.children().empty() && n.text().empty();
@@ -170,7 +233,7 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
 void write_end(const Node& n, size_t depth, uint32_t code_page, std::string& out)
 {
     if (!n.text().empty())
-        out += "\n" + indent(depth + 1) + narrow(escaped(n.text()), code_page);
+        out += "\n" + indent(depth + 1) + escaped(n.text(), code_page, true);
     out += "\n" + indent(depth) + "</" + n.name() + ">";
 }
 
@@ -207,7 +270,7 @@ float Attribute::float_value() const
 {
     // Locale-independent: "0.5" is a half whatever the program's locale.
     std::string s = narrow(value, code_page_utf8);
-    size_t start = s.find_first_not_of(" \t\r\n");
+    size_t start = s.find_first_not_of(" \t\n");
     if (start == std::string::npos)
         return 0.0f;
     float v = 0.0f;
@@ -288,12 +351,11 @@ bool Document::load(const std::string& path)
         if (to_wide(bytes.data(), static_cast<int>(bytes.size()), w, code_page_1251) >= 0)
             to_narrow(w.data(), static_cast<int>(w.size()), bytes, code_page_utf8);
     }
-    if (encoding == pugi::encoding_utf8)
-        replace_entities(bytes);
 
+    // References are replaced by the reader itself, which knows the format's own entities and
+    // leaves a lone "&" as it is. A parse error keeps the elements read before it.
     pugi::xml_document doc;
-    // A parse error keeps the elements read before it.
-    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol, encoding);
+    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_cdata | pugi::parse_eol, encoding);
     for (pugi::xml_node e : doc.children())
         if (e.type() == pugi::node_element)
             roots_.push_back(convert(e));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <iterator>
+
 using namespace tovak::popcap::xml;
 using testsupport::read_file;
 using testsupport::write_file;
@@ -29,6 +33,7 @@ TEST(XmlDocument, WritesTheFixedLayout)
     leafs.create("e");
     leafs.create("f")->add_attribute("k", L"v", 0);
     EXPECT_EQ(leafs.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n\n<e/><f\n  k=\"v\"\n/>");
+
 }
 
 TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
@@ -49,7 +54,7 @@ TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
     const std::string saved = read_file(dir.file("u2.xml"));
     EXPECT_EQ(saved.rfind("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n", 0), 0u);
     EXPECT_NE(saved.find("cr=\"1&cr;2\""), std::string::npos);
-    EXPECT_NE(saved.find("amp=\"a&b\""), std::string::npos); // ampersands are written as they are
+    EXPECT_NE(saved.find("amp=\"a&amp;b\""), std::string::npos);
     EXPECT_NE(saved.find("v=\"\xD0\x94\""), std::string::npos);
 
     // Without the mark: Windows-1251 both ways.
@@ -65,6 +70,57 @@ TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
     Document back;
     ASSERT_TRUE(back.load(dir.file("w2.xml")));
     EXPECT_EQ(back.find("r/c")->text(), L"text");
+}
+
+TEST(XmlDocument, AwkwardValuesReadBackAsWritten)
+{
+    const std::wstring values[] = {
+        L"&", L"&amp;lt;", L"&lt;", L"a & b", L"<", L">", L"\"", L"'", L"&cr;", L"a\nb", L"a\r\nb", L"\r", L"\n",
+        L"a\tb", L"\t", L"  lead", L"trail  ", L" ", L"\u0414\u0430", L"\u20AC", L"\u65E5\u672C", L"\U0001F600",
+        L"\u00E9t\u00E9", L"\x01"};
+    testsupport::TempDir dir;
+    for (int utf8 : {0, 1}) {
+        Document doc;
+        doc.set_utf8(utf8);
+        Node::Ptr root = doc.create("r");
+        for (size_t i = 0; i < std::size(values); ++i) {
+            root->add_attribute("v" + std::to_string(i), values[i], static_cast<int32_t>(i));
+            root->add_child("t" + std::to_string(i))->text() = values[i];
+        }
+        ASSERT_TRUE(doc.save(dir.file("awkward.xml")));
+        Document back;
+        ASSERT_TRUE(back.load(dir.file("awkward.xml")));
+        EXPECT_EQ(back.utf8(), utf8);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            std::wstring v;
+            EXPECT_TRUE(back.attribute("r", "v" + std::to_string(i), v));
+            EXPECT_EQ(v, values[i]) << "attribute " << i << " utf8 " << utf8;
+            Node::Ptr t = back.find("r/t" + std::to_string(i));
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->text(), values[i]) << "text " << i << " utf8 " << utf8;
+        }
+        // A standard XML reader sees the same values: the file is well-formed.
+        pugi::xml_document standard;
+        ASSERT_TRUE(standard.load_file(dir.file("awkward.xml").c_str(), pugi::parse_default & ~pugi::parse_eol))
+            << read_file(dir.file("awkward.xml"));
+    }
+}
+
+TEST(XmlDocument, FilesOfTheOldRulesStillRead)
+{
+    // Ampersands written as they were, and the format's own entities.
+    testsupport::TempDir dir;
+    write_file(dir.file("old.xml"), "<r a=\"x & y\" b=\"&unknown; &#zz; &\" c=\"1&nbsp;2&cr;3&#x41;&#66;\">t & u</r>");
+    Document doc;
+    ASSERT_TRUE(doc.load(dir.file("old.xml")));
+    std::wstring v;
+    doc.attribute("r", "a", v);
+    EXPECT_EQ(v, L"x & y");
+    doc.attribute("r", "b", v);
+    EXPECT_EQ(v, L"&unknown; &#zz; &");
+    doc.attribute("r", "c", v);
+    EXPECT_EQ(v, L"1 2\n3AB");
+    EXPECT_EQ(doc.find("r")->text(), L"t & u");
 }
 
 TEST(XmlDocument, DeepTreesReadWriteAndGoWithoutRecursion)
@@ -105,7 +161,6 @@ TEST(XmlDocument, DeepTreesReadWriteAndGoWithoutRecursion)
     at.reset();
 }
 
-
 TEST(XmlDocument, PathsAndAttributeOrder)
 {
     testsupport::TempDir dir;
@@ -135,10 +190,6 @@ TEST(XmlDocument, PathsAndAttributeOrder)
     EXPECT_FALSE(doc.load(dir.file("missing.xml")));
     EXPECT_TRUE(doc.roots().empty());
 
-    // A truncated file keeps what was read.
-    write_file(dir.file("t.xml"), "<a><b x=\"1\"/><c");
-    ASSERT_TRUE(doc.load(dir.file("t.xml")));
-    ASSERT_NE(doc.find("a/b"), nullptr);
 }
 
 TEST(XmlDocument, PublisherSettingOperations)

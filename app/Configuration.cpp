@@ -6,6 +6,7 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/StandardErrors.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/popcap/xml/DamagedFile.h"
 #include "tovak/popcap/xml/Escaping.h"
 
 #include <pugixml.hpp>
@@ -320,14 +321,26 @@ bool Configuration::load(const std::string& file_name)
     for (uint32_t n; (n = f.read(buf, sizeof buf)) > 0;)
         bytes.append(buf, n);
     f.close();
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
-    else if (declares_1251(bytes))
+    const std::string original = bytes;
+    size_t mark = 0;
+    bool recoded = false;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        bytes.erase(0, mark = 3);
+    } else if (declares_1251(bytes)) {
         bytes = recode(bytes, code_page_1251, code_page_utf8);
+        recoded = true;
+    }
 
     pugi::xml_document doc;
-    // A parse error keeps what was read before it.
-    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result && result.status != pugi::status_no_document_element) {
+        // What was read before the error is kept; the file is kept beside it, so that the next
+        // save does not write the truncated store over the rest.
+        size_t offset = static_cast<size_t>(result.offset);
+        if (recoded && offset <= bytes.size())
+            offset = recode(bytes.substr(0, offset), code_page_utf8, code_page_1251).size();
+        xml::keep_damaged_file(file_name, original, mark + offset, result.description());
+    }
     collect(doc, attributes_);
     return true;
 }

@@ -194,6 +194,33 @@ TEST(Configuration, DeepPathsReadAndWriteWithoutRecursion)
     EXPECT_EQ(back.get_string("last/@y", ""), "2");
 }
 
+TEST(Configuration, DamagedFileIsReportedAndKept)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("config/app.xml");
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app\n    dt=\"0.5\"/>\n  <deb";
+    write_file(file, damaged);
+    const std::string log = testsupport::log_of([&] {
+        Configuration c;
+        if (!c.load(file) || c.get_string("app/@dt", "") != "0.5")
+            throw std::runtime_error("nothing read");
+        c.save(file);
+    });
+    EXPECT_NE(log.find("Error loading " + file + " error offset: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" error description: "), std::string::npos) << log;
+    EXPECT_EQ(read_file(file + ".bad"), damaged);
+    EXPECT_NE(read_file(file).find("dt=\"0.5\""), std::string::npos);
+
+    // Sound files, and an empty one, are no damage.
+    write_file(dir.file("empty.xml"), "");
+    Configuration c;
+    ASSERT_TRUE(c.load(dir.file("empty.xml")));
+    ASSERT_TRUE(c.save(dir.file("sound.xml")));
+    ASSERT_TRUE(c.load(dir.file("sound.xml")));
+    EXPECT_FALSE(testsupport::exists(dir.file("empty.xml.bad")));
+    EXPECT_FALSE(testsupport::exists(dir.file("sound.xml.bad")));
+}
+
 TEST(ConfigValue, LoadAddsMissingKeysWithDefaults)
 {
     Configuration& app = application_configuration();

@@ -1,5 +1,6 @@
 #include "tovak/popcap/xml/Document.h"
 
+#include "tovak/popcap/xml/DamagedFile.h"
 #include "tovak/popcap/xml/Escaping.h"
 #include "tovak/popcap/xml/xml_local.h"
 
@@ -341,7 +342,9 @@ bool Document::load(const std::string& path)
     if (!read_package_file(p, bytes))
         return false;
 
+    const std::string original = bytes;
     pugi::xml_encoding encoding = pugi::encoding_utf8;
+    bool recoded = false;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         utf8_ = 1;
     } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
@@ -349,13 +352,22 @@ bool Document::load(const std::string& path)
     } else if (!declares_utf8(bytes)) {
         std::wstring w;
         if (to_wide(bytes.data(), static_cast<int>(bytes.size()), w, code_page_1251) >= 0)
-            to_narrow(w.data(), static_cast<int>(w.size()), bytes, code_page_utf8);
+            recoded = to_narrow(w.data(), static_cast<int>(w.size()), bytes, code_page_utf8) >= 0;
     }
 
     // References are replaced by the reader itself, which knows the format's own entities and
-    // leaves a lone "&" as it is. A parse error keeps the elements read before it.
+    // leaves a lone "&" as it is.
     pugi::xml_document doc;
-    doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_cdata | pugi::parse_eol, encoding);
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_cdata | pugi::parse_eol, encoding);
+    if (!result && result.status != pugi::status_no_document_element) {
+        // The elements read before the error are kept; the file is kept beside them, so that a
+        // save of what could be read does not lose the rest.
+        size_t offset = static_cast<size_t>(result.offset);
+        if (recoded && offset <= bytes.size())
+            offset = narrow(widen(bytes.substr(0, offset)), code_page_1251).size();
+        keep_damaged_file(path, original, offset, result.description());
+    }
     for (pugi::xml_node e : doc.children())
         if (e.type() == pugi::node_element)
             roots_.push_back(convert(e));

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <iterator>
+#include <stdexcept>
 
 using namespace tovak::popcap::xml;
 using testsupport::read_file;
@@ -159,6 +160,37 @@ TEST(XmlDocument, DeepTreesReadWriteAndGoWithoutRecursion)
     for (size_t i = 0; i < depth; ++i)
         at = at->add_child("e");
     at.reset();
+}
+
+TEST(XmlDocument, DamagedFileIsReportedAndKept)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("publisher/app.xml");
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<app\n  language=\"de\"\n  publi";
+    write_file(file, damaged);
+    const std::string log = testsupport::log_of([&] {
+        Document doc;
+        if (!doc.load(file) || !doc.find("app"))
+            throw std::runtime_error("nothing read");
+        doc.save(file);
+    });
+    EXPECT_NE(log.find("Error loading " + file + " error offset: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" error description: "), std::string::npos) << log;
+    EXPECT_NE(log.find(file + ".bad"), std::string::npos) << log;
+    EXPECT_EQ(read_file(file + ".bad"), damaged);
+
+    // What was read before the error is kept.
+    write_file(dir.file("t.xml"), "<a><b x=\"1\"/><c");
+    Document doc;
+    ASSERT_TRUE(doc.load(dir.file("t.xml")));
+    EXPECT_NE(doc.find("a/b"), nullptr);
+    EXPECT_EQ(read_file(dir.file("t.xml.bad")), "<a><b x=\"1\"/><c");
+
+    // A sound file, and one without any element (as saving an empty document writes), is no damage.
+    Document empty;
+    ASSERT_TRUE(empty.save(dir.file("empty.xml")));
+    ASSERT_TRUE(doc.load(dir.file("empty.xml")));
+    EXPECT_FALSE(testsupport::exists(dir.file("empty.xml.bad")));
 }
 
 TEST(XmlDocument, PathsAndAttributeOrder)

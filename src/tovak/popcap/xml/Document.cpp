@@ -78,10 +78,10 @@ bool declares_utf8(const std::string& bytes)
 std::string trimmed(const char* text)
 {
     std::string s = text;
-    size_t b = s.find_first_not_of(" \t\n");
+    size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos)
         return {};
-    size_t e = s.find_last_not_of(" \t\n");
+    size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
@@ -217,13 +217,13 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
         return false; // nor its children
     out += indent(depth) + "<" + n.name();
     if (!n.attributes().empty()) {
-        out += "\n";
+        out += "\r\n";
         std::vector<const Attribute*> attrs;
         for (const auto& [name, a] : n.attributes())
             attrs.push_back(&a);
         std::stable_sort(attrs.begin(), attrs.end(), [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
         for (const Attribute* a : attrs)
-            out += indent(depth + 1) + a->name + "=\"" + escaped(a->value, code_page, false) + "\"\n";
+            out += indent(depth + 1) + a->name + "=\"" + escaped(a->value, code_page, false) + "\"\r\n";
         out += indent(depth);
     }
     const bool leaf = n.children().empty() && n.text().empty();
@@ -234,11 +234,12 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
 void write_end(const Node& n, size_t depth, uint32_t code_page, std::string& out)
 {
     if (!n.text().empty())
-        out += "\n" + indent(depth + 1) + escaped(n.text(), code_page, true);
-    out += "\n" + indent(depth) + "</" + n.name() + ">";
+        out += "\r\n" + indent(depth + 1) + escaped(n.text(), code_page, true);
+    out += "\r\n" + indent(depth) + "</" + n.name() + ">";
 }
 
-// The element and its children, without recursion.
+// The element and its children, without recursion. Lines end in CR LF, the text-file line end of
+// the platform the format comes from.
 void write_element(const Node& top, uint32_t code_page, std::string& out)
 {
     struct Open {
@@ -253,7 +254,7 @@ void write_element(const Node& top, uint32_t code_page, std::string& out)
         const Node& node = *open.back().node;
         if (open.back().next_child < node.children().size()) {
             const Node& child = *node.children()[open.back().next_child++];
-            out += "\n";
+            out += "\r\n";
             if (write_start(child, depth + 1, code_page, out))
                 open.push_back({&child, 0});
             continue;
@@ -271,7 +272,7 @@ float Attribute::float_value() const
 {
     // Locale-independent: "0.5" is a half whatever the program's locale.
     std::string s = narrow(value, code_page_utf8);
-    size_t start = s.find_first_not_of(" \t\n");
+    size_t start = s.find_first_not_of(" \t\r\n");
     if (start == std::string::npos)
         return 0.0f;
     float v = 0.0f;
@@ -383,7 +384,7 @@ std::string Document::to_bytes() const
     out += "<?xml version=\"1.0\"";
     if (!utf8_)
         out += " encoding=\"windows-1251\"";
-    out += "?>\n\n";
+    out += "?>\r\n\r\n";
     for (const Node::Ptr& r : roots_)
         write_element(*r, code_page, out);
     return out;

@@ -20,21 +20,33 @@ TEST(XmlDocument, WritesTheFixedLayout)
     a->add_attribute("x", L"1", 0);
     a->add_attribute("y", L"2", 1);
     a->add_child("b")->text() = L"hi";
-    EXPECT_EQ(doc.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-                              "\n"
-                              "<a\n"
-                              "  x=\"1\"\n"
-                              "  y=\"2\"\n"
-                              ">\n"
-                              "  <b>\n"
-                              "    hi\n"
-                              "  </b>\n"
+    EXPECT_EQ(doc.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                              "\r\n"
+                              "<a\r\n"
+                              "  x=\"1\"\r\n"
+                              "  y=\"2\"\r\n"
+                              ">\r\n"
+                              "  <b>\r\n"
+                              "    hi\r\n"
+                              "  </b>\r\n"
                               "</a>");
     Document leafs;
     leafs.create("e");
     leafs.create("f")->add_attribute("k", L"v", 0);
-    EXPECT_EQ(leafs.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n\n<e/><f\n  k=\"v\"\n/>");
+    EXPECT_EQ(leafs.to_bytes(), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<e/><f\r\n  k=\"v\"\r\n/>");
 
+    // Files with either line end read the same.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc.save(dir.file("crlf.xml")));
+    std::string lf = read_file(dir.file("crlf.xml"));
+    for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+        lf.erase(at, 1);
+    write_file(dir.file("lf.xml"), lf);
+    for (const char* name : {"crlf.xml", "lf.xml"}) {
+        Document back;
+        ASSERT_TRUE(back.load(dir.file(name)));
+        EXPECT_EQ(back.to_bytes(), doc.to_bytes()) << name;
+    }
 }
 
 TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
@@ -53,7 +65,7 @@ TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
     EXPECT_EQ(v, L"1\n2");
     ASSERT_TRUE(u.save(dir.file("u2.xml")));
     const std::string saved = read_file(dir.file("u2.xml"));
-    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n", 0), 0u);
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n\r\n", 0), 0u);
     EXPECT_NE(saved.find("cr=\"1&cr;2\""), std::string::npos);
     EXPECT_NE(saved.find("amp=\"a&amp;b\""), std::string::npos);
     EXPECT_NE(saved.find("v=\"\xD0\x94\""), std::string::npos);
@@ -166,7 +178,7 @@ TEST(XmlDocument, DamagedFileIsReportedAndKept)
 {
     testsupport::TempDir dir;
     const std::string file = dir.file("publisher/app.xml");
-    const std::string damaged = "<?xml version=\"1.0\"?>\n<app\n  language=\"de\"\n  publi";
+    const std::string damaged = "<?xml version=\"1.0\"?>\r\n<app\r\n  language=\"de\"\r\n  publi";
     write_file(file, damaged);
     const std::string log = testsupport::log_of([&] {
         Document doc;

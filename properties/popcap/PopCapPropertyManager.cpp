@@ -1,7 +1,7 @@
 #include "properties/popcap/PopCapPropertyManager.h"
 
-#include "properties/properties_local.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
 #include "tovak/popcap/xml/PugiXmlNodeReader.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
@@ -17,6 +17,12 @@ namespace {
 
 using properties::Properties;
 using properties::Property;
+
+const LogChannel& error_channel()
+{
+    static const LogChannel ch("properties", 1, 0);
+    return ch;
+}
 
 std::string list_number(int64_t n)
 {
@@ -218,7 +224,7 @@ void PopCapPropertyManager::save(const char* file_name)
             numbered = numbered || list_position(component) >= 1;
         }
         if (!writable) {
-            if (auto s = properties::detail::error_channel().stream())
+            if (auto s = error_channel().stream())
                 s << "'" << file << "': the node '" << path << "' has no XML form and is not written" << std::endl;
             continue;
         }

@@ -41,6 +41,16 @@ void D3DImage::rebind_renderer() { mRenderer = D3DInterface::current(); }
 
 void D3DImage::FillRect(const Rect& rect, const Color& color, int drawMode) { draw_fill_rect(rect, color, drawMode); }
 
+void D3DImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+{
+    draw_line(startX, startY, endX, endY, color, drawMode);
+}
+
+void D3DImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
+{
+    draw_line(startX, startY, endX, endY, color, drawMode);
+}
+
 void D3DImage::Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     draw_blt(image, x, y, srcRect, color, drawMode);

@@ -1,10 +1,14 @@
 #include "media/D3dScreenImage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "d3d/CheckDXError.h"
+#include "d3d/ImageTextures.h"
 #include "d3d/Surface.h"
 #include "media/D3DInterface.h"
+#include "media/ExtendedMemoryImage.h"
 #include "media/RenderStates_local.h"
 #include "media/Graphics3D.h"
 
@@ -162,6 +166,59 @@ void D3dScreenImage::ClearRect(const Rect& rect, const Color& color)
     mRenderer->device().clear(1, &cleared, D3DCLEAR_TARGET, color.ToInt(), 0, 1.0f);
     if (!open)
         end_draw();
+}
+
+void D3dScreenImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
+                              int drawMode)
+{
+    draw_line(startX, startY, endX, endY, color, drawMode);
+}
+
+void D3dScreenImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                                int drawMode)
+{
+    draw_line(startX, startY, endX, endY, color, drawMode);
+}
+
+void D3dScreenImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                               const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                               int coverHeight)
+{
+    if (!mRenderer || !mRenderer->has_device() || !spans || count <= 0)
+        return;
+    // The bounds of the spans, kept inside the screen (what lies outside is never drawn).
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (int i = 0; i < count; ++i) {
+        const Span& s = spans[i];
+        if (s.mWidth <= 0)
+            continue;
+        left = std::min<int64_t>(left, s.mX);
+        right = std::max<int64_t>(right, int64_t(s.mX) + s.mWidth);
+        top = std::min<int64_t>(top, s.mY);
+        bottom = std::max<int64_t>(bottom, int64_t(s.mY) + 1);
+    }
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, mWidth);
+    bottom = std::min<int64_t>(bottom, mHeight);
+    if (right <= left || bottom <= top)
+        return;
+    const Rect box(int(left), int(top), int(right - left), int(bottom - top));
+
+    std::vector<Span> moved(spans, spans + count);
+    for (Span& s : moved) {
+        s.mX -= box.mX;
+        s.mY -= box.mY;
+    }
+    // The spans go onto transparent black in normal mode, so the image holds the colour with the
+    // covered alpha; the blit applies the draw mode, as a fill of that colour would.
+    ExtendedMemoryImage covered(mRenderer);
+    covered.Create(box.mWidth, box.mHeight);
+    covered.mTextureFlags = texture_prefer_8888;
+    covered.MemoryImage::FillScanLinesWithCoverage(moved.data(), count, color, DRAWMODE_NORMAL, coverage,
+                                                   coverX - box.mX, coverY - box.mY, coverWidth, coverHeight);
+    covered.analyze_pixels();
+    draw_blt(&covered, box.mX, box.mY, Rect(0, 0, box.mWidth, box.mHeight), Color::White, drawMode);
 }
 
 void D3dScreenImage::Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)

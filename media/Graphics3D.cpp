@@ -186,11 +186,18 @@ void Graphics3D::DrawMeshTriangles(Image* texture, const MeshTriVertex (*triangl
 
 void Graphics3D::DrawLine(int x1, int y1, int x2, int y2)
 {
-    D3DDrawTarget* target = target_of(mDestImage);
-    if (!target)
+    if (!mDestImage)
         return;
     CurrentScope scope(this);
-    target->draw_line(x1 + mTransX, y1 + mTransY, x2 + mTransX, y2 + mTransY, mColor, mDrawMode);
+    mDestImage->DrawLine(x1 + mTransX, y1 + mTransY, x2 + mTransX, y2 + mTransY, mColor, mDrawMode);
+}
+
+void Graphics3D::DrawLineAA(int x1, int y1, int x2, int y2)
+{
+    if (!mDestImage)
+        return;
+    CurrentScope scope(this);
+    mDestImage->DrawLineAA(x1 + mTransX, y1 + mTransY, x2 + mTransX, y2 + mTransY, mColor, mDrawMode);
 }
 
 void Graphics3D::PolyFill(const Point* points, int count)

@@ -75,6 +75,7 @@ public:
     // Mesh triangles through the world, view and projection matrices.
     void DrawMeshTriangles(Image* texture, const MeshTriVertex (*triangles)[3], int count);
     void DrawLine(int x1, int y1, int x2, int y2);
+    void DrawLineAA(int x1, int y1, int x2, int y2);
     void PolyFill(const Point* points, int count);
 
     // The framework's calls, made with this graphics as the destination's current graphics.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "media/D3DInterface.h"
 #include "media/ExtendedMemoryImage.h"
@@ -18,8 +19,11 @@ bool draw_triangles_tex(ExtendedMemoryImage& image, Image* texture, const MeshTr
         renderer = D3DInterface::current();
     if (!renderer || !renderer->has_device() || !triangles || count <= 0 || image.mWidth <= 0 || image.mHeight <= 0)
         return false;
-    uint32_t* bits = image.get_bits();
-    if (!bits)
+    // Held for the whole drawing: drawing the image into the target makes its textures, and a
+    // purgeable image packs and lets go of its pixel bits right then, so no raw address of them
+    // outlives that step.
+    std::shared_ptr<uint32_t[]> held = image.share_bits();
+    if (!held)
         return false;
     RTImage target(renderer);
     target.set_size(image.mWidth, image.mHeight);
@@ -45,7 +49,11 @@ bool draw_triangles_tex(ExtendedMemoryImage& image, Image* texture, const MeshTr
     const uint32_t* read = target.get_bits();
     if (!read)
         return false;
-    std::memcpy(bits, read, static_cast<size_t>(image.mWidth) * image.mHeight * 4);
+    // The image's pixel bits as they are now (unpacked again when the drawing purged them).
+    std::shared_ptr<uint32_t[]> bits = image.share_bits();
+    if (!bits)
+        return false;
+    std::memcpy(bits.get(), read, static_cast<size_t>(image.mWidth) * image.mHeight * 4);
     image.bits_changed();
     image.analyze_pixels();
     return true;

@@ -3,6 +3,7 @@
 // then calls these with rectangles inside the image; an image that has no pixels of its own
 // (a renderer's texture or render target) overrides them. The base draws nothing.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "sexy/Color.h"
@@ -11,6 +12,13 @@
 namespace Sexy {
 
 class Graphics;
+
+// A run of pixels of one row: from column mX, mWidth pixels long, on row mY.
+struct Span {
+    int mY = 0;
+    int mX = 0;
+    int mWidth = 0;
+};
 
 // How drawn pixels meet the destination. Values above these belong to renderers.
 enum DrawMode { DRAWMODE_NORMAL = 0, DRAWMODE_ADDITIVE = 1 };
@@ -38,6 +46,16 @@ public:
     // Draws the source rectangle stretched onto the destination rectangle, only inside clip.
     virtual void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                             const Color& color, int drawMode, bool fastStretch);
+    // A line between two points in the image's pixels, plain and anti-aliased.
+    virtual void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode);
+    virtual void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
+                            int drawMode);
+    // Fills the spans with the colour, the alpha of each pixel scaled by its coverage (0..255):
+    // coverage holds coverWidth x coverHeight values, row after row, for the pixels from
+    // (coverX, coverY); pixels outside it are not covered. Without coverage every pixel is covered.
+    virtual void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                           const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                           int coverHeight);
 
     // Hooks of the image extensions (media/). The defaults are those of an image without pixels:
     // every lock fails (no address) and pixels read as transparent black.

@@ -44,6 +44,22 @@ inline uint32_t blend(uint32_t d, uint32_t s, int mode)
     return mode == DRAWMODE_ADDITIVE ? blend_additive(d, s) : blend_normal(d, s);
 }
 
+// Normal blending that keeps the colours of a see-through destination unscaled: a pixel drawn onto
+// transparent black takes the source colour with the source alpha, so the image can be drawn
+// again with that alpha. On an opaque destination it is blend_normal.
+inline uint32_t blend_over(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24, da = d >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255 || da == 255)
+        return blend_normal(d, s);
+    const uint32_t wd = mul255(da, 255 - a); // the destination's share
+    const uint32_t out = a + wd;
+    auto mix = [&](int shift) { return (((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * wd + out / 2) / out; };
+    return out << 24 | mix(16) << 16 | mix(8) << 8 | mix(0);
+}
+
 void channels(const Color& color, uint32_t out[4])
 {
     auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -142,6 +158,47 @@ void MemoryImage::Blt(Image* image, int x, int y, const Rect& srcRect, const Col
         }
     }
     BitsChanged();
+}
+
+void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                            const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                            int coverHeight)
+{
+    uint32_t* bits = GetBits();
+    if (!bits || !spans || count <= 0 || (coverage && (coverWidth <= 0 || coverHeight <= 0)))
+        return;
+    const uint32_t c = color.ToInt();
+    const uint32_t rgb = c & 0xFFFFFFu, alpha = c >> 24;
+    if (alpha == 0)
+        return;
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        const Span& span = spans[i];
+        if (span.mY < 0 || span.mY >= mHeight || span.mWidth <= 0)
+            continue;
+        const int64_t x0 = std::max<int64_t>(span.mX, 0);
+        const int64_t x1 = std::min<int64_t>(int64_t(span.mX) + span.mWidth, mWidth);
+        const int64_t row_in_cover = int64_t(span.mY) - coverY;
+        if (coverage && (row_in_cover < 0 || row_in_cover >= coverHeight))
+            continue;
+        uint32_t* row = bits + static_cast<size_t>(span.mY) * mWidth;
+        for (int64_t x = x0; x < x1; ++x) {
+            uint32_t a = alpha;
+            if (coverage) {
+                const int64_t col = x - coverX;
+                if (col < 0 || col >= coverWidth)
+                    continue;
+                a = mul255(alpha, coverage[static_cast<size_t>(row_in_cover) * coverWidth + static_cast<size_t>(col)]);
+                if (a == 0)
+                    continue;
+            }
+            const uint32_t s = a << 24 | rgb;
+            row[x] = drawMode == DRAWMODE_ADDITIVE ? blend_additive(row[x], s) : blend_over(row[x], s);
+            changed = true;
+        }
+    }
+    if (changed)
+        BitsChanged();
 }
 
 void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,

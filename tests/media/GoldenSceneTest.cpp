@@ -1,4 +1,4 @@
-// One scene drawn through the whole path and compared with a reference picture pixel by pixel.
+// Scenes drawn through the whole path and compared with reference pictures pixel by pixel.
 // VELMORA_UPDATE_GOLDEN=1 writes the reference instead (look at it before committing it).
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "media/D3DImage.h"
 #include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
+#include "media/RTImage.h"
 #include "sexy/ImageLib.h"
 #include "tests/media/RendererFixture.h"
 
@@ -17,8 +19,6 @@ using Sexy::Rect;
 using rendertest::RendererTest;
 
 namespace {
-
-const std::string reference_path = std::string(VELMORA_TEST_DATA) + "/golden/render_scene.png";
 
 uint32_t background(int x, int y)
 {
@@ -88,14 +88,41 @@ void draw_scene(Sexy::D3DInterface& r)
     g.PopState();
 }
 
-bool write_argb_png(const std::string& path, std::vector<uint32_t>& pixels, int w, int h)
-{
-    ImageLib::Image image;
-    image.Wrap(pixels.data(), w, h);
-    const bool ok = ImageLib::write_png(path, image);
-    image.Wrap(nullptr, 0, 0);
-    return ok;
-}
+// A disc as spans with 4 x 4 supersampled coverage over its bounding box.
+struct Disc {
+    int x0, y0, size;
+    std::vector<uint8_t> coverage;
+    std::vector<Sexy::Span> spans;
+
+    Disc(float cx, float cy, float radius)
+    {
+        x0 = int(std::floor(cx - radius));
+        y0 = int(std::floor(cy - radius));
+        size = int(std::ceil(cx + radius)) - x0 + 1;
+        coverage.assign(size_t(size) * size, 0);
+        for (int y = 0; y < size; ++y) {
+            int first = size, last = -1;
+            for (int x = 0; x < size; ++x) {
+                int inside = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        inside += std::hypot(x0 + x + (sx + 0.5f) / 4 - cx, y0 + y + (sy + 0.5f) / 4 - cy) < radius;
+                coverage[size_t(y) * size + x] = uint8_t(inside * 255 / 16);
+                if (inside) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+            if (last >= 0)
+                spans.push_back({y0 + y, x0 + first, last - first + 1});
+        }
+    }
+    void fill(Sexy::Image& image, const Color& color, int mode) const
+    {
+        image.FillScanLinesWithCoverage(spans.data(), int(spans.size()), color, mode, coverage.data(), x0, y0, size,
+                                        size);
+    }
+};
 
 } // namespace
 
@@ -108,30 +135,57 @@ TEST_F(RendererTest, SceneMatchesTheReferencePicture)
     ASSERT_EQ(w, 320);
     ASSERT_EQ(h, 240);
 
-    const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(write_argb_png(reference_path, frame, w, h));
-        GTEST_SKIP() << "reference written to " << reference_path;
-    }
-    std::unique_ptr<ImageLib::Image> reference = ImageLib::read_png(reference_path);
-    ASSERT_TRUE(reference) << "missing " << reference_path;
-    ASSERT_EQ(reference->mWidth, w);
-    ASSERT_EQ(reference->mHeight, h);
-
-    std::vector<uint32_t> diff(frame.size());
-    int differing = 0;
-    for (size_t i = 0; i < frame.size(); ++i) {
-        const uint32_t want = reference->mBits[i] | 0xFF000000u;
-        const bool same = want == frame[i];
-        differing += !same;
-        diff[i] = same ? (0xFF000000u | ((frame[i] >> 2) & 0x3F3F3F)) : 0xFFFF00FFu;
-    }
-    if (differing) {
-        const std::string folder = std::string(VELMORA_BUILD_DIR);
-        write_argb_png(folder + "/render_scene_actual.png", frame, w, h);
-        write_argb_png(folder + "/render_scene_diff.png", diff, w, h);
-        ADD_FAILURE() << differing << " pixels differ; see " << folder << "/render_scene_diff.png (magenta) and "
-                      << folder << "/render_scene_actual.png";
-    }
+    rendertest::expect_matches_reference(frame, w, h, "render_scene");
 }
 
+TEST_F(RendererTest, CoverageFillsAndLinesMatchTheReferencePicture)
+{
+    Sexy::D3DInterface& r = open(200, 150);
+    Sexy::D3dScreenImage& screen = *r.screen_image();
+    auto bg = rendertest::make_image(200, 150, [](int x, int y) { return ((x / 10 + y / 10) & 1) ? 0xFF505560u : 0xFF303438u; });
+    Graphics3D g(&screen);
+    g.DrawImage(bg.get(), 0, 0);
+
+    // Spans on the screen: software into an image of their bounds, then blitted; additive and
+    // see-through colours, a disc cut by the screen's left and bottom edges.
+    Disc(50, 50, 30).fill(screen, Color(240, 80, 40), Sexy::DRAWMODE_NORMAL);
+    Disc(82, 62, 24).fill(screen, Color(40, 120, 255), Sexy::DRAWMODE_ADDITIVE);
+    Disc(14, 134, 30).fill(screen, Color(255, 240, 0, 128), Sexy::DRAWMODE_NORMAL);
+
+    // Spans on a texture image land in its pixels; the image is then drawn like any other.
+    Sexy::D3DImage badge(&r);
+    badge.Create(50, 50);
+    Disc(25, 25, 22).fill(badge, Color(60, 220, 90), Sexy::DRAWMODE_NORMAL);
+    Disc(25, 25, 12).fill(badge, Color(255, 255, 255, 160), Sexy::DRAWMODE_NORMAL);
+    g.DrawImage(&badge, 135, 10);
+
+    // Lines, plain and anti-aliased, through a translated graphics.
+    g.Translate(0, 4);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawLine(10, 130, 190, 92);
+    g.DrawLine(120, 70, 120, 120);
+    g.SetColor(Color(255, 200, 60, 160));
+    g.DrawLineAA(10, 136, 190, 98);
+    g.DrawLineAA(126, 70, 196, 70);
+    g.SetColor(Color(255, 60, 200));
+    g.SetDrawMode(Sexy::DRAWMODE_ADDITIVE);
+    g.DrawLineAA(100, 20, 160, 120);
+    g.SetDrawMode(Sexy::DRAWMODE_NORMAL);
+
+    // Lines into a render target, which is then drawn onto the screen.
+    Sexy::RTImage target(&r);
+    target.set_size(48, 32);
+    target.clear();
+    Graphics3D tg(&target);
+    tg.SetColor(Color(0, 255, 255));
+    for (int i = 0; i < 6; ++i)
+        tg.DrawLineAA(0, i * 6, 47, 31 - i * 6);
+    tg.DrawLine(0, 31, 47, 31);
+    g.DrawImage(&target, 140, 100 - 4);
+
+    int w = 0, h = 0;
+    std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 150);
+    rendertest::expect_matches_reference(frame, w, h, "coverage_lines");
+}

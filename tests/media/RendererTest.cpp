@@ -124,6 +124,34 @@ TEST_F(RendererTest, FillRectCoversExactlyItsPixels)
     EXPECT_EQ(screen.pixel_at(150, 150).ToInt(), black);
 }
 
+TEST_F(RendererTest, ScreenCutsBlitsToItselfAndDrawsSpansIntoItsOffscreenPicture)
+{
+    D3DInterface& r = open(320, 240);
+    Sexy::D3dScreenImage& screen = *r.screen_image();
+    auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x * 5) << 16 | uint32_t(y * 5); };
+    auto image = rendertest::make_image(50, 50, pattern);
+    image->mTextureFlags = Sexy::texture_prefer_8888;
+    screen.Blt(image.get(), -10, -10, Rect(0, 0, 50, 50), Color::White, 0);
+    EXPECT_EQ(screen.pixel_at(0, 0).ToInt(), pattern(10, 10));
+    EXPECT_EQ(screen.pixel_at(39, 39).ToInt(), pattern(49, 49));
+    EXPECT_EQ(screen.pixel_at(40, 40).ToInt(), black);
+
+    // A game smaller than the window draws into an off-screen picture; the coverage map is placed
+    // in screen pixels, wherever the bounds of the spans lie.
+    screen.set_size(160, 120);
+    const Sexy::Span spans[] = {{5, 3, 4}, {6, 2, 6}};
+    const uint8_t coverage[] = {255, 128, 0, 255, 255, 255, 255, 255};
+    screen.FillScanLinesWithCoverage(spans, 2, Color::White, 0, coverage, 3, 5, 4, 2);
+    EXPECT_TRUE(screen.has_offscreen());
+    EXPECT_EQ(screen.pixel_at(3, 5).ToInt(), white);
+    EXPECT_EQ(screen.pixel_at(4, 5).ToInt(), 0xFF808080u);
+    EXPECT_EQ(screen.pixel_at(5, 5).ToInt(), black);
+    EXPECT_EQ(screen.pixel_at(6, 5).ToInt(), white);
+    EXPECT_EQ(screen.pixel_at(2, 6).ToInt(), black); // outside the map: not covered
+    EXPECT_EQ(screen.pixel_at(3, 6).ToInt(), white);
+    EXPECT_EQ(screen.pixel_at(7, 6).ToInt(), black);
+}
+
 TEST_F(RendererTest, RenderTargetReadsBackWhatWasDrawnAndIsEmptyAfterDeviceLoss)
 {
     D3DInterface& r = open();

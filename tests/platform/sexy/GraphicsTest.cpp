@@ -102,4 +102,48 @@ TEST(Graphics, StretchDrawsNearestPixelsAndStateStackRestores)
             EXPECT_EQ(pixel(dst, x, y), expect[x]) << x << "," << y;
 }
 
+TEST(MemoryImage, CoverageScalesTheAlphaOfEachSpanPixel)
+{
+    struct Case {
+        const char* what;
+        uint32_t dst;
+        Color color;
+        int mode;
+        uint8_t coverage;
+        uint32_t expect;
+    } cases[] = {
+        {"full coverage replaces", 0xFF0000FFu, Color(255, 0, 0), Sexy::DRAWMODE_NORMAL, 255, 0xFFFF0000u},
+        {"half coverage mixes", 0xFF000000u, Color(255, 255, 255), Sexy::DRAWMODE_NORMAL, 128, 0xFF808080u},
+        {"coverage times alpha", 0xFF000000u, Color(255, 255, 255, 128), Sexy::DRAWMODE_NORMAL, 128, 0xFF404040u},
+        {"transparent takes the colour", 0x00000000u, Color(255, 64, 0), Sexy::DRAWMODE_NORMAL, 128, 0x80FF4000u},
+        {"see-through mixes by weight", 0x80000000u, Color(255, 0, 0), Sexy::DRAWMODE_NORMAL, 128, 0xC0AA0000u},
+        {"no coverage leaves", 0xFF102030u, Color(255, 255, 255), Sexy::DRAWMODE_NORMAL, 0, 0xFF102030u},
+        {"additive by coverage", 0xFF101010u, Color(255, 0, 0), Sexy::DRAWMODE_ADDITIVE, 128, 0xFF901010u},
+    };
+    for (const Case& c : cases) {
+        MemoryImage img(3, 3);
+        std::fill(img.GetBits(), img.GetBits() + 9, c.dst);
+        // The coverage map covers (1, 1)-(3, 3); the span starts left of it and runs out of the image.
+        const uint8_t coverage[4] = {c.coverage, c.coverage, c.coverage, c.coverage};
+        const Sexy::Span spans[] = {{1, -5, 20}, {5, 0, 3}, {-1, 0, 3}};
+        const int before = img.mChangeCount;
+        img.FillScanLinesWithCoverage(spans, 3, c.color, c.mode, coverage, 1, 1, 2, 2);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(pixel(img, x, y), (y == 1 && x >= 1) ? c.expect : c.dst) << c.what << " at " << x << "," << y;
+        EXPECT_EQ(img.mChangeCount, before + (c.coverage ? 1 : 0)) << c.what;
+    }
+}
+
+TEST(MemoryImage, SpansWithoutCoverageAreFilledWhole)
+{
+    MemoryImage img(4, 2);
+    const Sexy::Span spans[] = {{0, 1, 2}, {1, 3, 0}, {1, 0, 1}};
+    img.FillScanLinesWithCoverage(spans, 3, Color(0, 255, 0), Sexy::DRAWMODE_NORMAL, nullptr, 0, 0, 0, 0);
+    const uint32_t g = 0xFF00FF00u;
+    const uint32_t expect[8] = {0, g, g, 0, g, 0, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(img.GetBits()[i], expect[i]) << i;
+}
+
 } // namespace

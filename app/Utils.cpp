@@ -1,9 +1,10 @@
 #include "app/Utils.h"
 
+#include "sexy/Rand.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 
 namespace tovak {
 
@@ -11,8 +12,7 @@ float random_between(float lo, float hi)
 {
     if (!(hi > lo))
         return lo;
-    static std::mt19937 engine(std::random_device{}());
-    const int k = std::uniform_int_distribution<int>(0, 100)(engine);
+    const int k = Sexy::Rand() % 101;
     return lo + (hi - lo) * static_cast<float>(k) / 100.0f;
 }
 

@@ -8,7 +8,8 @@
 
 namespace tovak {
 
-// lo + (hi - lo) * k / 100 with k a random integer 0..100; lo when hi is not above lo.
+// lo + (hi - lo) * k / 100 with k = the framework's random number mod 101 (Sexy::Rand); lo when hi
+// is not above lo.
 float random_between(float lo, float hi);
 // The smallest power of two not below the value; 0 and 1 give 1; a value above 2^31 is left as it is.
 void round_up_to_power_of_two(uint32_t& value);

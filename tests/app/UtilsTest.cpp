@@ -1,6 +1,10 @@
 #include "app/Utils.h"
 
+#include "sexy/Rand.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace tovak;
 
@@ -80,9 +84,23 @@ TEST(Utils, ColoursRatiosAndRandomRanges)
     EXPECT_FALSE(popcap::ratio_closer_to(1024, 768, 5.0f / 3, 4.0f / 3));
     EXPECT_FALSE(popcap::ratio_closer_to(1024, 0, 5.0f / 3, 4.0f / 3));
     EXPECT_EQ(random_between(3.0f, 3.0f), 3.0f);
-    for (int i = 0; i < 100; ++i) {
-        const float v = random_between(1.0f, 2.0f);
-        EXPECT_GE(v, 1.0f);
-        EXPECT_LE(v, 2.0f);
-    }
+    EXPECT_EQ(random_between(3.0f, 1.0f), 3.0f);
+}
+
+TEST(Utils, RandomBetweenDrawsFromTheFrameworksSource)
+{
+    // k is the framework's next number mod 101, so a seeded framework gives the same steps again.
+    Sexy::SRand(2024);
+    std::vector<int> expected;
+    for (int i = 0; i < 50; ++i)
+        expected.push_back(Sexy::Rand() % 101);
+    Sexy::SRand(2024);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FLOAT_EQ(random_between(1.0f, 3.0f), 1.0f + 2.0f * static_cast<float>(expected[i]) / 100.0f) << i;
+    // An empty range draws nothing: the sequence goes on where it was.
+    Sexy::SRand(7);
+    const int first = Sexy::Rand();
+    Sexy::SRand(7);
+    random_between(2.0f, 2.0f);
+    EXPECT_EQ(Sexy::Rand(), first);
 }

@@ -1,6 +1,7 @@
 #include "app/Utils.h"
 
 #include "sexy/Rand.h"
+#include "win32/Display.h"
 
 #include <cctype>
 #include <cmath>
@@ -132,11 +133,12 @@ Sexy::Color white_with_alpha(float alpha)
     return Sexy::Color(255, 255, 255, static_cast<int>(alpha * 255.0f + 0.5f));
 }
 
-bool ratio_closer_to(int width, int height, float a, float b)
+bool screen_ratio_closer_to(float a, float b)
 {
-    if (height <= 0)
+    const win32::ScreenSize screen = win32::primary_screen_size();
+    if (screen.height <= 0)
         return false;
-    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    const float ratio = static_cast<float>(screen.width) / static_cast<float>(screen.height);
     return std::fabs(ratio - a) < std::fabs(ratio - b);
 }
 

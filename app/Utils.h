@@ -32,8 +32,8 @@ void transform(float v[4], const float m[16]);
 namespace popcap {
 // White with alpha round(alpha * 255), alpha clamped to 0..1.
 Sexy::Color white_with_alpha(float alpha);
-// The screen's width-to-height ratio is strictly closer to a than to b.
-bool ratio_closer_to(int width, int height, float a, float b);
+// The primary screen's width-to-height ratio is strictly closer to a than to b.
+bool screen_ratio_closer_to(float a, float b);
 // "sys(Face, size)": the face and the size (12 without one, at most 50).
 bool parse_sys_font(const std::string& text, std::string& face, unsigned int& size);
 } // namespace popcap

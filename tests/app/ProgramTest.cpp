@@ -60,3 +60,13 @@ TEST(Program, CommandLineHelpAndMistakes)
     EXPECT_EQ(game.run({"--frames"}), 2);
     EXPECT_EQ(game.run({"--no-such-switch"}), 2);
 }
+
+TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)
+{
+    // SDL's dummy display has a 1024 x 768 desktop: a fresh player is given the 4:3 shape.
+    Installed game;
+    ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0);
+    const std::string saved =
+        testsupport::read_file(game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml"));
+    EXPECT_NE(saved.find("wide_screen=\"false\""), std::string::npos) << saved;
+}

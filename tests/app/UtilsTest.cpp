@@ -1,6 +1,7 @@
 #include "app/Utils.h"
 
 #include "sexy/Rand.h"
+#include "win32/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +75,12 @@ TEST(Utils, FileNamesAndSystemFonts)
     EXPECT_FALSE(popcap::parse_sys_font("sys(Arial", face, size));
 }
 
-TEST(Utils, ColoursRatiosAndRandomRanges)
+TEST(Utils, ColoursAndRandomRanges)
 {
     EXPECT_EQ(popcap::white_with_alpha(1.5f).mAlpha, 255);
     EXPECT_EQ(popcap::white_with_alpha(0.5f).mAlpha, 128);
     EXPECT_EQ(popcap::white_with_alpha(-1.0f).mAlpha, 0);
     EXPECT_EQ(popcap::white_with_alpha(0.5f).mRed, 255);
-    EXPECT_TRUE(popcap::ratio_closer_to(1280, 768, 5.0f / 3, 4.0f / 3));
-    EXPECT_FALSE(popcap::ratio_closer_to(1024, 768, 5.0f / 3, 4.0f / 3));
-    EXPECT_FALSE(popcap::ratio_closer_to(1024, 0, 5.0f / 3, 4.0f / 3));
     EXPECT_EQ(random_between(3.0f, 3.0f), 3.0f);
     EXPECT_EQ(random_between(3.0f, 1.0f), 3.0f);
 }
@@ -103,4 +101,18 @@ TEST(Utils, RandomBetweenDrawsFromTheFrameworksSource)
     Sexy::SRand(7);
     random_between(2.0f, 2.0f);
     EXPECT_EQ(Sexy::Rand(), first);
+}
+
+TEST(Utils, ScreenRatioComesFromThePrimaryScreen)
+{
+    struct Case {
+        int w, h;
+        bool wide;
+    } cases[] = {{1280, 768, true}, {1024, 768, false}, {1920, 1080, true}, {1280, 1024, false},
+                 {1440, 960, false}, {1024, 0, false}};
+    for (const Case& c : cases) {
+        auto previous = win32::set_primary_screen_size_source([&] { return win32::ScreenSize{c.w, c.h}; });
+        EXPECT_EQ(popcap::screen_ratio_closer_to(5.0f / 3, 4.0f / 3), c.wide) << c.w << "x" << c.h;
+        win32::set_primary_screen_size_source(previous);
+    }
 }

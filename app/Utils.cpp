@@ -1,6 +1,8 @@
 #include "app/Utils.h"
 
+#include "resources/SysFontCache.h"
 #include "sexy/Rand.h"
+#include "sexy/SysFont.h"
 #include "win32/Display.h"
 
 #include <cctype>
@@ -163,6 +165,15 @@ bool parse_sys_font(const std::string& text, std::string& face, unsigned int& si
             size = 50;
     }
     return true;
+}
+
+std::shared_ptr<Sexy::SysFont> sys_font_from_spec(const std::string& text)
+{
+    std::string face;
+    unsigned int size = 0;
+    if (!parse_sys_font(text, face, size))
+        return nullptr;
+    return get_sys_font(face, static_cast<int>(size));
 }
 
 } // namespace popcap

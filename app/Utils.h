@@ -4,7 +4,12 @@
 #include "sexy/Color.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace Sexy {
+class SysFont;
+}
 
 namespace tovak {
 
@@ -36,6 +41,8 @@ Sexy::Color white_with_alpha(float alpha);
 bool screen_ratio_closer_to(float a, float b);
 // "sys(Face, size)": the face and the size (12 without one, at most 50).
 bool parse_sys_font(const std::string& text, std::string& face, unsigned int& size);
+// The cached system font a "sys(Face, size)" text names; empty when the text names none.
+std::shared_ptr<Sexy::SysFont> sys_font_from_spec(const std::string& text);
 } // namespace popcap
 
 } // namespace tovak

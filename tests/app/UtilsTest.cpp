@@ -1,6 +1,8 @@
 #include "app/Utils.h"
 
+#include "resources/SysFontCache.h"
 #include "sexy/Rand.h"
+#include "sexy/SysFont.h"
 #include "win32/Display.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,14 @@ TEST(Utils, FileNamesAndSystemFonts)
     EXPECT_EQ(size, 20u);
     EXPECT_FALSE(popcap::parse_sys_font("Arial", face, size));
     EXPECT_FALSE(popcap::parse_sys_font("sys(Arial", face, size));
+
+    // The font of a specification is the cached one.
+    auto font = popcap::sys_font_from_spec("sys(Tahoma, 70)");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFaceName(), "Tahoma");
+    EXPECT_EQ(font->GetPointSize(), 50);
+    EXPECT_EQ(popcap::get_sys_font("Tahoma", 50), font);
+    EXPECT_EQ(popcap::sys_font_from_spec("Tahoma"), nullptr);
 }
 
 TEST(Utils, ColoursAndRandomRanges)

@@ -6,7 +6,7 @@
 
 namespace Sexy {
 
-int Rand();               // the next non-negative number, 0 to 2^31 - 1
+int Rand();                // the next non-negative number, 0 to 2^31 - 1
 void SRand(uint32_t seed); // restarts the sequence
 
 } // namespace Sexy

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-using Sexy::Color;
 using rendertest::RendererTest;
+using Sexy::Color;
 using namespace tovak::popcap;
 
 namespace {
@@ -37,7 +37,8 @@ public:
     {
         drawn_with = mWidgetManager;
         ++draws;
-        g->SetColor(Color(int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF), int(colour >> 24)));
+        g->SetColor(
+            Color(int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF), int(colour >> 24)));
         g->FillRect(0, 0, mWidth, mHeight);
     }
     uint32_t colour;
@@ -63,7 +64,10 @@ public:
         Resize(x, y, w, h);
         std::copy(m, m + 16, matrix);
     }
-    void Draw(Sexy::Graphics* g) override { draw_image_projected(g, image.get(), Sexy::Rect(0, 0, 32, 32), matrix); }
+    void Draw(Sexy::Graphics* g) override
+    {
+        draw_image_projected(g, image.get(), Sexy::Rect(0, 0, 32, 32), matrix);
+    }
     std::unique_ptr<Sexy::ExtendedMemoryImage> image;
     float matrix[16];
 };
@@ -249,7 +253,8 @@ TEST_F(RendererTest, ProjectedImageWithoutPerspectiveLandsTexelForPixel)
     }
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(target.pixel_at(23 + x, 12 + y).ToInt(), target.pixel_at(40 + x, 30 + y).ToInt()) << x << "," << y;
+            ASSERT_EQ(target.pixel_at(23 + x, 12 + y).ToInt(), target.pixel_at(40 + x, 30 + y).ToInt())
+                << x << "," << y;
     EXPECT_NE(target.pixel_at(23, 12).ToInt(), target.pixel_at(31, 12).ToInt());
     EXPECT_EQ(target.pixel_at(22, 12).ToInt(), 0u);
     EXPECT_EQ(target.pixel_at(39, 12).ToInt(), 0u);

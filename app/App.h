@@ -5,6 +5,7 @@
 #include "app/ConfigurationSources.h"
 
 #include "sexy/SexyAppBase.h"
+#include "tovak/Point2.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,8 @@ public:
     virtual bool may_close() { return true; }
 
     static App* instance();
+    // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
+    math::Point2<int> screen_offset() const;
 
     screens::ScreenSystem* screen_system() const;
     resources::GroupResourceManager* group_resource_manager() const;

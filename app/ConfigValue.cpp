@@ -113,15 +113,7 @@ T DemoConfigValueReadOnly<T>::value()
 }
 
 template <class T>
-UserConfigValue<T>::UserConfigValue(const char* key, T default_value)
-    : default_([default_value] { return default_value; }), key_(key)
-{
-    user_configuration().add_value(this);
-}
-
-template <class T>
-UserConfigValue<T>::UserConfigValue(const char* key, std::function<T()> default_value)
-    : default_(std::move(default_value)), key_(key)
+UserConfigValue<T>::UserConfigValue(const char* key, T default_value) : default_(default_value), key_(key)
 {
     user_configuration().add_value(this);
 }
@@ -131,7 +123,7 @@ bool UserConfigValue<T>::load()
 {
     Configuration& store = user_configuration();
     if (!store.exists(key_))
-        store_set(store, key_, default_());
+        store_set(store, key_, default_);
     return true;
 }
 
@@ -156,21 +148,6 @@ template class UserConfigValue<bool>;
 template class UserConfigValue<unsigned int>;
 
 namespace config {
-
-namespace {
-int g_screen_width = 1280;
-int g_screen_height = 768;
-} // namespace
-
-void set_primary_screen_size(int width, int height)
-{
-    if (width > 0 && height > 0) {
-        g_screen_width = width;
-        g_screen_height = height;
-    }
-}
-
-bool wide_screen_default() { return ratio_closer_to(g_screen_width, g_screen_height, 5.0f / 3, 4.0f / 3); }
 
 DemoConfigValueReadOnly<float> app_dt("app/@dt", 0.032f);
 DemoConfigValueReadOnly<bool> app_dt_fixed("app/@dt_fixed", false);
@@ -207,7 +184,8 @@ ConfigValueReadOnly<bool> lua_profile("debug/@lua_profile", false);
 ConfigValueReadOnly<bool> load_all_property_levels("debug/@load_all_property_levels", false);
 
 UserConfigValue<bool> full_screen("options/@full_screen", true);
-UserConfigValue<bool> wide_screen("options/@wide_screen", std::function<bool()>(&wide_screen_default));
+// Wide when the primary screen, as it is when the value is made, is closer to 5:3 than to 4:3.
+UserConfigValue<bool> wide_screen("options/@wide_screen", screen_ratio_closer_to(5.0f / 3, 4.0f / 3));
 UserConfigValue<bool> keep_aspect_ratio("options/@keep_aspect_ratio", false);
 UserConfigValue<bool> custom_cursor("options/@custom_cursor", true);
 UserConfigValue<bool> hard_zoom_style("options/@hard_zoom_style", true);

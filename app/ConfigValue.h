@@ -3,7 +3,6 @@
 // when constructed, and on loading writes its default for a missing key.
 #include "app/Configuration.h"
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -61,16 +60,14 @@ private:
 template <class T>
 class UserConfigValue : public BasicConfigValue {
 public:
-    // The default may be computed when it is first needed (the screen shape is known only then).
     UserConfigValue(const char* key, T default_value);
-    UserConfigValue(const char* key, std::function<T()> default_value);
     bool load() override;
     T value() const;      // the user configuration's text, false or 0 when absent
     void set(T v) const;
     const std::string& key() const { return key_; }
 
 private:
-    std::function<T()> default_;
+    T default_;
     std::string key_;
 };
 
@@ -142,11 +139,6 @@ extern UserConfigValue<unsigned int> music_volume;
 extern UserConfigValue<unsigned int> voice_volume;
 extern UserConfigValue<bool> first_start;
 extern UserConfigValue<bool> want_show_review;
-
-// The default of "options/@wide_screen": the primary screen is closer to 5:3 than to 4:3. Start-up
-// tells it the screen's size; until then it answers from 1280 by 768.
-void set_primary_screen_size(int width, int height);
-bool wide_screen_default();
 } // namespace config
 
 } // namespace tovak::popcap

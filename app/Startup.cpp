@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/VersionBlock.h"
 
 #include "paklib/LooseFiles.h"
 #include "paklib/PakInterface.h"
@@ -74,8 +75,8 @@ void open_survey_url() { win32::shell_open("survey.url"); }
 
 int run_application()
 {
-    const std::string version = std::string(version_text()) + "(" + build_text() + ")";
-    init_minidump("-" + version);
+    const std::string version = product_version_text();
+    init_minidump(dump_tag());
     // All log classes are off until the ".log.ini" read at the first message opens them.
     disable_log_classes(7, -2147483647);
     not_built("script state and script classes");
@@ -94,6 +95,7 @@ int run_application()
 
     app.load_application_configuration();
     const std::string language = app.language().empty() ? "en" : app.language();
+    note("version " + version);
     note("configuration read: language " + language + ", publisher " + app.publisher() + ", player file " +
          app.player_config_file());
 

@@ -1,9 +1,15 @@
 #include "app/Utils.h"
 
+#include "app/App.h"
+
+#include "resources/SysFontCache.h"
+#include "sexy/Rand.h"
+#include "sexy/SysFont.h"
+#include "win32/Display.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 
 namespace tovak {
 
@@ -11,8 +17,7 @@ float random_between(float lo, float hi)
 {
     if (!(hi > lo))
         return lo;
-    static std::mt19937 engine(std::random_device{}());
-    const int k = std::uniform_int_distribution<int>(0, 100)(engine);
+    const int k = Sexy::Rand() % 101;
     return lo + (hi - lo) * static_cast<float>(k) / 100.0f;
 }
 
@@ -115,6 +120,8 @@ void transform(float v[4], const float m[16])
 
 namespace popcap {
 
+math::Point2<int> App::screen_offset() const { return math::Point2<int>(mLetterboxX, mLetterboxY); }
+
 namespace {
 std::string trimmed(const std::string& s)
 {
@@ -132,11 +139,12 @@ Sexy::Color white_with_alpha(float alpha)
     return Sexy::Color(255, 255, 255, static_cast<int>(alpha * 255.0f + 0.5f));
 }
 
-bool ratio_closer_to(int width, int height, float a, float b)
+bool screen_ratio_closer_to(float a, float b)
 {
-    if (height <= 0)
+    const win32::ScreenSize screen = win32::primary_screen_size();
+    if (screen.height <= 0)
         return false;
-    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    const float ratio = static_cast<float>(screen.width) / static_cast<float>(screen.height);
     return std::fabs(ratio - a) < std::fabs(ratio - b);
 }
 
@@ -161,6 +169,15 @@ bool parse_sys_font(const std::string& text, std::string& face, unsigned int& si
             size = 50;
     }
     return true;
+}
+
+std::shared_ptr<Sexy::SysFont> sys_font_from_spec(const std::string& text)
+{
+    std::string face;
+    unsigned int size = 0;
+    if (!parse_sys_font(text, face, size))
+        return nullptr;
+    return get_sys_font(face, static_cast<int>(size));
 }
 
 } // namespace popcap

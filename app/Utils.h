@@ -4,11 +4,17 @@
 #include "sexy/Color.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace Sexy {
+class SysFont;
+}
 
 namespace tovak {
 
-// lo + (hi - lo) * k / 100 with k a random integer 0..100; lo when hi is not above lo.
+// lo + (hi - lo) * k / 100 with k = the framework's random number mod 101 (Sexy::Rand); lo when hi
+// is not above lo.
 float random_between(float lo, float hi);
 // The smallest power of two not below the value; 0 and 1 give 1; a value above 2^31 is left as it is.
 void round_up_to_power_of_two(uint32_t& value);
@@ -31,10 +37,12 @@ void transform(float v[4], const float m[16]);
 namespace popcap {
 // White with alpha round(alpha * 255), alpha clamped to 0..1.
 Sexy::Color white_with_alpha(float alpha);
-// The screen's width-to-height ratio is strictly closer to a than to b.
-bool ratio_closer_to(int width, int height, float a, float b);
+// The primary screen's width-to-height ratio is strictly closer to a than to b.
+bool screen_ratio_closer_to(float a, float b);
 // "sys(Face, size)": the face and the size (12 without one, at most 50).
 bool parse_sys_font(const std::string& text, std::string& face, unsigned int& size);
+// The cached system font a "sys(Face, size)" text names; empty when the text names none.
+std::shared_ptr<Sexy::SysFont> sys_font_from_spec(const std::string& text);
 } // namespace popcap
 
 } // namespace tovak

@@ -142,9 +142,6 @@ void install_dump_exception_filter()
     (void)installed;
 }
 
-const char* version_text() { return "1.000"; }
-const char* build_text() { return "409"; }
-
 namespace {
 // Installed at load time, before the program's entry runs.
 const bool g_filter_installed = (install_dump_exception_filter(), true);

@@ -21,7 +21,4 @@ void dump_exception_filter(const win32::ExceptionRecord& record);
 // Installs dump_exception_filter as the process's unhandled-exception filter (once).
 void install_dump_exception_filter();
 
-const char* version_text(); // "1.000"
-const char* build_text();   // "409"
-
 } // namespace tovak

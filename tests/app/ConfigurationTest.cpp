@@ -269,14 +269,3 @@ TEST(ConfigValue, DemoValuesResolveOnceAgainstTheDemo)
     set_demo_values(nullptr);
 }
 
-TEST(ConfigValue, WideScreenDefaultFollowsThePrimaryScreen)
-{
-    struct Case {
-        int w, h;
-        bool wide;
-    } cases[] = {{1280, 768, true}, {1024, 768, false}, {1920, 1080, true}, {1280, 1024, false}, {1440, 960, false}};
-    for (const Case& c : cases) {
-        config::set_primary_screen_size(c.w, c.h);
-        EXPECT_EQ(config::wide_screen_default(), c.wide) << c.w << "x" << c.h;
-    }
-}

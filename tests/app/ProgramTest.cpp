@@ -1,4 +1,5 @@
 // The real executable, run headless in temporary folders.
+#include "app/VersionBlock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,70 @@ TEST(Program, CommandLineHelpAndMistakes)
     EXPECT_EQ(game.run({"--help"}), 0);
     EXPECT_EQ(game.run({"--frames"}), 2);
     EXPECT_EQ(game.run({"--no-such-switch"}), 2);
+}
+
+TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)
+{
+    // SDL's dummy display has a 1024 x 768 desktop: a fresh player is given the 4:3 shape.
+    Installed game;
+    ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0);
+    const std::string saved =
+        testsupport::read_file(game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml"));
+    EXPECT_NE(saved.find("wide_screen=\"false\""), std::string::npos) << saved;
+}
+
+namespace {
+
+// The 160 bytes of a version block with the given texts.
+std::string version_block(const std::string& version, const std::string& build)
+{
+    std::string block(160, '\0');
+    block.replace(0, 31, "brandelore_version_marker_begin");
+    block.replace(32, version.size(), version);
+    block.replace(64, build.size(), build);
+    block.replace(128, 31, "brandelore_version_marker_end__");
+    return block;
+}
+
+} // namespace
+
+TEST(Program, VersionBlockIsInTheExecutableAndPatchable)
+{
+    Installed game;
+    std::string image = testsupport::read_file(game.exe);
+    const std::string block = version_block("1.000", "409");
+    const size_t at = image.find(block);
+    ASSERT_NE(at, std::string::npos) << "no version block with the markers and layout in the executable";
+    EXPECT_EQ(image.find(block, at + 1), std::string::npos) << "one block only";
+    std::string version, build;
+    ASSERT_TRUE(tovak::popcap::find_version_block(image, version, build));
+    EXPECT_EQ(version, "1.000");
+    EXPECT_EQ(build, "409");
+
+    // A build tool patches the two fields in place; the program then reports the patched texts.
+    image.replace(at, 160, version_block("2.500", "77-beta"));
+    testsupport::write_file(game.exe, image);
+    ASSERT_EQ(game.run({"--frames", "1", "--window", "headless"}), 0);
+    EXPECT_NE(game.log().find("version 2.500(77-beta)"), std::string::npos) << game.log();
+}
+
+TEST(Program, VersionBlockReaderNeedsBothMarkersAndKeepsToTheFieldWidths)
+{
+    std::string version, build;
+    const std::string good = version_block("3.1", "5");
+    // A begin marker without its end marker (as in the reader's own constants) is passed over.
+    const std::string lone = good.substr(0, 40);
+    EXPECT_TRUE(tovak::popcap::find_version_block("xx" + lone + good + "yy", version, build));
+    EXPECT_EQ(version, "3.1");
+    EXPECT_EQ(build, "5");
+    EXPECT_FALSE(tovak::popcap::find_version_block(lone, version, build));
+    EXPECT_FALSE(tovak::popcap::find_version_block(good.substr(0, 159), version, build));
+
+    // Fields patched to their full width without a NUL end at their width.
+    std::string full = good;
+    full.replace(32, 32, std::string(32, 'v'));
+    full.replace(64, 64, std::string(64, 'b'));
+    ASSERT_TRUE(tovak::popcap::find_version_block(full, version, build));
+    EXPECT_EQ(version, std::string(32, 'v'));
+    EXPECT_EQ(build, std::string(64, 'b'));
 }

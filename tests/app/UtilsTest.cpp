@@ -1,6 +1,13 @@
 #include "app/Utils.h"
 
+#include "resources/SysFontCache.h"
+#include "sexy/Rand.h"
+#include "sexy/SysFont.h"
+#include "win32/Display.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace tovak;
 
@@ -68,21 +75,54 @@ TEST(Utils, FileNamesAndSystemFonts)
     EXPECT_EQ(size, 20u);
     EXPECT_FALSE(popcap::parse_sys_font("Arial", face, size));
     EXPECT_FALSE(popcap::parse_sys_font("sys(Arial", face, size));
+
+    // The font of a specification is the cached one.
+    auto font = popcap::sys_font_from_spec("sys(Tahoma, 70)");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFaceName(), "Tahoma");
+    EXPECT_EQ(font->GetPointSize(), 50);
+    EXPECT_EQ(popcap::get_sys_font("Tahoma", 50), font);
+    EXPECT_EQ(popcap::sys_font_from_spec("Tahoma"), nullptr);
 }
 
-TEST(Utils, ColoursRatiosAndRandomRanges)
+TEST(Utils, ColoursAndRandomRanges)
 {
     EXPECT_EQ(popcap::white_with_alpha(1.5f).mAlpha, 255);
     EXPECT_EQ(popcap::white_with_alpha(0.5f).mAlpha, 128);
     EXPECT_EQ(popcap::white_with_alpha(-1.0f).mAlpha, 0);
     EXPECT_EQ(popcap::white_with_alpha(0.5f).mRed, 255);
-    EXPECT_TRUE(popcap::ratio_closer_to(1280, 768, 5.0f / 3, 4.0f / 3));
-    EXPECT_FALSE(popcap::ratio_closer_to(1024, 768, 5.0f / 3, 4.0f / 3));
-    EXPECT_FALSE(popcap::ratio_closer_to(1024, 0, 5.0f / 3, 4.0f / 3));
     EXPECT_EQ(random_between(3.0f, 3.0f), 3.0f);
-    for (int i = 0; i < 100; ++i) {
-        const float v = random_between(1.0f, 2.0f);
-        EXPECT_GE(v, 1.0f);
-        EXPECT_LE(v, 2.0f);
+    EXPECT_EQ(random_between(3.0f, 1.0f), 3.0f);
+}
+
+TEST(Utils, RandomBetweenDrawsFromTheFrameworksSource)
+{
+    // k is the framework's next number mod 101, so a seeded framework gives the same steps again.
+    Sexy::SRand(2024);
+    std::vector<int> expected;
+    for (int i = 0; i < 50; ++i)
+        expected.push_back(Sexy::Rand() % 101);
+    Sexy::SRand(2024);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FLOAT_EQ(random_between(1.0f, 3.0f), 1.0f + 2.0f * static_cast<float>(expected[i]) / 100.0f) << i;
+    // An empty range draws nothing: the sequence goes on where it was.
+    Sexy::SRand(7);
+    const int first = Sexy::Rand();
+    Sexy::SRand(7);
+    random_between(2.0f, 2.0f);
+    EXPECT_EQ(Sexy::Rand(), first);
+}
+
+TEST(Utils, ScreenRatioComesFromThePrimaryScreen)
+{
+    struct Case {
+        int w, h;
+        bool wide;
+    } cases[] = {{1280, 768, true}, {1024, 768, false}, {1920, 1080, true}, {1280, 1024, false},
+                 {1440, 960, false}, {1024, 0, false}};
+    for (const Case& c : cases) {
+        auto previous = win32::set_primary_screen_size_source([&] { return win32::ScreenSize{c.w, c.h}; });
+        EXPECT_EQ(popcap::screen_ratio_closer_to(5.0f / 3, 4.0f / 3), c.wide) << c.w << "x" << c.h;
+        win32::set_primary_screen_size_source(previous);
     }
 }

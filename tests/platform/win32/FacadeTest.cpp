@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "win32/Clock.h"
+#include "win32/Display.h"
 #include "win32/Errors.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
@@ -85,6 +86,20 @@ TEST(Win32Facade, InjectedTimeSourceDrivesEveryClock)
     now += 1'500'000'000;
     EXPECT_EQ(win32::tick_count(), 6500u);
     win32::set_time_source(old);
+}
+
+TEST(Win32Facade, PrimaryScreenIsKnownWithoutAWindow)
+{
+    // SDL's dummy display (the tests' display) reports a 1024 x 768 desktop.
+    win32::ScreenSize screen = win32::primary_screen_size();
+    EXPECT_EQ(screen.width, 1024);
+    EXPECT_EQ(screen.height, 768);
+    auto old = win32::set_primary_screen_size_source([] { return win32::ScreenSize{2560, 1440}; });
+    screen = win32::primary_screen_size();
+    EXPECT_EQ(screen.width, 2560);
+    EXPECT_EQ(screen.height, 1440);
+    win32::set_primary_screen_size_source(old);
+    EXPECT_EQ(win32::primary_screen_size().width, 1024);
 }
 
 TEST(Win32Facade, GuidTextIsRegistryForm)

@@ -9,6 +9,7 @@
 
 #include "imaging/PixelFormat.h"
 #include "imaging/PixelLayout.h"
+#include "win32/LittleEndian.h"
 
 #ifndef TOVAK_G_KERNEL_NS
 #define TOVAK_G_KERNEL_NS plain
@@ -28,7 +29,9 @@ constexpr uint32_t scale_channel(uint32_t v)
 
 template <class F> using Px = PixelLayout<F>;
 
-// Raw pixel access by size; the memcpy forms compile to plain (unaligned) loads and stores.
+// Raw pixel access by size; the memcpy forms compile to plain (unaligned) loads and stores. They
+// are the in-memory layout of the formats (lowest byte first), which is the host's own order.
+static_assert(win32::host_is_little_endian, "pixel rows are read and written with native loads");
 template <int Bytes>
 inline uint32_t load_px(const uint8_t* p)
 {

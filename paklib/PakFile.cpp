@@ -71,7 +71,7 @@ uint16_t file_get_wide_char(PakFile& f)
         uint8_t b[2];
         copy_out(f, b, 2);
         f.position += 2;
-        const uint16_t unit = uint16_t(b[0] | b[1] << 8);
+        const uint16_t unit = win32::read_u16_le(b);
         if (unit != 13)
             return unit;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/ChannelScale.h"
+#include "win32/LittleEndian.h"
 
 namespace d3d9::detail {
 
@@ -32,6 +33,9 @@ constexpr auto from3 = scale_table<3, 8>;
 constexpr auto from2 = scale_table<2, 8>;
 
 inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+// Stored pixels are read and written with native loads: the formats' byte order is the host's.
+static_assert(win32::host_is_little_endian, "surfaces hold little-endian pixels");
 
 inline uint16_t load16(const uint8_t* p)
 {

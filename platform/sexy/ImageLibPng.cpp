@@ -9,7 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "win32/LittleEndian.h"
+
 namespace ImageLib {
+
+// A picture's 32-bit pixels are handed to libpng as their bytes B, G, R, A.
+static_assert(win32::host_is_little_endian, "A8R8G8B8 pixels are B, G, R, A in memory");
 
 namespace {
 

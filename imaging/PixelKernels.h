@@ -1,7 +1,7 @@
 #pragma once
 // The row kernels of the hot pixel loops as one table with two backends: the plain build and an
 // AVX2 build of the same source. The backend is chosen once, on first use; the plain one is always
-// present and can be forced.
+// present and is forced by VELMORA_SIMD=plain.
 #include <cstdint>
 
 namespace tovak::g {

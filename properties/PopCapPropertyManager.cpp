@@ -3,6 +3,7 @@
 #include "properties/properties_local.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/popcap/xml/PugiXmlNodeReader.h"
+#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
 
@@ -148,13 +149,9 @@ void PopCapPropertyManager::load(const char* file_name)
 void PopCapPropertyManager::save(const char* file_name)
 {
     const std::string file = file_name ? file_name : "";
-    const std::string temporary = file + ".tmp";
-    const std::string previous = file + ".prev";
-
     win32::FileAttributes attributes;
     if (win32::get_attributes(file, attributes) && attributes.read_only)
         win32::set_read_only(file, false);
-    delete_file(temporary);
     create_parent_folders(file);
 
     xml::PugiXmlNodeReader document;
@@ -199,28 +196,17 @@ void PopCapPropertyManager::save(const char* file_name)
         prune(element);
     }
 
+    // F + ".tmp" is written first; then the old F moves to F + ".prev" until the new one is in place.
+    win32::AtomicWriteOptions options;
+    options.keep_previous = true;
     bool saved = false;
     try {
-        if (document.save(temporary)) {
-            bool ok = !file_exists(previous) || delete_file(previous);
-            if (ok && file_exists(file))
-                ok = rename_file(file, previous);
-            if (ok) {
-                if (rename_file(temporary, file)) {
-                    delete_file(previous);
-                    saved = true;
-                } else {
-                    rename_file(previous, file);
-                }
-            }
-        }
+        saved = win32::write_file_atomically(file, [&](const std::string& temp) { return document.save(temp); }, options);
     } catch (...) {
         saved = false;
     }
-    if (!saved) {
-        delete_file(temporary);
+    if (!saved)
         report_not_saved(file);
-    }
 }
 
 } // namespace tovak::popcap

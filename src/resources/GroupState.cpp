@@ -10,6 +10,7 @@
 #include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 
+#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
 namespace tovak::resources {
@@ -193,61 +194,60 @@ void GroupResourceManager::save_state()
     if (GroupPtr not_load = not_load_group())
         not_load->clear_resources();
     // Written beside the state file and renamed over it, so a failed write keeps the previous one.
-    const std::string temp = state_path_ + ".tmp";
-    bool written = false;
     try {
         tovak::create_parent_folders(state_path_);
-        io::OFStream out(temp, file_write | file_create, 0);
-        if (out.is_open() && out.good()) {
-            const bool ignore = ignore_statistics_.load();
-            out.write_u32_le(state_version);
-            out.write_u32_le(stamp_);
+        win32::write_file_atomically(state_path_, [&](const std::string& temp) {
+            bool written = false;
+            io::OFStream out(temp, file_write | file_create, 0);
+            if (out.is_open() && out.good()) {
+                const bool ignore = ignore_statistics_.load();
+                out.write_u32_le(state_version);
+                out.write_u32_le(stamp_);
 
-            if (!ignore) {
-                KeyMap<uint64_t> measured;
+                if (!ignore) {
+                    KeyMap<uint64_t> measured;
+                    {
+                        std::shared_lock lock(measured_times_mutex_);
+                        measured = measured_times_;
+                    }
+                    std::unique_lock lock(known_times_mutex_);
+                    for (const auto& [key, ms] : measured)
+                        known_times_[key] = ms;
+                }
                 {
-                    std::shared_lock lock(measured_times_mutex_);
-                    measured = measured_times_;
+                    std::shared_lock lock(known_times_mutex_);
+                    out.write_u32_le(ignore ? 0 : static_cast<uint32_t>(known_times_.size()));
+                    if (!ignore)
+                        for (const auto& [key, ms] : known_times_) {
+                            out.write_string(key.c_str());
+                            out.write_u64_le(ms);
+                        }
                 }
-                std::unique_lock lock(known_times_mutex_);
-                for (const auto& [key, ms] : measured)
-                    known_times_[key] = ms;
-            }
-            {
-                std::shared_lock lock(known_times_mutex_);
-                out.write_u32_le(ignore ? 0 : static_cast<uint32_t>(known_times_.size()));
-                if (!ignore)
-                    for (const auto& [key, ms] : known_times_) {
-                        out.write_string(key.c_str());
-                        out.write_u64_le(ms);
+                {
+                    std::shared_lock lock(groups_mutex_);
+                    out.write_u32_le(static_cast<uint32_t>(groups_.size()));
+                    for (const auto& [name, group] : groups_) {
+                        out.write_string(name.c_str());
+                        write_group_record(out, *group);
                     }
-            }
-            {
-                std::shared_lock lock(groups_mutex_);
-                out.write_u32_le(static_cast<uint32_t>(groups_.size()));
-                for (const auto& [name, group] : groups_) {
-                    out.write_string(name.c_str());
-                    write_group_record(out, *group);
                 }
+                {
+                    std::shared_lock lock(known_sizes_mutex_);
+                    out.write_u32_le(ignore ? 0 : static_cast<uint32_t>(known_sizes_.size()));
+                    if (!ignore)
+                        for (const auto& [key, bytes] : known_sizes_) {
+                            out.write_string(key.c_str());
+                            out.write_u32_le(bytes);
+                        }
+                }
+                // The flush at close is the last write that can fail.
+                written = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
+                out.close();
             }
-            {
-                std::shared_lock lock(known_sizes_mutex_);
-                out.write_u32_le(ignore ? 0 : static_cast<uint32_t>(known_sizes_.size()));
-                if (!ignore)
-                    for (const auto& [key, bytes] : known_sizes_) {
-                        out.write_string(key.c_str());
-                        out.write_u32_le(bytes);
-                    }
-            }
-            // The flush at close is the last write that can fail.
-            written = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
-            out.close();
-        }
+            return written;
+        });
     } catch (...) {
-        written = false;
     }
-    if (!written || !win32::replace_file(temp, state_path_))
-        tovak::delete_file(temp);
 }
 
 void GroupResourceManager::write_ignores(io::OStream& out) const

@@ -3,15 +3,15 @@
 #include <array>
 #include <cstring>
 
-#include "imaging/ChannelScale.h"
+#include "pixels/ChannelScale.h"
 #include "win32/LittleEndian.h"
 
 namespace d3d9::detail {
 
 namespace {
 
-using tovak::g::scale_channel;
-using tovak::g::scale_table;
+using pixels::scale_channel;
+using pixels::scale_table;
 
 template <int N> constexpr std::array<uint8_t, 256> narrow_table()
 {

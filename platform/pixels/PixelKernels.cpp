@@ -1,11 +1,11 @@
-#include "imaging/PixelKernels.h"
+#include "pixels/PixelKernels.h"
 
 #include <atomic>
 
-#include "imaging/PixelKernelsTable_local.h"
+#include "pixels/PixelKernelsTable_local.h"
 #include "pixels/Simd.h"
 
-namespace tovak::g {
+namespace pixels {
 
 extern const PixelKernels avx2_pixel_kernels;
 
@@ -42,4 +42,4 @@ void set_simd_kernels_enabled(bool enabled)
     g_chosen.store(simd ? simd : &plain_table, std::memory_order_release);
 }
 
-} // namespace tovak::g
+} // namespace pixels

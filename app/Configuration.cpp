@@ -6,7 +6,6 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/StandardErrors.h"
 #include "tovak/StringHelpers.h"
-#include "win32/AtomicFile.h"
 
 
 #include <pugixml.hpp>
@@ -324,7 +323,7 @@ bool Configuration::save(const std::string& file_name) const
     text = recode(text, code_page_utf8, code_page_1251);
 
     // Written beside the file and renamed over it, so a failed write leaves the old file.
-    return win32::write_file_atomically(file_name, [&](const std::string& temp) {
+    return tovak::write_file_atomically(file_name, [&](const std::string& temp) {
         File f;
         if (!f.open(temp, file_write | file_create | file_binary))
             return false;

@@ -12,7 +12,6 @@
 #include "tovak/io/OFStream.h"
 #include "tovak/popcap/xml/Document.h"
 
-#include "win32/AtomicFile.h"
 #include "win32/Registry.h"
 
 #include <cstdio>
@@ -107,7 +106,7 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
         const std::string last = product_file_path(last_player_file);
         create_parent_folders(last);
         // Written beside the file and renamed over it, so a failed write keeps the last one.
-        win32::write_file_atomically(last, [&](const std::string& temp) {
+        tovak::write_file_atomically(last, [&](const std::string& temp) {
             io::OFStream out(temp, file_write | file_create, 13);
             if (!out.is_open())
                 return false;

@@ -3,7 +3,6 @@
 #include "properties/properties_local.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/popcap/xml/PugiXmlNodeReader.h"
-#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
 
@@ -197,11 +196,11 @@ void PopCapPropertyManager::save(const char* file_name)
     }
 
     // F + ".tmp" is written first; then the old F moves to F + ".prev" until the new one is in place.
-    win32::AtomicWriteOptions options;
+    AtomicWriteOptions options;
     options.keep_previous = true;
     bool saved = false;
     try {
-        saved = win32::write_file_atomically(file, [&](const std::string& temp) { return document.save(temp); }, options);
+        saved = tovak::write_file_atomically(file, [&](const std::string& temp) { return document.save(temp); }, options);
     } catch (...) {
         saved = false;
     }

@@ -234,11 +234,8 @@ void encode_row(D3DFORMAT f, const uint32_t* s, uint8_t* d, int32_t n)
         }
         return;
     case D3DFMT_R8G8B8:
-        for (int32_t i = 0; i < n; ++i) {
-            d[i * 3] = uint8_t(s[i]);
-            d[i * 3 + 1] = uint8_t(s[i] >> 8);
-            d[i * 3 + 2] = uint8_t(s[i] >> 16);
-        }
+        for (int32_t i = 0; i < n; ++i)
+            win32::write_uint_le(d + i * 3, s[i], 3);
         return;
     default:
         for (int32_t i = 0; i < n; ++i)

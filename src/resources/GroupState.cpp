@@ -10,7 +10,6 @@
 #include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 
-#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
 namespace tovak::resources {
@@ -196,7 +195,7 @@ void GroupResourceManager::save_state()
     // Written beside the state file and renamed over it, so a failed write keeps the previous one.
     try {
         tovak::create_parent_folders(state_path_);
-        win32::write_file_atomically(state_path_, [&](const std::string& temp) {
+        tovak::write_file_atomically(state_path_, [&](const std::string& temp) {
             bool written = false;
             io::OFStream out(temp, file_write | file_create, 0);
             if (out.is_open() && out.good()) {

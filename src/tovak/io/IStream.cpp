@@ -199,9 +199,9 @@ void IStream::read_wstring(std::u16string& out)
     if (!read_counted(bytes, uint64_t(n) * 2))
         return;
     out.resize(n);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     for (uint32_t i = 0; i < n; ++i)
-        out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+        out[i] = static_cast<char16_t>(win32::read_u16_le(p + 2 * i));
 }
 
 void IStream::read_wstring(std::wstring& out)

@@ -109,14 +109,12 @@ void OStream::write_wstring(const char16_t* units, uint32_t n)
 {
     write_u32_le(n);
     // Units go out one at a time so their byte order does not depend on the machine.
-    unsigned char chunk[512];
+    uint8_t chunk[512];
     uint32_t done = 0;
     while (done < n && clean()) {
         uint32_t count = 0;
-        for (; count < sizeof chunk / 2 && done + count < n; ++count) {
-            chunk[2 * count] = static_cast<unsigned char>(units[done + count]);
-            chunk[2 * count + 1] = static_cast<unsigned char>(units[done + count] >> 8);
-        }
+        for (; count < sizeof chunk / 2 && done + count < n; ++count)
+            win32::write_u16_le(chunk + 2 * count, static_cast<uint16_t>(units[done + count]));
         write(chunk, 2 * count);
         done += count;
     }

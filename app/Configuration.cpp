@@ -372,18 +372,14 @@ bool Configuration::save(const std::string& file_name) const
     text = recode(text, code_page_utf8, code_page_1251);
 
     // Written beside the file and renamed over it, so a failed write leaves the old file.
-    const std::string temp = file_name + ".tmp";
-    File f;
-    if (!f.open(temp, file_write | file_create | file_binary))
-        return false;
-    bool ok = f.write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
-    ok = f.flush() && ok;
-    ok = f.close() && ok;
-    if (!ok || !replace_file(temp, file_name)) {
-        delete_file(temp);
-        return false;
-    }
-    return true;
+    return tovak::write_file_atomically(file_name, [&](const std::string& temp) {
+        File f;
+        if (!f.open(temp, file_write | file_create | file_binary))
+            return false;
+        bool ok = f.write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
+        ok = f.flush() && ok;
+        return f.close() && ok;
+    });
 }
 
 Configuration& application_configuration()

@@ -106,14 +106,16 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
         const std::string last = product_file_path(last_player_file);
         create_parent_folders(last);
         // Written beside the file and renamed over it, so a failed write keeps the last one.
-        const std::string temp = last + ".tmp";
-        {
+        tovak::write_file_atomically(last, [&](const std::string& temp) {
             io::OFStream out(temp, file_write | file_create, 13);
+            if (!out.is_open())
+                return false;
             out.write_string(state.player_file.data(), static_cast<uint32_t>(state.player_file.size()));
+            // The flush at close is the last write that can fail.
+            const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
             out.close();
-        }
-        if (!replace_file(temp, last))
-            delete_file(temp);
+            return ok;
+        });
     } catch (...) {
     }
 

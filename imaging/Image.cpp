@@ -8,6 +8,7 @@
 #include "imaging/OpAssignStd.h"
 #include "imaging/UOpFillStd.h"
 #include "tovak/Exception.h"
+#include "win32/LittleEndian.h"
 
 namespace tovak::g {
 
@@ -38,14 +39,6 @@ void scan_bounds(const Image::Lock& lock, int32_t w, int32_t h, int32_t bytes, R
     }
     if (right > 0)
         out = Rect{left, top, right, bottom};
-}
-
-uint32_t read_le(const uint8_t* p, int32_t bytes)
-{
-    uint32_t v = 0;
-    for (int32_t i = 0; i < bytes; ++i)
-        v |= uint32_t(p[i]) << (8 * i);
-    return v;
 }
 
 } // namespace
@@ -96,13 +89,13 @@ uint32_t Image::get_pixel(int32_t x, int32_t y)
         return 0;
     switch (format.id()) {
     case fmt::rgb888:
-    case fmt::rgbx8888: return read_le(lock.bits, 3);
-    case fmt::rgba8888: return read_le(lock.bits, 4);
+    case fmt::rgbx8888: return win32::read_uint_le(lock.bits, 3);
+    case fmt::rgba8888: return win32::read_uint_le(lock.bits, 4);
     case fmt::rgb565:
     case fmt::rgbx5551:
     case fmt::rgba5551:
     case fmt::rgbx4444:
-    case fmt::rgba4444: return read_le(lock.bits, 2);
+    case fmt::rgba4444: return win32::read_uint_le(lock.bits, 2);
     case fmt::index8: return lock.bits[0];
     default: return 0;
     }
@@ -137,7 +130,7 @@ void Image::opaque_bounds(Rect& out)
     const uint32_t k = key & mask;
     const int32_t read = id == fmt::rgbx8888 ? 3 : bytes;
     scan_bounds(lock, width, height, bytes, out,
-                [&](const uint8_t* p) { return (read_le(p, read) & mask) != k; });
+                [&](const uint8_t* p) { return (win32::read_uint_le(p, read) & mask) != k; });
 }
 
 ImageContext& Image::context() const { return ImageContext::instance(); }

@@ -4,20 +4,13 @@
 
 #include "imaging/PelFmt.h"
 #include "imaging/PixelFormat.h"
+#include "win32/LittleEndian.h"
 
 namespace tovak::g {
 
 namespace {
 
 size_t entry_bytes(int32_t format) { return size_t(pixel_bytes(format)); }
-
-uint32_t read_le(const uint8_t* p, size_t bytes)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        v |= uint32_t(p[i]) << (8 * i);
-    return v;
-}
 
 } // namespace
 
@@ -57,7 +50,7 @@ uint32_t Palette::entry(uint32_t index) const
     const size_t bytes = entry_bytes(entry_format_);
     if (index >= count_ || !entries_ || bytes == 0)
         return 0;
-    return read_le(entries_.get() + size_t(index) * bytes, bytes);
+    return win32::read_uint_le(entries_.get() + size_t(index) * bytes, bytes);
 }
 
 const uint8_t* Palette::entries_in(int32_t target)

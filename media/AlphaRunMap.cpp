@@ -72,13 +72,13 @@ bool AlphaRunMap::contains(int x, int y) const
 
 void AlphaRunMap::save(tovak::io::OStream& out) const
 {
-    out.write_int32(0);
-    out.write_int32(mWidth);
-    out.write_int32(mHeight);
-    out.write_int32(static_cast<int32_t>(mRuns.size()));
+    out.write_i32_le(0);
+    out.write_i32_le(mWidth);
+    out.write_i32_le(mHeight);
+    out.write_i32_le(static_cast<int32_t>(mRuns.size()));
     for (const auto& [start, end] : mRuns) {
-        out.write_int32(start);
-        out.write_int32(end);
+        out.write_i32_le(start);
+        out.write_i32_le(end);
     }
     if (!out.good())
         out.throw_failure_(nullptr);
@@ -89,7 +89,7 @@ void AlphaRunMap::load(tovak::io::IStream& in)
     mRuns.clear();
     auto next = [&in]() {
         int32_t v = 0;
-        in.read_int32(v);
+        in.read_i32_le(v);
         if (!in.good())
             in.throw_failure_(nullptr);
         return v;

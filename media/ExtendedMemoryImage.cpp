@@ -7,8 +7,12 @@
 #include "media/ImageLock.h"
 #include "media/ImageOwner.h"
 #include "media/QuickLz.h"
+#include "win32/LittleEndian.h"
 
 namespace Sexy {
+
+// Packed pixels are the 0xAARRGGBB pixels' bytes as they lie in memory, B, G, R, A.
+static_assert(win32::host_is_little_endian, "packed pixels are stored lowest byte first");
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paklib/PakApi.h"
+#include "tovak/StringHelpers.h"
 
 namespace ImageLib {
 
@@ -14,15 +15,6 @@ namespace {
 
 std::atomic<bool> gAlphaLookup{true};
 std::atomic<uint32_t> gAlphaColor{0xFFFFFF};
-
-bool equals_ignoring_case(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
 
 // The whole file through the archive file layer; false when it cannot be read whole.
 bool read_whole(const std::string& path, std::vector<uint8_t>& bytes)
@@ -88,7 +80,7 @@ std::unique_ptr<Image> get_image(const std::string& name, bool look_for_alpha)
 
     std::unique_ptr<Image> image;
     for (const Format& format : FORMATS) {
-        if (!extension.empty() && !equals_ignoring_case(extension, format.extension))
+        if (!extension.empty() && !tovak::equal_no_case(extension, format.extension))
             continue;
         image = format.read(base + format.extension);
         if (image)

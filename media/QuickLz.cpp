@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "win32/LittleEndian.h"
+
 namespace Sexy {
 
 namespace {
@@ -19,26 +21,13 @@ constexpr size_t MAX_OFFSET = 65535;
 
 size_t header_size(size_t length) { return length < SHORT_LIMIT ? 3 : 9; }
 
-void put_u32_le(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t get_u32_le(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 void write_header(uint8_t* d, bool compressed, size_t length, size_t total)
 {
     bool long_header = length >= SHORT_LIMIT;
     d[0] = FLAG_ALWAYS | FLAG_LEVEL_1 | (long_header ? FLAG_LONG_HEADER : 0) | (compressed ? FLAG_COMPRESSED : 0);
     if (long_header) {
-        put_u32_le(d + 1, static_cast<uint32_t>(total));
-        put_u32_le(d + 5, static_cast<uint32_t>(length));
+        win32::write_u32_le(d + 1, static_cast<uint32_t>(total));
+        win32::write_u32_le(d + 5, static_cast<uint32_t>(length));
     } else {
         d[1] = static_cast<uint8_t>(total);
         d[2] = static_cast<uint8_t>(length);
@@ -47,8 +36,7 @@ void write_header(uint8_t* d, bool compressed, size_t length, size_t total)
 
 uint32_t hash4(const uint8_t* p)
 {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
+    const uint32_t v = win32::read_u32_le(p);
     return (v * 2654435761u) >> (32 - HASH_BITS);
 }
 
@@ -157,7 +145,7 @@ bool decompress_body(const uint8_t* p, const uint8_t* end, uint8_t* dst, size_t 
             return p == end; // the last token carries literals only
         if (end - p < 2)
             return false;
-        size_t offset = size_t(p[0]) | size_t(p[1]) << 8;
+        size_t offset = win32::read_u16_le(p);
         p += 2;
         size_t match = (t & 15);
         if (match == 15 && !read_extended(p, end, match, n))
@@ -200,8 +188,8 @@ bool quicklz_sizes(const void* source, size_t available, uint32_t& packed, uint3
     if (s[0] & FLAG_LONG_HEADER) {
         if (available < 9)
             return false;
-        packed = get_u32_le(s + 1);
-        unpacked = get_u32_le(s + 5);
+        packed = win32::read_u32_le(s + 1);
+        unpacked = win32::read_u32_le(s + 5);
         return packed >= 9;
     }
     packed = s[1];

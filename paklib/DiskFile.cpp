@@ -202,7 +202,7 @@ int DiskFile::get_char()
 uint16_t DiskFile::get_wide_char()
 {
     uint8_t b[2];
-    return read_bytes(b, 2) == 2 ? uint16_t(b[0] | b[1] << 8) : 0xFFFF;
+    return read_bytes(b, 2) == 2 ? win32::read_u16_le(b) : 0xFFFF;
 }
 
 char* DiskFile::get_line(char* buffer, int size)

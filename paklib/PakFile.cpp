@@ -10,7 +10,7 @@ namespace paklib {
 namespace {
 
 // The archive bytes of an entry from the file's position on.
-const uint8_t* entry_bytes(const PakFile& f) { return f.entry->archive->data.data() + f.entry->start + f.position; }
+const uint8_t* entry_bytes(const PakFile& f) { return f.entry->archive->data + f.entry->start + f.position; }
 uint8_t key_of(const PakFile& f) { return f.entry->archive->scrambled ? format::scramble_byte : 0; }
 int32_t remaining(const PakFile& f) { return std::max(0, f.entry->size - f.position); }
 
@@ -71,7 +71,7 @@ uint16_t file_get_wide_char(PakFile& f)
         uint8_t b[2];
         copy_out(f, b, 2);
         f.position += 2;
-        const uint16_t unit = uint16_t(b[0] | b[1] << 8);
+        const uint16_t unit = win32::read_u16_le(b);
         if (unit != 13)
             return unit;
     }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "win32/LittleEndian.h"
+
 namespace paklib::format {
 
 constexpr uint32_t magic = 0xBAC04AC0;
@@ -28,23 +30,10 @@ constexpr uint32_t scrambled_word(uint32_t w)
     return w ^ (uint32_t(scramble_byte) * 0x01010101u);
 }
 
-inline uint32_t read_u32_le(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint64_t read_u64_le(const uint8_t* p) { return uint64_t(read_u32_le(p)) | uint64_t(read_u32_le(p + 4)) << 32; }
-inline void write_u32_le(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-inline void write_u64_le(uint8_t* p, uint64_t v)
-{
-    write_u32_le(p, uint32_t(v));
-    write_u32_le(p + 4, uint32_t(v >> 32));
-}
+using win32::read_u32_le;
+using win32::read_u64_le;
+using win32::write_u32_le;
+using win32::write_u64_le;
 
 // FILETIME (100 ns since 1601-01-01 UTC) from nanoseconds since 1970-01-01 UTC.
 constexpr uint64_t file_time_from_unix_ns(int64_t ns)

@@ -69,6 +69,27 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out, std::st
     return true;
 }
 
+// Maps the archive; a file that cannot be mapped (though it can be read) is read whole instead.
+// Archives above 2 GiB are refused before anything of them is entered.
+bool load_archive(const std::string& path, PakArchive& archive, std::string& error)
+{
+    if (archive.mapping.open(path)) {
+        if (archive.mapping.size() > size_t(format::max_archive_size)) {
+            archive.mapping.close();
+            error = "larger than 2 GiB";
+            return false;
+        }
+        archive.data = archive.mapping.data();
+        archive.size = archive.mapping.size();
+        return true;
+    }
+    if (!read_whole_file(path, archive.bytes, error))
+        return false;
+    archive.data = archive.bytes.data();
+    archive.size = archive.bytes.size();
+    return true;
+}
+
 } // namespace
 
 PakFile* PakInterfaceBase::open_wide(const std::u16string&, const std::u16string&) { return nullptr; }
@@ -102,8 +123,7 @@ bool PakInterface::mount_archive(const std::string& path)
     archive->path = path;
     std::string error;
     PakDirectory dir;
-    if (!read_whole_file(*resolved, archive->data, error) ||
-        !read_pak_directory(archive->data.data(), archive->data.size(), dir, error)) {
+    if (!load_archive(*resolved, *archive, error) || !read_pak_directory(archive->data, archive->size, dir, error)) {
         if (auto s = pak_log().stream())
             s << "pak archive '" << path << "' refused: " << error << std::endl;
         return false;
@@ -117,7 +137,7 @@ bool PakInterface::mount_archive(const std::string& path)
     const PakArchive* a = archive.get();
     archives_.push_back(std::move(archive));
     entries_.insert_or_assign(tovak::BasicStrDup(upper_case_name(bare)),
-                              PakEntry{a, 0, 0, int32_t(a->data.size())});
+                              PakEntry{a, 0, 0, int32_t(a->size)});
     for (const auto& e : dir.entries)
         entries_.insert_or_assign(tovak::BasicStrDup(upper_case_name(e.name)),
                                   PakEntry{a, e.file_time, e.start, e.size});

@@ -1,5 +1,7 @@
 #pragma once
-// The program's pak interface: archives read whole into memory, and one table of their entries
+// The program's pak interface: archives mapped read-only into memory (their bytes are paged in
+// from the file as entries are read, so a large archive costs neither start-up time nor private
+// memory; the scrambled form is unscrambled as it is read), and one table of their entries
 // keyed by upper-case name, where an archive mounted later replaces the entries it shares with
 // earlier ones. Names not in the table fall back to the disk, unless the loose-file list is
 // filled and lacks them.
@@ -10,6 +12,7 @@
 #include "paklib/PakInterfaceBase.h"
 
 #include "tovak/BasicStrDup.h"
+#include "win32/FileMapping.h"
 
 #include <map>
 #include <memory>
@@ -22,7 +25,10 @@ namespace paklib {
 struct PakArchive {
     bool scrambled = false;
     std::string path;
-    std::vector<uint8_t> data; // the whole archive
+    win32::FileMapping mapping; // the whole archive, read-only
+    std::vector<uint8_t> bytes; // the archive read whole, only where the file cannot be mapped
+    const uint8_t* data = nullptr; // the archive's bytes, in the mapping or in `bytes`
+    size_t size = 0;
 };
 
 struct PakEntry {

@@ -114,4 +114,31 @@ void BM_MountArchive(benchmark::State& state)
 }
 BENCHMARK(BM_MountArchive)->Unit(benchmark::kMillisecond);
 
+// Mounting a 64 MiB archive and reading 4 KiB of it: the start-up cost of a large package.
+void BM_MountLargeArchive(benchmark::State& state)
+{
+    std::vector<pakwriter::PakSource> sources(2);
+    sources[0].name = "video\\intro.ogv";
+    sources[0].data = std::string(64 << 20, 'v');
+    sources[1].name = "video\\credits.ogv";
+    sources[1].data = std::string(4096, 'c');
+    const std::string path = win32::temp_folder() + "pak_bench_large.pak";
+    std::string error;
+    if (!pakwriter::write_archive(path, sources, state.range(0) != 0, error))
+        std::abort();
+    sources.clear();
+    char buffer[4096];
+    for (auto _ : state) {
+        paklib::PakInterface pak;
+        if (!pak.mount_archive(path))
+            std::abort();
+        paklib::PakFile* file = pak.open_file("video/credits.ogv", "rb");
+        benchmark::DoNotOptimize(pak.read(buffer, 1, sizeof buffer, file));
+        pak.close_file(file);
+    }
+    win32::delete_file(path);
+    state.SetLabel(state.range(0) ? "scrambled" : "plain");
+}
+BENCHMARK(BM_MountLargeArchive)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace

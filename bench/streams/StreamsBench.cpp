@@ -18,13 +18,13 @@ struct Small : tovak::io::Object {
     float weight = 0;
     void save(tovak::io::OStream& out) const override
     {
-        out.write_int32(id);
-        out.write_float(weight);
+        out.write_i32_le(id);
+        out.write_f32_le(weight);
     }
     void load(tovak::io::IStream& in) override
     {
-        in.read_int32(id);
-        in.read_float(weight);
+        in.read_i32_le(id);
+        in.read_f32_le(weight);
     }
     const char* class_name() const override { return "class tovak::bench::Small"; }
 };
@@ -41,7 +41,7 @@ std::string bench_path()
 void write_stream(const std::vector<Small>& objects, const std::string& path)
 {
     tovak::io::OFStream out(path, tovak::file_write | tovak::file_create, tovak::io::Stream::usual_mask);
-    out.write_int32(object_count);
+    out.write_i32_le(object_count);
     for (const Small& s : objects)
         out.save_object(&s);
 }
@@ -66,7 +66,7 @@ void BM_ReadObjects(benchmark::State& state)
     for (auto _ : state) {
         tovak::io::IFStream in(path, 0, tovak::io::Stream::usual_mask);
         int32_t count = 0;
-        in.read_int32(count);
+        in.read_i32_le(count);
         std::vector<std::unique_ptr<tovak::io::Object>> loaded;
         loaded.reserve(count);
         for (int32_t i = 0; i < count; ++i)

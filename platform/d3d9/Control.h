@@ -103,7 +103,7 @@ bool write_png(const std::string& path, const PresentedFrame& frame);
 // ---- Rasterizer backend -------------------------------------------------------------------
 
 // Backends in preference order ("avx2" when the processor has it, then "plain", always present).
-// The first one is chosen on first use unless VELMORA_D3D9_RASTER names another.
+// The first one is chosen on first use; VELMORA_SIMD=plain chooses "plain".
 std::vector<std::string> raster_backends();
 const char* raster_backend();
 // Selects a backend by name; false (and no change) for an unknown or unavailable name.

@@ -6,7 +6,7 @@
 #include "d3d9/DefaultStates.h"
 #include "d3d9/Device_local.h"
 #include "d3d9/Formats_local.h"
-#include "imaging/PixelKernels.h"
+#include "pixels/PixelKernels.h"
 
 namespace d3d9::detail {
 
@@ -572,7 +572,7 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         r.bottom = std::min<LONG>(r.bottom, LONG(d.Height));
         if (r.left >= r.right || r.top >= r.bottom)
             return;
-        const tovak::g::PixelKernels& k = tovak::g::pixel_kernels();
+        const pixels::PixelKernels& k = pixels::pixel_kernels();
         const int32_t b = s->bytes(), w = r.right - r.left;
         for (LONG y = r.top; y < r.bottom; ++y) {
             uint8_t* row = s->bits() + size_t(y) * size_t(s->pitch()) + size_t(r.left) * size_t(b);

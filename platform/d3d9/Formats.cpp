@@ -3,14 +3,15 @@
 #include <array>
 #include <cstring>
 
-#include "imaging/ChannelScale.h"
+#include "pixels/ChannelScale.h"
+#include "win32/LittleEndian.h"
 
 namespace d3d9::detail {
 
 namespace {
 
-using tovak::g::scale_channel;
-using tovak::g::scale_table;
+using pixels::scale_channel;
+using pixels::scale_table;
 
 template <int N> constexpr std::array<uint8_t, 256> narrow_table()
 {
@@ -32,6 +33,9 @@ constexpr auto from3 = scale_table<3, 8>;
 constexpr auto from2 = scale_table<2, 8>;
 
 inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+// Stored pixels are read and written with native loads: the formats' byte order is the host's.
+static_assert(win32::host_is_little_endian, "surfaces hold little-endian pixels");
 
 inline uint16_t load16(const uint8_t* p)
 {
@@ -230,11 +234,8 @@ void encode_row(D3DFORMAT f, const uint32_t* s, uint8_t* d, int32_t n)
         }
         return;
     case D3DFMT_R8G8B8:
-        for (int32_t i = 0; i < n; ++i) {
-            d[i * 3] = uint8_t(s[i]);
-            d[i * 3 + 1] = uint8_t(s[i] >> 8);
-            d[i * 3 + 2] = uint8_t(s[i] >> 16);
-        }
+        for (int32_t i = 0; i < n; ++i)
+            win32::write_uint_le(d + i * 3, s[i], 3);
         return;
     default:
         for (int32_t i = 0; i < n; ++i)

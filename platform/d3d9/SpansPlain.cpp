@@ -5,6 +5,7 @@
 
 #include "d3d9/Control.h"
 #include "d3d9/Spans_local.h"
+#include "pixels/Simd.h"
 
 namespace d3d9::detail {
 
@@ -29,23 +30,13 @@ const RasterKernels plain_table{
     &plain::lerp_spans_row,
 };
 
-bool cpu_has_avx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 // Backends in preference order; the plain one is always last and always present.
 const RasterKernels* const* backend_list()
 {
     static const RasterKernels* list[3] = {};
     static const bool filled = [] {
         int i = 0;
-        if (cpu_has_avx2())
+        if (pixels::cpu_has_avx2())
             list[i++] = &avx2_kernel_table;
         list[i++] = &plain_table;
         return true;
@@ -74,10 +65,8 @@ const RasterKernels& raster_kernels()
 {
     const RasterKernels* k = chosen.load(std::memory_order_acquire);
     if (!k) {
-        const char* forced = std::getenv("VELMORA_D3D9_RASTER");
-        k = forced ? find_backend(forced) : nullptr;
-        if (!k)
-            k = backend_list()[0];
+        // The plain kernels when the one SIMD setting forces them, else the best the processor runs.
+        k = pixels::simd_allowed() ? backend_list()[0] : &plain_table;
         chosen.store(k, std::memory_order_release);
     }
     return *k;

@@ -1,6 +1,6 @@
 // The headless window: no display; every presented frame is counted and, when a dump folder is
 // given, written to it as a PNG file.
-#include "sexy/PngWriter_local.h"
+#include "pixels/PngFile.h"
 #include "sexy/WindowDriver_local.h"
 
 #include <sys/stat.h>
@@ -53,7 +53,11 @@ void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int
     if (!h.dump_folder.empty() && !h.dump_failed) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame%05d.png", h.frames);
-        if (!WritePngArgb(h.dump_folder + name, pixels, width, height, pitch)) {
+        // Frames are written often: fast compression, no filtering.
+        pixels::PngOptions options;
+        options.compression = 1;
+        options.filter = false;
+        if (!pixels::write_png_argb(h.dump_folder + name, pixels, width, height, pitch, options)) {
             std::fprintf(stderr, "headless window: cannot write frames to %s\n", h.dump_folder.c_str());
             h.dump_failed = true;
         }

@@ -2,6 +2,7 @@
 
 #include "sexy/FileReader.h"
 #include "sexy/ImageLib_local.h"
+#include "win32/AtomicFile.h"
 
 #include <unistd.h>
 
@@ -54,18 +55,20 @@ std::unique_ptr<Image> NewImage(int64_t width, int64_t height)
 
 bool WriteThroughTemp(const std::string& path, const std::function<bool(FILE*)>& write)
 {
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = write(f);
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    win32::AtomicWriteOptions options;
+    options.temp_suffix = ".tmp" + std::to_string(getpid());
+    options.sync = false; // pictures, not saved data
+    return win32::write_file_atomically(
+        path,
+        [&](const std::string& temp) {
+            FILE* f = std::fopen(temp.c_str(), "wb");
+            if (!f)
+                return false;
+            bool ok = write(f);
+            ok = std::fflush(f) == 0 && ok;
+            return std::fclose(f) == 0 && ok;
+        },
+        options);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // A8R8G8B8 pixel on a little-endian machine.
 #include "sexy/ImageLib.h"
 #include "sexy/ImageLib_local.h"
+#include "pixels/PngFile.h"
 
 #include <png.h>
 
@@ -9,7 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "win32/LittleEndian.h"
+
 namespace ImageLib {
+
+// A picture's 32-bit pixels are handed to libpng as their bytes B, G, R, A.
+static_assert(win32::host_is_little_endian, "A8R8G8B8 pixels are B, G, R, A in memory");
 
 namespace {
 
@@ -78,27 +84,6 @@ bool run_decode(PngDecode& job, PngSource& src)
     return true;
 }
 
-struct PngEncode {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::vector<png_bytep> rows;
-};
-
-bool run_encode(PngEncode& job, FILE* f, const Image& image)
-{
-    if (setjmp(png_jmpbuf(job.png)) != 0)
-        return false;
-    png_init_io(job.png, f);
-    png_set_IHDR(job.png, job.info, static_cast<png_uint_32>(image.mWidth), static_cast<png_uint_32>(image.mHeight),
-                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(job.png, job.info);
-    png_set_bgr(job.png);
-    png_write_image(job.png, job.rows.data());
-    png_write_end(job.png, nullptr);
-    return true;
-}
-
 } // namespace
 
 std::unique_ptr<Image> decode_png(const uint8_t* data, size_t size)
@@ -118,21 +103,7 @@ bool write_png(const std::string& path, const Image& image)
 {
     if (!image.mBits || image.mWidth <= 0 || image.mHeight <= 0)
         return false;
-    return WriteThroughTemp(path, [&](FILE* f) {
-        PngEncode job;
-        job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet_warning);
-        job.info = job.png ? png_create_info_struct(job.png) : nullptr;
-        bool ok = false;
-        if (job.info) {
-            job.rows.resize(static_cast<size_t>(image.mHeight));
-            for (int y = 0; y < image.mHeight; ++y)
-                job.rows[static_cast<size_t>(y)] =
-                    reinterpret_cast<png_bytep>(const_cast<uint32_t*>(image.mBits + static_cast<size_t>(y) * image.mWidth));
-            ok = run_encode(job, f, image);
-        }
-        png_destroy_write_struct(&job.png, &job.info);
-        return ok;
-    });
+    return pixels::write_png_argb(path, image.mBits, image.mWidth, image.mHeight, image.mWidth);
 }
 
 } // namespace ImageLib

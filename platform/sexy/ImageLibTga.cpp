@@ -3,6 +3,7 @@
 // not needed.
 #include "sexy/ImageLib.h"
 #include "sexy/ImageLib_local.h"
+#include "win32/LittleEndian.h"
 
 #include <utility>
 
@@ -12,8 +13,8 @@ namespace {
 
 inline uint32_t pixel_at(const uint8_t* p, int bytes)
 {
-    uint32_t a = bytes == 4 ? p[3] : 0xFFu;
-    return a << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    // Stored B, G, R (and A): the little-endian form of 0xAARRGGBB.
+    return bytes == 4 ? win32::read_u32_le(p) : 0xFF000000u | win32::read_uint_le(p, 3);
 }
 
 } // namespace

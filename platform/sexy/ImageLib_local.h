@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sexy/ImageLib.h"
+#include "win32/LittleEndian.h"
 
 namespace ImageLib {
 
@@ -41,7 +42,7 @@ public:
     {
         if (Remaining() < 2)
             return false;
-        v = static_cast<uint16_t>(mData[mPos] | mData[mPos + 1] << 8);
+        v = win32::read_u16_le(mData + mPos);
         mPos += 2;
         return true;
     }

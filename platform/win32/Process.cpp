@@ -1,5 +1,6 @@
 #include "win32/Process.h"
 
+#include <cxxabi.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -127,6 +129,17 @@ std::string guid_text(const Guid& g)
                   g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
                   g[14], g[15]);
     return buf;
+}
+
+std::string demangle(const char* type_name)
+{
+    if (!type_name)
+        return std::string();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type_name, nullptr, nullptr, &status);
+    std::string name = (status == 0 && readable) ? readable : type_name;
+    std::free(readable);
+    return name;
 }
 
 } // namespace win32

@@ -20,6 +20,10 @@ bool pin_current_thread_to_processor(int index); // false when the thread cannot
 // shell is involved). False when the handler cannot be started.
 bool shell_open(const std::string& path);
 
+// The readable form of a compiler's type name (typeid(...).name()); the name itself when it cannot
+// be read.
+std::string demangle(const char* type_name);
+
 using Guid = std::array<uint8_t, 16>;
 Guid new_guid();                    // a random (version 4) GUID
 std::string guid_text(const Guid& g); // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case

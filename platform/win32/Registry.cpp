@@ -1,5 +1,6 @@
 #include "win32/Registry.h"
 
+#include "win32/AtomicFile.h"
 #include "win32/Folders.h"
 
 #include <fcntl.h>
@@ -221,20 +222,6 @@ bool make_folders(const std::string& file)
     return true;
 }
 
-bool write_all(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool save(const std::string& path, const Hive& hive)
 {
     std::ostringstream out;
@@ -254,16 +241,7 @@ bool save(const std::string& path, const Hive& hive)
     }
     if (!make_folders(path))
         return false;
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = write_all(fd, out.str()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tmp.c_str());
-    return false;
+    return write_file_atomically(path, out.str());
 }
 
 std::string file_locked()

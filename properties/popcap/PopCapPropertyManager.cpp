@@ -201,13 +201,9 @@ void PopCapPropertyManager::load(const char* file_name)
 void PopCapPropertyManager::save(const char* file_name)
 {
     const std::string file = file_name ? file_name : "";
-    const std::string temporary = file + ".tmp";
-    const std::string previous = file + ".prev";
-
     win32::FileAttributes attributes;
     if (win32::get_attributes(file, attributes) && attributes.read_only)
         win32::set_read_only(file, false);
-    delete_file(temporary);
     create_parent_folders(file);
 
     xml::PugiXmlNodeReader document;
@@ -255,28 +251,17 @@ void PopCapPropertyManager::save(const char* file_name)
         prune(element, index);
     }
 
+    // F + ".tmp" is written first; then the old F moves to F + ".prev" until the new one is in place.
+    AtomicWriteOptions options;
+    options.keep_previous = true;
     bool saved = false;
     try {
-        if (document.save(temporary)) {
-            bool ok = !file_exists(previous) || delete_file(previous);
-            if (ok && file_exists(file))
-                ok = rename_file(file, previous);
-            if (ok) {
-                if (rename_file(temporary, file)) {
-                    delete_file(previous);
-                    saved = true;
-                } else {
-                    rename_file(previous, file);
-                }
-            }
-        }
+        saved = tovak::write_file_atomically(file, [&](const std::string& temp) { return document.save(temp); }, options);
     } catch (...) {
         saved = false;
     }
-    if (!saved) {
-        delete_file(temporary);
+    if (!saved)
         report_not_saved(file);
-    }
 }
 
 } // namespace tovak::popcap

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "win32/LittleEndian.h"
+
 namespace tovak::crypt {
 
 namespace {
@@ -20,17 +22,6 @@ constexpr uint32_t k_table[64] = {
 constexpr int shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t load_u32_le(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void store_u32_le(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 } // namespace
 
@@ -54,7 +45,7 @@ void Md5::process_block(const uint8_t* block)
 {
     uint32_t m[16];
     for (int i = 0; i < 16; ++i)
-        m[i] = load_u32_le(block + 4 * i);
+        m[i] = win32::read_u32_le(block + 4 * i);
 
     uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
     for (int i = 0; i < 64; ++i) {
@@ -116,7 +107,7 @@ const uint8_t* Md5::finish_()
     length_bits_ = 0;
     std::memset(buffer_, 0, sizeof buffer_);
     for (int i = 0; i < 4; ++i)
-        store_u32_le(digest_ + 4 * i, state_[i]);
+        win32::write_u32_le(digest_ + 4 * i, state_[i]);
     return digest_;
 }
 

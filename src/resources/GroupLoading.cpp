@@ -6,8 +6,8 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/Timer.h"
+#include "win32/Process.h"
 
-#include <boost/core/demangle.hpp>
 
 #include <chrono>
 #include <typeinfo>
@@ -134,7 +134,7 @@ void GroupResourceManager::report_held_resources()
             continue;
         const uint32_t size = resource->memory_size();
         const Resource& r = *resource;
-        class_totals[boost::core::demangle(typeid(r).name())] += size;
+        class_totals[win32::demangle(typeid(r).name())] += size;
         if (is_dependency(key) || resource->is_empty())
             continue;
         if (resource->is_in_use()) {

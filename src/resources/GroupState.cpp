@@ -14,9 +14,6 @@
 
 namespace tovak::resources {
 
-using detail::read_u64_le;
-using detail::read_u8;
-using detail::write_u64_le;
 
 namespace {
 
@@ -51,7 +48,7 @@ uint32_t read_version(io::IStream& in, const char* block_name, uint32_t highest)
 uint32_t read_count(io::IStream& in, uint32_t min_entry)
 {
     uint32_t count = 0;
-    in.read_uint32(count);
+    in.read_u32_le(count);
     if (!in.good() || !detail::count_fits(in, count, min_entry))
         fail(in);
     return count;
@@ -69,7 +66,8 @@ BasicStrDup read_text(io::IStream& in)
 uint64_t read_u64(io::IStream& in)
 {
     uint64_t v = 0;
-    if (!read_u64_le(in, v))
+    in.read_u64_le(v);
+    if (!in.good())
         fail(in);
     return v;
 }
@@ -77,7 +75,7 @@ uint64_t read_u64(io::IStream& in)
 uint32_t read_u32(io::IStream& in)
 {
     uint32_t v = 0;
-    in.read_uint32(v);
+    in.read_u32_le(v);
     if (!in.good())
         fail(in);
     return v;
@@ -90,7 +88,8 @@ GroupResourceManager::GroupPtr read_group_record(io::IStream& in)
     bool manual = false;
     if (version >= 2) {
         uint8_t byte = 0;
-        if (!read_u8(in, byte))
+        in.read_u8(byte);
+        if (!in.good())
             fail(in);
         manual = byte != 0;
     }
@@ -117,24 +116,24 @@ GroupResourceManager::GroupPtr read_group_record(io::IStream& in)
 
 void write_group_record(io::OStream& out, const Group& group)
 {
-    out.write_uint32(group_version);
+    out.write_u32_le(group_version);
     out.write_string(group.name().c_str());
     out.write_bool(group.is_manual());
     if (group.is_manual())
         return;
     const Group::Resources resources = group.resources();
     const Group::Delays delays = group.delays();
-    out.write_uint32(static_cast<uint32_t>(resources.size()));
+    out.write_u32_le(static_cast<uint32_t>(resources.size()));
     for (const ResourceDesc& d : resources) {
-        out.write_uint32(desc_version);
+        out.write_u32_le(desc_version);
         out.write_string(d.type.c_str());
         out.write_string(d.path.c_str());
         out.write_string(d.options.c_str());
     }
-    out.write_uint32(static_cast<uint32_t>(delays.size()));
+    out.write_u32_le(static_cast<uint32_t>(delays.size()));
     for (const auto& [key, ms] : delays) {
         out.write_string(key.c_str());
-        write_u64_le(out, ms);
+        out.write_u64_le(ms);
     }
 }
 
@@ -194,66 +193,65 @@ void GroupResourceManager::save_state()
     if (GroupPtr not_load = not_load_group())
         not_load->clear_resources();
     // Written beside the state file and renamed over it, so a failed write keeps the previous one.
-    const std::string temp = state_path_ + ".tmp";
-    bool written = false;
     try {
         tovak::create_parent_folders(state_path_);
-        io::OFStream out(temp, file_write | file_create, 0);
-        if (out.is_open() && out.good()) {
-            const bool ignore = ignore_statistics_.load();
-            out.write_uint32(state_version);
-            out.write_uint32(stamp_);
+        tovak::write_file_atomically(state_path_, [&](const std::string& temp) {
+            bool written = false;
+            io::OFStream out(temp, file_write | file_create, 0);
+            if (out.is_open() && out.good()) {
+                const bool ignore = ignore_statistics_.load();
+                out.write_u32_le(state_version);
+                out.write_u32_le(stamp_);
 
-            if (!ignore) {
-                KeyMap<uint64_t> measured;
+                if (!ignore) {
+                    KeyMap<uint64_t> measured;
+                    {
+                        std::shared_lock lock(measured_times_mutex_);
+                        measured = measured_times_;
+                    }
+                    std::unique_lock lock(known_times_mutex_);
+                    for (const auto& [key, ms] : measured)
+                        known_times_[key] = ms;
+                }
                 {
-                    std::shared_lock lock(measured_times_mutex_);
-                    measured = measured_times_;
+                    std::shared_lock lock(known_times_mutex_);
+                    out.write_u32_le(ignore ? 0 : static_cast<uint32_t>(known_times_.size()));
+                    if (!ignore)
+                        for (const auto& [key, ms] : known_times_) {
+                            out.write_string(key.c_str());
+                            out.write_u64_le(ms);
+                        }
                 }
-                std::unique_lock lock(known_times_mutex_);
-                for (const auto& [key, ms] : measured)
-                    known_times_[key] = ms;
-            }
-            {
-                std::shared_lock lock(known_times_mutex_);
-                out.write_uint32(ignore ? 0 : static_cast<uint32_t>(known_times_.size()));
-                if (!ignore)
-                    for (const auto& [key, ms] : known_times_) {
-                        out.write_string(key.c_str());
-                        write_u64_le(out, ms);
+                {
+                    std::shared_lock lock(groups_mutex_);
+                    out.write_u32_le(static_cast<uint32_t>(groups_.size()));
+                    for (const auto& [name, group] : groups_) {
+                        out.write_string(name.c_str());
+                        write_group_record(out, *group);
                     }
-            }
-            {
-                std::shared_lock lock(groups_mutex_);
-                out.write_uint32(static_cast<uint32_t>(groups_.size()));
-                for (const auto& [name, group] : groups_) {
-                    out.write_string(name.c_str());
-                    write_group_record(out, *group);
                 }
+                {
+                    std::shared_lock lock(known_sizes_mutex_);
+                    out.write_u32_le(ignore ? 0 : static_cast<uint32_t>(known_sizes_.size()));
+                    if (!ignore)
+                        for (const auto& [key, bytes] : known_sizes_) {
+                            out.write_string(key.c_str());
+                            out.write_u32_le(bytes);
+                        }
+                }
+                // The flush at close is the last write that can fail.
+                written = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
+                out.close();
             }
-            {
-                std::shared_lock lock(known_sizes_mutex_);
-                out.write_uint32(ignore ? 0 : static_cast<uint32_t>(known_sizes_.size()));
-                if (!ignore)
-                    for (const auto& [key, bytes] : known_sizes_) {
-                        out.write_string(key.c_str());
-                        out.write_uint32(bytes);
-                    }
-            }
-            // The flush at close is the last write that can fail.
-            written = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
-            out.close();
-        }
+            return written;
+        });
     } catch (...) {
-        written = false;
     }
-    if (!written || !win32::replace_file(temp, state_path_))
-        tovak::delete_file(temp);
 }
 
 void GroupResourceManager::write_ignores(io::OStream& out) const
 {
-    out.write_uint32(ignores_version);
+    out.write_u32_le(ignores_version);
     std::vector<GroupPtr> groups;
     {
         std::shared_lock lock(groups_mutex_);
@@ -265,8 +263,8 @@ void GroupResourceManager::write_ignores(io::OStream& out) const
         if (keys.empty())
             continue;
         out.write_string(group->name().c_str());
-        out.write_uint32(group_ignores_version);
-        out.write_uint32(static_cast<uint32_t>(keys.size()));
+        out.write_u32_le(group_ignores_version);
+        out.write_u32_le(static_cast<uint32_t>(keys.size()));
         for (const BasicStrDup& key : keys)
             out.write_string(key.c_str());
     }
@@ -291,7 +289,7 @@ void GroupResourceManager::read_ignores(io::IStream& in)
         GroupPtr group = get_group(BasicStrDup(name));
         detail::read_version(in, "group_ignores", group_ignores_version);
         uint32_t count = 0;
-        in.read_uint32(count);
+        in.read_u32_le(count);
         if (!in.good() || !detail::count_fits(in, count, min_string))
             return;
         Group::Keys keys;

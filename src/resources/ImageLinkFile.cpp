@@ -6,6 +6,7 @@
 
 #include "media/ImageLoader.h"
 #include "paklib/PakApi.h"
+#include "tovak/StringHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,15 +18,6 @@ namespace tovak::popcap {
 namespace {
 
 const char* const candidate_extensions[] = {".webp", ".png", ".jpg", ".gif", ".tga"};
-
-bool equals_ignoring_case(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
 
 // Signed decimals separated by exactly one character that is not white space; stops at the first
 // item that is not an integer (or does not fit 32 bits) or at a missing separator. Returns how
@@ -191,7 +183,7 @@ std::pair<std::string, std::string> resolve_image_files(const std::string& name,
 
     std::pair<std::string, std::string> files;
     for (const char* candidate : candidate_extensions) {
-        if (has_extension && !equals_ignoring_case(extension, candidate))
+        if (has_extension && !equal_no_case(extension, candidate))
             continue;
         if (paklib::pak_file_exists(base + candidate)) {
             files.first = base + candidate;

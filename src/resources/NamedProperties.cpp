@@ -21,7 +21,7 @@ void read_body(io::IStream& in, NamedProperties& record)
     read_name(in, record.name);
     record.values.clear();
     uint32_t count = 0;
-    in.read_uint32(count);
+    in.read_u32_le(count);
     if (!in.good() || !resources::detail::count_fits(in, count, min_pair_bytes))
         return;
     for (; count > 0; --count) {
@@ -41,9 +41,9 @@ void read_body(io::IStream& in, NamedProperties& record)
 
 void write_named_properties(io::OStream& out, const NamedProperties& record)
 {
-    out.write_uint32(record_version);
+    out.write_u32_le(record_version);
     out.write_string(record.name.c_str());
-    out.write_uint32(static_cast<uint32_t>(record.values.size()));
+    out.write_u32_le(static_cast<uint32_t>(record.values.size()));
     for (const auto& [key, value] : record.values) {
         if (!out.good())
             return;
@@ -55,13 +55,13 @@ void write_named_properties(io::OStream& out, const NamedProperties& record)
 void read_named_properties(io::IStream& in, NamedProperties& record)
 {
     uint32_t version = 0;
-    in.read_uint32(version);
+    in.read_u32_le(version);
     read_body(in, record);
 }
 
 void write_named_properties_ptr(io::OStream& out, const std::shared_ptr<NamedProperties>& record)
 {
-    out.write_int32(pointer_version);
+    out.write_i32_le(pointer_version);
     out.write_bool(record != nullptr);
     if (record)
         write_named_properties(out, *record);
@@ -71,12 +71,13 @@ void read_named_properties_ptr(io::IStream& in, std::shared_ptr<NamedProperties>
 {
     record.reset();
     int32_t version = 0;
-    in.read_int32(version);
+    in.read_i32_le(version);
     if (!in.good())
         return;
     if (version >= pointer_version) {
         uint8_t present = 0;
-        if (!resources::detail::read_u8(in, present) || present == 0)
+        in.read_u8(present);
+        if (!in.good() || present == 0)
             return;
         record = std::make_shared<NamedProperties>();
         read_named_properties(in, *record);

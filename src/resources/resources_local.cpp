@@ -16,44 +16,10 @@ const LogChannel& resources_log()
     return channel;
 }
 
-void write_u64_le(io::OStream& out, uint64_t value)
-{
-    if (!out.clean())
-        return;
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    out.write(bytes, 8);
-}
-
-bool read_u64_le(io::IStream& in, uint64_t& value)
-{
-    if (!in.clean())
-        return false;
-    unsigned char bytes[8];
-    if (in.read(bytes, 8) != 8)
-        return false;
-    value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return true;
-}
-
-bool read_u8(io::IStream& in, uint8_t& value)
-{
-    if (!in.clean())
-        return false;
-    unsigned char byte = 0;
-    if (in.read(&byte, 1) != 1)
-        return false;
-    value = byte;
-    return true;
-}
-
 uint32_t read_version(io::IStream& in, const char* block_name, uint32_t highest)
 {
     uint32_t version = 0;
-    in.read_uint32(version);
+    in.read_u32_le(version);
     if (!in.good())
         return 0;
     if (version > highest)

@@ -14,10 +14,6 @@ constexpr uint64_t mib = 1048576;
 const LogChannel& grm_log();       // "grm"
 const LogChannel& resources_log(); // "resources"
 
-void write_u64_le(io::OStream& out, uint64_t value);
-bool read_u64_le(io::IStream& in, uint64_t& value); // false (stream failed) when short
-bool read_u8(io::IStream& in, uint8_t& value);
-
 // Reads an io-block's unsigned version; raises io::IOVersionException above `highest`. A failed
 // read gives 0 with the stream failed.
 uint32_t read_version(io::IStream& in, const char* block_name, uint32_t highest);

@@ -211,4 +211,10 @@ bool rename_file(const std::string& source, const std::string& target)
 
 bool replace_file(const std::string& source, const std::string& target) { return win32::replace_file(source, target); }
 
+bool write_file_atomically(const std::string& path, const std::function<bool(const std::string&)>& write,
+                           const AtomicWriteOptions& options)
+{
+    return win32::write_file_atomically(path, write, options);
+}
+
 } // namespace tovak

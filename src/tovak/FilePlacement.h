@@ -5,8 +5,10 @@
 // cannot be opened for writing falls back to stem + "_" + counter + extension.
 #include "tovak/File.h"
 #include "tovak/PathBuffer.h"
+#include "win32/AtomicFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tovak {
@@ -30,5 +32,11 @@ bool delete_file(const std::string& path);
 bool rename_file(const std::string& source, const std::string& target);
 // Renames over an existing target (how saved data replaces its previous copy in one step).
 bool replace_file(const std::string& source, const std::string& target);
+// Saved data is written through this: `write` fills a temporary file beside path, which is flushed
+// to the disk and renamed into place, so an interrupted or failed write leaves the previous file
+// (the facade's win32::write_file_atomically, whose options say the names and the order).
+using AtomicWriteOptions = win32::AtomicWriteOptions;
+bool write_file_atomically(const std::string& path, const std::function<bool(const std::string& temp_path)>& write,
+                           const AtomicWriteOptions& options = {});
 
 } // namespace tovak

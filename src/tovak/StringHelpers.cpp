@@ -1,7 +1,6 @@
 #include "tovak/StringHelpers.h"
 
-// Code-page conversion has no call in the platform facade; the C library's converter serves.
-#include <iconv.h>
+#include "win32/CodePage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,7 +34,7 @@ void replace_all_keys(S& text, const Map& keys)
     }
 }
 
-const char* iconv_name(uint32_t code_page)
+const char* encoding_name(uint32_t code_page)
 {
     switch (code_page) {
     case code_page_ansi:
@@ -44,52 +43,6 @@ const char* iconv_name(uint32_t code_page)
     default: return nullptr;
     }
 }
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (ok())
-            iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts all input; an input unit that cannot be converted is skipped and `bad` written for
-    // it. False when the converter fails otherwise.
-    bool run(const char* in, size_t in_size, size_t in_unit, std::string& out, const char* bad, size_t bad_size)
-    {
-        char buf[1024];
-        char* src = const_cast<char*>(in);
-        size_t left = in_size;
-        while (left > 0) {
-            char* dst = buf;
-            size_t room = sizeof buf;
-            size_t r = iconv(cd_, &src, &left, &dst, &room);
-            int err = r == static_cast<size_t>(-1) ? errno : 0;
-            out.append(buf, static_cast<size_t>(dst - buf));
-            if (err == 0 || err == E2BIG)
-                continue;
-            if (err != EILSEQ && err != EINVAL)
-                return false;
-            out.append(bad, bad_size);
-            size_t skip = err == EINVAL ? left : (left < in_unit ? left : in_unit);
-            src += skip;
-            left -= skip;
-        }
-        char* dst = buf;
-        size_t room = sizeof buf;
-        if (iconv(cd_, nullptr, nullptr, &dst, &room) == static_cast<size_t>(-1))
-            return false;
-        out.append(buf, static_cast<size_t>(dst - buf));
-        return true;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 } // namespace
 
@@ -115,20 +68,34 @@ void set_key(WideKeyMap& keys, const std::wstring& key, const wchar_t* replaceme
 }
 void set_key(WideKeyMap& keys, const std::wstring& key, const std::wstring& replacement) { keys[key] = replacement; }
 
+bool equal_no_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 int to_wide(const char* text, int length, std::wstring& out, uint32_t code_page)
 {
-    const char* name = iconv_name(code_page);
+    const char* name = encoding_name(code_page);
     if (!text || !name)
         return -1;
     size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
     if (size == 0)
         return -1;
-    Converter conv("WCHAR_T", name);
-    if (!conv.ok())
-        return -1;
     std::string bytes;
     const wchar_t replacement = L'\xFFFD';
-    if (!conv.run(text, size, 1, bytes, reinterpret_cast<const char*>(&replacement), sizeof replacement))
+    if (!win32::convert_text("WCHAR_T", name, text, size, 1, bytes,
+                             std::string_view(reinterpret_cast<const char*>(&replacement), sizeof replacement)))
         return -1;
     std::wstring result(bytes.size() / sizeof(wchar_t), L'\0');
     std::memcpy(result.data(), bytes.data(), result.size() * sizeof(wchar_t));
@@ -140,17 +107,14 @@ int to_wide(const char* text, int length, std::wstring& out) { return to_wide(te
 
 int to_narrow(const wchar_t* text, int length, std::string& out, uint32_t code_page)
 {
-    const char* name = iconv_name(code_page);
+    const char* name = encoding_name(code_page);
     if (!text || !name)
         return -1;
     size_t size = length < 0 ? std::wcslen(text) : static_cast<size_t>(length);
     if (size == 0)
         return -1;
-    Converter conv(name, "WCHAR_T");
-    if (!conv.ok())
-        return -1;
     std::string result;
-    if (!conv.run(reinterpret_cast<const char*>(text), size * sizeof(wchar_t), sizeof(wchar_t), result, "?", 1))
+    if (!win32::convert_text(name, "WCHAR_T", text, size * sizeof(wchar_t), sizeof(wchar_t), result, "?"))
         return -1;
     out = std::move(result);
     return static_cast<int>(out.size());

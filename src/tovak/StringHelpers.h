@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace tovak {
@@ -50,6 +51,9 @@ int to_wide(const char* text, int length, std::wstring& out);
 // The reverse, returning the number of bytes; characters the code page lacks become '?'.
 int to_narrow(const wchar_t* text, int length, std::string& out, uint32_t code_page);
 int to_narrow(const wchar_t* text, std::string& out, uint32_t code_page = code_page_ansi);
+
+// Equal when the texts differ only in the case of ASCII letters (names, extensions, keys).
+bool equal_no_case(std::string_view a, std::string_view b);
 
 // A copy with every character lowered by the locale's classification.
 std::string lower_case(const std::string& text, const std::locale& locale);

@@ -343,7 +343,7 @@ TEST_F(PakArchive, ObjectStreamOverAnEntry)
     const std::string stream_path = dir.file("saved.stream");
     {
         tovak::io::OFStream out(stream_path, 0, tovak::io::Stream::usual_mask);
-        out.write_int32(-7);
+        out.write_i32_le(-7);
         out.write_string("pak");
     }
     ASSERT_TRUE(iface.mount_archive(pak("s.pak", {{"SAVES\\ONE.DAT", read_file(stream_path)}})));
@@ -352,11 +352,11 @@ TEST_F(PakArchive, ObjectStreamOverAnEntry)
     ASSERT_TRUE(in.is_open());
     int32_t n = 0;
     std::string text;
-    in.read_int32(n);
+    in.read_i32_le(n);
     in.read_string(text);
     EXPECT_EQ(n, -7);
     EXPECT_EQ(text, "pak");
-    EXPECT_THROW(in.read_int32(n), tovak::io::Failure);
+    EXPECT_THROW(in.read_i32_le(n), tovak::io::Failure);
 
     EXPECT_THROW(tovak::popcap::PakIFStream("saves/none.dat"), tovak::io::Failure);
     tovak::popcap::PakIFStream quiet("saves/none.dat", 0);

@@ -4,6 +4,7 @@
 #include "paklib/PakFormat.h"
 
 #include "tovak/File.h"
+#include "win32/AtomicFile.h"
 #include "win32/FileSystem.h"
 
 #include <algorithm>
@@ -122,46 +123,50 @@ bool write_archive(const std::string& target, const std::vector<PakSource>& entr
     if (scrambled)
         scramble(head, 0);
 
-    const std::string temp = target + ".tmp";
-    tovak::File out;
-    if (!out.open(temp, tovak::file_write | tovak::file_create | tovak::file_binary)) {
-        error = "cannot create '" + temp + "'";
-        return false;
-    }
-    auto fail = [&](const std::string& why) {
-        error = why;
-        out.close();
-        win32::delete_file(temp);
-        return false;
-    };
-    if (!write_all(out, head))
-        return fail("cannot write '" + temp + "'");
-    std::string bytes;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& e = entries[i];
-        if (e.data) {
-            bytes = *e.data;
-        } else if (!read_whole(e.path, bytes)) {
-            return fail("cannot read '" + e.path + "'");
-        }
-        if (int64_t(bytes.size()) != sizes[i])
-            return fail("'" + e.path + "' changed while it was packed");
-        if (scrambled)
-            scramble(bytes, 0);
-        if (!write_all(out, bytes))
-            return fail("cannot write '" + temp + "'");
-    }
-    if (!out.flush() || !out.close()) {
-        win32::delete_file(temp);
-        error = "cannot write '" + temp + "'";
-        return false;
-    }
-    if (!win32::replace_file(temp, target)) {
-        win32::delete_file(temp);
+    bool written = false;
+    win32::AtomicWriteOptions options;
+    options.sync = false; // a build product, made again from its sources
+    const bool placed = win32::write_file_atomically(
+        target,
+        [&](const std::string& temp) {
+            tovak::File out;
+            if (!out.open(temp, tovak::file_write | tovak::file_create | tovak::file_binary)) {
+                error = "cannot create '" + temp + "'";
+                return false;
+            }
+            auto fail = [&](const std::string& why) {
+                error = why;
+                out.close();
+                return false;
+            };
+            if (!write_all(out, head))
+                return fail("cannot write '" + temp + "'");
+            std::string bytes;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const auto& e = entries[i];
+                if (e.data) {
+                    bytes = *e.data;
+                } else if (!read_whole(e.path, bytes)) {
+                    return fail("cannot read '" + e.path + "'");
+                }
+                if (int64_t(bytes.size()) != sizes[i])
+                    return fail("'" + e.path + "' changed while it was packed");
+                if (scrambled)
+                    scramble(bytes, 0);
+                if (!write_all(out, bytes))
+                    return fail("cannot write '" + temp + "'");
+            }
+            if (!out.flush() || !out.close()) {
+                error = "cannot write '" + temp + "'";
+                return false;
+            }
+            written = true;
+            return true;
+        },
+        options);
+    if (!placed && written)
         error = "cannot replace '" + target + "'";
-        return false;
-    }
-    return true;
+    return placed;
 }
 
 bool collect_folder(const std::string& folder, std::vector<PakSource>& out, std::string& error)

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "win32/LittleEndian.h"
+
 namespace tovak::io {
 
 namespace {
@@ -19,11 +21,6 @@ const char header_text[] = "tovak::io::Stream";
 // Reads of unknown extent grow by at most this much at a time, so that a damaged count on a buffer
 // that cannot tell its size costs no more memory than the bytes that really arrive.
 constexpr uint64_t read_chunk = 1u << 20;
-
-uint32_t get_u32_le(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Lives on the stack while one object loads: checks that it read as many bytes as were stored.
 class ObjectLengthCheck {
@@ -117,30 +114,39 @@ bool IStream::read_exact(void* out, size_t n)
     return read(out, n) == n;
 }
 
-void IStream::read_uint32(uint32_t& out)
+void IStream::read_u8(uint8_t& out)
 {
-    unsigned char b[4];
+    uint8_t b[1];
+    if (read_exact(b, 1))
+        out = win32::read_u8(b);
+}
+
+void IStream::read_u32_le(uint32_t& out)
+{
+    uint8_t b[4];
     if (read_exact(b, 4))
-        out = get_u32_le(b);
+        out = win32::read_u32_le(b);
 }
 
-void IStream::read_int32(int32_t& out)
+void IStream::read_i32_le(int32_t& out)
 {
-    uint32_t v;
-    unsigned char b[4];
-    if (read_exact(b, 4)) {
-        v = get_u32_le(b);
-        out = static_cast<int32_t>(v);
-    }
+    uint8_t b[4];
+    if (read_exact(b, 4))
+        out = win32::read_i32_le(b);
 }
 
-void IStream::read_float(float& out)
+void IStream::read_u64_le(uint64_t& out)
 {
-    unsigned char b[4];
-    if (read_exact(b, 4)) {
-        const uint32_t bits = get_u32_le(b);
-        std::memcpy(&out, &bits, 4);
-    }
+    uint8_t b[8];
+    if (read_exact(b, 8))
+        out = win32::read_u64_le(b);
+}
+
+void IStream::read_f32_le(float& out)
+{
+    uint8_t b[4];
+    if (read_exact(b, 4))
+        out = win32::read_f32_le(b);
 }
 
 void IStream::read_bool(bool& out)
@@ -175,7 +181,7 @@ void IStream::read_string(std::string& out)
 {
     out.clear();
     uint32_t n = 0;
-    read_uint32(n);
+    read_u32_le(n);
     if (!good() || n == 0xFFFFFFFFu || n == 0)
         return;
     if (!read_counted(out, n))
@@ -186,16 +192,16 @@ void IStream::read_wstring(std::u16string& out)
 {
     out.clear();
     uint32_t n = 0;
-    read_uint32(n);
+    read_u32_le(n);
     if (!good() || n == 0xFFFFFFFFu || n == 0)
         return;
     std::string bytes;
     if (!read_counted(bytes, uint64_t(n) * 2))
         return;
     out.resize(n);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     for (uint32_t i = 0; i < n; ++i)
-        out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+        out[i] = static_cast<char16_t>(win32::read_u16_le(p + 2 * i));
 }
 
 void IStream::read_wstring(std::wstring& out)
@@ -275,7 +281,7 @@ void IStream::read_header()
         present = read_some(head + 4, 13) == 13 && std::memcmp(head + 4, header_text + 4, 13) == 0;
     if (present) {
         uint32_t word = 0;
-        read_uint32(word);
+        read_u32_le(word);
         present = good();
         if (present) {
             set_options((word & ~uint32_t(option_reserved)) | (options() & ~uint32_t(option_lengths)));
@@ -341,7 +347,7 @@ Object* IStream::load_object_with(AbstractFactory& factory, ObjectSlot& slot)
 {
     uint32_t length = 0;
     if (options() & option_lengths) {
-        read_uint32(length);
+        read_u32_le(length);
         if (!good())
             return nullptr;
     }
@@ -370,7 +376,7 @@ Object* IStream::load_object_with(AbstractFactory& factory, ObjectSlot& slot)
 bool IStream::skip_object()
 {
     uint32_t length = 0;
-    read_uint32(length);
+    read_u32_le(length);
     if (!good())
         return false;
     const char* error = nullptr;
@@ -412,7 +418,7 @@ void* IStream::load_object_ptr(AbstractFactory* factory)
 void* IStream::load_raw_data(AbstractFactory* factory, ObjectSlot& slot)
 {
     uint32_t n = 0;
-    read_uint32(n);
+    read_u32_le(n);
     if (!good())
         return nullptr;
     if (factory && n > factory->data_size()) {
@@ -476,7 +482,7 @@ void* IStream::load_raw_data(AbstractFactory* factory, ObjectSlot& slot)
 int32_t read_block_version(IStream& in, const char* block_name, int32_t max_version)
 {
     int32_t version = 0;
-    in.read_int32(version);
+    in.read_i32_le(version);
     if (version > max_version)
         throw IOVersionException("Attempt to load a newer version (" + std::to_string(version) +
                                  ") of io-block " + std::string(block_name ? block_name : "") +

@@ -28,10 +28,14 @@ public:
     size_t read(void* buffer, size_t n);
     // Reads up to n bytes; fewer sets end, none also fail. Refused unless clean.
     size_t read_some(void* buffer, size_t n);
-    void read_int32(int32_t& out); // refused (fail, out unchanged) unless clean
-    void read_uint32(uint32_t& out);
-    void read_float(float& out);
-    void read_bool(bool& out);
+    // Stored integers and floats are little-endian. Each read is refused (fail, out unchanged)
+    // unless clean, and leaves out unchanged when short.
+    void read_u8(uint8_t& out);
+    void read_i32_le(int32_t& out);
+    void read_u32_le(uint32_t& out);
+    void read_u64_le(uint64_t& out);
+    void read_f32_le(float& out); // IEEE 754 single precision
+    void read_bool(bool& out);    // one byte, nonzero is true
     // A count of 4294967295 gives an empty text with no bytes following.
     void read_string(std::string& out);
     void read_wstring(std::u16string& out);

@@ -4,7 +4,10 @@
 #include "tovak/io/Object.h"
 #include "tovak/io/Registry.h"
 
+#include <bit>
 #include <cstring>
+
+#include "win32/LittleEndian.h"
 
 namespace tovak::io {
 
@@ -12,14 +15,6 @@ namespace {
 
 const char header_text[] = "tovak::io::Stream";
 constexpr size_t header_length = sizeof header_text - 1;
-
-void put_u32_le(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 } // namespace
 
@@ -49,31 +44,42 @@ bool OStream::write(const void* bytes, size_t n)
     return true;
 }
 
-void OStream::write_uint32(uint32_t value)
+bool OStream::ready_to_write()
 {
     if (!clean())
-        return;
+        return false;
     if (!buffer()) {
         setstate(fail);
-        return;
+        return false;
     }
-    unsigned char b[4];
-    put_u32_le(b, value);
-    write(b, 4);
+    return true;
 }
 
-void OStream::write_int32(int32_t value)
+void OStream::write_u8(uint8_t value)
 {
-    write_uint32(static_cast<uint32_t>(value));
+    if (ready_to_write())
+        write(&value, 1);
 }
 
-void OStream::write_float(float value)
+void OStream::write_u32_le(uint32_t value)
 {
-    static_assert(sizeof(float) == 4);
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    write_uint32(bits);
+    uint8_t b[4];
+    win32::write_u32_le(b, value);
+    if (ready_to_write())
+        write(b, 4);
 }
+
+void OStream::write_i32_le(int32_t value) { write_u32_le(static_cast<uint32_t>(value)); }
+
+void OStream::write_u64_le(uint64_t value)
+{
+    uint8_t b[8];
+    win32::write_u64_le(b, value);
+    if (ready_to_write())
+        write(b, 8);
+}
+
+void OStream::write_f32_le(float value) { write_u32_le(std::bit_cast<uint32_t>(value)); }
 
 void OStream::write_bool(bool value)
 {
@@ -85,7 +91,7 @@ void OStream::write_bool(bool value)
 
 void OStream::write_string(const char* bytes, uint32_t n)
 {
-    write_uint32(n);
+    write_u32_le(n);
     if (clean())
         write(bytes, n);
 }
@@ -101,16 +107,14 @@ void OStream::write_string(std::string_view text)
 
 void OStream::write_wstring(const char16_t* units, uint32_t n)
 {
-    write_uint32(n);
+    write_u32_le(n);
     // Units go out one at a time so their byte order does not depend on the machine.
-    unsigned char chunk[512];
+    uint8_t chunk[512];
     uint32_t done = 0;
     while (done < n && clean()) {
         uint32_t count = 0;
-        for (; count < sizeof chunk / 2 && done + count < n; ++count) {
-            chunk[2 * count] = static_cast<unsigned char>(units[done + count]);
-            chunk[2 * count + 1] = static_cast<unsigned char>(units[done + count] >> 8);
-        }
+        for (; count < sizeof chunk / 2 && done + count < n; ++count)
+            win32::write_u16_le(chunk + 2 * count, static_cast<uint16_t>(units[done + count]));
         write(chunk, 2 * count);
         done += count;
     }
@@ -168,7 +172,7 @@ void OStream::write_header()
         else
             write(header_text, header_length);
     }
-    write_uint32(options());
+    write_u32_le(options());
     const int64_t now =
         buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out)) : -1;
     header_size_ = now - start;
@@ -220,7 +224,7 @@ void OStream::save_object(const Object* object, std::string_view class_name, boo
         return;
     }
     const int64_t p1 = tellp();
-    write_uint32(0xFFFFFFFFu);
+    write_u32_le(0xFFFFFFFFu);
     if (!good())
         return;
     save();
@@ -231,7 +235,7 @@ void OStream::save_object(const Object* object, std::string_view class_name, boo
         setstate(object_warning);
         return;
     }
-    write_uint32(static_cast<uint32_t>(p2 - p1 - 4));
+    write_u32_le(static_cast<uint32_t>(p2 - p1 - 4));
     if (!good())
         return;
     if (seekp(p2) == -1)
@@ -245,7 +249,7 @@ void OStream::save_raw_object(const void* bytes, uint32_t n, std::string_view cl
         plain = false;
     if (!reg.write_object_header(*this, plain ? plain_key : key_of(bytes), class_name, plain))
         return;
-    write_uint32(n);
+    write_u32_le(n);
     if (clean())
         write(bytes, n);
 }

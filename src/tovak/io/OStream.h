@@ -18,10 +18,13 @@ public:
 
     // Hands n bytes to the buffer; a short write sets end and fail. Does not look at the state.
     bool write(const void* bytes, size_t n);
-    void write_int32(int32_t value);
-    void write_uint32(uint32_t value);
-    void write_float(float value); // IEEE 754 single precision
-    void write_bool(bool value);   // one byte, 0 or 1
+    // Stored integers and floats are little-endian; nothing is written unless clean.
+    void write_u8(uint8_t value);
+    void write_i32_le(int32_t value);
+    void write_u32_le(uint32_t value);
+    void write_u64_le(uint64_t value);
+    void write_f32_le(float value); // IEEE 754 single precision
+    void write_bool(bool value);    // one byte, 0 or 1
     void write_string(const char* bytes, uint32_t n);
     void write_string(std::string_view text);
     void write_wstring(const char16_t* units, uint32_t n);
@@ -46,6 +49,7 @@ protected:
     void reset_output(); // forgets keys and the header size
 
 private:
+    bool ready_to_write(); // clean and with a buffer; sets fail when the buffer is missing
     int64_t header_size_ = 0;
     std::unordered_map<const void*, uint32_t> keys_;
     uint32_t next_key_ = 2;

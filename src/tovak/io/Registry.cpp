@@ -23,10 +23,10 @@ void BasicRegistry::reset_factories()
 
 bool BasicRegistry::write_object_header(OStream& out, uint32_t key, std::string_view class_name, bool plain)
 {
-    out.write_uint32(marker_full);
-    out.write_uint32(plain ? plain_key : key);
+    out.write_u32_le(marker_full);
+    out.write_u32_le(plain ? plain_key : key);
     if (out.good())
-        out.write_uint32(0);
+        out.write_u32_le(0);
     if (!out.good())
         return false;
     if (!plain && (key == null_key || keys_written_.count(key)))
@@ -41,14 +41,14 @@ bool BasicRegistry::write_object_header(OStream& out, uint32_t key, std::string_
 bool BasicRegistry::read_key(IStream& in, uint32_t& key)
 {
     uint32_t word = 0;
-    in.read_uint32(word);
+    in.read_u32_le(word);
     if (!in.good())
         return false;
     if (word == marker_full || word == marker_short || word == marker_keyed) {
-        in.read_uint32(key);
+        in.read_u32_le(key);
         if (word == marker_full && in.good()) {
             uint32_t reserved = 0;
-            in.read_uint32(reserved);
+            in.read_u32_le(reserved);
         }
         return in.good();
     }
@@ -162,7 +162,7 @@ void BasicRegistry::invalid_factory_id(uint32_t id, IStream& in)
 bool Registry2::write_factory(OStream& out, std::string_view class_name)
 {
     if (const uint32_t id = written_id(class_name)) {
-        out.write_uint32(id);
+        out.write_u32_le(id);
         if (!out.good()) {
             if (auto s = logs::io_error().stream())
                 s << "Failed to write factory id." << std::endl;
@@ -173,8 +173,8 @@ bool Registry2::write_factory(OStream& out, std::string_view class_name)
     if (class_name.empty())
         TOVAK_RAISE("tovak::io::Registry2::write_factory",
                     Exception("Invalid attempt to store empty factory name."));
-    out.write_uint32(0);
-    out.write_uint32(static_cast<uint32_t>(class_name.size()));
+    out.write_u32_le(0);
+    out.write_u32_le(static_cast<uint32_t>(class_name.size()));
     if (!out.good() || !write_factory_name(out, class_name)) {
         if (auto s = logs::io_error().stream())
             s << "Failed to write factory name." << std::endl;
@@ -186,13 +186,13 @@ bool Registry2::write_factory(OStream& out, std::string_view class_name)
 AbstractFactory* Registry2::read_factory(IStream& in, bool report_missing)
 {
     uint32_t v = 0;
-    in.read_uint32(v);
+    in.read_u32_le(v);
     if (!in.good())
         return nullptr;
     if (v != 0)
         return factory_of_id(in, v);
     uint32_t n = 0;
-    in.read_uint32(n);
+    in.read_u32_le(n);
     if (!in.good()) {
         if (auto s = logs::io_error().stream())
             s << "Failed to read factory name length." << std::endl;
@@ -204,8 +204,8 @@ AbstractFactory* Registry2::read_factory(IStream& in, bool report_missing)
 bool Registry1::write_factory(OStream& out, std::string_view class_name)
 {
     if (const uint32_t id = written_id(class_name)) {
-        out.write_uint32(0);
-        out.write_uint32(id);
+        out.write_u32_le(0);
+        out.write_u32_le(id);
         if (!out.good()) {
             if (auto s = logs::io_error().stream())
                 s << "Failed to write factory id." << std::endl;
@@ -216,7 +216,7 @@ bool Registry1::write_factory(OStream& out, std::string_view class_name)
     if (class_name.empty())
         TOVAK_RAISE("tovak::io::Registry1::write_factory",
                     Failure("Invalid attempt to store empty factory name."));
-    out.write_uint32(static_cast<uint32_t>(class_name.size()));
+    out.write_u32_le(static_cast<uint32_t>(class_name.size()));
     if (!out.good() || !write_factory_name(out, class_name)) {
         if (auto s = logs::io_error().stream())
             s << "Failed to write factory name." << std::endl;
@@ -228,13 +228,13 @@ bool Registry1::write_factory(OStream& out, std::string_view class_name)
 AbstractFactory* Registry1::read_factory(IStream& in, bool report_missing)
 {
     uint32_t v = 0;
-    in.read_uint32(v);
+    in.read_u32_le(v);
     if (!in.good())
         return nullptr;
     if (v != 0)
         return read_factory_name(in, v, report_missing);
     uint32_t id = 0;
-    in.read_uint32(id);
+    in.read_u32_le(id);
     if (!in.good()) {
         if (auto s = logs::io_error().stream())
             s << "Failed to read factory id." << std::endl;

@@ -4,8 +4,8 @@
 #include "tovak/io/BoostRegistry.h"
 #include "tovak/io/Registry2.h"
 #include "tovak/io/StreamBufEx.h"
+#include "win32/Process.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -16,13 +16,7 @@ namespace {
 // "class " and the readable name of a buffer's dynamic type.
 std::string buffer_class_name(const std::streambuf& buffer)
 {
-    const char* raw = typeid(buffer).name();
-    int status = 0;
-    char* readable = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
-    std::string name = "class ";
-    name += (status == 0 && readable) ? readable : raw;
-    std::free(readable);
-    return name;
+    return "class " + win32::demangle(typeid(buffer).name());
 }
 
 const char* stream_error_text(uint32_t code)

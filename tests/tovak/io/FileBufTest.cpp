@@ -112,15 +112,15 @@ TEST(FileBuf, FailuresAfterOpeningReadIoError)
     const std::string path = dir.file("s.stream");
     {
         tovak::io::OFStream out(path, tovak::file_write | tovak::file_create, Stream::usual_mask);
-        out.write_int32(1);
+        out.write_i32_le(1);
     }
     tovak::io::IFStream in(path, 0, Stream::usual_mask);
     int32_t v = 0;
-    in.read_int32(v);
+    in.read_i32_le(v);
     EXPECT_EQ(v, 1);
     EXPECT_EQ(in.header_size(), 21);
     try {
-        in.read_int32(v);
+        in.read_i32_le(v);
         FAIL();
     } catch (const tovak::io::Failure& e) {
         EXPECT_STREQ(e.what(), "i/o error");
@@ -171,7 +171,7 @@ TEST(FileBuf, SeekingBackInsidePendingOutput)
     {
         tovak::io::OFStream out(spath, tovak::file_write | tovak::file_create, Stream::usual_mask);
         out.save_object(&big);
-        out.write_int32(-1);
+        out.write_i32_le(-1);
     }
     tovak::io::IFStream in(spath, 0, Stream::usual_mask);
     std::unique_ptr<tovak::io::Object> loaded(in.load_object());
@@ -179,7 +179,7 @@ TEST(FileBuf, SeekingBackInsidePendingOutput)
     ASSERT_TRUE(n);
     EXPECT_EQ(n->label, big.label);
     int32_t tail = 0;
-    in.read_int32(tail);
+    in.read_i32_le(tail);
     EXPECT_EQ(tail, -1);
 }
 

@@ -166,8 +166,8 @@ TEST(ObjectStream, NewerBlockVersionRaisesWithItsText)
 {
     std::stringbuf buf;
     OStream out(&buf);
-    out.write_int32(5);
-    out.write_int32(4);
+    out.write_i32_le(5);
+    out.write_i32_le(4);
     MemIn m(buf.str(), Stream::usual_mask, false);
     try {
         tovak::io::read_block_version(m.in, "grm_version", 4);
@@ -253,9 +253,9 @@ TEST(ObjectStream, StringsAndValues)
     {
         OStream out(&buf);
         out.write_string("abc");
-        out.write_uint32(0xFFFFFFFFu);
+        out.write_u32_le(0xFFFFFFFFu);
         out.write_wstring(std::wstring(L"z\u00e9\U0001F600"));
-        out.write_float(1.5f);
+        out.write_f32_le(1.5f);
         out.write_bool(true);
         out.write_string("");
     }
@@ -270,7 +270,7 @@ TEST(ObjectStream, StringsAndValues)
     m.in.read_string(s);
     m.in.read_string(none);
     m.in.read_wstring(w);
-    m.in.read_float(f);
+    m.in.read_f32_le(f);
     m.in.read_bool(b);
     m.in.read_string(empty);
     EXPECT_EQ(s, "abc");
@@ -280,6 +280,40 @@ TEST(ObjectStream, StringsAndValues)
     EXPECT_TRUE(b);
     EXPECT_EQ(empty, "");
     EXPECT_EQ(m.in.state(), 0u);
+}
+
+// Every fixed-width value is stored lowest byte first; a short read fails and leaves the value.
+TEST(ObjectStream, FixedWidthValuesAreLittleEndian)
+{
+    std::stringbuf buf;
+    {
+        OStream out(&buf);
+        out.write_u8(0xAB);
+        out.write_i32_le(-2);
+        out.write_u64_le(0x0102030405060708ull);
+        out.write_u32_le(0x11223344u);
+    }
+    EXPECT_EQ(buf.str(), bytes({0xAB, 0xFE, 0xFF, 0xFF, 0xFF, 8, 7, 6, 5, 4, 3, 2, 1, 0x44, 0x33, 0x22, 0x11}));
+    MemIn m(buf.str(), Stream::usual_mask, false);
+    uint8_t b = 0;
+    int32_t i = 0;
+    uint64_t q = 0;
+    uint32_t u = 0;
+    m.in.read_u8(b);
+    m.in.read_i32_le(i);
+    m.in.read_u64_le(q);
+    m.in.read_u32_le(u);
+    EXPECT_EQ(b, 0xAB);
+    EXPECT_EQ(i, -2);
+    EXPECT_EQ(q, 0x0102030405060708ull);
+    EXPECT_EQ(u, 0x11223344u);
+    EXPECT_EQ(m.in.state(), 0u);
+
+    MemIn short_in(bytes({1, 2, 3, 4, 5}), 0, false);
+    uint64_t kept = 7;
+    short_in.in.read_u64_le(kept);
+    EXPECT_EQ(kept, 7u);
+    EXPECT_FALSE(short_in.in.good());
 }
 
 // A reader that cannot tell how much is left (no seeking).
@@ -463,7 +497,7 @@ TEST(ObjectStream, LengthMismatchFailsTheStream)
             Sloppy s;
             s.mode = mode;
             out.save_object(&s);
-            out.write_int32(99);
+            out.write_i32_le(99);
         }
         const std::string log = log_of([&] {
             MemIn m(buf.str(), 0);
@@ -525,7 +559,7 @@ TEST(ObjectStream, FailureTextsNameTheStream)
     over_stringbuf.set_exception_mask(Stream::usual_mask);
     int32_t v;
     try {
-        over_stringbuf.read_int32(v);
+        over_stringbuf.read_i32_le(v);
         FAIL();
     } catch (const tovak::io::Failure& e) {
         const std::string text = e.what();

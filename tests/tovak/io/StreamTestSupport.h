@@ -33,18 +33,18 @@ struct Node : tovak::io::Object {
     ~Node() override { --alive; }
     void save(tovak::io::OStream& out) const override
     {
-        out.write_int32(value);
+        out.write_i32_le(value);
         out.write_string(label);
-        out.write_int32(static_cast<int32_t>(links.size()));
+        out.write_i32_le(static_cast<int32_t>(links.size()));
         for (const Node* n : links)
             out.save_object(n);
     }
     void load(tovak::io::IStream& in) override
     {
-        in.read_int32(value);
+        in.read_i32_le(value);
         in.read_string(label);
         int32_t count = 0;
-        in.read_int32(count);
+        in.read_i32_le(count);
         for (int32_t i = 0; i < count && in.good(); ++i)
             links.push_back(static_cast<Node*>(in.load_object()));
     }
@@ -56,12 +56,12 @@ struct Sloppy : tovak::io::Object {
     int mode = 0; // -1 reads one byte too few, +1 one too many
     void save(tovak::io::OStream& out) const override
     {
-        out.write_int32(mode);
-        out.write_int32(7);
+        out.write_i32_le(mode);
+        out.write_i32_le(7);
     }
     void load(tovak::io::IStream& in) override
     {
-        in.read_int32(mode);
+        in.read_i32_le(mode);
         unsigned char b[5];
         in.read(b, mode < 0 ? 3 : mode > 0 ? 5 : 4);
     }

@@ -39,13 +39,13 @@ void write_objects(OStream& out)
     c.links = {&a, &c};
     out.save_object(&a);
     out.write_wstring(std::u16string(u"wide"));
-    out.write_float(0.25f);
+    out.write_f32_le(0.25f);
     out.write_bool(true);
     const unsigned char raw[6] = {9, 8, 7, 6, 5, 4};
     out.save_raw_object(raw, 6, "class tovak::test::Raw");
     T t;
     out.save_object(&t, t.class_name(), true);
-    out.write_int32(2); // block version
+    out.write_i32_le(2); // block version
     write_name_id(out, intern_name_id("fixture_name"));
 }
 
@@ -68,7 +68,7 @@ void read_objects(IStream& in)
     EXPECT_EQ(w, u"wide");
     float f = 0;
     bool b = false;
-    in.read_float(f);
+    in.read_f32_le(f);
     in.read_bool(b);
     EXPECT_EQ(f, 0.25f);
     EXPECT_TRUE(b);

@@ -1,26 +1,17 @@
-#include "imaging/PixelKernels.h"
+#include "pixels/PixelKernels.h"
 
 #include <atomic>
 
-#include "imaging/PixelKernelsTable_local.h"
+#include "pixels/PixelKernelsTable_local.h"
+#include "pixels/Simd.h"
 
-namespace tovak::g {
+namespace pixels {
 
 extern const PixelKernels avx2_pixel_kernels;
 
 namespace {
 
 const PixelKernels plain_table = plain::make_kernel_table("plain");
-
-bool cpu_has_avx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
 
 std::atomic<const PixelKernels*> g_chosen{nullptr};
 
@@ -30,7 +21,7 @@ const PixelKernels& plain_pixel_kernels() { return plain_table; }
 
 const PixelKernels* simd_pixel_kernels()
 {
-    static const bool has = cpu_has_avx2();
+    static const bool has = pixels::cpu_has_avx2();
     return has ? &avx2_pixel_kernels : nullptr;
 }
 
@@ -38,7 +29,7 @@ const PixelKernels& pixel_kernels()
 {
     const PixelKernels* k = g_chosen.load(std::memory_order_acquire);
     if (!k) {
-        const PixelKernels* simd = simd_pixel_kernels();
+        const PixelKernels* simd = pixels::simd_allowed() ? simd_pixel_kernels() : nullptr;
         k = simd ? simd : &plain_table;
         g_chosen.store(k, std::memory_order_release);
     }
@@ -51,4 +42,4 @@ void set_simd_kernels_enabled(bool enabled)
     g_chosen.store(simd ? simd : &plain_table, std::memory_order_release);
 }
 
-} // namespace tovak::g
+} // namespace pixels

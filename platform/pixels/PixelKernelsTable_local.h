@@ -1,9 +1,9 @@
 #pragma once
-// Private to imaging/: builds the kernel table from the row loops of the includer's namespace.
-#include "imaging/PixelKernels.h"
-#include "imaging/PixelRules_local.h"
+// Private to platform/pixels/: builds the kernel table from the row loops of the includer's namespace.
+#include "pixels/PixelKernels.h"
+#include "pixels/PixelRules.h"
 
-namespace tovak::g::TOVAK_G_KERNEL_NS {
+namespace pixels::PIXELS_KERNEL_NS {
 
 inline void fill_32(uint8_t* d, int32_t w, uint32_t v) { fill_row<4>(d, w, v); }
 inline void fill_16(uint8_t* d, int32_t w, uint32_t v) { fill_row<2>(d, w, v); }
@@ -23,4 +23,4 @@ inline constexpr PixelKernels make_kernel_table(const char* name)
     };
 }
 
-} // namespace tovak::g::TOVAK_G_KERNEL_NS
+} // namespace pixels::PIXELS_KERNEL_NS

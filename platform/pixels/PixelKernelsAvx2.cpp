@@ -1,10 +1,10 @@
 // The AVX2 build of the kernel table (this file is compiled with -mavx2).
-#define TOVAK_G_KERNEL_NS avx2
-#include "imaging/PixelKernelsTable_local.h"
+#define PIXELS_KERNEL_NS avx2
+#include "pixels/PixelKernelsTable_local.h"
 
-namespace tovak::g {
+namespace pixels {
 
 extern const PixelKernels avx2_pixel_kernels;
 const PixelKernels avx2_pixel_kernels = avx2::make_kernel_table("avx2");
 
-} // namespace tovak::g
+} // namespace pixels

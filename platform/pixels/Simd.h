@@ -1,0 +1,10 @@
+#pragma once
+// The one choice between the SIMD and the plain builds of the pixel and span kernels: what the
+// processor runs and the one setting that forces the plain kernels (VELMORA_SIMD=plain).
+namespace pixels {
+
+bool cpu_has_avx2();
+// false when the environment says VELMORA_SIMD=plain (read once, on first use).
+bool simd_allowed();
+
+} // namespace pixels

@@ -10,6 +10,7 @@
 #include "paklib/LooseFiles.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
+#include "resources/GroupResourceManager.h"
 #include "resources/ResourcesWalker.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
@@ -35,6 +36,13 @@ App* g_app = nullptr;
 
 const char* const common_manager_id = "common_property_manager_id";
 const char* const lang_manager_id = "lang_property_manager_id";
+
+// The usage-statistics client is not in the program yet; its events go to the log meanwhile.
+void send_usage_event(const std::string& text)
+{
+    if (auto s = logs::info().stream())
+        s << "usage event: " << text << std::endl;
+}
 } // namespace
 
 // An invisible widget whose update runs the application's per-update step.
@@ -80,11 +88,11 @@ void DummyWidget::Update() { impl_->per_update_step(); }
 
 void App_Impl_::per_update_step()
 {
-    const uint64_t ms = static_cast<uint64_t>(static_cast<int64_t>(owner->mUpdateDuration));
+    frame_time_ms = static_cast<uint64_t>(static_cast<int64_t>(owner->mUpdateDuration));
     if (loading_under_way)
         check_loading_finished();
     if (screen_system) {
-        last_frame_seconds = static_cast<float>(ms) / 1000.0f;
+        last_frame_seconds = static_cast<float>(frame_time_ms) / 1000.0f;
         screen_system->update(last_frame_seconds);
     }
     if (owner->should_quit())
@@ -93,8 +101,12 @@ void App_Impl_::per_update_step()
 
 bool App_Impl_::check_loading_finished()
 {
-    // The group resource manager is not built yet: nothing is ever pending.
+    if (resources::GroupResourceManager* grm = resources.manager(); grm && !grm->is_waiting_done())
+        return false;
     if (loading_under_way) {
+        const uint64_t ms = loading.elapsed_ms();
+        if (ms > 50)
+            send_usage_event("loading_time&time=" + std::to_string(ms) + "&groups=" + requested_groups);
         requested_groups.clear();
         loading_under_way = false;
     }
@@ -284,11 +296,21 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
     if (message == Sexy::WM_KEYDOWN) {
         const bool ctrl = mWidgetManager->IsKeyDown(Sexy::KEYCODE_CONTROL);
         const auto key = static_cast<int>(wParam);
-        if (ctrl && key == 'M') {
+        resources::GroupResourceManager* grm = group_resource_manager();
+        if (ctrl && key == 'C' && mDebugKeysEnabled) {
+            if (grm)
+                grm->free_memory_now();
+        } else if (ctrl && key == 'G' && mDebugKeysEnabled) {
+            if (grm)
+                grm->write_group_log("grm_groups.log");
+        } else if (ctrl && key == 'M') {
+            resources::MemoryStatistics totals;
+            if (grm)
+                grm->memory_statistics(totals);
             if (auto s = logs::info().stream())
-                s << "Total resources memory: 0" << std::endl;
+                s << "Total resources memory: " << totals.total_bytes << std::endl;
             if (auto s = logs::info().stream())
-                s << "Using resources memory: 0" << std::endl;
+                s << "Using resources memory: " << totals.in_use_bytes << std::endl;
         } else if (ctrl && key == 'P') {
             if (frame_profiling()) {
                 write_frame_profile();
@@ -303,6 +325,8 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
         } else if (key == Sexy::KEYCODE_F2) {
             if (paklib::has_loose_file_list())
                 paklib::scan_loose_files();
+            if (grm)
+                grm->refresh_resources();
         }
     }
     if (impl_->screen_system)
@@ -368,5 +392,31 @@ void App::set_common_properties_file(const std::string& path) { impl_->common_pr
 void App::set_language_properties_file(const std::string& path) { impl_->language_properties_file = path; }
 uint64_t App::frame_time_ms() const { return impl_->frame_time_ms; }
 float App::last_frame_seconds() const { return impl_->last_frame_seconds; }
+
+void App::queue_resource_group(const std::string& name)
+{
+    if (resources::GroupResourceManager* grm = group_resource_manager())
+        grm->wait_for(BasicStrDup(name));
+    if (!impl_->requested_groups.empty())
+        impl_->requested_groups += ',';
+    impl_->requested_groups += name;
+}
+
+void App::start_loading(resources::WaitEstimate* estimate)
+{
+    if (!impl_->loading_under_way)
+        impl_->loading.restart(0);
+    impl_->loading_under_way = true;
+    if (resources::GroupResourceManager* grm = group_resource_manager())
+        grm->flush_waits(estimate);
+}
+
+float App::loading_progress() const
+{
+    const resources::GroupResourceManager* grm = group_resource_manager();
+    return grm ? grm->progress() : 1.0f;
+}
+
+bool App::check_loading_finished() { return impl_->check_loading_finished(); }
 
 } // namespace tovak::popcap

@@ -16,7 +16,8 @@ class ScreenSystem;
 
 namespace tovak::resources {
 class GroupResourceManager;
-}
+struct WaitEstimate;
+} // namespace tovak::resources
 
 namespace tovak::popcap {
 
@@ -57,8 +58,18 @@ public:
     int quality_level() const;
     void set_common_properties_file(const std::string& path);
     void set_language_properties_file(const std::string& path);
-    uint64_t frame_time_ms() const;
+    uint64_t frame_time_ms() const; // of the current update
     float last_frame_seconds() const;
+
+    // Loading through the group resource manager, timed for the usage report. A loading screen
+    // queues its groups, starts the loading (the estimate is filled for it), polls the progress
+    // and ends when check_loading_finished answers true.
+    void queue_resource_group(const std::string& name);
+    void start_loading(resources::WaitEstimate* estimate = nullptr);
+    float loading_progress() const;
+    // True once the manager is idle; then reports a loading that took more than 50 ms
+    // ("loading_time&time=<ms>&groups=<names>") and forgets the queued names.
+    bool check_loading_finished();
 
     // Configuration (run by start-up and again by Init, where it stops after the paths).
     void load_application_configuration();

@@ -6,6 +6,7 @@
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
+#include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
 #include "paklib/LooseFiles.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -27,7 +28,11 @@
 #include "sexy/WindowMessage.h"
 
 #include "win32/Folders.h"
+#include "win32/MessageBox.h"
 #include "win32/Process.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace tovak::popcap {
 
@@ -36,6 +41,8 @@ App* g_app = nullptr;
 
 const char* const common_manager_id = "common_property_manager_id";
 const char* const lang_manager_id = "lang_property_manager_id";
+
+int g_device_failures = 0;
 
 // The usage-statistics client is not in the program yet; its events go to the log meanwhile.
 void send_usage_event(const std::string& text)
@@ -82,6 +89,7 @@ public:
     std::shared_ptr<PropertyManagerSelecter> selecter;
     std::unique_ptr<Sexy::D3DAppRenderer> renderer; // draws every frame through Direct3D
     ResourceSetup resources;
+    std::optional<MemoryUsageScope> resource_manager_scope; // around the manager and its loaders
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -255,6 +263,52 @@ void App::MakeWindow()
         fit_window_into_work_area();
 }
 
+bool App::FitFullScreenSize(int& width, int& height)
+{
+    if (width <= 0 || height <= 0 || g::d3d::mode_exists(static_cast<UINT>(width), static_cast<UINT>(height)))
+        return false;
+    UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
+    g::d3d::find_mode_by_aspect(w, h, static_cast<UINT>(std::max(mWindowWidth, 0)),
+                                static_cast<UINT>(std::max(mWindowHeight, 0)),
+                                static_cast<float>(width) / static_cast<float>(height));
+    if (w == static_cast<UINT>(width) && h == static_cast<UINT>(height))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool App::Check3DAcceleration(bool deviceReady)
+{
+    if (deviceReady) {
+        g_device_failures = 0;
+        return true;
+    }
+    ++g_device_failures;
+    if (g_device_failures >= 4) {
+        if (mIsWindowed) {
+            Shutdown();
+            win32::message_box(mHWnd, "This application requires 3D Acceleration to run.", "You need 3D Acceleration",
+                               win32::MB_ICONERROR);
+        } else {
+            SwitchScreenMode(true, true);
+        }
+        return false;
+    }
+    if (g_device_failures == 2)
+        SwitchScreenMode(!mIsWindowed, true);
+    return !mShutdown;
+}
+
+int device_failures() { return g_device_failures; }
+
+uint32_t process_private_bytes()
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(win32::process_private_bytes(), UINT32_MAX));
+}
+
+bool resolve_touch_functions() { return false; }
+
 void App::fit_window_into_work_area()
 {
     Sexy::Rect window, client;
@@ -363,6 +417,7 @@ bool App::UpdateApp()
 
 void App::InitResourceManager()
 {
+    impl_->resource_manager_scope.emplace("create_resource_manager");
     resources::set_resources_reload_enabled(config::app_resources_enable_reload.value());
     popcap_game::set_write_objects_duplicates(config::write_objects_dublicates.value());
     impl_->resources.create_manager(impl_->group_state_file, impl_->resource_revision, config::app_grm_create.value());
@@ -374,6 +429,7 @@ void App::InitResourceLoaders()
         run_quality_test();
         return impl_->quality_level;
     });
+    impl_->resource_manager_scope.reset();
 }
 
 void App::run_quality_test()

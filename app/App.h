@@ -31,6 +31,13 @@ public:
 
     // The framework's operations, as the application changes them.
     void MakeWindow() override;
+    // Full screen on a desktop size no display mode has: the smallest mode of about the desktop's
+    // proportions that still holds the window's size.
+    bool FitFullScreenSize(int& width, int& height) override;
+    // The policy when the device cannot be made: the second failure in a row tries the other
+    // screen mode; from the fourth on, full screen falls back to windowed, and windowed stops the
+    // application with the message "This application requires 3D Acceleration to run.".
+    bool Check3DAcceleration(bool deviceReady) override;
     void Init() override;
     bool WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false) override;
@@ -93,6 +100,14 @@ struct WindowFit {
     int x, y, width, height;
 };
 WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int client_width, int client_height);
+
+// Device initialisations that failed in a row, for the process; a successful one resets it.
+int device_failures();
+
+// The process's private bytes (saturated to 32 bits; 0 when they cannot be measured).
+uint32_t process_private_bytes();
+// The touch-input functions of the system; there are none here, so touch input is never registered.
+bool resolve_touch_functions();
 
 // "app/@dt" as the update step in milliseconds: round(dt * 1000), at least 1.
 uint64_t frame_time_from_dt(float dt);

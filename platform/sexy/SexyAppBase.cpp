@@ -197,6 +197,11 @@ void SexyAppBase::UpdateFramesF(float frac) { mWidgetManager->UpdateFrameF(frac)
 
 void SexyAppBase::DrawFrame()
 {
+    if (mFrameRenderer && mHWnd && !mFrameRenderer->device_ready()) {
+        MakeWindow(); // the device initialisation again
+        if (mShutdown || !mFrameRenderer || !mFrameRenderer->device_ready())
+            return;
+    }
     if (mFrameRenderer) {
         if (Image* screen = mFrameRenderer->begin_frame()) {
             Graphics g(screen);
@@ -277,18 +282,32 @@ void SexyAppBase::MakeWindow()
         mDriver->create_window(*mDriver, spec);
     }
     mHWnd = mDriver->self;
+
+    // A full-screen window takes a size the display can show.
+    if (!mIsWindowed) {
+        const Rect desktop = mDriver->desktop(*mDriver);
+        int width = desktop.mWidth, height = desktop.mHeight;
+        if (FitFullScreenSize(width, height))
+            mDriver->move_window(*mDriver, 0, 0, width, height);
+    }
+
+    if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
+        mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
+    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
+    bool deviceReady = true;
+    if (mFrameRenderer) {
+        mFrameRenderer->window_made(*this);
+        deviceReady = mFrameRenderer->device_ready();
+    }
+    if (!Check3DAcceleration(deviceReady) || mShutdown)
+        return;
+
     mActive = mHasFocus = true;
     mMinimized = false;
     mWidgetManager->GotFocus();
     if (mIcon)
         mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
     mDriver->set_cursor(*mDriver, mCursorNum);
-
-    if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
-        mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
-    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
-    if (mFrameRenderer)
-        mFrameRenderer->window_made(*this);
 }
 
 void SexyAppBase::SetFrameRenderer(FrameRenderer* renderer)

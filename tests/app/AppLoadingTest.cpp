@@ -109,6 +109,7 @@ TEST(AppLoading, ReportsOnlyLoadingsLongerThanFiftyMilliseconds)
         LoadingApp app;
         f.enter();
         app.InitResourceManager();
+        app.InitResourceLoaders();
         ASSERT_TRUE(app.group_resource_manager());
         EXPECT_TRUE(app.check_loading_finished()); // nothing under way
 
@@ -131,6 +132,8 @@ TEST(AppLoading, ReportsOnlyLoadingsLongerThanFiftyMilliseconds)
         EXPECT_TRUE(app.check_loading_finished());
         EXPECT_TRUE(app.check_loading_finished()); // reported once
     });
+    // The manager and its loaders are made inside one memory scope.
+    EXPECT_NE(log.find("sizeof(create_resource_manager) = "), std::string::npos) << log;
     EXPECT_EQ(log.find("usage event: loading_time&time=50"), std::string::npos) << log;
     EXPECT_EQ(log.find("groups=menu"), std::string::npos) << log;
     EXPECT_NE(log.find("usage event: loading_time&time=70&groups=level\n"), std::string::npos) << log;

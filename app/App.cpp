@@ -2,12 +2,14 @@
 
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/DeveloperOverlay.h"
 #include "app/Configuration.h"
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
 #include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
+#include "media/D3DInterface.h"
 #include "paklib/LooseFiles.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
@@ -23,6 +25,7 @@
 #include "tovak/popcap/gui/ScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
+#include "sexy/SysFont.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowMessage.h"
@@ -90,6 +93,9 @@ public:
     std::unique_ptr<Sexy::D3DAppRenderer> renderer; // draws every frame through Direct3D
     ResourceSetup resources;
     std::optional<MemoryUsageScope> resource_manager_scope; // around the manager and its loaders
+    DeveloperOverlay overlay;
+    std::unique_ptr<Sexy::SysFont> overlay_font; // made when the overlay is first shown
+    bool overlay_shown = false;
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -411,9 +417,62 @@ bool App::UpdateApp()
 {
     begin_profiled_frame();
     const bool running = Sexy::SexyAppBase::UpdateApp();
-    end_profiled_frame();
+    impl_->overlay.add_frame_time(end_profiled_frame());
     return running;
 }
+
+void App::DrawFrame()
+{
+    const int drawn = mDrawCount;
+    Sexy::SexyAppBase::DrawFrame();
+    if (mDrawCount == drawn)
+        return;
+    DeveloperOverlay::Frame frame;
+    if (Sexy::D3DInterface* current = Sexy::D3DInterface::current(); current && current->app() == this) {
+        Sexy::D3DInterface& renderer = *current;
+        const g::d3d::SceneStatistics& counts = renderer.device().statistics();
+        frame.triangles = counts.triangles;
+        frame.render_states = counts.render_states;
+        frame.draw_calls = counts.draw_calls;
+        frame.texture_changes = counts.textures;
+        if (mShowFPS)
+            frame.texture_bytes = static_cast<uint64_t>(std::max(renderer.texture_memory_size(), 0));
+    }
+    // Reading the process's memory costs a file read, so it is measured only while shown.
+    if (mShowFPS)
+        frame.private_bytes = win32::process_private_bytes();
+    impl_->overlay.frame_drawn(frame);
+}
+
+void App::DrawOverlay(Sexy::Graphics* g)
+{
+    if (!mShowFPS || !g) {
+        impl_->overlay_shown = false;
+        return;
+    }
+    if (!impl_->overlay_shown) {
+        impl_->overlay_shown = true;
+        impl_->overlay.reset();
+    }
+    if (!impl_->overlay_font) {
+        impl_->overlay_font = std::make_unique<Sexy::SysFont>(this, "Tahoma", 8);
+        impl_->overlay.set_font(impl_->overlay_font.get());
+    }
+    impl_->overlay.refresh([this] {
+        DeveloperOverlay::System s; // no sound manager yet: its counts stay 0
+        s.private_bytes = win32::process_private_bytes();
+        uint64_t total = 0, available = 0;
+        if (win32::machine_memory(total, available))
+            s.available_bytes = available;
+        const Sexy::Rect desktop = GetDesktopRect();
+        s.desktop_width = desktop.mWidth;
+        s.desktop_height = desktop.mHeight;
+        return s;
+    });
+    impl_->overlay.draw(*g, mShowFPSMode, mWidth, mHeight, mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+}
+
+const DeveloperOverlay& App::developer_overlay() const { return impl_->overlay; }
 
 void App::InitResourceManager()
 {

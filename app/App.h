@@ -21,6 +21,7 @@ struct WaitEstimate;
 
 namespace tovak::popcap {
 
+class DeveloperOverlay;
 class PropertyManagerSelecter;
 class App_Impl_;
 
@@ -43,6 +44,8 @@ public:
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false) override;
     bool UpdateAppStep(bool* updated) override;
     bool UpdateApp() override;
+    void DrawFrame() override;                  // and notes the drawn frame's figures
+    void DrawOverlay(Sexy::Graphics* g) override; // the developer overlay
     void InitResourceManager() override; // makes and starts the group resource manager
     void InitResourceLoaders() override; // its loaders and data path replacers
     // Measures the machine's quality level when the test video exists.
@@ -87,6 +90,8 @@ public:
 
     // The window's placement: fitted into the desktop's work area and centred.
     void fit_window_into_work_area();
+
+    const DeveloperOverlay& developer_overlay() const;
 
     App_Impl_& impl() { return *impl_; }
 

@@ -405,6 +405,25 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
             SwitchScreenMode(mIsWindowed, true, true);
             break;
         }
+        // Ctrl+Alt+D switches the debug keys; with them on, Ctrl+F steps the frame-rate display
+        // through its display modes 0, 1 and 2 and then off.
+        if (!e.repeat && wm.IsKeyDown(KEYCODE_CONTROL)) {
+            if (e.key == 'D' && wm.IsKeyDown(KEYCODE_MENU)) {
+                mDebugKeysEnabled = !mDebugKeysEnabled;
+                break;
+            }
+            if (e.key == 'F' && mDebugKeysEnabled && !wm.IsKeyDown(KEYCODE_MENU)) {
+                if (!mShowFPS) {
+                    mShowFPS = true;
+                    mShowFPSMode = 0;
+                } else if (mShowFPSMode < 2) {
+                    ++mShowFPSMode;
+                } else {
+                    mShowFPS = false;
+                }
+                break;
+            }
+        }
         wm.KeyDown(static_cast<KeyCode>(e.key));
         break;
     case WindowEvent::KeyUp:

@@ -145,8 +145,8 @@ public:
     bool mHasFocus = false;
     bool mMinimized = false;
     bool mShutdown = false;
-    bool mDebugKeysEnabled = false;
-    bool mShowFPS = false; // the frame-rate display, with its display mode
+    bool mDebugKeysEnabled = false; // Ctrl+Alt+D
+    bool mShowFPS = false; // the frame-rate display, with its display mode (Ctrl+F with the debug keys)
     int mShowFPSMode = 0;
 
     // Timing.

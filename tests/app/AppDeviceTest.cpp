@@ -3,11 +3,13 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/DeveloperOverlay.h"
 
 #include "d3d9/Control.h"
 #include "media/D3DAppRenderer.h"
 #include "tovak/popcap/gui/ScreenSystem.h"
 
+#include "sexy/KeyCodes.h"
 #include "sexy/WindowDriver.h"
 #include "win32/Clock.h"
 
@@ -155,5 +157,52 @@ TEST(AppDevice, FullScreenTakesTheClosestModeOfTheDesktopsShape)
         EXPECT_EQ(r, Sexy::Rect(0, 0, c.w, c.h));
         EXPECT_EQ(app.attempts, "f");
         EXPECT_TRUE(app.renderer_->device_ready());
+    }
+}
+
+TEST(AppDevice, DeveloperKeysShowTheOverlayWithTheFramesFigures)
+{
+    Scripted scripted;
+    DeviceApp app(true);
+    app.open();
+    auto key = [&](Sexy::WindowEvent::Type type, int code) {
+        Sexy::WindowEvent e;
+        e.type = type;
+        e.key = code;
+        app.PostWindowEvent(e);
+    };
+    key(Sexy::WindowEvent::KeyDown, 'F'); // no Ctrl and no debug keys yet: nothing
+    key(Sexy::WindowEvent::KeyUp, 'F');
+    key(Sexy::WindowEvent::KeyDown, Sexy::KEYCODE_CONTROL);
+    key(Sexy::WindowEvent::KeyDown, 'F');
+    key(Sexy::WindowEvent::KeyUp, 'F');
+    app.RunPasses(5);
+    EXPECT_FALSE(app.mShowFPS);
+
+    key(Sexy::WindowEvent::KeyDown, Sexy::KEYCODE_MENU);
+    key(Sexy::WindowEvent::KeyDown, 'D');
+    key(Sexy::WindowEvent::KeyUp, 'D');
+    key(Sexy::WindowEvent::KeyUp, Sexy::KEYCODE_MENU);
+    key(Sexy::WindowEvent::KeyDown, 'F');
+    key(Sexy::WindowEvent::KeyUp, 'F');
+    app.RunPasses(20);
+    EXPECT_TRUE(app.mDebugKeysEnabled);
+    ASSERT_TRUE(app.mShowFPS);
+    EXPECT_EQ(app.mShowFPSMode, 0);
+    const tovak::popcap::DeveloperOverlay& overlay = app.developer_overlay();
+    ASSERT_EQ(overlay.lines().size(), 9u);
+    EXPECT_EQ(overlay.lines()[8], "desktop size: 1920x1080");
+    EXPECT_GT(overlay.peak_draw_calls(), 0); // the renderer's counts of drawn frames
+    EXPECT_GT(overlay.peak_private_mb(), 0.0f);
+
+    // Ctrl+F steps through the display modes 1 and 2, then hides the display.
+    for (int mode : {1, 2, -1}) {
+        key(Sexy::WindowEvent::KeyDown, 'F');
+        key(Sexy::WindowEvent::KeyUp, 'F');
+        app.RunPasses(3);
+        EXPECT_EQ(app.mShowFPS, mode >= 0);
+        if (mode >= 0) {
+            EXPECT_EQ(app.mShowFPSMode, mode);
+        }
     }
 }

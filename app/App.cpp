@@ -440,7 +440,7 @@ void App::DrawFrame()
     }
     // Reading the process's memory costs a file read, so it is measured only while shown.
     if (mShowFPS)
-        frame.private_bytes = win32::process_private_bytes();
+        frame.private_bytes = process_private_bytes();
     impl_->overlay.frame_drawn(frame);
 }
 
@@ -460,7 +460,7 @@ void App::DrawOverlay(Sexy::Graphics* g)
     }
     impl_->overlay.refresh([this] {
         DeveloperOverlay::System s; // no sound manager yet: its counts stay 0
-        s.private_bytes = win32::process_private_bytes();
+        s.private_bytes = process_private_bytes();
         uint64_t total = 0, available = 0;
         if (win32::machine_memory(total, available))
             s.available_bytes = available;

@@ -31,6 +31,7 @@ class SizedResource : public tovak::resources::Resource {
 public:
     SizedResource(const std::string& path, uint32_t size) : Resource(BasicStrDup(path), BasicStrDup("")), size_(size) {}
     uint32_t memory_size() const override { return size_; }
+    bool is_empty() const override { return size_ == 0; }
 
 private:
     uint32_t size_;
@@ -43,7 +44,7 @@ public:
     {
         while (!open.load())
             std::this_thread::yield();
-        return std::make_shared<SizedResource>(path, 1000);
+        return std::make_shared<SizedResource>(path, path.rfind("gone/", 0) == 0 ? 0 : 1000);
     }
     std::atomic<bool> open{true};
 };
@@ -202,6 +203,12 @@ TEST(AppLoading, DeveloperKeysReachTheManager)
         EXPECT_EQ(grm.loaded_count(), 1u);
         app.key('G', false); // no Ctrl: nothing
         app.key('M', true);
+
+        // F2 lets the manager drop what became empty.
+        grm.load(BasicStrDup("gated"), "gone/1", "");
+        EXPECT_EQ(grm.loaded_count(), 2u);
+        app.key(Sexy::KEYCODE_F2, false);
+        EXPECT_EQ(grm.loaded_count(), 1u);
     });
     EXPECT_NE(log.find("Total resources memory: 2000\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Using resources memory: 1000\n"), std::string::npos) << log;

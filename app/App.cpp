@@ -2,14 +2,18 @@
 
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/DeveloperOverlay.h"
 #include "app/Configuration.h"
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
+#include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
+#include "media/D3DInterface.h"
 #include "paklib/LooseFiles.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
+#include "resources/GroupResourceManager.h"
 #include "resources/ResourcesWalker.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
@@ -21,12 +25,17 @@
 #include "tovak/popcap/gui/ScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
+#include "sexy/SysFont.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowMessage.h"
 
 #include "win32/Folders.h"
+#include "win32/MessageBox.h"
 #include "win32/Process.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace tovak::popcap {
 
@@ -35,6 +44,15 @@ App* g_app = nullptr;
 
 const char* const common_manager_id = "common_property_manager_id";
 const char* const lang_manager_id = "lang_property_manager_id";
+
+int g_device_failures = 0;
+
+// The usage-statistics client is not in the program yet; its events go to the log meanwhile.
+void send_usage_event(const std::string& text)
+{
+    if (auto s = logs::info().stream())
+        s << "usage event: " << text << std::endl;
+}
 } // namespace
 
 // An invisible widget whose update runs the application's per-update step.
@@ -74,17 +92,21 @@ public:
     std::shared_ptr<PropertyManagerSelecter> selecter;
     std::unique_ptr<Sexy::D3DAppRenderer> renderer; // draws every frame through Direct3D
     ResourceSetup resources;
+    std::optional<MemoryUsageScope> resource_manager_scope; // around the manager and its loaders
+    DeveloperOverlay overlay;
+    std::unique_ptr<Sexy::SysFont> overlay_font; // made when the overlay is first shown
+    bool overlay_shown = false;
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
 
 void App_Impl_::per_update_step()
 {
-    const uint64_t ms = static_cast<uint64_t>(static_cast<int64_t>(owner->mUpdateDuration));
+    frame_time_ms = static_cast<uint64_t>(static_cast<int64_t>(owner->mUpdateDuration));
     if (loading_under_way)
         check_loading_finished();
     if (screen_system) {
-        last_frame_seconds = static_cast<float>(ms) / 1000.0f;
+        last_frame_seconds = static_cast<float>(frame_time_ms) / 1000.0f;
         screen_system->update(last_frame_seconds);
     }
     if (owner->should_quit())
@@ -93,8 +115,12 @@ void App_Impl_::per_update_step()
 
 bool App_Impl_::check_loading_finished()
 {
-    // The group resource manager is not built yet: nothing is ever pending.
+    if (resources::GroupResourceManager* grm = resources.manager(); grm && !grm->is_waiting_done())
+        return false;
     if (loading_under_way) {
+        const uint64_t ms = loading.elapsed_ms();
+        if (ms > 50)
+            send_usage_event("loading_time&time=" + std::to_string(ms) + "&groups=" + requested_groups);
         requested_groups.clear();
         loading_under_way = false;
     }
@@ -243,6 +269,52 @@ void App::MakeWindow()
         fit_window_into_work_area();
 }
 
+bool App::FitFullScreenSize(int& width, int& height)
+{
+    if (width <= 0 || height <= 0 || g::d3d::mode_exists(static_cast<UINT>(width), static_cast<UINT>(height)))
+        return false;
+    UINT w = static_cast<UINT>(width), h = static_cast<UINT>(height);
+    g::d3d::find_mode_by_aspect(w, h, static_cast<UINT>(std::max(mWindowWidth, 0)),
+                                static_cast<UINT>(std::max(mWindowHeight, 0)),
+                                static_cast<float>(width) / static_cast<float>(height));
+    if (w == static_cast<UINT>(width) && h == static_cast<UINT>(height))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool App::Check3DAcceleration(bool deviceReady)
+{
+    if (deviceReady) {
+        g_device_failures = 0;
+        return true;
+    }
+    ++g_device_failures;
+    if (g_device_failures >= 4) {
+        if (mIsWindowed) {
+            Shutdown();
+            win32::message_box(mHWnd, "This application requires 3D Acceleration to run.", "You need 3D Acceleration",
+                               win32::MB_ICONERROR);
+        } else {
+            SwitchScreenMode(true, true);
+        }
+        return false;
+    }
+    if (g_device_failures == 2)
+        SwitchScreenMode(!mIsWindowed, true);
+    return !mShutdown;
+}
+
+int device_failures() { return g_device_failures; }
+
+uint32_t process_private_bytes()
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(win32::process_private_bytes(), UINT32_MAX));
+}
+
+bool resolve_touch_functions() { return false; }
+
 void App::fit_window_into_work_area()
 {
     Sexy::Rect window, client;
@@ -284,11 +356,21 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
     if (message == Sexy::WM_KEYDOWN) {
         const bool ctrl = mWidgetManager->IsKeyDown(Sexy::KEYCODE_CONTROL);
         const auto key = static_cast<int>(wParam);
-        if (ctrl && key == 'M') {
+        resources::GroupResourceManager* grm = group_resource_manager();
+        if (ctrl && key == 'C' && mDebugKeysEnabled) {
+            if (grm)
+                grm->free_memory_now();
+        } else if (ctrl && key == 'G' && mDebugKeysEnabled) {
+            if (grm)
+                grm->write_group_log("grm_groups.log");
+        } else if (ctrl && key == 'M') {
+            resources::MemoryStatistics totals;
+            if (grm)
+                grm->memory_statistics(totals);
             if (auto s = logs::info().stream())
-                s << "Total resources memory: 0" << std::endl;
+                s << "Total resources memory: " << totals.total_bytes << std::endl;
             if (auto s = logs::info().stream())
-                s << "Using resources memory: 0" << std::endl;
+                s << "Using resources memory: " << totals.in_use_bytes << std::endl;
         } else if (ctrl && key == 'P') {
             if (frame_profiling()) {
                 write_frame_profile();
@@ -303,6 +385,8 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
         } else if (key == Sexy::KEYCODE_F2) {
             if (paklib::has_loose_file_list())
                 paklib::scan_loose_files();
+            if (grm)
+                grm->refresh_resources();
         }
     }
     if (impl_->screen_system)
@@ -333,12 +417,66 @@ bool App::UpdateApp()
 {
     begin_profiled_frame();
     const bool running = Sexy::SexyAppBase::UpdateApp();
-    end_profiled_frame();
+    impl_->overlay.add_frame_time(end_profiled_frame());
     return running;
 }
 
+void App::DrawFrame()
+{
+    const int drawn = mDrawCount;
+    Sexy::SexyAppBase::DrawFrame();
+    if (mDrawCount == drawn)
+        return;
+    DeveloperOverlay::Frame frame;
+    if (Sexy::D3DInterface* current = Sexy::D3DInterface::current(); current && current->app() == this) {
+        Sexy::D3DInterface& renderer = *current;
+        const g::d3d::SceneStatistics& counts = renderer.device().statistics();
+        frame.triangles = counts.triangles;
+        frame.render_states = counts.render_states;
+        frame.draw_calls = counts.draw_calls;
+        frame.texture_changes = counts.textures;
+        if (mShowFPS)
+            frame.texture_bytes = static_cast<uint64_t>(std::max(renderer.texture_memory_size(), 0));
+    }
+    // Reading the process's memory costs a file read, so it is measured only while shown.
+    if (mShowFPS)
+        frame.private_bytes = process_private_bytes();
+    impl_->overlay.frame_drawn(frame);
+}
+
+void App::DrawOverlay(Sexy::Graphics* g)
+{
+    if (!mShowFPS || !g) {
+        impl_->overlay_shown = false;
+        return;
+    }
+    if (!impl_->overlay_shown) {
+        impl_->overlay_shown = true;
+        impl_->overlay.reset();
+    }
+    if (!impl_->overlay_font) {
+        impl_->overlay_font = std::make_unique<Sexy::SysFont>(this, "Tahoma", 8);
+        impl_->overlay.set_font(impl_->overlay_font.get());
+    }
+    impl_->overlay.refresh([this] {
+        DeveloperOverlay::System s; // no sound manager yet: its counts stay 0
+        s.private_bytes = process_private_bytes();
+        uint64_t total = 0, available = 0;
+        if (win32::machine_memory(total, available))
+            s.available_bytes = available;
+        const Sexy::Rect desktop = GetDesktopRect();
+        s.desktop_width = desktop.mWidth;
+        s.desktop_height = desktop.mHeight;
+        return s;
+    });
+    impl_->overlay.draw(*g, mShowFPSMode, mWidth, mHeight, mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+}
+
+const DeveloperOverlay& App::developer_overlay() const { return impl_->overlay; }
+
 void App::InitResourceManager()
 {
+    impl_->resource_manager_scope.emplace("create_resource_manager");
     resources::set_resources_reload_enabled(config::app_resources_enable_reload.value());
     popcap_game::set_write_objects_duplicates(config::write_objects_dublicates.value());
     impl_->resources.create_manager(impl_->group_state_file, impl_->resource_revision, config::app_grm_create.value());
@@ -350,6 +488,7 @@ void App::InitResourceLoaders()
         run_quality_test();
         return impl_->quality_level;
     });
+    impl_->resource_manager_scope.reset();
 }
 
 void App::run_quality_test()
@@ -368,5 +507,31 @@ void App::set_common_properties_file(const std::string& path) { impl_->common_pr
 void App::set_language_properties_file(const std::string& path) { impl_->language_properties_file = path; }
 uint64_t App::frame_time_ms() const { return impl_->frame_time_ms; }
 float App::last_frame_seconds() const { return impl_->last_frame_seconds; }
+
+void App::queue_resource_group(const std::string& name)
+{
+    if (resources::GroupResourceManager* grm = group_resource_manager())
+        grm->wait_for(BasicStrDup(name));
+    if (!impl_->requested_groups.empty())
+        impl_->requested_groups += ',';
+    impl_->requested_groups += name;
+}
+
+void App::start_loading(resources::WaitEstimate* estimate)
+{
+    if (!impl_->loading_under_way)
+        impl_->loading.restart(0);
+    impl_->loading_under_way = true;
+    if (resources::GroupResourceManager* grm = group_resource_manager())
+        grm->flush_waits(estimate);
+}
+
+float App::loading_progress() const
+{
+    const resources::GroupResourceManager* grm = group_resource_manager();
+    return grm ? grm->progress() : 1.0f;
+}
+
+bool App::check_loading_finished() { return impl_->check_loading_finished(); }
 
 } // namespace tovak::popcap

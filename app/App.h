@@ -17,10 +17,12 @@ class ScreenSystem;
 
 namespace tovak::resources {
 class GroupResourceManager;
-}
+struct WaitEstimate;
+} // namespace tovak::resources
 
 namespace tovak::popcap {
 
+class DeveloperOverlay;
 class PropertyManagerSelecter;
 class App_Impl_;
 
@@ -31,11 +33,20 @@ public:
 
     // The framework's operations, as the application changes them.
     void MakeWindow() override;
+    // Full screen on a desktop size no display mode has: the smallest mode of about the desktop's
+    // proportions that still holds the window's size.
+    bool FitFullScreenSize(int& width, int& height) override;
+    // The policy when the device cannot be made: the second failure in a row tries the other
+    // screen mode; from the fourth on, full screen falls back to windowed, and windowed stops the
+    // application with the message "This application requires 3D Acceleration to run.".
+    bool Check3DAcceleration(bool deviceReady) override;
     void Init() override;
     bool WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false) override;
     bool UpdateAppStep(bool* updated) override;
     bool UpdateApp() override;
+    void DrawFrame() override;                  // and notes the drawn frame's figures
+    void DrawOverlay(Sexy::Graphics* g) override; // the developer overlay
     void InitResourceManager() override; // makes and starts the group resource manager
     void InitResourceLoaders() override; // its loaders and data path replacers
     // Measures the machine's quality level when the test video exists.
@@ -60,8 +71,18 @@ public:
     int quality_level() const;
     void set_common_properties_file(const std::string& path);
     void set_language_properties_file(const std::string& path);
-    uint64_t frame_time_ms() const;
+    uint64_t frame_time_ms() const; // of the current update
     float last_frame_seconds() const;
+
+    // Loading through the group resource manager, timed for the usage report. A loading screen
+    // queues its groups, starts the loading (the estimate is filled for it), polls the progress
+    // and ends when check_loading_finished answers true.
+    void queue_resource_group(const std::string& name);
+    void start_loading(resources::WaitEstimate* estimate = nullptr);
+    float loading_progress() const;
+    // True once the manager is idle; then reports a loading that took more than 50 ms
+    // ("loading_time&time=<ms>&groups=<names>") and forgets the queued names.
+    bool check_loading_finished();
 
     // Configuration (run by start-up and again by Init, where it stops after the paths).
     void load_application_configuration();
@@ -72,6 +93,8 @@ public:
 
     // The window's placement: fitted into the desktop's work area and centred.
     void fit_window_into_work_area();
+
+    const DeveloperOverlay& developer_overlay() const;
 
     App_Impl_& impl() { return *impl_; }
 
@@ -85,6 +108,14 @@ struct WindowFit {
     int x, y, width, height;
 };
 WindowFit fit_window(const Sexy::Rect& work, const Sexy::Rect& window, int client_width, int client_height);
+
+// Device initialisations that failed in a row, for the process; a successful one resets it.
+int device_failures();
+
+// The process's private bytes (saturated to 32 bits; 0 when they cannot be measured).
+uint32_t process_private_bytes();
+// The touch-input functions of the system; there are none here, so touch input is never registered.
+bool resolve_touch_functions();
 
 // "app/@dt" as the update step in milliseconds: round(dt * 1000), at least 1.
 uint64_t frame_time_from_dt(float dt);

@@ -58,7 +58,7 @@ void keep_frame(uint64_t duration_ms, uint32_t frame, const std::string& report)
         p.slowest.erase(p.slowest.begin());
 }
 
-void end_profiled_frame()
+uint64_t end_profiled_frame()
 {
     FrameProfile& p = profile();
     const int64_t now = static_cast<int64_t>(clock_now());
@@ -72,6 +72,7 @@ void end_profiled_frame()
         }
     }
     ++p.frame;
+    return duration;
 }
 
 const std::multimap<uint64_t, std::pair<uint32_t, std::string>>& kept_frames() { return profile().slowest; }

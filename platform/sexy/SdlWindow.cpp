@@ -275,13 +275,23 @@ bool window_rect(WindowDriver& d, Rect& out)
     return true;
 }
 
+bool full_screen(const Sdl& s)
+{
+    return (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// Full screen keeps the desktop's own mode: the client area is the renderer's logical size, which
+// SDL scales to the display, and sizing the window chooses that size.
 bool client_rect(WindowDriver& d, Rect& out)
 {
     Sdl& s = state(d);
     if (!s.window)
         return false;
-    int w, h;
-    SDL_GetWindowSize(s.window, &w, &h);
+    int w = 0, h = 0;
+    if (full_screen(s) && s.renderer)
+        SDL_RenderGetLogicalSize(s.renderer, &w, &h);
+    if (w <= 0 || h <= 0)
+        SDL_GetWindowSize(s.window, &w, &h);
     out = Rect(0, 0, w, h);
     return true;
 }
@@ -289,8 +299,13 @@ bool client_rect(WindowDriver& d, Rect& out)
 void move_window(WindowDriver& d, int x, int y, int width, int height)
 {
     Sdl& s = state(d);
-    if (!s.window || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+    if (!s.window)
         return;
+    if (full_screen(s)) {
+        if (s.renderer && width > 0 && height > 0)
+            SDL_RenderSetLogicalSize(s.renderer, width, height);
+        return;
+    }
     int top, left, bottom, right;
     borders(s.window, top, left, bottom, right);
     SDL_SetWindowSize(s.window, std::max(1, width - left - right), std::max(1, height - top - bottom));

@@ -197,6 +197,11 @@ void SexyAppBase::UpdateFramesF(float frac) { mWidgetManager->UpdateFrameF(frac)
 
 void SexyAppBase::DrawFrame()
 {
+    if (mFrameRenderer && mHWnd && !mFrameRenderer->device_ready()) {
+        MakeWindow(); // the device initialisation again
+        if (mShutdown || !mFrameRenderer || !mFrameRenderer->device_ready())
+            return;
+    }
     if (mFrameRenderer) {
         if (Image* screen = mFrameRenderer->begin_frame()) {
             Graphics g(screen);
@@ -277,18 +282,32 @@ void SexyAppBase::MakeWindow()
         mDriver->create_window(*mDriver, spec);
     }
     mHWnd = mDriver->self;
+
+    // A full-screen window takes a size the display can show.
+    if (!mIsWindowed) {
+        const Rect desktop = mDriver->desktop(*mDriver);
+        int width = desktop.mWidth, height = desktop.mHeight;
+        if (FitFullScreenSize(width, height))
+            mDriver->move_window(*mDriver, 0, 0, width, height);
+    }
+
+    if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
+        mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
+    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
+    bool deviceReady = true;
+    if (mFrameRenderer) {
+        mFrameRenderer->window_made(*this);
+        deviceReady = mFrameRenderer->device_ready();
+    }
+    if (!Check3DAcceleration(deviceReady) || mShutdown)
+        return;
+
     mActive = mHasFocus = true;
     mMinimized = false;
     mWidgetManager->GotFocus();
     if (mIcon)
         mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
     mDriver->set_cursor(*mDriver, mCursorNum);
-
-    if (!mScreenImage || mScreenImage->mWidth != mWidth || mScreenImage->mHeight != mHeight)
-        mScreenImage = std::make_unique<MemoryImage>(mWidth, mHeight);
-    mWidgetManager->Resize(Rect(0, 0, mWidth, mHeight), Rect(mLetterboxX, mLetterboxY, mWidth, mHeight));
-    if (mFrameRenderer)
-        mFrameRenderer->window_made(*this);
 }
 
 void SexyAppBase::SetFrameRenderer(FrameRenderer* renderer)
@@ -385,6 +404,25 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
             mIs3x4 = !mIs3x4;
             SwitchScreenMode(mIsWindowed, true, true);
             break;
+        }
+        // Ctrl+Alt+D switches the debug keys; with them on, Ctrl+F steps the frame-rate display
+        // through its display modes 0, 1 and 2 and then off.
+        if (!e.repeat && wm.IsKeyDown(KEYCODE_CONTROL)) {
+            if (e.key == 'D' && wm.IsKeyDown(KEYCODE_MENU)) {
+                mDebugKeysEnabled = !mDebugKeysEnabled;
+                break;
+            }
+            if (e.key == 'F' && mDebugKeysEnabled && !wm.IsKeyDown(KEYCODE_MENU)) {
+                if (!mShowFPS) {
+                    mShowFPS = true;
+                    mShowFPSMode = 0;
+                } else if (mShowFPSMode < 2) {
+                    ++mShowFPSMode;
+                } else {
+                    mShowFPS = false;
+                }
+                break;
+            }
         }
         wm.KeyDown(static_cast<KeyCode>(e.key));
         break;

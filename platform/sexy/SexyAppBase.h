@@ -1,6 +1,10 @@
 #pragma once
 // The application: the window, its widget manager and the main loop.
 //
+// MakeWindow makes the window, lets the frame renderer take it (its device initialisation) and
+// hands the outcome to Check3DAcceleration, which may end the window's set-up there; a tick that
+// finds the renderer without a device makes the window again, so a failed device is retried.
+//
 // The main loop runs passes until the application shuts down. A pass runs steps until one of them
 // made an update or had nothing to do. A step handles one pending window message or, when the
 // frame time has passed, makes one tick: UpdateFrames, UpdateFramesF and, unless minimised,
@@ -35,6 +39,8 @@ class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
     virtual void window_made(SexyAppBase& app) = 0;
+    // False while the device could not be made on the current window.
+    virtual bool device_ready() const { return true; }
     virtual Image* begin_frame() = 0;
     virtual void end_frame() = 0;
 };
@@ -64,6 +70,20 @@ public:
 
     // (Re)creates the window in the current shape and mode.
     virtual void MakeWindow();
+    // In full screen, before the device takes the window: a desktop size the display cannot show
+    // may be replaced by one it can (true when width and height were changed).
+    virtual bool FitFullScreenSize(int& width, int& height)
+    {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    // The outcome of the device initialisation on a new window; false ends MakeWindow there.
+    virtual bool Check3DAcceleration(bool deviceReady)
+    {
+        (void)deviceReady;
+        return true;
+    }
     // Windowed or full screen; remakes the window when the mode changes or when forced.
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false);
     // Sees every window message first (WindowMessage.h); true handles it, so the framework's own
@@ -125,8 +145,8 @@ public:
     bool mHasFocus = false;
     bool mMinimized = false;
     bool mShutdown = false;
-    bool mDebugKeysEnabled = false;
-    bool mShowFPS = false; // the frame-rate display, with its display mode
+    bool mDebugKeysEnabled = false; // Ctrl+Alt+D
+    bool mShowFPS = false; // the frame-rate display, with its display mode (Ctrl+F with the debug keys)
     int mShowFPSMode = 0;
 
     // Timing.

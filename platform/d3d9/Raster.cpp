@@ -1709,6 +1709,53 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     r->~Raster();
 }
 
+namespace {
+
+// Linear stretches row by row: each destination row is the mix of two source rows' horizontal
+// mixes, and each source row is mixed once for the destination rows that sample it. The bytes
+// of the general sampler: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy) at the same coordinates.
+// Alpha forced by an X8 target is forced on the texels first; a mix of opaque texels stays opaque.
+void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr, int32_t du, int32_t dv)
+{
+    const RasterKernels& k = raster_kernels();
+    const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    uint32_t store_or = 0;
+    const bool direct = is_direct_argb(dst.format, &store_or);
+    const uint32_t m = sub.or_mask | store_or;
+    std::unique_ptr<uint32_t[]> mem(new uint32_t[size_t(dw) * 3]);
+    uint32_t* mix[2] = {mem.get(), mem.get() + dw};
+    uint32_t* line = mem.get() + 2 * size_t(dw);
+    int32_t mixed_row[2] = {-1, -1};
+    // The mix of source row y, keeping the buffer that holds row `keep`.
+    auto mixed = [&](int32_t y, int32_t keep) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+            if (mixed_row[i] == y)
+                return mix[i];
+        const int i = mixed_row[0] == keep ? 1 : 0;
+        k.bilinear_row_mix(mix[i], sub.texels + size_t(y) * size_t(sub.pitch), sub.width, m, du / 2, du, dw);
+        mixed_row[i] = y;
+        return mix[i];
+    };
+    const int32_t bytes = format_bytes(dst.format);
+    for (int32_t y = 0; y < dh; ++y) {
+        const int32_t t = dv / 2 + dv * y - 32768;
+        const int32_t y0 = std::clamp(t >> 16, 0, sub.height - 1);
+        const int32_t y1 = std::clamp((t >> 16) + 1, 0, sub.height - 1);
+        const uint32_t fy = uint32_t(t >> 8) & 255;
+        uint8_t* row = dst.bits + size_t(dr.top + y) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
+        uint32_t* out = direct ? reinterpret_cast<uint32_t*>(row) : line;
+        const uint32_t* a = mixed(y0, -1);
+        if (fy == 0 || y1 == y0)
+            std::memcpy(out, a, size_t(dw) * 4);
+        else
+            k.lerp_spans(out, a, mixed(y1, y0), fy, dw);
+        if (!direct)
+            encode_row(dst.format, line, row, dw);
+    }
+}
+
+} // namespace
+
 void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, const RECT& dr, bool linear)
 {
     TexLevelView sub = src;
@@ -1716,6 +1763,11 @@ void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, con
     sub.width = sr.right - sr.left;
     sub.height = sr.bottom - sr.top;
     const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    if (linear && row_mixes_on.load(std::memory_order_relaxed) && sub.width < 16384 && sub.height < 16384) {
+        // Every coordinate lies in [0, size << 16]: 32 bits and the row-mix kernel's range.
+        stretch_rows(sub, dst, dr, int32_t((int64_t(sub.width) << 16) / dw), int32_t((int64_t(sub.height) << 16) / dh));
+        return;
+    }
     const int32_t bytes = format_bytes(dst.format);
     const SampleJob job{&sub, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, 0};
     const SampleFn f = linear ? pick_sampler<true>(D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP)

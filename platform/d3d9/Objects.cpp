@@ -153,6 +153,13 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
     v.height = int32_t(desc_.Height);
     if (!bits_)
         return TexLevelView{};
+    switch (desc_.Format) {
+    case D3DFMT_X8R8G8B8: case D3DFMT_R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_X4R4G4B4:
+    case D3DFMT_R3G3B2:
+        v.opaque = true;
+        break;
+    default: break;
+    }
     uint32_t orm = 0;
     if (is_direct_argb(desc_.Format, &orm)) {
         v.texels = reinterpret_cast<const uint32_t*>(bits_.get());

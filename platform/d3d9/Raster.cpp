@@ -557,6 +557,8 @@ private:
     void choose_levels(Planes& p) const;
     void span(const Planes& p, int32_t x, int32_t y, int32_t n);
     void run(const Planes& p, int32_t x, int32_t y, int32_t n);
+    BlendKind blend_for(const Planes& p) const;
+    const uint32_t* texel_row(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t& or_mask) const;
     const uint32_t* sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf);
     const uint32_t* sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
                                    uint32_t* buf);
@@ -584,6 +586,7 @@ private:
     bool alpha_test_ = false;
     uint32_t alpha_func_ = D3DCMP_ALWAYS, alpha_ref_ = 0;
     BlendKind blend_ = BlendKind::Replace;
+    BlendKind cur_blend_ = BlendKind::Replace; // blend_, or a copy for an opaque primitive
     BlendSetup bs_;
     uint32_t store_or_ = 0;
     int32_t target_bytes_ = 4;
@@ -1110,6 +1113,7 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         p.flat_specular = a0.specular;
     }
     choose_levels(p);
+    cur_blend_ = blend_for(p);
 
     const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
     const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
@@ -1214,6 +1218,7 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
     build_planes(p, p0, p1, p2, xs[t0[0]] / 16.0, ys[t0[0]] / 16.0, xs[t0[1]] / 16.0, ys[t0[1]] / 16.0,
                  xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
     choose_levels(p);
+    cur_blend_ = blend_for(p);
     const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
     const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
     for (int64_t yy = py0; yy < py1; ++yy)
@@ -1249,6 +1254,7 @@ void Raster::line(const Vtx& a0, const Vtx& b0, bool last)
     Planes p;
     build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, flat_);
     choose_levels(p);
+    cur_blend_ = blend_for(p);
     const bool xmajor = std::fabs(dx) >= std::fabs(dy);
     const double s0 = xmajor ? a.x : a.y, s1 = xmajor ? b.x : b.y;
     const int64_t i0 = int64_t(std::floor(s0 + 0.5)), i1 = int64_t(std::floor(s1 + 0.5));
@@ -1285,6 +1291,7 @@ void Raster::point(const Vtx& a0)
     Planes p;
     build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, true);
     choose_levels(p);
+    cur_blend_ = blend_for(p);
     span(p, int32_t(px), int32_t(py), 1);
 }
 
@@ -1336,22 +1343,51 @@ void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x
 inline const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
                                       uint32_t* buf)
 {
-    const StagePlanes& sp = p.st[s];
-    if (!sp.level)
+    if (!p.st[s].level)
         return white_span();
-    if (!p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536) {
-        // Point samples of whole texels along one row (1:1 quads): the texture row itself.
-        const TexLevelView& l = *sp.level;
-        const int64_t first = sp.u_at(x, y) >> 16, row = sp.v_at(x, y) >> 16;
-        if (first >= 0 && first + n <= l.width && row >= 0 && row < l.height) {
-            const uint32_t* src = l.texels + row * l.pitch + first;
-            if (l.or_mask == 0)
-                return src;
-            k_.copy_or(buf, src, n, l.or_mask);
-            return buf;
-        }
+    uint32_t orm = 0;
+    if (const uint32_t* row = texel_row(p, s, x, y, n, orm)) {
+        if (orm == 0)
+            return row;
+        k_.copy_or(buf, row, n, orm);
+        return buf;
     }
     return sample_general(p, s, x, y, n, buf);
+}
+
+// Point samples of whole texels along one row (1:1 quads): the texture row itself, before its
+// OR mask; null for other spans.
+inline const uint32_t* Raster::texel_row(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
+                                         uint32_t& or_mask) const
+{
+    const StagePlanes& sp = p.st[s];
+    if (!sp.level || p.persp || sp.linear || sp.dv != 0 || sp.du != 65536)
+        return nullptr;
+    const TexLevelView& l = *sp.level;
+    const int64_t first = sp.u_at(x, y) >> 16, row = sp.v_at(x, y) >> 16;
+    if (first < 0 || first + n > l.width || row < 0 || row >= l.height)
+        return nullptr;
+    or_mask = l.or_mask;
+    return l.texels + row * l.pitch + first;
+}
+
+// Blends that give the source itself where its alpha is 255 copy the primitives whose every
+// source pixel is opaque: an opaque texture (or none, white) without a border colour, times an
+// opaque flat colour.
+BlendKind Raster::blend_for(const Planes& p) const
+{
+    if (blend_ != BlendKind::SrcAlpha && blend_ != BlendKind::SrcAlphaSep && blend_ != BlendKind::Premul)
+        return blend_;
+    const bool opaque_diffuse = !p.gouraud && (p.flat_diffuse >> 24) == 255;
+    if (combine_ == Combine::PassDiffuse)
+        return opaque_diffuse ? BlendKind::Replace : blend_;
+    if (combine_ != Combine::Texture && (combine_ != Combine::TextureModDiffuse || !opaque_diffuse))
+        return blend_;
+    const StageCfg& c = stage_[0];
+    const TexLevelView* l = p.st[0].level;
+    if (l && (!l->opaque || c.addr_u == D3DTADDRESS_BORDER || c.addr_v == D3DTADDRESS_BORDER))
+        return blend_;
+    return BlendKind::Replace;
 }
 
 const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
@@ -1581,7 +1617,7 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
 
 void Raster::blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n)
 {
-    switch (blend_) {
+    switch (cur_blend_) {
     case BlendKind::Replace: k_.copy_or(out, src, n, store_or_); return;
     case BlendKind::SrcAlpha: k_.blend_src_alpha(out, dst, src, n, store_or_); return;
     case BlendKind::SrcAlphaSep: k_.blend_src_alpha_sep(out, dst, src, n, store_or_); return;
@@ -1625,6 +1661,17 @@ void Raster::write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t 
 
 void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
 {
+    if (cur_blend_ == BlendKind::Replace && target_direct_ && !alpha_test_ &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
+        // A copy of whole texels along one texture row: straight from the texture to the target.
+        uint32_t orm = 0;
+        if (const uint32_t* row = texel_row(p, 0, x, y, n, orm)) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.copy_or(d, row, n, store_or_ | orm);
+            return;
+        }
+    }
     const uint32_t* src;
     switch (combine_) {
     case Combine::PassDiffuse:
@@ -1644,7 +1691,7 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
         if (!p.gouraud) {
             if (p.flat_diffuse == 0xFFFFFFFFu) {
                 src = t;
-            } else if (blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
+            } else if (cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
                 // The common tinted blit: product and blend in one pass over the target.
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
                 k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);

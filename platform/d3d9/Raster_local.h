@@ -14,13 +14,15 @@ inline constexpr int32_t tss_count = 33;
 inline constexpr int32_t samp_count = 14;
 inline constexpr int32_t rs_count = 256;
 
-// One mip level as 0xAARRGGBB texels; or_mask is OR-ed into every texel (X8R8G8B8 storage).
+// One mip level as 0xAARRGGBB texels; or_mask is OR-ed into every texel (X8R8G8B8 storage);
+// opaque: every texel reads with alpha 255 (a format without alpha).
 // (No member initializers: draw calls set up only the levels they use.)
 struct TexLevelView {
     const uint32_t* texels;
     int32_t width, height;
     int32_t pitch; // in texels
     uint32_t or_mask;
+    bool opaque;
 };
 
 struct StageTexture {

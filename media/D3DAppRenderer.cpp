@@ -12,17 +12,8 @@ namespace Sexy {
 
 namespace {
 
-// Whether every pixel of a row has alpha 255.
-bool row_opaque(const uint32_t* row, int width)
-{
-    uint32_t all = 0xFFFFFFFFu;
-    for (int x = 0; x < width; ++x)
-        all &= row[x];
-    return (all >> 24) == 0xFFu;
-}
-
-// The back buffer as A8R8G8B8 rows for the window layer; X8R8G8B8 frames get opaque alpha. A
-// frame whose alpha is opaque already (the rasterizer stores X8 pixels so) goes as it is.
+// The back buffer as A8R8G8B8 rows for the window layer; X8R8G8B8 frames get opaque alpha, and
+// go as they are when the device knows their alpha bits read 255 already.
 void send_to_window(SexyAppBase& app, const d3d9::PresentedFrame& frame)
 {
     WindowDriver* driver = app.GetWindowDriver();
@@ -33,13 +24,8 @@ void send_to_window(SexyAppBase& app, const d3d9::PresentedFrame& frame)
     auto row_at = [&](int y) {
         return reinterpret_cast<const uint32_t*>(frame.pixels + static_cast<size_t>(y) * frame.pitch);
     };
-    const bool force_alpha = frame.format == D3DFMT_X8R8G8B8;
-    int first_open = frame.height; // the first row that needs its alpha made opaque
-    if (force_alpha && frame.pitch % 4 == 0)
-        for (int y = 0; y < frame.height && first_open == frame.height; ++y)
-            if (!row_opaque(row_at(y), frame.width))
-                first_open = y;
-    if (frame.pitch % 4 == 0 && (!force_alpha || first_open == frame.height)) {
+    const bool force_alpha = frame.format == D3DFMT_X8R8G8B8 && !frame.opaque_alpha;
+    if (frame.pitch % 4 == 0 && !force_alpha) {
         driver->present(*driver, row_at(0), frame.width, frame.height, frame.pitch / 4, 0, 0);
         return;
     }

@@ -117,6 +117,8 @@ HRESULT Surface_Impl_::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD 
         r = *rect;
     }
     locked_ = true;
+    if (!(flags & D3DLOCK_READONLY))
+        x_bits_open_ = true;
     locked->Pitch = pitch_;
     locked->pBits = bits_.get() + size_t(r.top) * size_t(pitch_) + size_t(r.left) * size_t(bytes_);
     if (container_ && !(flags & (D3DLOCK_READONLY | D3DLOCK_NO_DIRTY_UPDATE)))

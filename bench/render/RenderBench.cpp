@@ -307,6 +307,32 @@ void BM_RendererFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The scene's 400 glyph quads alone: the set-up cost of small draws. Items are quads.
+void BM_GlyphQuads(benchmark::State& state)
+{
+    OurRenderer ours;
+    if (!ours.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    Sexy::D3dScreenImage* screen = ours.renderer->screen_image();
+    Sexy::Image* atlas = ours.images[5].get();
+    int64_t quads = 0;
+    for (auto _ : state) {
+        Sexy::Graphics3D g(screen);
+        screen->begin_draw(&g);
+        for (const Draw& d : ours.scene_.draws)
+            if (d.op == Glyph) {
+                g.DrawImage(atlas, int(d.x), int(d.y), Sexy::Rect(d.sx, d.sy, d.sw, d.sh));
+                ++quads;
+            }
+        screen->end_draw();
+    }
+    ours.renderer->present();
+    state.SetItemsProcessed(quads);
+}
+BENCHMARK(BM_GlyphQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // Destination -> source for pixman, from the box's corner: the inverse of the renderer's scale to
 // the whole-pixel destination size, or of its turn about the sprite's centre (x' = x cos a + y sin a,
 // y' = y cos a - x sin a on screen).

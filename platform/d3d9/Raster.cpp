@@ -1221,9 +1221,28 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
     cur_blend_ = blend_for(p);
     const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
     const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
+    if (px0 >= px1)
+        return true;
+    const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
+    if (width <= chunk && target_direct_ && !alpha_test_ &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
+        // Small blits of whole texels (glyphs, 1:1 sprites): each row is the texture row, blended
+        // or copied straight onto the target row; what run would do, without its dispatch.
+        for (int64_t yy = py0; yy < py1; ++yy) {
+            uint32_t orm = 0;
+            const uint32_t* row = texel_row(p, 0, x, int32_t(yy), width, orm);
+            if (!row || orm != 0) {
+                span(p, x, int32_t(yy), width);
+                continue;
+            }
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
+            blend_into(d, d, row, width);
+        }
+        return true;
+    }
     for (int64_t yy = py0; yy < py1; ++yy)
-        if (px0 < px1)
-            span(p, int32_t(px0), int32_t(yy), int32_t(px1 - px0));
+        span(p, x, int32_t(yy), width);
     return true;
 }
 

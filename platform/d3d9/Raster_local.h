@@ -35,7 +35,7 @@ struct DrawState {
     const DWORD (*tss)[tss_count] = nullptr;  // per stage
     const DWORD (*samp)[samp_count] = nullptr; // per sampler
     StageTexture tex[max_stages];
-    D3DMATRIX world{}, view{}, projection{}, texture[max_stages]{};
+    D3DMATRIX world, view, projection, texture[max_stages]; // set by every draw call
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
 };

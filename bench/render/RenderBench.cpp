@@ -298,6 +298,10 @@ void BM_RendererFrame(benchmark::State& state)
         state.SkipWithError("no device");
         return;
     }
+    // One frame before the clock, as the peers draw theirs for the picture check: the images
+    // get their textures.
+    ours.draw();
+    ours.renderer->present();
     for (auto _ : state) {
         ours.draw();
         ours.renderer->present();

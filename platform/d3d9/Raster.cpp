@@ -190,18 +190,19 @@ inline int64_t to_fixed(double v)
 
 enum AddrKind { AddrClamp, AddrWrap, AddrOther };
 
+// Set by Raster::setup for the stages in use, and read for those only.
 struct StageCfg {
-    uint32_t cop = 1, carg1 = 2, carg2 = 1, carg0 = 1;
-    uint32_t aop = 1, aarg1 = 2, aarg2 = 1, aarg0 = 1;
-    uint32_t result = D3DTA_CURRENT;
-    uint32_t constant = 0;
-    bool uses_tex = false;
-    const StageTexture* tex = nullptr; // null: reads as opaque white
-    uint32_t addr_u = D3DTADDRESS_WRAP, addr_v = D3DTADDRESS_WRAP;
-    uint32_t mag = D3DTEXF_POINT, min = D3DTEXF_POINT, mip = D3DTEXF_NONE;
-    uint32_t max_mip = 0;
-    float lod_bias = 0;
-    uint32_t border = 0;
+    uint32_t cop, carg1, carg2, carg0;
+    uint32_t aop, aarg1, aarg2, aarg0;
+    uint32_t result;
+    uint32_t constant;
+    bool uses_tex;
+    const StageTexture* tex; // null: reads as opaque white
+    uint32_t addr_u, addr_v;
+    uint32_t mag, min, mip;
+    uint32_t max_mip;
+    float lod_bias;
+    uint32_t border;
 };
 
 // Per primitive: the chosen level and filter of a stage and its coordinate planes in texels.
@@ -592,7 +593,7 @@ private:
     int32_t target_bytes_ = 4;
     bool target_direct_ = true; // A8R8G8B8 or X8R8G8B8 storage
     bool untransformed_ = false;
-    double mvp_[4][4]{};
+    double mvp_[4][4]; // set by draw for untransformed vertices
 
     // Span buffers.
     uint32_t dif_[chunk], spc_[chunk], cur_[chunk], tmp_[chunk], tmp2_[chunk], tmpc_[chunk];

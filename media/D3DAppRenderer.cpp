@@ -12,7 +12,8 @@ namespace Sexy {
 
 namespace {
 
-// The back buffer as A8R8G8B8 rows for the window layer; X8R8G8B8 frames get opaque alpha.
+// The back buffer as A8R8G8B8 rows for the window layer; X8R8G8B8 frames get opaque alpha, and
+// go as they are when the device knows their alpha bits read 255 already.
 void send_to_window(SexyAppBase& app, const d3d9::PresentedFrame& frame)
 {
     WindowDriver* driver = app.GetWindowDriver();
@@ -20,11 +21,19 @@ void send_to_window(SexyAppBase& app, const d3d9::PresentedFrame& frame)
         return;
     if (frame.format != D3DFMT_X8R8G8B8 && frame.format != D3DFMT_A8R8G8B8)
         return;
+    auto row_at = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(frame.pixels + static_cast<size_t>(y) * frame.pitch);
+    };
+    const bool force_alpha = frame.format == D3DFMT_X8R8G8B8 && !frame.opaque_alpha;
+    if (frame.pitch % 4 == 0 && !force_alpha) {
+        driver->present(*driver, row_at(0), frame.width, frame.height, frame.pitch / 4, 0, 0);
+        return;
+    }
     thread_local std::vector<uint32_t> pixels;
     pixels.resize(static_cast<size_t>(frame.width) * frame.height);
-    const uint32_t alpha = frame.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0;
+    const uint32_t alpha = force_alpha ? 0xFF000000u : 0;
     for (int y = 0; y < frame.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(frame.pixels + static_cast<size_t>(y) * frame.pitch);
+        const uint32_t* row = row_at(y);
         uint32_t* out = pixels.data() + static_cast<size_t>(y) * frame.width;
         for (int x = 0; x < frame.width; ++x)
             out[x] = row[x] | alpha;

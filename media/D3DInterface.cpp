@@ -496,12 +496,10 @@ bool D3DInterface::present()
         bars[count++] = RECT{0, 0, W, y};
     if (y + h < H)
         bars[count++] = RECT{0, y + h, W, H};
-    if (has_device()) {
-        if (count)
-            mDevice->clear(count, bars, D3DCLEAR_TARGET, 0, 0, 1.0f);
-        else
-            mDevice->clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
-    }
+    // Only the bars: a frame that covers the client area is drawn over whole (the application
+    // clears its screen at the start of every frame).
+    if (has_device() && count)
+        mDevice->clear(count, bars, D3DCLEAR_TARGET, 0, 0, 1.0f);
     ++mFrameCounter;
     if (mFrameCounter % 50 == 0)
         release_stale_textures();

@@ -1,23 +1,32 @@
 // The frame of a hidden-object scene at 1280x768: an opaque background, 80 alpha sprites of 64x64
 // to 192x192 (a quarter of them stretched or rotated), a 1280x150 alpha panel and 400 glyph-sized
 // quads. Drawn through Graphics -> renderer -> device -> rasterizer -> back buffer and presented;
-// the same draw list composited by pixman and by SDL2's software renderer, for comparison.
-// Frames per second are the items per second.
+// the same draw list composited by pixman and by SDL2's software renderer (the same rotations,
+// destination sizes and bilinear filtering), each peer's picture checked against ours before it
+// is timed. Then the program's whole frame at 1920x1080: the application's update, its draw and
+// the scaled present of the 1280x768 screen, empty as the program draws it today and with the
+// scene on it. Frames per second are the items per second.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "d3d/d3d.h"
 #include "d3d9/Control.h"
 #include "media/D3DInterface.h"
 #include "media/D3dScreenImage.h"
+#include "media/D3DAppRenderer.h"
 #include "media/ExtendedMemoryImage.h"
 #include "media/Graphics3D.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WindowDriver.h"
 
 namespace {
 
@@ -116,15 +125,27 @@ const Scene& scene()
     return s;
 }
 
-void BM_RendererFrame(benchmark::State& state)
+// Where a draw lands: its destination rectangle, for a rotated sprite the box around the turned
+// square.
+struct Box {
+    int x, y, w, h;
+};
+
+Box box_of(const Draw& d)
 {
-    const Scene& s = scene();
-    tovak::g::d3d::init();
-    auto renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
-    if (!renderer->init(nullptr, true, W, H)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    if (d.op == Stretched)
+        return {int(d.x), int(d.y), int(d.w), int(d.h)};
+    if (d.op != Rotated)
+        return {int(d.x), int(d.y), d.sw, d.sh};
+    const float r = (d.w / 2) * (std::fabs(std::cos(d.angle)) + std::fabs(std::sin(d.angle))) + 1;
+    const float cx = d.x + d.w / 2, cy = d.y + d.h / 2;
+    const int x0 = int(std::floor(cx - r)), y0 = int(std::floor(cy - r));
+    return {x0, y0, int(std::ceil(cx + r)) - x0, int(std::ceil(cy + r)) - y0};
+}
+
+// The scene's images as renderer images.
+std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>> make_images(const Scene& s)
+{
     std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>> images;
     for (size_t i = 0; i < s.pixels.size(); ++i) {
         auto image = std::make_unique<Sexy::ExtendedMemoryImage>();
@@ -134,67 +155,232 @@ void BM_RendererFrame(benchmark::State& state)
         image->analyze_pixels();
         images.push_back(std::move(image));
     }
-    Sexy::D3dScreenImage* screen = renderer->screen_image();
-    for (auto _ : state) {
+    return images;
+}
+
+void draw_scene(Sexy::Graphics3D& g, const Scene& s, const std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>>& images)
+{
+    for (const Draw& d : s.draws) {
+        Sexy::Image* image = images[size_t(d.image)].get();
+        g.SetColorizeImages(d.alpha != 255);
+        g.SetColor(Sexy::Color(255, 255, 255, d.alpha));
+        const Sexy::Rect src(d.sx, d.sy, d.sw, d.sh);
+        switch (d.op) {
+        case Plain:
+        case Glyph: g.DrawImage(image, int(d.x), int(d.y), src); break;
+        case Stretched: g.DrawImage(image, Sexy::Rect(int(d.x), int(d.y), int(d.w), int(d.h)), src); break;
+        case Rotated: g.DrawImageRotatedF(image, d.x, d.y, d.angle, d.w / 2, d.h / 2, &src); break;
+        }
+    }
+    g.SetColorizeImages(false);
+}
+
+// The back buffer as 0x00RRGGBB values.
+std::vector<uint32_t> read_back_buffer(Sexy::D3DInterface& r)
+{
+    std::vector<uint32_t> out;
+    IDirect3DDevice9* d = r.device().device_p();
+    IDirect3DSurface9* back = nullptr;
+    if (!d || FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
+        return out;
+    D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    D3DLOCKED_RECT locked{};
+    if (copy && SUCCEEDED(d->GetRenderTargetData(back, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        out.resize(size_t(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
+            for (UINT x = 0; x < desc.Width; ++x)
+                out[size_t(y) * desc.Width + x] = row[x] & 0xFFFFFFu;
+        }
+        copy->UnlockRect();
+    }
+    if (copy)
+        copy->Release();
+    back->Release();
+    return out;
+}
+
+// Our frame of the scene, drawn once, for the peers' pictures to be held against.
+const std::vector<uint32_t>& our_picture();
+
+// How far a peer's picture is from ours: the mean channel difference and the share of pixels
+// with a channel off by more than 24 (edges of rotated sprites, where the filters differ most).
+struct Difference {
+    double mean = 0, far = 0;
+};
+
+Difference difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    Difference d;
+    if (a.size() != b.size() || a.empty()) {
+        d.mean = d.far = 1e9;
+        return d;
+    }
+    uint64_t sum = 0, far = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int sh = 0; sh < 24; sh += 8) {
+            const int x = std::abs(int((a[i] >> sh) & 255) - int((b[i] >> sh) & 255));
+            sum += uint64_t(x);
+            most = std::max(most, x);
+        }
+        far += most > 24 ? 1 : 0;
+    }
+    d.mean = double(sum) / double(a.size() * 3);
+    d.far = double(far) / double(a.size());
+    return d;
+}
+
+// A peer draws the same picture when its mean channel difference stays below 1.5 levels (the
+// background's 16-bit texture and the premultiplied rounding) and under 1 % of its pixels are far off.
+bool same_picture(benchmark::State& state, const std::vector<uint32_t>& peer)
+{
+    const Difference d = difference(our_picture(), peer);
+    state.counters["mean_diff"] = d.mean;
+    state.counters["far_pixels_pct"] = d.far * 100;
+    if (d.mean < 1.5 && d.far < 0.01)
+        return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "picture differs from ours: mean %.2f, %.2f %% far off", d.mean, d.far * 100);
+    state.SkipWithError(text);
+    return false;
+}
+
+struct OurRenderer {
+    OurRenderer() : scene_(scene())
+    {
+        tovak::g::d3d::init();
+        renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
+        ok = renderer->init(nullptr, true, W, H);
+        if (ok)
+            images = make_images(scene_);
+    }
+    ~OurRenderer()
+    {
+        images.clear();
+        renderer.reset();
+    }
+    void draw()
+    {
+        Sexy::D3dScreenImage* screen = renderer->screen_image();
         Sexy::Graphics3D g(screen);
         screen->begin_draw(&g);
-        for (const Draw& d : s.draws) {
-            Sexy::Image* image = images[size_t(d.image)].get();
-            g.SetColorizeImages(d.alpha != 255);
-            g.SetColor(Sexy::Color(255, 255, 255, d.alpha));
-            const Sexy::Rect src(d.sx, d.sy, d.sw, d.sh);
-            switch (d.op) {
-            case Plain:
-            case Glyph: g.DrawImage(image, int(d.x), int(d.y), src); break;
-            case Stretched: g.DrawImage(image, Sexy::Rect(int(d.x), int(d.y), int(d.w), int(d.h)), src); break;
-            case Rotated: g.DrawImageRotatedF(image, d.x, d.y, d.angle, d.w / 2, d.h / 2, &src); break;
-            }
-        }
+        draw_scene(g, scene_, images);
         screen->end_draw();
-        renderer->present();
+    }
+    const Scene& scene_;
+    std::unique_ptr<Sexy::D3DInterface> renderer;
+    std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>> images;
+    bool ok = false;
+};
+
+const std::vector<uint32_t>& our_picture()
+{
+    static const std::vector<uint32_t> picture = [] {
+        OurRenderer ours;
+        if (!ours.ok)
+            return std::vector<uint32_t>{};
+        ours.draw();
+        std::vector<uint32_t> p = read_back_buffer(*ours.renderer);
+        ours.renderer->present();
+        return p;
+    }();
+    return picture;
+}
+
+void BM_RendererFrame(benchmark::State& state)
+{
+    OurRenderer ours;
+    if (!ours.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    // One frame before the clock, as the peers draw theirs for the picture check: the images
+    // get their textures.
+    ours.draw();
+    ours.renderer->present();
+    for (auto _ : state) {
+        ours.draw();
+        ours.renderer->present();
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(d3d9::raster_backend());
-    images.clear();
-    renderer.reset();
 }
 BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-pixman_transform_t transform_for(const Draw& d, int sw, int sh)
+// The scene's 400 glyph quads alone: the set-up cost of small draws. Items are quads.
+void BM_GlyphQuads(benchmark::State& state)
 {
-    // Destination -> source: the inverse of scale / rotation about the centre.
+    OurRenderer ours;
+    if (!ours.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    Sexy::D3dScreenImage* screen = ours.renderer->screen_image();
+    Sexy::Image* atlas = ours.images[5].get();
+    int64_t quads = 0;
+    for (auto _ : state) {
+        Sexy::Graphics3D g(screen);
+        screen->begin_draw(&g);
+        for (const Draw& d : ours.scene_.draws)
+            if (d.op == Glyph) {
+                g.DrawImage(atlas, int(d.x), int(d.y), Sexy::Rect(d.sx, d.sy, d.sw, d.sh));
+                ++quads;
+            }
+        screen->end_draw();
+    }
+    ours.renderer->present();
+    state.SetItemsProcessed(quads);
+}
+BENCHMARK(BM_GlyphQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Destination -> source for pixman, from the box's corner: the inverse of the renderer's scale to
+// the whole-pixel destination size, or of its turn about the sprite's centre (x' = x cos a + y sin a,
+// y' = y cos a - x sin a on screen).
+pixman_transform_t transform_for(const Draw& d, const Box& b)
+{
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
     if (d.op == Stretched) {
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(sw / d.w), pixman_double_to_fixed(sh / d.h));
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(d.sw) / b.w), pixman_double_to_fixed(double(d.sh) / b.h));
     } else if (d.op == Rotated) {
-        pixman_transform_init_translate(&t, pixman_double_to_fixed(-d.w / 2), pixman_double_to_fixed(-d.h / 2));
-        pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(-d.angle)),
-                                pixman_double_to_fixed(std::sin(-d.angle)));
-        pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(d.w / 2), pixman_double_to_fixed(d.h / 2));
+        const double cx = d.w / 2, cy = d.h / 2;
+        pixman_transform_init_translate(&t, pixman_double_to_fixed(b.x - d.x - cx), pixman_double_to_fixed(b.y - d.y - cy));
+        pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(d.angle)), pixman_double_to_fixed(std::sin(d.angle)));
+        pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(cx), pixman_double_to_fixed(cy));
     }
     return t;
 }
 
-void BM_PixmanFrame(benchmark::State& state)
-{
-    const Scene& s = scene();
-    std::vector<uint32_t> target(size_t(W) * H);
-    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, W, H, target.data(), W * 4);
-    std::vector<std::vector<uint32_t>> premultiplied = s.pixels;
-    std::vector<pixman_image_t*> images;
-    for (size_t i = 0; i < premultiplied.size(); ++i) {
-        for (uint32_t& p : premultiplied[i]) {
-            const uint32_t a = p >> 24;
-            p = a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 | ((p & 0xFF) * a / 255);
+struct PixmanPeer {
+    PixmanPeer() : target(size_t(W) * H), premultiplied(scene().pixels)
+    {
+        const Scene& s = scene();
+        dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, W, H, target.data(), W * 4);
+        for (size_t i = 0; i < premultiplied.size(); ++i) {
+            for (uint32_t& p : premultiplied[i]) {
+                const uint32_t a = p >> 24;
+                p = a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 | ((p & 0xFF) * a / 255);
+            }
+            images.push_back(pixman_image_create_bits(i == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.widths[i], s.heights[i],
+                                                      premultiplied[i].data(), s.widths[i] * 4));
         }
-        images.push_back(pixman_image_create_bits(i == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.widths[i], s.heights[i],
-                                                  premultiplied[i].data(), s.widths[i] * 4));
+        pixman_color_t alpha{0, 0, 0, 0xC0C0};
+        mask = pixman_image_create_solid_fill(&alpha);
     }
-    pixman_color_t half{0, 0, 0, 0xC0C0};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&half);
-    for (auto _ : state) {
-        for (const Draw& d : s.draws) {
+    ~PixmanPeer()
+    {
+        for (pixman_image_t* i : images)
+            pixman_image_unref(i);
+        pixman_image_unref(mask);
+        pixman_image_unref(dest);
+    }
+    void draw()
+    {
+        for (const Draw& d : scene().draws) {
             pixman_image_t* src = images[size_t(d.image)];
             pixman_image_t* m = d.alpha != 255 ? mask : nullptr;
             const pixman_op_t op = d.image == 0 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
@@ -202,74 +388,172 @@ void BM_PixmanFrame(benchmark::State& state)
                 pixman_image_composite32(op, src, m, dest, d.sx, d.sy, 0, 0, int(d.x), int(d.y), d.sw, d.sh);
                 continue;
             }
-            pixman_transform_t t = transform_for(d, d.sw, d.sh);
+            const Box b = box_of(d);
+            pixman_transform_t t = transform_for(d, b);
             pixman_image_set_transform(src, &t);
             pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-            pixman_image_composite32(op, src, m, dest, 0, 0, 0, 0, int(d.x), int(d.y), int(d.w), int(d.h));
+            pixman_image_composite32(op, src, m, dest, 0, 0, 0, 0, b.x, b.y, b.w, b.h);
             pixman_image_set_transform(src, nullptr);
             pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
         }
-        benchmark::DoNotOptimize(target.data());
+    }
+    std::vector<uint32_t> picture() const
+    {
+        std::vector<uint32_t> p(target);
+        for (uint32_t& v : p)
+            v &= 0xFFFFFFu;
+        return p;
+    }
+    std::vector<uint32_t> target;
+    std::vector<std::vector<uint32_t>> premultiplied;
+    pixman_image_t* dest = nullptr;
+    pixman_image_t* mask = nullptr;
+    std::vector<pixman_image_t*> images;
+};
+
+void BM_PixmanFrame(benchmark::State& state)
+{
+    PixmanPeer peer;
+    peer.draw();
+    if (!same_picture(state, peer.picture()))
+        return;
+    for (auto _ : state) {
+        peer.draw();
+        benchmark::DoNotOptimize(peer.target.data());
     }
     state.SetItemsProcessed(state.iterations());
-    for (pixman_image_t* i : images)
-        pixman_image_unref(i);
-    pixman_image_unref(mask);
-    pixman_image_unref(dest);
 }
 BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SdlSoftwareFrame(benchmark::State& state)
-{
-    const Scene& s = scene();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        state.SkipWithError("no SDL software renderer");
-        return;
+struct SdlPeer {
+    SdlPeer()
+    {
+        const Scene& s = scene();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer)
+            return;
+        for (size_t i = 0; i < s.pixels.size(); ++i) {
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.widths[i], s.heights[i]);
+            SDL_UpdateTexture(t, nullptr, s.pixels[i].data(), s.widths[i] * 4);
+            SDL_SetTextureBlendMode(t, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            // Bilinear, as the renderer filters stretched and rotated sprites.
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            textures.push_back(t);
+        }
     }
-    std::vector<SDL_Texture*> textures;
-    for (size_t i = 0; i < s.pixels.size(); ++i) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.widths[i], s.heights[i]);
-        SDL_UpdateTexture(t, nullptr, s.pixels[i].data(), s.widths[i] * 4);
-        SDL_SetTextureBlendMode(t, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        textures.push_back(t);
+    ~SdlPeer()
+    {
+        for (SDL_Texture* t : textures)
+            SDL_DestroyTexture(t);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
     }
-    std::vector<SDL_Vertex> glyphs;
-    std::vector<int> indices;
-    for (const Draw& d : s.draws) {
-        if (d.op != Glyph)
-            continue;
-        const int base = int(glyphs.size());
-        const float u1 = d.sx / 256.0f, v1 = d.sy / 256.0f, u2 = (d.sx + d.sw) / 256.0f, v2 = (d.sy + d.sh) / 256.0f;
-        const SDL_Color c{255, 255, 255, 255};
-        glyphs.push_back({{d.x, d.y}, c, {u1, v1}});
-        glyphs.push_back({{d.x + d.w, d.y}, c, {u2, v1}});
-        glyphs.push_back({{d.x, d.y + d.h}, c, {u1, v2}});
-        glyphs.push_back({{d.x + d.w, d.y + d.h}, c, {u2, v2}});
-        for (int k : {0, 1, 2, 1, 3, 2})
-            indices.push_back(base + k);
-    }
-    for (auto _ : state) {
-        for (const Draw& d : s.draws) {
-            if (d.op == Glyph)
-                continue;
+    void draw()
+    {
+        // Glyphs too as 1:1 copies: SDL's geometry path steps its texture coordinates unevenly.
+        for (const Draw& d : scene().draws) {
             SDL_Texture* t = textures[size_t(d.image)];
             SDL_SetTextureAlphaMod(t, d.alpha);
             const SDL_Rect src{d.sx, d.sy, d.sw, d.sh};
-            const SDL_FRect dst{d.x, d.y, d.w, d.h};
-            SDL_RenderCopyExF(renderer, t, &src, &dst, d.op == Rotated ? d.angle * 57.29578 : 0.0, nullptr, SDL_FLIP_NONE);
+            const Box b = box_of(d);
+            // SDL turns clockwise on screen for positive degrees; the renderer the other way.
+            const SDL_FRect dst{d.x, d.y, d.op == Stretched ? float(b.w) : d.w, d.op == Stretched ? float(b.h) : d.h};
+            SDL_RenderCopyExF(renderer, t, &src, &dst, d.op == Rotated ? -d.angle * 57.29577951308232 : 0.0, nullptr,
+                              SDL_FLIP_NONE);
         }
-        SDL_RenderGeometry(renderer, textures[5], glyphs.data(), int(glyphs.size()), indices.data(), int(indices.size()));
         SDL_RenderPresent(renderer);
-        benchmark::DoNotOptimize(surface->pixels);
+    }
+    std::vector<uint32_t> picture() const
+    {
+        std::vector<uint32_t> p(size_t(W) * H);
+        for (int y = 0; y < H; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+            for (int x = 0; x < W; ++x)
+                p[size_t(y) * W + x] = row[x] & 0xFFFFFFu;
+        }
+        return p;
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<SDL_Texture*> textures;
+};
+
+void BM_SdlSoftwareFrame(benchmark::State& state)
+{
+    SdlPeer peer;
+    if (!peer.renderer) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    peer.draw();
+    if (!same_picture(state, peer.picture()))
+        return;
+    for (auto _ : state) {
+        peer.draw();
+        benchmark::DoNotOptimize(peer.surface->pixels);
     }
     state.SetItemsProcessed(state.iterations());
-    for (SDL_Texture* t : textures)
-        SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_SdlSoftwareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The program's frame at 1920x1080 ----------------------------------------------------------
+
+// The framework application as the program runs it headless on a 1920x1080 desktop in full
+// screen: a 1280x768 game screen, drawn through the renderer and presented scaled into the
+// desktop, letter-boxed. With the scene, an overlay draws it over the (cleared) screen.
+class ProgramApp : public Sexy::SexyAppBase {
+public:
+    explicit ProgramApp(bool with_scene) : with_scene_(with_scene) {}
+    void DrawOverlay(Sexy::Graphics* g) override
+    {
+        if (!with_scene_ || !g)
+            return;
+        if (images_.empty())
+            images_ = make_images(scene());
+        Sexy::Graphics3D g3(g->mDestImage);
+        draw_scene(g3, scene(), images_);
+    }
+    // The renderer owns the images' textures: they go before it does.
+    void drop_images() { images_.clear(); }
+
+private:
+    bool with_scene_;
+    std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>> images_;
+};
+
+void program_frame(benchmark::State& state, bool with_scene)
+{
+    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1920, 1080), Sexy::Rect(0, 0, 1920, 1080));
+    tovak::g::d3d::init();
+    ProgramApp app(with_scene);
+    app.mWindowDriverName = "headless";
+    app.mWidth = W;
+    app.mHeight = H;
+    app.mIsWindowed = false;
+    app.Init();
+    {
+        Sexy::D3DAppRenderer screen(app);
+        if (!screen.device_ready() || screen.renderer().client_width() != 1920) {
+            state.SkipWithError("no 1920x1080 device");
+            return;
+        }
+        for (auto _ : state) {
+            app.UpdateFrames();
+            app.DrawFrame();
+        }
+        state.SetItemsProcessed(state.iterations());
+        state.SetLabel(std::string(d3d9::raster_backend()) + " " + std::to_string(screen.frames_presented()) + " presented");
+        app.drop_images();
+    }
+}
+
+void BM_ProgramFrame1920(benchmark::State& state) { program_frame(state, false); }
+BENCHMARK(BM_ProgramFrame1920)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProgramFrame1920WithScene(benchmark::State& state) { program_frame(state, true); }
+BENCHMARK(BM_ProgramFrame1920WithScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

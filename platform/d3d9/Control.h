@@ -83,6 +83,7 @@ struct PresentedFrame {
     const uint8_t* pixels = nullptr; // the back buffer, valid during the call only
     int32_t width = 0, height = 0, pitch = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
+    bool opaque_alpha = false;       // X8R8G8B8 pixels whose unused alpha bits all read 255
     RECT source{};                   // the part of the back buffer presented
     RECT dest{};                     // where it goes in the window; equal to source unless given
     bool dest_given = false;

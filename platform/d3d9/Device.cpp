@@ -281,6 +281,7 @@ HRESULT Device_Impl_::Present(const RECT* source, const RECT* dest, HWND dest_wi
     f.height = int32_t(d.Height);
     f.pitch = back_buffer_->pitch();
     f.format = d.Format;
+    f.opaque_alpha = d.Format == D3DFMT_X8R8G8B8 && !back_buffer_->x_bits_open();
     f.source = src;
     f.dest = dest ? *dest : RECT{0, 0, src.right - src.left, src.bottom - src.top};
     f.dest_given = dest != nullptr;
@@ -403,6 +404,7 @@ HRESULT Device_Impl_::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBase
         const size_t row = size_t(a->desc().Width) * size_t(a->bytes());
         for (UINT y = 0; y < a->desc().Height; ++y)
             std::memcpy(b->bits() + size_t(y) * b->pitch(), a->bits() + size_t(y) * a->pitch(), row);
+        b->set_x_bits_open(a->x_bits_open());
         b->touch();
     }
     s->clear_dirty();
@@ -422,6 +424,7 @@ HRESULT Device_Impl_::GetRenderTargetData(IDirect3DSurface9* render_target, IDir
     const size_t row = size_t(s->desc().Width) * size_t(s->bytes());
     for (UINT y = 0; y < s->desc().Height; ++y)
         std::memcpy(d->bits() + size_t(y) * d->pitch(), s->bits() + size_t(y) * s->pitch(), row);
+    d->set_x_bits_open(s->x_bits_open());
     d->touch();
     return D3D_OK;
 }
@@ -455,6 +458,7 @@ HRESULT Device_Impl_::StretchRect(IDirect3DSurface9* source, const RECT* source_
         for (LONG y = 0; y < sr.bottom - sr.top; ++y)
             std::memcpy(d->bits() + size_t(dr.top + y) * d->pitch() + size_t(dr.left) * d->bytes(),
                         s->bits() + size_t(sr.top + y) * s->pitch() + size_t(sr.left) * s->bytes(), row);
+        d->set_x_bits_open(d->x_bits_open() || s->x_bits_open());
     } else {
         uint32_t pal[256];
         uint64_t key = 0;
@@ -572,6 +576,8 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         r.bottom = std::min<LONG>(r.bottom, LONG(d.Height));
         if (r.left >= r.right || r.top >= r.bottom)
             return;
+        if (r.left == 0 && r.top == 0 && r.right == LONG(d.Width) && r.bottom == LONG(d.Height))
+            s->set_x_bits_open(false);
         const pixels::PixelKernels& k = pixels::pixel_kernels();
         const int32_t b = s->bytes(), w = r.right - r.left;
         for (LONG y = r.top; y < r.bottom; ++y) {

@@ -117,6 +117,8 @@ HRESULT Surface_Impl_::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD 
         r = *rect;
     }
     locked_ = true;
+    if (!(flags & D3DLOCK_READONLY))
+        x_bits_open_ = true;
     locked->Pitch = pitch_;
     locked->pBits = bits_.get() + size_t(r.top) * size_t(pitch_) + size_t(r.left) * size_t(bytes_);
     if (container_ && !(flags & (D3DLOCK_READONLY | D3DLOCK_NO_DIRTY_UPDATE)))
@@ -153,6 +155,13 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
     v.height = int32_t(desc_.Height);
     if (!bits_)
         return TexLevelView{};
+    switch (desc_.Format) {
+    case D3DFMT_X8R8G8B8: case D3DFMT_R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_X4R4G4B4:
+    case D3DFMT_R3G3B2:
+        v.opaque = true;
+        break;
+    default: break;
+    }
     uint32_t orm = 0;
     if (is_direct_argb(desc_.Format, &orm)) {
         v.texels = reinterpret_cast<const uint32_t*>(bits_.get());

@@ -91,6 +91,11 @@ public:
     Texture_Impl_* container() const { return container_; }
     Device_Impl_* owner() const;
     void touch() { ++version_; }
+    // Whether the unused alpha bits of X8R8G8B8 pixels may read other than 255: new storage,
+    // writable locks and copies of such pixels open them; a clear of the whole surface closes them
+    // (the rasterizer and the stretches store them as 255).
+    bool x_bits_open() const { return x_bits_open_; }
+    void set_x_bits_open(bool open) { x_bits_open_ = open; }
     TargetView target();
     // The pixels as 0xAARRGGBB texels, decoded into a cache when stored in another format.
     TexLevelView view(const uint32_t* palette, uint64_t palette_key);
@@ -103,6 +108,7 @@ private:
     bool lockable_ = true;
     bool device_owned_ = false;
     bool locked_ = false;
+    bool x_bits_open_ = true;
     uint64_t version_ = 0;
     std::vector<uint32_t> cache_;
     uint64_t cache_version_ = ~0ull, cache_key_ = ~0ull;

@@ -190,18 +190,19 @@ inline int64_t to_fixed(double v)
 
 enum AddrKind { AddrClamp, AddrWrap, AddrOther };
 
+// Set by Raster::setup for the stages in use, and read for those only.
 struct StageCfg {
-    uint32_t cop = 1, carg1 = 2, carg2 = 1, carg0 = 1;
-    uint32_t aop = 1, aarg1 = 2, aarg2 = 1, aarg0 = 1;
-    uint32_t result = D3DTA_CURRENT;
-    uint32_t constant = 0;
-    bool uses_tex = false;
-    const StageTexture* tex = nullptr; // null: reads as opaque white
-    uint32_t addr_u = D3DTADDRESS_WRAP, addr_v = D3DTADDRESS_WRAP;
-    uint32_t mag = D3DTEXF_POINT, min = D3DTEXF_POINT, mip = D3DTEXF_NONE;
-    uint32_t max_mip = 0;
-    float lod_bias = 0;
-    uint32_t border = 0;
+    uint32_t cop, carg1, carg2, carg0;
+    uint32_t aop, aarg1, aarg2, aarg0;
+    uint32_t result;
+    uint32_t constant;
+    bool uses_tex;
+    const StageTexture* tex; // null: reads as opaque white
+    uint32_t addr_u, addr_v;
+    uint32_t mag, min, mip;
+    uint32_t max_mip;
+    float lod_bias;
+    uint32_t border;
 };
 
 // Per primitive: the chosen level and filter of a stage and its coordinate planes in texels.
@@ -557,6 +558,8 @@ private:
     void choose_levels(Planes& p) const;
     void span(const Planes& p, int32_t x, int32_t y, int32_t n);
     void run(const Planes& p, int32_t x, int32_t y, int32_t n);
+    BlendKind blend_for(const Planes& p) const;
+    const uint32_t* texel_row(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t& or_mask) const;
     const uint32_t* sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf);
     const uint32_t* sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
                                    uint32_t* buf);
@@ -584,12 +587,13 @@ private:
     bool alpha_test_ = false;
     uint32_t alpha_func_ = D3DCMP_ALWAYS, alpha_ref_ = 0;
     BlendKind blend_ = BlendKind::Replace;
+    BlendKind cur_blend_ = BlendKind::Replace; // blend_, or a copy for an opaque primitive
     BlendSetup bs_;
     uint32_t store_or_ = 0;
     int32_t target_bytes_ = 4;
     bool target_direct_ = true; // A8R8G8B8 or X8R8G8B8 storage
     bool untransformed_ = false;
-    double mvp_[4][4]{};
+    double mvp_[4][4]; // set by draw for untransformed vertices
 
     // Span buffers.
     uint32_t dif_[chunk], spc_[chunk], cur_[chunk], tmp_[chunk], tmp2_[chunk], tmpc_[chunk];
@@ -1110,6 +1114,7 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         p.flat_specular = a0.specular;
     }
     choose_levels(p);
+    cur_blend_ = blend_for(p);
 
     const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
     const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
@@ -1214,11 +1219,31 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
     build_planes(p, p0, p1, p2, xs[t0[0]] / 16.0, ys[t0[0]] / 16.0, xs[t0[1]] / 16.0, ys[t0[1]] / 16.0,
                  xs[t0[2]] / 16.0, ys[t0[2]] / 16.0, false);
     choose_levels(p);
+    cur_blend_ = blend_for(p);
     const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(xa, 16)), px1 = std::min<int64_t>(cx1_, ceil_div(xb, 16));
     const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(ya, 16)), py1 = std::min<int64_t>(cy1_, ceil_div(yb, 16));
+    if (px0 >= px1)
+        return true;
+    const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
+    if (width <= chunk && target_direct_ && !alpha_test_ &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
+        // Small blits of whole texels (glyphs, 1:1 sprites): each row is the texture row, blended
+        // or copied straight onto the target row; what run would do, without its dispatch.
+        for (int64_t yy = py0; yy < py1; ++yy) {
+            uint32_t orm = 0;
+            const uint32_t* row = texel_row(p, 0, x, int32_t(yy), width, orm);
+            if (!row || orm != 0) {
+                span(p, x, int32_t(yy), width);
+                continue;
+            }
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
+            blend_into(d, d, row, width);
+        }
+        return true;
+    }
     for (int64_t yy = py0; yy < py1; ++yy)
-        if (px0 < px1)
-            span(p, int32_t(px0), int32_t(yy), int32_t(px1 - px0));
+        span(p, x, int32_t(yy), width);
     return true;
 }
 
@@ -1249,6 +1274,7 @@ void Raster::line(const Vtx& a0, const Vtx& b0, bool last)
     Planes p;
     build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, flat_);
     choose_levels(p);
+    cur_blend_ = blend_for(p);
     const bool xmajor = std::fabs(dx) >= std::fabs(dy);
     const double s0 = xmajor ? a.x : a.y, s1 = xmajor ? b.x : b.y;
     const int64_t i0 = int64_t(std::floor(s0 + 0.5)), i1 = int64_t(std::floor(s1 + 0.5));
@@ -1285,6 +1311,7 @@ void Raster::point(const Vtx& a0)
     Planes p;
     build_planes(p, a, b, c, a.x, a.y, b.x, b.y, c.x, c.y, true);
     choose_levels(p);
+    cur_blend_ = blend_for(p);
     span(p, int32_t(px), int32_t(py), 1);
 }
 
@@ -1336,22 +1363,51 @@ void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x
 inline const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
                                       uint32_t* buf)
 {
-    const StagePlanes& sp = p.st[s];
-    if (!sp.level)
+    if (!p.st[s].level)
         return white_span();
-    if (!p.persp && !sp.linear && sp.dv == 0 && sp.du == 65536) {
-        // Point samples of whole texels along one row (1:1 quads): the texture row itself.
-        const TexLevelView& l = *sp.level;
-        const int64_t first = sp.u_at(x, y) >> 16, row = sp.v_at(x, y) >> 16;
-        if (first >= 0 && first + n <= l.width && row >= 0 && row < l.height) {
-            const uint32_t* src = l.texels + row * l.pitch + first;
-            if (l.or_mask == 0)
-                return src;
-            k_.copy_or(buf, src, n, l.or_mask);
-            return buf;
-        }
+    uint32_t orm = 0;
+    if (const uint32_t* row = texel_row(p, s, x, y, n, orm)) {
+        if (orm == 0)
+            return row;
+        k_.copy_or(buf, row, n, orm);
+        return buf;
     }
     return sample_general(p, s, x, y, n, buf);
+}
+
+// Point samples of whole texels along one row (1:1 quads): the texture row itself, before its
+// OR mask; null for other spans.
+inline const uint32_t* Raster::texel_row(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
+                                         uint32_t& or_mask) const
+{
+    const StagePlanes& sp = p.st[s];
+    if (!sp.level || p.persp || sp.linear || sp.dv != 0 || sp.du != 65536)
+        return nullptr;
+    const TexLevelView& l = *sp.level;
+    const int64_t first = sp.u_at(x, y) >> 16, row = sp.v_at(x, y) >> 16;
+    if (first < 0 || first + n > l.width || row < 0 || row >= l.height)
+        return nullptr;
+    or_mask = l.or_mask;
+    return l.texels + row * l.pitch + first;
+}
+
+// Blends that give the source itself where its alpha is 255 copy the primitives whose every
+// source pixel is opaque: an opaque texture (or none, white) without a border colour, times an
+// opaque flat colour.
+BlendKind Raster::blend_for(const Planes& p) const
+{
+    if (blend_ != BlendKind::SrcAlpha && blend_ != BlendKind::SrcAlphaSep && blend_ != BlendKind::Premul)
+        return blend_;
+    const bool opaque_diffuse = !p.gouraud && (p.flat_diffuse >> 24) == 255;
+    if (combine_ == Combine::PassDiffuse)
+        return opaque_diffuse ? BlendKind::Replace : blend_;
+    if (combine_ != Combine::Texture && (combine_ != Combine::TextureModDiffuse || !opaque_diffuse))
+        return blend_;
+    const StageCfg& c = stage_[0];
+    const TexLevelView* l = p.st[0].level;
+    if (l && (!l->opaque || c.addr_u == D3DTADDRESS_BORDER || c.addr_v == D3DTADDRESS_BORDER))
+        return blend_;
+    return BlendKind::Replace;
 }
 
 const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
@@ -1581,7 +1637,7 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
 
 void Raster::blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n)
 {
-    switch (blend_) {
+    switch (cur_blend_) {
     case BlendKind::Replace: k_.copy_or(out, src, n, store_or_); return;
     case BlendKind::SrcAlpha: k_.blend_src_alpha(out, dst, src, n, store_or_); return;
     case BlendKind::SrcAlphaSep: k_.blend_src_alpha_sep(out, dst, src, n, store_or_); return;
@@ -1625,6 +1681,17 @@ void Raster::write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t 
 
 void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
 {
+    if (cur_blend_ == BlendKind::Replace && target_direct_ && !alpha_test_ &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
+        // A copy of whole texels along one texture row: straight from the texture to the target.
+        uint32_t orm = 0;
+        if (const uint32_t* row = texel_row(p, 0, x, y, n, orm)) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.copy_or(d, row, n, store_or_ | orm);
+            return;
+        }
+    }
     const uint32_t* src;
     switch (combine_) {
     case Combine::PassDiffuse:
@@ -1644,7 +1711,7 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
         if (!p.gouraud) {
             if (p.flat_diffuse == 0xFFFFFFFFu) {
                 src = t;
-            } else if (blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
+            } else if (cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
                 // The common tinted blit: product and blend in one pass over the target.
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
                 k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
@@ -1709,6 +1776,53 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     r->~Raster();
 }
 
+namespace {
+
+// Linear stretches row by row: each destination row is the mix of two source rows' horizontal
+// mixes, and each source row is mixed once for the destination rows that sample it. The bytes
+// of the general sampler: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy) at the same coordinates.
+// Alpha forced by an X8 target is forced on the texels first; a mix of opaque texels stays opaque.
+void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr, int32_t du, int32_t dv)
+{
+    const RasterKernels& k = raster_kernels();
+    const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    uint32_t store_or = 0;
+    const bool direct = is_direct_argb(dst.format, &store_or);
+    const uint32_t m = sub.or_mask | store_or;
+    std::unique_ptr<uint32_t[]> mem(new uint32_t[size_t(dw) * 3]);
+    uint32_t* mix[2] = {mem.get(), mem.get() + dw};
+    uint32_t* line = mem.get() + 2 * size_t(dw);
+    int32_t mixed_row[2] = {-1, -1};
+    // The mix of source row y, keeping the buffer that holds row `keep`.
+    auto mixed = [&](int32_t y, int32_t keep) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+            if (mixed_row[i] == y)
+                return mix[i];
+        const int i = mixed_row[0] == keep ? 1 : 0;
+        k.bilinear_row_mix(mix[i], sub.texels + size_t(y) * size_t(sub.pitch), sub.width, m, du / 2, du, dw);
+        mixed_row[i] = y;
+        return mix[i];
+    };
+    const int32_t bytes = format_bytes(dst.format);
+    for (int32_t y = 0; y < dh; ++y) {
+        const int32_t t = dv / 2 + dv * y - 32768;
+        const int32_t y0 = std::clamp(t >> 16, 0, sub.height - 1);
+        const int32_t y1 = std::clamp((t >> 16) + 1, 0, sub.height - 1);
+        const uint32_t fy = uint32_t(t >> 8) & 255;
+        uint8_t* row = dst.bits + size_t(dr.top + y) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
+        uint32_t* out = direct ? reinterpret_cast<uint32_t*>(row) : line;
+        const uint32_t* a = mixed(y0, -1);
+        if (fy == 0 || y1 == y0)
+            std::memcpy(out, a, size_t(dw) * 4);
+        else
+            k.lerp_spans(out, a, mixed(y1, y0), fy, dw);
+        if (!direct)
+            encode_row(dst.format, line, row, dw);
+    }
+}
+
+} // namespace
+
 void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, const RECT& dr, bool linear)
 {
     TexLevelView sub = src;
@@ -1716,6 +1830,11 @@ void stretch(const TexLevelView& src, const RECT& sr, const TargetView& dst, con
     sub.width = sr.right - sr.left;
     sub.height = sr.bottom - sr.top;
     const int32_t dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    if (linear && row_mixes_on.load(std::memory_order_relaxed) && sub.width < 16384 && sub.height < 16384) {
+        // Every coordinate lies in [0, size << 16]: 32 bits and the row-mix kernel's range.
+        stretch_rows(sub, dst, dr, int32_t((int64_t(sub.width) << 16) / dw), int32_t((int64_t(sub.height) << 16) / dh));
+        return;
+    }
     const int32_t bytes = format_bytes(dst.format);
     const SampleJob job{&sub, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, 0};
     const SampleFn f = linear ? pick_sampler<true>(D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP)

@@ -14,13 +14,15 @@ inline constexpr int32_t tss_count = 33;
 inline constexpr int32_t samp_count = 14;
 inline constexpr int32_t rs_count = 256;
 
-// One mip level as 0xAARRGGBB texels; or_mask is OR-ed into every texel (X8R8G8B8 storage).
+// One mip level as 0xAARRGGBB texels; or_mask is OR-ed into every texel (X8R8G8B8 storage);
+// opaque: every texel reads with alpha 255 (a format without alpha).
 // (No member initializers: draw calls set up only the levels they use.)
 struct TexLevelView {
     const uint32_t* texels;
     int32_t width, height;
     int32_t pitch; // in texels
     uint32_t or_mask;
+    bool opaque;
 };
 
 struct StageTexture {
@@ -33,7 +35,7 @@ struct DrawState {
     const DWORD (*tss)[tss_count] = nullptr;  // per stage
     const DWORD (*samp)[samp_count] = nullptr; // per sampler
     StageTexture tex[max_stages];
-    D3DMATRIX world{}, view{}, projection{}, texture[max_stages]{};
+    D3DMATRIX world, view, projection, texture[max_stages]; // set by every draw call
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
 };
@@ -53,8 +55,9 @@ uint32_t fvf_size(DWORD fvf);
 void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,
                uint32_t vertex_count, uint32_t stride, DWORD fvf);
 
-// Whether magnified linear spans share each texture row's mix among the screen rows that sample
-// it (the default) or sample pixel by pixel; the same bytes either way, for tests to compare.
+// Whether magnified linear spans and linear stretches share each texture row's mix among the
+// screen rows that sample it (the default) or sample pixel by pixel; the same bytes either way,
+// for tests to compare.
 void set_row_mixes(bool on);
 
 // Copies src_rect of one surface into dst_rect of another with point or linear filtering (the

@@ -193,3 +193,37 @@ TEST_F(LifecycleTest, ScriptedFailuresComeAfterTheGivenCalls)
 }
 
 } // namespace
+
+TEST_F(LifecycleTest, FramesTellWhetherTheirAlphaBitsReadOpaque)
+{
+    // The window layer skips forcing alpha on X8R8G8B8 frames only when the device vouches for it.
+    std::vector<bool> opaque;
+    d3d9::set_present_sink([&](const d3d9::PresentedFrame& f) { opaque.push_back(f.opaque_alpha); });
+    auto present = [&] { EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); };
+    present(); // storage never cleared
+    clear(0x00123456u);
+    present();
+    draw_quad(2, 2, 8, 8, 0x40FF0000u);
+    present();
+    const RECT part{0, 0, 4, 4};
+    IDirect3DSurface9* plain = nullptr;
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(16, 16, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(plain->LockRect(&lr, nullptr, 0), D3D_OK);
+    std::memset(lr.pBits, 0, size_t(lr.Pitch) * 16);
+    plain->UnlockRect();
+    IDirect3DSurface9* bb = nullptr;
+    ASSERT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    ASSERT_EQ(dev->StretchRect(plain, &part, bb, &part, D3DTEXF_NONE), D3D_OK); // copied as stored
+    present();
+    const D3DRECT some{0, 0, 8, 8};
+    ASSERT_EQ(dev->Clear(1, &some, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    present();
+    clear(0);
+    ASSERT_EQ(bb->LockRect(&lr, nullptr, 0), D3D_OK);
+    bb->UnlockRect();
+    present();
+    bb->Release();
+    plain->Release();
+    EXPECT_EQ(opaque, (std::vector<bool>{false, true, true, false, false, false}));
+}

@@ -1,5 +1,6 @@
-// The two rasterizer backends against each other byte for byte, the rectangle fast path against
-// the triangle path, and seeded scenes against recorded hashes per target format and blend mode.
+// The raster rules held still: the rounding division, seeded scenes against recorded hashes per
+// target format and blend mode, and the rectangle fast path against the triangle path. (The
+// backends against each other: BackendMatchTest.)
 #include <cmath>
 #include <string>
 
@@ -7,8 +8,6 @@
 #include "d3d9/RasterKernels.h"
 
 using namespace d3d9test;
-using d3d9::detail::BlendSetup;
-using d3d9::detail::RasterKernels;
 
 namespace {
 
@@ -16,119 +15,6 @@ TEST(Div255, RoundsEveryProductToNearest)
 {
     for (uint32_t x = 0; x <= 65025; ++x)
         ASSERT_EQ(d3d9::detail::div255r(x), (x + 127) / 255) << x;
-}
-
-class KernelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        simd = d3d9::detail::avx2_raster_kernels();
-        if (!simd)
-            GTEST_SKIP() << "no AVX2 on this processor";
-    }
-
-    // Pixels with the alphas that take the special paths (0, 255) mixed in, in runs of eight.
-    std::vector<uint32_t> pixels(Rng& rng, int32_t n)
-    {
-        std::vector<uint32_t> v(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            uint32_t p = rng.next();
-            const uint32_t run = uint32_t(i / 8) % 4;
-            if (run == 1)
-                p |= 0xFF000000u;
-            else if (run == 2)
-                p &= 0x00FFFFFFu;
-            v[size_t(i)] = p;
-        }
-        return v;
-    }
-
-    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
-    const RasterKernels* simd = nullptr;
-};
-
-TEST_F(KernelTest, BlendAndModulateKernelsMatch)
-{
-    Rng rng(11);
-    using Fn = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
-    const std::pair<Fn, Fn> fixed[] = {{plain.blend_src_alpha, simd->blend_src_alpha},
-                                       {plain.blend_src_alpha_sep, simd->blend_src_alpha_sep},
-                                       {plain.blend_premul, simd->blend_premul},
-                                       {plain.blend_additive, simd->blend_additive}};
-    for (int32_t n : {1, 7, 8, 13, 64, 255}) {
-        const std::vector<uint32_t> s = pixels(rng, n), d = pixels(rng, n);
-        for (uint32_t m : {0u, 0xFF000000u}) {
-            for (const auto& [a, b] : fixed) {
-                std::vector<uint32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
-                a(x.data(), d.data(), s.data(), n, m);
-                b(y.data(), d.data(), s.data(), n, m);
-                ASSERT_EQ(x, y) << "n " << n;
-                // In place as the rasterizer calls them.
-                std::vector<uint32_t> z = d;
-                b(z.data(), z.data(), s.data(), n, m);
-                ASSERT_EQ(z, x);
-            }
-        }
-        std::vector<uint32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
-        plain.blend_src_alpha_tinted(x.data(), d.data(), s.data(), n, 0, 0x80C0FF10u);
-        simd->blend_src_alpha_tinted(y.data(), d.data(), s.data(), n, 0, 0x80C0FF10u);
-        ASSERT_EQ(x, y);
-        plain.modulate_const(x.data(), s.data(), n, 0x80C0FF10u);
-        simd->modulate_const(y.data(), s.data(), n, 0x80C0FF10u);
-        ASSERT_EQ(x, y);
-        plain.modulate(x.data(), s.data(), d.data(), n);
-        simd->modulate(y.data(), s.data(), d.data(), n);
-        ASSERT_EQ(x, y);
-    }
-    // Every factor pair and operation of the generic blend.
-    const std::vector<uint32_t> s = pixels(rng, 40), d = pixels(rng, 40);
-    for (uint32_t f1 = 1; f1 <= 15; ++f1)
-        for (uint32_t f2 = 1; f2 <= 15; ++f2)
-            for (uint32_t op = 1; op <= 5; ++op) {
-                BlendSetup b;
-                b.src = f1;
-                b.dst = f2;
-                b.op = op;
-                b.src_alpha = f2;
-                b.dst_alpha = f1;
-                b.op_alpha = 6 - op;
-                b.factor = 0x40C08020u;
-                std::vector<uint32_t> x(40), y(40);
-                plain.blend_generic(x.data(), d.data(), s.data(), 40, b);
-                simd->blend_generic(y.data(), d.data(), s.data(), 40, b);
-                ASSERT_EQ(x, y) << f1 << " " << f2 << " " << op;
-            }
-}
-
-TEST_F(KernelTest, BilinearKernelsMatch)
-{
-    Rng rng(5);
-    for (int32_t w : {1, 2, 3, 16, 61}) {
-        const int32_t h = 1 + int32_t(rng.below(20)), pitch = w + int32_t(rng.below(3));
-        const std::vector<uint32_t> tex = pixels(rng, pitch * h);
-        for (int32_t wrap : {0, 1}) {
-            for (int32_t n : {5, 8, 37, 200}) {
-                std::vector<int32_t> u(static_cast<size_t>(n)), v(static_cast<size_t>(n));
-                // Coordinate runs as spans make them: steps below, at and above one texel.
-                const int32_t lo = wrap ? 0 : -65536, hi_u = wrap ? (w << 16) - 1 : (w + 1) << 16;
-                const int32_t hi_v = wrap ? (h << 16) - 1 : (h + 1) << 16;
-                int32_t uu = lo + int32_t(rng.below(uint32_t(hi_u - lo))), vv = lo + int32_t(rng.below(uint32_t(hi_v - lo)));
-                const int32_t du = int32_t(rng.below(3 * 65536)) - 65536, dv = rng.below(2) ? 0 : int32_t(rng.below(8192));
-                for (int32_t i = 0; i < n; ++i) {
-                    u[size_t(i)] = std::clamp(uu, lo, hi_u);
-                    v[size_t(i)] = std::clamp(vv, lo, hi_v);
-                    uu += du;
-                    vv += dv;
-                }
-                std::vector<uint32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
-                for (uint32_t m : {0u, 0xFF000000u}) {
-                    plain.bilinear(x.data(), tex.data(), pitch, w, h, m, u.data(), v.data(), n, wrap);
-                    simd->bilinear(y.data(), tex.data(), pitch, w, h, m, u.data(), v.data(), n, wrap);
-                    ASSERT_EQ(x, y) << "w " << w << " wrap " << wrap << " n " << n;
-                }
-            }
-        }
-    }
 }
 
 // ---- Whole scenes ---------------------------------------------------------------------------
@@ -238,20 +124,6 @@ protected:
         return out;
     }
 };
-
-TEST_F(SceneTest, BackendsDrawTheSameBytes)
-{
-    if (!d3d9::detail::avx2_raster_kernels())
-        GTEST_SKIP() << "no AVX2 on this processor";
-    for (const Mode& m : modes) {
-        ASSERT_TRUE(d3d9::set_raster_backend("plain"));
-        const std::vector<uint32_t> a = scene(3, m, nullptr);
-        ASSERT_TRUE(d3d9::set_raster_backend("avx2"));
-        const std::vector<uint32_t> b = scene(3, m, nullptr);
-        EXPECT_EQ(a, b) << m.name;
-    }
-    d3d9::set_raster_backend(d3d9::raster_backends().front());
-}
 
 TEST_F(SceneTest, ScenesMatchTheirRecordedHashes)
 {

@@ -1,0 +1,494 @@
+// The rasterizer's plain and AVX2 backends against each other, byte for byte, in two tables: the
+// span kernels on spans as the rasterizer hands them over, and whole draws through the device
+// (seeded scenes in each blend mode, a frame of sprites, scaled presents). Scaled presents are
+// also held against the general sampler, which samples pixel by pixel.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "D3d9TestUtil.h"
+#include "d3d9/RasterKernels.h"
+#include "d3d9/Raster_local.h"
+
+using namespace d3d9test;
+using d3d9::detail::BlendSetup;
+using d3d9::detail::RasterKernels;
+
+namespace {
+
+using Px = std::vector<uint32_t>;
+
+// Pixels with the alphas that take the special paths (0, 255) mixed in, in runs of eight.
+Px pixels(Rng& rng, int32_t n)
+{
+    Px v(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t p = rng.next();
+        const uint32_t run = uint32_t(i / 8) % 4;
+        if (run == 1)
+            p |= 0xFF000000u;
+        else if (run == 2)
+            p &= 0x00FFFFFFu;
+        v[size_t(i)] = p;
+    }
+    return v;
+}
+
+void append(Px& out, const Px& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+using FixedBlend = void (*)(uint32_t*, const uint32_t*, const uint32_t*, int32_t, uint32_t);
+const std::pair<const char*, FixedBlend RasterKernels::*> fixed_blends[] = {
+    {"src alpha", &RasterKernels::blend_src_alpha},
+    {"separate alpha", &RasterKernels::blend_src_alpha_sep},
+    {"premultiplied", &RasterKernels::blend_premul},
+    {"additive", &RasterKernels::blend_additive},
+};
+
+// ---- Kernels ---------------------------------------------------------------------------------
+
+struct KernelCase {
+    const char* name;
+    // Everything the case's kernels write, in order; the same seed on each backend.
+    std::function<Px(const RasterKernels&)> run;
+};
+
+const KernelCase kernel_cases[] = {
+    {"fixed blends over span lengths, out of place and in place",
+     [](const RasterKernels& k) {
+         Rng rng(11);
+         Px all;
+         for (int32_t n : {1, 7, 8, 13, 64, 255}) {
+             const Px s = pixels(rng, n), d = pixels(rng, n);
+             for (uint32_t m : {0u, 0xFF000000u})
+                 for (const auto& f : fixed_blends) {
+                     Px x(size_t(n), 0), z = d;
+                     (k.*f.second)(x.data(), d.data(), s.data(), n, m);
+                     (k.*f.second)(z.data(), z.data(), s.data(), n, m);
+                     append(all, x);
+                     append(all, z);
+                 }
+         }
+         return all;
+     }},
+    {"fixed blends of every channel under every alpha",
+     [](const RasterKernels& k) {
+         // The division by 255 must round exactly as div255r.
+         Px s(65536), all;
+         for (uint32_t i = 0; i < 65536; ++i)
+             s[i] = (i << 16) | ((i & 255) << 8) | (255 - (i & 255));
+         for (uint32_t d : {0x00000000u, 0xFFFFFFFFu, 0x80FF017Fu, 0x7F00FE80u}) {
+             const Px dst(65536, d);
+             Px x(65536);
+             for (const auto& f : fixed_blends) {
+                 (k.*f.second)(x.data(), dst.data(), s.data(), 65536, 0);
+                 append(all, x);
+             }
+             k.blend_src_alpha_tinted(x.data(), dst.data(), s.data(), 65536, 0, 0xC0FFE0A0u);
+             append(all, x);
+         }
+         return all;
+     }},
+    {"in-place spans of every length up to 40",
+     [](const RasterKernels& k) {
+         // Opaque and transparent runs that straddle the overlapping last block.
+         Rng rng(17);
+         Px all;
+         for (int32_t n = 1; n <= 40; ++n) {
+             Px s(static_cast<size_t>(n)), d(static_cast<size_t>(n));
+             for (int32_t i = 0; i < n; ++i) {
+                 const uint32_t run = uint32_t((i + n) / 5) % 3;
+                 s[size_t(i)] = run == 0 ? rng.next() & 0xFFFFFFu : run == 1 ? rng.next() | 0xFF000000u : rng.next();
+                 d[size_t(i)] = rng.next();
+             }
+             for (uint32_t m : {0u, 0xFF000000u}) {
+                 for (const auto& f : fixed_blends) {
+                     Px x = d;
+                     (k.*f.second)(x.data(), x.data(), s.data(), n, m);
+                     append(all, x);
+                 }
+                 Px x = d;
+                 k.blend_src_alpha_tinted(x.data(), x.data(), s.data(), n, m, 0xFFFFE0A0u);
+                 append(all, x);
+             }
+         }
+         return all;
+     }},
+    {"tinted blend and products",
+     [](const RasterKernels& k) {
+         Rng rng(13);
+         Px all;
+         for (int32_t n : {1, 7, 8, 13, 64, 255}) {
+             const Px s = pixels(rng, n), d = pixels(rng, n);
+             Px x(static_cast<size_t>(n));
+             k.blend_src_alpha_tinted(x.data(), d.data(), s.data(), n, 0, 0x80C0FF10u);
+             append(all, x);
+             k.modulate_const(x.data(), s.data(), n, 0x80C0FF10u);
+             append(all, x);
+             k.modulate(x.data(), s.data(), d.data(), n);
+             append(all, x);
+         }
+         return all;
+     }},
+    {"generic blend: every factor pair and operation",
+     [](const RasterKernels& k) {
+         Rng rng(19);
+         const Px s = pixels(rng, 40), d = pixels(rng, 40);
+         Px all;
+         for (uint32_t f1 = 1; f1 <= 15; ++f1)
+             for (uint32_t f2 = 1; f2 <= 15; ++f2)
+                 for (uint32_t op = 1; op <= 5; ++op) {
+                     BlendSetup b;
+                     b.src = f1;
+                     b.dst = f2;
+                     b.op = op;
+                     b.src_alpha = f2;
+                     b.dst_alpha = f1;
+                     b.op_alpha = 6 - op;
+                     b.factor = 0x40C08020u;
+                     Px x(40);
+                     k.blend_generic(x.data(), d.data(), s.data(), 40, b);
+                     append(all, x);
+                 }
+         return all;
+     }},
+    {"bilinear, wrapped and clamped coordinate runs",
+     [](const RasterKernels& k) {
+         Rng rng(5);
+         Px all;
+         for (int32_t w : {1, 2, 3, 16, 61}) {
+             const int32_t h = 1 + int32_t(rng.below(20)), pitch = w + int32_t(rng.below(3));
+             const Px tex = pixels(rng, pitch * h);
+             for (int32_t wrap : {0, 1})
+                 for (int32_t n : {5, 8, 37, 200}) {
+                     // Steps below, at and above one texel.
+                     std::vector<int32_t> u(static_cast<size_t>(n)), v(static_cast<size_t>(n));
+                     const int32_t lo = wrap ? 0 : -65536, hi_u = wrap ? (w << 16) - 1 : (w + 1) << 16;
+                     const int32_t hi_v = wrap ? (h << 16) - 1 : (h + 1) << 16;
+                     int32_t uu = lo + int32_t(rng.below(uint32_t(hi_u - lo)));
+                     int32_t vv = lo + int32_t(rng.below(uint32_t(hi_v - lo)));
+                     const int32_t du = int32_t(rng.below(3 * 65536)) - 65536;
+                     const int32_t dv = rng.below(2) ? 0 : int32_t(rng.below(8192));
+                     for (int32_t i = 0; i < n; ++i) {
+                         u[size_t(i)] = std::clamp(uu, lo, hi_u);
+                         v[size_t(i)] = std::clamp(vv, lo, hi_v);
+                         uu += du;
+                         vv += dv;
+                     }
+                     Px x(static_cast<size_t>(n));
+                     for (uint32_t m : {0u, 0xFF000000u}) {
+                         k.bilinear(x.data(), tex.data(), pitch, w, h, m, u.data(), v.data(), n, wrap);
+                         append(all, x);
+                     }
+                 }
+         }
+         return all;
+     }},
+    {"bilinear spans of rotated and stretched quads",
+     [](const RasterKernels& k) {
+         // On a texture narrower than its pitch; every fourth span starts in the first or the last
+         // half texel row, where rows wrap or clamp.
+         Rng rng(29);
+         const int32_t w = 192, h = 150, pitch = 200;
+         Px tex(size_t(pitch) * h), all;
+         for (uint32_t& t : tex)
+             t = rng.next();
+         for (int i = 0; i < 400; ++i) {
+             const double angle = i % 2 ? double(rng.below(628)) / 100 : 0.0;
+             const double scale = 0.4 + double(rng.below(300)) / 100;
+             const int32_t du = int32_t(std::lround(65536 * std::cos(angle) / scale));
+             const int32_t dv = int32_t(std::lround(65536 * std::sin(angle) / scale));
+             const int32_t n = 1 + int32_t(rng.below(256));
+             int32_t u = int32_t(rng.below(uint32_t(w) << 16)), v = int32_t(rng.below(uint32_t(h) << 16));
+             if (i % 4 == 0)
+                 v = int32_t(rng.below(32768));
+             else if (i % 4 == 2)
+                 v = (h << 16) - 1 - int32_t(rng.below(32768));
+             const int32_t wrap = int32_t(rng.below(2));
+             std::vector<int32_t> us(static_cast<size_t>(n)), vs(static_cast<size_t>(n));
+             for (int32_t j = 0; j < n; ++j) {
+                 auto wrapped = [](int32_t c, int32_t size) { return ((c % (size << 16)) + (size << 16)) % (size << 16); };
+                 us[size_t(j)] = wrap ? wrapped(u, w) : std::clamp(u, -65536, (w + 1) << 16);
+                 vs[size_t(j)] = wrap ? wrapped(v, h) : std::clamp(v, -65536, (h + 1) << 16);
+                 u += du;
+                 v += dv;
+             }
+             Px x(static_cast<size_t>(n));
+             for (uint32_t m : {0u, 0xFF000000u}) {
+                 k.bilinear(x.data(), tex.data(), pitch, w, h, m, us.data(), vs.data(), n, wrap);
+                 append(all, x);
+             }
+         }
+         return all;
+     }},
+    {"row mixes and row lerps of whole screen rows",
+     [](const RasterKernels& k) {
+         // Rows as scaled presents mix them: magnified, about 1:1 and minified, up to 1920 wide.
+         Rng rng(31);
+         Px all;
+         for (int32_t w : {1, 2, 9, 300, 1280}) {
+             const Px row = pixels(rng, w + 3);
+             for (int32_t n : {1, 7, 200, 1920}) {
+                 const int32_t du = int32_t((int64_t(w) << 16) / n);
+                 Px a(static_cast<size_t>(n)), b(static_cast<size_t>(n)), x(static_cast<size_t>(n));
+                 for (uint32_t m : {0u, 0xFF000000u}) {
+                     k.bilinear_row_mix(a.data(), row.data(), w, m, du / 2, du, n);
+                     k.bilinear_row_mix(b.data(), row.data() + 3, w, m, du / 2, du, n);
+                     append(all, a);
+                     for (uint32_t f : {1u, 128u, 255u}) {
+                         k.lerp_spans(x.data(), a.data(), b.data(), f, n);
+                         append(all, x);
+                     }
+                 }
+             }
+         }
+         return all;
+     }},
+};
+
+TEST(BackendMatchTest, KernelsWriteTheSameBytes)
+{
+    const RasterKernels* simd = d3d9::detail::avx2_raster_kernels();
+    if (!simd)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    for (const KernelCase& c : kernel_cases) {
+        const Px plain = c.run(d3d9::detail::plain_raster_kernels());
+        EXPECT_FALSE(plain.empty()) << c.name;
+        EXPECT_EQ(plain, c.run(*simd)) << c.name;
+    }
+}
+
+// ---- Whole draws through the device ------------------------------------------------------------
+
+class BackendMatchDeviceTest : public DeviceTest {
+protected:
+    void SetUp() override {}
+    void TearDown() override
+    {
+        d3d9::detail::set_row_mixes(true);
+        d3d9::set_raster_backend(d3d9::raster_backends().front());
+        DeviceTest::TearDown();
+    }
+
+public:
+
+    // A lockable plain surface of the default pool (a StretchRect source) with seeded pixels.
+    IDirect3DSurface9* surface(UINT w, UINT h, D3DFORMAT format, uint64_t seed)
+    {
+        IDirect3DSurface9* s = nullptr;
+        EXPECT_EQ(dev->CreateOffscreenPlainSurface(w, h, format, D3DPOOL_DEFAULT, &s, nullptr), D3D_OK);
+        if (!s)
+            return nullptr;
+        D3DLOCKED_RECT lr{};
+        EXPECT_EQ(s->LockRect(&lr, nullptr, 0), D3D_OK);
+        Rng rng(seed);
+        for (UINT y = 0; y < h; ++y) {
+            auto* row = static_cast<uint8_t*>(lr.pBits) + size_t(y) * size_t(lr.Pitch);
+            for (INT x = 0; x < lr.Pitch; ++x)
+                row[x] = uint8_t(rng.next() >> 24);
+        }
+        s->UnlockRect();
+        return s;
+    }
+
+    // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles over
+    // textures of three formats, in one blend mode.
+    Px scene(DWORD blend, DWORD src, DWORD dst, DWORD sep, DWORD src_a, DWORD dst_a, DWORD alpha_test)
+    {
+        Rng rng(3);
+        IDirect3DTexture9* tex[3] = {};
+        Px px(32 * 32);
+        for (uint32_t& p : px)
+            p = rng.next();
+        tex[0] = texture(32, 32, px);
+        Px px16(16 * 8);
+        for (uint32_t& p : px16)
+            p = rng.next() & 0xFFFF;
+        tex[1] = texture(16, 8, px16, D3DFMT_A4R4G4B4);
+        tex[2] = texture(16, 8, px16, D3DFMT_R5G6B5);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+        dev->SetRenderState(D3DRS_SRCBLEND, src);
+        dev->SetRenderState(D3DRS_DESTBLEND, dst);
+        dev->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, sep);
+        dev->SetRenderState(D3DRS_SRCBLENDALPHA, src_a);
+        dev->SetRenderState(D3DRS_DESTBLENDALPHA, dst_a);
+        dev->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
+        dev->SetRenderState(D3DRS_ALPHAREF, 0x30);
+        dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        clear(0x80402010u);
+        for (int i = 0; i < 24; ++i) {
+            dev->SetTexture(0, rng.below(5) == 0 ? nullptr : tex[rng.below(3)]);
+            const bool linear = rng.below(2) == 1;
+            dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+            dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+            const DWORD addr = rng.below(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSU, addr);
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSV, addr);
+            const uint32_t colour = rng.below(3) == 0 ? 0xFFFFFFFFu : rng.next();
+            const float x = float(rng.below(70)) - 10, y = float(rng.below(60)) - 10;
+            const float w = float(4 + rng.below(40)), h = float(4 + rng.below(30));
+            TlVertex v[4];
+            quad(v, x, y, w, h, colour, 0, 0, rng.below(2) ? 1.0f : 2.5f, 1);
+            const uint32_t kind = rng.below(3);
+            if (kind == 1) {
+                const float a = float(rng.below(628)) / 100, c = std::cos(a), s = std::sin(a);
+                for (TlVertex& q : v) {
+                    const float dx = q.x - x, dy = q.y - y;
+                    q.x = x + dx * c - dy * s + 0.37f;
+                    q.y = y + dx * s + dy * c + 0.11f;
+                }
+            } else if (kind == 2) {
+                for (int k = 0; k < 4; ++k)
+                    v[k].diffuse = rng.next();
+            }
+            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        }
+        for (IDirect3DTexture9* t : tex)
+            t->Release();
+        return read().argb;
+    }
+
+    // Sprites as the game draws them: 1:1, stretched and rotated, tinted, linear and point
+    // filtered, clamped and wrapped, partly off the target.
+    Px sprites()
+    {
+        Rng rng(41);
+        Px px(96 * 80);
+        for (uint32_t& p : px)
+            p = rng.next();
+        IDirect3DTexture9* t = texture(96, 80, px);
+        dev->SetTexture(0, t);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        clear(0xFF203040u);
+        for (int i = 0; i < 60; ++i) {
+            const bool linear = rng.below(4) != 0;
+            dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+            dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+            const DWORD addr = rng.below(3) == 0 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSU, addr);
+            dev->SetSamplerState(0, D3DSAMP_ADDRESSV, addr);
+            const float x = float(rng.below(300)) - 40, y = float(rng.below(230)) - 40;
+            const float scale = float(40 + rng.below(200)) / 100;
+            const float ww = 96 * scale, hh = 80 * scale;
+            TlVertex v[4];
+            quad(v, x, y, ww, hh, rng.below(3) == 0 ? rng.next() : 0xFFFFFFFFu);
+            if (rng.below(2)) {
+                const float a = float(rng.below(628)) / 100, c = std::cos(a), s = std::sin(a);
+                const float cx = x + ww / 2, cy = y + hh / 2;
+                for (TlVertex& q : v) {
+                    const float dx = q.x - cx, dy = q.y - cy;
+                    q.x = cx + dx * c - dy * s;
+                    q.y = cy + dx * s + dy * c;
+                }
+            }
+            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        }
+        t->Release();
+        return read().argb;
+    }
+
+    // A linear StretchRect of a seeded source (the whole of it, or `from`) into `to` on the
+    // back buffer, or on a plain surface of the back buffer's size in another format, cleared
+    // first; its raw pixels.
+    Px present(UINT w, UINT h, D3DFORMAT format, const RECT* from, const RECT& to,
+               D3DFORMAT target_format = D3DFMT_UNKNOWN)
+    {
+        IDirect3DSurface9* s = surface(w, h, format, 7);
+        IDirect3DSurface9* target = nullptr;
+        if (target_format == D3DFMT_UNKNOWN) {
+            EXPECT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target), D3D_OK);
+            clear(0xFF102030u);
+        } else {
+            target = surface(pp.BackBufferWidth, pp.BackBufferHeight, target_format, 8);
+        }
+        EXPECT_EQ(dev->StretchRect(s, from, target, &to, D3DTEXF_LINEAR), D3D_OK);
+        D3DSURFACE_DESC d{};
+        target->GetDesc(&d);
+        D3DLOCKED_RECT lr{};
+        EXPECT_EQ(target->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const size_t bytes = d.Format == D3DFMT_A8R8G8B8 || d.Format == D3DFMT_X8R8G8B8 ? 4 : 2;
+        Px out(size_t(d.Width) * d.Height, 0);
+        for (UINT y = 0; y < d.Height; ++y)
+            for (UINT x = 0; x < d.Width; ++x)
+                std::memcpy(&out[size_t(y) * d.Width + x],
+                            static_cast<const uint8_t*>(lr.pBits) + size_t(y) * size_t(lr.Pitch) + x * bytes, bytes);
+        target->UnlockRect();
+        target->Release();
+        s->Release();
+        return out;
+    }
+};
+
+struct DrawCase {
+    const char* name;
+    UINT width, height;
+    D3DFORMAT format;
+    bool scaled_present; // also drawn by the general sampler
+    std::function<Px(BackendMatchDeviceTest&)> draw;
+};
+
+TEST_F(BackendMatchDeviceTest, DrawsWriteTheSameBytes)
+{
+    const std::vector<DrawCase> cases = {
+        {"scene opaque", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) { return t.scene(0, D3DBLEND_ONE, D3DBLEND_ZERO, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+        {"scene alpha", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) { return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1); }},
+        {"scene additive", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) { return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+        {"scene premultiplied", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) { return t.scene(1, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+        {"scene multiply", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) { return t.scene(1, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1); }},
+        {"scene separate alpha", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) {
+             return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, 0);
+         }},
+        {"scene destination alpha", 64, 48, D3DFMT_A8R8G8B8, false,
+         [](auto& t) { return t.scene(1, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+        {"scene alpha on X8", 64, 48, D3DFMT_X8R8G8B8, false,
+         [](auto& t) { return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+        {"sprite frame", 256, 192, D3DFMT_X8R8G8B8, false, [](auto& t) { return t.sprites(); }},
+        // The game's 1280x768 screen onto a 1920x1080 window and letter-boxed onto the desktop.
+        {"present 1280x768 to 1920x1080", 1920, 1080, D3DFMT_X8R8G8B8, true,
+         [](auto& t) { return t.present(1280, 768, D3DFMT_X8R8G8B8, nullptr, RECT{0, 0, 1920, 1080}); }},
+        {"present 1280x768 letter-boxed", 1920, 1080, D3DFMT_X8R8G8B8, true,
+         [](auto& t) { return t.present(1280, 768, D3DFMT_X8R8G8B8, nullptr, RECT{60, 0, 1860, 1080}); }},
+        {"present A8 source minified", 640, 400, D3DFMT_X8R8G8B8, true,
+         [](auto& t) { return t.present(1280, 768, D3DFMT_A8R8G8B8, nullptr, RECT{3, 5, 603, 371}); }},
+        {"present part of a source onto A8", 300, 200, D3DFMT_X8R8G8B8, true,
+         [](auto& t) {
+             const RECT from{5, 3, 42, 26};
+             return t.present(64, 48, D3DFMT_A8R8G8B8, &from, RECT{7, 9, 290, 190}, D3DFMT_A8R8G8B8);
+         }},
+        {"present onto 565, odd scale", 200, 150, D3DFMT_X8R8G8B8, true,
+         [](auto& t) { return t.present(37, 23, D3DFMT_X8R8G8B8, nullptr, RECT{1, 2, 199, 101}, D3DFMT_R5G6B5); }},
+        {"present of one row and one column", 64, 64, D3DFMT_X8R8G8B8, true,
+         [](auto& t) {
+             Px a = t.present(1, 9, D3DFMT_A8R8G8B8, nullptr, RECT{0, 0, 17, 64});
+             append(a, t.present(9, 1, D3DFMT_A8R8G8B8, nullptr, RECT{0, 0, 64, 13}));
+             return a;
+         }},
+    };
+    const bool simd = d3d9::detail::avx2_raster_kernels() != nullptr;
+    for (const DrawCase& c : cases) {
+        open(c.width, c.height, c.format);
+        ASSERT_NE(dev, nullptr) << c.name;
+        ASSERT_TRUE(d3d9::set_raster_backend("plain"));
+        const Px plain = c.draw(*this);
+        if (simd) {
+            ASSERT_TRUE(d3d9::set_raster_backend("avx2"));
+            EXPECT_EQ(plain, c.draw(*this)) << c.name;
+        }
+        if (c.scaled_present) {
+            d3d9::detail::set_row_mixes(false);
+            ASSERT_TRUE(d3d9::set_raster_backend("plain"));
+            EXPECT_EQ(plain, c.draw(*this)) << c.name << ": against the general sampler";
+            d3d9::detail::set_row_mixes(true);
+        }
+        close();
+    }
+}
+
+} // namespace

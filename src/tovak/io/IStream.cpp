@@ -114,40 +114,19 @@ bool IStream::read_exact(void* out, size_t n)
     return read(out, n) == n;
 }
 
-void IStream::read_u8(uint8_t& out)
+template <class T, T (*Decode)(const uint8_t*)>
+void IStream::read_value(T& out)
 {
-    uint8_t b[1];
-    if (read_exact(b, 1))
-        out = win32::read_u8(b);
+    uint8_t b[sizeof(T)];
+    if (read_exact(b, sizeof b))
+        out = Decode(b);
 }
 
-void IStream::read_u32_le(uint32_t& out)
-{
-    uint8_t b[4];
-    if (read_exact(b, 4))
-        out = win32::read_u32_le(b);
-}
-
-void IStream::read_i32_le(int32_t& out)
-{
-    uint8_t b[4];
-    if (read_exact(b, 4))
-        out = win32::read_i32_le(b);
-}
-
-void IStream::read_u64_le(uint64_t& out)
-{
-    uint8_t b[8];
-    if (read_exact(b, 8))
-        out = win32::read_u64_le(b);
-}
-
-void IStream::read_f32_le(float& out)
-{
-    uint8_t b[4];
-    if (read_exact(b, 4))
-        out = win32::read_f32_le(b);
-}
+void IStream::read_u8(uint8_t& out) { read_value<uint8_t, win32::read_u8>(out); }
+void IStream::read_u32_le(uint32_t& out) { read_value<uint32_t, win32::read_u32_le>(out); }
+void IStream::read_i32_le(int32_t& out) { read_value<int32_t, win32::read_i32_le>(out); }
+void IStream::read_u64_le(uint64_t& out) { read_value<uint64_t, win32::read_u64_le>(out); }
+void IStream::read_f32_le(float& out) { read_value<float, win32::read_f32_le>(out); }
 
 void IStream::read_bool(bool& out)
 {

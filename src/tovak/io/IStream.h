@@ -66,6 +66,9 @@ protected:
 
 private:
     bool read_exact(void* buffer, size_t n); // refused (fail) unless clean
+    // One stored value of sizeof(T) bytes, decoded by Decode; out stays unchanged when short.
+    template <class T, T (*Decode)(const uint8_t*)>
+    void read_value(T& out);
     bool read_counted(std::string& out, uint64_t bytes);
 
     std::unique_ptr<Registry1> legacy_registry_;

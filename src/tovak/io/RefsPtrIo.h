@@ -52,7 +52,16 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     }
     RefsIoFactory<T> factory(typed);
     void* strong = in.load_object_ptr(&factory);
+    // A block made here that no handle takes is deleted again (it owns no reference of its object).
+    auto drop_new_block = [&] {
+        if (factory.created() && strong == &factory.created()->strong) {
+            factory.created()->strong = factory.created()->weak = 0;
+            factory.destroy(strong);
+        }
+    };
     if (!strong || !typed) {
+        if (strong)
+            drop_new_block(); // a count block for a null object
         if (typed && in.good())
             in.setstate(Stream::fail); // an object without a count block
         return;
@@ -64,6 +73,7 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
         refs->strong = 0;
         refs->weak = 0;
         if (!in.note_count_block(key, refs)) {
+            drop_new_block();
             in.setstate(Stream::fail); // a second block for one object would free it twice
             return;
         }

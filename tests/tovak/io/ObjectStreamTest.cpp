@@ -1,5 +1,6 @@
 #include "StreamTestSupport.h"
 
+#include "support/AllocationWatch.h"
 #include "tovak/Allocator.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IFStream.h"
@@ -97,6 +98,50 @@ TEST(ObjectStream, ReferencePointersShareOneCountBlock)
     EXPECT_NE(l3.get(), l1.get());
     EXPECT_EQ(l3.use_count(), 1);
     EXPECT_FALSE(l4);
+}
+
+// Damaged streams: a count block after a null object, and a second count block after a
+// back-reference to an object that has one. Loading fails or gives nothing and keeps no memory.
+TEST(ObjectStream, StrayCountBlocksAreFreed)
+{
+    const int32_t zero = 0, other_zero = 0;
+    auto stream = [&](bool second_block) {
+        std::stringbuf buf;
+        OStream out(&buf);
+        out.write_header();
+        if (second_block) {
+            tovak::RefsPtr<T> h(new T);
+            tovak::io::save_refs_ptr(out, h);
+            out.save_object(h.get(), h->class_name(), false);
+            out.save_raw_object(&other_zero, 4, "long", false);
+        } else {
+            out.save_object(nullptr, "", false);
+            out.save_raw_object(&zero, 4, "long", false);
+        }
+        return buf.str();
+    };
+    for (bool second_block : {false, true}) {
+        SCOPED_TRACE(second_block ? "second block" : "null object");
+        const std::string data = stream(second_block);
+        auto load = [&] {
+            MemIn m(data, 0);
+            tovak::RefsPtr<T> first, second;
+            tovak::io::load_refs_ptr(m.in, first);
+            if (!second_block) {
+                EXPECT_FALSE(first);
+                EXPECT_TRUE(m.in.good());
+                return;
+            }
+            ASSERT_TRUE(first);
+            tovak::io::load_refs_ptr(m.in, second);
+            EXPECT_FALSE(second);
+            EXPECT_FALSE(m.in.good());
+        };
+        load(); // the first load sets up what lives for the whole program (logs, tables)
+        testsupport::AllocationWatch watch;
+        load();
+        EXPECT_EQ(watch.blocks_held(), 0);
+    }
 }
 
 TEST(ObjectStream, SharedAndWeakPointersComeBackShared)

@@ -64,6 +64,7 @@ IStream::IStream(std::streambuf* buffer, Registry* registry) : Stream(buffer, re
 
 IStream::~IStream()
 {
+    orphans_.clear();
     if (legacy_registry_)
         set_registry(nullptr);
 }
@@ -305,6 +306,22 @@ bool IStream::note_count_block(const void* object, PtrRefs* refs)
     return added || it->second == refs;
 }
 
+void IStream::keep_orphan(Object* object)
+{
+    if (object)
+        orphans_.emplace_back(object);
+}
+
+void IStream::adopt_orphan(const Object* object)
+{
+    for (auto it = orphans_.begin(); it != orphans_.end(); ++it)
+        if (it->get() == object) {
+            it->release();
+            orphans_.erase(it);
+            return;
+        }
+}
+
 PtrRefs* IStream::count_block_of(const void* object) const
 {
     auto it = count_blocks_.find(object);
@@ -313,6 +330,7 @@ PtrRefs* IStream::count_block_of(const void* object) const
 
 Object* IStream::load_object(AbstractFactory* factory)
 {
+    last_object_created_ = false;
     Registry& reg = registry();
     ObjectSlot slot;
     ReadResult result;
@@ -326,8 +344,11 @@ Object* IStream::load_object(AbstractFactory* factory)
     }
     if (result.object)
         throw_exception("NOT IMPLEMENTED");
-    if (result.factory)
-        return load_object_with(*result.factory, slot);
+    if (result.factory) {
+        Object* object = load_object_with(*result.factory, slot);
+        last_object_created_ = object != nullptr;
+        return object;
+    }
     if (skip_object()) {
         reg.record_object(nullptr, slot, RecordKind::object);
         if (auto s = logs::io_warning().stream())

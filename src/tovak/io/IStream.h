@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tovak {
 class AbstractFactory;
@@ -49,10 +50,18 @@ public:
     // releases with Allocator::free.
     void* load_object_ptr(AbstractFactory* factory = nullptr);
 
+    // Whether the last load_object made a new object (rather than answering a back-reference).
+    bool last_object_created() const { return last_object_created_; }
+
     // Count blocks made while reading reference pointers, one per object. False when the object
     // already has a different block (a damaged stream).
     bool note_count_block(const void* object, PtrRefs* refs);
     PtrRefs* count_block_of(const void* object) const;
+    // A new object that a reference pointer of a damaged stream could not take: the stream keeps
+    // it (later back-references may still name it) and deletes it at its end, unless a later
+    // record gives it a count block (adopt_orphan), which then owns it.
+    void keep_orphan(Object* object);
+    void adopt_orphan(const Object* object);
 
 protected:
     Object* load_object_with(AbstractFactory& factory, ObjectSlot& slot);
@@ -67,6 +76,8 @@ private:
     std::unique_ptr<Registry1> legacy_registry_;
     int64_t header_size_ = 0;
     std::unordered_map<const void*, PtrRefs*> count_blocks_;
+    std::vector<std::unique_ptr<Object>> orphans_;
+    bool last_object_created_ = false;
 };
 
 // Reads an io-block's version; throws IOVersionException (without a report) for one above max_version.

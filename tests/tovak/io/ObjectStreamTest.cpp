@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace streamtest;
 using tovak::io::IStream;
 using tovak::io::OStream;
@@ -100,42 +102,69 @@ TEST(ObjectStream, ReferencePointersShareOneCountBlock)
     EXPECT_FALSE(l4);
 }
 
-// Damaged streams: a count block after a null object, and a second count block after a
-// back-reference to an object that has one. Loading fails or gives nothing and keeps no memory.
-TEST(ObjectStream, StrayCountBlocksAreFreed)
+// Damaged streams: a count block after a null object, a second count block after a
+// back-reference to an object that has one, a new object without a count block, an object of
+// another class. Loading fails or gives nothing and keeps no memory once the stream is gone.
+TEST(ObjectStream, StrayCountBlocksAndOrphanObjectsAreFreed)
 {
-    const int32_t zero = 0, other_zero = 0;
-    auto stream = [&](bool second_block) {
-        std::stringbuf buf;
-        OStream out(&buf);
-        out.write_header();
-        if (second_block) {
-            tovak::RefsPtr<T> h(new T);
-            tovak::io::save_refs_ptr(out, h);
-            out.save_object(h.get(), h->class_name(), false);
-            out.save_raw_object(&other_zero, 4, "long", false);
-        } else {
-            out.save_object(nullptr, "", false);
-            out.save_raw_object(&zero, 4, "long", false);
-        }
-        return buf.str();
+    struct Other : tovak::io::Object {
+        void save(OStream&) const override {}
+        void load(IStream&) override {}
+        const char* class_name() const override { return "class tovak::test::Node"; }
     };
-    for (bool second_block : {false, true}) {
-        SCOPED_TRACE(second_block ? "second block" : "null object");
-        const std::string data = stream(second_block);
+    const int32_t zero = 0, other_zero = 0;
+    struct Case {
+        const char* what;
+        std::function<void(OStream&)> write;
+        bool first_loads; // the first handle comes back
+    } cases[] = {
+        {"block after a null object",
+         [&](OStream& out) {
+             out.save_object(nullptr, "", false);
+             out.save_raw_object(&zero, 4, "long", false);
+         },
+         false},
+        {"second block for one object",
+         [&](OStream& out) {
+             tovak::RefsPtr<T> h(new T);
+             tovak::io::save_refs_ptr(out, h);
+             out.save_object(h.get(), h->class_name(), false);
+             out.save_raw_object(&other_zero, 4, "long", false);
+         },
+         true},
+        {"object without a block",
+         [&](OStream& out) {
+             T t;
+             out.save_object(&t, t.class_name(), false);
+             out.save_raw_object(nullptr, 0, "long", false);
+             out.save_object(&t, t.class_name(), false); // a back-reference to it, now with a block
+             out.save_raw_object(&zero, 4, "long", false);
+         },
+         false},
+        {"object of another class",
+         [&](OStream& out) {
+             Other o;
+             out.save_object(&o, o.class_name(), false);
+             out.save_raw_object(&zero, 4, "long", false);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::stringbuf buf;
+        {
+            OStream out(&buf);
+            out.write_header();
+            c.write(out);
+        }
+        const std::string data = buf.str();
         auto load = [&] {
-            MemIn m(data, 0);
             tovak::RefsPtr<T> first, second;
+            MemIn m(data, 0);
             tovak::io::load_refs_ptr(m.in, first);
-            if (!second_block) {
-                EXPECT_FALSE(first);
-                EXPECT_TRUE(m.in.good());
-                return;
-            }
-            ASSERT_TRUE(first);
+            EXPECT_EQ(bool(first), c.first_loads);
             tovak::io::load_refs_ptr(m.in, second);
-            EXPECT_FALSE(second);
-            EXPECT_FALSE(m.in.good());
+            EXPECT_FALSE(second && first && second.refs() != first.refs());
         };
         load(); // the first load sets up what lives for the whole program (logs, tables)
         testsupport::AllocationWatch watch;

@@ -141,6 +141,29 @@ TEST(Log, LevelsAtTheEndsOfInt)
               0);
 }
 
+// Every prefix of a filter file parses; a level word cut before its number sets nothing or 0.
+TEST(Log, TruncatedFilterFiles)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
+                  const std::string whole = "[t] e +5 w -3 i =2 ; note\n[u] +*\n";
+                  for (size_t n = 0; n <= whole.size(); ++n) {
+                      parse_log_config("[t] =0 +7 [u] =0");
+                      parse_log_config(whole.substr(0, n));
+                      LogFilter* t = find_log_filter("t");
+                      LogFilter* u = find_log_filter("u");
+                      if (!t || !u)
+                          std::_Exit(2);
+                      const int32_t e = t->threshold[0], w = t->threshold[1], i = t->threshold[2];
+                      if ((e != 7) || (w != 7 && w != 2) || (i != 7 && i != 2 && i != 0))
+                          std::_Exit(3);
+                      if (u->threshold[0] != 0 && u->threshold[0] != INT32_MAX)
+                          std::_Exit(4);
+                  }
+              }),
+              0);
+}
+
 TEST(Log, PreviousRunSurvives)
 {
     testsupport::TempDir dir;

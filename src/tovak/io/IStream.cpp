@@ -8,6 +8,7 @@
 #include "tovak/io/Registry1.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace tovak::io {
@@ -314,10 +315,11 @@ void IStream::keep_orphan(Object* object)
 
 void IStream::adopt_orphan(const Object* object)
 {
-    for (auto it = orphans_.begin(); it != orphans_.end(); ++it)
+    // The object is almost always the one kept last.
+    for (auto it = orphans_.rbegin(); it != orphans_.rend(); ++it)
         if (it->get() == object) {
             it->release();
-            orphans_.erase(it);
+            orphans_.erase(std::next(it).base());
             return;
         }
 }

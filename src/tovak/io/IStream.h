@@ -57,9 +57,8 @@ public:
     // already has a different block (a damaged stream).
     bool note_count_block(const void* object, PtrRefs* refs);
     PtrRefs* count_block_of(const void* object) const;
-    // A new object that a reference pointer of a damaged stream could not take: the stream keeps
-    // it (later back-references may still name it) and deletes it at its end, unless a later
-    // record gives it a count block (adopt_orphan), which then owns it.
+    // A new object read for a reference pointer: the stream keeps it (later back-references may
+    // still name it) and deletes it at its end, unless a count block takes it (adopt_orphan).
     void keep_orphan(Object* object);
     void adopt_orphan(const Object* object);
 

@@ -45,11 +45,12 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     static_assert(std::is_base_of_v<Object, T>, "reference pointers are saved for io::Object classes");
     handle.reset();
     Object* object = in.load_object(nullptr);
-    // A new object that no handle takes stays with the stream (deleted at its end).
-    Object* orphan = in.last_object_created() ? object : nullptr;
+    // A new object stays with the stream (deleted at its end) until a new count block takes it,
+    // so that neither a damaged record nor a failure raised while reading its block loses it.
+    if (in.last_object_created())
+        in.keep_orphan(object);
     T* typed = object ? dynamic_cast<T*>(object) : nullptr;
     if (object && !typed) {
-        in.keep_orphan(orphan);
         in.setstate(Stream::fail); // the stream names an object of another class here
         return;
     }
@@ -65,7 +66,6 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     if (!strong || !typed) {
         if (strong)
             drop_new_block(); // a count block for a null object
-        in.keep_orphan(orphan);
         if (typed && in.good())
             in.setstate(Stream::fail); // an object without a count block
         return;
@@ -78,13 +78,11 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
         refs->weak = 0;
         if (!in.note_count_block(key, refs)) {
             drop_new_block();
-            in.keep_orphan(orphan);
             in.setstate(Stream::fail); // a second block for one object would free it twice
             return;
         }
-        in.adopt_orphan(typed); // an object a damaged record left without a block has one now
+        in.adopt_orphan(typed); // the block owns the object now
     } else if (in.count_block_of(key) != refs) {
-        in.keep_orphan(orphan);
         in.setstate(Stream::fail); // a known block of another object
         return;
     }

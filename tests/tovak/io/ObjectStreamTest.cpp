@@ -171,6 +171,24 @@ TEST(ObjectStream, StrayCountBlocksAndOrphanObjectsAreFreed)
         load();
         EXPECT_EQ(watch.blocks_held(), 0);
     }
+
+    // A stream that raises while the count block of a new object is read loses nothing either.
+    std::stringbuf buf;
+    {
+        OStream out(&buf);
+        out.write_header();
+        tovak::io::save_refs_ptr(out, tovak::RefsPtr<T>(new T));
+    }
+    const std::string cut = buf.str().substr(0, buf.str().size() - 2);
+    auto load_cut = [&] {
+        MemIn m(cut);
+        tovak::RefsPtr<T> h;
+        EXPECT_THROW(tovak::io::load_refs_ptr(m.in, h), tovak::io::Failure);
+    };
+    load_cut();
+    testsupport::AllocationWatch watch;
+    load_cut();
+    EXPECT_EQ(watch.blocks_held(), 0);
 }
 
 TEST(ObjectStream, SharedAndWeakPointersComeBackShared)

@@ -4,6 +4,7 @@
 #include "tovak/Allocator.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
+#include "tovak/RefsPtr.h"
 #include "tovak/io/Object.h"
 #include "tovak/io/Registry1.h"
 
@@ -66,6 +67,8 @@ IStream::IStream(std::streambuf* buffer, Registry* registry) : Stream(buffer, re
 IStream::~IStream()
 {
     orphans_.clear();
+    for (PtrRefs* refs : stray_blocks_)
+        refs->destroy();
     if (legacy_registry_)
         set_registry(nullptr);
 }
@@ -311,6 +314,12 @@ void IStream::keep_orphan(Object* object)
 {
     if (object)
         orphans_.emplace_back(object);
+}
+
+void IStream::keep_stray_block(PtrRefs* refs)
+{
+    if (refs)
+        stray_blocks_.push_back(refs);
 }
 
 void IStream::adopt_orphan(const Object* object)

@@ -61,6 +61,8 @@ public:
     // still name it) and deletes it at its end, unless a count block takes it (adopt_orphan).
     void keep_orphan(Object* object);
     void adopt_orphan(const Object* object);
+    // A count block no handle can take (a damaged record's), deleted at the stream's end.
+    void keep_stray_block(PtrRefs* refs);
 
 protected:
     Object* load_object_with(AbstractFactory& factory, ObjectSlot& slot);
@@ -76,6 +78,7 @@ private:
     int64_t header_size_ = 0;
     std::unordered_map<const void*, PtrRefs*> count_blocks_;
     std::vector<std::unique_ptr<Object>> orphans_;
+    std::vector<PtrRefs*> stray_blocks_;
     bool last_object_created_ = false;
 };
 

@@ -56,11 +56,12 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     }
     RefsIoFactory<T> factory(typed);
     void* strong = in.load_object_ptr(&factory);
-    // A block made here that no handle takes is deleted again (it owns no reference of its object).
+    // A block made here that no handle takes owns no reference of its object; the stream deletes
+    // it at its end (a later back-reference may still name it).
     auto drop_new_block = [&] {
         if (factory.created() && strong == &factory.created()->strong) {
             factory.created()->strong = factory.created()->weak = 0;
-            factory.destroy(strong);
+            in.keep_stray_block(factory.created());
         }
     };
     if (!strong || !typed) {

@@ -141,6 +141,15 @@ TEST(ObjectStream, StrayCountBlocksAndOrphanObjectsAreFreed)
              out.save_raw_object(&zero, 4, "long", false);
          },
          false},
+        {"back-reference to a block no handle took",
+         [&](OStream& out) {
+             out.save_object(nullptr, "", false);
+             out.save_raw_object(&zero, 4, "long", false);
+             T t;
+             out.save_object(&t, t.class_name(), false);
+             out.save_raw_object(&zero, 4, "long", false); // the same block again, by reference
+         },
+         false},
         {"object of another class",
          [&](OStream& out) {
              Other o;

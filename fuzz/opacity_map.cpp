@@ -2,7 +2,6 @@
 #include "media/AlphaRunMap.h"
 #include "media/OpacityMapImage.h"
 
-#include "sexy/ImageLib.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 
@@ -28,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     image.set("map", map);
     image.is_opaque_at(0, 0);
     image.get_pixel(map.width() / 2, map.height() / 2);
-    if (int64_t(map.width()) * map.height() <= ImageLib::FREE_PIXELS)
+    if (int64_t(map.width()) * map.height() <= (1 << 18)) // larger pictures only slow the fuzzing down
         image.to_memory_image();
     return 0;
 }

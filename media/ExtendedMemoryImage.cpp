@@ -287,7 +287,7 @@ bool ExtendedMemoryImage::is_opaque_at(int x, int y)
 void ExtendedMemoryImage::lock(Lock& lock)
 {
     const Rect& r = lock.rect;
-    if (r.IsEmpty() || r.mX < 0 || r.mY < 0 || r.mX + r.mWidth > mWidth || r.mY + r.mHeight > mHeight)
+    if (!rect_inside(r, mWidth, mHeight))
         return;
     std::shared_ptr<uint32_t[]> bits = share_bits();
     if (!bits)

@@ -56,15 +56,20 @@ std::unique_ptr<Image> load_webp(const std::string& path)
     std::vector<uint8_t> bytes;
     if (!read_whole(path, bytes))
         return nullptr;
+    return decode_webp(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<Image> decode_webp(const uint8_t* data, size_t size)
+{
     int width = 0, height = 0;
-    if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height) || !SizeAllowed(width, height))
+    if (!data || !WebPGetInfo(data, size, &width, &height) || !DataCanHold(width, height, size))
         return nullptr;
     auto image = std::make_unique<Image>();
     if (!image->Create(width, height))
         return nullptr;
     size_t stride = static_cast<size_t>(width) * 4;
     // Blue, green, red, alpha in memory: the library's 32-bit pixels on a little-endian machine.
-    if (!WebPDecodeBGRAInto(bytes.data(), bytes.size(), reinterpret_cast<uint8_t*>(image->GetBits()),
+    if (!WebPDecodeBGRAInto(data, size, reinterpret_cast<uint8_t*>(image->GetBits()),
                             stride * static_cast<size_t>(height), static_cast<int>(stride)))
         return nullptr;
     return image;

@@ -19,6 +19,8 @@ std::unique_ptr<Image> get_image(const std::string& name, bool look_for_alpha = 
 // A WebP file read through the archive file layer; null when it cannot be read or is not a
 // WebP picture of an accepted size.
 std::unique_ptr<Image> load_webp(const std::string& path);
+// The same for a whole file in memory.
+std::unique_ptr<Image> decode_webp(const uint8_t* data, size_t size);
 
 // The process-wide alpha-picture look-up (on at first) and the colour of alpha-only pictures
 // (0xFFFFFF at first, the low 24 bits are used).

@@ -1,5 +1,7 @@
 #include "media/ImageLock.h"
 
+#include <cstdint>
+
 namespace Sexy {
 
 Image::Lock::Lock(Image& image_, const Rect& rect_, int flags_) : image(&image_), rect(rect_), flags(flags_)
@@ -23,7 +25,10 @@ void lock_through_parents(Image& image, Image::Lock& lock, const Rect& rect, int
     for (int depth = 0; at->mParent; ++depth) {
         if (depth == Image::MAX_PARENT_DEPTH)
             return;
-        r = r.Offset(at->mOffsetX, at->mOffsetY);
+        const int64_t x = int64_t(r.mX) + at->mOffsetX, y = int64_t(r.mY) + at->mOffsetY;
+        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+            return; // moved past any image
+        r = Rect(static_cast<int>(x), static_cast<int>(y), r.mWidth, r.mHeight);
         at = at->mParent;
     }
     lock.root = at;

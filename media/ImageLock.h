@@ -36,6 +36,14 @@ public:
     std::shared_ptr<void> keep;    // keeps the root's pixel array alive while locked
 };
 
+// Whether the rectangle is non-empty and lies inside an image of that size (without overflow for
+// rectangles of any coordinates).
+inline bool rect_inside(const Rect& r, int width, int height)
+{
+    return !r.IsEmpty() && r.mX >= 0 && r.mY >= 0 && int64_t(r.mX) + r.mWidth <= width &&
+           int64_t(r.mY) + r.mHeight <= height;
+}
+
 // Moves the rectangle along the atlas chain and locks it at the root. Chains deeper than
 // Image::MAX_PARENT_DEPTH fail.
 void lock_through_parents(Image& image, Image::Lock& lock, const Rect& rect, int flags);

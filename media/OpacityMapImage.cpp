@@ -1,5 +1,8 @@
 #include "media/OpacityMapImage.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "media/ExtendedMemoryImage.h"
 #include "media/ImageLock.h"
 #include "sexy/ImageLib.h"
@@ -37,10 +40,20 @@ std::shared_ptr<ExtendedMemoryImage> OpacityMapImage::to_memory_image()
     image->Create(w, h);
     Lock lock(*image, Rect(0, 0, w, h), LOCK_WRITE);
     if (lock.locked()) {
-        for (int y = 0; y < h; ++y) {
-            uint32_t* row = lock.row(y);
-            for (int x = 0; x < w; ++x)
-                row[x] = mMap.contains(x, y) ? 0xFF000000u : 0u;
+        // Run by run rather than pixel by pixel: a run governs the indices up to the next run's
+        // start (as contains reads them), so overlapping runs of a damaged map paint alike.
+        const int64_t count = int64_t(w) * h;
+        uint32_t* pixels = lock.row(0); // the rows follow each other (pitch = width x 4)
+        std::fill(pixels, pixels + count, 0u);
+        const auto& runs = mMap.runs();
+        for (auto it = runs.begin(); it != runs.end(); ++it) {
+            const auto next = std::next(it);
+            int64_t first = std::max<int64_t>(it->first, 0);
+            int64_t last = std::min<int64_t>(it->second, count - 1);
+            if (next != runs.end())
+                last = std::min<int64_t>(last, int64_t(next->first) - 1);
+            if (first <= last)
+                std::fill(pixels + first, pixels + last + 1, 0xFF000000u);
         }
     }
     return image;

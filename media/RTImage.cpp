@@ -138,7 +138,7 @@ void RTImage::lock(Lock& lock)
         return;
     }
     const Rect& r = lock.rect;
-    if (r.IsEmpty() || r.mX < 0 || r.mY < 0 || r.mX + r.mWidth > mWidth || r.mY + r.mHeight > mHeight || mLockedSurface)
+    if (!rect_inside(r, mWidth, mHeight) || mLockedSurface)
         return;
     tovak::g::d3d::Device& d = mRenderer->device();
     if (!mReadBack)

@@ -73,5 +73,7 @@ case "$cmd" in
       export VELMORA_XVFB_DISPLAY="$display"
     fi
     ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --no-tests=error
+    # Fuzz targets (clang with sanitizers, own build folder): stored inputs, then a few seconds each.
+    bash "$root/scripts/fuzz.sh"
     ;;
 esac

@@ -80,13 +80,23 @@ public:
                 return Color(0, 0, 0, 0);
             int rx = image->mWidth ? image->mRegionWidth / image->mWidth : 0;
             int ry = image->mHeight ? image->mRegionHeight / image->mHeight : 0;
-            x = static_cast<int>(static_cast<float>(rx * x) + image->mOffsetX);
-            y = static_cast<int>(static_cast<float>(ry * y) + image->mOffsetY);
+            x = to_int_clamped(static_cast<float>(int64_t(rx) * x) + image->mOffsetX);
+            y = to_int_clamped(static_cast<float>(int64_t(ry) * y) + image->mOffsetY);
             image = image->mParent;
         }
         if (image->mWidth <= 0 || image->mHeight <= 0)
             return Color(0, 0, 0, 0);
         return image->pixel_at(std::clamp(x, 0, image->mWidth - 1), std::clamp(y, 0, image->mHeight - 1));
+    }
+
+    // A mapped coordinate truncated to int, clamped to int's range (the root clamps it again).
+    static int to_int_clamped(float v)
+    {
+        if (!(v > -2147483648.0f))
+            return INT32_MIN;
+        if (v >= 2147483648.0f)
+            return INT32_MAX;
+        return static_cast<int>(v);
     }
 
     int mWidth = 0;

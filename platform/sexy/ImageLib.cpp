@@ -17,6 +17,14 @@ bool SizeAllowed(int64_t width, int64_t height)
     return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE;
 }
 
+bool DataCanHold(int64_t width, int64_t height, size_t bytes)
+{
+    if (!SizeAllowed(width, height))
+        return false;
+    const int64_t pixels = width * height;
+    return pixels <= FREE_PIXELS || pixels / MAX_PIXELS_PER_BYTE <= static_cast<int64_t>(bytes);
+}
+
 bool Image::Create(int width, int height)
 {
     mOwnedBits.reset();

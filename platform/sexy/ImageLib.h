@@ -46,6 +46,14 @@ private:
 // Whether a reader accepts a picture of this size: both sides 1..MAX_SIDE.
 bool SizeAllowed(int64_t width, int64_t height);
 
+// Formats that put no firm bound on how many pixels a byte of data can hold (WebP, arithmetic or
+// progressive JPEG, the screen of a GIF) take any accepted size up to FREE_PIXELS pixels, and a
+// larger one only when the file has a byte for every MAX_PIXELS_PER_BYTE pixels; so a few damaged
+// header bytes never make a reader allocate more than FREE_PIXELS x 4 bytes.
+constexpr int64_t FREE_PIXELS = int64_t(1) << 22;
+constexpr int64_t MAX_PIXELS_PER_BYTE = 1024;
+bool DataCanHold(int64_t width, int64_t height, size_t bytes);
+
 // Readers of a whole file in memory. GIF: the first frame on the logical screen, its transparent
 // index as alpha 0. TGA: true-colour 24/32-bit, uncompressed or run-length, either row order.
 std::unique_ptr<Image> decode_png(const uint8_t* data, size_t size);

@@ -171,7 +171,8 @@ std::unique_ptr<Image> decode_gif(const uint8_t* data, size_t size)
         screenH = frameH;
         left = top = 0;
     }
-    if (!SizeAllowed(screenW, screenH) || !SizeAllowed(frameW, frameH))
+    // The screen outside the frame costs no data, so only the general bound limits it.
+    if (!DataCanHold(screenW, screenH, size) || !SizeAllowed(frameW, frameH))
         return nullptr;
     uint32_t localTable[256] = {};
     const uint32_t* table = globalTable;

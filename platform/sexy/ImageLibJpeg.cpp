@@ -69,7 +69,9 @@ bool run_decode(JpegDecode& job, const uint8_t* data, size_t size)
     jpeg_mem_src(&job.cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&job.cinfo, TRUE) != JPEG_HEADER_OK || job.err.truncated)
         return false;
-    if (!SizeAllowed(job.cinfo.image_width, job.cinfo.image_height))
+    // Huffman-coded data spends at least a bit on every 8 x 8 block; arithmetic coding has no such
+    // floor, so the general bound applies before the library allocates its coefficient buffers.
+    if (!DataCanHold(job.cinfo.image_width, job.cinfo.image_height, size))
         return false;
     bool cmyk = job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
     job.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;

@@ -19,6 +19,8 @@ static_assert(win32::host_is_little_endian, "A8R8G8B8 pixels are B, G, R, A in m
 
 namespace {
 
+constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
+
 struct PngSource {
     const uint8_t* data;
     size_t size;
@@ -56,6 +58,11 @@ bool run_decode(PngDecode& job, PngSource& src)
     int depth = 0, colorType = 0;
     png_get_IHDR(job.png, job.info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
     if (!SizeAllowed(width, height))
+        return false;
+    // Deflate gives at most 1032 bytes for one of its own, and the image data holds a filter byte
+    // and the packed samples of every row: a file shorter than that bound is refused here.
+    const uint64_t rowBytes = (uint64_t(width) * png_get_channels(job.png, job.info) * uint64_t(depth) + 7) / 8;
+    if ((rowBytes + 1) * height > uint64_t(src.size) * MAX_DEFLATE_RATIO)
         return false;
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(job.png);

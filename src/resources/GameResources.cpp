@@ -48,7 +48,7 @@ void GameResources::load_descriptions()
         loader->fill(walker);
     }
 
-    resources::Group common(BasicStrDup(popcap::common_resources_group_name()));
+    resources::Group common{BasicStrDup(popcap::common_resources_group_name())};
     common.set_manual(true);
 
     GroupTable gui_table;

@@ -142,7 +142,7 @@ void ImageLinkFile::parse(const char* bytes, size_t size)
     for (;;) {
         const size_t lf = content.find('\n', start);
         std::string line = content.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-        if (lf != std::string::npos && !line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') // also a last line cut after its CR
             line.pop_back();
 
         int32_t values[4];

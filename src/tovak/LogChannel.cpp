@@ -396,7 +396,7 @@ void apply_level(LogFilter& f, int cls, int32_t v)
     else if (v == -INT32_MAX)
         t = std::min(t, -1);
     else if (v < 0)
-        t = std::min(t, -v - 1);
+        t = static_cast<int32_t>(std::min<int64_t>(t, -int64_t(v) - 1)); // -INT32_MIN - 1 fits in int64
     else
         t = 0;
 }

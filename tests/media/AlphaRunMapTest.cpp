@@ -170,6 +170,18 @@ TEST(OpacityMapImage, AnswersFromItsMap)
     EXPECT_EQ(std::vector<uint32_t>(bits, bits + 8),
               (std::vector<uint32_t>{0xFF000000u, 0, 0, 0, 0xFF000000u, 0, 0, 0}));
 
+    // Runs of a damaged map that overlap or pass the picture's ends paint as contains reads them.
+    Sexy::AlphaRunMap damaged;
+    damaged.assign(5, 3, {{-3, 1}, {2, 40}, {4, 5}, {9, 9}, {13, 100}});
+    Sexy::OpacityMapImage odd;
+    odd.set("odd", damaged);
+    auto oddPicture = odd.to_memory_image();
+    ASSERT_TRUE(oddPicture);
+    const uint32_t* oddBits = oddPicture->get_bits();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(oddBits[y * 5 + x], damaged.contains(x, y) ? 0xFF000000u : 0u) << x << "," << y;
+
     EXPECT_FALSE(Sexy::OpacityMapImage().to_memory_image());
     map.assign(1 << 20, 1 << 20, {});
     image.set("huge", map);

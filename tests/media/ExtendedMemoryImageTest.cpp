@@ -209,13 +209,60 @@ TEST(MemoryImageExtensions, SubImagesReadTheirParentAtTheirOffset)
     EXPECT_EQ(atlas.memory_size(), 200 * 200 * 4 + 89);
 }
 
+// Ratios and offsets near the ends of int map without overflow and land clamped in the root.
+TEST(MemoryImageExtensions, FarMappedPointsClampIntoTheRoot)
+{
+    ExtendedMemoryImage atlas(nullptr);
+    fill(atlas, 200, 200, coords);
+    struct Case {
+        int width, region, offset, px, ex;
+    } cases[] = {
+        {1, 2147483647, 0, 1, 199},  // the mapped point is 2^31 as a float
+        {1, 2147483647, 0, 2, 199},  // ratio x point passes int
+        {1, 2147483647, 0, -3, 0},
+        {1, 1, 2147483647, 0, 199},  // offset at the end of int
+        {1, 1, -2147483647 - 1, -1, 0},
+        {100, 200, 5, 10, 25},
+    };
+    for (const Case& c : cases) {
+        ExtendedMemoryImage sub(nullptr);
+        sub.mWidth = c.width;
+        sub.mRegionWidth = c.region;
+        sub.mHeight = sub.mRegionHeight = 200;
+        sub.mParent = &atlas;
+        sub.mOffsetX = c.offset;
+        EXPECT_EQ(sub.get_pixel(c.px, 3), Color::FromInt(coords(c.ex, 3))) << c.region << " " << c.offset << " " << c.px;
+    }
+}
+
 TEST(MemoryImageExtensions, LocksOutsideTheImageOrOnALinkCycleFail)
 {
     ExtendedMemoryImage image(nullptr);
     fill(image, 10, 10, coords);
-    for (Rect r : {Rect(-1, 0, 2, 2), Rect(9, 9, 2, 1), Rect(0, 0, 0, 5)}) {
+    for (Rect r : {Rect(-1, 0, 2, 2), Rect(9, 9, 2, 1), Rect(0, 0, 0, 5), Rect(INT32_MAX - 5, 0, 10, 1),
+                   Rect(0, INT32_MAX, 1, 1), Rect(2, 3, INT32_MAX, 1)}) {
         Image::Lock lock(image, r, Sexy::LOCK_READ_ONLY);
-        EXPECT_FALSE(lock.locked());
+        EXPECT_FALSE(lock.locked()) << r.mX << "," << r.mY << " " << r.mWidth << "x" << r.mHeight;
+    }
+    // A link's region far outside its texture: the moved rectangle overflows neither the offset
+    // nor the bounds check.
+    struct Link {
+        int offsetX, offsetY;
+        Rect rect;
+    } links[] = {
+        {2147483000, 0, Rect(0, 0, 1000, 1)},
+        {2147483000, 0, Rect(1000, 0, 1, 1)},
+        {0, -2147483000, Rect(0, -1000, 1, 1)},
+    };
+    for (const Link& l : links) {
+        ExtendedMemoryImage sub(nullptr);
+        sub.mWidth = sub.mRegionWidth = 1000;
+        sub.mHeight = sub.mRegionHeight = 1;
+        sub.mParent = &image;
+        sub.mOffsetX = l.offsetX;
+        sub.mOffsetY = l.offsetY;
+        Image::Lock lock(sub, l.rect, Sexy::LOCK_READ_ONLY);
+        EXPECT_FALSE(lock.locked()) << l.offsetX << "," << l.offsetY;
     }
     EXPECT_EQ(Sexy::pixel_through_lock(image, 10, 0), Color(0, 0, 0, 0));
     EXPECT_EQ(Sexy::pixel_through_lock(image, 4, 5), Color::FromInt(coords(4, 5)));

@@ -1,12 +1,14 @@
 #include "media/ImageLoader.h"
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 
 #include <vector>
 
 #include "media/ExtendedMemoryImage.h"
 #include "media/ImageWriter.h"
 #include "sexy/FileReader.h"
+#include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -78,6 +80,29 @@ TEST(ImageFiles, InvalidWebPIsAFailedLoad)
     auto image = ImageLib::get_image(dir.file("bad"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->mWidth, 2);
+}
+
+// A lossless header that claims 16384 x 16384 over the few bytes of a 3 x 2 picture is refused
+// before its pixels are allocated; every prefix of the picture fails cleanly.
+TEST(ImageFiles, WebPLargerThanItsDataAndTruncated)
+{
+    std::vector<uint8_t> big(WEBP_3X2, WEBP_3X2 + sizeof WEBP_3X2);
+    uint32_t bits = big[21] | big[22] << 8 | big[23] << 16 | uint32_t(big[24]) << 24;
+    bits = (bits & 0xF0000000u) | 16383u | 16383u << 14;
+    for (int i = 0; i < 4; ++i)
+        big[21 + i] = static_cast<uint8_t>(bits >> (8 * i));
+    int w = 0, h = 0;
+    ASSERT_TRUE(WebPGetInfo(big.data(), big.size(), &w, &h));
+    ASSERT_EQ(w, 16384);
+    testsupport::AllocationWatch watch;
+    EXPECT_FALSE(ImageLib::decode_webp(big.data(), big.size()));
+    EXPECT_LT(watch.largest_request(), size_t(ImageLib::FREE_PIXELS) * 4);
+
+    ASSERT_TRUE(ImageLib::decode_webp(WEBP_3X2, sizeof WEBP_3X2));
+    for (size_t n = 0; n < sizeof WEBP_3X2; ++n) {
+        std::vector<uint8_t> prefix(WEBP_3X2, WEBP_3X2 + n);
+        EXPECT_FALSE(ImageLib::decode_webp(prefix.data(), n)) << n;
+    }
 }
 
 TEST(ImageFiles, ExtensionDecidesWhichFilesAreTried)

@@ -225,6 +225,24 @@ TEST(ImageLink, TexturesOutsideTheDataFolderAreRefused)
     EXPECT_EQ(inside->mParent->mFilePath, "data/atlas.png");
 }
 
+// Every prefix of a link file gives each key whole or not at all (the texture: a prefix of it).
+TEST(ImageLinkFile, TruncatedFilesGiveWholeValuesOrNone)
+{
+    const std::string whole = "rect=1,2,3,4\r\ndimensions=5,6\r\ntexture=..\\atlas.png\r\n";
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        tovak::popcap::ImageLinkFile link;
+        link.parse(whole.data(), n);
+        if (link.rect_given) {
+            EXPECT_EQ(std::vector<int32_t>(link.rect, link.rect + 4), (std::vector<int32_t>{1, 2, 3, 4})) << n;
+        }
+        if (link.dimensions_given) {
+            EXPECT_EQ(link.dimensions[0], 5) << n;
+            EXPECT_EQ(link.dimensions[1], 6) << n;
+        }
+        EXPECT_EQ(std::string("..\\atlas.png").rfind(link.texture, 0), 0u) << n;
+    }
+}
+
 TEST(ImageLinkFile, ReadsLinesAndKeys)
 {
     struct Case {

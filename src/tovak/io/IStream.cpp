@@ -4,10 +4,12 @@
 #include "tovak/Allocator.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
+#include "tovak/RefsPtr.h"
 #include "tovak/io/Object.h"
 #include "tovak/io/Registry1.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "win32/LittleEndian.h"
@@ -61,6 +63,9 @@ IStream::IStream(std::streambuf* buffer, Registry* registry) : Stream(buffer, re
 
 IStream::~IStream()
 {
+    orphans_.clear();
+    for (PtrRefs* refs : stray_blocks_)
+        refs->destroy();
     if (legacy_registry_)
         set_registry(nullptr);
 }
@@ -290,6 +295,29 @@ bool IStream::note_count_block(const void* object, PtrRefs* refs)
     return added || it->second == refs;
 }
 
+void IStream::keep_orphan(Object* object)
+{
+    if (object)
+        orphans_.emplace_back(object);
+}
+
+void IStream::keep_stray_block(PtrRefs* refs)
+{
+    if (refs)
+        stray_blocks_.push_back(refs);
+}
+
+void IStream::adopt_orphan(const Object* object)
+{
+    // The object is almost always the one kept last.
+    for (auto it = orphans_.rbegin(); it != orphans_.rend(); ++it)
+        if (it->get() == object) {
+            it->release();
+            orphans_.erase(std::next(it).base());
+            return;
+        }
+}
+
 PtrRefs* IStream::count_block_of(const void* object) const
 {
     auto it = count_blocks_.find(object);
@@ -298,6 +326,7 @@ PtrRefs* IStream::count_block_of(const void* object) const
 
 Object* IStream::load_object(AbstractFactory* factory)
 {
+    last_object_created_ = false;
     Registry& reg = registry();
     ObjectSlot slot;
     ReadResult result;
@@ -311,8 +340,11 @@ Object* IStream::load_object(AbstractFactory* factory)
     }
     if (result.object)
         throw_exception("NOT IMPLEMENTED");
-    if (result.factory)
-        return load_object_with(*result.factory, slot);
+    if (result.factory) {
+        Object* object = load_object_with(*result.factory, slot);
+        last_object_created_ = object != nullptr;
+        return object;
+    }
     if (skip_object()) {
         reg.record_object(nullptr, slot, RecordKind::object);
         if (auto s = logs::io_warning().stream())

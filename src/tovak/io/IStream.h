@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tovak {
 class AbstractFactory;
@@ -53,10 +54,19 @@ public:
     // releases with Allocator::free.
     void* load_object_ptr(AbstractFactory* factory = nullptr);
 
+    // Whether the last load_object made a new object (rather than answering a back-reference).
+    bool last_object_created() const { return last_object_created_; }
+
     // Count blocks made while reading reference pointers, one per object. False when the object
     // already has a different block (a damaged stream).
     bool note_count_block(const void* object, PtrRefs* refs);
     PtrRefs* count_block_of(const void* object) const;
+    // A new object read for a reference pointer: the stream keeps it (later back-references may
+    // still name it) and deletes it at its end, unless a count block takes it (adopt_orphan).
+    void keep_orphan(Object* object);
+    void adopt_orphan(const Object* object);
+    // A count block no handle can take (a damaged record's), deleted at the stream's end.
+    void keep_stray_block(PtrRefs* refs);
 
 protected:
     Object* load_object_with(AbstractFactory& factory, ObjectSlot& slot);
@@ -74,6 +84,9 @@ private:
     std::unique_ptr<Registry1> legacy_registry_;
     int64_t header_size_ = 0;
     std::unordered_map<const void*, PtrRefs*> count_blocks_;
+    std::vector<std::unique_ptr<Object>> orphans_;
+    std::vector<PtrRefs*> stray_blocks_;
+    bool last_object_created_ = false;
 };
 
 // Reads an io-block's version; throws IOVersionException (without a report) for one above max_version.

@@ -45,6 +45,10 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     static_assert(std::is_base_of_v<Object, T>, "reference pointers are saved for io::Object classes");
     handle.reset();
     Object* object = in.load_object(nullptr);
+    // A new object stays with the stream (deleted at its end) until a new count block takes it,
+    // so that neither a damaged record nor a failure raised while reading its block loses it.
+    if (in.last_object_created())
+        in.keep_orphan(object);
     T* typed = object ? dynamic_cast<T*>(object) : nullptr;
     if (object && !typed) {
         in.setstate(Stream::fail); // the stream names an object of another class here
@@ -52,7 +56,17 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     }
     RefsIoFactory<T> factory(typed);
     void* strong = in.load_object_ptr(&factory);
+    // A block made here that no handle takes owns no reference of its object; the stream deletes
+    // it at its end (a later back-reference may still name it).
+    auto drop_new_block = [&] {
+        if (factory.created() && strong == &factory.created()->strong) {
+            factory.created()->strong = factory.created()->weak = 0;
+            in.keep_stray_block(factory.created());
+        }
+    };
     if (!strong || !typed) {
+        if (strong)
+            drop_new_block(); // a count block for a null object
         if (typed && in.good())
             in.setstate(Stream::fail); // an object without a count block
         return;
@@ -64,9 +78,11 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
         refs->strong = 0;
         refs->weak = 0;
         if (!in.note_count_block(key, refs)) {
+            drop_new_block();
             in.setstate(Stream::fail); // a second block for one object would free it twice
             return;
         }
+        in.adopt_orphan(typed); // the block owns the object now
     } else if (in.count_block_of(key) != refs) {
         in.setstate(Stream::fail); // a known block of another object
         return;

@@ -1,6 +1,7 @@
 #include "sexy/FileReader.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
+#include "sexy/ImageFontData.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SysFont.h"
@@ -200,6 +201,30 @@ TEST(ImageFont, BadDescriptionsLeaveAnEmptyFontWithTheReason)
     }
     ImageFont missing(nullptr, "/no/such/font.txt");
     EXPECT_FALSE(missing.GetFontData()->mInitialized);
+}
+
+// Every prefix of a description either fails with a reason or reads a font whose glyphs are
+// those of the whole file.
+TEST(ImageFont, TruncatedDescriptionsFailOrReadWholeLines)
+{
+    FontFiles files;
+    const std::string whole = kFont;
+    auto full = Sexy::LoadImageFontData(files.path);
+    ASSERT_TRUE(full->mInitialized);
+    for (size_t n = 0; n < whole.size(); ++n) {
+        testsupport::write_file(files.path, whole.substr(0, n));
+        auto data = Sexy::LoadImageFontData(files.path);
+        if (!data->mInitialized) {
+            EXPECT_FALSE(data->mError.empty()) << n;
+            continue;
+        }
+        for (const auto& [code, glyph] : data->mGlyphs) {
+            const Sexy::ImageFontGlyph* g = full->Glyph(code);
+            ASSERT_TRUE(g) << n;
+            // A line cut inside its last number may still read, with fewer digits.
+            EXPECT_EQ(glyph.mPage, g->mPage) << n;
+        }
+    }
 }
 
 TEST(ImageFont, ReadsDescriptionAndPagesThroughTheFileReader)

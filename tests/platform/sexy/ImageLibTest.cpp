@@ -1,6 +1,7 @@
 #include "sexy/FileReader.h"
 #include "sexy/ImageLib.h"
 
+#include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +494,47 @@ TEST(ImageLib, OversizedPicturesAreRefusedBeforeAllocating)
     EXPECT_FALSE(image.mBits);
     EXPECT_TRUE(ImageLib::SizeAllowed(ImageLib::MAX_SIDE, ImageLib::MAX_SIDE));
     EXPECT_FALSE(ImageLib::SizeAllowed(int64_t(1) << 32, 1));
+}
+
+// Headers that claim the largest accepted size over a few bytes of data are refused before the
+// picture's gigabyte is asked for; a large screen over a small GIF frame within the free budget
+// still decodes.
+TEST(ImageLib, HeadersClaimingMoreThanTheDataHoldsAllocateLittle)
+{
+    TempDir dir;
+    Bytes png = png_fixture(dir);
+    put_u32_be(&png[16], ImageLib::MAX_SIDE);
+    put_u32_be(&png[20], ImageLib::MAX_SIDE);
+    put_u32_be(&png[29], crc32(&png[12], 17));
+
+    Bytes jpeg = jpeg_fixture(dir);
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x40; // height and width 0x4000
+            jpeg[i + 6] = jpeg[i + 8] = 0x00;
+            break;
+        }
+    Bytes gif = make_gif(ImageLib::MAX_SIDE, ImageLib::MAX_SIDE, 0, 0, 8, 10, gif_rows(), -1, false, false);
+
+    const std::pair<const char*, std::pair<Decoder, const Bytes*>> cases[] = {
+        {"png", {ImageLib::decode_png, &png}},
+        {"jpeg", {ImageLib::decode_jpeg, &jpeg}},
+        {"gif screen", {ImageLib::decode_gif, &gif}},
+    };
+    for (const auto& [what, c] : cases) {
+        testsupport::AllocationWatch watch;
+        EXPECT_FALSE(c.first(c.second->data(), c.second->size())) << what;
+        EXPECT_LT(watch.largest_request(), size_t(ImageLib::FREE_PIXELS) * 4) << what;
+    }
+
+    Bytes wide = make_gif(2048, 2048, 100, 200, 8, 10, gif_rows(), -1, false, false);
+    auto image = ImageLib::decode_gif(wide.data(), wide.size());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->mWidth, 2048);
+    EXPECT_TRUE(ImageLib::DataCanHold(ImageLib::MAX_SIDE, ImageLib::MAX_SIDE,
+                                      ImageLib::MAX_SIDE * ImageLib::MAX_SIDE / ImageLib::MAX_PIXELS_PER_BYTE));
+    EXPECT_FALSE(ImageLib::DataCanHold(ImageLib::MAX_SIDE, ImageLib::MAX_SIDE, 1000));
+    EXPECT_FALSE(ImageLib::DataCanHold(ImageLib::MAX_SIDE + 1, 1, 1u << 30));
 }
 
 TEST(ImageLib, ReadersGoThroughTheFileReader)

@@ -89,6 +89,26 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndTheRestIsKept)
     EXPECT_EQ(n, 42u);
 }
 
+// Every prefix of a written file reads each text as written or not at all.
+TEST_F(RegistryTest, TruncatedFileReadsWhatIsWhole)
+{
+    ASSERT_TRUE(win32::reg_write_dword(kWide, "Width", 1280));
+    ASSERT_TRUE(win32::reg_write_string(kWide, "Name", "a \"quoted\" \\ name"));
+    ASSERT_TRUE(win32::reg_write_string(k3x4, "", "10; 20"));
+    const std::string whole = testsupport::read_file(file());
+    for (size_t n = 0; n < whole.size(); ++n) {
+        testsupport::write_file(file(), whole.substr(0, n));
+        uint32_t width = 0;
+        std::string name, pos;
+        if (win32::reg_read_dword(kWide, "Width", width)) // a line cut in its digits reads fewer of them
+            EXPECT_TRUE(width == 0x500u || width == 0x50u || width == 5u || width == 0u) << n;
+        if (win32::reg_read_string(kWide, "Name", name))
+            EXPECT_EQ(name, "a \"quoted\" \\ name") << n;
+        if (win32::reg_read_string(k3x4, "", pos))
+            EXPECT_EQ(pos, "10; 20") << n;
+    }
+}
+
 TEST_F(RegistryTest, FailedWriteLeavesThePreviousFile)
 {
     ASSERT_TRUE(win32::reg_write_string(kWide, "", "1; 2"));

@@ -1,5 +1,6 @@
 #include "StreamTestSupport.h"
 
+#include "support/AllocationWatch.h"
 #include "tovak/Allocator.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IFStream.h"
@@ -8,6 +9,8 @@
 #include "tovak/io/Registry1.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace streamtest;
 using tovak::io::IStream;
@@ -97,6 +100,104 @@ TEST(ObjectStream, ReferencePointersShareOneCountBlock)
     EXPECT_NE(l3.get(), l1.get());
     EXPECT_EQ(l3.use_count(), 1);
     EXPECT_FALSE(l4);
+}
+
+// Damaged streams: a count block after a null object, a second count block after a
+// back-reference to an object that has one, a new object without a count block, an object of
+// another class. Loading fails or gives nothing and keeps no memory once the stream is gone.
+TEST(ObjectStream, StrayCountBlocksAndOrphanObjectsAreFreed)
+{
+    struct Other : tovak::io::Object {
+        void save(OStream&) const override {}
+        void load(IStream&) override {}
+        const char* class_name() const override { return "class tovak::test::Node"; }
+    };
+    const int32_t zero = 0, other_zero = 0;
+    struct Case {
+        const char* what;
+        std::function<void(OStream&)> write;
+        bool first_loads; // the first handle comes back
+    } cases[] = {
+        {"block after a null object",
+         [&](OStream& out) {
+             out.save_object(nullptr, "", false);
+             out.save_raw_object(&zero, 4, "long", false);
+         },
+         false},
+        {"second block for one object",
+         [&](OStream& out) {
+             tovak::RefsPtr<T> h(new T);
+             tovak::io::save_refs_ptr(out, h);
+             out.save_object(h.get(), h->class_name(), false);
+             out.save_raw_object(&other_zero, 4, "long", false);
+         },
+         true},
+        {"object without a block",
+         [&](OStream& out) {
+             T t;
+             out.save_object(&t, t.class_name(), false);
+             out.save_raw_object(nullptr, 0, "long", false);
+             out.save_object(&t, t.class_name(), false); // a back-reference to it, now with a block
+             out.save_raw_object(&zero, 4, "long", false);
+         },
+         false},
+        {"back-reference to a block no handle took",
+         [&](OStream& out) {
+             out.save_object(nullptr, "", false);
+             out.save_raw_object(&zero, 4, "long", false);
+             T t;
+             out.save_object(&t, t.class_name(), false);
+             out.save_raw_object(&zero, 4, "long", false); // the same block again, by reference
+         },
+         false},
+        {"object of another class",
+         [&](OStream& out) {
+             Other o;
+             out.save_object(&o, o.class_name(), false);
+             out.save_raw_object(&zero, 4, "long", false);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::stringbuf buf;
+        {
+            OStream out(&buf);
+            out.write_header();
+            c.write(out);
+        }
+        const std::string data = buf.str();
+        auto load = [&] {
+            tovak::RefsPtr<T> first, second;
+            MemIn m(data, 0);
+            tovak::io::load_refs_ptr(m.in, first);
+            EXPECT_EQ(bool(first), c.first_loads);
+            tovak::io::load_refs_ptr(m.in, second);
+            EXPECT_FALSE(second && first && second.refs() != first.refs());
+        };
+        load(); // the first load sets up what lives for the whole program (logs, tables)
+        testsupport::AllocationWatch watch;
+        load();
+        EXPECT_EQ(watch.blocks_held(), 0);
+    }
+
+    // A stream that raises while the count block of a new object is read loses nothing either.
+    std::stringbuf buf;
+    {
+        OStream out(&buf);
+        out.write_header();
+        tovak::io::save_refs_ptr(out, tovak::RefsPtr<T>(new T));
+    }
+    const std::string cut = buf.str().substr(0, buf.str().size() - 2);
+    auto load_cut = [&] {
+        MemIn m(cut);
+        tovak::RefsPtr<T> h;
+        EXPECT_THROW(tovak::io::load_refs_ptr(m.in, h), tovak::io::Failure);
+    };
+    load_cut();
+    testsupport::AllocationWatch watch;
+    load_cut();
+    EXPECT_EQ(watch.blocks_held(), 0);
 }
 
 TEST(ObjectStream, SharedAndWeakPointersComeBackShared)

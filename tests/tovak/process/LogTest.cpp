@@ -114,6 +114,56 @@ TEST(Log, ParseLevelValues)
               0);
 }
 
+// Levels beyond int's range clamp to its ends and are applied without overflow.
+TEST(Log, LevelsAtTheEndsOfInt)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
+                  struct Case {
+                      const char* text;
+                      int32_t error, warning, info;
+                  } cases[] = {
+                      {"[t] e -2222222222", 7, 7, 7},           // below every level: no lower limit
+                      {"[t] w = -2222222222", 7, 7, 7},
+                      {"[t] -2147483648", 7, 7, 7},
+                      {"[t] i -2147483647", 7, 7, -1},          // the same as "-*"
+                      {"[t] +2222222222", INT32_MAX, INT32_MAX, INT32_MAX},
+                      {"[t] e -5", 4, 7, 7},
+                  };
+                  for (const Case& c : cases) {
+                      parse_log_config("[t] =0 +7");
+                      parse_log_config(c.text);
+                      LogFilter* f = find_log_filter("t");
+                      if (!f || f->threshold[0] != c.error || f->threshold[1] != c.warning || f->threshold[2] != c.info)
+                          std::_Exit(10 + int(&c - cases));
+                  }
+              }),
+              0);
+}
+
+// Every prefix of a filter file parses; a level word cut before its number sets nothing or 0.
+TEST(Log, TruncatedFilterFiles)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
+                  const std::string whole = "[t] e +5 w -3 i =2 ; note\n[u] +*\n";
+                  for (size_t n = 0; n <= whole.size(); ++n) {
+                      parse_log_config("[t] =0 +7 [u] =0");
+                      parse_log_config(whole.substr(0, n));
+                      LogFilter* t = find_log_filter("t");
+                      LogFilter* u = find_log_filter("u");
+                      if (!t || !u)
+                          std::_Exit(2);
+                      const int32_t e = t->threshold[0], w = t->threshold[1], i = t->threshold[2];
+                      if ((e != 7) || (w != 7 && w != 2) || (i != 7 && i != 2 && i != 0))
+                          std::_Exit(3);
+                      if (u->threshold[0] != 0 && u->threshold[0] != INT32_MAX)
+                          std::_Exit(4);
+                  }
+              }),
+              0);
+}
+
 TEST(Log, PreviousRunSurvives)
 {
     testsupport::TempDir dir;

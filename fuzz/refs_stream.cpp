@@ -1,0 +1,70 @@
+// Object streams of reference, shared and weak pointers: one count block per object, every
+// handle to one object back as a handle to one object, nothing kept of a damaged stream.
+#include "tovak/Exception.h"
+#include "tovak/Factory.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/RefsPtrIo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Leaf : tovak::io::Object {
+    int32_t value = 0;
+    std::string label;
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream& in) override
+    {
+        in.read_int32(value);
+        in.read_string(label);
+    }
+    const char* class_name() const override { return "class Leaf"; }
+};
+
+tovak::Factory<Leaf, 3> leaf_factory("class Leaf");
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::stringbuf buf(std::string(reinterpret_cast<const char*>(data), size), std::ios::in | std::ios::binary);
+    std::vector<tovak::RefsPtr<Leaf>> handles;
+    std::vector<std::shared_ptr<Leaf>> shared;
+    std::vector<std::weak_ptr<Leaf>> weak;
+    try {
+        tovak::io::IStream in(&buf);
+        in.set_exception_mask(tovak::io::Stream::usual_mask);
+        in.read_header();
+        for (int step = 0; step < 48 && in.good(); ++step) {
+            switch (step % 3) {
+            case 0: {
+                tovak::RefsPtr<Leaf> h;
+                tovak::io::load_refs_ptr(in, h);
+                handles.push_back(h);
+                break;
+            }
+            case 1: {
+                std::shared_ptr<Leaf> s;
+                tovak::io::load_shared_ptr(in, s);
+                shared.push_back(s);
+                break;
+            }
+            default: {
+                std::weak_ptr<Leaf> w;
+                tovak::io::read_weak_ptr(in, w);
+                weak.push_back(w);
+            }
+            }
+        }
+    } catch (const tovak::Exception&) {
+    }
+    for (const auto& h : handles)
+        if (h && h.use_count() <= 0)
+            __builtin_trap(); // a live handle always counts itself
+    return 0;
+}

@@ -1,0 +1,303 @@
+// Writes the seeds of every fuzz target with the project's own writers (and a few hand-made
+// texts and bytes of each format), one folder per target below the given folder:
+//   make_seeds fuzz/corpus
+#include "FuzzSupport.h"
+
+#include "media/AlphaRunMap.h"
+#include "media/QuickLz.h"
+#include "pak/PakWriter.h"
+#include "resources/NamedProperties.h"
+#include "sexy/ImageLib.h"
+#include "tovak/File.h"
+#include "tovak/Factory.h"
+#include "tovak/RefsPtr.h"
+#include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
+#include "win32/Registry.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string out_folder;
+
+void put(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const std::string folder = out_folder + "/" + target;
+    std::filesystem::create_directories(folder);
+    tovak::File f;
+    if (!f.open(folder + "/" + name, tovak::file_write | tovak::file_create | tovak::file_binary)) {
+        std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), name.c_str());
+        std::exit(1);
+    }
+    f.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    f.close();
+}
+
+std::string read_back(const std::string& path)
+{
+    tovak::File f;
+    std::string s;
+    if (!f.open(path, tovak::file_read | tovak::file_binary))
+        return s;
+    char buf[4096];
+    for (uint32_t n; (n = f.read(buf, sizeof buf)) > 0;)
+        s.append(buf, n);
+    return s;
+}
+
+std::string temp(const std::string& name) { return fuzzsupport::work_folder() + "/" + name; }
+
+std::string u16le(int v) { return {char(v & 255), char(v >> 8 & 255)}; }
+std::string u32le(uint32_t v) { return u16le(int(v & 0xFFFF)) + u16le(int(v >> 16)); }
+std::string str(const std::string& s) { return u32le(uint32_t(s.size())) + s; }
+
+std::string stream_bytes(const std::function<void(tovak::io::OStream&)>& write)
+{
+    std::stringbuf buf(std::ios::out | std::ios::binary);
+    tovak::io::OStream out(&buf);
+    out.write_header();
+    write(out);
+    return buf.str();
+}
+
+// The classes the stream targets know, saved as they load them.
+struct Node : tovak::io::Object {
+    int32_t value = 0;
+    std::string label;
+    std::vector<const Node*> links;
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_int32(value);
+        out.write_string(label);
+        out.write_int32(static_cast<int32_t>(links.size()));
+        for (const Node* n : links)
+            out.save_object(n);
+    }
+    void load(tovak::io::IStream&) override {}
+    const char* class_name() const override { return "class Node"; }
+};
+
+struct Leaf : tovak::io::Object {
+    int32_t value = 0;
+    std::string label;
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_int32(value);
+        out.write_string(label);
+    }
+    void load(tovak::io::IStream&) override {}
+    const char* class_name() const override { return "class Leaf"; }
+};
+
+void paint(ImageLib::Image& image, int w, int h)
+{
+    image.Create(w, h);
+    for (int i = 0; i < w * h; ++i)
+        image.mBits[i] = 0x80000000u * uint32_t(i & 1) | 0x7F000000u | uint32_t(i * 0x10305);
+}
+
+// A GIF whose LZW data sends a clear code before every two pixels, so every code is 3 bits wide.
+std::string gif(int w, int h, bool interlaced, bool transparent)
+{
+    std::string b = "GIF89a" + u16le(w) + u16le(h) + std::string{char(0x81), 0, 0};
+    b += std::string{0, 0, 0, char(255), 0, 0, 0, char(255), 0, 0, 0, char(255)};
+    if (transparent)
+        b += std::string{0x21, char(0xF9), 4, 1, 0, 0, 3, 0};
+    b += std::string{0x2C} + u16le(0) + u16le(0) + u16le(w) + u16le(h) + std::string{char(interlaced ? 0x40 : 0)};
+    b += std::string{2};
+    std::vector<int> codes;
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 2 == 0)
+            codes.push_back(4);
+        codes.push_back(i % 4);
+    }
+    codes.push_back(5);
+    std::string data;
+    int bit = 0;
+    for (int c : codes)
+        for (int k = 0; k < 3; ++k, ++bit) {
+            if (bit % 8 == 0)
+                data.push_back(0);
+            data.back() = char(data.back() | ((c >> k & 1) << (bit % 8)));
+        }
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string part = data.substr(at, 255);
+        b += char(part.size()) + part;
+    }
+    b += std::string{0, 0x3B};
+    return b;
+}
+
+std::string tga(int type, int w, int h, int bits, bool topDown)
+{
+    std::string b{0, 0, char(type)};
+    b += std::string(5, 0) + u16le(0) + u16le(0) + u16le(w) + u16le(h) + char(bits) + char(topDown ? 0x20 : 0);
+    const int bytes = bits / 8;
+    if (type == 2) {
+        for (int i = 0; i < w * h * bytes; ++i)
+            b += char(i * 37);
+    } else {
+        b += char(0x80 | (w * h / 2 - 1)) + std::string(size_t(bytes), char(0x55)); // a run
+        b += char(w * h - w * h / 2 - 1);                                            // then literals
+        for (int i = 0; i < (w * h - w * h / 2) * bytes; ++i)
+            b += char(i * 11);
+    }
+    return b;
+}
+
+// A 3 x 2 lossless WebP (the picture of the loader's tests).
+const unsigned char WEBP_3X2[] = {
+    0x52, 0x49, 0x46, 0x46, 0x3C, 0x00, 0x00, 0x00, 0x57, 0x45, 0x42, 0x50, 0x56, 0x50, 0x38, 0x4C, 0x30,
+    0x00, 0x00, 0x00, 0x2F, 0x02, 0x40, 0x00, 0x10, 0x2F, 0x20, 0x10, 0x20, 0x88, 0xF0, 0x9F, 0x6A, 0x43,
+    0x20, 0x90, 0x64, 0xB2, 0x3F, 0xE5, 0x42, 0x02, 0x82, 0xEC, 0xFF, 0x5E, 0x02, 0x82, 0xA2, 0xEB, 0x96,
+    0x0B, 0x00, 0x3F, 0x39, 0xB6, 0x2A, 0x08, 0x04, 0xC8, 0x10, 0x2D, 0x5A, 0x44, 0xF4, 0x3F, 0x72, 0x00,
+};
+
+void images()
+{
+    for (auto [w, h] : {std::pair{4, 3}, std::pair{1, 1}}) {
+        const std::string name = std::to_string(w) + "x" + std::to_string(h);
+        ImageLib::Image image;
+        paint(image, w, h);
+        ImageLib::write_png(temp("s.png"), image);
+        put("png", name + ".png", read_back(temp("s.png")));
+        ImageLib::write_jpeg(temp("s.jpg"), image, 80);
+        put("jpeg", name + ".jpg", read_back(temp("s.jpg")));
+    }
+    ImageLib::Image big;
+    paint(big, 17, 9);
+    ImageLib::write_jpeg(temp("s.jpg"), big, 30);
+    put("jpeg", "17x9.jpg", read_back(temp("s.jpg")));
+    put("gif", "4x3.gif", gif(4, 3, false, true));
+    put("gif", "3x9-interlaced.gif", gif(3, 9, true, false));
+    put("tga", "raw24.tga", tga(2, 3, 2, 24, false));
+    put("tga", "rle32.tga", tga(10, 4, 2, 32, true));
+    put("webp", "3x2.webp", std::string(reinterpret_cast<const char*>(WEBP_3X2), sizeof WEBP_3X2));
+}
+
+void archives()
+{
+    std::string error;
+    std::vector<pakwriter::PakSource> entries = {
+        {"data\\a.txt", "", std::string("hi\r\n"), 0},
+        {"data\\gui\\b.xml", "", std::string("<root><objects a=\"a.png\"/></root>"), 0},
+        {"top.bin", "", std::string("\x01\x02\x03", 3), 0},
+    };
+    for (bool scrambled : {false, true}) {
+        pakwriter::write_archive(temp("s.pak"), entries, scrambled, error);
+        put("pak_archive", scrambled ? "scrambled.pak" : "plain.pak", read_back(temp("s.pak")));
+    }
+}
+
+void streams()
+{
+    put("object_stream", "nodes", stream_bytes([](tovak::io::OStream& out) {
+            out.write_string("player.xml");
+            Node a, b;
+            a.value = 1;
+            a.label = "a";
+            b.value = 2;
+            b.links = {&a, &b};
+            a.links = {&b};
+            out.save_object(&a);
+            const int32_t raw = 7;
+            out.save_raw_object(&raw, 4, "long", false);
+            out.write_wstring(std::u16string(u"w\u00e9"));
+            out.write_float(1.5f);
+            out.write_bool(true);
+            out.save_object(&b);
+        }));
+    put("object_stream", "last_player", stream_bytes([](tovak::io::OStream& out) { out.write_string("users/ann.xml"); }));
+    put("object_stream", "legacy", std::string("\x05\0\0\0hello", 9));
+    put("refs_stream", "handles", stream_bytes([](tovak::io::OStream& out) {
+            tovak::RefsPtr<Leaf> h(new Leaf), other(new Leaf);
+            h->label = "h";
+            auto s = std::make_shared<Leaf>();
+            tovak::io::save_refs_ptr(out, h);
+            tovak::io::save_shared_ptr(out, s);
+            tovak::io::save_shared_ptr(out, s);
+            tovak::io::save_refs_ptr(out, h);
+            tovak::io::save_shared_ptr(out, std::shared_ptr<Leaf>());
+            tovak::io::save_refs_ptr(out, other);
+        }));
+    put("named_properties", "record", stream_bytes([](tovak::io::OStream& out) {
+            tovak::popcap_game::NamedProperties record(tovak::BasicStrDup("hero"));
+            record.value_slot(tovak::BasicStrDup("speed")) = tovak::BasicStrDup("3");
+            record.value_slot(tovak::BasicStrDup("name")) = tovak::BasicStrDup("Ann");
+            tovak::popcap_game::write_named_properties(out, record);
+            tovak::popcap_game::write_named_properties_ptr(out, std::make_shared<tovak::popcap_game::NamedProperties>(record));
+            tovak::popcap_game::write_named_properties_ptr(out, nullptr);
+        }));
+    // The state file: version 2, stamp 0, a load time, a group with a delay, a size.
+    const std::string key = "img|data/a.png|";
+    const std::string desc = u32le(0) + str("img") + str("data/a.png") + str("");
+    std::string state = u32le(2) + u32le(0) + u32le(1) + str(key) + u32le(42) + u32le(0);
+    state += u32le(1) + str("menu") + u32le(1) + str("menu") + u32le(1) + desc + u32le(1) + str(key) + u32le(1500) +
+             u32le(0);
+    state += u32le(1) + str(key) + u32le(4096);
+    put("group_state", "version2", stream_bytes([&](tovak::io::OStream& out) { out.write(state.data(), state.size()); }));
+    // Opacity maps and packed pixels.
+    put("opacity_map", "map", stream_bytes([](tovak::io::OStream& out) {
+            Sexy::AlphaRunMap map;
+            map.assign(8, 4, {{0, 3}, {9, 12}, {30, 31}});
+            map.save(out);
+        }).substr(21));
+    Sexy::QuickLzState state_lz;
+    for (auto [name, input] : {std::pair<const char*, std::string>{"flat", std::string(300, 'a')},
+                               {"short", "abcabcabcabd"},
+                               {"mixed", std::string(40, '\0') + "some text some text some text" + std::string(200, 'x')}}) {
+        std::vector<char> packed(input.size() + Sexy::QUICKLZ_OVERHEAD);
+        const uint32_t n = Sexy::quicklz_pack(input.data(), packed.data(), input.size(), state_lz);
+        put("packed_pixels", name, std::string(packed.data(), n));
+    }
+}
+
+void texts()
+{
+    put("xml_document", "plain.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root v=\"1\"><a x=\"&amp;\">t</a><b/></root>");
+    put("xml_document", "utf8.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><root v=\"\xD0\x94\" cr=\"1&cr;2\"><objects a=\"b\"/></root>");
+    put("property_file", "props.xml", "<root><a x=\"1\"><b/><c y=\"2\"/></a><list><item. v=\"1\"/><item./><item. v=\"3\"/></list></root>");
+    put("config_store", "config.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app dt=\"0.02\" v=\"7\"/>\n"
+                                     "  <options v=\"-1\" sfx_volume=\"0.5\"/>\n  <debug><x v=\"true\"/></debug>\n</root>\n");
+    put("image_link", "link.ilnk", "rect=1,2,3,4\r\ndimensions=6,8\r\ntexture=..\\atlas\r\n");
+    put("image_link", "rect-only.ilnk", "rect=0,0,8,8\ntexture=atlas.png\n");
+    put("image_font", "font.txt", "height 16\nascent 12\nline_spacing 2\nscale 0.5\npage 0 page.png\n"
+                                  "glyph 65 0 0 0 8 8 0 1 9\nglyph U+0056 0 8 0 8 8 0 0 9\nglyph 32 0 0 0 0 0 0 0 4\nkern 65 86 -1\n");
+    put("log_filter", "filters.ini", "[!] +*        ; let everything through\n[*] e +3\n[tovak.io] +*\n[\"quoted \\] name\"] w -2 i = 5\n");
+    put("resource_folder", "common.xml", "<root>\n  <objects Logo=\"Menu/Logo.PNG\"/>\n  <delay_load_objects Later=\"menu/later.jpg\"/>\n"
+                                         "  <sounds click=\"sounds/click.ogg\" theme=\"sounds/music/theme\"/>\n</root>");
+    static const char frames[] = "--frames\0" "10\0" "--window\0" "headless\0" "level1";
+    put("command_line", "frames", std::string(frames, sizeof frames - 1));
+    put("command_line", "help", std::string("--help"));
+    win32::set_registry_file_override(temp("registry.ini"));
+    win32::reg_write_dword("Software\\Brandelore\\CommonParam\\AppPos\\3x4", "x", 16);
+    win32::reg_write_string("Software\\Brandelore\\CommonParam\\AppPos\\3x4", "pos", "10; 20");
+    win32::reg_write_string("Software\\Brandelore\\Velmora", "", "quote \" and \\ back");
+    put("registry_file", "registry.ini", read_back(temp("registry.ini")));
+}
+
+} // namespace
+
+tovak::Factory<Node, 3> node_factory("class Node");
+tovak::Factory<Leaf, 3> leaf_factory("class Leaf");
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    out_folder = argv[1];
+    images();
+    archives();
+    streams();
+    texts();
+    return 0;
+}

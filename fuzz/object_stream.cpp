@@ -32,10 +32,10 @@ struct Node : tovak::io::Object {
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream& in) override
     {
-        in.read_int32(value);
+        in.read_i32_le(value);
         in.read_string(label);
         int32_t count = 0;
-        in.read_int32(count);
+        in.read_i32_le(count);
         for (int32_t i = 0; i < count && in.good(); ++i)
             links.push_back(in.load_object());
     }
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             default: {
                 float f = 0;
-                in.read_float(f);
+                in.read_f32_le(f);
                 bool b = false;
                 in.read_bool(b);
             }

@@ -1,5 +1,5 @@
 // XML property files read into a property tree.
-#include "properties/PopCapPropertyManager.h"
+#include "properties/popcap/PopCapPropertyManager.h"
 
 #include "win32/MessageBox.h"
 

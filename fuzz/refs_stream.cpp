@@ -20,7 +20,7 @@ struct Leaf : tovak::io::Object {
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream& in) override
     {
-        in.read_int32(value);
+        in.read_i32_le(value);
         in.read_string(label);
     }
     const char* class_name() const override { return "class Leaf"; }

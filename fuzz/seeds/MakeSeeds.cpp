@@ -74,9 +74,9 @@ struct Node : tovak::io::Object {
     std::vector<const Node*> links;
     void save(tovak::io::OStream& out) const override
     {
-        out.write_int32(value);
+        out.write_i32_le(value);
         out.write_string(label);
-        out.write_int32(static_cast<int32_t>(links.size()));
+        out.write_i32_le(static_cast<int32_t>(links.size()));
         for (const Node* n : links)
             out.save_object(n);
     }
@@ -89,7 +89,7 @@ struct Leaf : tovak::io::Object {
     std::string label;
     void save(tovak::io::OStream& out) const override
     {
-        out.write_int32(value);
+        out.write_i32_le(value);
         out.write_string(label);
     }
     void load(tovak::io::IStream&) override {}
@@ -210,7 +210,7 @@ void streams()
             const int32_t raw = 7;
             out.save_raw_object(&raw, 4, "long", false);
             out.write_wstring(std::u16string(u"w\u00e9"));
-            out.write_float(1.5f);
+            out.write_f32_le(1.5f);
             out.write_bool(true);
             out.save_object(&b);
         }));

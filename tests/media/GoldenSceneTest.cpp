@@ -9,7 +9,7 @@
 #include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
 #include "sexy/ImageLib.h"
-#include "tests/media/RendererFixture.h"
+#include "RendererFixture.h"
 
 using Sexy::Color;
 using Sexy::Graphics3D;

@@ -16,7 +16,7 @@ namespace {
 // The deliberate faults are kept out of the sanitizers' sight, so that the signal itself is raised.
 [[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void write_through_null()
 {
-    volatile int* p = nullptr;
+    volatile int* volatile p = nullptr; // the compiler may neither know p nor drop the store
     *p = 1;
 }
 

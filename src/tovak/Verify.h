@@ -15,5 +15,5 @@ namespace tovak {
 
 } // namespace tovak
 
-#define TOVAK_VERIFY(condition, text) \
+#define TOVAK_VERIFY(condition, text)                                                                                  \
     ((condition) ? (void)0 : ::tovak::verify_failed(TOVAK_HERE(__PRETTY_FUNCTION__), #condition, (text)))

@@ -20,8 +20,7 @@ class Replaced {
 public:
     template <class Setter>
     Replaced(Setter set, Value value) : set_(std::move(set)), previous_(set_(std::move(value)))
-    {
-    }
+    {}
     ~Replaced() { set_(std::move(previous_)); }
     Replaced(const Replaced&) = delete;
     Replaced& operator=(const Replaced&) = delete;

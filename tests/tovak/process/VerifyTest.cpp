@@ -69,23 +69,26 @@ TEST(Verify, AFailedCheckWritesTheReportAndEnds)
 TEST(Verify, AnAllocatorDestroyedUnderAnotherEndsTheProcess)
 {
     testsupport::TempDir dir;
-    EXPECT_EQ(in_child(dir, [] {
-                  auto outer = std::make_unique<Heap>();
-                  Heap inner;
-                  outer.reset();
-              }),
+    EXPECT_EQ(in_child(dir,
+                       [] {
+                           auto outer = std::make_unique<Heap>();
+                           Heap inner;
+                           outer.reset();
+                       }),
               128 + SIGABRT);
-    EXPECT_NE(testsupport::read_file(dir.file("game-dump-0000.txt")).find("allocators are destroyed in the reverse order"),
-              std::string::npos);
-    EXPECT_EQ(in_child(dir, [] {
-                  Heap outer;
-                  {
-                      Heap inner;
-                      if (&Allocator::current() != &inner)
-                          std::_Exit(2);
-                  }
-                  if (&Allocator::current() != &outer)
-                      std::_Exit(3);
-              }),
+    EXPECT_NE(
+        testsupport::read_file(dir.file("game-dump-0000.txt")).find("allocators are destroyed in the reverse order"),
+        std::string::npos);
+    EXPECT_EQ(in_child(dir,
+                       [] {
+                           Heap outer;
+                           {
+                               Heap inner;
+                               if (&Allocator::current() != &inner)
+                                   std::_Exit(2);
+                           }
+                           if (&Allocator::current() != &outer)
+                               std::_Exit(3);
+                       }),
               0);
 }

@@ -1,5 +1,6 @@
 // A real X11 window under Xvfb; the test command starts the server and names it in
 // VELMORA_XVFB_DISPLAY. Without it the test is skipped.
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -51,8 +52,8 @@ TEST(X11Window, OpensAndSwitchesModes)
     const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    setenv("DISPLAY", display, 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    testsupport::EnvVar x_display("DISPLAY", display);
+    testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
 
     WindowApp app;
     app.mWindowDriverName = "sdl";

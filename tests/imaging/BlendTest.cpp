@@ -7,6 +7,7 @@
 #include "imaging/ImageContext.h"
 #include "imaging/OpDrawStd.h"
 #include "imaging/PixelKernels.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
 
@@ -174,6 +175,7 @@ TEST(PixelKernels, SimdTwinMatchesPlainByteForByte)
         check("fill 32", [&](const PixelKernels& k, uint8_t* d) { k.fill_32(d, n, key); });
         check("fill 16", [&](const PixelKernels& k, uint8_t* d) { k.fill_16(d, n, key); });
     }
+    testsupport::OnScopeExit back_to_the_best([] { set_simd_kernels_enabled(true); });
     set_simd_kernels_enabled(false);
     EXPECT_EQ(&pixel_kernels(), &plain);
     set_simd_kernels_enabled(true);

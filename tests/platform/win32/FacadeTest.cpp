@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "win32/Clock.h"
@@ -74,17 +75,15 @@ TEST(Win32Facade, MessageBoxHookRecordsAndAnswers)
 
 TEST(Win32Facade, InjectedTimeSourceDrivesEveryClock)
 {
-    int64_t now = 5'000'000'000;
-    auto old = win32::set_time_source([&] { return now; });
+    testsupport::ManualClock clock(5'000'000'000);
     int64_t c = 0, f = 0;
     ASSERT_TRUE(win32::query_performance_counter(c));
     ASSERT_TRUE(win32::query_performance_frequency(f));
-    EXPECT_EQ(c, now);
+    EXPECT_EQ(c, clock.now());
     EXPECT_EQ(f, 1'000'000'000);
     EXPECT_EQ(win32::tick_count(), 5000u);
-    now += 1'500'000'000;
+    clock.advance(1'500'000'000);
     EXPECT_EQ(win32::tick_count(), 6500u);
-    win32::set_time_source(old);
 }
 
 TEST(Win32Facade, GuidTextIsRegistryForm)

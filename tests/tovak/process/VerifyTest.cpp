@@ -49,7 +49,7 @@ TEST(Verify, AFailedCheckWritesTheReportAndEnds)
     testsupport::TempDir dir;
     const int rc = in_child(dir, [] {
         logs::info().stream() << "before the check" << std::endl;
-        const int two = std::rand() >= 0 ? 2 : 3; // not known to the compiler
+        volatile int two = 2; // not known to the compiler
         TOVAK_VERIFY(two == 3, "two is three");
         std::_Exit(0); // not reached
     });

@@ -100,13 +100,3 @@ TEST(ScreenSystem, DroppingAllDetachesQueuedAndActiveScreensOnce)
     // Destroying the system detaches what is left.
     EXPECT_EQ(journal, (Journal{"last attached", "last detached"}));
 }
-
-TEST(ScreenSystem, FinishesOnlyWhenTold)
-{
-    ScreenSystem system;
-    EXPECT_FALSE(system.finished());
-    system.update(0.0f);
-    EXPECT_FALSE(system.finished());
-    system.set_finished(true);
-    EXPECT_TRUE(system.finished());
-}

@@ -8,6 +8,7 @@ It fails on:
     C++ or C standard library nor one of the libraries the project builds on);
   - a direct fopen, std::ifstream, rand, srand or time call outside the core library (src/tovak)
     and platform/;
+  - an include of a private header (<name>_local.h) from outside its folder;
   - a source file in a folder the table does not know;
   - a folder under tests/ that mirrors no source folder.
 Folders of layer "*" (tests, tools, benchmarks) may use anything. A test folder named "process"
@@ -215,6 +216,11 @@ def check(root, table):
             quote, name = m.group(1), m.group(2)
             target = resolve(root, relpath, quote, name)
             if target is not None:
+                if (os.path.splitext(target)[0].endswith("_local") and not anything_goes
+                        and os.path.dirname(target) != os.path.dirname(relpath)):
+                    findings.append(f"{relpath}:{number}: includes {name}, a private header of "
+                                    f"{os.path.dirname(target)}/")
+                    continue
                 used = table.module_of(target)
                 if used is None or table.may_include(user, used):
                     continue

@@ -48,6 +48,10 @@ FILES = {
         "double time() const;\n"
         "std::ofstream out(name);\n"),
     "lib/nested/Nested.h": "",
+    "lib/Private_local.h": "",
+    "lib/UsesPrivate.cpp": '#include "lib/Private_local.h"\n',
+    "upper/UsesPrivate.cpp": '#include "lib/Private_local.h"\n',
+    "tests/lib/PrivateTest.cpp": '#include "lib/Private_local.h"\n',
     "upper/Upper.h": '#include "lib/nested/Nested.h"\n#include "lib/Lib.h"\n',
     "upper/Calls.cpp": "srand(7);\n",
     "other/UsesUpper.cpp": '#include "upper/Upper.h"\n',
@@ -73,6 +77,7 @@ EXPECTED = [
     "lib/Calls.cpp:3: direct rand",
     "lib/Calls.cpp:4: direct time",
     "upper/Calls.cpp:1: direct rand",
+    "upper/UsesPrivate.cpp:1: includes lib/Private_local.h, a private header of lib/",
     "tests/nowhere/: mirrors no source folder",
     "unlisted/Thing.cpp: the folder is not in the layer table",
 ]

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <regex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 class WindowApp : public tovak::popcap::App {
@@ -54,6 +58,12 @@ TEST(X11Window, OpensAndSwitchesModes)
         GTEST_SKIP() << "no Xvfb display (the test command starts one)";
     testsupport::EnvVar x_display("DISPLAY", display);
     testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
+#if defined(__SANITIZE_ADDRESS__)
+    // The X11 and D-Bus libraries SDL loads keep (and leak) memory of their own; the same window
+    // code runs headless in the other tests, where leaks are looked for.
+    __lsan_disable();
+    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
+#endif
 
     WindowApp app;
     app.mWindowDriverName = "sdl";

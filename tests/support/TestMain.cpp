@@ -12,9 +12,8 @@ extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print
 extern "C" const char* __lsan_default_suppressions()
 {
     // An object stream that fails part-way through a graph of plain pointers leaves the objects it
-    // has made so far to nobody.
-    return "leak:tovak::io::IStream::load_object_with\n"
-           "leak:tovak::io::IStream::load_raw_data\n";
+    // has made so far to nobody (the truncated and damaged stream fixtures).
+    return "leak:tests/tovak/io/TruncatedStreamsTest.cpp\n";
 }
 #endif
 

@@ -20,7 +20,11 @@ namespace {
     *p = 1;
 }
 
-[[gnu::noinline, gnu::no_sanitize("undefined")]] int divide(volatile int a, volatile int b) { return a / b; }
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int divide(int a, int b)
+{
+    volatile int n = a, d = b; // the compiler may not fold the division away
+    return n / d;
+}
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <regex>
 
 TEST(Win32Facade, WildcardMatchesLikeWindows)
@@ -98,8 +100,17 @@ TEST(Win32Facade, GuidTextIsRegistryForm)
     EXPECT_NE(win32::guid_text(win32::new_guid()), win32::guid_text(win32::new_guid()));
 }
 
-TEST(Win32Facade, ProcessFacts)
+// The memory meter sees memory the process touches (the memory-usage scopes and the resource
+// limit rely on it).
+TEST(Win32Facade, PrivateBytesGrowWithTouchedMemory)
 {
     EXPECT_GE(win32::page_size(), 4096u);
-    EXPECT_GT(win32::process_private_bytes(), 0u);
+    const uint64_t before = win32::process_private_bytes();
+    ASSERT_GT(before, 0u);
+    constexpr size_t size = 32u << 20;
+    std::unique_ptr<char[]> block(new char[size]);
+    std::memset(block.get(), 1, size);
+    const volatile char last = block[size - 1];
+    (void)last;
+    EXPECT_GE(win32::process_private_bytes(), before + size * 3 / 4);
 }

@@ -155,7 +155,7 @@ def strip_comments_and_strings(text):
             out.append('""' + "\n" * text.count("\n", i, j))
             i = j
         elif c in "\"'":
-            if c == "'" and i > 0 and text[i - 1].isalnum():
+            if c == "'" and 0 < i < n - 1 and text[i - 1].isdigit() and text[i + 1].isalnum():
                 out.append(c)  # a digit separator (1'000)
                 i += 1
                 continue

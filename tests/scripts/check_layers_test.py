@@ -46,6 +46,7 @@ FILES = {
         "/* std::ifstream\n   fopen( */\n"
         "double later = clock.time(0) + self->rand() + tovak::rand();\n"
         "double time() const;\n"
+        "int big = 1'000'000; wchar_t quote = L'\"'; FILE* g = fopen(\"b\", \"r\");\n"
         "std::ofstream out(name);\n"),
     "lib/nested/Nested.h": "",
     "lib/Private_local.h": "",
@@ -76,6 +77,7 @@ EXPECTED = [
     "lib/Calls.cpp:2: direct std::ifstream",
     "lib/Calls.cpp:3: direct rand",
     "lib/Calls.cpp:4: direct time",
+    "lib/Calls.cpp:11: direct fopen",
     "upper/Calls.cpp:1: direct rand",
     "upper/UsesPrivate.cpp:1: includes lib/Private_local.h, a private header of lib/",
     "tests/nowhere/: mirrors no source folder",

@@ -19,9 +19,62 @@ function(velmora_collect_sources out dirs excludes)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# velmora_library(NAME <target> [DIRS d1 d2 ...] [EXCLUDE dir ...] [PUBLIC_INCLUDE dir] [DEPS ...] [PRIVATE_DEPS ...])
+# The name under which a source folder's headers are included: its path below src/, platform/,
+# tools/ or tests/, or below the repository root for the folders that sit there ("tovak/popcap/xml",
+# "win32", "imaging", "pak", "support").
+function(velmora_include_name out dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  string(REGEX REPLACE "^(src|platform|tools|tests)/" "" rel "${rel}")
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+# Makes <link> a symbolic link to <src>; where excluded folders lie below <src>, <link> is instead a
+# folder of links to <src>'s other entries, so that the excluded folders are not reachable through it.
+function(velmora_link_tree link src excludes)
+  set(inside)
+  foreach(x ${excludes})
+    if(x STREQUAL src)
+      return()
+    endif()
+    string(FIND "${x}" "${src}/" at)
+    if(at EQUAL 0)
+      list(APPEND inside ${x})
+    endif()
+  endforeach()
+  if(NOT inside)
+    file(CREATE_LINK ${src} ${link} SYMBOLIC)
+    return()
+  endif()
+  file(MAKE_DIRECTORY ${link})
+  # Listed with CONFIGURE_DEPENDS so that a new file there is linked on the next build.
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${src} ${src}/*)
+  foreach(e ${entries})
+    velmora_link_tree(${link}/${e} ${src}/${e} "${inside}")
+  endforeach()
+endfunction()
+
+# velmora_include_root(<target> <dir>... [EXCLUDE <dir>...])
+# Gives the target its own include root in the build folder, holding only links to its folders under
+# their include names (build/include/imaging/imaging -> <source>/imaging), less the excluded
+# sub-folders (libraries of their own, with roots of their own). Linking the target exposes that root
+# and nothing else.
+function(velmora_include_root target)
+  cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(d ${A_UNPARSED_ARGUMENTS})
+    velmora_include_name(name ${d})
+    get_filename_component(parent ${root}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    velmora_link_tree(${root}/${name} ${d} "${A_EXCLUDE}")
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# velmora_library(NAME <target> [DIRS d1 d2 ...] [EXCLUDE dir ...] [DEPS ...] [PRIVATE_DEPS ...])
 # Builds a static library from every .cpp below the given folders, less the excluded sub-folders
-# (libraries of their own).
+# (libraries of their own), with its own include root (velmora_include_root). PUBLIC_INCLUDE is
+# still accepted and no longer used: the include root replaces it.
 function(velmora_library)
   cmake_parse_arguments(A "" "NAME;PUBLIC_INCLUDE" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT A_DIRS)
@@ -32,9 +85,7 @@ function(velmora_library)
     return()
   endif()
   add_library(${A_NAME} STATIC ${srcs})
-  if(A_PUBLIC_INCLUDE)
-    target_include_directories(${A_NAME} PUBLIC ${A_PUBLIC_INCLUDE})
-  endif()
+  velmora_include_root(${A_NAME} ${A_DIRS} EXCLUDE ${A_EXCLUDE})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 

@@ -3,7 +3,8 @@
 #   scripts/setup.sh build        install, configure, build
 #   scripts/setup.sh run [ARGS]   ... then start the game (headless when there is no display)
 #   scripts/setup.sh test         ... then run the whole test suite
-# BUILD_DIR (default build) and BUILD_TYPE (default Release) choose the build.
+# BUILD_DIR (default build) and BUILD_TYPE (default Release) choose the build; `test` also builds
+# and runs the suite under the sanitizers in BUILD_DIR-asan (SANITIZE=0 skips that).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,7 +19,7 @@ packages=(
   libboost-dev libboost-thread-dev libboost-date-time-dev libboost-system-dev
   zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libvpx-dev libyuv-dev
   libogg-dev libvorbis-dev libcurl4-openssl-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev googletest libbenchmark-dev libpixman-1-dev xvfb x11-utils
+  libgtest-dev googletest libbenchmark-dev libpixman-1-dev xvfb x11-utils clang-format python3
 )
 
 case "$cmd" in
@@ -71,6 +72,14 @@ case "$cmd" in
         sleep 0.1
       done
       export VELMORA_XVFB_DISPLAY="$display"
+    fi
+    # The suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, in a second build
+    # folder without benchmarks (SANITIZE=0 skips it).
+    if [ "${SANITIZE:-1}" != 0 ]; then
+      cmake -S "$root" -B "$build_dir-asan" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+        -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
+      cmake --build "$build_dir-asan" -j "$jobs"
+      ctest --test-dir "$build_dir-asan" -j "$jobs" --output-on-failure --no-tests=error
     fi
     ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --no-tests=error
     # Fuzz targets (clang with sanitizers, own build folder): stored inputs, then a few seconds each.

@@ -1,6 +1,7 @@
 #include "tovak/Allocator.h"
 
 #include "tovak/Exception.h"
+#include "tovak/Verify.h"
 
 #include <new>
 
@@ -34,8 +35,11 @@ Allocator::Allocator() : next_(g_current), pushed_(true)
 
 Allocator::~Allocator()
 {
-    if (pushed_ && g_current == this)
-        g_current = next_;
+    if (!pushed_)
+        return;
+    // Allocators live in nested scopes; one destroyed under another would leave a dangling current.
+    TOVAK_VERIFY(g_current == this, "allocators are destroyed in the reverse order of their construction");
+    g_current = next_;
 }
 
 Allocator& Allocator::current()

@@ -20,6 +20,7 @@ struct DumpSettings {
     std::string tag;
     std::string suffix;
     std::string path;
+    std::string note;
 };
 
 DumpSettings& settings()
@@ -78,6 +79,13 @@ void set_dump_folder(const std::string& folder)
     choose_path(s);
 }
 
+void set_crash_note(const std::string& note)
+{
+    DumpSettings& s = settings();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.note = note;
+}
+
 std::string minidump_path()
 {
     DumpSettings& s = settings();
@@ -104,6 +112,12 @@ bool write_minidump_file(const std::string& path, const win32::ExceptionRecord* 
     File report;
     if (open_at_first_writable_place(report, report_path_of(path), file_write | file_create)) {
         std::string text;
+        {
+            DumpSettings& s = settings();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (!s.note.empty())
+                text += s.note + "\r\n";
+        }
         if (record) {
             char line[256];
             win32::format_exception_line(*record, line, sizeof line);

@@ -15,6 +15,9 @@ void set_dump_folder(const std::string& folder);
 std::string minidump_path();       // empty when all 1000 names were taken
 std::string minidump_report_path(); // the report beside the dump
 
+// A line the next report starts with, before the exception line (a failed verification says which).
+void set_crash_note(const std::string& note);
+
 bool write_minidump(const win32::ExceptionRecord* record);
 bool write_minidump_file(const std::string& path, const win32::ExceptionRecord* record);
 void dump_exception_filter(const win32::ExceptionRecord& record);

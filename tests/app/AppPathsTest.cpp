@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "app/AppPaths.h"
@@ -13,7 +14,8 @@ using namespace tovak::popcap;
 TEST(AppPaths, ProductFolderBelowTheUserData)
 {
     testsupport::TempDir dir;
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    testsupport::EnvVar data_home("XDG_DATA_HOME", dir.file("data"));
+    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
     win32::set_module_file_name_override(dir.file("bin/velmora"));
     set_product_postfix("Brandelore/Velmora/");
     EXPECT_EQ(process_path(), dir.file("bin/"));
@@ -23,8 +25,6 @@ TEST(AppPaths, ProductFolderBelowTheUserData)
     EXPECT_EQ(product_file_path("dumps"), dir.file("data/Brandelore/Velmora/dumps"));
     set_product_postfix("Other");
     EXPECT_EQ(product_path(), dir.file("data/Other/"));
-    win32::set_module_file_name_override("");
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(AppPaths, LocalizedDataPath)
@@ -37,11 +37,10 @@ TEST(AppPaths, LocalizedDataPath)
 
     // Installed below a folder named "Data": the data folder after the installation folder counts.
     testsupport::TempDir dir;
-    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    testsupport::EnvVar data_home("XDG_DATA_HOME", dir.path());
+    testsupport::OnScopeExit no_override([] { win32::set_module_file_name_override(""); });
     win32::set_module_file_name_override("/games/Data/velmora/velmora");
     set_product_postfix("installed"); // recompute with the new executable
     set_current_language("de");
     EXPECT_EQ(localized_data_path("/games/Data/velmora/data/a.png"), "data/de/a.png");
-    win32::set_module_file_name_override("");
-    unsetenv("XDG_DATA_HOME");
 }

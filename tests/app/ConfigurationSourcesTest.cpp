@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "app/AppPaths.h"
@@ -25,13 +26,12 @@ using testsupport::write_file;
 namespace {
 // The program as installed in <dir>/game with its data home in <dir>/home, run from its folder.
 struct FakeInstall {
-    explicit FakeInstall(const testsupport::TempDir& dir)
+    explicit FakeInstall(const testsupport::TempDir& dir) : data_home("XDG_DATA_HOME", dir.file("home"))
     {
         char buf[4096];
         old_cwd = getcwd(buf, sizeof buf) ? buf : "/";
         testsupport::write_file(dir.file("game/.keep"), "");
         win32::set_module_file_name_override(dir.file("game/velmora"));
-        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
         win32::set_registry_file_override(dir.file("registry.ini"));
         EXPECT_EQ(chdir(dir.file("game").c_str()), 0);
     }
@@ -40,8 +40,8 @@ struct FakeInstall {
         (void)chdir(old_cwd.c_str());
         win32::set_module_file_name_override("");
         win32::set_registry_file_override("");
-        unsetenv("XDG_DATA_HOME");
     }
+    testsupport::EnvVar data_home;
     std::string old_cwd;
 };
 } // namespace

@@ -1,5 +1,6 @@
 // A real X11 window under Xvfb; the test command starts the server and names it in
 // VELMORA_XVFB_DISPLAY. Without it the test is skipped.
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "app/App.h"
@@ -11,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -51,8 +56,14 @@ TEST(X11Window, OpensAndSwitchesModes)
     const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "no Xvfb display (the test command starts one)";
-    setenv("DISPLAY", display, 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    testsupport::EnvVar x_display("DISPLAY", display);
+    testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
+#if defined(__SANITIZE_ADDRESS__)
+    // The X11 and D-Bus libraries SDL loads keep (and leak) memory of their own; the same window
+    // code runs headless in the other tests, where leaks are looked for.
+    __lsan_disable();
+    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
+#endif
 
     WindowApp app;
     app.mWindowDriverName = "sdl";

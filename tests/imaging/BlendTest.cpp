@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 #include "ImagingTestUtil.h"
 #include "imaging/BOpAlphaK.h"
 #include "imaging/ImageContext.h"
 #include "imaging/OpDrawStd.h"
 #include "imaging/PixelKernels.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
 
@@ -15,19 +18,18 @@ namespace {
 void draw(Image& target, Image& source, int32_t x = 0, int32_t y = 0)
 {
     ImageContext& ctx = target.context();
-    OpDrawStd* op = ctx.make_draw();
+    // Released through the context also when the operation raises.
+    std::unique_ptr<OpDrawStd, std::function<void(Op*)>> op(ctx.make_draw(), [&](Op* o) { ctx.release(o); });
     const Rect d{x, y, x + source.width, y + source.height};
     target.apply(d, source, nullptr, *op);
-    ctx.release(op);
 }
 
 void alpha_k(Image& target, Image& source, uint32_t k)
 {
     ImageContext& ctx = target.context();
-    BOpAlphaK* op = ctx.make_alpha_k(k);
+    std::unique_ptr<BOpAlphaK, std::function<void(Op*)>> op(ctx.make_alpha_k(k), [&](Op* o) { ctx.release(o); });
     const Rect d{0, 0, source.width, source.height};
     target.apply(d, source, nullptr, *op);
-    ctx.release(op);
 }
 
 struct BlendCase {
@@ -173,6 +175,7 @@ TEST(PixelKernels, SimdTwinMatchesPlainByteForByte)
         check("fill 32", [&](const PixelKernels& k, uint8_t* d) { k.fill_32(d, n, key); });
         check("fill 16", [&](const PixelKernels& k, uint8_t* d) { k.fill_16(d, n, key); });
     }
+    testsupport::OnScopeExit back_to_the_best([] { set_simd_kernels_enabled(true); });
     set_simd_kernels_enabled(false);
     EXPECT_EQ(&pixel_kernels(), &plain);
     set_simd_kernels_enabled(true);

@@ -31,11 +31,11 @@ template <class MakeOp>
 void run(Image& img, MakeOp&& make, const Rect* rect = nullptr)
 {
     ImageContext& ctx = img.context();
-    Op* op = make(ctx);
+    // Released through the context also when the operation raises.
+    std::unique_ptr<Op, std::function<void(Op*)>> op(make(ctx), [&](Op* o) { ctx.release(o); });
     op->image = &img;
     op->rect = const_cast<Rect*>(rect);
     img.apply(*op);
-    ctx.release(op);
 }
 
 Pixels hline(int32_t x, int32_t y, int32_t length, uint32_t pattern, int32_t w = 40)

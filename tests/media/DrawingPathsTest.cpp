@@ -6,7 +6,7 @@
 #include "d3d/ImageTextures.h"
 #include "media/Graphics3D.h"
 #include "media/PolygonClip.h"
-#include "tests/media/RendererFixture.h"
+#include "RendererFixture.h"
 
 using Sexy::Color;
 using Sexy::D3DInterface;

@@ -11,7 +11,7 @@
 #include "media/ImageDrawing.h"
 #include "media/RTImage.h"
 #include "sexy/ImageLib.h"
-#include "tests/media/RendererFixture.h"
+#include "RendererFixture.h"
 
 using Sexy::Color;
 using Sexy::Graphics3D;

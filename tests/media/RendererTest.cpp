@@ -12,7 +12,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WindowDriver.h"
-#include "tests/media/RendererFixture.h"
+#include "RendererFixture.h"
 
 using Sexy::Color;
 using Sexy::D3DInterface;

@@ -12,13 +12,6 @@
 
 namespace restest {
 
-FakeClock::FakeClock()
-{
-    win32::set_time_source([this] { return ns_.load(); });
-}
-
-FakeClock::~FakeClock() { win32::set_time_source({}); }
-
 bool eventually(const std::function<bool()>& condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

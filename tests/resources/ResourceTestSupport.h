@@ -1,4 +1,5 @@
 #pragma once
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 // Fake resources, loaders, memory meters and clocks for the resource tests.
 #include "resources/GroupResourceManager.h"
@@ -104,15 +105,13 @@ struct FakeMemory {
     }
 };
 
-// Replaces the system clock with one the test moves; restores the steady clock at the end.
+// Replaces the system clock with one the test moves; restores the previous clock at the end.
 class FakeClock {
 public:
-    FakeClock();
-    ~FakeClock();
-    void advance_ms(int64_t ms) { ns_ += ms * 1000000; }
+    void advance_ms(int64_t ms) { clock_.advance(ms * 1000000); }
 
 private:
-    std::atomic<int64_t> ns_{1000000000};
+    testsupport::ManualClock clock_{1000000000};
 };
 
 // Polls until the condition holds; false after a generous deadline (a hung background thread).

@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "tovak/LogChannel.h"
@@ -52,6 +53,11 @@ int free_inside_a_scope()
 TEST(MemoryUsageScope, FreeingMoreThanAllocatedLogsANegativeGrowth)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks back in a quarantine; the child must give the block back.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    testsupport::EnvVar no_quarantine("ASAN_OPTIONS", std::string(options ? options : "") + ":quarantine_size_mb=0");
+#endif
     EXPECT_EXIT(free_inside_a_scope(), ::testing::ExitedWithCode(0), "");
 }
 

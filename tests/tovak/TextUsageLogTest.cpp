@@ -1,5 +1,7 @@
 #include "tovak/TextUsageLog.h"
 
+#include "support/GlobalGuard.h"
+
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -88,10 +90,16 @@ TEST_F(TextUsageLogTest, OrdersTextsAsUtf16CodeUnits)
                                                   L"\uE000"}));
 }
 
-TEST(TextUsageLog, OneInstance)
+// What the program notes anywhere lands in the one process-wide log, which starts switched off.
+TEST(TextUsageLog, TheProcessLogIsSharedAndStartsSwitchedOff)
 {
-    EXPECT_EQ(&TextUsageLog::instance(), &TextUsageLog::instance());
-    EXPECT_FALSE(TextUsageLog::instance().enabled());
+    TextUsageLog& log = TextUsageLog::instance();
+    log.note_text(L"before switching on");
+    EXPECT_TRUE(TextUsageLog::instance().empty());
+    testsupport::OnScopeExit switched_off_again([] { TextUsageLog::instance().set_enabled(false); });
+    log.set_enabled(true);
+    log.note_text(L"shared");
+    EXPECT_EQ(TextUsageLog::instance().texts().count(L"shared"), 1u);
 }
 
 } // namespace

@@ -72,6 +72,7 @@ TEST_F(ResourceTest, LocksAreCheckedAndRefused)
     EXPECT_EQ(vb->Lock(90, 11, &p, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(vb->Lock(100, 0, &p, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(vb->Unlock(), D3DERR_INVALIDCALL);
+    vb->Release();
     EXPECT_EQ(dev->CreateVertexBuffer(0, 0, 0, D3DPOOL_DEFAULT, &vb, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(vb, nullptr);
     for (IDirect3DTexture9* t : {managed, plain_default, dynamic, rt})

@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "win32/Clock.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <regex>
 
 TEST(Win32Facade, WildcardMatchesLikeWindows)
@@ -75,17 +78,15 @@ TEST(Win32Facade, MessageBoxHookRecordsAndAnswers)
 
 TEST(Win32Facade, InjectedTimeSourceDrivesEveryClock)
 {
-    int64_t now = 5'000'000'000;
-    auto old = win32::set_time_source([&] { return now; });
+    testsupport::ManualClock clock(5'000'000'000);
     int64_t c = 0, f = 0;
     ASSERT_TRUE(win32::query_performance_counter(c));
     ASSERT_TRUE(win32::query_performance_frequency(f));
-    EXPECT_EQ(c, now);
+    EXPECT_EQ(c, clock.now());
     EXPECT_EQ(f, 1'000'000'000);
     EXPECT_EQ(win32::tick_count(), 5000u);
-    now += 1'500'000'000;
+    clock.advance(1'500'000'000);
     EXPECT_EQ(win32::tick_count(), 6500u);
-    win32::set_time_source(old);
 }
 
 TEST(Win32Facade, PrimaryScreenIsKnownWithoutAWindow)
@@ -114,8 +115,17 @@ TEST(Win32Facade, GuidTextIsRegistryForm)
     EXPECT_NE(win32::guid_text(win32::new_guid()), win32::guid_text(win32::new_guid()));
 }
 
-TEST(Win32Facade, ProcessFacts)
+// The memory meter sees memory the process touches (the memory-usage scopes and the resource
+// limit rely on it).
+TEST(Win32Facade, PrivateBytesGrowWithTouchedMemory)
 {
     EXPECT_GE(win32::page_size(), 4096u);
-    EXPECT_GT(win32::process_private_bytes(), 0u);
+    const uint64_t before = win32::process_private_bytes();
+    ASSERT_GT(before, 0u);
+    constexpr size_t size = 32u << 20;
+    std::unique_ptr<char[]> block(new char[size]);
+    std::memset(block.get(), 1, size);
+    const volatile char last = block[size - 1];
+    (void)last;
+    EXPECT_GE(win32::process_private_bytes(), before + size * 3 / 4);
 }

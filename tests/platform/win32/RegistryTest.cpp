@@ -1,3 +1,4 @@
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include "win32/Registry.h"
@@ -125,17 +126,11 @@ TEST_F(RegistryTest, FailedWriteLeavesThePreviousFile)
 TEST(Registry, LivesUnderTheUsersConfigFolder)
 {
     testsupport::TempDir dir;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::string saved = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    testsupport::EnvVar config_home("XDG_CONFIG_HOME", dir.path());
     EXPECT_EQ(win32::registry_file(), dir.path() + "/velmora/registry.ini");
     EXPECT_TRUE(win32::reg_write_dword("Software\\X", "v", 5));
     EXPECT_TRUE(testsupport::exists(dir.path() + "/velmora/registry.ini"));
     EXPECT_FALSE(testsupport::exists(dir.path() + "/velmora/registry.ini.tmp"));
-    if (old)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -11,6 +11,23 @@
 
 using namespace tovak;
 
+namespace {
+
+// The deliberate faults are kept out of the sanitizers' sight, so that the signal itself is raised.
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void write_through_null()
+{
+    volatile int* volatile p = nullptr; // the compiler may neither know p nor drop the store
+    *p = 1;
+}
+
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int divide(int a, int b)
+{
+    volatile int n = a, d = b; // the compiler may not fold the division away
+    return n / d;
+}
+
+} // namespace
+
 TEST(Crash, NullDereferenceLeavesDumpAndReport)
 {
     testsupport::TempDir dir;
@@ -22,8 +39,7 @@ TEST(Crash, NullDereferenceLeavesDumpAndReport)
         disable_log_classes(7, -2147483647);
         logs::info().stream() << "before the crash" << std::endl;
         install_dump_exception_filter();
-        volatile int* p = nullptr;
-        *p = 1;
+        write_through_null();
         return 0;
     });
     EXPECT_EQ(rc, 128 + SIGSEGV);
@@ -52,10 +68,7 @@ TEST(Crash, DivideByZeroAndAbortAreNamed)
         win32::set_module_file_name_override(dir.path() + "/game");
         init_minidump("");
         install_dump_exception_filter();
-        volatile int zero = 0, seven = 7;
-        volatile int x = seven / zero;
-        (void)x;
-        return 0;
+        return divide(7, 0);
     });
     EXPECT_EQ(rc, 128 + SIGFPE);
     EXPECT_EQ(testsupport::read_file(dir.file("game-dump-0001.txt")).rfind("Exception: Integer Divide by Zero (code 0xc0000094)", 0), 0u);

@@ -81,8 +81,11 @@ case "$cmd" in
       cmake --build "$build_dir-asan" -j "$jobs"
       ctest --test-dir "$build_dir-asan" -j "$jobs" --output-on-failure --no-tests=error
     fi
+    # Fuzz targets (clang with sanitizers, own build folder): stored inputs, then a few seconds each
+    # (FUZZ=0 skips them).
+    if [ "${FUZZ:-1}" != 0 ]; then
+      bash "$root/scripts/fuzz.sh"
+    fi
     ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --no-tests=error
-    # Fuzz targets (clang with sanitizers, own build folder): stored inputs, then a few seconds each.
-    bash "$root/scripts/fuzz.sh"
     ;;
 esac

@@ -1,5 +1,7 @@
 #include "tovak/popcap/gui/InactiveScreenDrawer.h"
 
+#include "media/ExtendedMemoryImage.h"
+#include "media/ImageDrawing.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
@@ -46,7 +48,7 @@ void InactiveScreenDrawer_BlackAndWhite::update(float seconds)
     if (s->is_attached() && s->is_active() && !s->is_top()) {
         if (!grey_) {
             Control& root = s->control();
-            auto image = std::make_shared<Sexy::MemoryImage>();
+            auto image = std::make_shared<Sexy::ExtendedMemoryImage>(); // drawable by the renderer
             image->Create(root.dimensions().width(), root.dimensions().height());
             {
                 Sexy::Graphics g(image.get());
@@ -71,13 +73,8 @@ void InactiveScreenDrawer_BlackAndWhite::draw(Sexy::Graphics& g)
     Control::draw(g);
     if (!grey_)
         return;
-    const Sexy::Color colour = g.GetColor();
-    const bool colourise = g.GetColorizeImages();
-    g.SetColor(Sexy::Color(255, 255, 255, static_cast<int>(alpha_)));
-    g.SetColorizeImages(true);
-    g.DrawImage(grey_.get(), 0, 0);
-    g.SetColor(colour);
-    g.SetColorizeImages(colourise);
+    // Colourised white at the opacity; the graphics' colour and colourising are put back.
+    draw_image_colored(grey_.get(), &g, 0, 0, Sexy::Color(255, 255, 255, static_cast<int>(alpha_)));
 }
 
 std::shared_ptr<InactiveScreenDrawer> make_inactive_screen_drawer(BasicScreen* screen)

@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/ScreenControl.h"
 
+#include "media/ImageDrawing.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/WidgetManager.h"
@@ -43,8 +44,6 @@ void ScreenControl::set_skin_path(const std::string& path)
     impl_->skin_path = path;
     load_background();
 }
-
-void ScreenControl::set_background_image(std::shared_ptr<Sexy::Image> image) { impl_->background = std::move(image); }
 
 void ScreenControl::load_background()
 {
@@ -118,9 +117,9 @@ void ScreenControl::draw(Sexy::Graphics& g)
     } else if (Sexy::Image* image = impl_->background.get()) {
         const math::Dimensions2<int> d = dimensions();
         if (image->mWidth == d.width() && image->mHeight == d.height())
-            g.DrawImage(image, 0, 0);
+            draw_image(image, &g, 0, 0);
         else
-            g.DrawImage(image, 0, 0, d.width(), d.height());
+            draw_image_stretched(image, &g, 0, 0, d.width(), d.height());
     }
     if (s)
         s->draw(g);

@@ -32,7 +32,6 @@ public:
     BasicScreen* screen() const;
     void set_skin_path(const std::string& path);
     void load_background();
-    void set_background_image(std::shared_ptr<Sexy::Image> image);
     void set_heatmap_names(const std::string& group, const std::string& location);
     void disable_fader();
     void set_centered(bool on);

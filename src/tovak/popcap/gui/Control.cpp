@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace tovak::popcap {
 
@@ -225,8 +226,11 @@ void Control::on_context_double_click(int, int) {}
 
 Control* Control::control_of_widget(const Sexy::Widget* widget)
 {
-    const auto* impl = dynamic_cast<const Control_Impl_*>(widget);
-    return impl ? impl->owner : nullptr;
+    // The widget class is final: comparing the exact type is enough, and much cheaper than a
+    // cast through the hierarchy on every dispatch.
+    if (!widget || typeid(*widget) != typeid(Control_Impl_))
+        return nullptr;
+    return static_cast<const Control_Impl_*>(widget)->owner;
 }
 
 void Control::add_child(Control* child)
@@ -258,8 +262,13 @@ void Control::remove_from_parent()
 
 math::Point2<int> Control::absolute_position() const
 {
-    const Sexy::Point p = impl_->GetAbsPos();
-    return {p.mX, p.mY};
+    // The sum of the positions up to the widget manager, as the framework's GetAbsPos gives it.
+    int x = 0, y = 0;
+    for (const Sexy::WidgetContainer* n = impl_.get(); n; n = n->mParent) {
+        x += n->mX;
+        y += n->mY;
+    }
+    return {x, y};
 }
 
 void Control::set_position(const math::Point2<int>& p)

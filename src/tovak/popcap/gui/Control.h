@@ -39,7 +39,7 @@ struct EventResult {
 };
 
 // The control's framework widget; all of the control's state lives here.
-class Control_Impl_ : public Sexy::Widget {
+class Control_Impl_ final : public Sexy::Widget {
 public:
     explicit Control_Impl_(Control* owner);
     ~Control_Impl_() override;

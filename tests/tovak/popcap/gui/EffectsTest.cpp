@@ -8,6 +8,7 @@
 #include "tovak/popcap/gui/BlackWidgetsFaderEffect.h"
 #include "tovak/popcap/gui/Ease.h"
 #include "tovak/popcap/gui/InactiveScreenDrawer.h"
+#include "tovak/popcap/gui/NoProgressEffects.h"
 #include "tovak/popcap/gui/NoProgressLoadingScreen.h"
 #include "tovak/popcap/gui/RandomFloat.h"
 #include "tovak/popcap/gui/SkinAccess.h"
@@ -233,6 +234,65 @@ TEST(NoProgressLoading, DestructionInterruptsTheWorker)
         gui.system.reset();
     }
     EXPECT_TRUE(saw_interruption);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, uint32_t (*pixel)(int, int))
+{
+    auto image = std::make_shared<Sexy::MemoryImage>();
+    image->Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->GetBits()[y * w + x] = pixel(x, y);
+    return image;
+}
+
+TEST(FlyingPixels, WithoutAMaskTilesStayStillUntilFinishSendsThemOff)
+{
+    reset_random_float();
+    auto picture = filled(130, 70, [](int, int) { return 0xFF808080u; });
+    tovak::popcap::FlyingPixelsNPEffect effect(picture, nullptr);
+    ASSERT_EQ(effect.pieces().size(), 6u); // 64 + 64 + 2 across, 64 + 6 down
+    EXPECT_FLOAT_EQ(effect.pieces()[2].w, 2.0f);
+    EXPECT_FLOAT_EQ(effect.pieces()[5].h, 6.0f);
+    EXPECT_FLOAT_EQ(effect.pieces()[1].left, 64.0f / 130.0f);
+    effect.update(0.1f);
+    EXPECT_FLOAT_EQ(effect.pieces()[1].position.x, 64.0f);
+    EXPECT_FALSE(effect.is_finished());
+    effect.finish();
+    for (int i = 0; i < 200 && !effect.is_finished(); ++i)
+        effect.update(0.03f);
+    EXPECT_TRUE(effect.is_finished());
+}
+
+TEST(FlyingPixels, TheMaskCutsFinelyAndOnlyBlackAreasFly)
+{
+    reset_random_float();
+    auto picture = filled(64, 64, [](int, int) { return 0xFF808080u; });
+    // Left half opaque black, right half white: the tile splits down to quarters.
+    auto mask = filled(64, 64, [](int x, int) { return x < 32 ? 0xFF000000u : 0xFFFFFFFFu; });
+    tovak::popcap::FlyingPixelsNPEffect effect(picture, mask);
+    ASSERT_EQ(effect.pieces().size(), 4u);
+    EXPECT_GT(effect.pieces()[0].velocity.x, 0.0f); // top-left: black
+    EXPECT_EQ(effect.pieces()[1].velocity.x, 0.0f); // top-right: white
+}
+
+TEST(A3dEffect, FinishingFadesToBlackInHalfASecond)
+{
+    tovak::popcap::A3dNPEffect effect(nullptr, nullptr);
+    effect.update(1.0f);
+    EXPECT_FALSE(effect.is_finished());
+    effect.finish();
+    for (int i = 0; i < 16; ++i)
+        effect.update(1.0f); // capped at 0.03 s a step
+    EXPECT_FALSE(effect.is_finished());
+    effect.update(0.03f);
+    effect.update(0.03f);
+    EXPECT_TRUE(effect.is_finished());
+    EXPECT_FLOAT_EQ(effect.fade(), 1.0f);
 }
 
 } // namespace

@@ -38,4 +38,16 @@ bool PushSdlMouseButton(int x, int y, int button, bool down)
     return SDL_PushEvent(&e) == 1;
 }
 
+bool PushSdlFinger(float x, float y, long long finger, int phase)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event e{};
+    e.type = phase == 0 ? SDL_FINGERDOWN : phase == 2 ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return SDL_PushEvent(&e) == 1;
+}
+
 } // namespace Sexy

@@ -40,7 +40,7 @@ public:
     void MouseWheel(int) override {}
     void MouseHover(int x, int y) override { hovers.push_back({x, y, 0}); }
     void RequestHoverTracking() override {}
-    void TouchDown(int, int, int) override {}
+    void TouchDown(int x, int y, int id) override { touches.push_back({x, y, id}); }
     void TouchMove(int, int, int) override {}
     void TouchUp(int, int, int) override {}
     void KeyUp(int code) override { ups.push_back(code); }
@@ -49,7 +49,7 @@ public:
     struct Call {
         int x, y, n;
     };
-    std::vector<Call> downs, hovers;
+    std::vector<Call> downs, hovers, touches;
     std::vector<int> keys, ups;
     std::vector<wchar_t> chars;
 };
@@ -178,11 +178,14 @@ TEST(WidgetProtocol, NativeSdlInputReachesTheProcessorAsVirtualKeyCodes)
     app->mWidgetManager->SetInputProcessor(processor);
     if (!PushSdlMouseButton(12, 34, 0, true))
         GTEST_SKIP() << "no SDL events here";
+    ASSERT_TRUE(PushSdlFinger(0.5f, 0.25f, 7, 0));
     const int pushed = PushSdlKeyboardSweep(true);
     EXPECT_GT(pushed, 100);
     app->RunPasses(2);
     ASSERT_EQ(processor->downs.size(), 1u);
     EXPECT_EQ(processor->downs[0].n, 1);
+    ASSERT_EQ(processor->touches.size(), 1u);
+    EXPECT_EQ(processor->touches[0].n, 7);
     EXPECT_GT(processor->keys.size(), 80u);
     for (int code : processor->keys) {
         EXPECT_GE(code, 1);

@@ -13,6 +13,7 @@
 #include "paklib/LooseFiles.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
+#include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourcesWalker.h"
 #include "tovak/FrameStatistics.h"
@@ -104,6 +105,12 @@ public:
     {
         if (resources::GroupResourceManager* grm = app->group_resource_manager())
             grm->pop_group();
+    }
+    void touch_group(const std::string& name) override
+    {
+        if (resources::GroupResourceManager* grm = app->group_resource_manager())
+            if (resources::GroupResourceManager::GroupPtr group = grm->get_group(BasicStrDup(name)))
+                group->start_timing();
     }
     void sleep_ms(int ms) override
     {

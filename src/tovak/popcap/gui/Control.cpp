@@ -10,8 +10,10 @@
 #include "tovak/popcap/gui/ControlVisibilityChangeEffect.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/ScreenControl.h"
+#include "tovak/popcap/gui/SkinAccess.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <typeinfo>
 
@@ -299,6 +301,22 @@ void Control::center_in_parent()
 {
     if (Control* p = impl_->parent)
         set_position({(p->impl_->mWidth - impl_->mWidth) / 2, (p->impl_->mHeight - impl_->mHeight) / 2});
+}
+
+void Control::align_from_skin(const std::string& path)
+{
+    const SkinAccess& skin = SkinAccess::skin();
+    if (!skin.has_value(path, "align") || !skin.has_value(path, "position"))
+        return;
+    int x = 0, y = 0;
+    if (std::sscanf(skin.value(path, "position").c_str(), "%d ; %d", &x, &y) != 2)
+        return;
+    const std::string align = skin.value(path, "align");
+    if (align == "center")
+        x += impl_->mWidth / -2;
+    else if (align == "right")
+        x -= impl_->mWidth;
+    set_position({x, y});
 }
 
 bool Control::is_visible_in_tree() const

@@ -120,6 +120,10 @@ public:
     void set_position(const math::Point2<int>& p);
     void set_dimensions(const math::Dimensions2<int>& d);
     void center_in_parent();
+    // The skin's "position" at the path, shifted left by half or all of the width for the skin's
+    // "align" of "center" or "right"; nothing unless the skin has both. Without a path: the name.
+    void align_from_skin(const std::string& path);
+    void align_from_skin() { align_from_skin(name()); }
 
     // Visibility, shown and enabled state.
     bool is_visible() const { return impl_->mVisible; }

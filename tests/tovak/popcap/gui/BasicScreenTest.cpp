@@ -175,7 +175,7 @@ struct LoadingHost : GuiHost {
     uint64_t frame_time_ms() const override { return 100; }
     bool start_loading(int64_t& estimate_ms, int& count) override
     {
-        estimate_ms = 3000;
+        estimate_ms = estimate;
         count = 1;
         return has_work;
     }
@@ -184,6 +184,7 @@ struct LoadingHost : GuiHost {
     void set_loading_mode(bool on) override { loading_mode = on; }
     void sleep_ms(int ms) override { slept += ms; }
     bool has_work = true;
+    int64_t estimate = 3000;
     bool loading_mode = false;
     int slept = 0;
     std::vector<std::string> queued;
@@ -215,6 +216,21 @@ TEST(LoadingScreen, TheBarRunsTowardTheProgressAndCallsBackOnce)
     EXPECT_EQ(host.queued, (std::vector<std::string>{"level"}));
     EXPECT_FALSE(host.loading_mode); // switched off when popped
     EXPECT_LE(host.slept, 13 * 10);
+}
+
+TEST(LoadingScreen, AnEstimateOfZeroFinishesInTheFirstUpdate)
+{
+    LoadingHost host;
+    host.estimate = 0;
+    HostScope scope(&host);
+    Gui gui;
+    auto loading = std::make_shared<GrmLoadingScreen>();
+    int calls = 0;
+    loading->set_completion_callback([&calls] { ++calls; });
+    gui.system.push(loading);
+    gui.system.update();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(loading->progress(), 1.0f);
 }
 
 TEST(LoadingScreen, NothingToLoadClosesOnEntryAndTheWaitingScreenShows)

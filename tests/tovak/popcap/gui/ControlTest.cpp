@@ -2,6 +2,7 @@
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ControlVisibilityChangeEffect.h"
+#include "tovak/popcap/gui/SkinAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,38 @@ TEST(Control, ShownTransitionsReachTheSubtreeOnce)
     EXPECT_FALSE(child.is_shown());
     parent.notify_shown();
     EXPECT_EQ(child.shown, 2);
+}
+
+class AlignSkin : public SkinAccess {
+public:
+    bool has_value(const std::string& path, const std::string& attribute) const override
+    {
+        return (path == "centre" || path == "right" || path == "other") && (attribute == "align" || attribute == "position");
+    }
+    std::string value(const std::string& path, const std::string& attribute) const override
+    {
+        return attribute == "position" ? "100; 20" : path == "centre" ? "center" : path;
+    }
+};
+
+TEST(Control, AlignmentFromTheSkinShiftsByTheWidth)
+{
+    AlignSkin skin;
+    SkinAccess::install(&skin, nullptr);
+    Control c;
+    c.set_dimensions({31, 10});
+    const struct {
+        const char* path;
+        int x;
+    } cases[] = {{"centre", 100 - 15}, {"right", 100 - 31}, {"other", 100}};
+    for (const auto& k : cases) {
+        c.align_from_skin(k.path);
+        EXPECT_EQ(c.position(), Point2<int>(k.x, 20)) << k.path;
+    }
+    c.set_position({1, 1});
+    c.align_from_skin("missing");
+    EXPECT_EQ(c.position(), Point2<int>(1, 1));
+    SkinAccess::install(nullptr, nullptr);
 }
 
 } // namespace

@@ -122,6 +122,26 @@ TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
     EXPECT_EQ(drawer->grey_image(), nullptr);
 }
 
+TEST(InactiveScreen, AnIncreaseTimeOfZeroShowsTheGreyCopyAtOnce)
+{
+    MapSkin neutral;
+    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite/@enabled"] = "true";
+    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite/@alpha_inc_time"] = "0";
+    SkinScope scope(nullptr, &neutral);
+    Log log;
+    Gui gui;
+    auto a = std::make_shared<SkinnedScreen>();
+    gui.system.push(a);
+    gui.system.update();
+    gui.widgets.UpdateFrame();
+    gui.system.push_popup(std::make_shared<LoggingScreen>("B", log));
+    gui.system.update();
+    gui.widgets.UpdateFrame();
+    auto* drawer = dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(Control::control_of_widget(*std::next(gui.widgets.mWidgets.begin())));
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_FLOAT_EQ(drawer->alpha(), 255.0f);
+}
+
 TEST(InactiveScreen, WithoutTheSkinsSwitchNoDrawerIsMade)
 {
     Log log;

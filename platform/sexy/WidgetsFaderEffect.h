@@ -13,7 +13,8 @@ public:
     virtual ~WidgetsFaderEffect() = default;
     virtual bool is_pending() const = 0;
     virtual void draw_fade(Graphics* g) = 0;
-    virtual void draw_widget(Widget* widget, Graphics* g) = 0; // WidgetManager::DrawWidgetPlain draws it as usual
+    virtual void draw_widget(Widget* widget,
+                             Graphics* g) = 0; // WidgetManager::DrawWidgetPlain draws it as usual
     virtual void arm() = 0;
     virtual void update(float seconds) = 0;
 };

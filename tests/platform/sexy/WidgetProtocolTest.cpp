@@ -157,7 +157,10 @@ TEST(WidgetProtocol, HoverAndTheKeysKeptFromTheProcessor)
 // Waits move a fake clock instead of the real one.
 class QuickApp : public SexyAppBase {
 public:
-    QuickApp() { previous = win32::set_time_source([this] { return now; }); }
+    QuickApp()
+    {
+        previous = win32::set_time_source([this] { return now; });
+    }
     ~QuickApp() override { win32::set_time_source(previous); }
     void SleepMs(uint32_t ms) override { now += static_cast<int64_t>(ms) * 1000000; }
     int64_t now = 1000000000;

@@ -18,7 +18,7 @@ class AnimationRender {
 public:
     virtual ~AnimationRender() = default;
     virtual bool has_animation() const { return false; }
-    virtual Bounds bounds() const { return {}; } // at the render's current time
+    virtual Bounds bounds() const { return {}; }  // at the render's current time
     virtual uint32_t pixel_at(int x, int y) const // ARGB drawn at a point relative to the position
     {
         (void)x;

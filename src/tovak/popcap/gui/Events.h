@@ -89,7 +89,10 @@ private:
 
 class SelectPressEvent : public PressEvent {
 public:
-    SelectPressEvent(const Input& input, bool second_click, int32_t contact) : PressEvent(input, second_click, contact) {}
+    SelectPressEvent(const Input& input, bool second_click, int32_t contact)
+        : PressEvent(input, second_click, contact)
+    {
+    }
 };
 class ContextPressEvent : public PressEvent {
 public:
@@ -157,7 +160,10 @@ public:
 
 class KeyEvent : public KeyboardEvent {
 public:
-    KeyEvent(const Input& input, int32_t key, bool pressed) : KeyboardEvent(input), key_(key), pressed_(pressed) {}
+    KeyEvent(const Input& input, int32_t key, bool pressed)
+        : KeyboardEvent(input), key_(key), pressed_(pressed)
+    {
+    }
     int32_t key() const { return key_; } // a Windows virtual-key code
     bool pressed() const { return pressed_; }
 

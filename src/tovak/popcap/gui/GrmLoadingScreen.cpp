@@ -8,7 +8,10 @@
 
 namespace tovak::popcap {
 
-GrmLoadingScreen::GrmLoadingScreen() { control().set_dimensions({GuiHost::get().width(), GuiHost::get().height()}); }
+GrmLoadingScreen::GrmLoadingScreen()
+{
+    control().set_dimensions({GuiHost::get().width(), GuiHost::get().height()});
+}
 GrmLoadingScreen::~GrmLoadingScreen() = default;
 
 void GrmLoadingScreen::on_pushed()

@@ -26,7 +26,7 @@ public:
     virtual int width() const { return 800; }
     virtual int height() const { return 600; }
     virtual int update_interval_ms() const { return 10; } // the framework's frame time
-    virtual uint64_t frame_time_ms() const { return 10; }  // the last frame's duration
+    virtual uint64_t frame_time_ms() const { return 10; } // the last frame's duration
     virtual math::Point2<int> screen_offset() const { return {0, 0}; }
     // The size screens are laid out for (the skin's screen size).
     virtual math::Dimensions2<int> layout_size() const { return {width(), height()}; }

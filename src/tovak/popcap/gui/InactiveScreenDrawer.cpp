@@ -35,7 +35,8 @@ InactiveScreenDrawer::InactiveScreenDrawer(BasicScreen* screen)
     list.insert(std::next(at), widget());
 }
 
-InactiveScreenDrawer_BlackAndWhite::InactiveScreenDrawer_BlackAndWhite(BasicScreen* screen, const std::string& node_path)
+InactiveScreenDrawer_BlackAndWhite::InactiveScreenDrawer_BlackAndWhite(BasicScreen* screen,
+                                                                       const std::string& node_path)
     : InactiveScreenDrawer(screen)
 {
     alpha_inc_time_ = SkinAccess::neutral_skin().float_value(node_path, "alpha_inc_time", 1.0f);

@@ -27,7 +27,8 @@ void fill_black(Sexy::Graphics& g, int alpha)
 
 // ---- A3dNPEffect ----
 
-A3dNPEffect::A3dNPEffect(std::shared_ptr<Sexy::Image> background, std::shared_ptr<a3d::AnimationRender> animation)
+A3dNPEffect::A3dNPEffect(std::shared_ptr<Sexy::Image> background,
+                         std::shared_ptr<a3d::AnimationRender> animation)
     : background_(std::move(background)), animation_(std::move(animation))
 {
 }
@@ -184,8 +185,9 @@ void FlyingPixelsNPEffect::finish()
         const float r1 = random_float(), r2 = random_float();
         p.acceleration = {800.0f + 820.0f * r1, 10.0f + 20.0f * r2, 0};
     }
-    pieces_.erase(std::remove_if(pieces_.begin(), pieces_.end(), [this](const Piece& p) { return beyond_right(p); }),
-                  pieces_.end());
+    pieces_.erase(
+        std::remove_if(pieces_.begin(), pieces_.end(), [this](const Piece& p) { return beyond_right(p); }),
+        pieces_.end());
 }
 
 bool FlyingPixelsNPEffect::is_finished() const
@@ -208,12 +210,14 @@ void FlyingPixelsNPEffect::draw(Sexy::Graphics& g)
     order.reserve(pieces_.size());
     for (const Piece& p : pieces_)
         order.push_back(&p);
-    std::stable_sort(order.begin(), order.end(), [](const Piece* a, const Piece* b) { return a->scale < b->scale; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Piece* a, const Piece* b) { return a->scale < b->scale; });
 
     std::vector<Sexy::MeshTriVertex> batch; // three vertices per triangle
     auto flush = [&] {
         if (!batch.empty())
-            g3->DrawTrianglesTex(picture_.get(), reinterpret_cast<const Sexy::MeshTriVertex(*)[3]>(batch.data()),
+            g3->DrawTrianglesTex(picture_.get(),
+                                 reinterpret_cast<const Sexy::MeshTriVertex(*)[3]>(batch.data()),
                                  static_cast<int>(batch.size() / 3));
         batch.clear();
     };
@@ -221,7 +225,8 @@ void FlyingPixelsNPEffect::draw(Sexy::Graphics& g)
         // Rodrigues: the rotation vector's direction is the axis, its length the angle.
         const Vec3 r = p->rotation;
         const float angle = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-        const float kx = angle > 0 ? r.x / angle : 0, ky = angle > 0 ? r.y / angle : 0, kz = angle > 0 ? r.z / angle : 1;
+        const float kx = angle > 0 ? r.x / angle : 0, ky = angle > 0 ? r.y / angle : 0,
+                    kz = angle > 0 ? r.z / angle : 1;
         const float c = std::cos(angle), s = std::sin(angle);
         auto corner = [&](float cx, float cy, float u, float v) {
             // Centre at the origin, rotate, move back, scale, translate to the position.
@@ -239,7 +244,8 @@ void FlyingPixelsNPEffect::draw(Sexy::Graphics& g)
             return out;
         };
         const Sexy::MeshTriVertex a = corner(0, 0, p->left, p->top), b = corner(p->w, 0, p->right, p->top),
-                                  cc = corner(0, p->h, p->left, p->bottom), d = corner(p->w, p->h, p->right, p->bottom);
+                                  cc = corner(0, p->h, p->left, p->bottom),
+                                  d = corner(p->w, p->h, p->right, p->bottom);
         for (const Sexy::MeshTriVertex& v : {a, b, cc, b, d, cc})
             batch.push_back(v);
         if (batch.size() >= 3000)

@@ -18,7 +18,11 @@ struct Flags {
     int add, remove;
     bool operator==(const Flags&) const = default;
 };
-Flags flags_of(BasicScreen& s) { return {s.control().widget()->mWidgetFlagsMod.mAddFlags, s.control().widget()->mWidgetFlagsMod.mRemoveFlags}; }
+Flags flags_of(BasicScreen& s)
+{
+    return {s.control().widget()->mWidgetFlagsMod.mAddFlags,
+            s.control().widget()->mWidgetFlagsMod.mRemoveFlags};
+}
 
 TEST(BasicScreen, RootFlagsFollowTheScreensState)
 {

@@ -22,8 +22,9 @@ protected:
     void SetUp() override
     {
         testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(dir_.file("lang.xml"),
-                                "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
+        testsupport::write_file(
+            dir_.file("lang.xml"),
+            "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
         selecter_ = std::make_shared<PropertyManagerSelecter>();
         ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
         ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));

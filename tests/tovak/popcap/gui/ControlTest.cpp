@@ -39,8 +39,8 @@ public:
         Control::on_shown();
     }
     Dimensions2<int> asked{-1, -1};
-    int resizing = 0, resized = 0, moving = 0, moved = 0, visibility_changes = 0, enabled_changes = 0, detached = 0,
-        shown = 0;
+    int resizing = 0, resized = 0, moving = 0, moved = 0, visibility_changes = 0, enabled_changes = 0,
+        detached = 0, shown = 0;
     bool snap_back = false;
 };
 
@@ -185,7 +185,8 @@ class AlignSkin : public SkinAccess {
 public:
     bool has_value(const std::string& path, const std::string& attribute) const override
     {
-        return (path == "centre" || path == "right" || path == "other") && (attribute == "align" || attribute == "position");
+        return (path == "centre" || path == "right" || path == "other") &&
+               (attribute == "align" || attribute == "position");
     }
     std::string value(const std::string& path, const std::string& attribute) const override
     {

@@ -100,7 +100,8 @@ TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
     gui.system.update();
     gui.widgets.UpdateFrame(); // the root's first update makes the drawer, right over the root
     ASSERT_EQ(gui.widgets.mWidgets.size(), 2u);
-    auto* drawer = dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(Control::control_of_widget(gui.widgets.mWidgets.back()));
+    auto* drawer = dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(
+        Control::control_of_widget(gui.widgets.mWidgets.back()));
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(drawer->grey_image(), nullptr);
 
@@ -137,7 +138,8 @@ TEST(InactiveScreen, AnIncreaseTimeOfZeroShowsTheGreyCopyAtOnce)
     gui.system.push_popup(std::make_shared<LoggingScreen>("B", log));
     gui.system.update();
     gui.widgets.UpdateFrame();
-    auto* drawer = dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(Control::control_of_widget(*std::next(gui.widgets.mWidgets.begin())));
+    auto* drawer = dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(
+        Control::control_of_widget(*std::next(gui.widgets.mWidgets.begin())));
     ASSERT_NE(drawer, nullptr);
     EXPECT_FLOAT_EQ(drawer->alpha(), 255.0f);
 }
@@ -185,8 +187,7 @@ public:
 };
 
 // Runs updates until the screen's worker is done (the worker itself takes no time).
-template <class Pred>
-void update_until(Gui& gui, Pred done)
+template <class Pred> void update_until(Gui& gui, Pred done)
 {
     for (int i = 0; i < 500 && !done(); ++i)
         gui.system.update();
@@ -196,9 +197,9 @@ TEST(NoProgressLoading, AnExceptionOfTheWorkEndsTheLoadingAsAFailure)
 {
     Gui gui;
     int calls = 0;
-    auto screen = std::make_shared<NoProgressLoadingScreen>(
-        [] { throw tovak::Exception("the saved game is damaged"); }, [&calls] { ++calls; },
-        std::make_shared<InstantEffect>());
+    auto screen =
+        std::make_shared<NoProgressLoadingScreen>([] { throw tovak::Exception("the saved game is damaged"); },
+                                                  [&calls] { ++calls; }, std::make_shared<InstantEffect>());
     gui.system.push(screen);
     update_until(gui, [&] { return calls > 0; });
     gui.system.update();

@@ -33,7 +33,8 @@ class PictureSkin : public SkinAccess {
 public:
     bool has_value(const std::string& path, const std::string& attribute) const override
     {
-        return path == "picture/InactiveScreenDrawer/BlackAndWhite" && (attribute == "enabled" || attribute == "alpha_inc_time");
+        return path == "picture/InactiveScreenDrawer/BlackAndWhite" &&
+               (attribute == "enabled" || attribute == "alpha_inc_time");
     }
     std::string value(const std::string&, const std::string& attribute) const override
     {
@@ -84,8 +85,10 @@ TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
     GuiHost::install(&host);
     PictureSkin skin;
     skin.background = std::shared_ptr<Sexy::Image>(rendertest::make_image(width, height, [](int x, int y) {
-        return 0xFF000000u | uint32_t(30 + x) << 16 | uint32_t(60 + y) << 8 | uint32_t(((x / 20 + y / 20) & 1) ? 200 : 120);
-    }).release());
+                                                       return 0xFF000000u | uint32_t(30 + x) << 16 |
+                                                              uint32_t(60 + y) << 8 |
+                                                              uint32_t(((x / 20 + y / 20) & 1) ? 200 : 120);
+                                                   }).release());
     SkinAccess::install(&skin, &skin);
 
     Sexy::SexyAppBase app;
@@ -95,7 +98,8 @@ TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
     {
         ScreenSystem system(*app.mWidgetManager);
         auto screen = std::make_shared<Picture>();
-        Block red(20, 20, 50, 40, Sexy::Color(220, 40, 30, 255)), blue(120, 60, 60, 40, Sexy::Color(40, 90, 230, 255));
+        Block red(20, 20, 50, 40, Sexy::Color(220, 40, 30, 255)),
+            blue(120, 60, 60, 40, Sexy::Color(40, 90, 230, 255));
         screen->control().add_child(&red);
         screen->control().add_child(&blue);
         system.push(screen);
@@ -129,7 +133,8 @@ TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
             for (size_t i = 0; i < pixels.size(); ++i)
                 differing += reference->mBits[i] != pixels[i];
             if (differing)
-                ImageLib::write_png(std::string(VELMORA_BUILD_DIR) + "/gui_inactive_screen_actual.png", image);
+                ImageLib::write_png(std::string(VELMORA_BUILD_DIR) + "/gui_inactive_screen_actual.png",
+                                    image);
             EXPECT_EQ(differing, 0);
         }
         image.Wrap(nullptr, 0, 0);

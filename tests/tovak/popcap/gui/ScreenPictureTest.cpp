@@ -1,10 +1,14 @@
-// A screen with a background and two controls under a popup, drawn through the renderer: the
-// covered screen shows its grey copy, darkened by the popup's fader. Compared with a reference
+// A screen with a background and two controls under a popup, drawn by the application through
+// the renderer and dumped by the headless window: the covered screen shows its grey copy,
+// darkened by the popup's fader. Compared with a reference
 // picture; VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
 #include "GuiFixture.h"
 
-#include "app/ScreenCapture.h"
-#include "media/RTImage.h"
+#include "app/App.h"
+#include "media/D3DAppRenderer.h"
+#include "sexy/CommandLine.h"
+#include "support/TestSupport.h"
+#include "win32/Clock.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageLib.h"
 #include "sexy/SexyAppBase.h"
@@ -13,20 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
 using namespace tovak::popcap;
-using rendertest::RendererTest;
 
 namespace {
 
 constexpr int width = 200, height = 120;
-
-struct SmallHost : GuiHost {
-    int width() const override { return ::width; }
-    int height() const override { return ::height; }
-};
 
 // The language-independent skin switches the grey copy on; the skin gives the background.
 class PictureSkin : public SkinAccess {
@@ -79,10 +78,39 @@ public:
     }
 };
 
-TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
+// An application on a fake clock that draws through the Direct3D renderer into the headless
+// window, which writes every presented frame to a PNG file.
+class PictureApp : public App {
+public:
+    PictureApp()
+    {
+        previous_ = win32::set_time_source([this] { return now_ns; });
+        mWindowDriverName = "headless";
+        mWidth = width;
+        mHeight = height;
+        renderer_ = std::make_unique<Sexy::D3DAppRenderer>(*this);
+    }
+    ~PictureApp() override
+    {
+        renderer_.reset();
+        win32::set_time_source(previous_);
+    }
+    bool should_quit() override { return false; }
+    void SleepMs(uint32_t ms) override { now_ns += int64_t(ms) * 1000000; }
+
+    int64_t now_ns = 1'000'000'000;
+
+private:
+    std::unique_ptr<Sexy::D3DAppRenderer> renderer_;
+    win32::TimeSource previous_;
+};
+
+TEST(ScreenPicture, ACoveredScreenShowsItsGreyCopyUnderThePopup)
 {
-    SmallHost host;
-    GuiHost::install(&host);
+    testsupport::TempDir dir;
+    Sexy::FrameworkOptions options;
+    options.dump_frames = dir.path();
+    Sexy::SetFrameworkOptions(options);
     PictureSkin skin;
     skin.background = std::shared_ptr<Sexy::Image>(rendertest::make_image(width, height, [](int x, int y) {
                                                        return 0xFF000000u | uint32_t(30 + x) << 16 |
@@ -90,12 +118,9 @@ TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
                                                               uint32_t(((x / 20 + y / 20) & 1) ? 200 : 120);
                                                    }).release());
     SkinAccess::install(&skin, &skin);
-
-    Sexy::SexyAppBase app;
-    app.mWidth = width;
-    app.mHeight = height;
-    open(width, height);
     {
+        PictureApp app; // the toolkit's host: the application's size and frame time
+        app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);
         auto screen = std::make_shared<Picture>();
         Block red(20, 20, 50, 40, Sexy::Color(220, 40, 30, 255)),
@@ -104,28 +129,33 @@ TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
         screen->control().add_child(&blue);
         system.push(screen);
         system.update();
-        app.mWidgetManager->UpdateFrame();
+        app.RunPasses(1);
         system.push_popup(std::make_shared<Dialog>());
         system.update();
-        for (int i = 0; i < 10; ++i)
-            app.mWidgetManager->UpdateFrame();
-        snapshot_screen_exact(); // the popup's first drawing installs the fader
-        std::shared_ptr<Sexy::RTImage> shot = snapshot_screen_exact();
-        ASSERT_NE(shot, nullptr);
-        const uint32_t* bits = shot->get_bits();
-        std::vector<uint32_t> pixels(bits, bits + size_t(width) * height);
-        for (uint32_t& p : pixels)
-            p |= 0xFF000000u;
-        // Grey and darkened below the popup: red, green and blue are equal at the red block.
+        app.RunPasses(12); // the grey copy reaches full opacity in 0.05 s
+        system.reset();
+
+        // The last frame the window presented.
+        std::string name;
+        for (int i = 0; i < 100; ++i) {
+            char candidate[32];
+            std::snprintf(candidate, sizeof candidate, "frame%05d.png", i);
+            if (testsupport::exists(dir.file(candidate)))
+                name = candidate;
+        }
+        std::unique_ptr<ImageLib::Image> frame = ImageLib::read_png(dir.file(name));
+        ASSERT_TRUE(frame) << "no frame " << name;
+        ASSERT_EQ(frame->mWidth, width);
+        ASSERT_EQ(frame->mHeight, height);
+        std::vector<uint32_t> pixels(frame->mBits, frame->mBits + size_t(width) * height);
+        // Grey and darkened below the popup: the red block has equal red, green and blue.
         const uint32_t at_red = pixels[30 * width + 30];
         EXPECT_EQ(at_red >> 16 & 0xFF, at_red & 0xFF);
 
         const std::string path = std::string(VELMORA_TEST_DATA) + "/golden/gui_inactive_screen.png";
-        ImageLib::Image image;
-        image.Wrap(pixels.data(), width, height);
         const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
         if (update && *update == '1') {
-            ASSERT_TRUE(ImageLib::write_png(path, image));
+            ASSERT_TRUE(ImageLib::write_png(path, *frame));
         } else {
             std::unique_ptr<ImageLib::Image> reference = ImageLib::read_png(path);
             ASSERT_TRUE(reference) << "missing " << path;
@@ -134,14 +164,12 @@ TEST_F(RendererTest, ACoveredScreenShowsItsGreyCopyUnderThePopup)
                 differing += reference->mBits[i] != pixels[i];
             if (differing)
                 ImageLib::write_png(std::string(VELMORA_BUILD_DIR) + "/gui_inactive_screen_actual.png",
-                                    image);
+                                    *frame);
             EXPECT_EQ(differing, 0);
         }
-        image.Wrap(nullptr, 0, 0);
-        system.reset();
     }
     SkinAccess::install(nullptr, nullptr);
-    GuiHost::install(nullptr);
+    Sexy::SetFrameworkOptions({});
 }
 
 } // namespace

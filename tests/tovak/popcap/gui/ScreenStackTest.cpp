@@ -148,7 +148,7 @@ TEST_F(Stack, ARequestQueuedInAnUpdateRunsBeforeTheScreensAboveUpdate)
     system.push_popup(b);
     system.update();
     take();
-    b->update_action = [b] { b->close(); };
+    b->update_action = [screen = b.get()] { screen->close(); };
     system.update();
     EXPECT_EQ(take(), (Log{"A.update", "B.update", "B.input_disabled", "B.deactivated", "B.popped",
                            "A.input_enabled"}));

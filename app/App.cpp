@@ -13,6 +13,7 @@
 #include "paklib/LooseFiles.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
+#include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourcesWalker.h"
 #include "tovak/FrameStatistics.h"
@@ -22,7 +23,8 @@
 #include "tovak/Profiler.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/Timer.h"
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
 #include "sexy/SysFont.h"
@@ -65,15 +67,70 @@ private:
     App_Impl_* impl_;
 };
 
+// What the GUI toolkit reads of the application.
+class AppGuiHost : public GuiHost {
+public:
+    explicit AppGuiHost(App* app) : app(app) {}
+    int width() const override { return app->mWidth; }
+    int height() const override { return app->mHeight; }
+    int update_interval_ms() const override { return app->mFrameTime; }
+    uint64_t frame_time_ms() const override { return app->frame_time_ms(); }
+    math::Point2<int> screen_offset() const override { return app->screen_offset(); }
+    Sexy::WidgetManager* widget_manager() const override { return app->mWidgetManager; }
+    int cursor() const override { return app->mCursorNum; }
+    void set_cursor(int cursor) override { app->SetCursor(cursor); }
+    int mouse_hover_time_ms() const override
+    {
+        const int ms = mouse_hover_time();
+        return ms > 0 ? ms : 400;
+    }
+    void post_usage(const std::string& text) override { send_usage_event(text); }
+    void queue_resource_group(const std::string& name) override { app->queue_resource_group(name); }
+    bool start_loading(int64_t& estimate_ms, int& count) override
+    {
+        resources::WaitEstimate estimate;
+        app->start_loading(&estimate);
+        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
+        count = static_cast<int>(estimate.job_count);
+        return estimate.has_jobs != 0;
+    }
+    float loading_progress() const override { return app->loading_progress(); }
+    bool finish_loading() override { return app->check_loading_finished(); }
+    void push_group(const std::string& name) override
+    {
+        if (resources::GroupResourceManager* grm = app->group_resource_manager())
+            grm->push_group(BasicStrDup(name));
+    }
+    void pop_group() override
+    {
+        if (resources::GroupResourceManager* grm = app->group_resource_manager())
+            grm->pop_group();
+    }
+    void touch_group(const std::string& name) override
+    {
+        if (resources::GroupResourceManager* grm = app->group_resource_manager())
+            if (resources::GroupResourceManager::GroupPtr group = grm->get_group(BasicStrDup(name)))
+                group->start_timing();
+    }
+    void sleep_ms(int ms) override
+    {
+        if (ms > 0)
+            app->SleepMs(static_cast<uint32_t>(ms));
+    }
+
+    App* app;
+};
+
 class App_Impl_ {
 public:
-    explicit App_Impl_(App* owner) : owner(owner) {}
+    explicit App_Impl_(App* owner) : owner(owner), gui_host(owner) {}
 
     void per_update_step();
     bool check_loading_finished();
 
     App* owner;
-    std::unique_ptr<screens::ScreenSystem> screen_system;
+    AppGuiHost gui_host;
+    std::unique_ptr<ScreenSystem> screen_system;
     Timer inactivity;
     uint64_t frame_time_ms = 10;
     float last_frame_seconds = 0;
@@ -107,7 +164,7 @@ void App_Impl_::per_update_step()
         check_loading_finished();
     if (screen_system) {
         last_frame_seconds = static_cast<float>(frame_time_ms) / 1000.0f;
-        screen_system->update(last_frame_seconds);
+        screen_system->update();
     }
     if (owner->should_quit())
         owner->Shutdown();
@@ -165,6 +222,7 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
         TextUsageLog::instance().set_enabled(config::app_text_logger_enabled.value());
         set_frame_profiling(config::app_profile_frames.value());
     };
+    GuiHost::install(&impl_->gui_host);
     impl_->dummy_widget = std::make_unique<DummyWidget>(impl_.get());
     impl_->dummy_widget->mVisible = false;
     mWidgetManager->AddWidget(impl_->dummy_widget.get());
@@ -175,7 +233,7 @@ App::~App()
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
     if (impl_->screen_system) {
-        impl_->screen_system->drop_all();
+        impl_->screen_system->reset();
         impl_->screen_system.reset();
     }
     if (impl_->dummy_widget) {
@@ -197,8 +255,15 @@ App::~App()
         SetFrameRenderer(nullptr);
         impl_->renderer.reset();
     }
+    if (&GuiHost::get() == &impl_->gui_host)
+        GuiHost::install(nullptr);
     if (g_app == this)
         g_app = nullptr;
+}
+
+std::unique_ptr<ScreenSystem> App::make_screen_system()
+{
+    return std::make_unique<ScreenSystem>(*mWidgetManager, group_resource_manager());
 }
 
 App* App::instance() { return g_app; }
@@ -251,7 +316,7 @@ void App::Init()
     impl_->renderer = std::make_unique<Sexy::D3DAppRenderer>(*this);
     Sexy::SexyAppBase::Init();
 
-    std::unique_ptr<screens::ScreenSystem> system = make_screen_system();
+    std::unique_ptr<ScreenSystem> system = make_screen_system();
     if (system.get() != impl_->screen_system.get())
         impl_->screen_system = std::move(system);
     register_properties();
@@ -264,7 +329,7 @@ void App::MakeWindow()
     if (mShutdown)
         return;
     if (impl_->screen_system)
-        impl_->screen_system->window_changed();
+        impl_->screen_system->relayout_screens();
     if (mIsWindowed)
         fit_window_into_work_area();
 }
@@ -390,7 +455,7 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
         }
     }
     if (impl_->screen_system)
-        impl_->screen_system->handle_message(message, wParam, lParam);
+        impl_->screen_system->handle_window_message(message, wParam, lParam);
     return false;
 }
 
@@ -497,7 +562,7 @@ void App::run_quality_test()
     // video decoder, which the program does not have yet; until then the level stays as it is.
 }
 
-screens::ScreenSystem* App::screen_system() const { return impl_->screen_system.get(); }
+ScreenSystem* App::screen_system() const { return impl_->screen_system.get(); }
 resources::GroupResourceManager* App::group_resource_manager() const { return impl_->resources.manager(); }
 const std::string& App::language() const { return impl_->config.language; }
 const std::string& App::publisher() const { return impl_->config.publisher; }

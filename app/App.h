@@ -11,10 +11,6 @@
 #include <memory>
 #include <string>
 
-namespace tovak::screens {
-class ScreenSystem;
-}
-
 namespace tovak::resources {
 class GroupResourceManager;
 struct WaitEstimate;
@@ -24,6 +20,7 @@ namespace tovak::popcap {
 
 class DeveloperOverlay;
 class PropertyManagerSelecter;
+class ScreenSystem;
 class App_Impl_;
 
 class App : public Sexy::SexyAppBase {
@@ -56,14 +53,15 @@ public:
     virtual void register_properties();
     virtual void after_configuration() {}
     virtual bool should_quit() = 0;
-    virtual std::unique_ptr<screens::ScreenSystem> make_screen_system() = 0;
+    // The program's one screen system, over the widget manager.
+    virtual std::unique_ptr<ScreenSystem> make_screen_system();
     virtual bool may_close() { return true; }
 
     static App* instance();
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
     math::Point2<int> screen_offset() const;
 
-    screens::ScreenSystem* screen_system() const;
+    ScreenSystem* screen_system() const;
     resources::GroupResourceManager* group_resource_manager() const;
     const std::string& language() const;
     const std::string& publisher() const;

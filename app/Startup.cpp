@@ -11,7 +11,7 @@
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/WindowDriver.h"
 #include "win32/Process.h"
@@ -40,11 +40,7 @@ void not_built(const char* step) { note(std::string(step) + ": not built yet"); 
 // The application until the title's own class exists: the shell over an empty screen system.
 class ShellApp : public App {
 public:
-    bool should_quit() override { return !screen_system() || screen_system()->finished(); }
-    std::unique_ptr<screens::ScreenSystem> make_screen_system() override
-    {
-        return std::make_unique<screens::ScreenSystem>();
-    }
+    bool should_quit() override { return !screen_system(); }
 };
 
 // The process-wide package interface.

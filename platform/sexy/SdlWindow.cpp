@@ -164,13 +164,34 @@ bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
     case SDL_TEXTINPUT:
         queue_text(s.typed, e.text.text);
         return false;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Normalised positions into the client area's logical size.
+        int w = 0, h = 0;
+        if (s.renderer)
+            SDL_RenderGetLogicalSize(s.renderer, &w, &h);
+        if ((w <= 0 || h <= 0) && s.window)
+            SDL_GetWindowSize(s.window, &w, &h);
+        out.type = e.type == SDL_FINGERDOWN ? WindowEvent::TouchDown
+                   : e.type == SDL_FINGERUP ? WindowEvent::TouchUp
+                                            : WindowEvent::TouchMove;
+        out.x = static_cast<int>(e.tfinger.x * static_cast<float>(w));
+        out.y = static_cast<int>(e.tfinger.y * static_cast<float>(h));
+        out.contact = static_cast<int>(e.tfinger.fingerId & 0x7FFFFFFF);
+        return true;
+    }
     case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
+            return false; // the finger events report it
         out.type = WindowEvent::MouseMove;
         out.x = e.motion.x;
         out.y = e.motion.y;
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID)
+            return false;
         out.button = button_of(e.button.button);
         if (out.button < 0)
             return false;

@@ -374,6 +374,9 @@ void SexyAppBase::DispatchEvent(const WindowEvent& e)
         lParam = MakeMouseLParam(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
         break;
     case WindowEvent::MouseLeave: message = WM_MOUSELEAVE; break;
+    case WindowEvent::TouchDown:
+    case WindowEvent::TouchMove:
+    case WindowEvent::TouchUp: message = WM_TOUCH; wParam = 1; lParam = MakeMouseLParam(e.x, e.y); break;
     case WindowEvent::FocusGained: message = WM_ACTIVATEAPP; wParam = 1; break;
     case WindowEvent::FocusLost: message = WM_ACTIVATEAPP; wParam = 0; break;
     case WindowEvent::Minimized: message = WM_SIZE; wParam = SIZE_MINIMIZED; break;
@@ -445,6 +448,17 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
         break;
     case WindowEvent::MouseWheel: wm.MouseWheel(e.wheel); break;
     case WindowEvent::MouseLeave: wm.MouseExit(); break;
+    case WindowEvent::TouchDown:
+    case WindowEvent::TouchMove:
+    case WindowEvent::TouchUp:
+        wm.RemapMouse(x, y);
+        if (e.type == WindowEvent::TouchDown)
+            wm.TouchDown(x, y, e.contact);
+        else if (e.type == WindowEvent::TouchMove)
+            wm.TouchMove(x, y, e.contact);
+        else
+            wm.TouchUp(x, y, e.contact);
+        break;
     case WindowEvent::FocusGained:
         mActive = mHasFocus = true;
         wm.GotFocus();

@@ -51,11 +51,30 @@ void Widget::SetDisabled(bool disabled)
         mWidgetManager->DisableWidget(this);
 }
 
+void Widget::MarkShown()
+{
+    if (!mShown) {
+        mShown = true;
+        ShownHook();
+    }
+    ForEachChild([](Widget* w) { w->ShownHook(); });
+}
+
+void Widget::MarkHidden()
+{
+    if (mShown) {
+        mShown = false;
+        HiddenHook();
+    }
+    ForEachChild([](Widget* w) { w->HiddenHook(); });
+}
+
 void Widget::UpdateAll(ModalFlags* flags)
 {
     ModalFlags mine = modded(*flags, mWidgetFlagsMod);
     if (mine.GetFlags() & WIDGETFLAGS_UPDATE) {
         ++mUpdateCnt;
+        MarkShown();
         Update();
     }
     WidgetContainer::UpdateAll(&mine);
@@ -79,6 +98,7 @@ void Widget::DrawAll(ModalFlags* flags, Graphics* g)
     if (f & WIDGETFLAGS_CLIP)
         g->ClipRect(0, 0, mWidth, mHeight);
     if (f & WIDGETFLAGS_DRAW) {
+        MarkShown();
         g->PushState();
         Draw(g);
         g->PopState();

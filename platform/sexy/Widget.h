@@ -41,12 +41,21 @@ public:
     virtual void GotFocus() {}
     virtual void LostFocus() {}
 
+    // The shown protocol: every update and every draw of the widget marks it shown (calling
+    // ShownHook when the flag was clear) and then calls the ShownHook of each child, whatever
+    // their flags. MarkHidden is the counterpart, run only when asked.
+    virtual void ShownHook() {}
+    virtual void HiddenHook() {}
+    void MarkShown();
+    void MarkHidden();
+
     bool mVisible = true;
     bool mDisabled = false;
     bool mHasFocus = false;
     bool mIsOver = false;
     bool mIsDown = false;
     bool mDoFinger = false; // the hand cursor is shown over the widget
+    bool mShown = false;
 };
 
 } // namespace Sexy

@@ -81,12 +81,16 @@ void WidgetContainer::DrawAll(ModalFlags* flags, Graphics* g) { DrawChildren(fla
 
 void WidgetContainer::DrawChildren(ModalFlags* flags, Graphics* g)
 {
-    ForEachChild([flags, g](Widget* w) {
+    WidgetManager* manager = mWidgetManager;
+    ForEachChild([flags, g, manager](Widget* w) {
         if (!w->mVisible)
             return;
         g->PushState();
         g->Translate(w->mX, w->mY);
-        w->DrawAll(flags, g);
+        if (manager && manager->GetFaderEffect())
+            manager->DrawWidget(w, flags, g);
+        else
+            w->DrawAll(flags, g);
         g->PopState();
     });
 }

@@ -82,7 +82,45 @@ void WidgetManager::DisableWidget(Widget* widget)
     }
     if (is_within(mPopupCommandWidget, widget))
         mPopupCommandWidget = nullptr;
+    if (is_within(mFadedWidget, widget))
+        mFadedWidget = nullptr;
 }
+
+void WidgetManager::SetFader(Widget* widget, std::shared_ptr<WidgetsFaderEffect> effect)
+{
+    mFadedWidget = widget;
+    mFaderEffect = std::move(effect);
+}
+
+void WidgetManager::DrawWidgetPlain(Widget* widget, Graphics* g)
+{
+    ModalFlags flags;
+    if (mDrawingFlags)
+        flags = *mDrawingFlags;
+    else
+        InitModalFlags(&flags);
+    widget->DrawAll(&flags, g);
+}
+
+void WidgetManager::DrawWidget(Widget* widget, ModalFlags* flags, Graphics* g)
+{
+    WidgetsFaderEffect* effect = mFaderEffect.get();
+    if (effect && effect->is_pending() && widget == mFadedWidget && widget->mVisible) {
+        g->PushState();
+        effect->draw_fade(g);
+        g->PopState();
+    }
+    if (effect && effect->is_pending() && mFadedWidget && mFadedWidget->mVisible) {
+        ModalFlags* outer = mDrawingFlags;
+        mDrawingFlags = flags;
+        effect->draw_widget(widget, g);
+        mDrawingFlags = outer;
+        return;
+    }
+    widget->DrawAll(flags, g);
+}
+
+void WidgetManager::RequestHover(int hoverMs) { mHoverRemainingMs = hoverMs > 0 ? hoverMs : 1; }
 
 void WidgetManager::SetFocus(Widget* widget)
 {
@@ -187,6 +225,17 @@ void WidgetManager::UpdateFrame()
     ModalFlags flags;
     InitModalFlags(&flags);
     ++mUpdateCnt;
+    const int frameMs = mApp ? mApp->mFrameTime : 10;
+    if (mFaderEffect)
+        mFaderEffect->update(static_cast<float>(frameMs) / 1000.0f);
+    if (mHoverRemainingMs > 0) {
+        mHoverRemainingMs -= frameMs;
+        if (mHoverRemainingMs <= 0) {
+            mHoverRemainingMs = 0;
+            if (mInputProcessor && mMouseIn)
+                mInputProcessor->MouseHover(mLastMouseX, mLastMouseY);
+        }
+    }
     UpdateAll(&flags);
 }
 
@@ -201,6 +250,8 @@ void WidgetManager::DrawScreen(Graphics* g)
 {
     ModalFlags flags;
     InitModalFlags(&flags);
+    if (mFaderEffect)
+        mFaderEffect->arm();
     DrawChildren(&flags, g);
 }
 
@@ -327,7 +378,8 @@ void WidgetManager::KeyUp(KeyCode key)
     mKeyDown[key] = false;
     if (mFocusWidget && (GetWidgetFlags(mFocusWidget) & WIDGETFLAGS_ALLOW_FOCUS))
         mFocusWidget->KeyUp(key);
-    if (mInputProcessor)
+    // Ctrl+Tab belongs to the widgets only.
+    if (mInputProcessor && !(key == KEYCODE_TAB && mKeyDown[KEYCODE_CONTROL]))
         mInputProcessor->KeyUp(key);
 }
 
@@ -335,8 +387,30 @@ void WidgetManager::KeyChar(wchar_t ch)
 {
     if (mFocusWidget && (GetWidgetFlags(mFocusWidget) & WIDGETFLAGS_ALLOW_FOCUS))
         mFocusWidget->KeyChar(ch);
-    if (mInputProcessor)
+    if (mInputProcessor && !(ch == L'\t' && mKeyDown[KEYCODE_CONTROL]))
         mInputProcessor->KeyChar(ch);
+}
+
+void WidgetManager::TouchDown(int x, int y, int contactId)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (mInputProcessor)
+        mInputProcessor->TouchDown(x, y, contactId);
+}
+
+void WidgetManager::TouchMove(int x, int y, int contactId)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (mInputProcessor)
+        mInputProcessor->TouchMove(x, y, contactId);
+}
+
+void WidgetManager::TouchUp(int x, int y, int contactId)
+{
+    if (mInputProcessor)
+        mInputProcessor->TouchUp(x, y, contactId);
 }
 
 void WidgetManager::GotFocus()

@@ -9,6 +9,7 @@
 #include "sexy/InputProcessorBase.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/WidgetContainer.h"
+#include "sexy/WidgetsFaderEffect.h"
 
 namespace Sexy {
 
@@ -41,6 +42,20 @@ public:
     // Maps a client-area point into the area, clamped inside it.
     void RemapMouse(int& x, int& y) const;
 
+    // The fader: the widgets drawn before the faded-over widget go through the effect. Letting go
+    // of the faded-over widget forgets it and keeps the effect.
+    void SetFader(Widget* widget, std::shared_ptr<WidgetsFaderEffect> effect);
+    Widget* GetFadedWidget() const { return mFadedWidget; }
+    const std::shared_ptr<WidgetsFaderEffect>& GetFaderEffect() const { return mFaderEffect; }
+    // Draws a widget of the drawing in progress as usual (for fader effects).
+    void DrawWidgetPlain(Widget* widget, Graphics* g);
+    // Draws one widget at the graphics' current translation, through the fader when it applies.
+    void DrawWidget(Widget* widget, ModalFlags* flags, Graphics* g);
+
+    // Hover tracking: after the cursor rested for the given time (counted in update ticks), the
+    // input processor's MouseHover receives its position once. A new request restarts the time.
+    void RequestHover(int hoverMs);
+
     void UpdateFrame();
     void UpdateFrameF(float frac);
     void DrawScreen(Graphics* g);
@@ -54,6 +69,10 @@ public:
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
     void KeyChar(wchar_t ch);
+    // Touch contacts, handed to the input processor.
+    void TouchDown(int x, int y, int contactId);
+    void TouchMove(int x, int y, int contactId);
+    void TouchUp(int x, int y, int contactId);
     void GotFocus();
     void LostFocus(); // releases every key still down
     bool IsKeyDown(KeyCode key) const;
@@ -79,6 +98,10 @@ protected:
 private:
     void UpdateOver(int x, int y);
     std::shared_ptr<InputProcessorBase> mInputProcessor;
+    Widget* mFadedWidget = nullptr;
+    std::shared_ptr<WidgetsFaderEffect> mFaderEffect;
+    ModalFlags* mDrawingFlags = nullptr;
+    int mHoverRemainingMs = 0;
     int mPressClicks[3] = {1, 1, 1};
 };
 

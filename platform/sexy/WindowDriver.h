@@ -28,6 +28,9 @@ struct WindowEvent {
         FocusLost,
         Minimized,
         Restored,
+        TouchDown,   // x, y, contact
+        TouchMove,   // x, y, contact
+        TouchUp,     // x, y, contact
     };
     Type type = None;
     int x = 0; // mouse positions: the window's client coordinates in its logical size
@@ -38,6 +41,7 @@ struct WindowEvent {
     int button = 0;
     int clicks = 1;
     int wheel = 0;
+    int contact = -1; // touch contact id
 };
 
 struct WindowSpec {

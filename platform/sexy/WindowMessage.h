@@ -25,6 +25,7 @@ enum : uint32_t {
     WM_MBUTTONUP = 0x0208,
     WM_MOUSEWHEEL = 0x020A, // high word of wParam: signed amount, 120 per notch
     WM_MOUSELEAVE = 0x02A3,
+    WM_TOUCH = 0x0240,
 };
 
 enum : uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1 };

@@ -7,7 +7,7 @@
 
 #include "d3d9/Control.h"
 #include "media/D3DAppRenderer.h"
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
 #include "sexy/WindowDriver.h"
@@ -40,10 +40,6 @@ public:
         win32::set_time_source(previous_);
     }
     bool should_quit() override { return false; }
-    std::unique_ptr<tovak::screens::ScreenSystem> make_screen_system() override
-    {
-        return std::make_unique<tovak::screens::ScreenSystem>();
-    }
     void SleepMs(uint32_t ms) override { now_ns += int64_t(ms) * 1000000; }
     bool Check3DAcceleration(bool deviceReady) override
     {

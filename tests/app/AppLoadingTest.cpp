@@ -8,7 +8,7 @@
 #include "resources/GroupResourceManager.h"
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
 #include "sexy/WidgetManager.h"
@@ -59,10 +59,6 @@ public:
     }
     ~LoadingApp() override { win32::set_time_source(previous_); }
     bool should_quit() override { return false; }
-    std::unique_ptr<tovak::screens::ScreenSystem> make_screen_system() override
-    {
-        return std::make_unique<tovak::screens::ScreenSystem>();
-    }
     void SleepMs(uint32_t ms) override { now_ns += int64_t(ms) * 1000000; }
     void key(int code, bool ctrl)
     {

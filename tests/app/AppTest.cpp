@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/FrameProfiler.h"
 
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/WindowDriver.h"
 #include "win32/Clock.h"
@@ -24,10 +24,6 @@ public:
     }
     ~TestApp() override { win32::set_time_source(previous_); }
     bool should_quit() override { return false; }
-    std::unique_ptr<tovak::screens::ScreenSystem> make_screen_system() override
-    {
-        return std::make_unique<tovak::screens::ScreenSystem>();
-    }
     void SleepMs(uint32_t ms) override
     {
         if (ms == 10)

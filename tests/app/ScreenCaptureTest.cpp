@@ -12,7 +12,7 @@
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
 #include "tests/media/RendererFixture.h"
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +131,6 @@ class ShotApp : public App {
 public:
     ShotApp() { mWindowDriverName = "headless"; }
     bool should_quit() override { return false; }
-    std::unique_ptr<tovak::screens::ScreenSystem> make_screen_system() override
-    {
-        return std::make_unique<tovak::screens::ScreenSystem>();
-    }
 };
 
 } // namespace

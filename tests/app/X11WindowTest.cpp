@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 
-#include "tovak/popcap/gui/ScreenSystem.h"
+#include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,6 @@ namespace {
 class WindowApp : public tovak::popcap::App {
 public:
     bool should_quit() override { return false; }
-    std::unique_ptr<tovak::screens::ScreenSystem> make_screen_system() override
-    {
-        return std::make_unique<tovak::screens::ScreenSystem>();
-    }
 };
 
 // Width and height of the window named `title`, read back from the X server.

@@ -1,49 +1,58 @@
 #pragma once
-// The stack of screens the application runs. A screen is pushed as a full screen; every update the
-// queued pushes are applied, then the screens are updated from the top.
-#include <cstdint>
+// The stack of screens and its queue of requests. Pushes, popup pushes, pops and clears are
+// queued and run at the start of the next update (or by run_requests), never in the middle of a
+// screen's own update. The top full screen and the popups above it are entered and active; only
+// the top screen has input. Every active screen is updated at most once per update, bottom first.
 #include <memory>
 #include <vector>
 
 namespace tovak::screens {
 
-class Screen {
-public:
-    virtual ~Screen() = default;
-    virtual void update(float seconds) { (void)seconds; }
-    virtual void attached() {}
-    virtual void detached() {}
-};
+class Screen;
+class ScreenSystem_Impl_;
 
 class ScreenSystem {
 public:
+    using ScreenPtr = std::shared_ptr<Screen>;
+
+    ScreenSystem();
+    // Empties the queue and the stack without a screen hook; no screen keeps a pointer to it.
     virtual ~ScreenSystem();
+    ScreenSystem(const ScreenSystem&) = delete;
+    ScreenSystem& operator=(const ScreenSystem&) = delete;
 
-    // Queues the screen to be pushed as a full screen and attaches it.
-    virtual void push(std::shared_ptr<Screen> screen);
-    // Runs the queued requests, then updates the active screens from the top.
-    virtual void update(float seconds);
-    // The main window was (re)created.
-    virtual void window_changed() {}
-    // Sees every window message after the application's developer keys.
-    virtual void handle_message(uint32_t message, uintptr_t wparam, intptr_t lparam)
-    {
-        (void)message;
-        (void)wparam;
-        (void)lparam;
-    }
-    // Removes every screen (before the system is destroyed).
-    virtual void drop_all();
-    // True once the system has nothing more to run; the application then ends.
-    virtual bool finished() const { return finished_; }
-    void set_finished(bool on) { finished_ = on; }
+    virtual void on_push_requested(const ScreenPtr& screen) { (void)screen; }
+    virtual void on_popup_requested(const ScreenPtr& screen) { (void)screen; }
+    virtual void on_pop_requested() {}
+    virtual void on_requests_done() {}
+    virtual void on_screen_pushed(const ScreenPtr& screen) { (void)screen; }
+    virtual void on_popup_pushed(const ScreenPtr& screen) { (void)screen; }
+    virtual void on_screen_popped() {} // the screen is still the top during the call
+    virtual void after_update() {}
+    virtual bool can_run_requests() { return true; }
+    virtual void on_reset() {}
 
-    const std::vector<std::shared_ptr<Screen>>& screens() const { return screens_; }
+    void push(ScreenPtr screen);
+    void push_popup(ScreenPtr screen);
+    void pop(Screen* screen); // null: whatever is on top when the request runs
+    void pop_top() { pop(nullptr); }
+    void clear();
+    // Pops the top screen now and leaves the other pending requests for later.
+    void pop_top_now();
+
+    void update();
+    void run_requests();
+
+    const ScreenPtr& top() const;
+    bool is_empty() const;
+    bool has_pending_requests() const;
+    const std::vector<ScreenPtr>& screens() const;
+    // Removes every screen and request at once, calling no screen hook; the screens are
+    // detached, so a later close of one of them does nothing.
+    void reset();
 
 private:
-    std::vector<std::shared_ptr<Screen>> screens_;
-    std::vector<std::shared_ptr<Screen>> queued_;
-    bool finished_ = false;
+    std::unique_ptr<ScreenSystem_Impl_> impl_;
 };
 
 } // namespace tovak::screens

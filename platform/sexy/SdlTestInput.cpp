@@ -1,0 +1,53 @@
+#include "sexy/SdlTestInput.h"
+
+#include <SDL.h>
+
+namespace Sexy {
+
+int PushSdlKeyboardSweep(bool down)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return 0;
+    int count = 0;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
+        if (key == SDLK_UNKNOWN)
+            continue;
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
+        e.key.keysym.sym = key;
+        if (SDL_PushEvent(&e) == 1)
+            ++count;
+    }
+    return count;
+}
+
+bool PushSdlMouseButton(int x, int y, int button, bool down)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button == 0 ? SDL_BUTTON_LEFT : button == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool PushSdlFinger(float x, float y, long long finger, int phase)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event e{};
+    e.type = phase == 0 ? SDL_FINGERDOWN : phase == 2 ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return SDL_PushEvent(&e) == 1;
+}
+
+} // namespace Sexy

@@ -1,0 +1,13 @@
+#pragma once
+// Native input pushed into SDL's event queue as a device would deliver it, so that tests can run
+// the whole road from SDL events to the input processor. False or 0 when SDL's events are not
+// initialised.
+namespace Sexy {
+
+// One key event for every key of a full keyboard (every scancode SDL names a key for); the count.
+int PushSdlKeyboardSweep(bool down);
+bool PushSdlMouseButton(int x, int y, int button /*0 left, 1 right, 2 middle*/, bool down);
+// A finger event at a position given as fractions of the window (phase: 0 down, 1 move, 2 up).
+bool PushSdlFinger(float x, float y, long long finger, int phase);
+
+} // namespace Sexy

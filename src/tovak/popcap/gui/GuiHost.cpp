@@ -1,0 +1,97 @@
+#include "tovak/popcap/gui/GuiHost.h"
+
+#include "tovak/popcap/gui/SkinAccess.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace tovak::popcap {
+
+namespace {
+GuiHost* g_host = nullptr;
+SkinAccess* g_skin = nullptr;
+SkinAccess* g_neutral = nullptr;
+} // namespace
+
+GuiHost::~GuiHost()
+{
+    if (g_host == this)
+        g_host = nullptr;
+}
+
+GuiHost& GuiHost::get()
+{
+    static GuiHost fallback;
+    return g_host ? *g_host : fallback;
+}
+
+void GuiHost::install(GuiHost* host)
+{
+    g_host = host;
+}
+
+void GuiHost::sleep_ms(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+SkinAccess::~SkinAccess()
+{
+    if (g_skin == this)
+        g_skin = nullptr;
+    if (g_neutral == this)
+        g_neutral = nullptr;
+}
+
+SkinAccess& SkinAccess::skin()
+{
+    static SkinAccess empty;
+    return g_skin ? *g_skin : empty;
+}
+
+SkinAccess& SkinAccess::neutral_skin()
+{
+    static SkinAccess empty;
+    return g_neutral ? *g_neutral : empty;
+}
+
+void SkinAccess::install(SkinAccess* skin, SkinAccess* neutral)
+{
+    g_skin = skin;
+    g_neutral = neutral;
+}
+
+bool SkinAccess::has_value(const std::string&, const std::string&) const
+{
+    return false;
+}
+std::string SkinAccess::value(const std::string&, const std::string&) const
+{
+    return {};
+}
+std::shared_ptr<Sexy::Image> SkinAccess::find_image(const std::string&) const
+{
+    return {};
+}
+
+bool SkinAccess::bool_value(const std::string& path, const std::string& attribute, bool default_value) const
+{
+    if (!has_value(path, attribute))
+        return default_value;
+    const std::string v = value(path, attribute);
+    return v == "1" || v == "true" || v == "yes" || v == "on";
+}
+
+float SkinAccess::float_value(const std::string& path, const std::string& attribute,
+                              float default_value) const
+{
+    if (!has_value(path, attribute))
+        return default_value;
+    const std::string v = value(path, attribute);
+    char* end = nullptr;
+    const float f = std::strtof(v.c_str(), &end);
+    return end == v.c_str() ? default_value : f;
+}
+
+} // namespace tovak::popcap

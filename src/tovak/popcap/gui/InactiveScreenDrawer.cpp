@@ -1,0 +1,94 @@
+#include "tovak/popcap/gui/InactiveScreenDrawer.h"
+
+#include "media/ExtendedMemoryImage.h"
+#include "media/ImageDrawing.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicScreen.h"
+#include "tovak/popcap/gui/SkinAccess.h"
+
+#include <algorithm>
+
+namespace tovak::popcap {
+
+uint32_t grey_pixel(uint32_t argb)
+{
+    const float r = static_cast<float>((argb >> 16) & 0xFF), g = static_cast<float>((argb >> 8) & 0xFF),
+                b = static_cast<float>(argb & 0xFF);
+    const uint32_t grey = static_cast<uint32_t>(0.3f * r + 0.6f * g + 0.1f * b);
+    return (argb & 0xFF000000u) | grey << 16 | grey << 8 | grey;
+}
+
+InactiveScreenDrawer::InactiveScreenDrawer(BasicScreen* screen)
+    : Control(std::string(), "lang_property_manager_id"), screen_(screen)
+{
+    Control_Impl_* root = screen->control().widget();
+    Sexy::WidgetManager* wm = root->mWidgetManager;
+    if (!wm || root->mParent != wm)
+        return;
+    wm->AddWidget(widget());
+    // Directly in front of the root control: over it, under everything that follows it.
+    auto& list = wm->mWidgets;
+    list.pop_back();
+    auto at = std::find(list.begin(), list.end(), static_cast<Sexy::Widget*>(root));
+    list.insert(std::next(at), widget());
+}
+
+InactiveScreenDrawer_BlackAndWhite::InactiveScreenDrawer_BlackAndWhite(BasicScreen* screen,
+                                                                       const std::string& node_path)
+    : InactiveScreenDrawer(screen)
+{
+    alpha_inc_time_ = SkinAccess::neutral_skin().float_value(node_path, "alpha_inc_time", 1.0f);
+}
+
+void InactiveScreenDrawer_BlackAndWhite::update(float seconds)
+{
+    Control::update(seconds);
+    BasicScreen* s = screen();
+    if (s->is_attached() && s->is_active() && !s->is_top()) {
+        if (!grey_) {
+            Control& root = s->control();
+            auto image = std::make_shared<Sexy::ExtendedMemoryImage>(); // drawable by the renderer
+            image->Create(root.dimensions().width(), root.dimensions().height());
+            {
+                Sexy::Graphics g(image.get());
+                root.draw_to(g, 0, 0);
+            }
+            uint32_t* bits = image->GetBits();
+            const size_t n = size_t(image->mWidth) * size_t(image->mHeight);
+            for (size_t i = 0; bits && i < n; ++i)
+                bits[i] = grey_pixel(bits[i]);
+            image->BitsChanged();
+            grey_ = std::move(image);
+            alpha_ = 0;
+        }
+        alpha_ = alpha_inc_time_ > 0 ? std::min(255.0f, alpha_ + seconds * 255.0f / alpha_inc_time_) : 255.0f;
+    } else {
+        grey_.reset();
+    }
+}
+
+void InactiveScreenDrawer_BlackAndWhite::draw(Sexy::Graphics& g)
+{
+    Control::draw(g);
+    if (!grey_)
+        return;
+    // Colourised white at the opacity; the graphics' colour and colourising are put back.
+    draw_image_colored(grey_.get(), &g, 0, 0, Sexy::Color(255, 255, 255, static_cast<int>(alpha_)));
+}
+
+std::shared_ptr<InactiveScreenDrawer> make_inactive_screen_drawer(BasicScreen* screen)
+{
+    if (!screen)
+        return nullptr;
+    const std::string n = screen->skin_path() + "/InactiveScreenDrawer" + "/BlackAndWhite";
+    if (!SkinAccess::neutral_skin().bool_value(n, "enabled", false))
+        return nullptr;
+    auto drawer = std::make_shared<InactiveScreenDrawer_BlackAndWhite>(screen, n);
+    drawer->set_position(screen->control().position());
+    drawer->set_dimensions(screen->control().dimensions());
+    return drawer;
+}
+
+} // namespace tovak::popcap

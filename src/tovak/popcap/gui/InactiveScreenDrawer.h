@@ -1,0 +1,48 @@
+#pragma once
+// A control laid directly over a screen's root control in the widget manager. The black-and-white
+// variant shows a grey copy of the screen that grows opaque over "alpha_inc_time" seconds while a
+// popup covers the screen.
+#include "tovak/popcap/gui/Control.h"
+
+#include <memory>
+#include <string>
+
+namespace Sexy {
+class MemoryImage;
+}
+
+namespace tovak::popcap {
+
+class BasicScreen;
+
+class InactiveScreenDrawer : public Control {
+public:
+    explicit InactiveScreenDrawer(BasicScreen* screen);
+    BasicScreen* screen() const { return screen_; }
+
+private:
+    BasicScreen* screen_;
+};
+
+class InactiveScreenDrawer_BlackAndWhite : public InactiveScreenDrawer {
+public:
+    InactiveScreenDrawer_BlackAndWhite(BasicScreen* screen, const std::string& node_path);
+    void update(float seconds) override;
+    void draw(Sexy::Graphics& g) override;
+
+    float alpha() const { return alpha_; }
+    const std::shared_ptr<Sexy::MemoryImage>& grey_image() const { return grey_; }
+
+private:
+    std::shared_ptr<Sexy::MemoryImage> grey_;
+    float alpha_ = 0;
+    float alpha_inc_time_ = 1.0f;
+};
+
+// The drawer the skin asks for at the screen's "/InactiveScreenDrawer/BlackAndWhite", or null.
+std::shared_ptr<InactiveScreenDrawer> make_inactive_screen_drawer(BasicScreen* screen);
+
+// Grey of a pixel: trunc(0.3 R + 0.6 G + 0.1 B) in all three channels, alpha kept.
+uint32_t grey_pixel(uint32_t argb);
+
+} // namespace tovak::popcap

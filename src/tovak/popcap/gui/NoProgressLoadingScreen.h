@@ -1,0 +1,52 @@
+#pragma once
+// A loading screen that runs a piece of work on a worker thread and plays an effect meanwhile.
+// When the work has ended and the effect has finished, the screen closes and calls back, once.
+// An exception that escapes the work is reported and ends the loading as a failed one.
+#include "tovak/popcap/gui/BasicScreen.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovak::popcap {
+
+class NoProgressEffect {
+public:
+    virtual ~NoProgressEffect() = default;
+    virtual void finish() = 0;
+    virtual bool is_finished() const = 0;
+    virtual void update(float seconds) = 0;
+    virtual void draw(Sexy::Graphics& g) = 0;
+};
+
+// Thrown by a work that saw interruption_requested: the worker ends quietly.
+struct LoadingInterrupted {};
+
+class NoProgressLoadingScreen : public BasicScreen {
+public:
+    NoProgressLoadingScreen(std::function<void()> work, std::function<void()> completion,
+                            std::shared_ptr<NoProgressEffect> effect);
+    ~NoProgressLoadingScreen() override; // interrupts the worker and waits for it
+
+    void on_pushed() override;
+    void on_popped() override {}
+    void update() override;
+    void draw(Sexy::Graphics& g) override;
+
+    bool is_done() const { return done_; }
+    bool failed() const; // the work raised an exception
+    // For the work, on the worker thread: whether the screen asks it to stop.
+    static bool interruption_requested();
+
+private:
+    struct Worker;
+    std::function<void()> work_;
+    std::function<void()> completion_;
+    std::shared_ptr<Worker> worker_;
+    std::shared_ptr<NoProgressEffect> effect_;
+    bool finishing_ = false;
+    bool done_ = false;
+    bool called_back_ = false;
+    bool close_queued_ = false;
+};
+
+} // namespace tovak::popcap

@@ -1,0 +1,33 @@
+#pragma once
+// The least form of the skins that the toolkit reads until the skin subsystem is in the program:
+// values by node path and attribute, images by path, and the skin's resource groups. The default
+// skin has no values and no images; the application or a test installs its own.
+#include <memory>
+#include <string>
+
+namespace Sexy {
+class Image;
+}
+
+namespace tovak::popcap {
+
+class SkinAccess {
+public:
+    virtual ~SkinAccess();
+
+    // The skin over the language-specific properties and the language-independent one.
+    static SkinAccess& skin();
+    static SkinAccess& neutral_skin();
+    static void install(SkinAccess* skin, SkinAccess* neutral); // null restores the empty skin
+
+    virtual bool has_value(const std::string& path, const std::string& attribute) const;
+    virtual std::string value(const std::string& path, const std::string& attribute) const;
+    bool bool_value(const std::string& path, const std::string& attribute, bool default_value) const;
+    float float_value(const std::string& path, const std::string& attribute, float default_value) const;
+    // The image at a path (a node's "path" attribute or a resource id); empty when none.
+    virtual std::shared_ptr<Sexy::Image> find_image(const std::string& path) const;
+    virtual void load_resources(const std::string& group) { (void)group; }
+    virtual void unload_resources(const std::string& group) { (void)group; }
+};
+
+} // namespace tovak::popcap

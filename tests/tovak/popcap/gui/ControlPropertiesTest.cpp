@@ -1,0 +1,88 @@
+// Named controls take their position and size from their property node and follow later edits;
+// their holders answer with the control's own geometry and screen.
+#include "GuiFixture.h"
+
+#include "properties/PropertyViewHolder.h"
+#include "properties/Properties.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "support/TestSupport.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap;
+using namespace guitest;
+using tovak::math::Dimensions2;
+using tovak::math::Point2;
+
+namespace {
+
+class NamedControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::write_file(dir_.file("common.xml"), "<root/>");
+        testsupport::write_file(
+            dir_.file("lang.xml"),
+            "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
+        selecter_ = std::make_shared<PropertyManagerSelecter>();
+        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
+        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
+        selecter_->set_read_only_all();
+        PropertyManagerSelecter::set_instance(selecter_);
+    }
+    void TearDown() override
+    {
+        tovak::properties::PropertyViewHolder::destroy();
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+    testsupport::TempDir dir_;
+    std::shared_ptr<PropertyManagerSelecter> selecter_;
+};
+
+TEST_F(NamedControls, TheNodeGivesTheGeometryAndEditsApplyIt)
+{
+    Control play("root/menu/play");
+    EXPECT_EQ(play.position(), Point2<int>(12, 34));
+    EXPECT_EQ(play.dimensions(), Dimensions2<int>(56, 78));
+    ControlPropertyHolder* holder = play.property_holder();
+    ASSERT_NE(holder, nullptr);
+    holder->set_position({5, 6});
+    EXPECT_EQ(play.position(), Point2<int>(5, 6));
+    holder->set_dimensions({7, 8});
+    EXPECT_EQ(holder->dimensions(), Dimensions2<int>(7, 8)); // the control's own size
+
+    // A new name gets its node; the rectangle holder stores its own defaults there first, so the
+    // control takes 50 by 50.
+    Control fresh("root/menu/fresh");
+    EXPECT_EQ(fresh.position(), Point2<int>(0, 0));
+    EXPECT_EQ(fresh.dimensions(), Dimensions2<int>(50, 50));
+    ASSERT_NE(fresh.property_holder(), nullptr);
+    EXPECT_NE(fresh.property_holder()->properties(), nullptr);
+
+    Control anonymous;
+    EXPECT_EQ(anonymous.property_holder(), nullptr);
+}
+
+TEST_F(NamedControls, OnScreenEditingNeedsTheCurrentScreenAndTheControlsFlag)
+{
+    Log log;
+    Gui gui;
+    auto a = std::make_shared<LoggingScreen>("A", log), b = std::make_shared<LoggingScreen>("B", log);
+    Control play("root/menu/play");
+    a->control().add_child(&play);
+    gui.system.push(a);
+    gui.system.update();
+    PropertyControlHolder plain(&play, "root/menu/play", lang_property_manager_id);
+    EXPECT_TRUE(plain.is_editable_on_screen());
+    EXPECT_EQ(plain.screen_position(), play.absolute_position());
+    EXPECT_FALSE(play.property_holder()->is_editable_on_screen()); // not flagged
+    play.set_flagged(true);
+    EXPECT_TRUE(play.property_holder()->is_editable_on_screen());
+    gui.system.push_popup(b);
+    gui.system.update();
+    EXPECT_FALSE(plain.is_editable_on_screen());
+    EXPECT_FALSE(play.is_on_current_screen());
+}
+
+} // namespace

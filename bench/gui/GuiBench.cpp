@@ -32,8 +32,7 @@ public:
     {
         if (e.handled())
             return {};
-        auto* c = static_cast<const tovak::popcap::CursorEvent*>(
-            dynamic_cast<const tovak::popcap::CursorEvent*>(&e));
+        auto* c = static_cast<const tovak::popcap::CursorEvent*>(dynamic_cast<const tovak::popcap::CursorEvent*>(&e));
         return {c && hit_test(c->position())};
     }
 };

@@ -80,31 +80,13 @@ Control& BasicScreen::control() const
     return *impl_->root;
 }
 
-void BasicScreen::set_control(std::unique_ptr<Control> control)
-{
-    impl_->root = std::move(control);
-}
+void BasicScreen::set_control(std::unique_ptr<Control> control) { impl_->root = std::move(control); }
 
-math::Dimensions2<int> BasicScreen::dimensions() const
-{
-    return control().dimensions();
-}
-const std::string& BasicScreen::skin_path() const
-{
-    return impl_->skin_path;
-}
-const std::string& BasicScreen::resource_group() const
-{
-    return impl_->resource_group;
-}
-ScreenSystem* BasicScreen::popcap_system() const
-{
-    return dynamic_cast<ScreenSystem*>(system());
-}
-ScreenEffectControl& BasicScreen::effect_layer() const
-{
-    return *impl_->layer;
-}
+math::Dimensions2<int> BasicScreen::dimensions() const { return control().dimensions(); }
+const std::string& BasicScreen::skin_path() const { return impl_->skin_path; }
+const std::string& BasicScreen::resource_group() const { return impl_->resource_group; }
+ScreenSystem* BasicScreen::popcap_system() const { return dynamic_cast<ScreenSystem*>(system()); }
+ScreenEffectControl& BasicScreen::effect_layer() const { return *impl_->layer; }
 
 void BasicScreen::set_resource_group(const std::string& name)
 {
@@ -135,10 +117,7 @@ void BasicScreen::collect_resource_groups(std::set<std::string>& groups)
         groups.insert(impl_->resource_group);
 }
 
-std::shared_ptr<GrmLoadingScreen> BasicScreen::make_loading_screen()
-{
-    return std::make_shared<GrmLoadingScreen>();
-}
+std::shared_ptr<GrmLoadingScreen> BasicScreen::make_loading_screen() { return std::make_shared<GrmLoadingScreen>(); }
 
 void BasicScreen::on_enter()
 {
@@ -163,14 +142,8 @@ void BasicScreen::on_enter()
     }
 }
 
-void BasicScreen::on_resources_ready()
-{
-    control().notify_shown();
-}
-void BasicScreen::on_leave()
-{
-    control().notify_hidden();
-}
+void BasicScreen::on_resources_ready() { control().notify_shown(); }
+void BasicScreen::on_leave() { control().notify_hidden(); }
 
 void BasicScreen::on_activated()
 {
@@ -197,10 +170,7 @@ void BasicScreen::on_input_enabled()
     set_flags(control(), 63, 0);
 }
 
-void BasicScreen::on_input_disabled()
-{
-    set_flags(control(), 15, 0);
-}
+void BasicScreen::on_input_disabled() { set_flags(control(), 15, 0); }
 
 void BasicScreen::update()
 {

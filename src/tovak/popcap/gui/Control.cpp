@@ -23,10 +23,7 @@ namespace {
 
 bool g_editable_mode = false;
 
-bool effect_runs(const ControlVisibilityChangeEffect* e)
-{
-    return e && e->is_running();
-}
+bool effect_runs(const ControlVisibilityChangeEffect* e) { return e && e->is_running(); }
 
 bool in_box(const math::Point2<int>& p, const math::Point2<int>& a, int w, int h)
 {
@@ -42,14 +39,8 @@ void leave_top_level(Sexy::Widget* w)
 
 } // namespace
 
-void set_editable_mode(bool on)
-{
-    g_editable_mode = on;
-}
-bool editable_mode()
-{
-    return g_editable_mode;
-}
+void set_editable_mode(bool on) { g_editable_mode = on; }
+bool editable_mode() { return g_editable_mode; }
 
 // ---- the widget ----
 
@@ -103,18 +94,9 @@ void Control_Impl_::Draw(Sexy::Graphics* g)
     owner->draw(*g);
 }
 
-void Control_Impl_::MouseEnter()
-{
-    owner->on_cursor_enter();
-}
-void Control_Impl_::MouseLeave()
-{
-    owner->on_cursor_leave();
-}
-void Control_Impl_::MouseMove(int x, int y)
-{
-    owner->on_cursor_move(x, y);
-}
+void Control_Impl_::MouseEnter() { owner->on_cursor_enter(); }
+void Control_Impl_::MouseLeave() { owner->on_cursor_leave(); }
+void Control_Impl_::MouseMove(int x, int y) { owner->on_cursor_move(x, y); }
 
 void Control_Impl_::MouseDown(int x, int y, int button, int clickCount)
 {
@@ -165,8 +147,7 @@ Control::Control(const std::string& name, const std::string& manager_id) : Contr
     register_properties();
 }
 
-Control::Control(Control* parent, const std::string& name, const std::string& manager_id)
-    : Control(name, manager_id)
+Control::Control(Control* parent, const std::string& name, const std::string& manager_id) : Control(name, manager_id)
 {
     if (parent)
         parent->add_child(this);
@@ -198,9 +179,9 @@ void Control::register_properties()
         return;
     impl_->property_holder = std::make_unique<ControlPropertyHolder>(this, impl_->name, impl_->manager_id);
     ControlPropertyHolder& h = *impl_->property_holder;
-    set_position(h.position_value(
-        "position", position(),
-        properties::make_point_updater([this](const math::Point2<int>& p) { set_position(p); })));
+    set_position(
+        h.position_value("position", position(),
+                         properties::make_point_updater([this](const math::Point2<int>& p) { set_position(p); })));
     set_dimensions(h.dimensions_value(
         "dimensions", dimensions(),
         properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { set_dimensions(d); })));
@@ -219,8 +200,7 @@ bool Control::hit_test(const math::Point2<int>& p) const
         result = bits && (bits[(p.y() - a.y()) * mask->mWidth + (p.x() - a.x())] >> 24) != 0;
     } else if (const a3d::AnimationRender* r = impl_->hit_animation.get()) {
         const a3d::Bounds b = r->bounds();
-        const int w = static_cast<int>(b.right - b.left + 0.5f),
-                  h = static_cast<int>(b.bottom - b.top + 0.5f);
+        const int w = static_cast<int>(b.right - b.left + 0.5f), h = static_cast<int>(b.bottom - b.top + 0.5f);
         if (!in_box(p, a, w, h))
             return false;
         result = (r->pixel_at(p.x() - a.x(), p.y() - a.y()) >> 24) != 0;
@@ -230,32 +210,14 @@ bool Control::hit_test(const math::Point2<int>& p) const
     return result;
 }
 
-std::shared_ptr<Control> Control::tooltip() const
-{
-    return impl_->tooltip;
-}
-bool Control::is_flagged() const
-{
-    return impl_->flagged;
-}
-EventInterest Control::wants_event(const events::Event&)
-{
-    return {};
-}
-EventResult Control::process_event(const events::Event&)
-{
-    return {};
-}
+std::shared_ptr<Control> Control::tooltip() const { return impl_->tooltip; }
+bool Control::is_flagged() const { return impl_->flagged; }
+EventInterest Control::wants_event(const events::Event&) { return {}; }
+EventResult Control::process_event(const events::Event&) { return {}; }
 void Control::update(float) {}
 void Control::draw(Sexy::Graphics&) {}
-void Control::on_shown()
-{
-    impl_->MarkShown();
-}
-void Control::on_hidden()
-{
-    impl_->MarkHidden();
-}
+void Control::on_shown() { impl_->MarkShown(); }
+void Control::on_hidden() { impl_->MarkHidden(); }
 void Control::on_cursor_move(int, int) {}
 void Control::on_select_press(int, int) {}
 void Control::on_select_release(int, int) {}

@@ -73,8 +73,7 @@ class Control : public VitalityInformer {
 public:
     Control();
     Control(const std::string& name, const std::string& manager_id = "lang_property_manager_id");
-    Control(Control* parent, const std::string& name,
-            const std::string& manager_id = "lang_property_manager_id");
+    Control(Control* parent, const std::string& name, const std::string& manager_id = "lang_property_manager_id");
     ~Control() override;
 
     virtual bool hit_test(const math::Point2<int>& p) const;
@@ -139,10 +138,7 @@ public:
     void set_enabled(bool enabled);
     void disable();
     void set_visibility_effect(std::shared_ptr<ControlVisibilityChangeEffect> effect);
-    const std::shared_ptr<ControlVisibilityChangeEffect>& visibility_effect() const
-    {
-        return impl_->visibility_effect;
-    }
+    const std::shared_ptr<ControlVisibilityChangeEffect>& visibility_effect() const { return impl_->visibility_effect; }
     bool has_running_visibility_effect() const;
     bool is_on_current_screen() const;
     void set_flagged(bool on) { impl_->flagged = on; }
@@ -152,14 +148,8 @@ public:
     void clear_finger_cursor() { impl_->mDoFinger = false; }
     void set_tooltip(std::shared_ptr<Control> tooltip) { impl_->tooltip = std::move(tooltip); }
     void set_input_mask(const Sexy::MemoryImage* image); // copies; null clears
-    void set_input_mask_shared(std::shared_ptr<Sexy::MemoryImage> image)
-    {
-        impl_->input_mask = std::move(image);
-    }
-    void set_hit_animation(std::shared_ptr<a3d::AnimationRender> render)
-    {
-        impl_->hit_animation = std::move(render);
-    }
+    void set_input_mask_shared(std::shared_ptr<Sexy::MemoryImage> image) { impl_->input_mask = std::move(image); }
+    void set_hit_animation(std::shared_ptr<a3d::AnimationRender> render) { impl_->hit_animation = std::move(render); }
     void request_redraw();
 
     // The event contract with the screen system.

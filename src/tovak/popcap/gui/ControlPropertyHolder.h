@@ -13,12 +13,11 @@ class Control;
 class PropertyControlHolder : public RectanglePropertyHolder {
 public:
     PropertyControlHolder(Control* control, const std::string& path, const std::string& manager_id);
-    PropertyControlHolder(Control* control, const math::Point2<int>& position,
-                          const math::Dimensions2<int>& size, const std::string& path,
-                          const std::string& manager_id);
+    PropertyControlHolder(Control* control, const math::Point2<int>& position, const math::Dimensions2<int>& size,
+                          const std::string& path, const std::string& manager_id);
     PropertyControlHolder(Control* control, const std::string& path, bool common);
-    PropertyControlHolder(Control* control, const math::Point2<int>& position,
-                          const math::Dimensions2<int>& size, const std::string& path, bool common);
+    PropertyControlHolder(Control* control, const math::Point2<int>& position, const math::Dimensions2<int>& size,
+                          const std::string& path, bool common);
     ~PropertyControlHolder() override;
 
     math::Point2<int> screen_position() const override; // the control in window coordinates

@@ -79,8 +79,7 @@ class PressEvent : public CursorEvent {
 public:
     PressEvent(const Input& input, bool second_click, int32_t contact = -1)
         : CursorEvent(input, contact), second_click_(second_click)
-    {
-    }
+    {}
     bool second_click() const { return second_click_; }
 
 private:
@@ -89,10 +88,8 @@ private:
 
 class SelectPressEvent : public PressEvent {
 public:
-    SelectPressEvent(const Input& input, bool second_click, int32_t contact)
-        : PressEvent(input, second_click, contact)
-    {
-    }
+    SelectPressEvent(const Input& input, bool second_click, int32_t contact) : PressEvent(input, second_click, contact)
+    {}
 };
 class ContextPressEvent : public PressEvent {
 public:
@@ -134,8 +131,7 @@ class PositionEvent : public CursorEvent {
 public:
     PositionEvent(const Input& input, int32_t dx, int32_t dy, int32_t contact = -1)
         : CursorEvent(input, contact), movement_{dx, dy, contact}
-    {
-    }
+    {}
     const Movement& movement() const { return movement_; }
 
 private:
@@ -160,10 +156,7 @@ public:
 
 class KeyEvent : public KeyboardEvent {
 public:
-    KeyEvent(const Input& input, int32_t key, bool pressed)
-        : KeyboardEvent(input), key_(key), pressed_(pressed)
-    {
-    }
+    KeyEvent(const Input& input, int32_t key, bool pressed) : KeyboardEvent(input), key_(key), pressed_(pressed) {}
     int32_t key() const { return key_; } // a Windows virtual-key code
     bool pressed() const { return pressed_; }
 

@@ -8,10 +8,7 @@
 
 namespace tovak::popcap {
 
-GrmLoadingScreen::GrmLoadingScreen()
-{
-    control().set_dimensions({GuiHost::get().width(), GuiHost::get().height()});
-}
+GrmLoadingScreen::GrmLoadingScreen() { control().set_dimensions({GuiHost::get().width(), GuiHost::get().height()}); }
 GrmLoadingScreen::~GrmLoadingScreen() = default;
 
 void GrmLoadingScreen::on_pushed()

@@ -25,10 +25,7 @@ GuiHost& GuiHost::get()
     return g_host ? *g_host : fallback;
 }
 
-void GuiHost::install(GuiHost* host)
-{
-    g_host = host;
-}
+void GuiHost::install(GuiHost* host) { g_host = host; }
 
 void GuiHost::sleep_ms(int ms)
 {
@@ -62,18 +59,9 @@ void SkinAccess::install(SkinAccess* skin, SkinAccess* neutral)
     g_neutral = neutral;
 }
 
-bool SkinAccess::has_value(const std::string&, const std::string&) const
-{
-    return false;
-}
-std::string SkinAccess::value(const std::string&, const std::string&) const
-{
-    return {};
-}
-std::shared_ptr<Sexy::Image> SkinAccess::find_image(const std::string&) const
-{
-    return {};
-}
+bool SkinAccess::has_value(const std::string&, const std::string&) const { return false; }
+std::string SkinAccess::value(const std::string&, const std::string&) const { return {}; }
+std::shared_ptr<Sexy::Image> SkinAccess::find_image(const std::string&) const { return {}; }
 
 bool SkinAccess::bool_value(const std::string& path, const std::string& attribute, bool default_value) const
 {
@@ -83,8 +71,7 @@ bool SkinAccess::bool_value(const std::string& path, const std::string& attribut
     return v == "1" || v == "true" || v == "yes" || v == "on";
 }
 
-float SkinAccess::float_value(const std::string& path, const std::string& attribute,
-                              float default_value) const
+float SkinAccess::float_value(const std::string& path, const std::string& attribute, float default_value) const
 {
     if (!has_value(path, attribute))
         return default_value;

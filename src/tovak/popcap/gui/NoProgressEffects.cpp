@@ -27,11 +27,9 @@ void fill_black(Sexy::Graphics& g, int alpha)
 
 // ---- A3dNPEffect ----
 
-A3dNPEffect::A3dNPEffect(std::shared_ptr<Sexy::Image> background,
-                         std::shared_ptr<a3d::AnimationRender> animation)
+A3dNPEffect::A3dNPEffect(std::shared_ptr<Sexy::Image> background, std::shared_ptr<a3d::AnimationRender> animation)
     : background_(std::move(background)), animation_(std::move(animation))
-{
-}
+{}
 
 void A3dNPEffect::update(float seconds)
 {
@@ -185,9 +183,8 @@ void FlyingPixelsNPEffect::finish()
         const float r1 = random_float(), r2 = random_float();
         p.acceleration = {800.0f + 820.0f * r1, 10.0f + 20.0f * r2, 0};
     }
-    pieces_.erase(
-        std::remove_if(pieces_.begin(), pieces_.end(), [this](const Piece& p) { return beyond_right(p); }),
-        pieces_.end());
+    pieces_.erase(std::remove_if(pieces_.begin(), pieces_.end(), [this](const Piece& p) { return beyond_right(p); }),
+                  pieces_.end());
 }
 
 bool FlyingPixelsNPEffect::is_finished() const
@@ -210,14 +207,12 @@ void FlyingPixelsNPEffect::draw(Sexy::Graphics& g)
     order.reserve(pieces_.size());
     for (const Piece& p : pieces_)
         order.push_back(&p);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Piece* a, const Piece* b) { return a->scale < b->scale; });
+    std::stable_sort(order.begin(), order.end(), [](const Piece* a, const Piece* b) { return a->scale < b->scale; });
 
     std::vector<Sexy::MeshTriVertex> batch; // three vertices per triangle
     auto flush = [&] {
         if (!batch.empty())
-            g3->DrawTrianglesTex(picture_.get(),
-                                 reinterpret_cast<const Sexy::MeshTriVertex(*)[3]>(batch.data()),
+            g3->DrawTrianglesTex(picture_.get(), reinterpret_cast<const Sexy::MeshTriVertex(*)[3]>(batch.data()),
                                  static_cast<int>(batch.size() / 3));
         batch.clear();
     };
@@ -244,8 +239,7 @@ void FlyingPixelsNPEffect::draw(Sexy::Graphics& g)
             return out;
         };
         const Sexy::MeshTriVertex a = corner(0, 0, p->left, p->top), b = corner(p->w, 0, p->right, p->top),
-                                  cc = corner(0, p->h, p->left, p->bottom),
-                                  d = corner(p->w, p->h, p->right, p->bottom);
+                                  cc = corner(0, p->h, p->left, p->bottom), d = corner(p->w, p->h, p->right, p->bottom);
         for (const Sexy::MeshTriVertex& v : {a, b, cc, b, d, cc})
             batch.push_back(v);
         if (batch.size() >= 3000)

@@ -53,8 +53,7 @@ public:
     void finish() override;
     bool is_finished() const override;
     void update(float seconds) override;
-    void
-    draw(Sexy::Graphics& g) override; // needs the renderer's graphics; a plain one draws the black fill only
+    void draw(Sexy::Graphics& g) override; // needs the renderer's graphics; a plain one draws the black fill only
     virtual void add_block(int x, int y, int w, int h, int min_size);
 
     const std::vector<Piece>& pieces() const { return pieces_; }

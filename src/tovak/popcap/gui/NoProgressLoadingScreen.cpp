@@ -73,15 +73,9 @@ NoProgressLoadingScreen::~NoProgressLoadingScreen()
     }
 }
 
-bool NoProgressLoadingScreen::interruption_requested()
-{
-    return t_interrupt && *t_interrupt;
-}
+bool NoProgressLoadingScreen::interruption_requested() { return t_interrupt && *t_interrupt; }
 
-bool NoProgressLoadingScreen::failed() const
-{
-    return worker_ && worker_->failed;
-}
+bool NoProgressLoadingScreen::failed() const { return worker_ && worker_->failed; }
 
 void NoProgressLoadingScreen::on_pushed()
 {

@@ -63,8 +63,7 @@ void ScreenSystem_Impl_::collect(Control* c)
         dispatch_list.push_back({c, VitalityRef(*c)});
 }
 
-Tooltip* ScreenSystem_Impl_::find_tooltip(Control* c, const math::Point2<int>& p,
-                                          std::shared_ptr<Control>& holder)
+Tooltip* ScreenSystem_Impl_::find_tooltip(Control* c, const math::Point2<int>& p, std::shared_ptr<Control>& holder)
 {
     if (!c->is_enabled() || !c->is_visible() || !c->hit_test(p))
         return nullptr;
@@ -118,14 +117,8 @@ ScreenSystem::~ScreenSystem()
     impl_.reset();
 }
 
-Sexy::WidgetManager& ScreenSystem::widget_manager() const
-{
-    return impl_->widget_manager;
-}
-const std::shared_ptr<SexyInputProcessor>& ScreenSystem::input_processor() const
-{
-    return impl_->input_processor;
-}
+Sexy::WidgetManager& ScreenSystem::widget_manager() const { return impl_->widget_manager; }
+const std::shared_ptr<SexyInputProcessor>& ScreenSystem::input_processor() const { return impl_->input_processor; }
 
 void ScreenSystem::set_cursor(int cursor)
 {
@@ -144,10 +137,7 @@ void ScreenSystem::on_screen_pushed(const ScreenPtr& screen)
     basic->start_show_effect();
 }
 
-void ScreenSystem::on_popup_pushed(const ScreenPtr& screen)
-{
-    on_screen_pushed(screen);
-}
+void ScreenSystem::on_popup_pushed(const ScreenPtr& screen) { on_screen_pushed(screen); }
 
 void ScreenSystem::on_screen_popped()
 {
@@ -173,8 +163,7 @@ void ScreenSystem::dispatch_event(const events::Event& event)
     // as already handled, so that a pressed control ends its press without acting on it.
     bool release_while_pending = false;
     if (has_pending_requests()) {
-        if (!dynamic_cast<const SelectReleaseEvent*>(&event) &&
-            !dynamic_cast<const ContextReleaseEvent*>(&event) &&
+        if (!dynamic_cast<const SelectReleaseEvent*>(&event) && !dynamic_cast<const ContextReleaseEvent*>(&event) &&
             !dynamic_cast<const MiddleReleaseEvent*>(&event))
             return;
         release_while_pending = true;
@@ -184,8 +173,7 @@ void ScreenSystem::dispatch_event(const events::Event& event)
     const auto& tops = d.widget_manager.mWidgets;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Control* c = Control::control_of_widget(*it);
-        if (c && ((*it)->mWidgetFlagsMod.mAddFlags &
-                  (Sexy::WIDGETFLAGS_ALLOW_MOUSE | Sexy::WIDGETFLAGS_ALLOW_FOCUS)))
+        if (c && ((*it)->mWidgetFlagsMod.mAddFlags & (Sexy::WIDGETFLAGS_ALLOW_MOUSE | Sexy::WIDGETFLAGS_ALLOW_FOCUS)))
             d.collect(c);
     }
     event.set_handled(release_while_pending ? reinterpret_cast<uintptr_t>(this) : 0);
@@ -244,10 +232,7 @@ void ScreenSystem::on_cursor_hover(int x, int y)
     }
 }
 
-void ScreenSystem::track_hover()
-{
-    impl_->widget_manager.RequestHover(GuiHost::get().mouse_hover_time_ms());
-}
+void ScreenSystem::track_hover() { impl_->widget_manager.RequestHover(GuiHost::get().mouse_hover_time_ms()); }
 
 void ScreenSystem::handle_window_message(uint32_t message, uintptr_t wparam, intptr_t lparam)
 {

@@ -27,8 +27,7 @@ class ScreenSystem_Impl_;
 class ScreenSystem : public screens::ScreenSystem {
 public:
     // The resource manager is for the game's screen system; nothing here uses it.
-    explicit ScreenSystem(Sexy::WidgetManager& widget_manager,
-                          resources::ResourceManager* resource_manager = nullptr);
+    explicit ScreenSystem(Sexy::WidgetManager& widget_manager, resources::ResourceManager* resource_manager = nullptr);
     ~ScreenSystem() override;
 
     void on_screen_pushed(const ScreenPtr& screen) override;

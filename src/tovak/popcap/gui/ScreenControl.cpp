@@ -37,10 +37,7 @@ ScreenControl::ScreenControl(const std::string& skin_path, BasicScreen* screen)
 
 ScreenControl::~ScreenControl() = default;
 
-BasicScreen* ScreenControl::screen() const
-{
-    return impl_->screen;
-}
+BasicScreen* ScreenControl::screen() const { return impl_->screen; }
 
 void ScreenControl::set_skin_path(const std::string& path)
 {
@@ -80,10 +77,7 @@ void ScreenControl::set_heatmap_names(const std::string& group, const std::strin
     impl_->heatmap_location = location;
 }
 
-void ScreenControl::disable_fader()
-{
-    impl_->fader_on = false;
-}
+void ScreenControl::disable_fader() { impl_->fader_on = false; }
 
 void ScreenControl::set_centered(bool on)
 {
@@ -149,9 +143,9 @@ EventInterest ScreenControl::wants_event(const events::Event& e)
     if (!impl_->heatmap_location.empty() && s && s->is_top())
         if (const auto* press = dynamic_cast<const SelectPressEvent*>(&e)) {
             const math::Point2<int> p = press->position(), o = GuiHost::get().screen_offset();
-            GuiHost::get().post_usage(
-                "#heatmap&group=" + impl_->heatmap_group + "&location=" + impl_->heatmap_location +
-                "&x=" + std::to_string(p.x() + o.x()) + "&y=" + std::to_string(p.y() + o.y()));
+            GuiHost::get().post_usage("#heatmap&group=" + impl_->heatmap_group +
+                                      "&location=" + impl_->heatmap_location + "&x=" + std::to_string(p.x() + o.x()) +
+                                      "&y=" + std::to_string(p.y() + o.y()));
         }
     return {true, false};
 }

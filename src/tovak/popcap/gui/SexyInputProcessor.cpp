@@ -9,10 +9,7 @@ namespace tovak::popcap {
 SexyInputProcessor::SexyInputProcessor(ScreenSystem* screen_system) : screen_system_(screen_system) {}
 SexyInputProcessor::~SexyInputProcessor() = default;
 
-bool SexyInputProcessor::guarded() const
-{
-    return GuiHost::get().on_screen_editing_active();
-}
+bool SexyInputProcessor::guarded() const { return GuiHost::get().on_screen_editing_active(); }
 
 void SexyInputProcessor::dispatch(const events::Event& event)
 {
@@ -37,23 +34,12 @@ void SexyInputProcessor::MouseDown(int, int, int clickCount)
     if (guarded())
         return;
     switch (clickCount) {
-    case 1:
-        dispatch(SelectPressEvent(input_, false, -1));
-        break;
-    case 2:
-        dispatch(SelectPressEvent(input_, true, -1));
-        break;
-    case 3:
-        dispatch(MiddlePressEvent(input_, false));
-        break;
-    case -1:
-        dispatch(ContextPressEvent(input_, false));
-        break;
-    case -2:
-        dispatch(ContextPressEvent(input_, true));
-        break;
-    default:
-        break;
+    case 1: dispatch(SelectPressEvent(input_, false, -1)); break;
+    case 2: dispatch(SelectPressEvent(input_, true, -1)); break;
+    case 3: dispatch(MiddlePressEvent(input_, false)); break;
+    case -1: dispatch(ContextPressEvent(input_, false)); break;
+    case -2: dispatch(ContextPressEvent(input_, true)); break;
+    default: break;
     }
 }
 
@@ -62,17 +48,10 @@ void SexyInputProcessor::MouseUp(int, int, int clickCount)
     if (guarded())
         return;
     switch (clickCount) {
-    case 1:
-        dispatch(SelectReleaseEvent(input_, -1));
-        break;
-    case -1:
-        dispatch(ContextReleaseEvent(input_));
-        break;
-    case 3:
-        dispatch(MiddleReleaseEvent(input_));
-        break;
-    default:
-        break;
+    case 1: dispatch(SelectReleaseEvent(input_, -1)); break;
+    case -1: dispatch(ContextReleaseEvent(input_)); break;
+    case 3: dispatch(MiddleReleaseEvent(input_)); break;
+    default: break;
     }
 }
 

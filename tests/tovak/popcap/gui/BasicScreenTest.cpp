@@ -20,8 +20,7 @@ struct Flags {
 };
 Flags flags_of(BasicScreen& s)
 {
-    return {s.control().widget()->mWidgetFlagsMod.mAddFlags,
-            s.control().widget()->mWidgetFlagsMod.mRemoveFlags};
+    return {s.control().widget()->mWidgetFlagsMod.mAddFlags, s.control().widget()->mWidgetFlagsMod.mRemoveFlags};
 }
 
 TEST(BasicScreen, RootFlagsFollowTheScreensState)

@@ -2,8 +2,8 @@
 // their holders answer with the control's own geometry and screen.
 #include "GuiFixture.h"
 
-#include "properties/PropertyViewHolder.h"
 #include "properties/Properties.h"
+#include "properties/PropertyViewHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
@@ -22,9 +22,8 @@ protected:
     void SetUp() override
     {
         testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(
-            dir_.file("lang.xml"),
-            "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
+        testsupport::write_file(dir_.file("lang.xml"),
+                                "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
         selecter_ = std::make_shared<PropertyManagerSelecter>();
         ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
         ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));

@@ -1,6 +1,6 @@
 // Controls: geometry hooks, hit tests, visibility effects, the tree and liveness tokens.
-#include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Control.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/ControlVisibilityChangeEffect.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -39,8 +39,8 @@ public:
         Control::on_shown();
     }
     Dimensions2<int> asked{-1, -1};
-    int resizing = 0, resized = 0, moving = 0, moved = 0, visibility_changes = 0, enabled_changes = 0,
-        detached = 0, shown = 0;
+    int resizing = 0, resized = 0, moving = 0, moved = 0, visibility_changes = 0, enabled_changes = 0, detached = 0,
+        shown = 0;
     bool snap_back = false;
 };
 

@@ -100,8 +100,8 @@ TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
     gui.system.update();
     gui.widgets.UpdateFrame(); // the root's first update makes the drawer, right over the root
     ASSERT_EQ(gui.widgets.mWidgets.size(), 2u);
-    auto* drawer = dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(
-        Control::control_of_widget(gui.widgets.mWidgets.back()));
+    auto* drawer =
+        dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(Control::control_of_widget(gui.widgets.mWidgets.back()));
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(drawer->grey_image(), nullptr);
 
@@ -187,7 +187,8 @@ public:
 };
 
 // Runs updates until the screen's worker is done (the worker itself takes no time).
-template <class Pred> void update_until(Gui& gui, Pred done)
+template <class Pred>
+void update_until(Gui& gui, Pred done)
 {
     for (int i = 0; i < 500 && !done(); ++i)
         gui.system.update();
@@ -197,9 +198,8 @@ TEST(NoProgressLoading, AnExceptionOfTheWorkEndsTheLoadingAsAFailure)
 {
     Gui gui;
     int calls = 0;
-    auto screen =
-        std::make_shared<NoProgressLoadingScreen>([] { throw tovak::Exception("the saved game is damaged"); },
-                                                  [&calls] { ++calls; }, std::make_shared<InstantEffect>());
+    auto screen = std::make_shared<NoProgressLoadingScreen>([] { throw tovak::Exception("the saved game is damaged"); },
+                                                            [&calls] { ++calls; }, std::make_shared<InstantEffect>());
     gui.system.push(screen);
     update_until(gui, [&] { return calls > 0; });
     gui.system.update();
@@ -219,8 +219,8 @@ TEST(NoProgressLoading, AFinishedScreenUnderAPopupCallsBackOnceAndClosesWhenOnTo
     Log log;
     Gui gui;
     int calls = 0;
-    auto screen = std::make_shared<NoProgressLoadingScreen>([] {}, [&calls] { ++calls; },
-                                                            std::make_shared<InstantEffect>());
+    auto screen =
+        std::make_shared<NoProgressLoadingScreen>([] {}, [&calls] { ++calls; }, std::make_shared<InstantEffect>());
     auto popup = std::make_shared<LoggingScreen>("P", log);
     gui.system.push(screen);
     gui.system.push_popup(popup);

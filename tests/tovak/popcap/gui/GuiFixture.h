@@ -87,10 +87,7 @@ public:
     {
         set_dimensions({50, 50});
     }
-    tovak::popcap::EventInterest wants_event(const tovak::popcap::events::Event&) override
-    {
-        return {true, first};
-    }
+    tovak::popcap::EventInterest wants_event(const tovak::popcap::events::Event&) override { return {true, first}; }
     tovak::popcap::EventResult process_event(const tovak::popcap::events::Event& e) override
     {
         log.push_back(name);

@@ -84,8 +84,7 @@ TEST_F(InputFixture, MouseAndKeyCallsBecomeEvents)
     in.MouseWheel(-1);
     in.KeyDown(65);
     ASSERT_EQ(seen.size(), 6u);
-    const char* kinds[] = {"SelectPress",   "SelectRelease", "SelectPress",
-                           "SelectRelease", "Wheel",         "KeyPress"};
+    const char* kinds[] = {"SelectPress", "SelectRelease", "SelectPress", "SelectRelease", "Wheel", "KeyPress"};
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(seen[i].kind, kinds[i]) << i;
     EXPECT_FALSE(seen[0].second);

@@ -7,13 +7,13 @@
 #include "app/App.h"
 #include "media/D3DAppRenderer.h"
 #include "sexy/CommandLine.h"
-#include "support/TestSupport.h"
-#include "win32/Clock.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageLib.h"
 #include "sexy/SexyAppBase.h"
+#include "support/TestSupport.h"
 #include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/SkinAccess.h"
+#include "win32/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,7 @@ TEST(ScreenPicture, ACoveredScreenShowsItsGreyCopyUnderThePopup)
         app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);
         auto screen = std::make_shared<Picture>();
-        Block red(20, 20, 50, 40, Sexy::Color(220, 40, 30, 255)),
-            blue(120, 60, 60, 40, Sexy::Color(40, 90, 230, 255));
+        Block red(20, 20, 50, 40, Sexy::Color(220, 40, 30, 255)), blue(120, 60, 60, 40, Sexy::Color(40, 90, 230, 255));
         screen->control().add_child(&red);
         screen->control().add_child(&blue);
         system.push(screen);
@@ -163,8 +162,7 @@ TEST(ScreenPicture, ACoveredScreenShowsItsGreyCopyUnderThePopup)
             for (size_t i = 0; i < pixels.size(); ++i)
                 differing += reference->mBits[i] != pixels[i];
             if (differing)
-                ImageLib::write_png(std::string(VELMORA_BUILD_DIR) + "/gui_inactive_screen_actual.png",
-                                    *frame);
+                ImageLib::write_png(std::string(VELMORA_BUILD_DIR) + "/gui_inactive_screen_actual.png", *frame);
             EXPECT_EQ(differing, 0);
         }
     }

@@ -73,8 +73,8 @@ TEST_F(Stack, PopupsTakeOnlyTheInputOfTheScreenBelow)
 
     system.push_popup(b);
     system.update();
-    EXPECT_EQ(take(), (Log{"A.input_disabled", "B.pushed", "B.enter", "B.activated", "B.input_enabled",
-                           "A.update", "B.update"}));
+    EXPECT_EQ(take(), (Log{"A.input_disabled", "B.pushed", "B.enter", "B.activated", "B.input_enabled", "A.update",
+                           "B.update"}));
 
     system.pop(a.get()); // not on top: dropped
     system.update();
@@ -97,12 +97,12 @@ TEST_F(Stack, AFullScreenCoversEverythingDownToTheFirstFullScreen)
     take();
     system.push(c);
     system.run_requests();
-    EXPECT_EQ(take(), (Log{"B.input_disabled", "B.deactivated", "A.leave", "A.deactivated", "C.pushed",
-                           "C.enter", "C.activated", "C.input_enabled"}));
+    EXPECT_EQ(take(), (Log{"B.input_disabled", "B.deactivated", "A.leave", "A.deactivated", "C.pushed", "C.enter",
+                           "C.activated", "C.input_enabled"}));
     c->close();
     system.run_requests();
-    EXPECT_EQ(take(), (Log{"C.input_disabled", "C.deactivated", "C.popped", "A.enter", "B.activated",
-                           "A.activated", "B.input_enabled"}));
+    EXPECT_EQ(take(), (Log{"C.input_disabled", "C.deactivated", "C.popped", "A.enter", "B.activated", "A.activated",
+                           "B.input_enabled"}));
 }
 
 TEST_F(Stack, RequestsOfPushHooksRunInTheSameRunAfterTheirBatch)
@@ -112,8 +112,8 @@ TEST_F(Stack, RequestsOfPushHooksRunInTheSameRunAfterTheirBatch)
     system.push(c);
     system.run_requests();
     // The batch that pushed C skips its refresh; D's batch refreshes both.
-    EXPECT_EQ(take(), (Log{"C.pushed", "D.pushed", "D.enter", "C.enter", "D.activated", "C.activated",
-                           "D.input_enabled"}));
+    EXPECT_EQ(take(),
+              (Log{"C.pushed", "D.pushed", "D.enter", "C.enter", "D.activated", "C.activated", "D.input_enabled"}));
 }
 
 TEST_F(Stack, ClearPopsFromTheTopAndAsksOncePerScreen)
@@ -150,8 +150,8 @@ TEST_F(Stack, ARequestQueuedInAnUpdateRunsBeforeTheScreensAboveUpdate)
     take();
     b->update_action = [screen = b.get()] { screen->close(); };
     system.update();
-    EXPECT_EQ(take(), (Log{"A.update", "B.update", "B.input_disabled", "B.deactivated", "B.popped",
-                           "A.input_enabled"}));
+    EXPECT_EQ(take(),
+              (Log{"A.update", "B.update", "B.input_disabled", "B.deactivated", "B.popped", "A.input_enabled"}));
 }
 
 TEST_F(Stack, PopTopNowLeavesTheOtherRequestsQueued)

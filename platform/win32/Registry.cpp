@@ -171,6 +171,20 @@ bool parse_value(const std::string& line, Value& v)
     return unquote(line, pos, v.text) && pos == line.size();
 }
 
+// The key of the (normalised) path, the last one that matches, added at the end when missing.
+Key& key_of(Hive& hive, const std::string& path)
+{
+    Key* found = nullptr;
+    for (Key& k : hive)
+        if (same_name(k.path, path))
+            found = &k;
+    if (!found) {
+        hive.push_back(Key{path, {}});
+        found = &hive.back();
+    }
+    return *found;
+}
+
 Hive load(const std::string& path)
 {
     Hive hive;
@@ -187,14 +201,7 @@ Hive load(const std::string& path)
             current = nullptr;
             if (end == std::string::npos)
                 continue;
-            std::string name = normal_key(line.substr(1, end - 1));
-            for (Key& k : hive)
-                if (same_name(k.path, name))
-                    current = &k;
-            if (!current) {
-                hive.push_back(Key{name, {}});
-                current = &hive.back();
-            }
+            current = &key_of(hive, normal_key(line.substr(1, end - 1)));
             continue;
         }
         Value v;
@@ -270,15 +277,7 @@ bool write(const std::string& key, const Value& value)
     if (path.empty())
         return false;
     Hive hive = load(path);
-    std::string k = normal_key(key);
-    Key* target = nullptr;
-    for (Key& entry : hive)
-        if (same_name(entry.path, k))
-            target = &entry;
-    if (!target) {
-        hive.push_back(Key{k, {}});
-        target = &hive.back();
-    }
+    Key* target = &key_of(hive, normal_key(key));
     bool replaced = false;
     for (Value& v : target->values)
         if (same_name(v.name, value.name)) {

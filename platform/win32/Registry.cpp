@@ -270,6 +270,21 @@ const Value* find(const Hive& hive, const std::string& key, const std::string& n
     return nullptr;
 }
 
+// The stored value of the name under the key, from the registry file; false when there is none.
+bool read_value(const std::string& key, const std::string& name, Value& out)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::string path = file_locked();
+    if (path.empty())
+        return false;
+    Hive hive = load(path);
+    const Value* v = find(hive, key, name);
+    if (!v)
+        return false;
+    out = *v;
+    return true;
+}
+
 bool write(const std::string& key, const Value& value)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -307,29 +322,19 @@ void set_registry_file_override(const std::string& path)
 
 bool reg_read_dword(const std::string& key, const std::string& name, uint32_t& out)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    std::string path = file_locked();
-    if (path.empty())
+    Value v;
+    if (!read_value(key, name, v) || !v.dword)
         return false;
-    Hive hive = load(path);
-    const Value* v = find(hive, key, name);
-    if (!v || !v->dword)
-        return false;
-    out = v->number;
+    out = v.number;
     return true;
 }
 
 bool reg_read_string(const std::string& key, const std::string& name, std::string& out)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    std::string path = file_locked();
-    if (path.empty())
+    Value v;
+    if (!read_value(key, name, v) || v.dword)
         return false;
-    Hive hive = load(path);
-    const Value* v = find(hive, key, name);
-    if (!v || v->dword)
-        return false;
-    out = v->text;
+    out = v.text;
     return true;
 }
 

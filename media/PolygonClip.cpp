@@ -81,10 +81,7 @@ _D3DTLVERTEX lerp_vertex(const _D3DTLVERTEX& a, const _D3DTLVERTEX& b, float t)
     return r;
 }
 
-MeshVertex lerp_vertex(const MeshVertex& a, const MeshVertex& b, float t)
-{
-    return lerp_shared_fields(a, b, t);
-}
+MeshVertex lerp_vertex(const MeshVertex& a, const MeshVertex& b, float t) { return lerp_shared_fields(a, b, t); }
 
 void clip_polygon_edge_at_least(const ClipPolygon<_D3DTLVERTEX>& in, ClipPolygon<_D3DTLVERTEX>& out, int k, float b)
 {

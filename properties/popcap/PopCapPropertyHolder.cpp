@@ -88,8 +88,8 @@ std::string PopCapPropertyHolder::value(const std::string& name, const std::stri
 
 template <class Pair, class Number>
 Pair PopCapPropertyHolder::two_number_value(const std::string& name, const Pair& default_value, Number first,
-                                      Number second, const char* editor_type,
-                                      const properties::PropertyValueUpdaterPtr& updater)
+                                            Number second, const char* editor_type,
+                                            const properties::PropertyValueUpdaterPtr& updater)
 {
     if (!properties())
         return default_value;
@@ -106,7 +106,7 @@ math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name,
                                                        const properties::PropertyValueUpdaterPtr& updater)
 {
     return two_number_value(name, default_value, default_value.x(), default_value.y(), properties::position_editor_type,
-                      updater);
+                            updater);
 }
 
 math::Point2<float> PopCapPropertyHolder::position_value(const std::string& name,
@@ -114,7 +114,7 @@ math::Point2<float> PopCapPropertyHolder::position_value(const std::string& name
                                                          const properties::PropertyValueUpdaterPtr& updater)
 {
     return two_number_value(name, default_value, default_value.x(), default_value.y(), properties::position_editor_type,
-                      updater);
+                            updater);
 }
 
 math::Dimensions2<int>
@@ -122,7 +122,7 @@ PopCapPropertyHolder::dimensions_value(const std::string& name, const math::Dime
                                        const properties::PropertyValueUpdaterPtr& updater)
 {
     return two_number_value(name, default_value, default_value.width(), default_value.height(),
-                      properties::dimensions_editor_type, updater);
+                            properties::dimensions_editor_type, updater);
 }
 
 Sexy::Color PopCapPropertyHolder::color_value(const std::string& name, const Sexy::Color& default_value,

@@ -60,7 +60,7 @@ private:
     // second) without a node, or when the text has fewer than two numbers.
     template <class Pair, class Number>
     Pair two_number_value(const std::string& name, const Pair& default_value, Number first, Number second,
-                    const char* editor_type, const properties::PropertyValueUpdaterPtr& updater);
+                          const char* editor_type, const properties::PropertyValueUpdaterPtr& updater);
 
     std::string manager_id_;
 };

@@ -14,7 +14,10 @@ const std::string& work_folder();
 std::string write_input(const std::string& name, const uint8_t* data, size_t size);
 
 // The input as text.
-inline std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string text(const uint8_t* data, size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // Reads every 97th pixel of a decoded picture (anything with mWidth, mHeight and mBits; null for
 // none), so that the sanitizers see a picture whose pixels are not all there.

@@ -1,8 +1,8 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 
 #include "properties/EditorTypes.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/ValueText.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include <type_traits>
 #include <vector>
@@ -40,7 +40,8 @@ properties::Properties* node_of(PropertyManager& manager, const std::string& pat
 }
 
 // The first two numbers, when there are at least two.
-template <class T, class Number> std::optional<T> leading_pair(const std::vector<Number>& numbers)
+template <class T, class Number>
+std::optional<T> leading_pair(const std::vector<Number>& numbers)
 {
     if (numbers.size() < 2)
         return std::nullopt;
@@ -51,32 +52,26 @@ template <class T, class Number> std::optional<T> leading_pair(const std::vector
 
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& path, const std::string& manager_id)
     : PopCapPropertyHolder(manager_of(manager_id), path, manager_id)
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& path, const char* manager_id)
     : PopCapPropertyHolder(path, std::string(manager_id))
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& path, bool common)
     : PopCapPropertyHolder(path, std::string(common ? common_property_manager_id : lang_property_manager_id))
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(properties::PropertyHolder& owner, properties::Properties* node,
                                            const std::string& manager_id)
     : PropertyHolder(*owner.manager(), &owner, node), manager_id_(manager_id)
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(PropertyManager* manager, const std::string& path,
                                            const std::string& manager_id)
-    : PropertyHolder(manager ? *manager : managerless(), nullptr,
-                     manager ? node_of(*manager, path) : nullptr),
+    : PropertyHolder(manager ? *manager : managerless(), nullptr, manager ? node_of(*manager, path) : nullptr),
       manager_id_(manager_id)
-{
-}
+{}
 
 PopCapPropertyHolder::~PopCapPropertyHolder() = default;
 
@@ -101,8 +96,7 @@ Pair PopCapPropertyHolder::two_number_value(const std::string& name, const Pair&
         return leading_pair<Pair>(properties::int_list(text)).value_or(default_value);
 }
 
-math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name,
-                                                       const math::Point2<int>& default_value,
+math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name, const math::Point2<int>& default_value,
                                                        const properties::PropertyValueUpdaterPtr& updater)
 {
     return two_number_value(name, default_value, default_value.x(), default_value.y(), properties::position_editor_type,
@@ -117,9 +111,9 @@ math::Point2<float> PopCapPropertyHolder::position_value(const std::string& name
                             updater);
 }
 
-math::Dimensions2<int>
-PopCapPropertyHolder::dimensions_value(const std::string& name, const math::Dimensions2<int>& default_value,
-                                       const properties::PropertyValueUpdaterPtr& updater)
+math::Dimensions2<int> PopCapPropertyHolder::dimensions_value(const std::string& name,
+                                                              const math::Dimensions2<int>& default_value,
+                                                              const properties::PropertyValueUpdaterPtr& updater)
 {
     return two_number_value(name, default_value, default_value.width(), default_value.height(),
                             properties::dimensions_editor_type, updater);

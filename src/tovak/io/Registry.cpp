@@ -179,8 +179,7 @@ bool Registry2::write_factory(OStream& out, std::string_view class_name)
         return ok_or_report(out.good(), "Failed to write factory id.");
     }
     if (class_name.empty())
-        TOVAK_RAISE("tovak::io::Registry2::write_factory",
-                    Exception("Invalid attempt to store empty factory name."));
+        TOVAK_RAISE("tovak::io::Registry2::write_factory", Exception("Invalid attempt to store empty factory name."));
     out.write_u32_le(0);
     out.write_u32_le(static_cast<uint32_t>(class_name.size()));
     return ok_or_report(out.good() && write_factory_name(out, class_name), "Failed to write factory name.");
@@ -209,8 +208,7 @@ bool Registry1::write_factory(OStream& out, std::string_view class_name)
         return ok_or_report(out.good(), "Failed to write factory id.");
     }
     if (class_name.empty())
-        TOVAK_RAISE("tovak::io::Registry1::write_factory",
-                    Failure("Invalid attempt to store empty factory name."));
+        TOVAK_RAISE("tovak::io::Registry1::write_factory", Failure("Invalid attempt to store empty factory name."));
     out.write_u32_le(static_cast<uint32_t>(class_name.size()));
     return ok_or_report(out.good() && write_factory_name(out, class_name), "Failed to write factory name.");
 }

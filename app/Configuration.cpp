@@ -76,16 +76,6 @@ std::string recode(const std::string& text, uint32_t from, uint32_t to)
     return out;
 }
 
-bool declares_1251(const std::string& bytes)
-{
-    size_t end = bytes.find("?>");
-    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
-        return false;
-    std::string decl = bytes.substr(0, end);
-    std::transform(decl.begin(), decl.end(), decl.begin(), [](unsigned char c) { return std::tolower(c); });
-    return decl.find("windows-1251") != std::string::npos;
-}
-
 // Every element with attributes, in document order and without recursion (the nesting depth
 // comes from the file). Its path is the names of its enclosing elements and its own, joined by
 // "/", less the outermost one.
@@ -326,7 +316,7 @@ bool Configuration::load(const std::string& file_name)
     bool recoded = false;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         bytes.erase(0, mark = 3);
-    } else if (declares_1251(bytes)) {
+    } else if (xml::declares_encoding(bytes, "windows-1251")) {
         bytes = recode(bytes, code_page_1251, code_page_utf8);
         recoded = true;
     }

@@ -118,4 +118,5 @@ function(velmora_bench)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench) # the shared bench headers
 endfunction()

@@ -19,4 +19,17 @@ inline std::string text(const uint8_t* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// Reads every 97th pixel of a decoded picture (anything with mWidth, mHeight and mBits; null for
+// none), so that the sanitizers see a picture whose pixels are not all there.
+template <class Picture>
+void touch_pixels(const Picture* image)
+{
+    if (!image)
+        return;
+    volatile uint32_t sum = 0;
+    const size_t count = static_cast<size_t>(image->mWidth) * image->mHeight;
+    for (size_t i = 0; i < count; i += 97)
+        sum = sum + image->mBits[i];
+}
+
 } // namespace fuzzsupport

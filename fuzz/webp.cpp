@@ -1,17 +1,14 @@
 // The WebP loader.
 #include "media/ImageLoader.h"
 
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto image = ImageLib::decode_webp(data, size);
-    if (image) {
-        volatile uint32_t sum = 0;
-        const size_t count = static_cast<size_t>(image->mWidth) * image->mHeight;
-        for (size_t i = 0; i < count; i += 97)
-            sum = sum + image->mBits[i];
-    }
+    fuzzsupport::touch_pixels(image.get()); // every pixel of a picture that decodes is there to read
     return 0;
 }

@@ -10,6 +10,22 @@
 
 namespace tovak::g {
 
+namespace {
+
+// A new horizontal or vertical line op (UOpHLineStd, UOpVLineStd) of the given fields.
+template <class Op>
+Op* make_axis_line(uint32_t colour, Point start, int32_t length, uint32_t pattern)
+{
+    auto* op = new Op;
+    op->colour = colour;
+    op->start = start;
+    op->length = length;
+    op->pattern = pattern;
+    return op;
+}
+
+} // namespace
+
 UOpFillStd* ImageContext::make_fill(uint32_t colour)
 {
     auto* op = new UOpFillStd;
@@ -19,22 +35,12 @@ UOpFillStd* ImageContext::make_fill(uint32_t colour)
 
 UOpHLineStd* ImageContext::make_hline(uint32_t colour, Point start, int32_t length, uint32_t pattern)
 {
-    auto* op = new UOpHLineStd;
-    op->colour = colour;
-    op->start = start;
-    op->length = length;
-    op->pattern = pattern;
-    return op;
+    return make_axis_line<UOpHLineStd>(colour, start, length, pattern);
 }
 
 UOpVLineStd* ImageContext::make_vline(uint32_t colour, Point start, int32_t length, uint32_t pattern)
 {
-    auto* op = new UOpVLineStd;
-    op->colour = colour;
-    op->start = start;
-    op->length = length;
-    op->pattern = pattern;
-    return op;
+    return make_axis_line<UOpVLineStd>(colour, start, length, pattern);
 }
 
 UOpLineStd* ImageContext::make_line(uint32_t colour, Segment segment, uint32_t pattern)

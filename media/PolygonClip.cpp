@@ -55,36 +55,33 @@ void clip_edge(const ClipPolygon<V>& in, ClipPolygon<V>& out, int k, float b)
     }
 }
 
+// a with the fields both vertex types have (position, both texture coordinates, colour) moved
+// the fraction t towards b.
+template <typename V>
+V lerp_shared_fields(const V& a, const V& b, float t)
+{
+    V r = a;
+    r.x = a.x + t * (b.x - a.x);
+    r.y = a.y + t * (b.y - a.y);
+    r.z = a.z + t * (b.z - a.z);
+    r.u = a.u + t * (b.u - a.u);
+    r.v = a.v + t * (b.v - a.v);
+    r.u2 = a.u2 + t * (b.u2 - a.u2);
+    r.v2 = a.v2 + t * (b.v2 - a.v2);
+    r.diffuse = lerp_color(a.diffuse, b.diffuse, t);
+    return r;
+}
+
 } // namespace
 
 _D3DTLVERTEX lerp_vertex(const _D3DTLVERTEX& a, const _D3DTLVERTEX& b, float t)
 {
-    _D3DTLVERTEX r = a;
-    r.x = a.x + t * (b.x - a.x);
-    r.y = a.y + t * (b.y - a.y);
-    r.z = a.z + t * (b.z - a.z);
+    _D3DTLVERTEX r = lerp_shared_fields(a, b, t);
     r.rhw = a.rhw + t * (b.rhw - a.rhw);
-    r.u = a.u + t * (b.u - a.u);
-    r.v = a.v + t * (b.v - a.v);
-    r.u2 = a.u2 + t * (b.u2 - a.u2);
-    r.v2 = a.v2 + t * (b.v2 - a.v2);
-    r.diffuse = lerp_color(a.diffuse, b.diffuse, t);
     return r;
 }
 
-MeshVertex lerp_vertex(const MeshVertex& a, const MeshVertex& b, float t)
-{
-    MeshVertex r = a;
-    r.x = a.x + t * (b.x - a.x);
-    r.y = a.y + t * (b.y - a.y);
-    r.z = a.z + t * (b.z - a.z);
-    r.u = a.u + t * (b.u - a.u);
-    r.v = a.v + t * (b.v - a.v);
-    r.u2 = a.u2 + t * (b.u2 - a.u2);
-    r.v2 = a.v2 + t * (b.v2 - a.v2);
-    r.diffuse = lerp_color(a.diffuse, b.diffuse, t);
-    return r;
-}
+MeshVertex lerp_vertex(const MeshVertex& a, const MeshVertex& b, float t) { return lerp_shared_fields(a, b, t); }
 
 void clip_polygon_edge_at_least(const ClipPolygon<_D3DTLVERTEX>& in, ClipPolygon<_D3DTLVERTEX>& out, int k, float b)
 {

@@ -12,6 +12,18 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// The index past the leading blanks and one sign; negative tells whether the sign was '-'.
+size_t number_start(std::string_view text, bool& negative)
+{
+    size_t i = 0;
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    return i;
+}
+
 template <class Number>
 std::vector<Number> number_list(const std::string& text)
 {
@@ -34,12 +46,8 @@ std::vector<Number> number_list(const std::string& text)
 
 int32_t text_to_int(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    size_t i = number_start(text, negative);
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
@@ -55,12 +63,8 @@ int32_t text_to_int(std::string_view text)
 
 double text_to_double(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && is_blank(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const size_t i = number_start(text, negative);
     const char* begin = text.data() + i;
     const char* end = text.data() + text.size();
     if (begin == end || *begin == '+' || *begin == '-')

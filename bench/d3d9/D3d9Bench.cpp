@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchRandom.h"
 #include "d3d9/Control.h"
 #include "d3d9/d3d9.h"
 
@@ -20,15 +21,7 @@ struct Vertex {
 };
 constexpr DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct Rng {
-    uint64_t s = 0x9E3779B97F4A7C15ull;
-    uint32_t next()
-    {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32_t(s >> 33);
-    }
-    float unit() { return float(next() & 0xFFFFFF) / float(0x1000000); }
-};
+using benchsupport::Rng;
 
 // The parts of the frame, to see what each costs.
 enum Part : uint32_t {

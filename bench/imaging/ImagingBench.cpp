@@ -79,91 +79,74 @@ void copy_ours(benchmark::State& state, int32_t from, int32_t to)
     finish(state);
 }
 
-void copy_pixman(benchmark::State& state, int32_t from, pixman_format_code_t fc, int32_t to, pixman_format_code_t tc)
+// Times pixman compositing all of a `from` image onto a `to` one by the operator, through the
+// mask (null for none).
+void composite_pixman(benchmark::State& state, pixman_op_t op, int32_t from, pixman_format_code_t fc, int32_t to,
+                      pixman_format_code_t tc, pixman_image_t* mask = nullptr)
 {
     Bench src(from), dst(to, 7);
     pixman_image_t* s = src.pixman(fc);
     pixman_image_t* d = dst.pixman(tc);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, W, H);
+        pixman_image_composite32(op, s, mask, d, 0, 0, 0, 0, 0, 0, W, H);
         benchmark::ClobberMemory();
     }
     pixman_image_unref(s);
     pixman_image_unref(d);
+    finish(state);
+}
+
+// Times the op that make returns from the image context drawing all of a `from` image onto a
+// `to` one; the op goes back to the context after.
+template <class Make>
+void apply_ours(benchmark::State& state, int32_t from, int32_t to, Make make)
+{
+    select(state);
+    Bench src(from), dst(to, 7);
+    ImageContext& ctx = ImageContext::instance();
+    auto* op = make(ctx);
+    const Rect r{0, 0, W, H};
+    for (auto _ : state) {
+        dst.image.apply(r, src.image, nullptr, *op);
+        benchmark::ClobberMemory();
+    }
+    ctx.release(op);
     finish(state);
 }
 
 void BM_Copy8888To565_Ours(benchmark::State& state) { copy_ours(state, fmt::rgba8888, fmt::rgb565); }
 void BM_Copy8888To565_Pixman(benchmark::State& state)
 {
-    copy_pixman(state, fmt::rgba8888, PIXMAN_a8r8g8b8, fmt::rgb565, PIXMAN_r5g6b5);
+    composite_pixman(state, PIXMAN_OP_SRC, fmt::rgba8888, PIXMAN_a8r8g8b8, fmt::rgb565, PIXMAN_r5g6b5);
 }
 void BM_Copy888To8888_Ours(benchmark::State& state) { copy_ours(state, fmt::rgb888, fmt::rgba8888); }
 void BM_Copy888To8888_Pixman(benchmark::State& state)
 {
-    copy_pixman(state, fmt::rgb888, PIXMAN_r8g8b8, fmt::rgba8888, PIXMAN_a8r8g8b8);
+    composite_pixman(state, PIXMAN_OP_SRC, fmt::rgb888, PIXMAN_r8g8b8, fmt::rgba8888, PIXMAN_a8r8g8b8);
 }
 
 void BM_DrawRgba8888OverRgbx8888_Ours(benchmark::State& state)
 {
-    select(state);
-    Bench src(fmt::rgba8888), dst(fmt::rgbx8888, 7);
-    ImageContext& ctx = ImageContext::instance();
-    OpDrawStd* op = ctx.make_draw();
-    const Rect r{0, 0, W, H};
-    for (auto _ : state) {
-        dst.image.apply(r, src.image, nullptr, *op);
-        benchmark::ClobberMemory();
-    }
-    ctx.release(op);
-    finish(state);
+    apply_ours(state, fmt::rgba8888, fmt::rgbx8888, [](ImageContext& ctx) { return ctx.make_draw(); });
 }
 
 void BM_DrawRgba8888OverRgbx8888_Pixman(benchmark::State& state)
 {
-    Bench src(fmt::rgba8888), dst(fmt::rgbx8888, 7);
-    pixman_image_t* s = src.pixman(PIXMAN_a8r8g8b8);
-    pixman_image_t* d = dst.pixman(PIXMAN_x8r8g8b8);
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, W, H);
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(s);
-    pixman_image_unref(d);
-    finish(state);
+    composite_pixman(state, PIXMAN_OP_OVER, fmt::rgba8888, PIXMAN_a8r8g8b8, fmt::rgbx8888, PIXMAN_x8r8g8b8);
 }
 
 void BM_AlphaK128Rgbx8888_Ours(benchmark::State& state)
 {
-    select(state);
-    Bench src(fmt::rgbx8888), dst(fmt::rgbx8888, 7);
-    ImageContext& ctx = ImageContext::instance();
-    BOpAlphaK* op = ctx.make_alpha_k(128);
-    const Rect r{0, 0, W, H};
-    for (auto _ : state) {
-        dst.image.apply(r, src.image, nullptr, *op);
-        benchmark::ClobberMemory();
-    }
-    ctx.release(op);
-    finish(state);
+    apply_ours(state, fmt::rgbx8888, fmt::rgbx8888, [](ImageContext& ctx) { return ctx.make_alpha_k(128); });
 }
 
 // The source through a solid 50 % mask, over the target.
 void BM_AlphaK128Rgbx8888_Pixman(benchmark::State& state)
 {
-    Bench src(fmt::rgbx8888), dst(fmt::rgbx8888, 7);
-    pixman_image_t* s = src.pixman(PIXMAN_x8r8g8b8);
-    pixman_image_t* d = dst.pixman(PIXMAN_x8r8g8b8);
     const pixman_color_t half{0, 0, 0, 0x8080};
     pixman_image_t* m = pixman_image_create_solid_fill(&half);
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, W, H);
-        benchmark::ClobberMemory();
-    }
+    composite_pixman(state, PIXMAN_OP_OVER, fmt::rgbx8888, PIXMAN_x8r8g8b8, fmt::rgbx8888, PIXMAN_x8r8g8b8, m);
     pixman_image_unref(m);
-    pixman_image_unref(s);
-    pixman_image_unref(d);
-    finish(state);
 }
 
 } // namespace

@@ -9,12 +9,13 @@
 
 #include "sexy/ImageLib.h"
 
+#include "GroupBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr int folder_count = 50;
 constexpr int files_per_folder = 100; // 5 000 files
 constexpr int picture_count = 500;
 constexpr int picture_side = 256;
-
-MemoryMeter unlimited()
-{
-    MemoryMeter m;
-    m.total_physical = [] { return std::optional<uint64_t>(64ull << 30); };
-    m.probe = [](uint32_t count, uint64_t block) { return count * block; };
-    return m;
-}
 
 // The data tree, made once below the temporary folder and used as the current folder.
 const fs::path& data_root()
@@ -82,7 +75,7 @@ const fs::path& data_root()
 void BM_CatalogueTree(benchmark::State& state)
 {
     data_root();
-    GroupResourceManager grm(unlimited());
+    GroupResourceManager grm(benchsupport::unmeasured_memory(64ull << 30));
     // As the application sets it up without language and quality folders: the plain data folder,
     // then the common root, so the tree is walked twice.
     auto data = std::make_shared<tovak::popcap::DataPathReplacer>("data");
@@ -113,7 +106,7 @@ void BM_LoadPictures(benchmark::State& state)
     const uint32_t threads = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto grm = std::make_unique<GroupResourceManager>(unlimited());
+        auto grm = std::make_unique<GroupResourceManager>(benchsupport::unmeasured_memory(64ull << 30));
         grm->register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
         grm->set_thread_count(threads);
         grm->start("", "", 2);
@@ -125,10 +118,7 @@ void BM_LoadPictures(benchmark::State& state)
         grm->publish_group(level);
         state.ResumeTiming();
 
-        grm->wait_for(BasicStrDup("level"));
-        grm->flush_waits();
-        while (!grm->is_waiting_done())
-            std::this_thread::yield();
+        benchsupport::wait_for_group(*grm, "level");
 
         state.PauseTiming();
         if (!grm->is_group_loaded(BasicStrDup("level")) || !Sexy::get_image_resource("data/load/p0", ""))

@@ -3,9 +3,9 @@
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLoader.h"
 
-#include <benchmark/benchmark.h>
+#include "GroupBench.h"
 
-#include <thread>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -40,20 +40,12 @@ public:
     }
 };
 
-MemoryMeter unlimited()
-{
-    MemoryMeter m;
-    m.total_physical = [] { return std::optional<uint64_t>(4096ull << 20); };
-    m.probe = [](uint32_t count, uint64_t block) { return count * block; };
-    return m; // the process is never measured, so it is never over the limit
-}
-
 void BM_WaitForGroup(benchmark::State& state)
 {
     const uint32_t threads = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto grm = std::make_unique<GroupResourceManager>(unlimited());
+        auto grm = std::make_unique<GroupResourceManager>(benchsupport::unmeasured_memory(4096ull << 20));
         grm->register_loader(BasicStrDup("img"), std::make_shared<WorkLoader>());
         grm->set_thread_count(threads);
         grm->start("", "", 2);
@@ -64,10 +56,7 @@ void BM_WaitForGroup(benchmark::State& state)
         grm->publish_group(level);
         state.ResumeTiming();
 
-        grm->wait_for(BasicStrDup("level"));
-        grm->flush_waits();
-        while (!grm->is_waiting_done())
-            std::this_thread::yield();
+        benchsupport::wait_for_group(*grm, "level");
 
         state.PauseTiming();
         if (!grm->is_group_loaded(BasicStrDup("level")))

@@ -17,6 +17,17 @@ std::string env(const char* name)
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+
+// The XDG base folder of the variable when it holds an absolute path, else the home folder and
+// the fallback below it (empty without a home).
+std::string base_folder(const char* variable, const char* below_home)
+{
+    std::string xdg = env(variable);
+    if (!xdg.empty() && xdg[0] == '/')
+        return xdg;
+    std::string home = env("HOME");
+    return home.empty() ? std::string() : home + below_home;
+}
 } // namespace
 
 std::string module_file_name()
@@ -39,23 +50,9 @@ void set_module_file_name_override(const std::string& path)
     g_module_override = path;
 }
 
-std::string app_data_folder()
-{
-    std::string xdg = env("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg[0] == '/')
-        return xdg;
-    std::string home = env("HOME");
-    return home.empty() ? std::string() : home + "/.local/share";
-}
+std::string app_data_folder() { return base_folder("XDG_DATA_HOME", "/.local/share"); }
 
-std::string config_folder()
-{
-    std::string xdg = env("XDG_CONFIG_HOME");
-    if (!xdg.empty() && xdg[0] == '/')
-        return xdg;
-    std::string home = env("HOME");
-    return home.empty() ? std::string() : home + "/.config";
-}
+std::string config_folder() { return base_folder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string temp_folder()
 {

@@ -171,6 +171,20 @@ bool parse_value(const std::string& line, Value& v)
     return unquote(line, pos, v.text) && pos == line.size();
 }
 
+// The key of the (normalised) path, the last one that matches, added at the end when missing.
+Key& key_of(Hive& hive, const std::string& path)
+{
+    Key* found = nullptr;
+    for (Key& k : hive)
+        if (same_name(k.path, path))
+            found = &k;
+    if (!found) {
+        hive.push_back(Key{path, {}});
+        found = &hive.back();
+    }
+    return *found;
+}
+
 Hive load(const std::string& path)
 {
     Hive hive;
@@ -187,14 +201,7 @@ Hive load(const std::string& path)
             current = nullptr;
             if (end == std::string::npos)
                 continue;
-            std::string name = normal_key(line.substr(1, end - 1));
-            for (Key& k : hive)
-                if (same_name(k.path, name))
-                    current = &k;
-            if (!current) {
-                hive.push_back(Key{name, {}});
-                current = &hive.back();
-            }
+            current = &key_of(hive, normal_key(line.substr(1, end - 1)));
             continue;
         }
         Value v;
@@ -263,6 +270,21 @@ const Value* find(const Hive& hive, const std::string& key, const std::string& n
     return nullptr;
 }
 
+// The stored value of the name under the key, from the registry file; false when there is none.
+bool read_value(const std::string& key, const std::string& name, Value& out)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::string path = file_locked();
+    if (path.empty())
+        return false;
+    Hive hive = load(path);
+    const Value* v = find(hive, key, name);
+    if (!v)
+        return false;
+    out = *v;
+    return true;
+}
+
 bool write(const std::string& key, const Value& value)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -270,15 +292,7 @@ bool write(const std::string& key, const Value& value)
     if (path.empty())
         return false;
     Hive hive = load(path);
-    std::string k = normal_key(key);
-    Key* target = nullptr;
-    for (Key& entry : hive)
-        if (same_name(entry.path, k))
-            target = &entry;
-    if (!target) {
-        hive.push_back(Key{k, {}});
-        target = &hive.back();
-    }
+    Key* target = &key_of(hive, normal_key(key));
     bool replaced = false;
     for (Value& v : target->values)
         if (same_name(v.name, value.name)) {
@@ -308,29 +322,19 @@ void set_registry_file_override(const std::string& path)
 
 bool reg_read_dword(const std::string& key, const std::string& name, uint32_t& out)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    std::string path = file_locked();
-    if (path.empty())
+    Value v;
+    if (!read_value(key, name, v) || !v.dword)
         return false;
-    Hive hive = load(path);
-    const Value* v = find(hive, key, name);
-    if (!v || !v->dword)
-        return false;
-    out = v->number;
+    out = v.number;
     return true;
 }
 
 bool reg_read_string(const std::string& key, const std::string& name, std::string& out)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    std::string path = file_locked();
-    if (path.empty())
+    Value v;
+    if (!read_value(key, name, v) || v.dword)
         return false;
-    Hive hive = load(path);
-    const Value* v = find(hive, key, name);
-    if (!v || v->dword)
-        return false;
-    out = v->text;
+    out = v.text;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "properties/ValueText.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace tovak::popcap {
@@ -80,36 +81,42 @@ std::string PopCapPropertyHolder::value(const std::string& name, const std::stri
     return PropertyHolder::value(name, default_text, updater);
 }
 
-math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name, const math::Point2<int>& default_value,
-                                                       const properties::PropertyValueUpdaterPtr& updater)
+template <class Pair, class Number>
+Pair PopCapPropertyHolder::two_number_value(const std::string& name, const Pair& default_value, Number first,
+                                            Number second, const char* editor_type,
+                                            const properties::PropertyValueUpdaterPtr& updater)
 {
     if (!properties())
         return default_value;
-    const std::string text = value(name, properties::pair_text(default_value.x(), default_value.y()), updater);
-    record_view(name, properties::position_editor_type);
-    return leading_pair<math::Point2<int>>(properties::int_list(text)).value_or(default_value);
+    const std::string text = value(name, properties::pair_text(first, second), updater);
+    record_view(name, editor_type);
+    if constexpr (std::is_same_v<Number, float>)
+        return leading_pair<Pair>(properties::float_list(text)).value_or(default_value);
+    else
+        return leading_pair<Pair>(properties::int_list(text)).value_or(default_value);
+}
+
+math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name, const math::Point2<int>& default_value,
+                                                       const properties::PropertyValueUpdaterPtr& updater)
+{
+    return two_number_value(name, default_value, default_value.x(), default_value.y(), properties::position_editor_type,
+                            updater);
 }
 
 math::Point2<float> PopCapPropertyHolder::position_value(const std::string& name,
                                                          const math::Point2<float>& default_value,
                                                          const properties::PropertyValueUpdaterPtr& updater)
 {
-    if (!properties())
-        return default_value;
-    const std::string text = value(name, properties::pair_text(default_value.x(), default_value.y()), updater);
-    record_view(name, properties::position_editor_type);
-    return leading_pair<math::Point2<float>>(properties::float_list(text)).value_or(default_value);
+    return two_number_value(name, default_value, default_value.x(), default_value.y(), properties::position_editor_type,
+                            updater);
 }
 
 math::Dimensions2<int> PopCapPropertyHolder::dimensions_value(const std::string& name,
                                                               const math::Dimensions2<int>& default_value,
                                                               const properties::PropertyValueUpdaterPtr& updater)
 {
-    if (!properties())
-        return default_value;
-    const std::string text = value(name, properties::pair_text(default_value.width(), default_value.height()), updater);
-    record_view(name, properties::dimensions_editor_type);
-    return leading_pair<math::Dimensions2<int>>(properties::int_list(text)).value_or(default_value);
+    return two_number_value(name, default_value, default_value.width(), default_value.height(),
+                            properties::dimensions_editor_type, updater);
 }
 
 Sexy::Color PopCapPropertyHolder::color_value(const std::string& name, const Sexy::Color& default_value,

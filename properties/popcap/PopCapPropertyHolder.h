@@ -53,6 +53,11 @@ public:
 private:
     friend class PropertyManagerSelecter; // makes the holders it caches on its own managers
     PopCapPropertyHolder(properties::PropertyManager* manager, const std::string& path, const std::string& manager_id);
+    // A two-number property shown in the editor type: the default (read as the text of first and
+    // second) without a node, or when the text has fewer than two numbers.
+    template <class Pair, class Number>
+    Pair two_number_value(const std::string& name, const Pair& default_value, Number first, Number second,
+                          const char* editor_type, const properties::PropertyValueUpdaterPtr& updater);
 
     std::string manager_id_;
 };

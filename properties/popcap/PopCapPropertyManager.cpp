@@ -2,6 +2,7 @@
 
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/xml/PugiXmlNodeReader.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
@@ -46,19 +47,6 @@ bool is_xml_name(const std::string& name)
         if (!is_name_start(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
             return false;
     return true;
-}
-
-std::vector<std::string> split_path(const std::string& path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = path.find('/', start);
-        parts.push_back(path.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return parts;
-        start = at + 1;
-    }
 }
 
 // "item.00003" -> 3; 0 when the component is no list item.
@@ -213,7 +201,7 @@ void PopCapPropertyManager::save(const char* file_name)
         if (node->is_transient() || node->is_link() || attributes_in_order.empty())
             continue;
         const std::string path = node->path().str();
-        const std::vector<std::string> components = split_path(path);
+        const std::vector<std::string> components = split_at(path, '/');
         bool writable = true, numbered = false;
         for (const std::string& component : components) {
             writable = writable && is_xml_name(component);

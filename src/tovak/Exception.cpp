@@ -54,15 +54,6 @@ std::recursive_mutex& assertion_lock()
     return m;
 }
 
-bool map_decision(int decision)
-{
-    if (decision == 0)
-        return true;
-    if (decision == 1)
-        return false;
-    std::abort();
-}
-
 } // namespace
 
 std::string location_text(const SourceLocation& where)
@@ -148,7 +139,7 @@ bool report(const SourceLocation& where, const char* class_name, const char* wha
         decision = show_assertion_message(where, what);
     if (auto s = logs::exception().stream())
         s << class_name << "\n    " << location_text(where) << "\n    " << what << std::endl;
-    return map_decision(decision);
+    return answer_to_action(decision);
 }
 } // namespace
 
@@ -170,7 +161,7 @@ bool report_unknown_exception(const SourceLocation& where)
     if (auto s = logs::exception().stream())
         s << "Unknown Exception: "
           << "    " << location_text(where) << "..." << std::endl;
-    return map_decision(decision);
+    return answer_to_action(decision);
 }
 
 void throw_exception(const char* text) { throw Exception(text); }

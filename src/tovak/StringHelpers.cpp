@@ -143,4 +143,17 @@ void write_guid(std::ostream& out, const win32::Guid& guid)
         out << text;
 }
 
+std::vector<std::string> split_at(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return pieces;
+        start = at + 1;
+    }
+}
+
 } // namespace tovak

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace tovak {
 
@@ -78,6 +79,10 @@ void split_by_any(const std::string& text, char separator, Sequence& out)
             start = text.size();
     }
 }
+
+// The pieces between the separators, empty ones included ("a//b" gives "a", "", "b"; "" gives one
+// empty piece).
+std::vector<std::string> split_at(const std::string& text, char separator);
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; nothing when the system cannot format the GUID.
 void write_guid(std::ostream& out, const win32::Guid& guid);

@@ -68,6 +68,22 @@ std::vector<std::string> list_folder(const std::string& path)
     return names;
 }
 
+namespace {
+
+// Waits for the child; its exit code, 128 + the signal that ended it, or -1.
+int exit_code_of(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
 int run_in_child(const std::function<int()>& fn)
 {
     fflush(nullptr);
@@ -84,13 +100,7 @@ int run_in_child(const std::function<int()>& fn)
         fflush(nullptr);
         _exit(code);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
+    return exit_code_of(pid);
 }
 
 int run_program(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env)
@@ -110,13 +120,7 @@ int run_program(const std::string& path, const std::vector<std::string>& args, c
         execv(path.c_str(), argv.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
+    return exit_code_of(pid);
 }
 
 std::string log_of(const std::function<void()>& fn)

@@ -142,6 +142,19 @@ TEST(StringHelpers, SplitCompressesRunsOfTheSeparator)
     EXPECT_EQ(other, (std::deque<std::string>{"1;", "2"}));
 }
 
+TEST(StringHelpers, SplitAtKeepsEveryPiece)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"a//b", {"a", "", "b"}}, {"/a", {"", "a"}}, {"a/", {"a", ""}}, {"", {""}}, {"abc", {"abc"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(split_at(c.text, '/'), c.pieces) << '"' << c.text << '"';
+}
+
 TEST(StringHelpers, GuidInRegistryForm)
 {
     win32::Guid g{};

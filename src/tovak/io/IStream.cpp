@@ -68,12 +68,8 @@ IStream::~IStream()
         set_registry(nullptr);
 }
 
-size_t IStream::read(void* out, size_t n)
+size_t IStream::fetch(void* out, size_t n)
 {
-    if (!buffer()) {
-        setstate(fail);
-        return 0;
-    }
     std::streamsize got = 0;
     try {
         got = buffer()->sgetn(static_cast<char*>(out), static_cast<std::streamsize>(n));
@@ -81,11 +77,19 @@ size_t IStream::read(void* out, size_t n)
         add_state_quietly(bad | fail);
         throw;
     }
-    if (got < 0)
-        got = 0;
-    if (static_cast<size_t>(got) < n)
+    return got < 0 ? 0 : static_cast<size_t>(got);
+}
+
+size_t IStream::read(void* out, size_t n)
+{
+    if (!buffer()) {
+        setstate(fail);
+        return 0;
+    }
+    const size_t got = fetch(out, n);
+    if (got < n)
         setstate(end | fail);
-    return static_cast<size_t>(got);
+    return got;
 }
 
 size_t IStream::read_some(void* out, size_t n)
@@ -94,18 +98,10 @@ size_t IStream::read_some(void* out, size_t n)
         setstate(fail);
         return 0;
     }
-    std::streamsize got = 0;
-    try {
-        got = buffer()->sgetn(static_cast<char*>(out), static_cast<std::streamsize>(n));
-    } catch (...) {
-        add_state_quietly(bad | fail);
-        throw;
-    }
-    if (got < 0)
-        got = 0;
-    if (static_cast<size_t>(got) < n)
+    const size_t got = fetch(out, n);
+    if (got < n)
         setstate(got == 0 ? (end | fail) : end);
-    return static_cast<size_t>(got);
+    return got;
 }
 
 bool IStream::read_exact(void* out, size_t n)

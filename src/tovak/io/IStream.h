@@ -75,6 +75,8 @@ protected:
     void reset_input(); // drops the legacy registry, the count blocks and the header size
 
 private:
+    // Up to n bytes from the buffer (there must be one), state untouched; a throw leaves bad | fail.
+    size_t fetch(void* buffer, size_t n);
     bool read_exact(void* buffer, size_t n); // refused (fail) unless clean
     // One stored value of sizeof(T) bytes, decoded by Decode; out stays unchanged when short.
     template <class T, T (*Decode)(const uint8_t*)>

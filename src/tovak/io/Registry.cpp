@@ -9,6 +9,19 @@
 
 namespace tovak::io {
 
+namespace {
+
+// Returns ok; logs the message to the stream error channel when it is false.
+bool ok_or_report(bool ok, const char* message)
+{
+    if (!ok)
+        if (auto s = logs::io_error().stream())
+            s << message << std::endl;
+    return ok;
+}
+
+} // namespace
+
 void BasicRegistry::reset_references()
 {
     keys_read_.clear();
@@ -163,23 +176,13 @@ bool Registry2::write_factory(OStream& out, std::string_view class_name)
 {
     if (const uint32_t id = written_id(class_name)) {
         out.write_u32_le(id);
-        if (!out.good()) {
-            if (auto s = logs::io_error().stream())
-                s << "Failed to write factory id." << std::endl;
-            return false;
-        }
-        return true;
+        return ok_or_report(out.good(), "Failed to write factory id.");
     }
     if (class_name.empty())
         TOVAK_RAISE("tovak::io::Registry2::write_factory", Exception("Invalid attempt to store empty factory name."));
     out.write_u32_le(0);
     out.write_u32_le(static_cast<uint32_t>(class_name.size()));
-    if (!out.good() || !write_factory_name(out, class_name)) {
-        if (auto s = logs::io_error().stream())
-            s << "Failed to write factory name." << std::endl;
-        return false;
-    }
-    return true;
+    return ok_or_report(out.good() && write_factory_name(out, class_name), "Failed to write factory name.");
 }
 
 AbstractFactory* Registry2::read_factory(IStream& in, bool report_missing)
@@ -192,11 +195,8 @@ AbstractFactory* Registry2::read_factory(IStream& in, bool report_missing)
         return factory_of_id(in, v);
     uint32_t n = 0;
     in.read_u32_le(n);
-    if (!in.good()) {
-        if (auto s = logs::io_error().stream())
-            s << "Failed to read factory name length." << std::endl;
+    if (!ok_or_report(in.good(), "Failed to read factory name length."))
         return nullptr;
-    }
     return read_factory_name(in, n, report_missing);
 }
 
@@ -205,22 +205,12 @@ bool Registry1::write_factory(OStream& out, std::string_view class_name)
     if (const uint32_t id = written_id(class_name)) {
         out.write_u32_le(0);
         out.write_u32_le(id);
-        if (!out.good()) {
-            if (auto s = logs::io_error().stream())
-                s << "Failed to write factory id." << std::endl;
-            return false;
-        }
-        return true;
+        return ok_or_report(out.good(), "Failed to write factory id.");
     }
     if (class_name.empty())
         TOVAK_RAISE("tovak::io::Registry1::write_factory", Failure("Invalid attempt to store empty factory name."));
     out.write_u32_le(static_cast<uint32_t>(class_name.size()));
-    if (!out.good() || !write_factory_name(out, class_name)) {
-        if (auto s = logs::io_error().stream())
-            s << "Failed to write factory name." << std::endl;
-        return false;
-    }
-    return true;
+    return ok_or_report(out.good() && write_factory_name(out, class_name), "Failed to write factory name.");
 }
 
 AbstractFactory* Registry1::read_factory(IStream& in, bool report_missing)
@@ -233,11 +223,8 @@ AbstractFactory* Registry1::read_factory(IStream& in, bool report_missing)
         return read_factory_name(in, v, report_missing);
     uint32_t id = 0;
     in.read_u32_le(id);
-    if (!in.good()) {
-        if (auto s = logs::io_error().stream())
-            s << "Failed to read factory id." << std::endl;
+    if (!ok_or_report(in.good(), "Failed to read factory id."))
         return nullptr;
-    }
     return factory_of_id(in, id);
 }
 

@@ -63,16 +63,6 @@ Node::Ptr first_named(const std::vector<Node::Ptr>& list, const std::string& nam
     return nullptr;
 }
 
-bool declares_utf8(const std::string& bytes)
-{
-    size_t end = bytes.find("?>");
-    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
-        return false;
-    std::string decl = bytes.substr(0, end);
-    std::transform(decl.begin(), decl.end(), decl.begin(), [](unsigned char c) { return std::tolower(c); });
-    return decl.find("utf-8") != std::string::npos;
-}
-
 // Texts lose the white space around them, which the writer's layout puts there; the text's own
 // blanks at either end are written as references and so survive.
 std::string trimmed(const char* text)
@@ -351,7 +341,7 @@ bool Document::load(const std::string& path)
         utf8_ = 1;
     } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
         encoding = pugi::encoding_auto; // UTF-16 with its mark
-    } else if (!declares_utf8(bytes)) {
+    } else if (!declares_encoding(bytes, "utf-8")) {
         std::wstring w;
         if (to_wide(bytes.data(), static_cast<int>(bytes.size()), w, code_page_1251) >= 0)
             recoded = to_narrow(w.data(), static_cast<int>(w.size()), bytes, code_page_utf8) >= 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace tovak::popcap::xml {
 
@@ -39,5 +40,15 @@ bool code_page_holds(wchar_t c, uint32_t code_page)
 }
 
 std::wstring character_reference(wchar_t c) { return L"&#" + std::to_wstring(static_cast<uint32_t>(c)) + L";"; }
+
+bool declares_encoding(const std::string& bytes, const std::string& encoding)
+{
+    size_t end = bytes.find("?>");
+    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
+        return false;
+    std::string decl = bytes.substr(0, end);
+    std::transform(decl.begin(), decl.end(), decl.begin(), [](unsigned char c) { return std::tolower(c); });
+    return decl.find(encoding) != std::string::npos;
+}
 
 } // namespace tovak::popcap::xml

@@ -12,5 +12,8 @@ namespace tovak::popcap::xml {
 bool code_page_holds(wchar_t c, uint32_t code_page);
 // "&#<decimal code>;"
 std::wstring character_reference(wchar_t c);
+// True when the bytes start with an XML declaration ("<?xml ... ?>") that names the encoding,
+// given in lower case; the declaration is compared without regard to case.
+bool declares_encoding(const std::string& bytes, const std::string& encoding);
 
 } // namespace tovak::popcap::xml

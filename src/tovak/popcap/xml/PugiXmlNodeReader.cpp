@@ -4,6 +4,7 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StandardErrors.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/xml/xml_local.h"
 
 #include <cstdlib>
@@ -19,15 +20,7 @@ std::vector<std::string> split_names(std::string path)
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    std::vector<std::string> names;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = path.find('/', start);
-        names.push_back(path.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return names;
-        start = at + 1;
-    }
+    return split_at(path, '/');
 }
 
 // Collects the writer's output, so that a failed file write is seen before anything is replaced.

@@ -18,8 +18,6 @@ inline constexpr size_t version_block_size = 160;
 inline constexpr size_t version_field_offset = 32, version_field_size = 32;
 inline constexpr size_t build_field_offset = 64, build_field_size = 64;
 inline constexpr size_t end_marker_offset = 128;
-inline constexpr std::string_view version_begin_marker{"brandelore_version_marker_begin\0", 32};
-inline constexpr std::string_view version_end_marker{"brandelore_version_marker_end__\0", 32};
 
 std::string version_text(); // the version field of this program's block
 std::string build_text();   // the build field

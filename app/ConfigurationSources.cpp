@@ -89,7 +89,11 @@ std::string read_last_player(const ConfigurationState& state)
         std::string path;
         in.read_string(path);
         return path;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Only the choice of the player's file is lost: the shared one is taken and the record
+        // written anew.
+        if (auto s = logs::error().stream())
+            s << "Cannot read " << file << " (" << e.what() << "); the shared player file is used" << std::endl;
         return shared_player_config_file(state);
     }
 }

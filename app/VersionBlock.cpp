@@ -53,8 +53,7 @@ bool find_version_block(std::string_view image, std::string& version, std::strin
     // constants would be the first one a release tool meets.
     const std::string_view begin_marker(g_version_record.begin_marker, sizeof g_version_record.begin_marker);
     const std::string_view end_marker(g_version_record.end_marker, sizeof g_version_record.end_marker);
-    for (size_t at = image.find(begin_marker); at != std::string_view::npos;
-         at = image.find(begin_marker, at + 1)) {
+    for (size_t at = image.find(begin_marker); at != std::string_view::npos; at = image.find(begin_marker, at + 1)) {
         if (image.size() - at < version_block_size)
             return false;
         const std::string_view block = image.substr(at, version_block_size);

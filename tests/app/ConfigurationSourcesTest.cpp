@@ -96,7 +96,8 @@ TEST(ConfigurationSources, DamagedLastPlayerFileIsNamedInTheLog)
     testsupport::TempDir dir;
     FakeInstall install(dir);
     const std::string product = dir.file("home/Brandelore/Velmora/brandelore/");
-    for (const std::string& damaged : {std::string("garbage"), std::string("tovak::io::Stream\x02\0\0\0\x45\0\0\0/tmp", 29)}) {
+    for (const std::string& damaged :
+         {std::string("garbage"), std::string("tovak::io::Stream\x02\0\0\0\x45\0\0\0/tmp", 29)}) {
         write_file(product + "last_user_confg.dat", damaged);
         ConfigurationState state;
         state.company = "Brandelore";
@@ -151,6 +152,13 @@ TEST(ConfigurationSources, WindowPosition)
     EXPECT_EQ(y, 50);
     ASSERT_TRUE(restore_window_position(narrow, 1024, 768, x, y));
     EXPECT_EQ(x, 7);
-    win32::reg_write_string(wide, "", "6000; 10");
-    EXPECT_FALSE(restore_window_position(wide, 1280, 768, x, y));
+    // Off the desktop, or beyond the range of a coordinate (which must not wrap to a small one).
+    for (const char* text : {"6000; 10", "4294967396; 50", "100; -4294967246", "99999999999999999999999; 5", "7;"}) {
+        win32::reg_write_string(wide, "", text);
+        EXPECT_FALSE(restore_window_position(wide, 1280, 768, x, y)) << text << " read as " << x << ", " << y;
+    }
+    win32::reg_write_string(wide, "", " -20;+30");
+    ASSERT_TRUE(restore_window_position(wide, 1280, 768, x, y));
+    EXPECT_EQ(x, -20);
+    EXPECT_EQ(y, 30);
 }

@@ -211,6 +211,17 @@ TEST(Configuration, DamagedFileIsReportedAndKept)
     EXPECT_EQ(read_file(file + ".bad"), damaged);
     EXPECT_NE(read_file(file).find("dt=\"0.5\""), std::string::npos);
 
+    // A setting cut short is not read (and so not saved) with a made-up empty value: its
+    // default stays in force.
+    for (const char* cut : {"<root><options sfx=\"75\" full_screen=\"tr", "<root><options sfx=\"75\" full_scr"}) {
+        write_file(dir.file("cut.xml"), cut);
+        Configuration c;
+        ASSERT_TRUE(c.load(dir.file("cut.xml"))) << cut;
+        EXPECT_EQ(c.get_int("options/@sfx", 0), 75) << cut;
+        EXPECT_FALSE(c.exists("options/@full_screen")) << cut;
+        EXPECT_FALSE(c.exists("options/@full_scr")) << cut;
+    }
+
     // Sound files, and an empty one, are no damage.
     write_file(dir.file("empty.xml"), "");
     Configuration c;

@@ -31,4 +31,17 @@ bool keep_damaged_file(const std::string& file, const std::string& bytes, size_t
     return ok;
 }
 
+void drop_unfinished_attribute(pugi::xml_document& doc, const pugi::xml_parse_result& result)
+{
+    if (result || result.status != pugi::status_bad_attribute)
+        return;
+    // The reader adds an attribute before it reads it, to the element it made last, which is the
+    // last node in document order.
+    pugi::xml_node last = doc;
+    while (last.last_child())
+        last = last.last_child();
+    if (last.type() == pugi::node_element && last.last_attribute())
+        last.remove_attribute(last.last_attribute());
+}
+
 } // namespace tovak::popcap::xml

@@ -198,6 +198,17 @@ TEST(XmlDocument, DamagedFileIsReportedAndKept)
     EXPECT_NE(doc.find("a/b"), nullptr);
     EXPECT_EQ(read_file(dir.file("t.xml.bad")), "<a><b x=\"1\"/><c");
 
+    // An attribute cut short (in its value or its name) was not read: it is not kept with a made-up
+    // value that a save would then write as if it were the player's.
+    for (const char* cut : {"<a><b x=\"1\" full_screen=\"tr", "<a><b x=\"1\" full_scr", "<a><b x=\"1\" y=2/></a>"}) {
+        write_file(dir.file("cut.xml"), cut);
+        ASSERT_TRUE(doc.load(dir.file("cut.xml"))) << cut;
+        const Node::Ptr b = doc.find("a/b");
+        ASSERT_NE(b, nullptr) << cut;
+        EXPECT_NE(b->find_attribute("x"), nullptr) << cut;
+        EXPECT_EQ(b->attributes().size(), 1u) << cut;
+    }
+
     // A sound file, and one without any element (as saving an empty document writes), is no damage.
     Document empty;
     ASSERT_TRUE(empty.save(dir.file("empty.xml")));

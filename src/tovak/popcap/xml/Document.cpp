@@ -394,13 +394,17 @@ std::string Document::to_bytes() const
 bool Document::save(const std::string& path) const
 {
     create_parent_folders(path);
-    File f;
-    if (!f.open(path, file_write | file_create | file_binary))
-        return false;
     const std::string bytes = to_bytes();
-    f.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    f.close();
-    return true;
+    // Written beside the file and renamed over it, so a failed or interrupted write leaves the old
+    // file as it was.
+    return write_file_atomically(path, [&](const std::string& temp) {
+        File f;
+        if (!f.open(temp, file_write | file_create | file_binary))
+            return false;
+        bool ok = f.write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+        ok = f.flush() && ok;
+        return f.close() && ok;
+    });
 }
 
 Node::Ptr Document::find(const std::string& path) const

@@ -2,6 +2,8 @@
 
 #include "tovak/popcap/xml/Document.h"
 
+#include "win32/FileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -214,6 +216,22 @@ TEST(XmlDocument, DamagedFileIsReportedAndKept)
     ASSERT_TRUE(empty.save(dir.file("empty.xml")));
     ASSERT_TRUE(doc.load(dir.file("empty.xml")));
     EXPECT_FALSE(testsupport::exists(dir.file("empty.xml.bad")));
+}
+
+TEST(XmlDocument, FailedSaveSaysSoAndLeavesTheOldFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("publisher/app.xml");
+    write_file(file, "<app language=\"de\"/>");
+    Document doc;
+    doc.create("app");
+    win32::create_folder(file + ".tmp"); // the file beside it cannot be made
+    EXPECT_FALSE(doc.save(file));
+    EXPECT_EQ(read_file(file), "<app language=\"de\"/>");
+    win32::remove_folder(file + ".tmp");
+    EXPECT_TRUE(doc.save(file));
+    EXPECT_FALSE(testsupport::exists(file + ".tmp"));
+    EXPECT_NE(read_file(file).find("<app"), std::string::npos);
 }
 
 TEST(XmlDocument, PathsAndAttributeOrder)

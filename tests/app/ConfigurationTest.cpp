@@ -128,7 +128,13 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
     Configuration c;
     c.set_int("a/@b", 1);
     testsupport::write_file(dir.file("blocker"), "");
-    EXPECT_FALSE(c.save(dir.file("blocker/config.xml"))); // the folder cannot be made
+    const std::string log = testsupport::log_of([&] {
+        if (c.save(dir.file("blocker/config.xml"))) // the folder cannot be made
+            throw std::runtime_error("saved");
+    });
+    EXPECT_NE(log.find("Cannot save the configuration file " + dir.file("blocker/config.xml")), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
     c.set_read_only(true);
     EXPECT_TRUE(c.save(dir.file("ro.xml")));
     EXPECT_FALSE(testsupport::exists(dir.file("ro.xml")));

@@ -1,7 +1,8 @@
 #pragma once
 // The program's version record: 160 bytes in its initialised data that build tools find by their
-// markers and patch. The program never reads the markers; it reads the two text fields, each up
-// to its first NUL and never past its own width.
+// markers and patch. The program reads the two text fields, each up to its first NUL and never
+// past its own width; the markers stand in the executable only here (the block finder searches
+// with the record's own), so a tool's first match is the block.
 //
 //   offset  size  content
 //        0    32  "brandelore_version_marker_begin" and one NUL

@@ -341,7 +341,7 @@ bool Configuration::load(const std::string& file_name)
         if (recoded && offset <= bytes.size())
             offset = recode(bytes.substr(0, offset), code_page_utf8, code_page_1251).size();
         xml::keep_damaged_file(file_name, original, mark + offset, result.description());
-        xml::drop_unfinished_attribute(doc, result);
+        xml::drop_unfinished(doc, result);
     }
     collect(doc, attributes_);
     return true;

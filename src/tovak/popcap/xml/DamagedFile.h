@@ -14,8 +14,9 @@ namespace tovak::popcap::xml {
 bool keep_damaged_file(const std::string& file, const std::string& bytes, size_t offset,
                        const std::string& description);
 
-// After a failed parse: removes the attribute the reader began but could not finish (its name or
-// value cut short), which would otherwise stand in the document with a made-up value.
-void drop_unfinished_attribute(pugi::xml_document& doc, const pugi::xml_parse_result& result);
+// After a failed parse: removes what the reader began but could not finish, which would otherwise
+// stand in the document as if read: an attribute whose name or value is cut short (it would have
+// a made-up value), and an empty element whose start tag is cut short (its name may be too).
+void drop_unfinished(pugi::xml_document& doc, const pugi::xml_parse_result& result);
 
 } // namespace tovak::popcap::xml

@@ -368,7 +368,7 @@ bool Document::load(const std::string& path)
         if (recoded && offset <= bytes.size())
             offset = narrow(widen(bytes.substr(0, offset)), code_page_1251).size();
         keep_damaged_file(path, original, offset, result.description());
-        drop_unfinished_attribute(doc, result);
+        drop_unfinished(doc, result);
     }
     for (pugi::xml_node e : doc.children())
         if (e.type() == pugi::node_element)

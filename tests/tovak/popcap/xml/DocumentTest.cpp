@@ -210,6 +210,15 @@ TEST(XmlDocument, DamagedFileIsReportedAndKept)
         EXPECT_NE(b->find_attribute("x"), nullptr) << cut;
         EXPECT_EQ(b->attributes().size(), 1u) << cut;
     }
+    // So is an element whose start tag is cut short with nothing in it; one with whole attributes
+    // stays.
+    write_file(dir.file("cut.xml"), "<a><b x=\"1\"/><opti");
+    ASSERT_TRUE(doc.load(dir.file("cut.xml")));
+    EXPECT_EQ(doc.find("a")->children().size(), 1u);
+    write_file(dir.file("cut.xml"), "<a><b x=\"1\"/><c y=\"2\"");
+    ASSERT_TRUE(doc.load(dir.file("cut.xml")));
+    ASSERT_NE(doc.find("a/c"), nullptr);
+    EXPECT_NE(doc.find("a/c")->find_attribute("y"), nullptr);
 
     // A sound file, and one without any element (as saving an empty document writes), is no damage.
     Document empty;

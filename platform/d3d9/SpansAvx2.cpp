@@ -29,10 +29,14 @@ inline __m256i tail_mask(int32_t n)
 
 inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline __m256i load_n(const uint32_t* p, __m256i m) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m); }
+inline __m256i load_n(const uint32_t* p, __m256i m)
+{
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m);
+}
 inline void store_n(uint32_t* p, __m256i m, __m256i v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
 
-template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
+template <Mode M>
+inline __m256i blend_half(__m256i s, __m256i d)
 {
     const __m256i k255 = _mm256_set1_epi16(255);
     const __m256i a = alpha_words(s);
@@ -51,7 +55,8 @@ template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
     }
 }
 
-template <Mode M> inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
+template <Mode M>
+inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = blend_half<M>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
@@ -61,8 +66,8 @@ template <Mode M> inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 
 // Spans of eight or more end with one block that overlaps the one before it; that block is worked
 // out first, from the target as it was, so that out may equal dst.
-template <class Block> inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
-                                                  Block block)
+template <class Block>
+inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, Block block)
 {
     if (n < 8) {
         const __m256i t = tail_mask(n);
@@ -210,7 +215,10 @@ inline __m256i bilinear8_dd(const int* base, __m256i u, __m256i v, __m256i vw, _
 }
 
 // Two adjacent texels (64 bits) at texel index i.
-inline __m128i load_pair(const uint32_t* tx, int32_t i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tx + i)); }
+inline __m128i load_pair(const uint32_t* tx, int32_t i)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tx + i));
+}
 
 inline __m128i load_pairs(const uint32_t* tx, int32_t i, int32_t j)
 {
@@ -238,7 +246,8 @@ inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i
     _mm256_store_si256(reinterpret_cast<__m256i*>(i1), _mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1));
     // Pairs of pixels {0, 1, 4, 5} and {2, 3, 6, 7}, so that the even and odd halves come out in order.
     auto gather = [tx](const int32_t* i, int a, int b, int c, int d) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]), 1);
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]),
+                                       1);
     };
     const __m256i p0a = gather(i0, 0, 1, 4, 5), p0b = gather(i0, 2, 3, 6, 7);
     const __m256i p1a = gather(i1, 0, 1, 4, 5), p1b = gather(i1, 2, 3, 6, 7);
@@ -291,8 +300,8 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
 }
 
 // Clamped samples at u0 + i du, v0 + i dv; lanes past the end repeat the last coordinates.
-void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
-                        int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n)
+void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t u0,
+                        int32_t du, int32_t v0, int32_t dv, int32_t n)
 {
     const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
@@ -322,8 +331,8 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
     }
 }
 
-void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
-                   const int32_t* u, const int32_t* v, int32_t n, int32_t wrap)
+void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m, const int32_t* u,
+                   const int32_t* v, int32_t n, int32_t wrap)
 {
     const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
@@ -359,15 +368,14 @@ inline __m256i lerp8(__m256i c0, __m256i c1, __m256i f32)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-    const __m256i lo = lerp_16(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero),
-                               _mm256_unpacklo_epi32(fw, fw));
-    const __m256i hi = lerp_16(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero),
-                               _mm256_unpackhi_epi32(fw, fw));
+    const __m256i lo =
+        lerp_16(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), _mm256_unpacklo_epi32(fw, fw));
+    const __m256i hi =
+        lerp_16(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), _mm256_unpackhi_epi32(fw, fw));
     return _mm256_packus_epi16(lo, hi);
 }
 
-void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du,
-                           int32_t n)
+void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du, int32_t n)
 {
     if (w < 2) {
         bilinear_row_mix_row(out, row, w, m, u0, du, n);
@@ -383,12 +391,12 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
         const int32_t first = u0 + i * du;
         // Lanes past the end repeat the last coordinate, so every read stays inside the row.
         const __m256i uu =
-            i + 8 <= n ? _mm256_add_epi32(_mm256_set1_epi32(first), steps)
-                       : _mm256_add_epi32(_mm256_set1_epi32(u0),
-                                          _mm256_mullo_epi32(
-                                              _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes),
-                                                               _mm256_set1_epi32(n - 1)),
-                                              vdu));
+            i + 8 <= n
+                ? _mm256_add_epi32(_mm256_set1_epi32(first), steps)
+                : _mm256_add_epi32(_mm256_set1_epi32(u0),
+                                   _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes),
+                                                                       _mm256_set1_epi32(n - 1)),
+                                                      vdu));
         const __m256i t = _mm256_sub_epi32(uu, _mm256_set1_epi32(32768));
         const __m256i x0 = _mm256_srai_epi32(t, 16);
         __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
@@ -396,8 +404,8 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
         const __m256i idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(xf));
         __m256i c0, c1;
         if (xf >= 0 && xf + 9 <= w &&
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)),
-                                                 _mm256_cmpgt_epi32(zero, idx))) == 0) {
+            _mm256_movemask_epi8(
+                _mm256_or_si256(_mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)), _mm256_cmpgt_epi32(zero, idx))) == 0) {
             // All texels within a window of nine: two loads and permutes.
             c0 = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
             c1 = _mm256_permutevar8x32_epi32(load8(row + xf + 1), idx);
@@ -406,8 +414,7 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
             fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, x0), fx);
             fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x0, last));
             alignas(32) int32_t p[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(p),
-                               _mm256_min_epi32(_mm256_max_epi32(x0, zero), last));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_min_epi32(_mm256_max_epi32(x0, zero), last));
             const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, p[0], p[1])),
                                                       load_pairs(row, p[4], p[5]), 1);
             const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, p[2], p[3])),

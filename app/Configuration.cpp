@@ -4,6 +4,7 @@
 
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
 #include "tovak/StandardErrors.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/xml/DamagedFile.h"
@@ -331,6 +332,7 @@ bool Configuration::load(const std::string& file_name)
         if (recoded && offset <= bytes.size())
             offset = recode(bytes.substr(0, offset), code_page_utf8, code_page_1251).size();
         xml::keep_damaged_file(file_name, original, mark + offset, result.description());
+        xml::drop_unfinished(doc, result);
     }
     collect(doc, attributes_);
     return true;
@@ -363,7 +365,7 @@ bool Configuration::save(const std::string& file_name) const
     text = recode(text, code_page_utf8, code_page_1251);
 
     // Written beside the file and renamed over it, so a failed write leaves the old file.
-    return tovak::write_file_atomically(file_name, [&](const std::string& temp) {
+    const bool saved = tovak::write_file_atomically(file_name, [&](const std::string& temp) {
         File f;
         if (!f.open(temp, file_write | file_create | file_binary))
             return false;
@@ -371,6 +373,11 @@ bool Configuration::save(const std::string& file_name) const
         ok = f.flush() && ok;
         return f.close() && ok;
     });
+    // The settings of this run are lost with it: the log says so, whoever saved.
+    if (!saved)
+        if (auto s = logs::error().stream())
+            s << "Cannot save the configuration file " << file_name << std::endl;
+    return saved;
 }
 
 Configuration& application_configuration()

@@ -14,6 +14,7 @@
 
 #include "win32/Registry.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,7 +90,11 @@ std::string read_last_player(const ConfigurationState& state)
         std::string path;
         in.read_string(path);
         return path;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Only the choice of the player's file is lost: the shared one is taken and the record
+        // written anew.
+        if (auto s = logs::error().stream())
+            s << "Cannot read " << file << " (" << e.what() << "); the shared player file is used" << std::endl;
         return shared_player_config_file(state);
     }
 }
@@ -176,9 +181,24 @@ bool restore_window_position(const std::string& key, int width, int height, int&
         return false;
     if (text.size() > 255)
         text.resize(255);
+    // "<left>; <top>": a number, one separating character, a number; a number out of range is no
+    // position at all.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto number = [&](int& out) {
+        while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+            ++p;
+        if (p < end && *p == '+' && p + 1 < end && *(p + 1) != '-')
+            ++p;
+        const std::from_chars_result r = std::from_chars(p, end, out);
+        p = r.ptr;
+        return r.ec == std::errc{};
+    };
     int px = 0, py = 0;
-    char sep = 0;
-    if (std::sscanf(text.c_str(), " %d%c%d", &px, &sep, &py) != 3)
+    if (!number(px) || p == end)
+        return false;
+    ++p; // the separator
+    if (!number(py))
         return false;
     if (!(px < 5000 && py < 2500 && px + width > 0 && py + height > 0))
         return false;

@@ -37,12 +37,15 @@ std::string product_version_text() { return version_text() + "(" + build_text() 
 
 bool find_version_block(std::string_view image, std::string& version, std::string& build)
 {
-    for (size_t at = image.find(version_begin_marker); at != std::string_view::npos;
-         at = image.find(version_begin_marker, at + 1)) {
+    // The markers are taken from the record itself: a second copy of them among the program's
+    // constants would be the first one a release tool meets.
+    const std::string_view begin_marker(g_version_record.begin_marker, sizeof g_version_record.begin_marker);
+    const std::string_view end_marker(g_version_record.end_marker, sizeof g_version_record.end_marker);
+    for (size_t at = image.find(begin_marker); at != std::string_view::npos; at = image.find(begin_marker, at + 1)) {
         if (image.size() - at < version_block_size)
             return false;
         const std::string_view block = image.substr(at, version_block_size);
-        if (block.substr(end_marker_offset) != version_end_marker)
+        if (block.substr(end_marker_offset) != end_marker)
             continue;
         version = field_text(block.data() + version_field_offset, version_field_size);
         build = field_text(block.data() + build_field_offset, build_field_size);

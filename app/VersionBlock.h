@@ -1,7 +1,8 @@
 #pragma once
 // The program's version record: 160 bytes in its initialised data that build tools find by their
-// markers and patch. The program never reads the markers; it reads the two text fields, each up
-// to its first NUL and never past its own width.
+// markers and patch. The program reads the two text fields, each up to its first NUL and never
+// past its own width; the markers stand in the executable only here (the block finder searches
+// with the record's own), so a tool's first match is the block.
 //
 //   offset  size  content
 //        0    32  "brandelore_version_marker_begin" and one NUL
@@ -18,8 +19,6 @@ inline constexpr size_t version_block_size = 160;
 inline constexpr size_t version_field_offset = 32, version_field_size = 32;
 inline constexpr size_t build_field_offset = 64, build_field_size = 64;
 inline constexpr size_t end_marker_offset = 128;
-inline constexpr std::string_view version_begin_marker{"brandelore_version_marker_begin\0", 32};
-inline constexpr std::string_view version_end_marker{"brandelore_version_marker_end__\0", 32};
 
 std::string version_text(); // the version field of this program's block
 std::string build_text();   // the build field

@@ -57,9 +57,9 @@ LIBRARY_HEADERS = re.compile(
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 DIRECT_CALLS = [
-    (re.compile(r"(?<![\w.>:])(?:std::)?fopen\s*\("), "fopen"),
-    (re.compile(r"(?<![\w.>:])(?:std::)?w?ifstream\b"), "std::ifstream"),
-    (re.compile(r"(?<![\w.>:])(?:std::)?s?rand\s*\(\s*[^)\s]*\s*\)"), "rand"),
+    (re.compile(r"(?<![\w.>:])(?:std::|::)?fopen\s*\("), "fopen"),
+    (re.compile(r"(?<![\w.>:])(?:std::|::)?w?ifstream\b"), "std::ifstream"),
+    (re.compile(r"(?<![\w.>:])(?:std::|::)?s?rand\s*\(\s*[^)\s]*\s*\)"), "rand"),
     (re.compile(r"(?<![\w.>:])(?:std::|::)?time\s*\(\s*(?:nullptr|NULL|0|&)"), "time"),
 ]
 

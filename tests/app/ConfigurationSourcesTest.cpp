@@ -91,6 +91,32 @@ TEST(ConfigurationSources, FirstStart)
     EXPECT_EQ(read_file(player), saved);
 }
 
+TEST(ConfigurationSources, DamagedLastPlayerFileIsNamedInTheLog)
+{
+    testsupport::TempDir dir;
+    FakeInstall install(dir);
+    const std::string product = dir.file("home/Brandelore/Velmora/brandelore/");
+    for (const std::string& damaged :
+         {std::string("garbage"), std::string("tovak::io::Stream\x02\0\0\0\x45\0\0\0/tmp", 29)}) {
+        write_file(product + "last_user_confg.dat", damaged);
+        ConfigurationState state;
+        state.company = "Brandelore";
+        state.product = "Velmora";
+        const std::string log = testsupport::log_of([&] {
+            load_application_configuration(state);
+            // The shared player file takes its place, and the record is written anew.
+            if (state.player_file != product + "config/config_user.cfg.xml")
+                throw std::runtime_error("another player file");
+        });
+        EXPECT_NE(log.find("Cannot read " + product + "last_user_confg.dat"), std::string::npos) << log;
+        EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+        tovak::io::IFStream in(product + "last_user_confg.dat", tovak::file_read, 13);
+        std::string path;
+        in.read_string(path);
+        EXPECT_EQ(path, product + "config/config_user.cfg.xml");
+    }
+}
+
 TEST(ConfigurationSources, PublisherLanguageAndApplicationFile)
 {
     testsupport::TempDir dir;
@@ -126,6 +152,13 @@ TEST(ConfigurationSources, WindowPosition)
     EXPECT_EQ(y, 50);
     ASSERT_TRUE(restore_window_position(narrow, 1024, 768, x, y));
     EXPECT_EQ(x, 7);
-    win32::reg_write_string(wide, "", "6000; 10");
-    EXPECT_FALSE(restore_window_position(wide, 1280, 768, x, y));
+    // Off the desktop, or beyond the range of a coordinate (which must not wrap to a small one).
+    for (const char* text : {"6000; 10", "4294967396; 50", "100; -4294967246", "99999999999999999999999; 5", "7;"}) {
+        win32::reg_write_string(wide, "", text);
+        EXPECT_FALSE(restore_window_position(wide, 1280, 768, x, y)) << text << " read as " << x << ", " << y;
+    }
+    win32::reg_write_string(wide, "", " -20;+30");
+    ASSERT_TRUE(restore_window_position(wide, 1280, 768, x, y));
+    EXPECT_EQ(x, -20);
+    EXPECT_EQ(y, 30);
 }

@@ -126,7 +126,13 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
     Configuration c;
     c.set_int("a/@b", 1);
     testsupport::write_file(dir.file("blocker"), "");
-    EXPECT_FALSE(c.save(dir.file("blocker/config.xml"))); // the folder cannot be made
+    const std::string log = testsupport::log_of([&] {
+        if (c.save(dir.file("blocker/config.xml"))) // the folder cannot be made
+            throw std::runtime_error("saved");
+    });
+    EXPECT_NE(log.find("Cannot save the configuration file " + dir.file("blocker/config.xml")), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
     c.set_read_only(true);
     EXPECT_TRUE(c.save(dir.file("ro.xml")));
     EXPECT_FALSE(testsupport::exists(dir.file("ro.xml")));
@@ -228,6 +234,17 @@ TEST(Configuration, DamagedFileIsReportedAndKept)
     EXPECT_NE(log.find(" error description: "), std::string::npos) << log;
     EXPECT_EQ(read_file(file + ".bad"), damaged);
     EXPECT_NE(read_file(file).find("dt=\"0.5\""), std::string::npos);
+
+    // A setting cut short is not read (and so not saved) with a made-up empty value: its
+    // default stays in force.
+    for (const char* cut : {"<root><options sfx=\"75\" full_screen=\"tr", "<root><options sfx=\"75\" full_scr"}) {
+        write_file(dir.file("cut.xml"), cut);
+        Configuration c;
+        ASSERT_TRUE(c.load(dir.file("cut.xml"))) << cut;
+        EXPECT_EQ(c.get_int("options/@sfx", 0), 75) << cut;
+        EXPECT_FALSE(c.exists("options/@full_screen")) << cut;
+        EXPECT_FALSE(c.exists("options/@full_scr")) << cut;
+    }
 
     // Sound files, and an empty one, are no damage.
     write_file(dir.file("empty.xml"), "");

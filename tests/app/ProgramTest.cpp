@@ -101,6 +101,11 @@ TEST(Program, VersionBlockIsInTheExecutableAndPatchable)
     const size_t at = image.find(block);
     ASSERT_NE(at, std::string::npos) << "no version block with the markers and layout in the executable";
     EXPECT_EQ(image.find(block, at + 1), std::string::npos) << "one block only";
+    // A release tool takes the first begin marker it meets: no other copy of it may stand before
+    // (or after) the block.
+    const std::string begin_marker("brandelore_version_marker_begin\0", 32);
+    EXPECT_EQ(image.find(begin_marker), at) << "a begin marker outside the block";
+    EXPECT_EQ(image.find(begin_marker, at + 1), std::string::npos) << "a begin marker outside the block";
     std::string version, build;
     ASSERT_TRUE(tovak::popcap::find_version_block(image, version, build));
     EXPECT_EQ(version, "1.000");

@@ -47,7 +47,11 @@ FILES = {
         "double later = clock.time(0) + self->rand() + tovak::rand();\n"
         "double time() const;\n"
         "int big = 1'000'000; wchar_t quote = L'\"'; FILE* g = fopen(\"b\", \"r\");\n"
-        "std::ofstream out(name);\n"),
+        "std::ofstream out(name);\n"
+        'FILE* h = ::fopen("c", "r");\n'
+        "int q = ::rand();\n"
+        "void seed() { ::srand(2); }\n"
+        "std::FILE* n = ns::fopen(\"d\") + Pak::rand();\n"),
     "lib/nested/Nested.h": "",
     "lib/Private_local.h": "",
     "lib/UsesPrivate.cpp": '#include "lib/Private_local.h"\n',
@@ -78,6 +82,9 @@ EXPECTED = [
     "lib/Calls.cpp:3: direct rand",
     "lib/Calls.cpp:4: direct time",
     "lib/Calls.cpp:11: direct fopen",
+    "lib/Calls.cpp:13: direct fopen",
+    "lib/Calls.cpp:14: direct rand",
+    "lib/Calls.cpp:15: direct rand",
     "upper/Calls.cpp:1: direct rand",
     "upper/UsesPrivate.cpp:1: includes lib/Private_local.h, a private header of lib/",
     "tests/nowhere/: mirrors no source folder",

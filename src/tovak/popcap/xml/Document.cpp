@@ -359,6 +359,7 @@ bool Document::load(const std::string& path)
         if (recoded && offset <= bytes.size())
             offset = narrow(widen(bytes.substr(0, offset)), code_page_1251).size();
         keep_damaged_file(path, original, offset, result.description());
+        drop_unfinished(doc, result);
     }
     for (pugi::xml_node e : doc.children())
         if (e.type() == pugi::node_element)
@@ -384,13 +385,17 @@ std::string Document::to_bytes() const
 bool Document::save(const std::string& path) const
 {
     create_parent_folders(path);
-    File f;
-    if (!f.open(path, file_write | file_create | file_binary))
-        return false;
     const std::string bytes = to_bytes();
-    f.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    f.close();
-    return true;
+    // Written beside the file and renamed over it, so a failed or interrupted write leaves the old
+    // file as it was.
+    return write_file_atomically(path, [&](const std::string& temp) {
+        File f;
+        if (!f.open(temp, file_write | file_create | file_binary))
+            return false;
+        bool ok = f.write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+        ok = f.flush() && ok;
+        return f.close() && ok;
+    });
 }
 
 Node::Ptr Document::find(const std::string& path) const

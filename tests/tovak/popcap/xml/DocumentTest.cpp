@@ -2,6 +2,8 @@
 
 #include "tovak/popcap/xml/Document.h"
 
+#include "win32/FileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -219,11 +221,47 @@ TEST(XmlDocument, DamagedFileIsReportedAndKept)
     EXPECT_NE(doc.find("a/b"), nullptr);
     EXPECT_EQ(read_file(dir.file("t.xml.bad")), "<a><b x=\"1\"/><c");
 
+    // An attribute cut short (in its value or its name) was not read: it is not kept with a made-up
+    // value that a save would then write as if it were the player's.
+    for (const char* cut : {"<a><b x=\"1\" full_screen=\"tr", "<a><b x=\"1\" full_scr", "<a><b x=\"1\" y=2/></a>"}) {
+        write_file(dir.file("cut.xml"), cut);
+        ASSERT_TRUE(doc.load(dir.file("cut.xml"))) << cut;
+        const Node::Ptr b = doc.find("a/b");
+        ASSERT_NE(b, nullptr) << cut;
+        EXPECT_NE(b->find_attribute("x"), nullptr) << cut;
+        EXPECT_EQ(b->attributes().size(), 1u) << cut;
+    }
+    // So is an element whose start tag is cut short with nothing in it; one with whole attributes
+    // stays.
+    write_file(dir.file("cut.xml"), "<a><b x=\"1\"/><opti");
+    ASSERT_TRUE(doc.load(dir.file("cut.xml")));
+    EXPECT_EQ(doc.find("a")->children().size(), 1u);
+    write_file(dir.file("cut.xml"), "<a><b x=\"1\"/><c y=\"2\"");
+    ASSERT_TRUE(doc.load(dir.file("cut.xml")));
+    ASSERT_NE(doc.find("a/c"), nullptr);
+    EXPECT_NE(doc.find("a/c")->find_attribute("y"), nullptr);
+
     // A sound file, and one without any element (as saving an empty document writes), is no damage.
     Document empty;
     ASSERT_TRUE(empty.save(dir.file("empty.xml")));
     ASSERT_TRUE(doc.load(dir.file("empty.xml")));
     EXPECT_FALSE(testsupport::exists(dir.file("empty.xml.bad")));
+}
+
+TEST(XmlDocument, FailedSaveSaysSoAndLeavesTheOldFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("publisher/app.xml");
+    write_file(file, "<app language=\"de\"/>");
+    Document doc;
+    doc.create("app");
+    win32::create_folder(file + ".tmp"); // the file beside it cannot be made
+    EXPECT_FALSE(doc.save(file));
+    EXPECT_EQ(read_file(file), "<app language=\"de\"/>");
+    win32::remove_folder(file + ".tmp");
+    EXPECT_TRUE(doc.save(file));
+    EXPECT_FALSE(testsupport::exists(file + ".tmp"));
+    EXPECT_NE(read_file(file).find("<app"), std::string::npos);
 }
 
 TEST(XmlDocument, PathsAndAttributeOrder)

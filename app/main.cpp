@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 
 #include "sexy/CommandLine.h"
+#include "sexy/WindowDriver.h"
 
 #include <iostream>
 
@@ -12,7 +13,9 @@ int main(int argc, char** argv)
     case Sexy::CommandLineResult::Error: return 2;
     case Sexy::CommandLineResult::Run: break;
     }
-    const int result = tovak::popcap::run_application();
+    int result = tovak::popcap::run_application();
+    if (result == 0 && Sexy::FrameDumpFailed())
+        result = 1; // the frames asked for were not written
     if (tovak::popcap::is_survey_enabled())
         tovak::popcap::open_survey_url();
     return result;

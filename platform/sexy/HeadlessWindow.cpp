@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 
@@ -17,6 +19,13 @@ std::mutex g_display_mutex;
 Rect g_desktop(0, 0, 1920, 1080);
 Rect g_work_area(0, 0, 1920, 1080);
 
+std::atomic<bool> g_frame_dump_failed{false};
+
+// A termination request (SIGTERM, SIGINT) while a headless driver is open becomes a close event, as
+// the SDL backend turns it into its quit event, so that the program shuts down and saves.
+volatile std::sig_atomic_t g_terminate_requested = 0;
+void on_terminate(int) { g_terminate_requested = 1; }
+
 struct Headless {
     std::string dump_folder;
     Rect desktop;
@@ -25,14 +34,38 @@ struct Headless {
     Rect outer;
     int frames = 0;
     bool dump_failed = false;
+    bool close_pending = false; // a failed frame dump ends the run
+    struct sigaction previous_term {};
+    struct sigaction previous_int {};
 };
 
 Headless& state(WindowDriver& d) { return *static_cast<Headless*>(d.self); }
 
 void close(WindowDriver& d)
 {
-    delete static_cast<Headless*>(d.self);
+    auto* h = static_cast<Headless*>(d.self);
+    ::sigaction(SIGTERM, &h->previous_term, nullptr);
+    ::sigaction(SIGINT, &h->previous_int, nullptr);
+    delete h;
     d.self = nullptr;
+}
+
+bool poll_event(WindowDriver& d, WindowEvent& out)
+{
+    Headless& h = state(d);
+    if (g_terminate_requested) {
+        g_terminate_requested = 0;
+        out = WindowEvent();
+        out.type = WindowEvent::Close;
+        return true;
+    }
+    if (h.close_pending) {
+        h.close_pending = false;
+        out = WindowEvent();
+        out.type = WindowEvent::Close;
+        return true;
+    }
+    return false;
 }
 
 bool create_window(WindowDriver& d, const WindowSpec& spec)
@@ -60,6 +93,8 @@ void present(WindowDriver& d, const uint32_t* pixels, int width, int height, int
         if (!pixels::write_png_argb(h.dump_folder + name, pixels, width, height, pitch, options)) {
             std::fprintf(stderr, "headless window: cannot write frames to %s\n", h.dump_folder.c_str());
             h.dump_failed = true;
+            h.close_pending = true;
+            g_frame_dump_failed = true;
         }
     }
     ++h.frames;
@@ -113,8 +148,15 @@ bool OpenHeadlessWindowDriver(WindowDriver& d, const WindowDriverOptions& option
         h->desktop = g_desktop;
         h->work_area = g_work_area;
     }
+    struct sigaction term {};
+    term.sa_handler = on_terminate;
+    sigemptyset(&term.sa_mask);
+    g_terminate_requested = 0;
+    ::sigaction(SIGTERM, &term, &h->previous_term);
+    ::sigaction(SIGINT, &term, &h->previous_int);
     d.self = h;
     d.close = close;
+    d.poll_event = poll_event;
     d.create_window = create_window;
     d.destroy_window = destroy_window;
     d.present = present;
@@ -132,6 +174,8 @@ void SetHeadlessDisplay(const Rect& desktop, const Rect& workArea)
     g_desktop = desktop;
     g_work_area = workArea;
 }
+
+bool FrameDumpFailed() { return g_frame_dump_failed; }
 
 int HeadlessFramesPresented(const WindowDriver& driver)
 {

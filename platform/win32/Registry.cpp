@@ -185,12 +185,20 @@ Key& key_of(Hive& hive, const std::string& path)
     return *found;
 }
 
-Hive load(const std::string& path)
+// The file's keys; `damaged` (when asked) tells whether a line could not be read, and `bytes` gets
+// the file as it is, so that a write can keep it before replacing it.
+Hive load(const std::string& path, bool* damaged = nullptr, std::string* bytes = nullptr)
 {
     Hive hive;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream whole;
+    whole << file.rdbuf();
+    if (bytes)
+        *bytes = whole.str();
+    std::istringstream in(whole.str());
     std::string line;
     Key* current = nullptr;
+    bool unreadable = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -199,14 +207,18 @@ Hive load(const std::string& path)
         if (line[0] == '[') {
             size_t end = line.rfind(']');
             current = nullptr;
-            if (end == std::string::npos)
+            if (end == std::string::npos) {
+                unreadable = true;
                 continue;
+            }
             current = &key_of(hive, normal_key(line.substr(1, end - 1)));
             continue;
         }
         Value v;
-        if (!current || !parse_value(line, v))
+        if (!current || !parse_value(line, v)) {
+            unreadable = true;
             continue;
+        }
         bool replaced = false;
         for (Value& old : current->values)
             if (same_name(old.name, v.name)) {
@@ -216,6 +228,8 @@ Hive load(const std::string& path)
         if (!replaced)
             current->values.push_back(v);
     }
+    if (damaged)
+        *damaged = unreadable;
     return hive;
 }
 
@@ -291,7 +305,12 @@ bool write(const std::string& key, const Value& value)
     std::string path = file_locked();
     if (path.empty())
         return false;
-    Hive hive = load(path);
+    bool damaged = false;
+    std::string bytes;
+    Hive hive = load(path, &damaged, &bytes);
+    // Lines that could not be read are not written back: the file as it was is kept beside it.
+    if (damaged && !write_file_atomically(path + ".bad", bytes))
+        return false;
     Key* target = &key_of(hive, normal_key(key));
     bool replaced = false;
     for (Value& v : target->values)

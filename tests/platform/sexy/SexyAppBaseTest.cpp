@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <vector>
 
@@ -378,6 +379,36 @@ TEST(WindowDriver, HeadlessIsLastAndAlwaysOpens)
     h->set_title(*h, "x");
     h->set_cursor(*h, 1);
     EXPECT_TRUE(h->has_focus(*h));
+}
+
+TEST(WindowDriver, HeadlessEndsTheRunWhenFramesCannotBeWrittenOrTheProcessIsAskedToStop)
+{
+    testsupport::TempDir dir;
+    {
+        std::ofstream(dir.file("plain-file")) << "x";
+    }
+    WindowDriverOptions options;
+    options.dump_folder = dir.file("plain-file/frames"); // below a file: nothing can be written there
+    WindowDriverPtr h = OpenWindowDriver("headless", options);
+    ASSERT_NE(h, nullptr);
+    WindowSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    ASSERT_TRUE(h->create_window(*h, spec));
+    WindowEvent e;
+    EXPECT_FALSE(h->poll_event(*h, e));
+    std::vector<uint32_t> frame(8, 0xFF000000u);
+    h->present(*h, frame.data(), 4, 2, 4, 0, 0);
+    ASSERT_TRUE(h->poll_event(*h, e));
+    EXPECT_EQ(e.type, WindowEvent::Close);
+    EXPECT_FALSE(h->poll_event(*h, e)); // once
+    EXPECT_TRUE(FrameDumpFailed());
+
+    // A termination request becomes one close event instead of ending the process on the spot.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(h->poll_event(*h, e));
+    EXPECT_EQ(e.type, WindowEvent::Close);
+    EXPECT_FALSE(h->poll_event(*h, e));
 }
 
 TEST(WindowDriver, SdlMakesWindowsInBothModesOnTheDummyDisplay)

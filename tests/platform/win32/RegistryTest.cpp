@@ -110,6 +110,23 @@ TEST_F(RegistryTest, TruncatedFileReadsWhatIsWhole)
     }
 }
 
+TEST_F(RegistryTest, UnreadableLinesAreKeptBesideTheFileWhenItIsRewritten)
+{
+    const std::string before = "[Software\\A]\n\"Width\"=dword:0000050G\n@=\"a\\q\"\n\"Keep\"=\"yes\"\n";
+    testsupport::write_file(file(), before);
+    ASSERT_TRUE(win32::reg_write_string("Software\\A", "", "1; 2"));
+    EXPECT_EQ(testsupport::read_file(file() + ".bad"), before);
+    std::string keep, pos;
+    EXPECT_TRUE(win32::reg_read_string("Software\\A", "Keep", keep));
+    EXPECT_EQ(keep, "yes");
+    EXPECT_TRUE(win32::reg_read_string("Software\\A", "", pos));
+    EXPECT_EQ(pos, "1; 2");
+    // A file that reads whole is replaced without a copy.
+    ASSERT_EQ(std::remove((file() + ".bad").c_str()), 0);
+    ASSERT_TRUE(win32::reg_write_string("Software\\A", "", "3; 4"));
+    EXPECT_FALSE(testsupport::exists(file() + ".bad"));
+}
+
 TEST_F(RegistryTest, FailedWriteLeavesThePreviousFile)
 {
     ASSERT_TRUE(win32::reg_write_string(kWide, "", "1; 2"));

@@ -1778,10 +1778,11 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
 
 namespace {
 
-// Linear stretches row by row: each destination row is the mix of two source rows' horizontal
-// mixes, and each source row is mixed once for the destination rows that sample it. The bytes
-// of the general sampler: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy) at the same coordinates.
-// Alpha forced by an X8 target is forced on the texels first; a mix of opaque texels stays opaque.
+// Linear stretches row by row (the kernels' stretch_linear): each destination row is the mix of
+// two source rows' horizontal mixes, and each source row is mixed once for the destination rows
+// that sample it. The bytes of the general sampler: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy)
+// at the same coordinates. Alpha forced by an X8 target is forced on the texels first; a mix of
+// opaque texels stays opaque. Targets of other formats get the rows encoded from a whole buffer.
 void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr, int32_t du, int32_t dv)
 {
     const RasterKernels& k = raster_kernels();
@@ -1789,36 +1790,19 @@ void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr
     uint32_t store_or = 0;
     const bool direct = is_direct_argb(dst.format, &store_or);
     const uint32_t m = sub.or_mask | store_or;
-    std::unique_ptr<uint32_t[]> mem(new uint32_t[size_t(dw) * 3]);
-    uint32_t* mix[2] = {mem.get(), mem.get() + dw};
-    uint32_t* line = mem.get() + 2 * size_t(dw);
-    int32_t mixed_row[2] = {-1, -1};
-    // The mix of source row y, keeping the buffer that holds row `keep`.
-    auto mixed = [&](int32_t y, int32_t keep) -> const uint32_t* {
-        for (int i = 0; i < 2; ++i)
-            if (mixed_row[i] == y)
-                return mix[i];
-        const int i = mixed_row[0] == keep ? 1 : 0;
-        k.bilinear_row_mix(mix[i], sub.texels + size_t(y) * size_t(sub.pitch), sub.width, m, du / 2, du, dw);
-        mixed_row[i] = y;
-        return mix[i];
-    };
+    std::unique_ptr<uint32_t[]> scratch(new uint32_t[size_t(stretch_scratch(dw))]);
     const int32_t bytes = format_bytes(dst.format);
-    for (int32_t y = 0; y < dh; ++y) {
-        const int32_t t = dv / 2 + dv * y - 32768;
-        const int32_t y0 = std::clamp(t >> 16, 0, sub.height - 1);
-        const int32_t y1 = std::clamp((t >> 16) + 1, 0, sub.height - 1);
-        const uint32_t fy = uint32_t(t >> 8) & 255;
-        uint8_t* row = dst.bits + size_t(dr.top + y) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
-        uint32_t* out = direct ? reinterpret_cast<uint32_t*>(row) : line;
-        const uint32_t* a = mixed(y0, -1);
-        if (fy == 0 || y1 == y0)
-            std::memcpy(out, a, size_t(dw) * 4);
-        else
-            k.lerp_spans(out, a, mixed(y1, y0), fy, dw);
-        if (!direct)
-            encode_row(dst.format, line, row, dw);
+    uint8_t* first = dst.bits + size_t(dr.top) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
+    if (direct) {
+        k.stretch_linear(reinterpret_cast<uint32_t*>(first), dst.pitch / 4, dw, dh, sub.texels, sub.pitch, sub.width,
+                         sub.height, m, du, dv, scratch.get());
+        return;
     }
+    std::unique_ptr<uint32_t[]> lines(new uint32_t[size_t(dw) * size_t(dh)]);
+    k.stretch_linear(lines.get(), dw, dw, dh, sub.texels, sub.pitch, sub.width, sub.height, m, du, dv,
+                     scratch.get());
+    for (int32_t y = 0; y < dh; ++y)
+        encode_row(dst.format, lines.get() + size_t(y) * size_t(dw), first + size_t(y) * size_t(dst.pitch), dw);
 }
 
 } // namespace

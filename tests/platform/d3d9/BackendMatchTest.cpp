@@ -243,6 +243,27 @@ const KernelCase kernel_cases[] = {
          }
          return all;
      }},
+    {"whole linear stretches, magnified, minified and of one column",
+     [](const RasterKernels& k) {
+         Rng rng(37);
+         Px all;
+         const struct {
+             int32_t w, h, dw, dh;
+         } sizes[] = {{1, 5, 9, 11}, {2, 3, 17, 4}, {40, 24, 61, 37}, {128, 77, 50, 30}, {300, 8, 1000, 19}};
+         for (const auto& z : sizes) {
+             const int32_t pitch = z.w + 3, out_pitch = z.dw + 5;
+             const Px src = pixels(rng, pitch * z.h);
+             const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
+             for (uint32_t m : {0u, 0xFF000000u}) {
+                 Px out(size_t(out_pitch) * z.dh, 0x5A5A5A5Au);
+                 std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
+                 k.stretch_linear(out.data(), out_pitch, z.dw, z.dh, src.data(), pitch, z.w, z.h, m, du, dv,
+                                  scratch.data());
+                 append(all, out);
+             }
+         }
+         return all;
+     }},
 };
 
 TEST(BackendMatchTest, KernelsWriteTheSameBytes)

@@ -32,6 +32,26 @@ inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cas
 inline __m256i load_n(const uint32_t* p, __m256i m) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m); }
 inline void store_n(uint32_t* p, __m256i m, __m256i v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
 
+// out = f(a, b) over a span in whole blocks of eight and a masked remainder.
+template <class F> inline void span_blocks(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n, F f)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, f(load8(a + i), load8(b + i)));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, f(load_n(a + i, t), load_n(b + i, t)));
+    }
+}
+
+// op on the two halves of eight pixels as 16-bit channels, packed back to bytes.
+template <class Op> inline __m256i per_half(__m256i x, __m256i y, Op op)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(op(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)),
+                               op(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
+}
+
 template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
 {
     const __m256i k255 = _mm256_set1_epi16(255);
@@ -53,10 +73,7 @@ template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
 
 template <Mode M> inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = blend_half<M>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-    const __m256i hi = blend_half<M>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
+    return _mm256_or_si256(per_half(s, d, &blend_half<M>), mask);
 }
 
 // Spans of eight or more end with one block that overlaps the one before it; that block is worked
@@ -98,14 +115,11 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
 void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
                                  uint32_t c)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
+    const __m256i k = _mm256_set1_epi32(int32_t(c));
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     auto tint = [&](__m256i s) {
-        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
-        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
-        return _mm256_packus_epi16(lo, hi);
+        return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
     };
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         // Transparent texels stay transparent after the product: the target is left as it is.
@@ -117,37 +131,17 @@ void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint3
 
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
-    auto mod = [&](__m256i s) {
-        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
-        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
-        return _mm256_packus_epi16(lo, hi);
-    };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, mod(load8(src + i)));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, mod(load_n(src + i, t)));
-    }
+    const __m256i k = _mm256_set1_epi32(int32_t(c));
+    span_blocks(out, src, src, n, [&](__m256i s, __m256i) {
+        return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
+    });
 }
 
 void modulate_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    auto mod = [&](__m256i x, __m256i y) {
-        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)));
-        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
-        return _mm256_packus_epi16(lo, hi);
-    };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, mod(load8(a + i), load8(b + i)));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, mod(load_n(a + i, t), load_n(b + i, t)));
-    }
+    span_blocks(out, a, b, n, [](__m256i x, __m256i y) {
+        return per_half(x, y, [](__m256i p, __m256i q) { return div255r_16(_mm256_mullo_epi16(p, q)); });
+    });
 }
 
 // (a (256 - f) + b f + 128) >> 8 = a + (((b - a) << 7) f + (1 << 14)) >> 15, the rounding multiply
@@ -443,20 +437,10 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
 
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i fw = _mm256_set1_epi16(int16_t(f));
-    auto mix = [&](__m256i x, __m256i y) {
-        const __m256i lo = lerp_16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), fw);
-        const __m256i hi = lerp_16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), fw);
-        return _mm256_packus_epi16(lo, hi);
-    };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, mix(load8(a + i), load8(b + i)));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, mix(load_n(a + i, t), load_n(b + i, t)));
-    }
+    span_blocks(out, a, b, n, [&](__m256i x, __m256i y) {
+        return per_half(x, y, [&](__m256i p, __m256i q) { return lerp_16(p, q, fw); });
+    });
 }
 
 // The stretch with the blocks' plans worked out once: every source row is mixed with the same plans.

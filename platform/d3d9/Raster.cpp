@@ -145,8 +145,10 @@ template <class Dist> void clip_poly(Vtx* poly, int32_t& n, Vtx* scratch, Dist d
 
 // ---- Attribute planes -------------------------------------------------------------------------
 
+// (No member initializers: a primitive's planes are set up for the stages and colours it uses,
+// without clearing the rest.)
 struct Plane {
-    double x0 = 0, y0 = 0, f0 = 0, dx = 0, dy = 0;
+    double x0, y0, f0, dx, dy;
     double at(double x, double y) const { return f0 + dx * (x - x0) + dy * (y - y0); }
     void scale(double k)
     {
@@ -168,6 +170,8 @@ struct PlaneBuilder {
         p.x0 = x0;
         p.y0 = y0;
         p.f0 = f0;
+        p.dx = 0;
+        p.dy = 0;
         if (det != 0) {
             p.dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
             p.dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
@@ -206,11 +210,23 @@ struct StageCfg {
 };
 
 // Per primitive: the chosen level and filter of a stage and its coordinate planes in texels.
+// (Set up by reset, for the stages in use.)
 struct StagePlanes {
-    const TexLevelView* level = nullptr;
-    bool linear = false;
+    const TexLevelView* level;
+    bool linear;
     Plane u, v; // texel units (times q under perspective)
-    int64_t du = 0, dv = 0; // 16.16 steps along x (affine planes)
+    int64_t du, dv; // 16.16 steps along x (affine planes)
+
+    void reset()
+    {
+        level = nullptr;
+        linear = false;
+        du = dv = 0;
+        ux_ = INT32_MIN;
+        vy_ = INT32_MIN;
+        uy_ = vx_ = 0;
+        u0_ = v0_ = 0;
+    }
 
     // 16.16 u and v at a pixel, kept for the next span when the value is the same: u with no
     // slope along y is one value down a column, v with no slope along x one value along a row.
@@ -235,8 +251,8 @@ struct StagePlanes {
 
 private:
     // Spans start at x, y >= 0: the minimum marks "nothing kept".
-    mutable int32_t ux_ = INT32_MIN, uy_ = 0, vx_ = 0, vy_ = INT32_MIN;
-    mutable int64_t u0_ = 0, v0_ = 0;
+    mutable int32_t ux_, uy_, vx_, vy_;
+    mutable int64_t u0_, v0_;
 };
 
 struct Planes {
@@ -1020,6 +1036,7 @@ void Raster::build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, d
         }
     }
     for (int32_t s = 0; s < stages_; ++s) {
+        p.st[s].reset();
         p.st[s].u = pb.make(a.t[s][0] * qa, b.t[s][0] * qb, c.t[s][0] * qc);
         p.st[s].v = pb.make(a.t[s][1] * qa, b.t[s][1] * qb, c.t[s][1] * qc);
     }

@@ -366,6 +366,7 @@ struct MixPlan {
     int32_t xf;
     bool window;
 };
+static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
 
 // The plan of the block at sample i of u = u0 + i du (n samples, w >= 2); lanes past the end
 // repeat the last coordinate, so that every read stays inside the row.

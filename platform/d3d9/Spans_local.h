@@ -259,8 +259,8 @@ void stretch_linear_rows(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t d
     };
     for (int32_t y = 0; y < dh; ++y) {
         const int32_t t = dv / 2 + dv * y - 32768;
-        const int32_t y0 = t >> 16 < 0 ? 0 : t >> 16 > h - 1 ? h - 1 : t >> 16;
-        const int32_t y1 = (t >> 16) + 1 < 0 ? 0 : (t >> 16) + 1 > h - 1 ? h - 1 : (t >> 16) + 1;
+        auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
+        const int32_t y0 = clamped(t >> 16), y1 = clamped((t >> 16) + 1);
         const uint32_t fy = uint32_t(t >> 8) & 255;
         uint32_t* row = out + size_t(y) * size_t(out_pitch);
         const uint32_t* a = mixed(y0, -1);

@@ -2,8 +2,8 @@
 
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
-#include "app/DeveloperOverlay.h"
 #include "app/Configuration.h"
+#include "app/DeveloperOverlay.h"
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
@@ -343,7 +343,8 @@ void App::restore_window_position()
 {
     Sexy::Rect r;
     int x = 0, y = 0;
-    if (GetWindowRect(r) && popcap::restore_window_position(window_position_key(mWidth, mHeight), r.mWidth, r.mHeight, x, y))
+    if (GetWindowRect(r) &&
+        popcap::restore_window_position(window_position_key(mWidth, mHeight), r.mWidth, r.mHeight, x, y))
         MoveWindow(x, y, r.mWidth, r.mHeight);
 }
 

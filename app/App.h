@@ -45,10 +45,10 @@ public:
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false) override;
     bool UpdateAppStep(bool* updated) override;
     bool UpdateApp() override;
-    void DrawFrame() override;                  // and notes the drawn frame's figures
+    void DrawFrame() override;                    // and notes the drawn frame's figures
     void DrawOverlay(Sexy::Graphics* g) override; // the developer overlay
-    void InitResourceManager() override; // makes and starts the group resource manager
-    void InitResourceLoaders() override; // its loaders and data path replacers
+    void InitResourceManager() override;          // makes and starts the group resource manager
+    void InitResourceLoaders() override;          // its loaders and data path replacers
     // Measures the machine's quality level when the test video exists.
     virtual void run_quality_test();
 

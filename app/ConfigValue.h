@@ -62,7 +62,7 @@ class UserConfigValue : public BasicConfigValue {
 public:
     UserConfigValue(const char* key, T default_value);
     bool load() override;
-    T value() const;      // the user configuration's text, false or 0 when absent
+    T value() const; // the user configuration's text, false or 0 when absent
     void set(T v) const;
     const std::string& key() const { return key_; }
 

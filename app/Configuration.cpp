@@ -332,7 +332,8 @@ bool Configuration::load(const std::string& file_name)
     }
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result && result.status != pugi::status_no_document_element) {
         // What was read before the error is kept; the file is kept beside it, so that the next
         // save does not write the truncated store over the rest.

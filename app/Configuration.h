@@ -16,10 +16,10 @@ public:
     ConfigAttribute() = default;
     explicit ConfigAttribute(std::string text) : text_(std::move(text)) {}
 
-    explicit operator bool() const;          // exactly "true" or "1"
-    explicit operator int() const;           // raises "Cannot convert value to Int"
-    explicit operator unsigned int() const;  // "-1" gives 4294967295; raises "Cannot convert value to UInt"
-    explicit operator float() const;         // raises "Cannot convert value to float"
+    explicit operator bool() const;         // exactly "true" or "1"
+    explicit operator int() const;          // raises "Cannot convert value to Int"
+    explicit operator unsigned int() const; // "-1" gives 4294967295; raises "Cannot convert value to UInt"
+    explicit operator float() const;        // raises "Cannot convert value to float"
 
     ConfigAttribute& operator=(bool v);
     ConfigAttribute& operator=(int v);

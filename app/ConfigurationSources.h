@@ -8,12 +8,12 @@
 namespace tovak::popcap {
 
 struct ConfigurationState {
-    std::string company;        // "Brandelore"
-    std::string product;        // "Velmora"
+    std::string company;         // "Brandelore"
+    std::string product;         // "Velmora"
     std::string stem = "config"; // the configuration file stem
-    std::string language;       // the current language code (empty until read)
+    std::string language;        // the current language code (empty until read)
     std::string publisher;
-    std::string player_file;    // the player configuration file in use
+    std::string player_file; // the player configuration file in use
     bool shared_configuration = true;
     bool configuration_loaded = false;
     std::function<void()> after_configuration; // the application's hook

@@ -88,8 +88,8 @@ void write_frame_profile()
     int i = 0;
     for (auto it = p.slowest.rbegin(); it != p.slowest.rend(); ++it, ++i) {
         const std::string name = "frame" + std::to_string(i) + ".txt";
-        index += "<a href='" + name + "'>Frame " + std::to_string(it->second.first) + ": " +
-                 std::to_string(it->first) + "</a><br/>\n";
+        index += "<a href='" + name + "'>Frame " + std::to_string(it->second.first) + ": " + std::to_string(it->first) +
+                 "</a><br/>\n";
         write_text(folder + name, it->second.second);
     }
     write_text(folder + "profile.htm", index);

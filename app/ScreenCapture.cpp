@@ -17,7 +17,8 @@ namespace tovak::popcap {
 namespace {
 
 // Draws into a render target between its begin and end of drawing.
-template <class Draw> void draw_into(Sexy::RTImage& target, Draw&& draw)
+template <class Draw>
+void draw_into(Sexy::RTImage& target, Draw&& draw)
 {
     Sexy::Graphics3D g(&target);
     target.begin_draw(&g);
@@ -91,8 +92,7 @@ std::shared_ptr<Sexy::RTImage> snapshot_screen()
     if (!app)
         return nullptr;
     auto target = std::make_shared<Sexy::RTImage>();
-    target->set_size(static_cast<int>(power_of_two(app->mWidth)),
-                     static_cast<int>(power_of_two(app->mHeight)));
+    target->set_size(static_cast<int>(power_of_two(app->mWidth)), static_cast<int>(power_of_two(app->mHeight)));
     target->clear();
     if (Sexy::WidgetManager* manager = app->mWidgetManager) {
         draw_into(*target, [&](Sexy::Graphics3D& g) {
@@ -128,8 +128,7 @@ void set_widget_manager_recursive(Sexy::Widget* widget, Sexy::WidgetManager* man
         set_widget_manager_recursive(child, manager);
 }
 
-void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rect& src,
-                          const float matrix[16])
+void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rect& src, const float matrix[16])
 {
     auto* g3 = dynamic_cast<Sexy::Graphics3D*>(g);
     if (!g3 || !image || !matrix || image->mWidth <= 0 || image->mHeight <= 0)
@@ -137,8 +136,7 @@ void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rec
     const float w = static_cast<float>(src.mWidth), h = static_cast<float>(src.mHeight);
     const float iw = static_cast<float>(image->mWidth), ih = static_cast<float>(image->mHeight);
     const float u0 = static_cast<float>(src.mX) / iw, v0 = static_cast<float>(src.mY) / ih;
-    const float u1 = static_cast<float>(src.mX + src.mWidth) / iw,
-                v1 = static_cast<float>(src.mY + src.mHeight) / ih;
+    const float u1 = static_cast<float>(src.mX + src.mWidth) / iw, v1 = static_cast<float>(src.mY + src.mHeight) / ih;
 
     auto corner = [](float x, float y, float u, float v) {
         Sexy::MeshTriVertex m;
@@ -149,8 +147,8 @@ void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rec
         m.color = 0xFFFFFFFFu;
         return m;
     };
-    const Sexy::MeshTriVertex c00 = corner(0, 0, u0, v0), c10 = corner(w, 0, u1, v0),
-                              c01 = corner(0, h, u0, v1), c11 = corner(w, h, u1, v1);
+    const Sexy::MeshTriVertex c00 = corner(0, 0, u0, v0), c10 = corner(w, 0, u1, v0), c01 = corner(0, h, u0, v1),
+                              c11 = corner(w, h, u1, v1);
     Sexy::MeshTriVertex triangles[2][3] = {{c00, c10, c01}, {c11, c01, c10}};
 
     if (dynamic_cast<Sexy::D3DDrawTarget*>(g3->mDestImage)) {

@@ -43,7 +43,6 @@ void set_widget_manager_recursive(Sexy::Widget* widget, Sexy::WidgetManager* man
 // The source rectangle of the image as two textured triangles whose corners (0, 0), (w, 0),
 // (0, h), (w, h) are transformed by a row-major 4x4 matrix (row vectors) and divided by w,
 // perspective-correct on the renderer's images. Needs a Graphics3D; a plain graphics draws nothing.
-void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rect& src,
-                          const float matrix[16]);
+void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rect& src, const float matrix[16]);
 
 } // namespace tovak::popcap

@@ -66,8 +66,8 @@ void mount(const std::string& name)
 
 bool is_survey_enabled()
 {
-    static const bool enabled = !config::app_survey_mode_disabled.value() &&
-                                (file_exists("survey.url") || file_exists("survey"));
+    static const bool enabled =
+        !config::app_survey_mode_disabled.value() && (file_exists("survey.url") || file_exists("survey"));
     return enabled;
 }
 

@@ -30,22 +30,10 @@ std::string field_text(const char* field, size_t width)
 
 } // namespace
 
-std::string version_text()
-{
-    return field_text(g_version_record.version, version_field_size);
-}
-std::string build_text()
-{
-    return field_text(g_version_record.build, build_field_size);
-}
-std::string dump_tag()
-{
-    return "-" + product_version_text();
-}
-std::string product_version_text()
-{
-    return version_text() + "(" + build_text() + ")";
-}
+std::string version_text() { return field_text(g_version_record.version, version_field_size); }
+std::string build_text() { return field_text(g_version_record.build, build_field_size); }
+std::string dump_tag() { return "-" + product_version_text(); }
+std::string product_version_text() { return version_text() + "(" + build_text() + ")"; }
 
 bool find_version_block(std::string_view image, std::string& version, std::string& build)
 {

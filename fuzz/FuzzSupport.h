@@ -14,6 +14,9 @@ const std::string& work_folder();
 std::string write_input(const std::string& name, const uint8_t* data, size_t size);
 
 // The input as text.
-inline std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string text(const uint8_t* data, size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 } // namespace fuzzsupport

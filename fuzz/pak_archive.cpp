@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> names;
     for (size_t level = 0, start = 0; level < 3; ++level) {
         const size_t end = names.size();
-        std::vector<std::string> folders = level == 0 ? std::vector<std::string>{""}
-                                                      : std::vector<std::string>(names.begin() + start, names.begin() + end);
+        std::vector<std::string> folders = level == 0
+                                               ? std::vector<std::string>{""}
+                                               : std::vector<std::string>(names.begin() + start, names.begin() + end);
         start = end;
         for (const std::string& folder : folders) {
             paklib::FindData found;

@@ -82,7 +82,7 @@ public:
     void run(Index8*) override { detail::not_implemented(); }
     void run(Raw16*) override { detail::not_implemented(); }
     void run(Raw32*) override { detail::not_implemented(); }
-#define TOVAK_G_SOURCE(S) \
+#define TOVAK_G_SOURCE(S)                                                                                              \
     void run(S*) override { alpha_k_block<T, S>(detail::blit_args(*this), k()); }
     TOVAK_G_DIRECT_FORMATS(TOVAK_G_SOURCE)
 #undef TOVAK_G_SOURCE
@@ -96,11 +96,11 @@ void BOpAlphaK::run(Index8*) { detail::not_implemented(); }
 void BOpAlphaK::run(Raw16*) { detail::not_implemented(); }
 void BOpAlphaK::run(Raw32*) { detail::not_implemented(); }
 
-#define TOVAK_G_TARGET(T)                       \
-    void BOpAlphaK::run(T*)                     \
-    {                                           \
-        BOpAlphaKImplementation<T> impl(*this); \
-        source->apply(impl);                    \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void BOpAlphaK::run(T*)                                                                                            \
+    {                                                                                                                  \
+        BOpAlphaKImplementation<T> impl(*this);                                                                        \
+        source->apply(impl);                                                                                           \
     }
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)
 #undef TOVAK_G_TARGET

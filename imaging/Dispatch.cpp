@@ -48,10 +48,26 @@ bool clip_blit(const Image& target, int32_t x, int32_t y, const Image& source, c
     int64_t dx = x, dy = y;
     if (w <= 0 || h <= 0)
         return false;
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
     w = std::min({w, int64_t(source.width) - sx, int64_t(target.width) - dx});
     h = std::min({h, int64_t(source.height) - sy, int64_t(target.height) - dy});
     if (w <= 0 || h <= 0)

@@ -8,7 +8,7 @@
 #include "imaging/PixelRules_local.h"
 
 // X(F) for each of the eight direct-colour pixel types.
-#define TOVAK_G_DIRECT_FORMATS(X) \
+#define TOVAK_G_DIRECT_FORMATS(X)                                                                                      \
     X(Rgbx4444) X(Rgba4444) X(Rgbx5551) X(Rgba5551) X(Rgb565) X(Rgb888) X(Rgba8888) X(Rgbx8888)
 
 namespace tovak::g::detail {

@@ -44,7 +44,10 @@ public:
     {
         return make_vline(colour, start, length, pattern);
     }
-    UOpLineStd* new_line(uint32_t colour, Segment segment, uint32_t pattern) { return make_line(colour, segment, pattern); }
+    UOpLineStd* new_line(uint32_t colour, Segment segment, uint32_t pattern)
+    {
+        return make_line(colour, segment, pattern);
+    }
     OpAssignStd* new_assign() { return make_assign(); }
     OpDrawStd* new_draw() { return make_draw(); }
     BOpAlphaK* new_alpha_k(uint32_t alpha) { return make_alpha_k(alpha); }

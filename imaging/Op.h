@@ -42,17 +42,17 @@ public:
 } // namespace tovak::g
 
 // Declares the overrides of an operation that handles the palette and every pixel type.
-#define TOVAK_G_OP_ALL_FORMATS                                                                       \
-    void run_palette() override;                                                                     \
-    void run(Raw88*) override;                                                                       \
-    void run(Index8*) override;                                                                      \
-    void run(Raw16*) override;                                                                       \
-    void run(Raw32*) override;                                                                       \
-    void run(Rgbx4444*) override;                                                                    \
-    void run(Rgba4444*) override;                                                                    \
-    void run(Rgbx5551*) override;                                                                    \
-    void run(Rgba5551*) override;                                                                    \
-    void run(Rgb565*) override;                                                                      \
-    void run(Rgb888*) override;                                                                      \
-    void run(Rgba8888*) override;                                                                    \
+#define TOVAK_G_OP_ALL_FORMATS                                                                                         \
+    void run_palette() override;                                                                                       \
+    void run(Raw88*) override;                                                                                         \
+    void run(Index8*) override;                                                                                        \
+    void run(Raw16*) override;                                                                                         \
+    void run(Raw32*) override;                                                                                         \
+    void run(Rgbx4444*) override;                                                                                      \
+    void run(Rgba4444*) override;                                                                                      \
+    void run(Rgbx5551*) override;                                                                                      \
+    void run(Rgba5551*) override;                                                                                      \
+    void run(Rgb565*) override;                                                                                        \
+    void run(Rgb888*) override;                                                                                        \
+    void run(Rgba8888*) override;                                                                                      \
     void run(Rgbx8888*) override;

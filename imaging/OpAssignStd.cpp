@@ -38,7 +38,7 @@ public:
     void run(Index8*) override { detail::not_implemented(); }
     void run(Raw16*) override { detail::not_implemented(); }
     void run(Raw32*) override { detail::not_implemented(); }
-#define TOVAK_G_SOURCE(S) \
+#define TOVAK_G_SOURCE(S)                                                                                              \
     void run(S*) override { detail::copy_block<T, S>(detail::blit_args(*this)); }
     TOVAK_G_DIRECT_FORMATS(TOVAK_G_SOURCE)
 #undef TOVAK_G_SOURCE
@@ -49,11 +49,11 @@ public:
 void OpAssignStd::run_palette() { detail::copy_into_index(detail::blit_args(*this)); }
 void OpAssignStd::run(Index8*) { detail::copy_into_index(detail::blit_args(*this)); }
 
-#define TOVAK_G_TARGET(T)                         \
-    void OpAssignStd::run(T*)                     \
-    {                                             \
-        OpAssignStdImplementation<T> impl(*this); \
-        source->apply(impl);                      \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void OpAssignStd::run(T*)                                                                                          \
+    {                                                                                                                  \
+        OpAssignStdImplementation<T> impl(*this);                                                                      \
+        source->apply(impl);                                                                                           \
     }
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)
 #undef TOVAK_G_TARGET

@@ -39,13 +39,13 @@ public:
     void run(Index8*) override { detail::not_implemented(); }
     void run(Raw16*) override { detail::not_implemented(); }
     void run(Raw32*) override { detail::not_implemented(); }
-#define TOVAK_G_SOURCE(S)                                                  \
-    void run(S*) override                                                  \
-    {                                                                      \
-        if constexpr (plain::Px<S>::ab != 0)                               \
-            detail::blend_block<T, S>(detail::blit_args(*this));           \
-        else                                                               \
-            detail::copy_block<T, S>(detail::blit_args(*this));            \
+#define TOVAK_G_SOURCE(S)                                                                                              \
+    void run(S*) override                                                                                              \
+    {                                                                                                                  \
+        if constexpr (plain::Px<S>::ab != 0)                                                                           \
+            detail::blend_block<T, S>(detail::blit_args(*this));                                                       \
+        else                                                                                                           \
+            detail::copy_block<T, S>(detail::blit_args(*this));                                                        \
     }
     TOVAK_G_DIRECT_FORMATS(TOVAK_G_SOURCE)
 #undef TOVAK_G_SOURCE
@@ -56,11 +56,11 @@ public:
 void OpDrawStd::run_palette() { detail::copy_into_index(detail::blit_args(*this)); }
 void OpDrawStd::run(Index8*) { detail::copy_into_index(detail::blit_args(*this)); }
 
-#define TOVAK_G_TARGET(T)                       \
-    void OpDrawStd::run(T*)                     \
-    {                                           \
-        OpDrawStdImplementation<T> impl(*this); \
-        detail::dispatch(*source, impl);        \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void OpDrawStd::run(T*)                                                                                            \
+    {                                                                                                                  \
+        OpDrawStdImplementation<T> impl(*this);                                                                        \
+        detail::dispatch(*source, impl);                                                                               \
     }
 // The source's clip rectangle plays no part in the draw: its entry is picked directly.
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)

@@ -14,8 +14,7 @@ size_t entry_bytes(int32_t format) { return size_t(pixel_bytes(format)); }
 
 } // namespace
 
-Palette::Palette(int32_t entry_format, uint32_t count, const void* entries)
-    : entry_format_(entry_format), count_(count)
+Palette::Palette(int32_t entry_format, uint32_t count, const void* entries) : entry_format_(entry_format), count_(count)
 {
     const size_t size = size_t(count) * entry_bytes(entry_format);
     if (size > 0) {

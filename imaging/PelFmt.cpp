@@ -8,7 +8,11 @@ namespace {
 
 using ConvertFn = uint32_t (*)(uint32_t);
 
-template <class T, class S> uint32_t convert_one(uint32_t v) { return plain::convert_px<T, S>(v); }
+template <class T, class S>
+uint32_t convert_one(uint32_t v)
+{
+    return plain::convert_px<T, S>(v);
+}
 
 template <class S>
 constexpr ConvertFn convert_from(int32_t target)

@@ -110,9 +110,13 @@ private:
     uint32_t key_ = 0;
 };
 
-template <class F> using RGBCollector = PixelCollector<F, false, false>;
-template <class F> using RGBACollector = PixelCollector<F, true, false>;
-template <class F> using RGBCollectorVoid = PixelCollector<F, false, true>;
-template <class F> using RGBACollectorVoid = PixelCollector<F, true, true>;
+template <class F>
+using RGBCollector = PixelCollector<F, false, false>;
+template <class F>
+using RGBACollector = PixelCollector<F, true, false>;
+template <class F>
+using RGBCollectorVoid = PixelCollector<F, false, true>;
+template <class F>
+using RGBACollectorVoid = PixelCollector<F, true, true>;
 
 } // namespace tovak::g

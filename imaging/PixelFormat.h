@@ -7,9 +7,9 @@ namespace tovak::g {
 
 namespace fmt = pixels::fmt;
 using pixels::bytes_per_pixel;
+using pixels::Index8;
 using pixels::is_direct_format;
 using pixels::pixel_bytes;
-using pixels::Index8;
 using pixels::Raw16;
 using pixels::Raw32;
 using pixels::Raw88;

@@ -35,9 +35,7 @@ void average(int32_t mode, Image::Lock& dst, int32_t dw, int32_t dh, Image::Lock
     case resample_wrap_x: run(EdgeWrap{}, EdgeClamp{}, key); break;
     case resample_wrap_y: run(EdgeClamp{}, EdgeWrap{}, key); break;
     // Both axes wrapping compares an Rgba8888 key as opaque.
-    case resample_wrap_xy:
-        run(EdgeWrap{}, EdgeWrap{}, std::is_same_v<F, Rgba8888> ? (key | 0xFF000000u) : key);
-        break;
+    case resample_wrap_xy: run(EdgeWrap{}, EdgeWrap{}, std::is_same_v<F, Rgba8888> ? (key | 0xFF000000u) : key); break;
     default: break;
     }
 }

@@ -41,11 +41,11 @@ void UOpFillStd::run(Index8*) { detail::not_implemented(); }
 void UOpFillStd::run(Raw16*) { detail::not_implemented(); }
 void UOpFillStd::run(Raw32*) { detail::not_implemented(); }
 
-#define TOVAK_G_TARGET(T)                        \
-    void UOpFillStd::run(T*)                     \
-    {                                            \
-        UOpFillStdImplementation<T> impl(*this); \
-        image->apply(impl);                      \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void UOpFillStd::run(T*)                                                                                           \
+    {                                                                                                                  \
+        UOpFillStdImplementation<T> impl(*this);                                                                       \
+        image->apply(impl);                                                                                            \
     }
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)
 #undef TOVAK_G_TARGET

@@ -24,11 +24,11 @@ void UOpHLineStd::run(Index8*) { detail::not_implemented(); }
 void UOpHLineStd::run(Raw16*) { detail::not_implemented(); }
 void UOpHLineStd::run(Raw32*) { detail::not_implemented(); }
 
-#define TOVAK_G_TARGET(T)                            \
-    void UOpHLineStd::run(T*)                              \
-    {                                                \
-        UOpHLineStdImplementation<T> impl(*this);        \
-        image->apply(impl);                          \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void UOpHLineStd::run(T*)                                                                                          \
+    {                                                                                                                  \
+        UOpHLineStdImplementation<T> impl(*this);                                                                      \
+        image->apply(impl);                                                                                            \
     }
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)
 #undef TOVAK_G_TARGET

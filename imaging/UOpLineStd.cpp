@@ -18,9 +18,7 @@ struct FPoint {
 bool clip_segment(FPoint p0, FPoint p1, const Rect& clip, FPoint& entry, FPoint& exit)
 {
     const float l = float(clip.left), t = float(clip.top), r = float(clip.right - 1), b = float(clip.bottom - 1);
-    auto inside = [&](FPoint p) {
-        return l <= p.x && p.x < float(clip.right) && t <= p.y && p.y < float(clip.bottom);
-    };
+    auto inside = [&](FPoint p) { return l <= p.x && p.x < float(clip.right) && t <= p.y && p.y < float(clip.bottom); };
     const float s = (p1.y - p0.y) / (p1.x - p0.x);
     auto cross_row = [&](float e, FPoint& out) {
         if ((e - p1.y) * (e - p0.y) > 0)
@@ -144,11 +142,11 @@ void UOpLineStd::run(Index8*) { detail::not_implemented(); }
 void UOpLineStd::run(Raw16*) { detail::not_implemented(); }
 void UOpLineStd::run(Raw32*) { detail::not_implemented(); }
 
-#define TOVAK_G_TARGET(T)                        \
-    void UOpLineStd::run(T*)                     \
-    {                                            \
-        UOpLineStdImplementation<T> impl(*this); \
-        image->apply(impl);                      \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void UOpLineStd::run(T*)                                                                                           \
+    {                                                                                                                  \
+        UOpLineStdImplementation<T> impl(*this);                                                                       \
+        image->apply(impl);                                                                                            \
     }
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)
 #undef TOVAK_G_TARGET

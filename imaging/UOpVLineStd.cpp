@@ -24,11 +24,11 @@ void UOpVLineStd::run(Index8*) { detail::not_implemented(); }
 void UOpVLineStd::run(Raw16*) { detail::not_implemented(); }
 void UOpVLineStd::run(Raw32*) { detail::not_implemented(); }
 
-#define TOVAK_G_TARGET(T)                            \
-    void UOpVLineStd::run(T*)                              \
-    {                                                \
-        UOpVLineStdImplementation<T> impl(*this);        \
-        image->apply(impl);                          \
+#define TOVAK_G_TARGET(T)                                                                                              \
+    void UOpVLineStd::run(T*)                                                                                          \
+    {                                                                                                                  \
+        UOpVLineStdImplementation<T> impl(*this);                                                                      \
+        image->apply(impl);                                                                                            \
     }
 TOVAK_G_DIRECT_FORMATS(TOVAK_G_TARGET)
 #undef TOVAK_G_TARGET

@@ -76,7 +76,8 @@ public:
                 default: primitives = count_ >= 2 ? count_ - 2u : 0u; break;
                 }
                 if (primitives)
-                    device_->draw_primitive(static_cast<D3DPRIMITIVETYPE>(type_), static_cast<UINT>(first_), primitives);
+                    device_->draw_primitive(static_cast<D3DPRIMITIVETYPE>(type_), static_cast<UINT>(first_),
+                                            primitives);
             }
             count_ = 0;
         }

@@ -8,8 +8,7 @@ namespace Sexy {
 
 CursorImageDrawer::CursorImageDrawer(std::shared_ptr<Image> image, D3DInterface* renderer)
     : mImage(std::move(image)), mRenderer(renderer)
-{
-}
+{}
 
 void CursorImageDrawer::draw(Graphics* g, int x, int y)
 {

@@ -169,8 +169,7 @@ void D3DDrawTarget::draw_blt_matrix(Image* image, float x, float y, const SexyMa
     });
 }
 
-void D3DDrawTarget::draw_blt_mirror(Image* image, int x, int y, const Rect& src_rect, const Color& color,
-                                    int draw_mode)
+void D3DDrawTarget::draw_blt_mirror(Image* image, int x, int y, const Rect& src_rect, const Color& color, int draw_mode)
 {
     draw_from(image, src_rect, [&](D3DInterface& r, Image* source, const Rect& src, Graphics3D* g) {
         r.blt_mirror(source, static_cast<float>(x), static_cast<float>(y), src, color, draw_mode, g,
@@ -235,8 +234,8 @@ void D3DDrawTarget::draw_mapped_triangles(D3DInterface* r, Graphics3D* g, Image*
     g->mSecondTexture = saved_second;
 }
 
-void D3DDrawTarget::draw_fill_poly(const Point* points, int count, const Rect& clip, const Color& color,
-                                   int draw_mode, int tx, int ty)
+void D3DDrawTarget::draw_fill_poly(const Point* points, int count, const Rect& clip, const Color& color, int draw_mode,
+                                   int tx, int ty)
 {
     D3DInterface* r = renderer();
     if (!r)

@@ -32,8 +32,7 @@ uint32_t to_argb(const uint8_t* p, D3DFORMAT format)
 
 D3DImage::D3DImage(D3DInterface* renderer)
     : ExtendedMemoryImage(renderer_or_current(renderer)), mRenderer(renderer_or_current(renderer))
-{
-}
+{}
 
 D3DImage::~D3DImage() = default;
 

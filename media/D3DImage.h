@@ -21,8 +21,7 @@ public:
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     // Both are the renderer's one-pixel line.
     void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode) override;
-    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
-                    int drawMode) override;
+    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode) override;
     void Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                     int drawMode, bool fastStretch) override;

@@ -227,7 +227,8 @@ bool D3DInterface::InitD3D()
         limits.max_width = static_cast<int>(std::min<DWORD>(caps.MaxTextureWidth, 2048));
         limits.max_height = static_cast<int>(std::min<DWORD>(caps.MaxTextureHeight, 2048));
         limits.min_width = limits.min_height = 2;
-        limits.max_aspect_ratio = caps.MaxTextureAspectRatio ? static_cast<int>(std::min<DWORD>(caps.MaxTextureAspectRatio, 1 << 30)) : 65536;
+        limits.max_aspect_ratio =
+            caps.MaxTextureAspectRatio ? static_cast<int>(std::min<DWORD>(caps.MaxTextureAspectRatio, 1 << 30)) : 65536;
     }
     limits.power_of_two = (caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL)) != 0;
     limits.supported_formats = piece_format_8888 | piece_format_4444 | piece_format_565;
@@ -271,8 +272,9 @@ void D3DInterface::recreate_direct3d()
 
 void D3DInterface::update_viewport()
 {
-    D3DVIEWPORT9 vp{0, 0, static_cast<DWORD>(std::max(mClientWidth, 0)), static_cast<DWORD>(std::max(mClientHeight, 0)),
-                    0.0f, 1.0f};
+    D3DVIEWPORT9 vp{
+        0,    0,   static_cast<DWORD>(std::max(mClientWidth, 0)), static_cast<DWORD>(std::max(mClientHeight, 0)),
+        0.0f, 1.0f};
     mDevice->set_viewport(vp);
 }
 
@@ -444,7 +446,9 @@ void D3DInterface::set_blend_mode(int draw_mode, const Color&, Image* image, Gra
     default: break;
     }
     const bool pow2 = image && is_power_of_two(image->mWidth) && is_power_of_two(image->mHeight);
-    auto address = [&](bool wrap) { return static_cast<DWORD>(pow2 && g && wrap ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP); };
+    auto address = [&](bool wrap) {
+        return static_cast<DWORD>(pow2 && g && wrap ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+    };
     ss(d, 0, D3DSAMP_ADDRESSU, address(g && g->mWrapU0));
     ss(d, 0, D3DSAMP_ADDRESSV, address(g && g->mWrapV0));
     ss(d, 1, D3DSAMP_ADDRESSU, address(g && g->mWrapU1));
@@ -787,8 +791,8 @@ void D3DInterface::fill_poly(const Point* points, int count, const Rect* clip, c
     ClipPolygon<_D3DTLVERTEX> polygon;
     polygon.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        polygon.push_back(_D3DTLVERTEX{static_cast<float>(tx + points[i].mX), static_cast<float>(ty + points[i].mY),
-                                       0, 1, c, 0, 0, 0, 0, 0});
+        polygon.push_back(_D3DTLVERTEX{static_cast<float>(tx + points[i].mX), static_cast<float>(ty + points[i].mY), 0,
+                                       1, c, 0, 0, 0, 0, 0});
     if (clip) {
         draw_clipped_fan(static_cast<float>(clip->mX), static_cast<float>(clip->mY), static_cast<float>(clip->mWidth),
                          static_cast<float>(clip->mHeight), polygon, *mDevice);
@@ -798,10 +802,9 @@ void D3DInterface::fill_poly(const Point* points, int count, const Rect* clip, c
     mDevice->draw_primitive_up(D3DPT_TRIANGLEFAN, static_cast<UINT>(count - 2), polygon.data(), sizeof(_D3DTLVERTEX));
 }
 
-bool D3DInterface::draw_triangles_tex(const MeshTriVertex (*triangles)[3], int count, const Color& color,
-                                      int draw_mode, Image* image, Graphics3D* g, float x, float y, bool linear_filter,
-                                      float su0, float sv0, float ku0, float kv0, float su1, float sv1, float ku1,
-                                      float kv1)
+bool D3DInterface::draw_triangles_tex(const MeshTriVertex (*triangles)[3], int count, const Color& color, int draw_mode,
+                                      Image* image, Graphics3D* g, float x, float y, bool linear_filter, float su0,
+                                      float sv0, float ku0, float kv0, float su1, float sv1, float ku1, float kv1)
 {
     if (!g || !triangles || count <= 0 || !pre_draw(g))
         return false;

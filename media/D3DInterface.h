@@ -90,16 +90,16 @@ public:
                          const SexyMatrix3& matrix, bool linear_filter, Graphics3D* g, float x, float y, bool centre);
     void blt_clip_f(Image* image, float x, float y, const Rect& src, const Rect& clip, const Color& color,
                     int draw_mode, Graphics3D* g);
-    void blt_mirror(Image* image, float x, float y, const Rect& src, const Color& color, int draw_mode,
-                    Graphics3D* g, bool linear_filter);
+    void blt_mirror(Image* image, float x, float y, const Rect& src, const Color& color, int draw_mode, Graphics3D* g,
+                    bool linear_filter);
     void stretch_blt(Image* image, const Rect& dest, const Rect& src, const Rect* clip, const Color& color,
                      int draw_mode, bool fast_stretch, Graphics3D* g, bool mirror);
     void blt_rotated(Image* image, float x, float y, const Rect& src, const Rect* clip, const Color& color,
                      int draw_mode, double angle, float centre_x, float centre_y, Graphics3D* g);
     void draw_line(double x1, double y1, double x2, double y2, const Color& color, int draw_mode, Graphics3D* g);
     void fill_rect(const Rect& rect, const Color& color, int draw_mode, Graphics3D* g);
-    void fill_poly(const Point* points, int count, const Rect* clip, const Color& color, int draw_mode, int tx,
-                   int ty, Graphics3D* g);
+    void fill_poly(const Point* points, int count, const Rect* clip, const Color& color, int draw_mode, int tx, int ty,
+                   Graphics3D* g);
     // Mesh triangles through g's matrices (g is required); offsets and scales map the texture
     // coordinates of stage 0 and stage 1 into an atlas.
     bool draw_triangles_tex(const MeshTriVertex (*triangles)[3], int count, const Color& color, int draw_mode,

@@ -9,8 +9,8 @@
 #include "d3d/Surface.h"
 #include "media/D3DInterface.h"
 #include "media/ExtendedMemoryImage.h"
-#include "media/RenderStates_local.h"
 #include "media/Graphics3D.h"
+#include "media/RenderStates_local.h"
 
 namespace Sexy {
 
@@ -44,7 +44,8 @@ uint32_t read_target_pixel(IDirect3DDevice9* device, IDirect3DSurface9* target, 
     uint32_t value = 0;
     D3DLOCKED_RECT locked{};
     RECT r{x, y, x + 1, y + 1};
-    if (SUCCEEDED(device->GetRenderTargetData(target, copy)) && SUCCEEDED(copy->LockRect(&locked, &r, D3DLOCK_READONLY))) {
+    if (SUCCEEDED(device->GetRenderTargetData(target, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, &r, D3DLOCK_READONLY))) {
         value = *static_cast<const uint32_t*>(locked.pBits);
         if (desc.Format == D3DFMT_X8R8G8B8)
             value |= 0xFF000000u;
@@ -168,8 +169,7 @@ void D3dScreenImage::ClearRect(const Rect& rect, const Color& color)
         end_draw();
 }
 
-void D3dScreenImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color,
-                              int drawMode)
+void D3dScreenImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
 {
     draw_line(startX, startY, endX, endY, color, drawMode);
 }

@@ -39,8 +39,7 @@ public:
     void ClearRect(const Rect& rect, const Color& color) override;
     // Both are the renderer's one-pixel line.
     void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode) override;
-    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
-                    int drawMode) override;
+    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode) override;
     // Drawn in software into a memory image of the spans' bounds, which is then blitted there.
     void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,

@@ -119,8 +119,8 @@ std::shared_ptr<uint32_t[]> ExtendedMemoryImage::bits_locked()
     bool filled = false;
     if (mPacked) {
         QuickLzState state;
-        filled = quicklz_unpack(mPacked.get(), static_cast<size_t>(mPackedLength), bits.get(),
-                                count * sizeof(uint32_t), state) == count * sizeof(uint32_t);
+        filled = quicklz_unpack(mPacked.get(), static_cast<size_t>(mPackedLength), bits.get(), count * sizeof(uint32_t),
+                                state) == count * sizeof(uint32_t);
     }
     if (!filled)
         std::fill(bits.get(), bits.get() + count, 0u);

@@ -167,8 +167,7 @@ void Graphics3D::DrawTrianglesTex(Image* texture, const MeshTriVertex (*triangle
         return;
     CurrentScope scope(this);
     if (D3DDrawTarget* target = target_of(mDestImage)) {
-        target->draw_triangles_2d(texture, triangles, count, image_color(), mDrawMode, mTransX, mTransY,
-                                  mLinearBlend);
+        target->draw_triangles_2d(texture, triangles, count, image_color(), mDrawMode, mTransX, mTransY, mLinearBlend);
     } else if (auto* memory = dynamic_cast<ExtendedMemoryImage*>(mDestImage)) {
         draw_triangles_tex(*memory, texture, triangles, count, mClipRect, image_color(), mDrawMode, mTransX, mTransY,
                            mLinearBlend);

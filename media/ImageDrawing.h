@@ -52,8 +52,7 @@ void draw_image_region_clipped(Image* image, Graphics* g, float x, float y, cons
                                const Color& color, int draw_mode = 0);
 void draw_image_rect_clipped(Image* image, Graphics* g, const Rect& dest, const Rect& src, const Rect& clip,
                              const Color& color, int draw_mode = 0);
-void draw_image_region(Image* image, Graphics* g, int x, int y, const Rect& src, const Color& color,
-                       int draw_mode = 0);
+void draw_image_region(Image* image, Graphics* g, int x, int y, const Rect& src, const Color& color, int draw_mode = 0);
 void draw_image_region_stretched(Image* image, Graphics* g, int x, int y, const Rect& src, const Color& color,
                                  int draw_mode = 0);
 void fill_image_rect(Sexy::MemoryImage* image, const Rect& rect, const Color& color);

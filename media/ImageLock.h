@@ -24,16 +24,19 @@ public:
     bool locked() const { return bits != nullptr; }
     bool read_only() const { return flags == LOCK_READ_ONLY; }
     // The pixel at (x, y) of the locked rectangle; the caller keeps inside the rectangle.
-    uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * pitch); }
+    uint32_t* row(int y) const
+    {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * pitch);
+    }
 
-    Image* image;     // the image locked
-    Rect rect;        // as asked; once locked, moved into the root image's coordinates
+    Image* image; // the image locked
+    Rect rect;    // as asked; once locked, moved into the root image's coordinates
     int flags;
     void* bits = nullptr; // the first pixel of the rectangle; null when the lock failed
     int pitch = 0;        // bytes from one row to the next
     int reserved = 0;
-    Image* root = nullptr;         // the image that locked (the end of the atlas chain)
-    std::shared_ptr<void> keep;    // keeps the root's pixel array alive while locked
+    Image* root = nullptr;      // the image that locked (the end of the atlas chain)
+    std::shared_ptr<void> keep; // keeps the root's pixel array alive while locked
 };
 
 // Whether the rectangle is non-empty and lies inside an image of that size (without overflow for

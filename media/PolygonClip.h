@@ -15,7 +15,8 @@ template <typename Vertex>
 using ClipPolygon = std::vector<Vertex>;
 
 // Keeps the part where coordinate k >= bound.
-void clip_polygon_edge_at_least(const ClipPolygon<_D3DTLVERTEX>& in, ClipPolygon<_D3DTLVERTEX>& out, int k, float bound);
+void clip_polygon_edge_at_least(const ClipPolygon<_D3DTLVERTEX>& in, ClipPolygon<_D3DTLVERTEX>& out, int k,
+                                float bound);
 void clip_polygon_edge_at_least(const ClipPolygon<MeshVertex>& in, ClipPolygon<MeshVertex>& out, int k, float bound);
 // Keeps the part where coordinate k < bound.
 void clip_polygon_edge_below(const ClipPolygon<_D3DTLVERTEX>& in, ClipPolygon<_D3DTLVERTEX>& out, int k, float bound);

@@ -197,8 +197,7 @@ bool quicklz_sizes(const void* source, size_t available, uint32_t& packed, uint3
     return packed >= 3;
 }
 
-uint32_t quicklz_unpack(const void* source, size_t source_size, void* destination, size_t capacity,
-                        QuickLzState&)
+uint32_t quicklz_unpack(const void* source, size_t source_size, void* destination, size_t capacity, QuickLzState&)
 {
     uint32_t packed = 0, unpacked = 0;
     if (!quicklz_sizes(source, source_size, packed, unpacked) || packed > source_size || unpacked > capacity ||

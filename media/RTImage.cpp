@@ -61,8 +61,11 @@ void RTImage::set_viewport(int x, int y, int width, int height, float min_z, flo
 {
     if (!mRenderer || !mRenderer->has_device() || !mTexture)
         return;
-    mViewport = D3DVIEWPORT9{static_cast<DWORD>(std::max(x, 0)), static_cast<DWORD>(std::max(y, 0)),
-                             static_cast<DWORD>(std::max(width, 0)), static_cast<DWORD>(std::max(height, 0)), min_z,
+    mViewport = D3DVIEWPORT9{static_cast<DWORD>(std::max(x, 0)),
+                             static_cast<DWORD>(std::max(y, 0)),
+                             static_cast<DWORD>(std::max(width, 0)),
+                             static_cast<DWORD>(std::max(height, 0)),
+                             min_z,
                              max_z};
     mRenderer->device().set_viewport(mViewport);
 }
@@ -142,8 +145,8 @@ void RTImage::lock(Lock& lock)
         return;
     tovak::g::d3d::Device& d = mRenderer->device();
     if (!mReadBack)
-        mReadBack = d.create_direct3d_texture(static_cast<UINT>(mWidth), static_cast<UINT>(mHeight), D3DFMT_A8R8G8B8,
-                                              1, 0, D3DPOOL_SYSTEMMEM);
+        mReadBack = d.create_direct3d_texture(static_cast<UINT>(mWidth), static_cast<UINT>(mHeight), D3DFMT_A8R8G8B8, 1,
+                                              0, D3DPOOL_SYSTEMMEM);
     if (!mReadBack)
         return;
     IDirect3DSurface9* target = nullptr;

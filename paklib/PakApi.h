@@ -17,12 +17,12 @@ PakInterfaceBase* pak_interface();
 // Names that contain ":", begin with two backslashes or begin with "/" (absolute paths) are
 // opened from disk without consulting the archives.
 PakFile* pak_fopen(const std::string& name, const std::string& mode);
-int pak_fclose(PakFile* file);                           // 0; a null file is ignored
+int pak_fclose(PakFile* file);                            // 0; a null file is ignored
 int pak_fseek(PakFile* file, int32_t offset, int origin); // 0 start, 1 current, 2 end; 0 on success
 int32_t pak_ftell(PakFile* file);
 size_t pak_fread(void* buffer, size_t element_size, size_t count, PakFile* file); // whole elements read
-int pak_fgetc(PakFile* file);       // 0-255, or -1 at the end
-uint16_t pak_fgetwc(PakFile* file); // a UTF-16 unit, or 0xFFFF at the end
+int pak_fgetc(PakFile* file);                                                     // 0-255, or -1 at the end
+uint16_t pak_fgetwc(PakFile* file);                                               // a UTF-16 unit, or 0xFFFF at the end
 int pak_ungetc(int ch, PakFile* file);
 int pak_feof(PakFile* file);
 int pak_ferror(PakFile* file);

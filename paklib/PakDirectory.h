@@ -9,15 +9,15 @@
 namespace paklib {
 
 struct PakDirectoryEntry {
-    std::string name;       // as stored (unscrambled), "\" between folders
-    int32_t start = 0;      // offset of the data from the beginning of the archive
+    std::string name;  // as stored (unscrambled), "\" between folders
+    int32_t start = 0; // offset of the data from the beginning of the archive
     int32_t size = 0;
     uint64_t file_time = 0; // FILETIME
 };
 
 struct PakDirectory {
     bool scrambled = false;
-    size_t directory_end = 0; // offset of the first entry's data
+    size_t directory_end = 0;               // offset of the first entry's data
     std::vector<PakDirectoryEntry> entries; // in directory order
 };
 

@@ -21,14 +21,11 @@ constexpr uint32_t version_plain = 1;
 constexpr uint8_t end_of_directory = 0x80;
 constexpr size_t header_size = 8;
 constexpr size_t max_name_length = 255;
-constexpr size_t record_fixed_size = 2 + 4 + 8; // flags, length, size, file time
+constexpr size_t record_fixed_size = 2 + 4 + 8;  // flags, length, size, file time
 constexpr int64_t max_archive_size = 0x7FFFFFFF; // entry offsets are signed 32-bit
 
 // The word with each of its four bytes scrambled.
-constexpr uint32_t scrambled_word(uint32_t w)
-{
-    return w ^ (uint32_t(scramble_byte) * 0x01010101u);
-}
+constexpr uint32_t scrambled_word(uint32_t w) { return w ^ (uint32_t(scramble_byte) * 0x01010101u); }
 
 using win32::read_u32_le;
 using win32::read_u64_le;

@@ -136,8 +136,7 @@ bool PakInterface::mount_archive(const std::string& path)
     std::unique_lock lock(mutex_);
     const PakArchive* a = archive.get();
     archives_.push_back(std::move(archive));
-    entries_.insert_or_assign(tovak::BasicStrDup(upper_case_name(bare)),
-                              PakEntry{a, 0, 0, int32_t(a->size)});
+    entries_.insert_or_assign(tovak::BasicStrDup(upper_case_name(bare)), PakEntry{a, 0, 0, int32_t(a->size)});
     for (const auto& e : dir.entries)
         entries_.insert_or_assign(tovak::BasicStrDup(upper_case_name(e.name)),
                                   PakEntry{a, e.file_time, e.start, e.size});
@@ -279,8 +278,8 @@ bool PakInterface::archive_step(PakSearch& search, FindData& data) const
             search.folders.insert(std::string(candidate));
             folder = true;
         }
-        const bool match = candidate.empty() || suffix.empty() || suffix == ".*" ||
-                           candidate.find(suffix) != std::string_view::npos;
+        const bool match =
+            candidate.empty() || suffix.empty() || suffix == ".*" || candidate.find(suffix) != std::string_view::npos;
         if (match) {
             const PakEntry& e = it->second;
             data.file_attributes = folder ? FILE_ATTRIBUTE_DIRECTORY : 0;

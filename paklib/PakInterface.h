@@ -25,8 +25,8 @@ namespace paklib {
 struct PakArchive {
     bool scrambled = false;
     std::string path;
-    win32::FileMapping mapping; // the whole archive, read-only
-    std::vector<uint8_t> bytes; // the archive read whole, only where the file cannot be mapped
+    win32::FileMapping mapping;    // the whole archive, read-only
+    std::vector<uint8_t> bytes;    // the archive read whole, only where the file cannot be mapped
     const uint8_t* data = nullptr; // the archive's bytes, in the mapping or in `bytes`
     size_t size = 0;
 };
@@ -45,7 +45,11 @@ public:
         using is_transparent = void;
         static std::string_view view(const tovak::BasicStrDup& s) { return s.c_str(); }
         static std::string_view view(std::string_view s) { return s; }
-        template <class A, class B> bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return view(a) < view(b);
+        }
     };
     using EntryTable = std::map<tovak::BasicStrDup, PakEntry, NameLess>;
 

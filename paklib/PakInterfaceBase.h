@@ -36,13 +36,13 @@ public:
     // Wide names are not supported: null.
     virtual PakFile* open_wide(const std::u16string& name, const std::u16string& mode);
     virtual PakFile* open_file(const std::string& name, const std::string& mode) = 0; // null on failure
-    virtual int close_file(PakFile* file) = 0;                                         // 0
+    virtual int close_file(PakFile* file) = 0;                                        // 0
     virtual int seek(PakFile* file, int32_t offset, int origin) = 0; // 0 start, 1 current, 2 end; 0 on success
     virtual int32_t tell(PakFile* file) = 0;
     virtual size_t read(void* buffer, size_t element_size, size_t count, PakFile* file) = 0; // whole elements
-    virtual int get_char(PakFile* file) = 0;               // 0-255, -1 at the end; skips carriage returns
-    virtual uint16_t get_wide_char(PakFile* file) = 0;     // 0xFFFF at the end
-    virtual int unget_char(int ch, PakFile* file) = 0;     // ch
+    virtual int get_char(PakFile* file) = 0;           // 0-255, -1 at the end; skips carriage returns
+    virtual uint16_t get_wide_char(PakFile* file) = 0; // 0xFFFF at the end
+    virtual int unget_char(int ch, PakFile* file) = 0; // ch
     // Reads nothing: the buffer, untouched.
     virtual char16_t* get_wide_line(char16_t* buffer, int size, PakFile* file);
     virtual char* get_line(char* buffer, int size, PakFile* file) = 0; // null at the end

@@ -45,7 +45,7 @@ struct PakFile {
     // A copy, so that a later mount replacing the entry leaves an open file as it was.
     std::optional<PakEntry> entry; // empty for a file on disk
     int32_t position = 0;
-    std::unique_ptr<DiskFile> disk;  // null for a file inside an archive
+    std::unique_ptr<DiskFile> disk; // null for a file inside an archive
 };
 
 struct PakSearch {

@@ -8,15 +8,13 @@ namespace tovak::properties {
 
 Property::Property(const BasicStrDup& name, const BasicStrDup& text)
     : value_(std::make_unique<PropertyValue>(PropertyValue{name, text}))
-{
-}
+{}
 
 Property::Property(const std::string& name, const std::string& text) : Property(BasicStrDup(name), BasicStrDup(text)) {}
 
 Property::Property(const std::shared_ptr<Property>& target)
     : reference_(std::make_unique<Reference>(Reference{target, nullptr, target ? target->name() : BasicStrDup()}))
-{
-}
+{}
 
 BasicStrDup Property::name() const
 {

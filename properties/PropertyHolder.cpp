@@ -1,9 +1,9 @@
 #include "properties/PropertyHolder.h"
 
+#include "properties/Properties.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyViewHolder.h"
 #include "properties/ValueText.h"
-#include "properties/Properties.h"
 #include "properties/properties_local.h"
 
 namespace tovak::properties {
@@ -113,7 +113,8 @@ bool PropertyHolder::bool_value(const std::string& name, bool default_value, con
     return text_to_bool(text);
 }
 
-std::pair<int32_t, int32_t> PropertyHolder::pair_value(const std::string& name, std::pair<int32_t, int32_t> default_value,
+std::pair<int32_t, int32_t> PropertyHolder::pair_value(const std::string& name,
+                                                       std::pair<int32_t, int32_t> default_value,
                                                        const PropertyValueUpdaterPtr& updater)
 {
     if (!node_)

@@ -32,8 +32,8 @@ public:
     PropertyManager(const PropertyManager&) = delete;
     PropertyManager& operator=(const PropertyManager&) = delete;
 
-    virtual void load(const char* file_name); // this class reads nothing
-    virtual void save(const char* file_name); // this class writes nothing
+    virtual void load(const char* file_name);                      // this class reads nothing
+    virtual void save(const char* file_name);                      // this class writes nothing
     virtual std::unique_ptr<PropertyManager> new_instance() const; // an empty manager of this class
 
     NodePtr find(const std::string& path) const { return find(BasicStrDup(path)); }

@@ -5,7 +5,7 @@
 
 namespace tovak::properties {
 
-void set_follow_links(bool on);   // attributes read their overlay's value (off at first)
+void set_follow_links(bool on); // attributes read their overlay's value (off at first)
 bool follow_links();
 void set_write_edits_to_overlay(bool on); // edits go to the overlay file (off at first)
 bool write_edits_to_overlay();

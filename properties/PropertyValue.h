@@ -9,8 +9,8 @@ class Properties;
 struct PropertyValue {
     BasicStrDup name;
     BasicStrDup text;
-    Properties* node = nullptr; // not owned; empty until the attribute is added to a node
-    bool transient = false;     // not written back to the file
+    Properties* node = nullptr;  // not owned; empty until the attribute is added to a node
+    bool transient = false;      // not written back to the file
     bool base_reference = false; // the text is the path of a base node
 };
 

@@ -12,7 +12,7 @@ namespace tovak::properties {
 
 class PropertyViewHolder {
 public:
-    static void create();                // a new empty instance replaces (and destroys) the earlier one
+    static void create();                  // a new empty instance replaces (and destroys) the earlier one
     static PropertyViewHolder* instance(); // none while the editor is off
     static void destroy();
     static std::shared_ptr<PropertyView> make_view(const std::string& type_name);

@@ -11,8 +11,9 @@ public:
     PropertyWndStyle() = default;
     PropertyWndStyle(const BasicStrDup& text, uint32_t color, bool alias, bool inactive, bool spare, bool default_order,
                      int32_t order)
-        : text_(text), color_(color), alias_(alias), inactive_(inactive), spare_(spare),
-          default_order_(default_order), order_(order) {}
+        : text_(text), color_(color), alias_(alias), inactive_(inactive), spare_(spare), default_order_(default_order),
+          order_(order)
+    {}
 
     const BasicStrDup& text() const { return text_; }
     uint32_t color() const { return color_; } // 0xRRGGBB
@@ -28,7 +29,11 @@ public:
     void set_inactive(bool on) { inactive_ = on; }
     void set_spare(bool on) { spare_ = on; }
     void set_default_order(bool on) { default_order_ = on; }
-    void set_order(int32_t order) { order_ = order; default_order_ = false; }
+    void set_order(int32_t order)
+    {
+        order_ = order;
+        default_order_ = false;
+    }
 
 private:
     BasicStrDup text_;

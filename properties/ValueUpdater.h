@@ -13,8 +13,7 @@ template <class T>
 class ValueUpdater : public PropertyValueUpdaterBase {
 public:
     // The variable is not owned and must outlive every registration; the callback may be empty.
-    ValueUpdater(T* variable, std::function<void()> callback)
-        : variable_(variable), callback_(std::move(callback)) {}
+    ValueUpdater(T* variable, std::function<void()> callback) : variable_(variable), callback_(std::move(callback)) {}
 
     void apply(const std::string& text) override
     {

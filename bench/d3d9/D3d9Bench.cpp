@@ -31,7 +31,15 @@ struct Rng {
 };
 
 // The parts of the frame, to see what each costs.
-enum Part : uint32_t { Background = 1, Sprites = 2, Stretched = 4, Panel = 8, Glyphs = 16, Rotated = 32, Everything = 63 };
+enum Part : uint32_t {
+    Background = 1,
+    Sprites = 2,
+    Stretched = 4,
+    Panel = 8,
+    Glyphs = 16,
+    Rotated = 32,
+    Everything = 63
+};
 
 struct Quad {
     IDirect3DTexture9* texture;
@@ -217,5 +225,12 @@ void BM_FramePart(benchmark::State& state)
 BENCHMARK(BM_HiddenObjectFrame_Best)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HiddenObjectFrame_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One part at a time: background, 1:1 sprites, stretched sprites, rotated sprites, panel, glyphs.
-BENCHMARK(BM_FramePart)->Arg(Background)->Arg(Sprites)->Arg(Stretched)->Arg(Rotated)->Arg(Panel)->Arg(Glyphs)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FramePart)
+    ->Arg(Background)
+    ->Arg(Sprites)
+    ->Arg(Stretched)
+    ->Arg(Rotated)
+    ->Arg(Panel)
+    ->Arg(Glyphs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

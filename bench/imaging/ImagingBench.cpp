@@ -41,7 +41,11 @@ struct Bench {
 
 void finish(benchmark::State& state) { state.SetItemsProcessed(int64_t(state.iterations()) * W * H); }
 
-void select(benchmark::State& state) { set_simd_kernels_enabled(state.range(0) != 0); state.SetLabel(pixel_kernels().name); }
+void select(benchmark::State& state)
+{
+    set_simd_kernels_enabled(state.range(0) != 0);
+    state.SetLabel(pixel_kernels().name);
+}
 
 void BM_Fill_Ours(benchmark::State& state)
 {

@@ -3,8 +3,8 @@
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
 
-#include "win32/Folders.h"
 #include "win32/FileSystem.h"
+#include "win32/Folders.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,9 +20,9 @@
 
 #include "d3d/d3d.h"
 #include "d3d9/Control.h"
+#include "media/D3DAppRenderer.h"
 #include "media/D3DInterface.h"
 #include "media/D3dScreenImage.h"
-#include "media/D3DAppRenderer.h"
 #include "media/ExtendedMemoryImage.h"
 #include "media/Graphics3D.h"
 #include "sexy/SexyAppBase.h"
@@ -107,8 +107,8 @@ struct Scene {
         draws.push_back({1, Plain, 0, H - 150, W, 150, 0, 0, 0, W, 150, 255});
         for (int i = 0; i < 400; ++i) {
             const int gx = (i % 16) * 16, gy = (i / 16 % 16) * 16;
-            draws.push_back({5, Glyph, float(40 + (i % 50) * 24), float(H - 130 + (i / 50) * 16), 12, 16, 0, gx, gy, 12,
-                             16, 255});
+            draws.push_back(
+                {5, Glyph, float(40 + (i % 50) * 24), float(H - 130 + (i / 50) * 16), 12, 16, 0, gx, gy, 12, 16, 255});
         }
     }
     void add(int w, int h, Rng& rng, int kind)
@@ -158,7 +158,8 @@ std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>> make_images(const Scene&
     return images;
 }
 
-void draw_scene(Sexy::Graphics3D& g, const Scene& s, const std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>>& images)
+void draw_scene(Sexy::Graphics3D& g, const Scene& s,
+                const std::vector<std::unique_ptr<Sexy::ExtendedMemoryImage>>& images)
 {
     for (const Draw& d : s.draws) {
         Sexy::Image* image = images[size_t(d.image)].get();
@@ -188,10 +189,12 @@ std::vector<uint32_t> read_back_buffer(Sexy::D3DInterface& r)
     IDirect3DSurface9* copy = nullptr;
     d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
     D3DLOCKED_RECT locked{};
-    if (copy && SUCCEEDED(d->GetRenderTargetData(back, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    if (copy && SUCCEEDED(d->GetRenderTargetData(back, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         out.resize(size_t(desc.Width) * desc.Height);
         for (UINT y = 0; y < desc.Height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
             for (UINT x = 0; x < desc.Width; ++x)
                 out[size_t(y) * desc.Width + x] = row[x] & 0xFFFFFFu;
         }
@@ -345,11 +348,14 @@ pixman_transform_t transform_for(const Draw& d, const Box& b)
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
     if (d.op == Stretched) {
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(d.sw) / b.w), pixman_double_to_fixed(double(d.sh) / b.h));
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(d.sw) / b.w),
+                                    pixman_double_to_fixed(double(d.sh) / b.h));
     } else if (d.op == Rotated) {
         const double cx = d.w / 2, cy = d.h / 2;
-        pixman_transform_init_translate(&t, pixman_double_to_fixed(b.x - d.x - cx), pixman_double_to_fixed(b.y - d.y - cy));
-        pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(d.angle)), pixman_double_to_fixed(std::sin(d.angle)));
+        pixman_transform_init_translate(&t, pixman_double_to_fixed(b.x - d.x - cx),
+                                        pixman_double_to_fixed(b.y - d.y - cy));
+        pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(d.angle)),
+                                pixman_double_to_fixed(std::sin(d.angle)));
         pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(cx), pixman_double_to_fixed(cy));
     }
     return t;
@@ -363,10 +369,11 @@ struct PixmanPeer {
         for (size_t i = 0; i < premultiplied.size(); ++i) {
             for (uint32_t& p : premultiplied[i]) {
                 const uint32_t a = p >> 24;
-                p = a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 | ((p & 0xFF) * a / 255);
+                p = a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 |
+                    ((p & 0xFF) * a / 255);
             }
-            images.push_back(pixman_image_create_bits(i == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.widths[i], s.heights[i],
-                                                      premultiplied[i].data(), s.widths[i] * 4));
+            images.push_back(pixman_image_create_bits(i == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, s.widths[i],
+                                                      s.heights[i], premultiplied[i].data(), s.widths[i] * 4));
         }
         pixman_color_t alpha{0, 0, 0, 0xC0C0};
         mask = pixman_image_create_solid_fill(&alpha);
@@ -434,7 +441,8 @@ struct SdlPeer {
         if (!renderer)
             return;
         for (size_t i = 0; i < s.pixels.size(); ++i) {
-            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.widths[i], s.heights[i]);
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                               s.widths[i], s.heights[i]);
             SDL_UpdateTexture(t, nullptr, s.pixels[i].data(), s.widths[i] * 4);
             SDL_SetTextureBlendMode(t, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             // Bilinear, as the renderer filters stretched and rotated sprites.
@@ -470,7 +478,8 @@ struct SdlPeer {
     {
         std::vector<uint32_t> p(size_t(W) * H);
         for (int y = 0; y < H; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                size_t(y) * surface->pitch);
             for (int x = 0; x < W; ++x)
                 p[size_t(y) * W + x] = row[x] & 0xFFFFFFu;
         }
@@ -545,7 +554,8 @@ void program_frame(benchmark::State& state, bool with_scene)
             app.DrawFrame();
         }
         state.SetItemsProcessed(state.iterations());
-        state.SetLabel(std::string(d3d9::raster_backend()) + " " + std::to_string(screen.frames_presented()) + " presented");
+        state.SetLabel(std::string(d3d9::raster_backend()) + " " + std::to_string(screen.frames_presented()) +
+                       " presented");
         app.drop_images();
     }
 }

@@ -120,7 +120,8 @@ void BM_LoadPictures(benchmark::State& state)
         tovak::popcap::set_group_resource_manager(grm.get());
         Group level(BasicStrDup("level"));
         for (int p = 0; p < picture_count; ++p)
-            level.add_resource(Sexy::image_type_name(), BasicStrDup("data/load/p" + std::to_string(p)), BasicStrDup(""));
+            level.add_resource(Sexy::image_type_name(), BasicStrDup("data/load/p" + std::to_string(p)),
+                               BasicStrDup(""));
         grm->publish_group(level);
         state.ResumeTiming();
 

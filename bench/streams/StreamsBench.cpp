@@ -1,9 +1,9 @@
 // Writing and reading an object stream file of 100 000 small shared objects.
 #include "tovak/Factory.h"
-#include "tovak/io/IFStream.h"
-#include "tovak/io/OFStream.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/Paths.h"
+#include "tovak/io/IFStream.h"
+#include "tovak/io/OFStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +33,7 @@ tovak::Factory<Small> small_factory("class tovak::bench::Small");
 
 constexpr int object_count = 100000;
 
-std::string bench_path()
-{
-    return tovak::join_path(tovak::temp_folder().c_str(), "streams_bench.stream");
-}
+std::string bench_path() { return tovak::join_path(tovak::temp_folder().c_str(), "streams_bench.stream"); }
 
 void write_stream(const std::vector<Small>& objects, const std::string& path)
 {

@@ -8,8 +8,8 @@
 #include "pak/PakWriter.h"
 #include "resources/NamedProperties.h"
 #include "sexy/ImageLib.h"
-#include "tovak/File.h"
 #include "tovak/Factory.h"
+#include "tovak/File.h"
 #include "tovak/RefsPtr.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -145,7 +145,7 @@ std::string tga(int type, int w, int h, int bits, bool topDown)
             b += char(i * 37);
     } else {
         b += char(0x80 | (w * h / 2 - 1)) + std::string(size_t(bytes), char(0x55)); // a run
-        b += char(w * h - w * h / 2 - 1);                                            // then literals
+        b += char(w * h - w * h / 2 - 1);                                           // then literals
         for (int i = 0; i < (w * h - w * h / 2) * bytes; ++i)
             b += char(i * 11);
     }
@@ -214,7 +214,8 @@ void streams()
             out.write_bool(true);
             out.save_object(&b);
         }));
-    put("object_stream", "last_player", stream_bytes([](tovak::io::OStream& out) { out.write_string("users/ann.xml"); }));
+    put("object_stream", "last_player",
+        stream_bytes([](tovak::io::OStream& out) { out.write_string("users/ann.xml"); }));
     put("object_stream", "legacy", std::string("\x05\0\0\0hello", 9));
     put("refs_stream", "handles", stream_bytes([](tovak::io::OStream& out) {
             tovak::RefsPtr<Leaf> h(new Leaf), other(new Leaf);
@@ -232,7 +233,8 @@ void streams()
             record.value_slot(tovak::BasicStrDup("speed")) = tovak::BasicStrDup("3");
             record.value_slot(tovak::BasicStrDup("name")) = tovak::BasicStrDup("Ann");
             tovak::popcap_game::write_named_properties(out, record);
-            tovak::popcap_game::write_named_properties_ptr(out, std::make_shared<tovak::popcap_game::NamedProperties>(record));
+            tovak::popcap_game::write_named_properties_ptr(
+                out, std::make_shared<tovak::popcap_game::NamedProperties>(record));
             tovak::popcap_game::write_named_properties_ptr(out, nullptr);
         }));
     // The state file: version 2, stamp 0, a load time, a group with a delay, a size.
@@ -242,17 +244,19 @@ void streams()
     state += u32le(1) + str("menu") + u32le(1) + str("menu") + u32le(1) + desc + u32le(1) + str(key) + u32le(1500) +
              u32le(0);
     state += u32le(1) + str(key) + u32le(4096);
-    put("group_state", "version2", stream_bytes([&](tovak::io::OStream& out) { out.write(state.data(), state.size()); }));
+    put("group_state", "version2",
+        stream_bytes([&](tovak::io::OStream& out) { out.write(state.data(), state.size()); }));
     // Opacity maps and packed pixels.
     put("opacity_map", "map", stream_bytes([](tovak::io::OStream& out) {
-            Sexy::AlphaRunMap map;
-            map.assign(8, 4, {{0, 3}, {9, 12}, {30, 31}});
-            map.save(out);
-        }).substr(21));
+                                  Sexy::AlphaRunMap map;
+                                  map.assign(8, 4, {{0, 3}, {9, 12}, {30, 31}});
+                                  map.save(out);
+                              }).substr(21));
     Sexy::QuickLzState state_lz;
-    for (auto [name, input] : {std::pair<const char*, std::string>{"flat", std::string(300, 'a')},
-                               {"short", "abcabcabcabd"},
-                               {"mixed", std::string(40, '\0') + "some text some text some text" + std::string(200, 'x')}}) {
+    for (auto [name, input] :
+         {std::pair<const char*, std::string>{"flat", std::string(300, 'a')},
+          {"short", "abcabcabcabd"},
+          {"mixed", std::string(40, '\0') + "some text some text some text" + std::string(200, 'x')}}) {
         std::vector<char> packed(input.size() + Sexy::QUICKLZ_OVERHEAD);
         const uint32_t n = Sexy::quicklz_pack(input.data(), packed.data(), input.size(), state_lz);
         put("packed_pixels", name, std::string(packed.data(), n));
@@ -261,19 +265,30 @@ void streams()
 
 void texts()
 {
-    put("xml_document", "plain.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root v=\"1\"><a x=\"&amp;\">t</a><b/></root>");
-    put("xml_document", "utf8.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><root v=\"\xD0\x94\" cr=\"1&cr;2\"><objects a=\"b\"/></root>");
-    put("property_file", "props.xml", "<root><a x=\"1\"><b/><c y=\"2\"/></a><list><item. v=\"1\"/><item./><item. v=\"3\"/></list></root>");
-    put("config_store", "config.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app dt=\"0.02\" v=\"7\"/>\n"
-                                     "  <options v=\"-1\" sfx_volume=\"0.5\"/>\n  <debug><x v=\"true\"/></debug>\n</root>\n");
+    put("xml_document", "plain.xml",
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root v=\"1\"><a x=\"&amp;\">t</a><b/></root>");
+    put("xml_document", "utf8.xml",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><root v=\"\xD0\x94\" cr=\"1&cr;2\"><objects a=\"b\"/></root>");
+    put("property_file", "props.xml",
+        "<root><a x=\"1\"><b/><c y=\"2\"/></a><list><item. v=\"1\"/><item./><item. v=\"3\"/></list></root>");
+    put("config_store", "config.xml",
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app dt=\"0.02\" v=\"7\"/>\n"
+        "  <options v=\"-1\" sfx_volume=\"0.5\"/>\n  <debug><x v=\"true\"/></debug>\n</root>\n");
     put("image_link", "link.ilnk", "rect=1,2,3,4\r\ndimensions=6,8\r\ntexture=..\\atlas\r\n");
     put("image_link", "rect-only.ilnk", "rect=0,0,8,8\ntexture=atlas.png\n");
-    put("image_font", "font.txt", "height 16\nascent 12\nline_spacing 2\nscale 0.5\npage 0 page.png\n"
-                                  "glyph 65 0 0 0 8 8 0 1 9\nglyph U+0056 0 8 0 8 8 0 0 9\nglyph 32 0 0 0 0 0 0 0 4\nkern 65 86 -1\n");
-    put("log_filter", "filters.ini", "[!] +*        ; let everything through\n[*] e +3\n[tovak.io] +*\n[\"quoted \\] name\"] w -2 i = 5\n");
-    put("resource_folder", "common.xml", "<root>\n  <objects Logo=\"Menu/Logo.PNG\"/>\n  <delay_load_objects Later=\"menu/later.jpg\"/>\n"
-                                         "  <sounds click=\"sounds/click.ogg\" theme=\"sounds/music/theme\"/>\n</root>");
-    static const char frames[] = "--frames\0" "10\0" "--window\0" "headless\0" "level1";
+    put("image_font", "font.txt",
+        "height 16\nascent 12\nline_spacing 2\nscale 0.5\npage 0 page.png\n"
+        "glyph 65 0 0 0 8 8 0 1 9\nglyph U+0056 0 8 0 8 8 0 0 9\nglyph 32 0 0 0 0 0 0 0 4\nkern 65 86 -1\n");
+    put("log_filter", "filters.ini",
+        "[!] +*        ; let everything through\n[*] e +3\n[tovak.io] +*\n[\"quoted \\] name\"] w -2 i = 5\n");
+    put("resource_folder", "common.xml",
+        "<root>\n  <objects Logo=\"Menu/Logo.PNG\"/>\n  <delay_load_objects Later=\"menu/later.jpg\"/>\n"
+        "  <sounds click=\"sounds/click.ogg\" theme=\"sounds/music/theme\"/>\n</root>");
+    static const char frames[] = "--frames\0"
+                                 "10\0"
+                                 "--window\0"
+                                 "headless\0"
+                                 "level1";
     put("command_line", "frames", std::string(frames, sizeof frames - 1));
     put("command_line", "help", std::string("--help"));
     win32::set_registry_file_override(temp("registry.ini"));

@@ -32,8 +32,8 @@ D3DCAPS9 software_caps()
     c.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY | D3DDEVCAPS_TEXTURESYSTEMMEMORY |
                 D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP | D3DDEVCAPS_DRAWPRIMITIVES2 |
                 D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_HWRASTERIZATION;
-    c.PrimitiveMiscCaps = D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW |
-                          D3DPMISCCAPS_BLENDOP | D3DPMISCCAPS_SEPARATEALPHABLEND;
+    c.PrimitiveMiscCaps = D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_BLENDOP |
+                          D3DPMISCCAPS_SEPARATEALPHABLEND;
     c.RasterCaps = D3DPRASTERCAPS_SCISSORTEST | D3DPRASTERCAPS_MIPMAPLODBIAS;
     c.ZCmpCaps = c.AlphaCmpCaps = D3DPCMPCAPS_ALL;
     c.SrcBlendCaps = c.DestBlendCaps = 0x3FFF;
@@ -69,8 +69,8 @@ D3DCAPS9 software_caps()
     c.PixelShaderVersion = D3DPS_VERSION(0, 0);
     c.NumberOfAdaptersInGroup = 1;
     c.NumSimultaneousRTs = 1;
-    c.StretchRectFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
-                              D3DPTFILTERCAPS_MAGFLINEAR;
+    c.StretchRectFilterCaps =
+        D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     return c;
 }
 
@@ -86,9 +86,9 @@ Config default_config()
     a.identifier.VendorId = 0x1AF4;
     a.identifier.DeviceId = 0x0D39;
     a.desktop = D3DDISPLAYMODE{1920, 1080, 60, D3DFMT_X8R8G8B8};
-    const UINT sizes[][2] = {{640, 480},  {800, 600},  {1024, 768},  {1152, 864},  {1280, 720},  {1280, 768},
-                             {1280, 800}, {1280, 960}, {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},
-                             {1600, 1200}, {1680, 1050}, {1920, 1080}};
+    const UINT sizes[][2] = {{640, 480},  {800, 600},  {1024, 768},  {1152, 864},  {1280, 720},
+                             {1280, 768}, {1280, 800}, {1280, 960},  {1280, 1024}, {1366, 768},
+                             {1440, 900}, {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}};
     for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
         for (const auto& s : sizes)
             for (UINT hz : {60u, 75u})
@@ -98,8 +98,8 @@ Config default_config()
     a.ref_caps.DeviceType = D3DDEVTYPE_REF;
     a.back_buffer_formats = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
     a.texture_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
-                         D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4, D3DFMT_R3G3B2,   D3DFMT_A8R3G3B2, D3DFMT_A8,
-                         D3DFMT_P8,       D3DFMT_A8P8,     D3DFMT_L8,       D3DFMT_A8L8,     D3DFMT_A4L4};
+                         D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4, D3DFMT_R3G3B2, D3DFMT_A8R3G3B2, D3DFMT_A8,
+                         D3DFMT_P8,       D3DFMT_A8P8,     D3DFMT_L8,     D3DFMT_A8L8,     D3DFMT_A4L4};
     a.render_target_formats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
                                D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
     a.depth_formats = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32};

@@ -16,14 +16,14 @@ namespace d3d9 {
 struct AdapterConfig {
     D3DADAPTER_IDENTIFIER9 identifier{};
     D3DDISPLAYMODE desktop{};
-    std::vector<D3DDISPLAYMODE> modes;            // in enumeration order, any formats
-    bool has_hal = true;                          // false: only the REF device type works
-    D3DCAPS9 hal_caps{};                          // DeviceType and AdapterOrdinal are filled on query
+    std::vector<D3DDISPLAYMODE> modes; // in enumeration order, any formats
+    bool has_hal = true;               // false: only the REF device type works
+    D3DCAPS9 hal_caps{};               // DeviceType and AdapterOrdinal are filled on query
     D3DCAPS9 ref_caps{};
-    std::vector<D3DFORMAT> back_buffer_formats;   // accepted as adapter and back-buffer format
-    std::vector<D3DFORMAT> texture_formats;       // plain textures
-    std::vector<D3DFORMAT> render_target_formats; // textures and surfaces with D3DUSAGE_RENDERTARGET
-    std::vector<D3DFORMAT> depth_formats;         // depth-stencil surfaces
+    std::vector<D3DFORMAT> back_buffer_formats;         // accepted as adapter and back-buffer format
+    std::vector<D3DFORMAT> texture_formats;             // plain textures
+    std::vector<D3DFORMAT> render_target_formats;       // textures and surfaces with D3DUSAGE_RENDERTARGET
+    std::vector<D3DFORMAT> depth_formats;               // depth-stencil surfaces
     std::vector<D3DMULTISAMPLE_TYPE> multisample_types; // besides D3DMULTISAMPLE_NONE
 };
 
@@ -83,12 +83,12 @@ struct PresentedFrame {
     const uint8_t* pixels = nullptr; // the back buffer, valid during the call only
     int32_t width = 0, height = 0, pitch = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
-    bool opaque_alpha = false;       // X8R8G8B8 pixels whose unused alpha bits all read 255
-    RECT source{};                   // the part of the back buffer presented
-    RECT dest{};                     // where it goes in the window; equal to source unless given
+    bool opaque_alpha = false; // X8R8G8B8 pixels whose unused alpha bits all read 255
+    RECT source{};             // the part of the back buffer presented
+    RECT dest{};               // where it goes in the window; equal to source unless given
     bool dest_given = false;
-    HWND window = nullptr;           // the override window, else the device window
-    uint64_t frame = 0;              // frames presented by the device so far, this one included
+    HWND window = nullptr; // the override window, else the device window
+    uint64_t frame = 0;    // frames presented by the device so far, this one included
 };
 
 using PresentSink = std::function<void(const PresentedFrame&)>;

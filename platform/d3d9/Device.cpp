@@ -215,7 +215,8 @@ HRESULT Device_Impl_::GetDisplayMode(UINT swap_chain, D3DDISPLAYMODE* mode)
         mode->Width = pp_.BackBufferWidth;
         mode->Height = pp_.BackBufferHeight;
         mode->Format = pp_.BackBufferFormat;
-        mode->RefreshRate = pp_.FullScreen_RefreshRateInHz ? pp_.FullScreen_RefreshRateInHz : (a ? a->desktop.RefreshRate : 60);
+        mode->RefreshRate =
+            pp_.FullScreen_RefreshRateInHz ? pp_.FullScreen_RefreshRateInHz : (a ? a->desktop.RefreshRate : 60);
     }
     return D3D_OK;
 }
@@ -305,8 +306,8 @@ HRESULT Device_Impl_::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_T
 
 // ---- Resources and copies -------------------------------------------------------------------
 
-HRESULT Device_Impl_::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                    D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared)
+HRESULT Device_Impl_::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DTexture9** texture, HANDLE* shared)
 {
     if (!texture)
         return D3DERR_INVALIDCALL;
@@ -598,8 +599,8 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
             return;
         }
         for (DWORD i = 0; i < count; ++i) {
-            RECT r{std::max(rects[i].x1, area.left), std::max(rects[i].y1, area.top),
-                   std::min(rects[i].x2, area.right), std::min(rects[i].y2, area.bottom)};
+            RECT r{std::max(rects[i].x1, area.left), std::max(rects[i].y1, area.top), std::min(rects[i].x2, area.right),
+                   std::min(rects[i].y2, area.bottom)};
             f(r);
         }
     };
@@ -611,7 +612,8 @@ HRESULT Device_Impl_::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         const double zc = std::clamp(double(z), 0.0, 1.0);
         uint32_t v = 0;
         switch (depth_->desc().Format) {
-        case D3DFMT_D16: case D3DFMT_D16_LOCKABLE: v = uint32_t(zc * 65535.0 + 0.5); break;
+        case D3DFMT_D16:
+        case D3DFMT_D16_LOCKABLE: v = uint32_t(zc * 65535.0 + 0.5); break;
         case D3DFMT_D15S1: v = uint32_t(zc * 32767.0 + 0.5) << 1 | (stencil & 1); break;
         case D3DFMT_D32: v = uint32_t(std::min(zc * 4294967295.0 + 0.5, 4294967295.0)); break;
         case D3DFMT_D32F_LOCKABLE: std::memcpy(&v, &z, 4); break;
@@ -818,12 +820,14 @@ HRESULT Device_Impl_::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 namespace {
 
 // The slot of one per-stage state (texture stage or sampler), null outside the table.
-template <size_t N> DWORD* stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type)
+template <size_t N>
+DWORD* stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type)
 {
     return stage < DWORD(max_stages) && type < N ? &table[stage][type] : nullptr;
 }
 
-template <size_t N> HRESULT set_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type, DWORD value)
+template <size_t N>
+HRESULT set_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type, DWORD value)
 {
     DWORD* slot = stage_state(table, stage, type);
     if (!slot)
@@ -832,7 +836,8 @@ template <size_t N> HRESULT set_stage_state(DWORD (&table)[max_stages][N], DWORD
     return D3D_OK;
 }
 
-template <size_t N> HRESULT get_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type, DWORD* value)
+template <size_t N>
+HRESULT get_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type, DWORD* value)
 {
     const DWORD* slot = stage_state(table, stage, type);
     if (!value || !slot)

@@ -13,7 +13,8 @@ namespace {
 using pixels::scale_channel;
 using pixels::scale_table;
 
-template <int N> constexpr std::array<uint8_t, 256> narrow_table()
+template <int N>
+constexpr std::array<uint8_t, 256> narrow_table()
 {
     std::array<uint8_t, 256> t{};
     for (uint32_t v = 0; v < 256; ++v)
@@ -55,44 +56,75 @@ inline void store16(uint8_t* p, uint32_t v)
 int32_t format_bytes(D3DFORMAT f)
 {
     switch (f) {
-    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_A2R10G10B10: case D3DFMT_A2B10G10R10:
-    case D3DFMT_A8B8G8R8: case D3DFMT_X8B8G8R8: case D3DFMT_G16R16: case D3DFMT_X8L8V8U8:
-    case D3DFMT_Q8W8V8U8: case D3DFMT_V16U16: case D3DFMT_A2W10V10U10: case D3DFMT_D32:
-    case D3DFMT_D24S8: case D3DFMT_D24X8: case D3DFMT_D24X4S4: case D3DFMT_D32F_LOCKABLE:
-    case D3DFMT_D24FS8:
-        return 4;
-    case D3DFMT_R8G8B8:
-        return 3;
-    case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4:
-    case D3DFMT_A8R3G3B2: case D3DFMT_X4R4G4B4: case D3DFMT_A8P8: case D3DFMT_A8L8: case D3DFMT_V8U8:
-    case D3DFMT_L6V5U5: case D3DFMT_D16_LOCKABLE: case D3DFMT_D15S1: case D3DFMT_D16: case D3DFMT_L16:
-        return 2;
-    case D3DFMT_R3G3B2: case D3DFMT_A8: case D3DFMT_P8: case D3DFMT_L8: case D3DFMT_A4L4:
-        return 1;
-    default:
-        return 0;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A2R10G10B10:
+    case D3DFMT_A2B10G10R10:
+    case D3DFMT_A8B8G8R8:
+    case D3DFMT_X8B8G8R8:
+    case D3DFMT_G16R16:
+    case D3DFMT_X8L8V8U8:
+    case D3DFMT_Q8W8V8U8:
+    case D3DFMT_V16U16:
+    case D3DFMT_A2W10V10U10:
+    case D3DFMT_D32:
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_D24X4S4:
+    case D3DFMT_D32F_LOCKABLE:
+    case D3DFMT_D24FS8: return 4;
+    case D3DFMT_R8G8B8: return 3;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8R3G3B2:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8P8:
+    case D3DFMT_A8L8:
+    case D3DFMT_V8U8:
+    case D3DFMT_L6V5U5:
+    case D3DFMT_D16_LOCKABLE:
+    case D3DFMT_D15S1:
+    case D3DFMT_D16:
+    case D3DFMT_L16: return 2;
+    case D3DFMT_R3G3B2:
+    case D3DFMT_A8:
+    case D3DFMT_P8:
+    case D3DFMT_L8:
+    case D3DFMT_A4L4: return 1;
+    default: return 0;
     }
 }
 
 bool is_depth_format(D3DFORMAT f)
 {
     switch (f) {
-    case D3DFMT_D16_LOCKABLE: case D3DFMT_D32: case D3DFMT_D15S1: case D3DFMT_D24S8: case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4: case D3DFMT_D16: case D3DFMT_D32F_LOCKABLE: case D3DFMT_D24FS8:
-        return true;
-    default:
-        return false;
+    case D3DFMT_D16_LOCKABLE:
+    case D3DFMT_D32:
+    case D3DFMT_D15S1:
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_D24X4S4:
+    case D3DFMT_D16:
+    case D3DFMT_D32F_LOCKABLE:
+    case D3DFMT_D24FS8: return true;
+    default: return false;
     }
 }
 
 bool is_writable_colour_format(D3DFORMAT f)
 {
     switch (f) {
-    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4:
-        return true;
-    default:
-        return false;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4: return true;
+    default: return false;
     }
 }
 
@@ -101,11 +133,15 @@ bool is_sampled_format(D3DFORMAT f)
     if (is_writable_colour_format(f))
         return true;
     switch (f) {
-    case D3DFMT_P8: case D3DFMT_A8P8: case D3DFMT_A8: case D3DFMT_L8: case D3DFMT_A8L8: case D3DFMT_A4L4:
-    case D3DFMT_R3G3B2: case D3DFMT_A8R3G3B2:
-        return true;
-    default:
-        return false;
+    case D3DFMT_P8:
+    case D3DFMT_A8P8:
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_A8L8:
+    case D3DFMT_A4L4:
+    case D3DFMT_R3G3B2:
+    case D3DFMT_A8R3G3B2: return true;
+    default: return false;
     }
 }
 
@@ -125,9 +161,7 @@ bool is_direct_argb(D3DFORMAT f, uint32_t* or_mask)
 void decode_row(D3DFORMAT f, const uint8_t* s, uint32_t* d, int32_t n, const uint32_t* palette)
 {
     switch (f) {
-    case D3DFMT_A8R8G8B8:
-        std::memcpy(d, s, size_t(n) * 4);
-        return;
+    case D3DFMT_A8R8G8B8: std::memcpy(d, s, size_t(n) * 4); return;
     case D3DFMT_X8R8G8B8:
         for (int32_t i = 0; i < n; ++i) {
             uint32_t v;
@@ -197,9 +231,7 @@ void decode_row(D3DFORMAT f, const uint8_t* s, uint32_t* d, int32_t n, const uin
             d[i] = argb(from4[s[i] >> 4], l, l, l);
         }
         return;
-    default:
-        std::memset(d, 0, size_t(n) * 4);
-        return;
+    default: std::memset(d, 0, size_t(n) * 4); return;
     }
 }
 
@@ -212,10 +244,8 @@ uint32_t encode_pixel(D3DFORMAT f, uint32_t c)
     case D3DFMT_R8G8B8: return c & 0xFFFFFFu;
     case D3DFMT_R5G6B5: return (uint32_t(to5[r]) << 11) | (uint32_t(to6[g]) << 5) | to5[b];
     case D3DFMT_X1R5G5B5: return (uint32_t(to5[r]) << 10) | (uint32_t(to5[g]) << 5) | to5[b];
-    case D3DFMT_A1R5G5B5:
-        return (uint32_t(to1[a]) << 15) | (uint32_t(to5[r]) << 10) | (uint32_t(to5[g]) << 5) | to5[b];
-    case D3DFMT_A4R4G4B4:
-        return (uint32_t(to4[a]) << 12) | (uint32_t(to4[r]) << 8) | (uint32_t(to4[g]) << 4) | to4[b];
+    case D3DFMT_A1R5G5B5: return (uint32_t(to1[a]) << 15) | (uint32_t(to5[r]) << 10) | (uint32_t(to5[g]) << 5) | to5[b];
+    case D3DFMT_A4R4G4B4: return (uint32_t(to4[a]) << 12) | (uint32_t(to4[r]) << 8) | (uint32_t(to4[g]) << 4) | to4[b];
     case D3DFMT_X4R4G4B4: return (uint32_t(to4[r]) << 8) | (uint32_t(to4[g]) << 4) | to4[b];
     default: return 0;
     }
@@ -224,9 +254,7 @@ uint32_t encode_pixel(D3DFORMAT f, uint32_t c)
 void encode_row(D3DFORMAT f, const uint32_t* s, uint8_t* d, int32_t n)
 {
     switch (f) {
-    case D3DFMT_A8R8G8B8:
-        std::memcpy(d, s, size_t(n) * 4);
-        return;
+    case D3DFMT_A8R8G8B8: std::memcpy(d, s, size_t(n) * 4); return;
     case D3DFMT_X8R8G8B8:
         for (int32_t i = 0; i < n; ++i) {
             const uint32_t v = s[i] | 0xFF000000u;

@@ -42,8 +42,8 @@ ResourceBase::~ResourceBase()
 
 // ---- Surfaces -----------------------------------------------------------------------------
 
-Surface_Impl_::Surface_Impl_(Device_Impl_* device, Texture_Impl_* container, UINT width, UINT height,
-                             D3DFORMAT format, DWORD usage, D3DPOOL pool, bool lockable)
+Surface_Impl_::Surface_Impl_(Device_Impl_* device, Texture_Impl_* container, UINT width, UINT height, D3DFORMAT format,
+                             DWORD usage, D3DPOOL pool, bool lockable)
     : ResourceBase(container ? nullptr : device), container_(container), lockable_(lockable)
 {
     desc_.Format = format;
@@ -156,10 +156,12 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
     if (!bits_)
         return TexLevelView{};
     switch (desc_.Format) {
-    case D3DFMT_X8R8G8B8: case D3DFMT_R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_X4R4G4B4:
-    case D3DFMT_R3G3B2:
-        v.opaque = true;
-        break;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_R3G3B2: v.opaque = true; break;
     default: break;
     }
     uint32_t orm = 0;
@@ -186,8 +188,8 @@ TexLevelView Surface_Impl_::view(const uint32_t* palette, uint64_t palette_key)
 
 // ---- Textures -----------------------------------------------------------------------------
 
-Texture_Impl_::Texture_Impl_(Device_Impl_* device, UINT width, UINT height, UINT levels, DWORD usage,
-                             D3DFORMAT format, D3DPOOL pool)
+Texture_Impl_::Texture_Impl_(Device_Impl_* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool)
     : ResourceBase(device), pool_(pool), usage_(usage), format_(format)
 {
     UINT w = width, h = height;

@@ -28,10 +28,18 @@ class RefCounted {
 public:
     ULONG add_ref() { return ++refs_; }
     ULONG release_ref();
-    void bind() { ++bound_; add_ref(); }
+    void bind()
+    {
+        ++bound_;
+        add_ref();
+    }
     // Turns the creation reference into one held by the device.
     void adopt() { ++bound_; }
-    void unbind() { --bound_; release_ref(); }
+    void unbind()
+    {
+        --bound_;
+        release_ref();
+    }
     ULONG public_refs() const { return refs_ - bound_; }
 
 protected:

@@ -17,7 +17,7 @@ namespace d3d9::detail {
 namespace {
 
 constexpr int32_t chunk = 256;
-constexpr double guard = 16384.0; // screen coordinates beyond this are clipped away
+constexpr double guard = 16384.0;     // screen coordinates beyond this are clipped away
 std::atomic<bool> row_mixes_on{true}; // set_row_mixes
 
 // ---- Vertex layout ----------------------------------------------------------------------------
@@ -36,7 +36,10 @@ bool decode_fvf(DWORD fvf, Layout& l)
     uint32_t off = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
     case D3DFVF_XYZ: off = 12; break;
-    case D3DFVF_XYZRHW: off = 16; l.rhw = true; break;
+    case D3DFVF_XYZRHW:
+        off = 16;
+        l.rhw = true;
+        break;
     case D3DFVF_XYZB1: off = 16; break;
     case D3DFVF_XYZB2: off = 20; break;
     case D3DFVF_XYZB3: off = 24; break;
@@ -122,7 +125,8 @@ Vtx lerp_vtx(const Vtx& a, const Vtx& b, double t, int32_t stages)
 }
 
 // Sutherland-Hodgman against dist(v) >= 0; the polygon stays in `poly`.
-template <class Dist> void clip_poly(Vtx* poly, int32_t& n, Vtx* scratch, Dist dist, int32_t stages)
+template <class Dist>
+void clip_poly(Vtx* poly, int32_t& n, Vtx* scratch, Dist dist, int32_t stages)
 {
     if (n < 3)
         return;
@@ -162,8 +166,7 @@ struct PlaneBuilder {
     double x0, y0, ex1, ey1, ex2, ey2, det;
     PlaneBuilder(double ax, double ay, double bx, double by, double cx, double cy)
         : x0(ax), y0(ay), ex1(bx - ax), ey1(by - ay), ex2(cx - ax), ey2(cy - ay), det(ex1 * ey2 - ex2 * ey1)
-    {
-    }
+    {}
     Plane make(double f0, double f1, double f2) const
     {
         Plane p;
@@ -214,7 +217,7 @@ struct StageCfg {
 struct StagePlanes {
     const TexLevelView* level;
     bool linear;
-    Plane u, v; // texel units (times q under perspective)
+    Plane u, v;     // texel units (times q under perspective)
     int64_t du, dv; // 16.16 steps along x (affine planes)
 
     void reset()
@@ -271,7 +274,8 @@ uint32_t op_arg_count(uint32_t op)
     switch (op) {
     case D3DTOP_DISABLE: return 0;
     case D3DTOP_SELECTARG1: return 1;
-    case D3DTOP_MULTIPLYADD: case D3DTOP_LERP: return 3;
+    case D3DTOP_MULTIPLYADD:
+    case D3DTOP_LERP: return 3;
     default: return 2;
     }
 }
@@ -329,7 +333,8 @@ inline int64_t address(int64_t i, int32_t n, uint32_t mode)
     }
 }
 
-template <int K> inline int64_t addr_k(int64_t i, int32_t n, uint32_t mode)
+template <int K>
+inline int64_t addr_k(int64_t i, int32_t n, uint32_t mode)
 {
     if constexpr (K == AddrClamp)
         return i < 0 ? 0 : i >= n ? n - 1 : i;
@@ -370,9 +375,12 @@ void sample_loop(const SampleJob& j, const int64_t* U, const int64_t* V, int32_t
 
 using SampleFn = void (*)(const SampleJob&, const int64_t*, const int64_t*, int32_t, uint32_t*);
 
-template <bool Linear> SampleFn pick_sampler(uint32_t mu, uint32_t mv)
+template <bool Linear>
+SampleFn pick_sampler(uint32_t mu, uint32_t mv)
 {
-    auto kind = [](uint32_t m) { return m == D3DTADDRESS_CLAMP ? AddrClamp : m == D3DTADDRESS_WRAP ? AddrWrap : AddrOther; };
+    auto kind = [](uint32_t m) {
+        return m == D3DTADDRESS_CLAMP ? AddrClamp : m == D3DTADDRESS_WRAP ? AddrWrap : AddrOther;
+    };
     const int ku = kind(mu), kv = kind(mv);
     static constexpr SampleFn table[3][3] = {
         {&sample_loop<Linear, 0, 0>, &sample_loop<Linear, 0, 1>, &sample_loop<Linear, 0, 2>},
@@ -389,7 +397,8 @@ inline uint32_t sat(int32_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v
 inline uint32_t mul8(uint32_t a, uint32_t b) { return div255r(a * b); }
 
 // One channel of an operation; la is the lerp alpha of the BLEND* operations.
-template <uint32_t Op> inline uint32_t op_channel(uint32_t a, uint32_t b, uint32_t z, uint32_t la, uint32_t aa)
+template <uint32_t Op>
+inline uint32_t op_channel(uint32_t a, uint32_t b, uint32_t z, uint32_t la, uint32_t aa)
 {
     switch (Op) {
     case D3DTOP_SELECTARG1: return a;
@@ -569,16 +578,15 @@ private:
     void point(const Vtx& a);
     void to_screen(Vtx& v) const;
     bool finite_on_screen(const Vtx& v) const;
-    void build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, double ax, double ay, double bx,
-                      double by, double cx, double cy, bool flat_first) const;
+    void build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, double ax, double ay, double bx, double by,
+                      double cx, double cy, bool flat_first) const;
     void choose_levels(Planes& p) const;
     void span(const Planes& p, int32_t x, int32_t y, int32_t n);
     void run(const Planes& p, int32_t x, int32_t y, int32_t n);
     BlendKind blend_for(const Planes& p) const;
     const uint32_t* texel_row(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t& or_mask) const;
     const uint32_t* sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf);
-    const uint32_t* sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
-                                   uint32_t* buf);
+    const uint32_t* sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf);
     void colours(const Plane* ch, const Planes& p, uint32_t flat, int32_t x, int32_t y, int32_t n, uint32_t* out);
     const uint32_t* combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n);
     void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
@@ -714,12 +722,14 @@ void Raster::setup()
             const StageCfg& c = stage_[0];
             const bool res_current = (c.result & D3DTA_SELECTMASK) == D3DTA_CURRENT;
             auto is = [](uint32_t a, uint32_t what) { return a == what; };
-            const bool tex_mod_dif_c = c.cop == D3DTOP_MODULATE &&
-                                       ((is(c.carg1, D3DTA_TEXTURE) && (is(c.carg2, D3DTA_DIFFUSE) || is(c.carg2, D3DTA_CURRENT))) ||
-                                        (is(c.carg2, D3DTA_TEXTURE) && (is(c.carg1, D3DTA_DIFFUSE) || is(c.carg1, D3DTA_CURRENT))));
-            const bool tex_mod_dif_a = c.aop == D3DTOP_MODULATE &&
-                                       ((is(c.aarg1, D3DTA_TEXTURE) && (is(c.aarg2, D3DTA_DIFFUSE) || is(c.aarg2, D3DTA_CURRENT))) ||
-                                        (is(c.aarg2, D3DTA_TEXTURE) && (is(c.aarg1, D3DTA_DIFFUSE) || is(c.aarg1, D3DTA_CURRENT))));
+            const bool tex_mod_dif_c =
+                c.cop == D3DTOP_MODULATE &&
+                ((is(c.carg1, D3DTA_TEXTURE) && (is(c.carg2, D3DTA_DIFFUSE) || is(c.carg2, D3DTA_CURRENT))) ||
+                 (is(c.carg2, D3DTA_TEXTURE) && (is(c.carg1, D3DTA_DIFFUSE) || is(c.carg1, D3DTA_CURRENT))));
+            const bool tex_mod_dif_a =
+                c.aop == D3DTOP_MODULATE &&
+                ((is(c.aarg1, D3DTA_TEXTURE) && (is(c.aarg2, D3DTA_DIFFUSE) || is(c.aarg2, D3DTA_CURRENT))) ||
+                 (is(c.aarg2, D3DTA_TEXTURE) && (is(c.aarg1, D3DTA_DIFFUSE) || is(c.aarg1, D3DTA_CURRENT))));
             const bool sel_tex_c = c.cop == D3DTOP_SELECTARG1 && is(c.carg1, D3DTA_TEXTURE);
             const bool sel_tex_a = c.aop == D3DTOP_SELECTARG1 && is(c.aarg1, D3DTA_TEXTURE);
             if (res_current && tex_mod_dif_c && tex_mod_dif_a)
@@ -778,8 +788,9 @@ void Raster::setup()
         }
     }
     // "alpha > 0" is implied by blends that leave the target unchanged at alpha 0.
-    if (alpha_test_ && ((alpha_func_ == D3DCMP_GREATER && alpha_ref_ == 0) ||
-                        (alpha_func_ == D3DCMP_GREATEREQUAL && alpha_ref_ == 1)) &&
+    if (alpha_test_ &&
+        ((alpha_func_ == D3DCMP_GREATER && alpha_ref_ == 0) ||
+         (alpha_func_ == D3DCMP_GREATEREQUAL && alpha_ref_ == 1)) &&
         (blend_ == BlendKind::SrcAlpha || blend_ == BlendKind::SrcAlphaSep || blend_ == BlendKind::Additive))
         alpha_test_ = false;
     if (alpha_test_ && alpha_func_ == D3DCMP_ALWAYS)
@@ -950,8 +961,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
             point(v[0]);
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -980,14 +990,21 @@ void Raster::triangle(const Vtx& a, const Vtx& b, const Vtx& c)
                     !std::isfinite(poly[i].w))
                     return;
             const int32_t st = stages_;
-            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.w - 1e-9; }, st);
-            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.z; }, st);
+            clip_poly(
+                poly, n, scratch, [](const Vtx& v) { return v.w - 1e-9; }, st);
+            clip_poly(
+                poly, n, scratch, [](const Vtx& v) { return v.z; }, st);
             if (st_.rs[D3DRS_CLIPPING])
-                clip_poly(poly, n, scratch, [](const Vtx& v) { return v.w - v.z; }, st);
-            clip_poly(poly, n, scratch, [gl](const Vtx& v) { return v.x - gl * v.w; }, st);
-            clip_poly(poly, n, scratch, [gr](const Vtx& v) { return gr * v.w - v.x; }, st);
-            clip_poly(poly, n, scratch, [gt](const Vtx& v) { return gt * v.w - v.y; }, st);
-            clip_poly(poly, n, scratch, [gb](const Vtx& v) { return v.y - gb * v.w; }, st);
+                clip_poly(
+                    poly, n, scratch, [](const Vtx& v) { return v.w - v.z; }, st);
+            clip_poly(
+                poly, n, scratch, [gl](const Vtx& v) { return v.x - gl * v.w; }, st);
+            clip_poly(
+                poly, n, scratch, [gr](const Vtx& v) { return gr * v.w - v.x; }, st);
+            clip_poly(
+                poly, n, scratch, [gt](const Vtx& v) { return gt * v.w - v.y; }, st);
+            clip_poly(
+                poly, n, scratch, [gb](const Vtx& v) { return v.y - gb * v.w; }, st);
         }
         for (int32_t i = 0; i < n; ++i)
             to_screen(poly[i]);
@@ -1003,10 +1020,14 @@ void Raster::triangle(const Vtx& a, const Vtx& b, const Vtx& c)
         }
         if (!inside) {
             const int32_t st = stages_;
-            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.x + guard; }, st);
-            clip_poly(poly, n, scratch, [](const Vtx& v) { return guard - v.x; }, st);
-            clip_poly(poly, n, scratch, [](const Vtx& v) { return v.y + guard; }, st);
-            clip_poly(poly, n, scratch, [](const Vtx& v) { return guard - v.y; }, st);
+            clip_poly(
+                poly, n, scratch, [](const Vtx& v) { return v.x + guard; }, st);
+            clip_poly(
+                poly, n, scratch, [](const Vtx& v) { return guard - v.x; }, st);
+            clip_poly(
+                poly, n, scratch, [](const Vtx& v) { return v.y + guard; }, st);
+            clip_poly(
+                poly, n, scratch, [](const Vtx& v) { return guard - v.y; }, st);
         }
     }
     for (int32_t i = 2; i < n; ++i)
@@ -1124,8 +1145,8 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         std::swap(v[1], v[2]);
     }
     Planes p;
-    build_planes(p, *v[0], *v[1], *v[2], x[0] / 16.0, y[0] / 16.0, x[1] / 16.0, y[1] / 16.0, x[2] / 16.0,
-                 y[2] / 16.0, flat_);
+    build_planes(p, *v[0], *v[1], *v[2], x[0] / 16.0, y[0] / 16.0, x[1] / 16.0, y[1] / 16.0, x[2] / 16.0, y[2] / 16.0,
+                 flat_);
     if (flat_) {
         p.flat_diffuse = a0.diffuse;
         p.flat_specular = a0.specular;
@@ -1135,8 +1156,10 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
 
     const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
     const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
-    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(minx, 16)), px1 = std::min<int64_t>(cx1_, floor_div(maxx, 16) + 1);
-    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(miny, 16)), py1 = std::min<int64_t>(cy1_, floor_div(maxy, 16) + 1);
+    const int64_t px0 = std::max<int64_t>(cx0_, ceil_div(minx, 16)),
+                  px1 = std::min<int64_t>(cx1_, floor_div(maxx, 16) + 1);
+    const int64_t py0 = std::max<int64_t>(cy0_, ceil_div(miny, 16)),
+                  py1 = std::min<int64_t>(cy1_, floor_div(maxy, 16) + 1);
     if (px0 >= px1 || py0 >= py1)
         return;
 
@@ -1342,8 +1365,7 @@ void Raster::span(const Planes& p, int32_t x, int32_t y, int32_t n)
     }
 }
 
-void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x, int32_t y, int32_t n,
-                     uint32_t* out)
+void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x, int32_t y, int32_t n, uint32_t* out)
 {
     if (!p.gouraud) {
         std::fill(out, out + n, flat);
@@ -1377,8 +1399,7 @@ void Raster::colours(const Plane* chp, const Planes& p, uint32_t flat, int32_t x
     }
 }
 
-inline const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
-                                      uint32_t* buf)
+inline const uint32_t* Raster::sample(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf)
 {
     if (!p.st[s].level)
         return white_span();
@@ -1427,8 +1448,7 @@ BlendKind Raster::blend_for(const Planes& p) const
     return BlendKind::Replace;
 }
 
-const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n,
-                                       uint32_t* buf)
+const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, uint32_t* buf)
 {
     const StageCfg& c = stage_[s];
     const StagePlanes& sp = p.st[s];
@@ -1460,8 +1480,7 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
             const int64_t u1 = u0 + du * (n - 1), v1 = v0 + dv * (n - 1);
             auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
             if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
-                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 1.0 && l.width < 16384 &&
-                    l.height < 16384) {
+                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 1.0 && l.width < 16384 && l.height < 16384) {
                     // Magnified rows: lerp(mix(row y0), mix(row y1), fy), the bilinear formula
                     // with each texture row's mix shared by the screen rows that sample it.
                     const int32_t t = int32_t(v0) - 32768;
@@ -1476,8 +1495,8 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
                     return buf;
                 }
                 if (l.width < 16384 && l.height < 16384) {
-                    k_.bilinear_step(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0),
-                                     int32_t(du), int32_t(v0), int32_t(dv), n);
+                    k_.bilinear_step(buf, l.texels, l.pitch, l.width, l.height, l.or_mask, int32_t(u0), int32_t(du),
+                                     int32_t(v0), int32_t(dv), n);
                     return buf;
                 }
                 int32_t u = int32_t(u0), v = int32_t(v0);
@@ -1535,8 +1554,7 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
     const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
     for (int32_t i = 0; i < mix_count_; ++i) {
         RowMix& e = mix_[i];
-        if (e.row == row && e.u0 == u0 && e.du == du && e.n == n && e.w == l.width &&
-            e.or_mask == l.or_mask) {
+        if (e.row == row && e.u0 == u0 && e.du == du && e.n == n && e.w == l.width && e.or_mask == l.or_mask) {
             e.used = ++mix_clock_;
             return e.px;
         }
@@ -1614,7 +1632,8 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
         auto lerp_source = [&](uint32_t op) -> const uint32_t* {
             switch (op) {
             case D3DTOP_BLENDDIFFUSEALPHA: return dif_;
-            case D3DTOP_BLENDTEXTUREALPHA: case D3DTOP_BLENDTEXTUREALPHAPM: return tex;
+            case D3DTOP_BLENDTEXTUREALPHA:
+            case D3DTOP_BLENDTEXTUREALPHAPM: return tex;
             case D3DTOP_BLENDFACTORALPHA: return tfac_;
             default: return cur_;
             }
@@ -1720,9 +1739,7 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             src = cur_;
         }
         break;
-    case Combine::Texture:
-        src = sample(p, 0, x, y, n, texbuf_[0]);
-        break;
+    case Combine::Texture: src = sample(p, 0, x, y, n, texbuf_[0]); break;
     case Combine::TextureModDiffuse: {
         const uint32_t* t = sample(p, 0, x, y, n, texbuf_[0]);
         if (!p.gouraud) {
@@ -1744,9 +1761,7 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
         }
         break;
     }
-    default:
-        src = combine_generic(p, x, y, n);
-        break;
+    default: src = combine_generic(p, x, y, n); break;
     }
     const uint8_t* mask = nullptr;
     if (alpha_test_) {
@@ -1765,10 +1780,7 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
 
 } // namespace
 
-void set_row_mixes(bool on)
-{
-    row_mixes_on.store(on, std::memory_order_relaxed);
-}
+void set_row_mixes(bool on) { row_mixes_on.store(on, std::memory_order_relaxed); }
 
 uint32_t fvf_size(DWORD fvf)
 {
@@ -1816,8 +1828,7 @@ void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr
         return;
     }
     std::unique_ptr<uint32_t[]> lines(new uint32_t[size_t(dw) * size_t(dh)]);
-    k.stretch_linear(lines.get(), dw, dw, dh, sub.texels, sub.pitch, sub.width, sub.height, m, du, dv,
-                     scratch.get());
+    k.stretch_linear(lines.get(), dw, dw, dh, sub.texels, sub.pitch, sub.width, sub.height, m, du, dv, scratch.get());
     for (int32_t y = 0; y < dh; ++y)
         encode_row(dst.format, lines.get() + size_t(y) * size_t(dw), first + size_t(y) * size_t(dst.pitch), dw);
 }

@@ -20,15 +20,14 @@ struct RasterKernels {
     // SRCALPHA / INVSRCALPHA, ADD, on all four channels.
     void (*blend_src_alpha)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
     // SRCALPHA / INVSRCALPHA on colour, ONE / INVSRCALPHA on alpha (separate alpha), ADD.
-    void (*blend_src_alpha_sep)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
-                                uint32_t or_mask);
+    void (*blend_src_alpha_sep)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
     // ONE / INVSRCALPHA (premultiplied source), ADD, all channels.
     void (*blend_premul)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
     // SRCALPHA / ONE (additive), ADD, all channels.
     void (*blend_additive)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask);
     // blend_src_alpha of src modulated by one colour (modulate_const), in one pass.
-    void (*blend_src_alpha_tinted)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
-                                   uint32_t or_mask, uint32_t colour);
+    void (*blend_src_alpha_tinted)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask,
+                                   uint32_t colour);
     // Any factors and operations.
     void (*blend_generic)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b);
     // Channel-wise products: with one colour, and of two spans.
@@ -42,21 +41,20 @@ struct RasterKernels {
     void (*bilinear)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h, uint32_t or_mask,
                      const int32_t* u, const int32_t* v, int32_t n, int32_t wrap);
     // bilinear with clamped coordinates u0 + i du, v0 + i dv, all of them in range and w, h < 16384.
-    void (*bilinear_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h,
-                          uint32_t or_mask, int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n);
+    void (*bilinear_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, int32_t h, uint32_t or_mask,
+                          int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n);
     // The row mix of bilinear on one texture row, clamped: lerp(row[x0], row[x1], fx) at
     // u = u0 + i du, every u in [-1 << 16, (w + 1) << 16] and w < 16384.
-    void (*bilinear_row_mix)(uint32_t* out, const uint32_t* row, int32_t w, uint32_t or_mask, int32_t u0,
-                             int32_t du, int32_t n);
+    void (*bilinear_row_mix)(uint32_t* out, const uint32_t* row, int32_t w, uint32_t or_mask, int32_t u0, int32_t du,
+                             int32_t n);
     // lerp(a[i], b[i], f) on each channel, f in [0, 255]: the column mix of bilinear.
     void (*lerp_spans)(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
     // A linear stretch of w x h texels (pitch in texels, w, h < 16384) onto dw x dh pixels (out_pitch
     // in pixels): destination row y is lerp_spans of the bilinear_row_mix (u0 = du / 2) of the two
     // clamped source rows at v = dv / 2 + y dv, or the first one's mix where fy is 0. scratch holds
     // stretch_scratch(dw) values.
-    void (*stretch_linear)(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
-                           int32_t pitch, int32_t w, int32_t h, uint32_t or_mask, int32_t du, int32_t dv,
-                           uint32_t* scratch);
+    void (*stretch_linear)(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
+                           int32_t w, int32_t h, uint32_t or_mask, int32_t du, int32_t dv, uint32_t* scratch);
 };
 
 const RasterKernels& raster_kernels();

@@ -31,8 +31,8 @@ struct StageTexture {
 };
 
 struct DrawState {
-    const DWORD* rs = nullptr;                // rs_count render states
-    const DWORD (*tss)[tss_count] = nullptr;  // per stage
+    const DWORD* rs = nullptr;                 // rs_count render states
+    const DWORD (*tss)[tss_count] = nullptr;   // per stage
     const DWORD (*samp)[samp_count] = nullptr; // per sampler
     StageTexture tex[max_stages];
     D3DMATRIX world, view, projection, texture[max_stages]; // set by every draw call
@@ -62,7 +62,6 @@ void set_row_mixes(bool on);
 
 // Copies src_rect of one surface into dst_rect of another with point or linear filtering (the
 // StretchRect sampling rule); both rectangles are inside their surfaces and not empty.
-void stretch(const TexLevelView& src, const RECT& src_rect, const TargetView& dst, const RECT& dst_rect,
-             bool linear);
+void stretch(const TexLevelView& src, const RECT& src_rect, const TargetView& dst, const RECT& dst_rect, bool linear);
 
 } // namespace d3d9::detail

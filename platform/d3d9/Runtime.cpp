@@ -9,7 +9,11 @@ namespace d3d9::detail {
 
 namespace {
 
-template <class T> bool contains(const std::vector<T>& v, T x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+template <class T>
+bool contains(const std::vector<T>& v, T x)
+{
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 } // namespace
 
@@ -27,7 +31,8 @@ UINT Runtime_Impl_::GetAdapterModeCount(UINT adapter, D3DFORMAT format)
     const AdapterConfig* a = this->adapter(adapter);
     if (!a)
         return 0;
-    return UINT(std::count_if(a->modes.begin(), a->modes.end(), [&](const D3DDISPLAYMODE& m) { return m.Format == format; }));
+    return UINT(
+        std::count_if(a->modes.begin(), a->modes.end(), [&](const D3DDISPLAYMODE& m) { return m.Format == format; }));
 }
 
 HRESULT Runtime_Impl_::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out)

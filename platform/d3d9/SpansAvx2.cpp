@@ -29,11 +29,15 @@ inline __m256i tail_mask(int32_t n)
 
 inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline __m256i load_n(const uint32_t* p, __m256i m) { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m); }
+inline __m256i load_n(const uint32_t* p, __m256i m)
+{
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m);
+}
 inline void store_n(uint32_t* p, __m256i m, __m256i v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
 
 // out = f(a, b) over a span in whole blocks of eight and a masked remainder.
-template <class F> inline void span_blocks(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n, F f)
+template <class F>
+inline void span_blocks(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n, F f)
 {
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
@@ -45,14 +49,16 @@ template <class F> inline void span_blocks(uint32_t* out, const uint32_t* a, con
 }
 
 // op on the two halves of eight pixels as 16-bit channels, packed back to bytes.
-template <class Op> inline __m256i per_half(__m256i x, __m256i y, Op op)
+template <class Op>
+inline __m256i per_half(__m256i x, __m256i y, Op op)
 {
     const __m256i zero = _mm256_setzero_si256();
     return _mm256_packus_epi16(op(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)),
                                op(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
 }
 
-template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
+template <Mode M>
+inline __m256i blend_half(__m256i s, __m256i d)
 {
     const __m256i k255 = _mm256_set1_epi16(255);
     const __m256i a = alpha_words(s);
@@ -71,15 +77,16 @@ template <Mode M> inline __m256i blend_half(__m256i s, __m256i d)
     }
 }
 
-template <Mode M> inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
+template <Mode M>
+inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
     return _mm256_or_si256(per_half(s, d, &blend_half<M>), mask);
 }
 
 // Spans of eight or more end with one block that overlaps the one before it; that block is worked
 // out first, from the target as it was, so that out may equal dst.
-template <class Block> inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
-                                                  Block block)
+template <class Block>
+inline void rows_of_blocks(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, Block block)
 {
     if (n < 8) {
         const __m256i t = tail_mask(n);
@@ -204,7 +211,10 @@ inline __m256i bilinear8_dd(const int* base, __m256i u, __m256i v, __m256i vw, _
 }
 
 // Two adjacent texels (64 bits) at texel index i.
-inline __m128i load_pair(const uint32_t* tx, int32_t i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tx + i)); }
+inline __m128i load_pair(const uint32_t* tx, int32_t i)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tx + i));
+}
 
 inline __m128i load_pairs(const uint32_t* tx, int32_t i, int32_t j)
 {
@@ -232,7 +242,8 @@ inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i
     _mm256_store_si256(reinterpret_cast<__m256i*>(i1), _mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1));
     // Pairs of pixels {0, 1, 4, 5} and {2, 3, 6, 7}, so that the even and odd halves come out in order.
     auto gather = [tx](const int32_t* i, int a, int b, int c, int d) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]), 1);
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]),
+                                       1);
     };
     const __m256i p0a = gather(i0, 0, 1, 4, 5), p0b = gather(i0, 2, 3, 6, 7);
     const __m256i p1a = gather(i1, 0, 1, 4, 5), p1b = gather(i1, 2, 3, 6, 7);
@@ -285,8 +296,8 @@ inline bool bilinear8_window(const uint32_t* tx, int32_t pitch, int32_t w, int32
 }
 
 // Clamped samples at u0 + i du, v0 + i dv; lanes past the end repeat the last coordinates.
-void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
-                        int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n)
+void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t u0,
+                        int32_t du, int32_t v0, int32_t dv, int32_t n)
 {
     const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
@@ -316,8 +327,8 @@ void bilinear_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_
     }
 }
 
-void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
-                   const int32_t* u, const int32_t* v, int32_t n, int32_t wrap)
+void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m, const int32_t* u,
+                   const int32_t* v, int32_t n, int32_t wrap)
 {
     const __m256i vw = _mm256_set1_epi32(w), vh = _mm256_set1_epi32(h), vp = _mm256_set1_epi32(pitch);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
@@ -419,8 +430,7 @@ inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
     return lerp8_words(_mm256_or_si256(c0, mask), _mm256_or_si256(c1, mask), p.fl, p.fh);
 }
 
-void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du,
-                           int32_t n)
+void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du, int32_t n)
 {
     if (w < 2) {
         bilinear_row_mix_row(out, row, w, m, u0, du, n);
@@ -507,7 +517,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::blend_premul_row,     &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
     &avx2::blend_generic_row,    &avx2::modulate_const_row,  &avx2::modulate_row,
     &avx2::copy_or_row,          &avx2::bilinear_row,        &avx2::bilinear_step_row,
-    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,     &avx2::stretch_linear_plain,
+    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,      &avx2::stretch_linear_plain,
 };
 } // namespace d3d9::detail
 

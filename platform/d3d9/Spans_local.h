@@ -65,19 +65,21 @@ inline uint32_t factor(uint32_t f, uint32_t s, uint32_t d, uint32_t k, int sh)
 {
     const uint32_t sa = s >> 24, da = d >> 24;
     switch (f) {
-    case 1: return 0;                    // ZERO
-    case 2: return 255;                  // ONE
-    case 3: return ch(s, sh);            // SRCCOLOR
-    case 4: return 255 - ch(s, sh);      // INVSRCCOLOR
-    case 5: case 12: return sa;          // SRCALPHA, BOTHSRCALPHA
-    case 6: case 13: return 255 - sa;    // INVSRCALPHA, BOTHINVSRCALPHA
-    case 7: return da;                   // DESTALPHA
-    case 8: return 255 - da;             // INVDESTALPHA
-    case 9: return ch(d, sh);            // DESTCOLOR
-    case 10: return 255 - ch(d, sh);     // INVDESTCOLOR
+    case 1: return 0;               // ZERO
+    case 2: return 255;             // ONE
+    case 3: return ch(s, sh);       // SRCCOLOR
+    case 4: return 255 - ch(s, sh); // INVSRCCOLOR
+    case 5:
+    case 12: return sa; // SRCALPHA, BOTHSRCALPHA
+    case 6:
+    case 13: return 255 - sa;                                         // INVSRCALPHA, BOTHINVSRCALPHA
+    case 7: return da;                                                // DESTALPHA
+    case 8: return 255 - da;                                          // INVDESTALPHA
+    case 9: return ch(d, sh);                                         // DESTCOLOR
+    case 10: return 255 - ch(d, sh);                                  // INVDESTCOLOR
     case 11: return sh == 24 ? 255 : (sa < 255 - da ? sa : 255 - da); // SRCALPHASAT
-    case 14: return ch(k, sh);           // BLENDFACTOR
-    case 15: return 255 - ch(k, sh);     // INVBLENDFACTOR
+    case 14: return ch(k, sh);                                        // BLENDFACTOR
+    case 15: return 255 - ch(k, sh);                                  // INVBLENDFACTOR
     default: return 0;
     }
 }
@@ -108,9 +110,10 @@ inline uint32_t blend_generic_px(uint32_t d, uint32_t s, const BlendSetup& b)
     uint32_t r = 0;
     for (int sh = 0; sh < 24; sh += 8)
         r |= blend_channel(b.op, ch(s, sh), factor(fs_c, s, d, b.factor, sh), ch(d, sh),
-                           factor(fd_c, s, d, b.factor, sh)) << sh;
-    r |= blend_channel(b.op_alpha, s >> 24, factor(fs_a, s, d, b.factor, 24), d >> 24,
-                       factor(fd_a, s, d, b.factor, 24)) << 24;
+                           factor(fd_c, s, d, b.factor, sh))
+             << sh;
+    r |= blend_channel(b.op_alpha, s >> 24, factor(fs_a, s, d, b.factor, 24), d >> 24, factor(fd_a, s, d, b.factor, 24))
+         << 24;
     return r;
 }
 
@@ -138,15 +141,14 @@ inline void blend_additive_row(uint32_t* out, const uint32_t* dst, const uint32_
         out[i] = blend_additive_px(dst[i], src[i]) | m;
 }
 
-inline void blend_src_alpha_tinted_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
-                                       uint32_t m, uint32_t c)
+inline void blend_src_alpha_tinted_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
+                                       uint32_t c)
 {
     for (int32_t i = 0; i < n; ++i)
         out[i] = blend_src_alpha_px(dst[i], modulate_px(src[i], c)) | m;
 }
 
-inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n,
-                              const BlendSetup& b)
+inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)
 {
     for (int32_t i = 0; i < n; ++i)
         out[i] = blend_generic_px(dst[i], src[i], b) | b.or_mask;
@@ -207,8 +209,8 @@ inline void bilinear_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32
     }
 }
 
-inline void bilinear_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h,
-                              uint32_t m, int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n)
+inline void bilinear_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, int32_t h, uint32_t m,
+                              int32_t u0, int32_t du, int32_t v0, int32_t dv, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {
         int32_t x0, x1, y0, y1;
@@ -221,8 +223,8 @@ inline void bilinear_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, 
     }
 }
 
-inline void bilinear_row_mix_row(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0,
-                                 int32_t du, int32_t n)
+inline void bilinear_row_mix_row(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du,
+                                 int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {
         int32_t x0, x1;
@@ -243,8 +245,8 @@ inline void lerp_spans_row(uint32_t* out, const uint32_t* a, const uint32_t* b, 
 // destination row is the lerp of two source rows' mixes, and each source row is mixed once for
 // the destination rows that sample it.
 template <class Mix, class Lerp>
-void stretch_linear_rows(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
-                         int32_t pitch, int32_t h, int32_t dv, uint32_t* const buffers[2], Mix mix, Lerp lerp)
+void stretch_linear_rows(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
+                         int32_t h, int32_t dv, uint32_t* const buffers[2], Mix mix, Lerp lerp)
 {
     int32_t mixed_row[2] = {-1, -1};
     // The mix of source row y, keeping the buffer that holds row `keep`.
@@ -278,8 +280,7 @@ inline void stretch_linear_plain(uint32_t* out, int32_t out_pitch, int32_t dw, i
     uint32_t* const buffers[2] = {scratch, scratch + dw};
     stretch_linear_rows(
         out, out_pitch, dw, dh, src, pitch, h, dv, buffers,
-        [&](uint32_t* b, const uint32_t* row) { bilinear_row_mix_row(b, row, w, m, du / 2, du, dw); },
-        &lerp_spans_row);
+        [&](uint32_t* b, const uint32_t* row) { bilinear_row_mix_row(b, row, w, m, du / 2, du, dw); }, &lerp_spans_row);
 }
 
 } // namespace d3d9::detail::D3D9_KERNEL_NS

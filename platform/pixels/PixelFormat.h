@@ -32,18 +32,42 @@ constexpr bool is_direct_format(int32_t id) { return id >= fmt::rgb888 && id <= 
 
 // Pixel records: exactly as large as the pixel, channels from the least significant bits up.
 // They also tag the per-format entries of the pixel operations.
-struct Rgb888 { uint8_t blue, green, red; };
-struct Rgbx8888 { uint8_t blue, green, red, unused; };
-struct Rgba8888 { uint8_t blue, green, red, alpha; };
-struct Rgb565 { uint16_t blue : 5, green : 6, red : 5; };
-struct Rgbx5551 { uint16_t blue : 5, green : 5, red : 5, unused : 1; };
-struct Rgba5551 { uint16_t blue : 5, green : 5, red : 5, alpha : 1; };
-struct Rgbx4444 { uint16_t blue : 4, green : 4, red : 4, unused : 4; };
-struct Rgba4444 { uint16_t blue : 4, green : 4, red : 4, alpha : 4; };
-struct Index8 { uint8_t index; };
-struct Raw16 { uint16_t value; };
-struct Raw32 { uint32_t value; };
-struct Raw88 { uint8_t first, second; };
+struct Rgb888 {
+    uint8_t blue, green, red;
+};
+struct Rgbx8888 {
+    uint8_t blue, green, red, unused;
+};
+struct Rgba8888 {
+    uint8_t blue, green, red, alpha;
+};
+struct Rgb565 {
+    uint16_t blue : 5, green : 6, red : 5;
+};
+struct Rgbx5551 {
+    uint16_t blue : 5, green : 5, red : 5, unused : 1;
+};
+struct Rgba5551 {
+    uint16_t blue : 5, green : 5, red : 5, alpha : 1;
+};
+struct Rgbx4444 {
+    uint16_t blue : 4, green : 4, red : 4, unused : 4;
+};
+struct Rgba4444 {
+    uint16_t blue : 4, green : 4, red : 4, alpha : 4;
+};
+struct Index8 {
+    uint8_t index;
+};
+struct Raw16 {
+    uint16_t value;
+};
+struct Raw32 {
+    uint32_t value;
+};
+struct Raw88 {
+    uint8_t first, second;
+};
 
 static_assert(sizeof(Rgb888) == 3 && sizeof(Rgbx8888) == 4 && sizeof(Rgba8888) == 4);
 static_assert(sizeof(Rgb565) == 2 && sizeof(Rgbx5551) == 2 && sizeof(Rgba5551) == 2);

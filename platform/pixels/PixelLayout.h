@@ -9,15 +9,17 @@ namespace pixels {
 
 consteval uint32_t bit_mask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : ((1u << bits) - 1u); }
 
-template <class F> struct PixelLayout;
+template <class F>
+struct PixelLayout;
 
-#define PIXELS_LAYOUT(F, ID, BYTES, RB, RS, GB, GS, BB, BS, AB, AS, UNUSED, KEYMASK)                  \
-    template <> struct PixelLayout<F> {                                                                \
-        static constexpr int32_t id = ID, bytes = BYTES;                                               \
-        static constexpr int rb = RB, rs = RS, gb = GB, gs = GS, bb = BB, bs = BS, ab = AB, as = AS;   \
-        static constexpr uint32_t unused = UNUSED, key_mask = KEYMASK;                                 \
-        static constexpr uint32_t colour_mask = (bit_mask(RB) << RS) | (bit_mask(GB) << GS) | (bit_mask(BB) << BS); \
-        static constexpr uint32_t alpha_mask = AB ? (bit_mask(AB) << AS) : 0u;                         \
+#define PIXELS_LAYOUT(F, ID, BYTES, RB, RS, GB, GS, BB, BS, AB, AS, UNUSED, KEYMASK)                                   \
+    template <>                                                                                                        \
+    struct PixelLayout<F> {                                                                                            \
+        static constexpr int32_t id = ID, bytes = BYTES;                                                               \
+        static constexpr int rb = RB, rs = RS, gb = GB, gs = GS, bb = BB, bs = BS, ab = AB, as = AS;                   \
+        static constexpr uint32_t unused = UNUSED, key_mask = KEYMASK;                                                 \
+        static constexpr uint32_t colour_mask = (bit_mask(RB) << RS) | (bit_mask(GB) << GS) | (bit_mask(BB) << BS);    \
+        static constexpr uint32_t alpha_mask = AB ? (bit_mask(AB) << AS) : 0u;                                         \
     };
 PIXELS_LAYOUT(Rgb888, 1, 3, 8, 16, 8, 8, 8, 0, 0, 0, 0u, 0xFFFFFFu)
 PIXELS_LAYOUT(Rgbx8888, 2, 4, 8, 16, 8, 8, 8, 0, 0, 0, 0xFF000000u, 0xFFFFFFu)

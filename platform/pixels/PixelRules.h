@@ -27,7 +27,8 @@ constexpr uint32_t scale_channel(uint32_t v)
         return (v * (2u * ((1u << M) - 1u)) + ((1u << N) - 1u)) / (2u * ((1u << N) - 1u));
 }
 
-template <class F> using Px = PixelLayout<F>;
+template <class F>
+using Px = PixelLayout<F>;
 
 // Raw pixel access by size; the memcpy forms compile to plain (unaligned) loads and stores. They
 // are the in-memory layout of the formats (lowest byte first), which is the host's own order.
@@ -67,27 +68,54 @@ inline void store_px(uint8_t* p, uint32_t v)
     }
 }
 
-template <class F> inline uint32_t load(const uint8_t* p) { return load_px<Px<F>::bytes>(p); }
-template <class F> inline void store(uint8_t* p, uint32_t v) { store_px<Px<F>::bytes>(p, v); }
+template <class F>
+inline uint32_t load(const uint8_t* p)
+{
+    return load_px<Px<F>::bytes>(p);
+}
+template <class F>
+inline void store(uint8_t* p, uint32_t v)
+{
+    store_px<Px<F>::bytes>(p, v);
+}
 
-template <class F> constexpr uint32_t red(uint32_t v) { return (v >> Px<F>::rs) & bit_mask(Px<F>::rb); }
-template <class F> constexpr uint32_t green(uint32_t v) { return (v >> Px<F>::gs) & bit_mask(Px<F>::gb); }
-template <class F> constexpr uint32_t blue(uint32_t v) { return (v >> Px<F>::bs) & bit_mask(Px<F>::bb); }
-template <class F> constexpr uint32_t alpha(uint32_t v) { return Px<F>::ab ? (v >> Px<F>::as) & bit_mask(Px<F>::ab) : 0u; }
-template <class F> constexpr uint32_t pack(uint32_t r, uint32_t g, uint32_t b)
+template <class F>
+constexpr uint32_t red(uint32_t v)
+{
+    return (v >> Px<F>::rs) & bit_mask(Px<F>::rb);
+}
+template <class F>
+constexpr uint32_t green(uint32_t v)
+{
+    return (v >> Px<F>::gs) & bit_mask(Px<F>::gb);
+}
+template <class F>
+constexpr uint32_t blue(uint32_t v)
+{
+    return (v >> Px<F>::bs) & bit_mask(Px<F>::bb);
+}
+template <class F>
+constexpr uint32_t alpha(uint32_t v)
+{
+    return Px<F>::ab ? (v >> Px<F>::as) & bit_mask(Px<F>::ab) : 0u;
+}
+template <class F>
+constexpr uint32_t pack(uint32_t r, uint32_t g, uint32_t b)
 {
     return (r << Px<F>::rs) | (g << Px<F>::gs) | (b << Px<F>::bs);
 }
 
 // The colour channels of s at the channel widths of T.
-template <class T, class S> constexpr uint32_t colours_as(uint32_t s)
+template <class T, class S>
+constexpr uint32_t colours_as(uint32_t s)
 {
     return pack<T>(scale_channel<Px<S>::rb, Px<T>::rb>(red<S>(s)), scale_channel<Px<S>::gb, Px<T>::gb>(green<S>(s)),
                    scale_channel<Px<S>::bb, Px<T>::bb>(blue<S>(s)));
 }
 
 // T's alpha bits for a pixel of S: S's alpha scaled, or T's maximum when S has none.
-template <class T, class S> constexpr uint32_t alpha_as(uint32_t s)
+template <class T, class S>
+constexpr uint32_t alpha_as(uint32_t s)
 {
     if constexpr (Px<T>::ab == 0)
         return 0;
@@ -98,7 +126,8 @@ template <class T, class S> constexpr uint32_t alpha_as(uint32_t s)
 }
 
 // Channel-wise conversion; the unused bits of the result are 0.
-template <class T, class S> constexpr uint32_t convert_px(uint32_t s)
+template <class T, class S>
+constexpr uint32_t convert_px(uint32_t s)
 {
     if constexpr (std::is_same_v<T, S> && Px<T>::bytes == 2)
         return s;
@@ -108,7 +137,8 @@ template <class T, class S> constexpr uint32_t convert_px(uint32_t s)
 
 // The pixel assignment of the copy: whole values where the layouts allow, otherwise channels
 // scaled and the target's unused bits kept from t.
-template <class T, class S> constexpr uint32_t assign_px(uint32_t t, uint32_t s)
+template <class T, class S>
+constexpr uint32_t assign_px(uint32_t t, uint32_t s)
 {
     if constexpr (std::is_same_v<T, S> || (std::is_same_v<T, Rgbx8888> && std::is_same_v<S, Rgba8888>))
         return s;
@@ -116,7 +146,8 @@ template <class T, class S> constexpr uint32_t assign_px(uint32_t t, uint32_t s)
         return colours_as<T, S>(s) | alpha_as<T, S>(s) | (t & Px<T>::unused);
 }
 
-template <class S> constexpr bool is_key(uint32_t s, uint32_t key)
+template <class S>
+constexpr bool is_key(uint32_t s, uint32_t key)
 {
     return ((s ^ key) & Px<S>::key_mask) == 0;
 }
@@ -132,7 +163,8 @@ inline uint32_t mix_8888(uint32_t t, uint32_t s, uint32_t a)
 }
 
 // One mix per channel at T's widths: (c * a) >> 8 + (t * (256 - a)) >> 8; T's other bits kept.
-template <class T> constexpr uint32_t mix_channels(uint32_t t, uint32_t c, uint32_t a)
+template <class T>
+constexpr uint32_t mix_channels(uint32_t t, uint32_t c, uint32_t a)
 {
     const uint32_t ia = 256u - a;
     const uint32_t r = ((red<T>(c) * a) >> 8) + ((red<T>(t) * ia) >> 8);
@@ -142,7 +174,8 @@ template <class T> constexpr uint32_t mix_channels(uint32_t t, uint32_t c, uint3
 }
 
 // The blended draw of one source pixel with alpha over one target pixel.
-template <class T, class S> inline uint32_t blend_px(uint32_t t, uint32_t s)
+template <class T, class S>
+inline uint32_t blend_px(uint32_t t, uint32_t s)
 {
     const uint32_t a = scale_channel<Px<S>::ab, 8>(alpha<S>(s));
     if constexpr (Px<T>::bytes == 4 && std::is_same_v<S, Rgba8888>) {
@@ -159,7 +192,8 @@ template <class T, class S> inline uint32_t blend_px(uint32_t t, uint32_t s)
 }
 
 // Constant-alpha mix of s (already at T's widths when Pre is set) into t for 0 < k < 255.
-template <class T> constexpr uint32_t alpha_k_mix(uint32_t t, uint32_t c, uint32_t k)
+template <class T>
+constexpr uint32_t alpha_k_mix(uint32_t t, uint32_t c, uint32_t k)
 {
     if constexpr (Px<T>::bytes == 4)
         return mix_8888(t, c, k) | (t & 0xFF000000u);

@@ -55,7 +55,7 @@ bool write_png_argb(const std::string& path, const uint32_t* pixels, int width, 
             reinterpret_cast<png_bytep>(const_cast<uint32_t*>(pixels + static_cast<size_t>(y) * size_t(pitch)));
     win32::AtomicWriteOptions atomic;
     atomic.temp_suffix = ".tmp" + std::to_string(::getpid()); // pictures may be written by several processes
-    atomic.sync = false;                                       // pictures, not saved data
+    atomic.sync = false;                                      // pictures, not saved data
     return win32::write_file_atomically(
         path,
         [&](const std::string& temp) {

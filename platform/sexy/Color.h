@@ -8,10 +8,7 @@ namespace Sexy {
 class Color {
 public:
     Color() = default; // opaque black
-    Color(int red, int green, int blue, int alpha = 255)
-        : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha)
-    {
-    }
+    Color(int red, int green, int blue, int alpha = 255) : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
     // From the packed form; alpha included.
     static Color FromInt(uint32_t argb)
     {

@@ -20,8 +20,8 @@ public:
     Font(const Font&) = default;
     Font& operator=(const Font&) = default;
 
-    virtual int GetAscent() const { return mAscent; }   // the baseline below the line's top
-    virtual int GetHeight() const { return mHeight; }   // the line's height
+    virtual int GetAscent() const { return mAscent; }                       // the baseline below the line's top
+    virtual int GetHeight() const { return mHeight; }                       // the line's height
     virtual int GetLineSpacingOffset() const { return mLineSpacingOffset; } // extra space between lines
     int GetLineSpacing() const { return GetHeight() + GetLineSpacingOffset(); }
 

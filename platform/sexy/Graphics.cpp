@@ -7,10 +7,7 @@
 namespace Sexy {
 
 namespace {
-Rect image_rect(const Image* image)
-{
-    return image ? Rect(0, 0, image->mWidth, image->mHeight) : Rect();
-}
+Rect image_rect(const Image* image) { return image ? Rect(0, 0, image->mWidth, image->mHeight) : Rect(); }
 } // namespace
 
 Graphics::Graphics(Image* destImage)

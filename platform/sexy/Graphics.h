@@ -15,9 +15,9 @@ struct GraphicsState {
     Image* mDestImage = nullptr;
     float mTransX = 0;
     float mTransY = 0;
-    Rect mClipRect;             // in destination pixels
+    Rect mClipRect; // in destination pixels
     Color mColor = Color::White;
-    int mDrawMode = 0;          // DRAWMODE_NORMAL
+    int mDrawMode = 0;            // DRAWMODE_NORMAL
     bool mColorizeImages = false; // images are multiplied by the colour
     bool mFastStretch = false;
 };
@@ -45,9 +45,9 @@ public:
     // Clip rectangles are given in translated coordinates.
     void SetClipRect(int x, int y, int width, int height); // replaces the clip (kept inside the image)
     void SetClipRect(const Rect& rect) { SetClipRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
-    void ClipRect(int x, int y, int width, int height);    // narrows the clip
+    void ClipRect(int x, int y, int width, int height); // narrows the clip
     void ClipRect(const Rect& rect) { ClipRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
-    void ClearClipRect();                                  // the whole image
+    void ClearClipRect(); // the whole image
 
     // Fills with the colour and draw mode.
     void FillRect(int x, int y, int width, int height);

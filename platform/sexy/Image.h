@@ -48,8 +48,7 @@ public:
                             const Color& color, int drawMode, bool fastStretch);
     // A line between two points in the image's pixels, plain and anti-aliased.
     virtual void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode);
-    virtual void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
-                            int drawMode);
+    virtual void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode);
     // Fills the spans with the colour, the alpha of each pixel scaled by its coverage (0..255):
     // coverage holds coverWidth x coverHeight values, row after row, for the pixels from
     // (coverX, coverY); pixels outside it are not covered. Without coverage every pixel is covered.
@@ -109,9 +108,9 @@ public:
     int mOffsetY = 0;
     int mRegionWidth = 0;
     int mRegionHeight = 0;
-    bool mUsed = false;             // set whenever the image is drawn as a source
-    Graphics* mGraphics = nullptr;  // the graphics drawing on this image at the moment
-    bool mPremultiplied = false;    // the pixels carry premultiplied alpha
+    bool mUsed = false;            // set whenever the image is drawn as a source
+    Graphics* mGraphics = nullptr; // the graphics drawing on this image at the moment
+    bool mPremultiplied = false;   // the pixels carry premultiplied alpha
 };
 
 } // namespace Sexy

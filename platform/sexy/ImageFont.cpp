@@ -31,7 +31,10 @@ void ImageFont::Apply(std::shared_ptr<ImageFontData> data)
     mLineSpacingOffset = Scaled(mFontData->mLineSpacingOffset);
 }
 
-int ImageFont::Scaled(double v) const { return mScale == 1 ? static_cast<int>(v) : static_cast<int>(std::lround(v * mScale)); }
+int ImageFont::Scaled(double v) const
+{
+    return mScale == 1 ? static_cast<int>(v) : static_cast<int>(std::lround(v * mScale));
+}
 
 int ImageFont::CharWidthKern(wchar_t ch, wchar_t prev) const
 {
@@ -70,7 +73,8 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, 
             if (mScale == 1)
                 g->DrawImage(page, gx, gy, glyph->mRect);
             else
-                g->DrawImage(page, Rect(gx, gy, Scaled(glyph->mRect.mWidth), Scaled(glyph->mRect.mHeight)), glyph->mRect);
+                g->DrawImage(page, Rect(gx, gy, Scaled(glyph->mRect.mWidth), Scaled(glyph->mRect.mHeight)),
+                             glyph->mRect);
         }
         pen += Scaled(glyph->mAdvance + kern);
     }

@@ -12,7 +12,7 @@ namespace Sexy {
 namespace {
 
 constexpr int MAX_PAGES = 64;
-constexpr int MAX_METRIC = 16384;  // any size, offset, advance or kerning amount, either sign
+constexpr int MAX_METRIC = 16384; // any size, offset, advance or kerning amount, either sign
 constexpr uint32_t MAX_CODE = 0x10FFFF;
 
 std::vector<std::string_view> split_words(std::string_view line)

@@ -1,8 +1,8 @@
 // PNG through libpng. Every picture is expanded to 8-bit B, G, R, A bytes, the memory order of an
 // A8R8G8B8 pixel on a little-endian machine.
+#include "pixels/PngFile.h"
 #include "sexy/ImageLib.h"
 #include "sexy/ImageLib_local.h"
-#include "pixels/PngFile.h"
 
 #include <png.h>
 

@@ -62,8 +62,8 @@ enum KeyCode {
     KEYCODE_COMMA = 0xBC,
     KEYCODE_MINUS = 0xBD,
     KEYCODE_PERIOD = 0xBE,
-    KEYCODE_SLASH = 0xBF,        // / and ?
-    KEYCODE_BACKQUOTE = 0xC0,    // ` and ~
+    KEYCODE_SLASH = 0xBF,     // / and ?
+    KEYCODE_BACKQUOTE = 0xC0, // ` and ~
     KEYCODE_LBRACKET = 0xDB,
     KEYCODE_BACKSLASH = 0xDC,
     KEYCODE_RBRACKET = 0xDD,

@@ -11,8 +11,8 @@ inline uint32_t mul255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
 // The source pixel with its channels multiplied by the colour.
 inline uint32_t modulate(uint32_t s, const uint32_t c[4])
 {
-    return mul255(s >> 24, c[3]) << 24 | mul255((s >> 16) & 0xFF, c[0]) << 16 |
-           mul255((s >> 8) & 0xFF, c[1]) << 8 | mul255(s & 0xFF, c[2]);
+    return mul255(s >> 24, c[3]) << 24 | mul255((s >> 16) & 0xFF, c[0]) << 16 | mul255((s >> 8) & 0xFF, c[1]) << 8 |
+           mul255(s & 0xFF, c[2]);
 }
 
 inline uint32_t blend_normal(uint32_t d, uint32_t s)
@@ -217,13 +217,15 @@ void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& src
     const uint32_t* sbits = src->GetBits();
     // Nearest source pixel of each destination pixel centre; samples outside the source are skipped.
     for (int y = d.mY; y < d.mY + d.mHeight; ++y) {
-        int64_t sy = srcRect.mY + (static_cast<int64_t>(y - destRect.mY) * 2 + 1) * srcRect.mHeight / (2 * destRect.mHeight);
+        int64_t sy =
+            srcRect.mY + (static_cast<int64_t>(y - destRect.mY) * 2 + 1) * srcRect.mHeight / (2 * destRect.mHeight);
         if (sy < 0 || sy >= src->mHeight)
             continue;
         uint32_t* dp = dst + static_cast<size_t>(y) * mWidth;
         const uint32_t* sp = sbits + static_cast<size_t>(sy) * src->mWidth;
         for (int x = d.mX; x < d.mX + d.mWidth; ++x) {
-            int64_t sx = srcRect.mX + (static_cast<int64_t>(x - destRect.mX) * 2 + 1) * srcRect.mWidth / (2 * destRect.mWidth);
+            int64_t sx =
+                srcRect.mX + (static_cast<int64_t>(x - destRect.mX) * 2 + 1) * srcRect.mWidth / (2 * destRect.mWidth);
             if (sx < 0 || sx >= src->mWidth)
                 continue;
             uint32_t p = white ? sp[sx] : modulate(sp[sx], c);

@@ -24,8 +24,8 @@ public:
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void ClearRect(const Rect& rect, const Color& color) override;
     void Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-    void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                    const Color& color, int drawMode, bool fastStretch) override;
+    void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
+                    int drawMode, bool fastStretch) override;
     void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                    int coverHeight) override;

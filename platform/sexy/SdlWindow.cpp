@@ -161,9 +161,7 @@ bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
         out.type = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
         out.repeat = e.key.repeat != 0;
         return true;
-    case SDL_TEXTINPUT:
-        queue_text(s.typed, e.text.text);
-        return false;
+    case SDL_TEXTINPUT: queue_text(s.typed, e.text.text); return false;
     case SDL_MOUSEMOTION:
         out.type = WindowEvent::MouseMove;
         out.x = e.motion.x;
@@ -333,8 +331,8 @@ void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
     Sdl& s = state(d);
     if (!s.window || !pixels || width <= 0 || height <= 0)
         return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
     SDL_SetWindowIcon(s.window, icon);

@@ -48,10 +48,7 @@ std::string utf8(const std::wstring& text)
 }
 
 // The click count of a press: 1 or 2 primary, -1 or -2 secondary, 3 middle.
-int click_count(int button, int clicks)
-{
-    return button == 0 ? clicks : button == 1 ? -clicks : 3;
-}
+int click_count(int button, int clicks) { return button == 0 ? clicks : button == 1 ? -clicks : 3; }
 
 } // namespace
 
@@ -356,10 +353,16 @@ void SexyAppBase::DispatchEvent(const WindowEvent& e)
         wParam = static_cast<uintptr_t>(e.key);
         lParam = intptr_t(1) << 30;
         break;
-    case WindowEvent::Char: message = WM_CHAR; wParam = e.ch; break;
-    case WindowEvent::MouseMove: message = WM_MOUSEMOVE; lParam = MakeMouseLParam(e.x, e.y); break;
+    case WindowEvent::Char:
+        message = WM_CHAR;
+        wParam = e.ch;
+        break;
+    case WindowEvent::MouseMove:
+        message = WM_MOUSEMOVE;
+        lParam = MakeMouseLParam(e.x, e.y);
+        break;
     case WindowEvent::MouseDown:
-        message = e.button == 0 ? (e.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+        message = e.button == 0   ? (e.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
                   : e.button == 1 ? (e.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN)
                                   : WM_MBUTTONDOWN;
         lParam = MakeMouseLParam(e.x, e.y);
@@ -374,9 +377,18 @@ void SexyAppBase::DispatchEvent(const WindowEvent& e)
         lParam = MakeMouseLParam(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
         break;
     case WindowEvent::MouseLeave: message = WM_MOUSELEAVE; break;
-    case WindowEvent::FocusGained: message = WM_ACTIVATEAPP; wParam = 1; break;
-    case WindowEvent::FocusLost: message = WM_ACTIVATEAPP; wParam = 0; break;
-    case WindowEvent::Minimized: message = WM_SIZE; wParam = SIZE_MINIMIZED; break;
+    case WindowEvent::FocusGained:
+        message = WM_ACTIVATEAPP;
+        wParam = 1;
+        break;
+    case WindowEvent::FocusLost:
+        message = WM_ACTIVATEAPP;
+        wParam = 0;
+        break;
+    case WindowEvent::Minimized:
+        message = WM_SIZE;
+        wParam = SIZE_MINIMIZED;
+        break;
     case WindowEvent::Restored:
         message = WM_SIZE;
         wParam = SIZE_RESTORED;
@@ -491,10 +503,7 @@ void SexyAppBase::SetIcon(MemoryImage* image)
         mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
 }
 
-bool SexyAppBase::GetWindowRect(Rect& outer) const
-{
-    return mDriver && mHWnd && mDriver->window_rect(*mDriver, outer);
-}
+bool SexyAppBase::GetWindowRect(Rect& outer) const { return mDriver && mHWnd && mDriver->window_rect(*mDriver, outer); }
 
 bool SexyAppBase::GetClientRect(Rect& client) const
 {

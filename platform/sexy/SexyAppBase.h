@@ -108,7 +108,7 @@ public:
     // The window on the desktop; false while there is no window.
     bool GetWindowRect(Rect& outer) const;
     bool GetClientRect(Rect& client) const;
-    Rect GetWorkArea() const;   // the desktop area free for windows
+    Rect GetWorkArea() const; // the desktop area free for windows
     Rect GetDesktopRect() const;
     void MoveWindow(int x, int y, int width, int height); // outer rectangle; windowed only
 
@@ -132,13 +132,13 @@ public:
     bool mIs3x4 = false; // use the 4:3 size inside the wide window
     int m3x4Width = 0;
     int m3x4Height = 0;
-    int mWindowWidth = 0;  // the window's client size
+    int mWindowWidth = 0; // the window's client size
     int mWindowHeight = 0;
-    int mWideWidth = 0;    // the wide size while the 4:3 size is in use; 0 otherwise
+    int mWideWidth = 0; // the wide size while the 4:3 size is in use; 0 otherwise
     int mWideHeight = 0;
-    int mLetterboxX = 0;   // the screen's offset inside the window
+    int mLetterboxX = 0; // the screen's offset inside the window
     int mLetterboxY = 0;
-    int mPreferredX = -1;  // the window's stored position; -1: centred in the work area
+    int mPreferredX = -1; // the window's stored position; -1: centred in the work area
     int mPreferredY = -1;
     void* mHWnd = nullptr; // the window; null while there is none
     bool mActive = false;  // the window is the active window
@@ -146,16 +146,16 @@ public:
     bool mMinimized = false;
     bool mShutdown = false;
     bool mDebugKeysEnabled = false; // Ctrl+Alt+D
-    bool mShowFPS = false; // the frame-rate display, with its display mode (Ctrl+F with the debug keys)
+    bool mShowFPS = false;          // the frame-rate display, with its display mode (Ctrl+F with the debug keys)
     int mShowFPSMode = 0;
 
     // Timing.
-    int mFrameTime = 10;           // milliseconds per update
+    int mFrameTime = 10;            // milliseconds per update
     bool mVariableTimestep = false; // an update covers the time since the last one
     bool mAllowSleep = true;        // sleep 1 ms while the next update is not due
     double mUpdateMultiplier = 1;   // game time per real time
     bool mUpdateOnlyFocused = false;
-    int mUpdateDuration = 0;        // milliseconds the current update covers
+    int mUpdateDuration = 0; // milliseconds the current update covers
     int mUpdateCount = 0;
     int mDrawCount = 0;
 

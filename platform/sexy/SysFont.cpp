@@ -206,8 +206,7 @@ int SysFont::CharWidthKern(wchar_t ch, wchar_t prev) const
     return g.advance + kern;
 }
 
-void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                         const Rect& clipRect)
+void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clipRect)
 {
     if (!g || !mImpl->face || text.empty())
         return;

@@ -33,20 +33,34 @@ void no_icon(WindowDriver&, const uint32_t*, int, int) {}
 
 void fill_defaults(WindowDriver& d)
 {
-    if (!d.close) d.close = no_close;
-    if (!d.create_window) d.create_window = no_create;
-    if (!d.destroy_window) d.destroy_window = no_destroy;
-    if (!d.set_title) d.set_title = no_title;
-    if (!d.poll_event) d.poll_event = no_event;
-    if (!d.present) d.present = no_present;
-    if (!d.desktop) d.desktop = default_desktop;
-    if (!d.work_area) d.work_area = default_work_area;
-    if (!d.window_rect) d.window_rect = no_rect;
-    if (!d.client_rect) d.client_rect = no_rect;
-    if (!d.move_window) d.move_window = no_move;
-    if (!d.has_focus) d.has_focus = always_focused;
-    if (!d.set_cursor) d.set_cursor = no_cursor;
-    if (!d.set_icon) d.set_icon = no_icon;
+    if (!d.close)
+        d.close = no_close;
+    if (!d.create_window)
+        d.create_window = no_create;
+    if (!d.destroy_window)
+        d.destroy_window = no_destroy;
+    if (!d.set_title)
+        d.set_title = no_title;
+    if (!d.poll_event)
+        d.poll_event = no_event;
+    if (!d.present)
+        d.present = no_present;
+    if (!d.desktop)
+        d.desktop = default_desktop;
+    if (!d.work_area)
+        d.work_area = default_work_area;
+    if (!d.window_rect)
+        d.window_rect = no_rect;
+    if (!d.client_rect)
+        d.client_rect = no_rect;
+    if (!d.move_window)
+        d.move_window = no_move;
+    if (!d.has_focus)
+        d.has_focus = always_focused;
+    if (!d.set_cursor)
+        d.set_cursor = no_cursor;
+    if (!d.set_icon)
+        d.set_icon = no_icon;
 }
 
 } // namespace

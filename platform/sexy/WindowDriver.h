@@ -15,15 +15,15 @@ namespace Sexy {
 struct WindowEvent {
     enum Type {
         None,
-        Close,       // the user asked to close the window
-        KeyDown,     // key (a KeyCode), repeat
-        KeyUp,       // key
-        Char,        // ch: one UTF-16 code unit of typed text
-        MouseMove,   // x, y
-        MouseDown,   // x, y, button (0 primary, 1 secondary, 2 middle), clicks (1 or 2)
-        MouseUp,     // x, y, button
-        MouseWheel,  // wheel: notches, positive away from the user
-        MouseLeave,  // the cursor left the window
+        Close,      // the user asked to close the window
+        KeyDown,    // key (a KeyCode), repeat
+        KeyUp,      // key
+        Char,       // ch: one UTF-16 code unit of typed text
+        MouseMove,  // x, y
+        MouseDown,  // x, y, button (0 primary, 1 secondary, 2 middle), clicks (1 or 2)
+        MouseUp,    // x, y, button
+        MouseWheel, // wheel: notches, positive away from the user
+        MouseLeave, // the cursor left the window
         FocusGained,
         FocusLost,
         Minimized,
@@ -44,8 +44,8 @@ struct WindowSpec {
     std::string title; // UTF-8
     int x = 0;         // the outer top-left corner on the desktop; ignored in full screen
     int y = 0;
-    int width = 0;     // the client area's logical size; full screen scales it to the display,
-    int height = 0;    // keeping its proportions
+    int width = 0;  // the client area's logical size; full screen scales it to the display,
+    int height = 0; // keeping its proportions
     bool windowed = true;
 };
 
@@ -65,8 +65,8 @@ struct WindowDriver {
     // Shows one frame of 32-bit A8R8G8B8 pixels (pitch in pixels) at (x, y) of the client area,
     // the rest of which is black.
     void (*present)(WindowDriver&, const uint32_t* pixels, int width, int height, int pitch, int x, int y) = nullptr;
-    Rect (*desktop)(WindowDriver&) = nullptr;   // the display's size
-    Rect (*work_area)(WindowDriver&) = nullptr; // the part of the display free for windows
+    Rect (*desktop)(WindowDriver&) = nullptr;            // the display's size
+    Rect (*work_area)(WindowDriver&) = nullptr;          // the part of the display free for windows
     bool (*window_rect)(WindowDriver&, Rect&) = nullptr; // outer rectangle on the desktop
     bool (*client_rect)(WindowDriver&, Rect&) = nullptr; // (0, 0, client width, client height)
     void (*move_window)(WindowDriver&, int x, int y, int width, int height) = nullptr; // outer

@@ -7,13 +7,13 @@
 namespace Sexy {
 
 enum : uint32_t {
-    WM_SIZE = 0x0005,      // wParam SIZE_RESTORED or SIZE_MINIMIZED; lParam (height << 16) | width
+    WM_SIZE = 0x0005, // wParam SIZE_RESTORED or SIZE_MINIMIZED; lParam (height << 16) | width
     WM_CLOSE = 0x0010,
     WM_ACTIVATEAPP = 0x001C, // wParam 1 when activated, 0 when deactivated
     WM_NCMOUSEMOVE = 0x00A0,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
-    WM_CHAR = 0x0102,      // wParam one UTF-16 code unit
+    WM_CHAR = 0x0102, // wParam one UTF-16 code unit
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,

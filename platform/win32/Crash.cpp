@@ -28,17 +28,28 @@ struct CodeName {
 };
 
 const CodeName g_names[] = {
-    {0x80000001, "Guard Page Violation"},     {0x80000002, "Datatype Misalignment"},
-    {0x80000003, "Breakpoint"},               {0x80000004, "Single Step"},
-    {0xC0000005, "Access Violation"},         {0xC0000006, "In Page Error"},
-    {0xC0000017, "No Memory"},                {0xC000001D, "Illegal Instruction"},
-    {0xC0000025, "Noncontinuable Exception"}, {0xC0000026, "Invalid Disposition"},
-    {0xC000008C, "Array Bounds Exceeded"},    {0xC000008D, "Float Denormal Operand"},
-    {0xC000008E, "Divide by Zero"},           {0xC000008F, "Float Inexact Result"},
-    {0xC0000090, "Float Invalid Operation"},  {0xC0000091, "Float Overflow"},
-    {0xC0000092, "Float Stack Check"},        {0xC0000093, "Float Underflow"},
-    {0xC0000094, "Integer Divide by Zero"},   {0xC0000095, "Integer Overflow"},
-    {0xC0000096, "Privileged Instruction"},   {0xC00000FD, "Stack Overflow"},
+    {0x80000001, "Guard Page Violation"},
+    {0x80000002, "Datatype Misalignment"},
+    {0x80000003, "Breakpoint"},
+    {0x80000004, "Single Step"},
+    {0xC0000005, "Access Violation"},
+    {0xC0000006, "In Page Error"},
+    {0xC0000017, "No Memory"},
+    {0xC000001D, "Illegal Instruction"},
+    {0xC0000025, "Noncontinuable Exception"},
+    {0xC0000026, "Invalid Disposition"},
+    {0xC000008C, "Array Bounds Exceeded"},
+    {0xC000008D, "Float Denormal Operand"},
+    {0xC000008E, "Divide by Zero"},
+    {0xC000008F, "Float Inexact Result"},
+    {0xC0000090, "Float Invalid Operation"},
+    {0xC0000091, "Float Overflow"},
+    {0xC0000092, "Float Stack Check"},
+    {0xC0000093, "Float Underflow"},
+    {0xC0000094, "Integer Divide by Zero"},
+    {0xC0000095, "Integer Overflow"},
+    {0xC0000096, "Privileged Instruction"},
+    {0xC00000FD, "Stack Overflow"},
     {0xC000013A, "Ctrl+C Exit"},
 };
 
@@ -137,10 +148,12 @@ int format_exception_line(const ExceptionRecord& r, char* buf, int size)
 {
     const char* name = exception_code_name(r.code);
     if (name)
-        return std::snprintf(buf, static_cast<size_t>(size), "Exception: %s (code 0x%x) at address %08llX in thread %X\r\n",
-                             name, r.code, static_cast<unsigned long long>(r.address), r.thread_id);
-    return std::snprintf(buf, static_cast<size_t>(size), "Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n",
-                         r.code, static_cast<unsigned long long>(r.address), r.thread_id);
+        return std::snprintf(buf, static_cast<size_t>(size),
+                             "Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name, r.code,
+                             static_cast<unsigned long long>(r.address), r.thread_id);
+    return std::snprintf(buf, static_cast<size_t>(size),
+                         "Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n", r.code,
+                         static_cast<unsigned long long>(r.address), r.thread_id);
 }
 
 void write_backtrace(int fd, const ExceptionRecord& r)

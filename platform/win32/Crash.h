@@ -7,13 +7,13 @@
 namespace win32 {
 
 struct ExceptionRecord {
-    uint32_t code = 0;          // e.g. 0xC0000005 for an access violation
-    uint64_t address = 0;       // the faulting instruction
-    uint64_t data_address = 0;  // the address that was accessed, where the signal tells it
+    uint32_t code = 0;         // e.g. 0xC0000005 for an access violation
+    uint64_t address = 0;      // the faulting instruction
+    uint64_t data_address = 0; // the address that was accessed, where the signal tells it
     uint32_t thread_id = 0;
     int signal = 0;
     int frame_count = 0;
-    void* frames[64] = {};      // the backtrace at the fault
+    void* frames[64] = {}; // the backtrace at the fault
 };
 
 using ExceptionFilter = void (*)(const ExceptionRecord&);

@@ -18,8 +18,7 @@ FileMapping::~FileMapping() { close(); }
 FileMapping::FileMapping(FileMapping&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
       open_(std::exchange(other.open_, false))
-{
-}
+{}
 
 FileMapping& FileMapping::operator=(FileMapping&& other) noexcept
 {

@@ -37,10 +37,10 @@ struct FileAttributes {
 
 bool get_attributes(const std::string& path, FileAttributes& out);
 bool set_read_only(const std::string& path, bool read_only);
-bool create_folder(const std::string& path);  // one level; false when it exists or cannot be made
-bool remove_folder(const std::string& path);  // an empty folder
+bool create_folder(const std::string& path); // one level; false when it exists or cannot be made
+bool remove_folder(const std::string& path); // an empty folder
 bool delete_file(const std::string& path);
-bool move_file(const std::string& from, const std::string& to); // fails when the target exists
+bool move_file(const std::string& from, const std::string& to);    // fails when the target exists
 bool replace_file(const std::string& from, const std::string& to); // renames over an existing target
 bool copy_file(const std::string& from, const std::string& to, bool fail_if_exists);
 

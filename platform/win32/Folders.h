@@ -9,10 +9,10 @@ std::string module_file_name();
 // Tests run the program as if it were installed elsewhere; an empty path restores the real one.
 void set_module_file_name_override(const std::string& path);
 
-std::string app_data_folder();   // XDG data home: $XDG_DATA_HOME, else $HOME/.local/share; empty when unknown
-std::string config_folder();     // XDG config home: $XDG_CONFIG_HOME, else $HOME/.config; empty when unknown
-std::string temp_folder();       // $TMPDIR, else /tmp; with a trailing "/"
-std::string current_folder();    // the process's working folder
+std::string app_data_folder(); // XDG data home: $XDG_DATA_HOME, else $HOME/.local/share; empty when unknown
+std::string config_folder();   // XDG config home: $XDG_CONFIG_HOME, else $HOME/.config; empty when unknown
+std::string temp_folder();     // $TMPDIR, else /tmp; with a trailing "/"
+std::string current_folder();  // the process's working folder
 bool set_current_folder(const std::string& path);
 std::string short_path(const std::string& path); // paths have no short form here: the path itself
 

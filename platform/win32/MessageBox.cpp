@@ -51,9 +51,9 @@ int show_default(const MessageBoxRequest& r)
         buttons.push_back(b);
     }
     SDL_MessageBoxData data{};
-    data.flags = (r.flags & 0xF0) == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
-               : (r.flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                                  : SDL_MESSAGEBOX_INFORMATION;
+    data.flags = (r.flags & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                 : (r.flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                      : SDL_MESSAGEBOX_INFORMATION;
     data.title = r.caption.c_str();
     data.message = r.text.c_str();
     data.numbuttons = static_cast<int>(buttons.size());

@@ -6,12 +6,12 @@
 
 namespace win32 {
 
-uint32_t page_size();               // the system page size; 0 when unknown
-uint64_t process_private_bytes();   // resident private memory; 0 when it cannot be measured
+uint32_t page_size();             // the system page size; 0 when unknown
+uint64_t process_private_bytes(); // resident private memory; 0 when it cannot be measured
 // The machine's physical memory and what is still available (free RAM and swap); false when unknown.
 bool machine_memory(uint64_t& total, uint64_t& available);
 bool is_debugger_present();
-void debug_break();                 // a trap the attached debugger stops at
+void debug_break();                                // a trap the attached debugger stops at
 void output_debug_string(const std::string& text); // to stderr while a debugger is attached
 
 bool pin_current_thread_to_processor(int index); // false when the thread cannot be restricted
@@ -25,7 +25,7 @@ bool shell_open(const std::string& path);
 std::string demangle(const char* type_name);
 
 using Guid = std::array<uint8_t, 16>;
-Guid new_guid();                    // a random (version 4) GUID
+Guid new_guid();                      // a random (version 4) GUID
 std::string guid_text(const Guid& g); // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case
 
 } // namespace win32

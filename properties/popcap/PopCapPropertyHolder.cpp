@@ -1,8 +1,8 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 
 #include "properties/EditorTypes.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/ValueText.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include <vector>
 
@@ -39,7 +39,8 @@ properties::Properties* node_of(PropertyManager& manager, const std::string& pat
 }
 
 // The first two numbers, when there are at least two.
-template <class T, class Number> std::optional<T> leading_pair(const std::vector<Number>& numbers)
+template <class T, class Number>
+std::optional<T> leading_pair(const std::vector<Number>& numbers)
 {
     if (numbers.size() < 2)
         return std::nullopt;
@@ -50,32 +51,26 @@ template <class T, class Number> std::optional<T> leading_pair(const std::vector
 
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& path, const std::string& manager_id)
     : PopCapPropertyHolder(manager_of(manager_id), path, manager_id)
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& path, const char* manager_id)
     : PopCapPropertyHolder(path, std::string(manager_id))
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(const std::string& path, bool common)
     : PopCapPropertyHolder(path, std::string(common ? common_property_manager_id : lang_property_manager_id))
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(properties::PropertyHolder& owner, properties::Properties* node,
                                            const std::string& manager_id)
     : PropertyHolder(*owner.manager(), &owner, node), manager_id_(manager_id)
-{
-}
+{}
 
 PopCapPropertyHolder::PopCapPropertyHolder(PropertyManager* manager, const std::string& path,
                                            const std::string& manager_id)
-    : PropertyHolder(manager ? *manager : managerless(), nullptr,
-                     manager ? node_of(*manager, path) : nullptr),
+    : PropertyHolder(manager ? *manager : managerless(), nullptr, manager ? node_of(*manager, path) : nullptr),
       manager_id_(manager_id)
-{
-}
+{}
 
 PopCapPropertyHolder::~PopCapPropertyHolder() = default;
 
@@ -85,14 +80,12 @@ std::string PopCapPropertyHolder::value(const std::string& name, const std::stri
     return PropertyHolder::value(name, default_text, updater);
 }
 
-math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name,
-                                                       const math::Point2<int>& default_value,
+math::Point2<int> PopCapPropertyHolder::position_value(const std::string& name, const math::Point2<int>& default_value,
                                                        const properties::PropertyValueUpdaterPtr& updater)
 {
     if (!properties())
         return default_value;
-    const std::string text =
-        value(name, properties::pair_text(default_value.x(), default_value.y()), updater);
+    const std::string text = value(name, properties::pair_text(default_value.x(), default_value.y()), updater);
     record_view(name, properties::position_editor_type);
     return leading_pair<math::Point2<int>>(properties::int_list(text)).value_or(default_value);
 }
@@ -103,20 +96,18 @@ math::Point2<float> PopCapPropertyHolder::position_value(const std::string& name
 {
     if (!properties())
         return default_value;
-    const std::string text =
-        value(name, properties::pair_text(default_value.x(), default_value.y()), updater);
+    const std::string text = value(name, properties::pair_text(default_value.x(), default_value.y()), updater);
     record_view(name, properties::position_editor_type);
     return leading_pair<math::Point2<float>>(properties::float_list(text)).value_or(default_value);
 }
 
-math::Dimensions2<int>
-PopCapPropertyHolder::dimensions_value(const std::string& name, const math::Dimensions2<int>& default_value,
-                                       const properties::PropertyValueUpdaterPtr& updater)
+math::Dimensions2<int> PopCapPropertyHolder::dimensions_value(const std::string& name,
+                                                              const math::Dimensions2<int>& default_value,
+                                                              const properties::PropertyValueUpdaterPtr& updater)
 {
     if (!properties())
         return default_value;
-    const std::string text =
-        value(name, properties::pair_text(default_value.width(), default_value.height()), updater);
+    const std::string text = value(name, properties::pair_text(default_value.width(), default_value.height()), updater);
     record_view(name, properties::dimensions_editor_type);
     return leading_pair<math::Dimensions2<int>>(properties::int_list(text)).value_or(default_value);
 }

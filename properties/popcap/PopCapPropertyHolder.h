@@ -39,8 +39,7 @@ public:
                                      const properties::PropertyValueUpdaterPtr& updater = {});
     math::Point2<float> position_value(const std::string& name, const math::Point2<float>& default_value,
                                        const properties::PropertyValueUpdaterPtr& updater = {});
-    math::Dimensions2<int> dimensions_value(const std::string& name,
-                                            const math::Dimensions2<int>& default_value,
+    math::Dimensions2<int> dimensions_value(const std::string& name, const math::Dimensions2<int>& default_value,
                                             const properties::PropertyValueUpdaterPtr& updater = {});
     // Red, green, blue and an optional alpha (255 when absent), each taken modulo 256; a text of
     // fewer than three numbers gives opaque black.
@@ -49,13 +48,11 @@ public:
 
     // A holder, owned by this one and with its manager id, on the base node that the property
     // names (created in the manager when missing); empty when no base node results.
-    std::shared_ptr<PopCapPropertyHolder> base_holder(const std::string& name,
-                                                      const std::string& default_path);
+    std::shared_ptr<PopCapPropertyHolder> base_holder(const std::string& name, const std::string& default_path);
 
 private:
     friend class PropertyManagerSelecter; // makes the holders it caches on its own managers
-    PopCapPropertyHolder(properties::PropertyManager* manager, const std::string& path,
-                         const std::string& manager_id);
+    PopCapPropertyHolder(properties::PropertyManager* manager, const std::string& path, const std::string& manager_id);
 
     std::string manager_id_;
 };

@@ -231,8 +231,8 @@ void PopCapPropertyManager::save(const char* file_name)
         for (size_t i = 0; element && i < components.size(); ++i) {
             const std::string& component = components[i];
             if (const long n = list_position(component); n >= 1)
-                element = index.nth_or_append(element, component.substr(0, component.rfind('.') + 1),
-                                              static_cast<size_t>(n));
+                element =
+                    index.nth_or_append(element, component.substr(0, component.rfind('.') + 1), static_cast<size_t>(n));
             else if (numbered || i + 1 < components.size())
                 element = index.first_or_append(element, component);
             else
@@ -256,7 +256,8 @@ void PopCapPropertyManager::save(const char* file_name)
     options.keep_previous = true;
     bool saved = false;
     try {
-        saved = tovak::write_file_atomically(file, [&](const std::string& temp) { return document.save(temp); }, options);
+        saved = tovak::write_file_atomically(
+            file, [&](const std::string& temp) { return document.save(temp); }, options);
     } catch (...) {
         saved = false;
     }

@@ -30,7 +30,10 @@ PropertyManager& default_manager()
 } // namespace
 
 PropertyManagerSelecter* PropertyManagerSelecter::instance() { return instance_slot().get(); }
-void PropertyManagerSelecter::set_instance(std::shared_ptr<PropertyManagerSelecter> s) { instance_slot() = std::move(s); }
+void PropertyManagerSelecter::set_instance(std::shared_ptr<PropertyManagerSelecter> s)
+{
+    instance_slot() = std::move(s);
+}
 void PropertyManagerSelecter::set_manager_hook(ManagerHook h) { manager_hook() = std::move(h); }
 
 PropertyManagerSelecter::~PropertyManagerSelecter()
@@ -130,7 +133,7 @@ std::string PropertyManagerSelecter::id_of_file(const std::string& file_name)
 }
 
 const PropertyManagerSelecter::HolderPtr& PropertyManagerSelecter::holder(const std::string& path,
-                                                                           const std::string& id)
+                                                                          const std::string& id)
 {
     static const HolderPtr none;
     Lock lock(lock_);

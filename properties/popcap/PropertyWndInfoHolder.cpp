@@ -22,18 +22,9 @@ std::unique_ptr<PropertyWndInfoHolder>& instance_slot()
 
 } // namespace
 
-void PropertyWndInfoHolder::create()
-{
-    instance_slot() = std::make_unique<PropertyWndInfoHolder>();
-}
-PropertyWndInfoHolder* PropertyWndInfoHolder::instance()
-{
-    return instance_slot().get();
-}
-void PropertyWndInfoHolder::destroy()
-{
-    instance_slot().reset();
-}
+void PropertyWndInfoHolder::create() { instance_slot() = std::make_unique<PropertyWndInfoHolder>(); }
+PropertyWndInfoHolder* PropertyWndInfoHolder::instance() { return instance_slot().get(); }
+void PropertyWndInfoHolder::destroy() { instance_slot().reset(); }
 
 void PropertyWndInfoHolder::add(const std::string& path, ContextPtr context, int32_t mask)
 {
@@ -71,8 +62,7 @@ void PropertyWndInfoHolder::remove(const std::string& path, const std::string& p
         by_attribute_.erase(id);
 }
 
-std::vector<PropertyWndInfoHolder::Entry> PropertyWndInfoHolder::qualifying(const Entries* entries,
-                                                                            int32_t mask) const
+std::vector<PropertyWndInfoHolder::Entry> PropertyWndInfoHolder::qualifying(const Entries* entries, int32_t mask) const
 {
     std::vector<Entry> result;
     if (entries) {
@@ -99,8 +89,7 @@ const PropertyWndInfoHolder::Entries* PropertyWndInfoHolder::by_attribute(const 
     return name == node->second.end() ? nullptr : &name->second;
 }
 
-std::optional<PropertyWndInfoHolder::PreviewSize>
-PropertyWndInfoHolder::size_of(const std::vector<Entry>& entries)
+std::optional<PropertyWndInfoHolder::PreviewSize> PropertyWndInfoHolder::size_of(const std::vector<Entry>& entries)
 {
     if (entries.empty())
         return std::nullopt;
@@ -161,9 +150,10 @@ std::optional<PropertyWndInfoHolder::PreviewSize> PropertyWndInfoHolder::preview
     return size_of(entries);
 }
 
-std::optional<PropertyWndInfoHolder::PreviewSize>
-PropertyWndInfoHolder::preview_size(const std::string& path, const std::string& property_name,
-                                    const std::string& file_name, int32_t mask) const
+std::optional<PropertyWndInfoHolder::PreviewSize> PropertyWndInfoHolder::preview_size(const std::string& path,
+                                                                                      const std::string& property_name,
+                                                                                      const std::string& file_name,
+                                                                                      int32_t mask) const
 {
     std::vector<Entry> entries;
     {

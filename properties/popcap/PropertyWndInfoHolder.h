@@ -53,8 +53,8 @@ public:
     // Writes the preview's rows (height * stride bytes) and returns their count; 0, with nothing
     // written, when no entry qualifies, the preview is empty or the buffer is too small.
     size_t render_preview(const std::string& path, void* buffer, size_t buffer_size, int32_t mask) const;
-    size_t render_preview(const std::string& path, const std::string& property_name,
-                          const std::string& file_name, void* buffer, size_t buffer_size, int32_t mask) const;
+    size_t render_preview(const std::string& path, const std::string& property_name, const std::string& file_name,
+                          void* buffer, size_t buffer_size, int32_t mask) const;
 
 private:
     using Entries = std::list<Entry>;

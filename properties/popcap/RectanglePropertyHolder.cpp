@@ -1,9 +1,9 @@
 #include "properties/popcap/RectanglePropertyHolder.h"
 
 #include "properties/Properties.h"
+#include "properties/ValueText.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/RectangleHolderRegistry.h"
-#include "properties/ValueText.h"
 
 #include <atomic>
 #include <vector>
@@ -22,51 +22,36 @@ std::atomic<RectangleHolderRegistry*>& registry_slot()
     return r;
 }
 
-const char* id_of(bool common)
-{
-    return common ? common_property_manager_id : lang_property_manager_id;
-}
+const char* id_of(bool common) { return common ? common_property_manager_id : lang_property_manager_id; }
 
 } // namespace
 
-RectangleHolderRegistry* rectangle_holder_registry()
-{
-    return registry_slot().load();
-}
-void set_rectangle_holder_registry(RectangleHolderRegistry* registry)
-{
-    registry_slot().store(registry);
-}
+RectangleHolderRegistry* rectangle_holder_registry() { return registry_slot().load(); }
+void set_rectangle_holder_registry(RectangleHolderRegistry* registry) { registry_slot().store(registry); }
 
 RectanglePropertyHolderBase::~RectanglePropertyHolderBase() = default;
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, bool common)
     : RectanglePropertyHolder(path, {}, {}, std::string(id_of(common)))
-{
-}
+{}
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const math::Point2<int>& position,
                                                  const math::Dimensions2<int>& dimensions, bool common)
     : RectanglePropertyHolder(path, position, dimensions, std::string(id_of(common)))
-{
-}
+{}
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const std::string& manager_id)
     : RectanglePropertyHolder(path, {}, {}, manager_id)
-{
-}
+{}
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const char* manager_id)
     : RectanglePropertyHolder(path, {}, {}, std::string(manager_id))
-{
-}
+{}
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const math::Point2<int>& position,
-                                                 const math::Dimensions2<int>& dimensions,
-                                                 const char* manager_id)
+                                                 const math::Dimensions2<int>& dimensions, const char* manager_id)
     : RectanglePropertyHolder(path, position, dimensions, std::string(manager_id))
-{
-}
+{}
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const math::Point2<int>& position,
                                                  const math::Dimensions2<int>& dimensions,

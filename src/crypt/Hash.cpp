@@ -6,10 +6,7 @@ namespace {
 constexpr const char* not_initialized_pre = "Precondition failed: hash is not initialized.";
 constexpr const char* not_initialized_post = "Postcondition failed: hash is not initialized.";
 
-bool is_unusable(const uint8_t* p)
-{
-    return p == nullptr || reinterpret_cast<uintptr_t>(p) == ~uintptr_t(0);
-}
+bool is_unusable(const uint8_t* p) { return p == nullptr || reinterpret_cast<uintptr_t>(p) == ~uintptr_t(0); }
 } // namespace
 
 void Hash::init()

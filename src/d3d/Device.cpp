@@ -546,7 +546,7 @@ DWORD Device::render_state(D3DRENDERSTATETYPE state) const
 DWORD Device::texture_stage_state(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const
 {
     return stage < uint32_t(stage_count) && uint32_t(type) < uint32_t(stage_state_count) ? stage_states_[stage][type]
-                                                                                          : 0;
+                                                                                         : 0;
 }
 
 DWORD Device::sampler_state(DWORD sampler, D3DSAMPLERSTATETYPE type) const
@@ -625,13 +625,13 @@ void Device::draw_primitive_up(D3DPRIMITIVETYPE type, UINT count, const void* da
 
 // ---- Resources ------------------------------------------------------------------------------
 
-IDirect3DTexture9* Device::create_direct3d_texture(UINT width, UINT height, D3DFORMAT format, UINT levels,
-                                                   DWORD usage, D3DPOOL pool)
+IDirect3DTexture9* Device::create_direct3d_texture(UINT width, UINT height, D3DFORMAT format, UINT levels, DWORD usage,
+                                                   D3DPOOL pool)
 {
     if (!m_device_p)
         return nullptr;
-    log_message("--- Device::create_direct3d_texture(%d, %d, %s, %d, %d)", int(width), int(height),
-                format_name(format), int(pool), int(usage));
+    log_message("--- Device::create_direct3d_texture(%d, %d, %s, %d, %d)", int(width), int(height), format_name(format),
+                int(pool), int(usage));
     IDirect3DTexture9* t = nullptr;
     if (FAILED(check_res(m_device_p->CreateTexture(width, height, levels, usage, format, pool, &t, nullptr))))
         t = nullptr;

@@ -32,7 +32,7 @@ public:
     static constexpr int32_t stage_state_count = 33;   // D3DTEXTURESTAGESTATETYPE 0-32
     static constexpr int32_t sampler_state_count = 14; // D3DSAMPLERSTATETYPE 0-13
     static constexpr int32_t stream_count = 16;
-    static constexpr int32_t transform_count = 16;     // view, projection, world, texture 0-7
+    static constexpr int32_t transform_count = 16; // view, projection, world, texture 0-7
     static constexpr uint32_t max_palettes = 16384;
     // restore gives up when Direct3D still refuses the reset after this long.
     static constexpr int64_t restore_timeout_ms = 10000;

@@ -16,9 +16,9 @@ struct DeviceModeRequest {
     int32_t device_type = 0;        // 0 any; 1, 2, 3 only that kind; 4 only REF
     uint32_t back_buffer_count = 2; // full screen only
     int32_t lockable_back_buffer = 0;
-    int32_t multisample = 0;        // 1: the highest type the back buffer accepts
-    int32_t depth_class = 2;        // 0: no depth buffer; 1 or 2: half of the depth table
-    int32_t stencil_class = 0;      // row 0-5 of that half
+    int32_t multisample = 0;   // 1: the highest type the back buffer accepts
+    int32_t depth_class = 2;   // 0: no depth buffer; 1 or 2: half of the depth table
+    int32_t stencil_class = 0; // row 0-5 of that half
     int32_t reserved[6] = {};
     bool pure_device = false;
 };

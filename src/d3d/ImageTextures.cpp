@@ -194,8 +194,7 @@ bool ImageTextures::create(const ImagePixels& image, tovak::g::d3d::Device& devi
     }
 
     bool creating = false;
-    if (width != image.width || height != image.height || format != fmt || texture_flags != flags ||
-        pieces.empty()) {
+    if (width != image.width || height != image.height || format != fmt || texture_flags != flags || pieces.empty()) {
         release();
         format = fmt;
         texture_flags = flags;
@@ -214,8 +213,8 @@ bool ImageTextures::create(const ImagePixels& image, tovak::g::d3d::Device& devi
             if (creating) {
                 if (device.texture(0))
                     device.set_texture(0, nullptr);
-                p.texture = device.create_direct3d_texture(UINT(p.width), UINT(p.height), d3d_format, 1, 0,
-                                                           D3DPOOL_MANAGED);
+                p.texture =
+                    device.create_direct3d_texture(UINT(p.width), UINT(p.height), d3d_format, 1, 0, D3DPOOL_MANAGED);
                 if (!p.texture) {
                     format = piece_format_none;
                     return false;
@@ -260,7 +259,10 @@ uint16_t convert_to_a4r4g4b4(uint32_t p)
     return uint16_t(((p >> 16) & 0xF000) | ((p >> 12) & 0x0F00) | ((p >> 8) & 0x00F0) | ((p >> 4) & 0x000F));
 }
 
-uint16_t convert_to_r5g6b5(uint32_t p) { return uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F)); }
+uint16_t convert_to_r5g6b5(uint32_t p)
+{
+    return uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+}
 
 namespace {
 
@@ -287,8 +289,8 @@ void copy_rows(uint8_t* bits, int pitch, const ImagePixels& image, int x, int y,
 
 } // namespace
 
-bool copy_image_to_texture(IDirect3DTexture9* texture, const ImagePixels& image, int x, int y, int width,
-                           int height, int format)
+bool copy_image_to_texture(IDirect3DTexture9* texture, const ImagePixels& image, int x, int y, int width, int height,
+                           int format)
 {
     if (!texture || !has_pixels(image) || x < 0 || y < 0)
         return false;

@@ -80,8 +80,8 @@ void get_best_texture_dimensions(int& width, int& height, bool edge, bool power_
 int good_texture_size(int size);
 // Copies a rectangle of the image into level 0 of a piece texture, repeating the last column and
 // row into an open edge. True means a failure was reported.
-bool copy_image_to_texture(IDirect3DTexture9* texture, const ImagePixels& image, int x, int y, int width,
-                           int height, int format);
+bool copy_image_to_texture(IDirect3DTexture9* texture, const ImagePixels& image, int x, int y, int width, int height,
+                           int format);
 
 uint16_t convert_to_a4r4g4b4(uint32_t argb);
 uint16_t convert_to_r5g6b5(uint32_t argb);

@@ -24,8 +24,8 @@ void Texture::create(const TextureDesc& d)
     allocate(w, h, f, d.levels, d.pool, d.usage, d.filter, d.source);
 }
 
-void Texture::allocate(uint32_t width, uint32_t height, D3DFORMAT format, uint32_t levels, D3DPOOL pool,
-                       DWORD usage, int32_t filter, const tovak::g::PelFmt* source)
+void Texture::allocate(uint32_t width, uint32_t height, D3DFORMAT format, uint32_t levels, D3DPOOL pool, DWORD usage,
+                       int32_t filter, const tovak::g::PelFmt* source)
 {
     free();
     usage_ = usage;
@@ -178,7 +178,8 @@ uint64_t Texture::video_memory_size() const
 
 void Texture::generate_mipmaps()
 {
-    if (levels_ < 2 || format_ == D3DFMT_DXT1 || format_ == D3DFMT_DXT2 || format_ == D3DFMT_DXT3 || format_ == D3DFMT_DXT4 || format_ == D3DFMT_DXT5)
+    if (levels_ < 2 || format_ == D3DFMT_DXT1 || format_ == D3DFMT_DXT2 || format_ == D3DFMT_DXT3 ||
+        format_ == D3DFMT_DXT4 || format_ == D3DFMT_DXT5)
         return;
     sync_from_device();
     std::unique_ptr<Surface> source = get_surface_level(0);

@@ -25,7 +25,7 @@ struct TextureDesc {
     uint32_t levels = 1;
     D3DPOOL pool = D3DPOOL_MANAGED;
     DWORD usage = 0;
-    int32_t filter = 0;                      // imaging resample mode of the mip levels
+    int32_t filter = 0;                       // imaging resample mode of the mip levels
     const tovak::g::PelFmt* source = nullptr; // the palette of P8 textures; may be null
 };
 

@@ -18,9 +18,9 @@ std::vector<std::unique_ptr<AdapterCaps>> g_adapters;
 constexpr D3DFORMAT adapter_mode_formats[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A2R10G10B10,
                                               D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5};
 
-constexpr D3DFORMAT back_buffer_candidates[] = {
-    D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,    D3DFMT_X4R4G4B4, D3DFMT_R3G3B2,
-    D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A8R3G3B2, D3DFMT_A2B10G10R10, D3DFMT_A1R5G5B5};
+constexpr D3DFORMAT back_buffer_candidates[] = {D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8,    D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
+                                                D3DFMT_X4R4G4B4, D3DFMT_R3G3B2,      D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4,
+                                                D3DFMT_A8R3G3B2, D3DFMT_A2B10G10R10, D3DFMT_A1R5G5B5};
 
 constexpr D3DFORMAT depth_candidates[] = {D3DFMT_D32,     D3DFMT_D24X8, D3DFMT_D24S8,
                                           D3DFMT_D24X4S4, D3DFMT_D16,   D3DFMT_D15S1};
@@ -93,7 +93,11 @@ const std::vector<Equ>& depth_equs()
     return t;
 }
 
-template <class T> bool contains(const std::vector<T>& v, T x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+template <class T>
+bool contains(const std::vector<T>& v, T x)
+{
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 void release_d3d()
 {
@@ -137,10 +141,9 @@ const char* kind_name(int32_t kind)
 namespace {
 
 struct FileChannel {
-    FileChannel(const char* file, const char* name) : stream(&buf, file, tovak::file_write | tovak::file_create),
-                                                      channel(&stream, name, 4, 0)
-    {
-    }
+    FileChannel(const char* file, const char* name)
+        : stream(&buf, file, tovak::file_write | tovak::file_create), channel(&stream, name, 4, 0)
+    {}
     tovak::LogFileBuf buf;
     tovak::LogStream stream;
     tovak::LogChannel channel;
@@ -276,8 +279,8 @@ void AdapterCaps::examine()
         for (UINT m = 0; m < n; ++m) {
             D3DDISPLAYMODE mode{};
             d3d->EnumAdapterModes(ord, f, m, &mode);
-            modes.push_back(std::make_shared<AdapterMode>(
-                AdapterMode{mode.Width, mode.Height, mode.RefreshRate, mode.Format}));
+            modes.push_back(
+                std::make_shared<AdapterMode>(AdapterMode{mode.Width, mode.Height, mode.RefreshRate, mode.Format}));
             log_message("mode %d: %dx%dx%s@%d", int(m), int(mode.Width), int(mode.Height), format_name(mode.Format),
                         int(mode.RefreshRate));
         }
@@ -366,8 +369,7 @@ std::shared_ptr<BackBufferCaps> DeviceCaps::find_back_buffer(D3DFORMAT format) c
 
 BackBufferCaps::BackBufferCaps(D3DFORMAT format, int32_t adapter, int32_t kind)
     : format(format), adapter(adapter), kind(kind)
-{
-}
+{}
 
 void BackBufferCaps::examine()
 {
@@ -398,10 +400,13 @@ void BackBufferCaps::update_pel_equs()
         D3DRESOURCETYPE type;
         DWORD usage;
     };
-    static constexpr Target targets[map_count] = {
-        {D3DRTYPE_TEXTURE, 0},     {D3DRTYPE_TEXTURE, D3DUSAGE_RENDERTARGET},     {D3DRTYPE_TEXTURE, D3DUSAGE_DEPTHSTENCIL},
-        {D3DRTYPE_CUBETEXTURE, 0}, {D3DRTYPE_CUBETEXTURE, D3DUSAGE_RENDERTARGET}, {D3DRTYPE_CUBETEXTURE, D3DUSAGE_DEPTHSTENCIL},
-        {D3DRTYPE_VOLUMETEXTURE, 0}};
+    static constexpr Target targets[map_count] = {{D3DRTYPE_TEXTURE, 0},
+                                                  {D3DRTYPE_TEXTURE, D3DUSAGE_RENDERTARGET},
+                                                  {D3DRTYPE_TEXTURE, D3DUSAGE_DEPTHSTENCIL},
+                                                  {D3DRTYPE_CUBETEXTURE, 0},
+                                                  {D3DRTYPE_CUBETEXTURE, D3DUSAGE_RENDERTARGET},
+                                                  {D3DRTYPE_CUBETEXTURE, D3DUSAGE_DEPTHSTENCIL},
+                                                  {D3DRTYPE_VOLUMETEXTURE, 0}};
     for (int32_t m = 0; m < map_count; ++m) {
         const Target& t = targets[m];
         std::vector<const Equ*> table;
@@ -459,19 +464,20 @@ void find_mode_by_aspect(UINT& width, UINT& height, UINT min_width, UINT min_hei
 const char* format_name(D3DFORMAT format)
 {
     switch (format) {
-#define NAME(f) \
+#define NAME(f)                                                                                                        \
     case D3DFMT_##f: return "D3DFMT_" #f;
-        NAME(UNKNOWN) NAME(R8G8B8) NAME(A8R8G8B8) NAME(X8R8G8B8) NAME(R5G6B5) NAME(X1R5G5B5) NAME(A1R5G5B5)
-        NAME(A4R4G4B4) NAME(R3G3B2) NAME(A8R3G3B2) NAME(X4R4G4B4) NAME(A2B10G10R10) NAME(A8B8G8R8)
-        NAME(X8B8G8R8) NAME(G16R16) NAME(A2R10G10B10) NAME(A16B16G16R16) NAME(A8P8) NAME(A8L8) NAME(A4L4)
-        NAME(V8U8) NAME(L6V5U5) NAME(X8L8V8U8) NAME(Q8W8V8U8) NAME(V16U16) NAME(A2W10V10U10) NAME(UYVY)
-        NAME(R8G8_B8G8) NAME(YUY2) NAME(G8R8_G8B8) NAME(DXT1) NAME(DXT2) NAME(DXT3) NAME(DXT4) NAME(DXT5)
-        NAME(D16_LOCKABLE) NAME(D32) NAME(D15S1) NAME(D24S8) NAME(D24X8) NAME(D24X4S4) NAME(D16)
-        NAME(D32F_LOCKABLE) NAME(D24FS8) NAME(L16) NAME(VERTEXDATA) NAME(INDEX16) NAME(INDEX32)
-        NAME(Q16W16V16U16) NAME(MULTI2_ARGB8) NAME(R16F) NAME(G16R16F) NAME(A16B16G16R16F) NAME(R32F)
-        NAME(G32R32F) NAME(A32B32G32R32F) NAME(CxV8U8)
+        NAME(UNKNOWN)
+        NAME(R8G8B8) NAME(A8R8G8B8) NAME(X8R8G8B8) NAME(R5G6B5) NAME(X1R5G5B5) NAME(A1R5G5B5) NAME(A4R4G4B4)
+            NAME(R3G3B2) NAME(A8R3G3B2) NAME(X4R4G4B4) NAME(A2B10G10R10) NAME(A8B8G8R8) NAME(X8B8G8R8) NAME(G16R16)
+                NAME(A2R10G10B10) NAME(A16B16G16R16) NAME(A8P8) NAME(A8L8) NAME(A4L4) NAME(V8U8) NAME(L6V5U5)
+                    NAME(X8L8V8U8) NAME(Q8W8V8U8) NAME(V16U16) NAME(A2W10V10U10) NAME(UYVY) NAME(R8G8_B8G8) NAME(YUY2)
+                        NAME(G8R8_G8B8) NAME(DXT1) NAME(DXT2) NAME(DXT3) NAME(DXT4) NAME(DXT5) NAME(D16_LOCKABLE)
+                            NAME(D32) NAME(D15S1) NAME(D24S8) NAME(D24X8) NAME(D24X4S4) NAME(D16) NAME(D32F_LOCKABLE)
+                                NAME(D24FS8) NAME(L16) NAME(VERTEXDATA) NAME(INDEX16) NAME(INDEX32) NAME(Q16W16V16U16)
+                                    NAME(MULTI2_ARGB8) NAME(R16F) NAME(G16R16F) NAME(A16B16G16R16F) NAME(R32F)
+                                        NAME(G32R32F) NAME(A32B32G32R32F) NAME(CxV8U8)
 #undef NAME
-    case D3DFMT_A8: return "D3DFMT_A8 ";
+                                            case D3DFMT_A8 : return "D3DFMT_A8 ";
     case D3DFMT_P8: return "D3DFMT_P8 ";
     case D3DFMT_L8: return "D3DFMT_L8 ";
     default: break;

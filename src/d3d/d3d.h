@@ -31,7 +31,14 @@ class BackBufferCaps {
 public:
     using FormatMap = std::map<D3DFORMAT, D3DFORMAT>; // requested -> format to use (0: none usable)
     enum Map : int32_t {
-        map_texture, map_rt_texture, map_ds_texture, map_cube, map_rt_cube, map_ds_cube, map_volume, map_count
+        map_texture,
+        map_rt_texture,
+        map_ds_texture,
+        map_cube,
+        map_rt_cube,
+        map_ds_cube,
+        map_volume,
+        map_count
     };
 
     BackBufferCaps(D3DFORMAT format, int32_t adapter, int32_t kind);
@@ -69,8 +76,8 @@ public:
 
     int32_t ordinal;
     D3DADAPTER_IDENTIFIER9 identifier{};
-    std::vector<std::shared_ptr<AdapterMode>> modes;    // in enumeration order
-    std::vector<std::shared_ptr<DeviceCaps>> devices;   // best first
+    std::vector<std::shared_ptr<AdapterMode>> modes;  // in enumeration order
+    std::vector<std::shared_ptr<DeviceCaps>> devices; // best first
     AdapterMode desktop_mode;
 };
 

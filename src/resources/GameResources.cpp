@@ -13,14 +13,10 @@ namespace {
 const char* type_name_of(ResourceKind kind)
 {
     switch (kind) {
-    case ResourceKind::image:
-        return "img";
-    case ResourceKind::opacity_map:
-        return "opmap";
-    case ResourceKind::animation:
-        return "a3d";
-    default:
-        return nullptr;
+    case ResourceKind::image: return "img";
+    case ResourceKind::opacity_map: return "opmap";
+    case ResourceKind::animation: return "a3d";
+    default: return nullptr;
     }
 }
 
@@ -31,8 +27,7 @@ GameResources::GameResources(const std::string& data_folder, const std::string& 
                              const std::string& sounds_folder)
     : data_folder_(data_folder), language_folder_(language_folder), fonts_folder_(fonts_folder),
       gui_folder_(gui_folder), sounds_folder_(sounds_folder)
-{
-}
+{}
 
 void GameResources::set_group(const std::string& name, bool shared) { group_names_[name] = shared; }
 

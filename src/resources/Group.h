@@ -35,7 +35,7 @@ public:
     void clear_resources();
     Resources resources() const; // a copy
     size_t resource_count() const;
-    Delays delays() const;       // a copy
+    Delays delays() const; // a copy
     // Replaces resources and delays at once (the state file's reader).
     void set_contents(Resources resources, Delays delays);
 

@@ -34,8 +34,8 @@ void GroupResourceManager::write_group_log(const std::string& path) const
         std::ostringstream block;
         block << group->name().c_str() << "\n";
         if (const auto order = request_of(group->name()))
-            block << "Priority: " << order->first << ", " << order->second << ", Manual: " << (group->is_manual() ? 1 : 0)
-                  << "\n";
+            block << "Priority: " << order->first << ", " << order->second
+                  << ", Manual: " << (group->is_manual() ? 1 : 0) << "\n";
         uint32_t loaded = 0;
         uint32_t counted = 0;
         uint64_t total = 0;

@@ -8,7 +8,6 @@
 #include "tovak/Timer.h"
 #include "win32/Process.h"
 
-
 #include <chrono>
 #include <typeinfo>
 

@@ -21,10 +21,7 @@ constexpr uint64_t commit_reserve = 100 * mib;
 
 uint64_t saturating_sub(uint64_t a, uint64_t b) { return a > b ? a - b : 0; }
 
-std::optional<uint64_t> ask(const MemoryMeter::Query& query)
-{
-    return query ? query() : std::nullopt;
-}
+std::optional<uint64_t> ask(const MemoryMeter::Query& query) { return query ? query() : std::nullopt; }
 
 } // namespace
 

@@ -178,8 +178,8 @@ std::shared_ptr<Resource> GroupResourceManager::load(const BasicStrDup& type, co
             group = current_group_;
             group_thread = current_thread_;
         }
-        if (group && group_thread == std::this_thread::get_id() && !group->is_manual() &&
-            *group->name().c_str() != 0 && !is_excluded(desc.key)) {
+        if (group && group_thread == std::this_thread::get_id() && !group->is_manual() && *group->name().c_str() != 0 &&
+            !is_excluded(desc.key)) {
             if (group->add_resource(desc.type, desc.path, desc.options))
                 note_new_member();
         }

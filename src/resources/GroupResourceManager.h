@@ -135,7 +135,7 @@ public:
     void release_all();
 
     std::shared_ptr<Resource> load_resource(const ResourceDesc& desc); // empty when the load threw
-    bool load_one_job(); // true when it loaded something
+    bool load_one_job();                                               // true when it loaded something
     void flush_waits(WaitEstimate* estimate = nullptr);
     bool is_waiting_done() const;
     float progress() const;

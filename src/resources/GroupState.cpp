@@ -14,7 +14,6 @@
 
 namespace tovak::resources {
 
-
 namespace {
 
 constexpr uint32_t state_version = 2;

@@ -14,8 +14,7 @@ struct ResourceDesc {
     ResourceDesc() = default; // all four empty
     ResourceDesc(const BasicStrDup& type, const BasicStrDup& path, const BasicStrDup& options)
         : type(type), path(path), options(options), key(make_key(type, path, options))
-    {
-    }
+    {}
     explicit ResourceDesc(const BasicStrDup& key) : key(key) {} // for look-ups and removals by key
 
     static BasicStrDup make_key(const BasicStrDup& type, const BasicStrDup& path, const BasicStrDup& options)

@@ -6,7 +6,15 @@
 
 namespace tovak::popcap_game {
 
-enum class ResourceKind : int32_t { none = 0, image = 1, opacity_map = 2, animation = 3, font = 4, sound = 5, music = 6 };
+enum class ResourceKind : int32_t {
+    none = 0,
+    image = 1,
+    opacity_map = 2,
+    animation = 3,
+    font = 4,
+    sound = 5,
+    music = 6
+};
 
 struct ResourceDescription {
     ResourceKind kind = ResourceKind::none;

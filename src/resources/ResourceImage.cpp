@@ -91,7 +91,8 @@ void ResourceImage::reload()
         if (image_packing())
             image->purge_bits();
     } else if (uint32_t* bits = image->get_bits()) {
-        std::memset(bits, 0, static_cast<size_t>(image->mWidth) * static_cast<size_t>(image->mHeight) * sizeof(uint32_t));
+        std::memset(bits, 0,
+                    static_cast<size_t>(image->mWidth) * static_cast<size_t>(image->mHeight) * sizeof(uint32_t));
         image->bits_changed();
     }
     notify_listeners();

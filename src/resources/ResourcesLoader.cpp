@@ -95,14 +95,9 @@ void ResourcesLoader::load(ResourceData& data)
     data.pending = false;
     switch (data.kind) {
     case ResourceKind::image:
-    case ResourceKind::opacity_map:
-        load_image(data);
-        break;
-    case ResourceKind::font:
-        load_font(data);
-        break;
-    default:
-        break;
+    case ResourceKind::opacity_map: load_image(data); break;
+    case ResourceKind::font: load_font(data); break;
+    default: break;
     }
 }
 

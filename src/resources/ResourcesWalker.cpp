@@ -109,7 +109,8 @@ ResourceKind classify_resource(const std::string& text)
         return ResourceKind::font;
     if (extension == ".a3d")
         return ResourceKind::animation;
-    if (extension == ".webp" || extension == ".ilnk" || extension == ".png" || extension == ".jpg" || extension == ".gif")
+    if (extension == ".webp" || extension == ".ilnk" || extension == ".png" || extension == ".jpg" ||
+        extension == ".gif")
         return ResourceKind::image;
     if (extension == ".om")
         return ResourceKind::opacity_map;

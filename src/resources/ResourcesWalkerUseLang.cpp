@@ -39,8 +39,7 @@ void log_duplicate(const ResourceDescription& added, const ResourceDescription& 
 
 ResourcesWalkerUseLang::ResourcesWalkerUseLang(const std::string& root, const std::string& common_root)
     : ResourcesWalker(root), common_root_(common_root)
-{
-}
+{}
 
 void ResourcesWalkerUseLang::walk(const std::string& start_folder, const std::string& exclusions,
                                   const std::string& mask)

@@ -27,9 +27,6 @@ std::shared_ptr<Sexy::SysFont> get_sys_font(const std::string& face, int size)
     return font;
 }
 
-void clear_sys_fonts()
-{
-    sys_font_cache().clear();
-}
+void clear_sys_fonts() { sys_font_cache().clear(); }
 
 } // namespace tovak::popcap

@@ -24,8 +24,8 @@ uint32_t read_version(io::IStream& in, const char* block_name, uint32_t highest)
         return 0;
     if (version > highest)
         throw io::IOVersionException("Attempt to load a newer version (" + std::to_string(version) + ") of io-block " +
-                                     block_name + ". The maximum supported loadable version: " +
-                                     std::to_string(highest));
+                                     block_name +
+                                     ". The maximum supported loadable version: " + std::to_string(highest));
     return version;
 }
 

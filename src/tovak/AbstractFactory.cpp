@@ -39,10 +39,7 @@ bool replace_all(std::string& text, const char* from, size_t from_len, const cha
 
 } // namespace
 
-AbstractFactory::~AbstractFactory()
-{
-    unregister_factory();
-}
+AbstractFactory::~AbstractFactory() { unregister_factory(); }
 
 void AbstractFactory::register_factory(const std::string& name)
 {

@@ -28,10 +28,7 @@ Allocator& default_allocator()
 
 } // namespace
 
-Allocator::Allocator() : next_(g_current), pushed_(true)
-{
-    g_current = this;
-}
+Allocator::Allocator() : next_(g_current), pushed_(true) { g_current = this; }
 
 Allocator::~Allocator()
 {
@@ -42,10 +39,7 @@ Allocator::~Allocator()
     g_current = next_;
 }
 
-Allocator& Allocator::current()
-{
-    return g_current ? *g_current : default_allocator();
-}
+Allocator& Allocator::current() { return g_current ? *g_current : default_allocator(); }
 
 void* Allocator::allocate(size_t size)
 {
@@ -55,9 +49,6 @@ void* Allocator::allocate(size_t size)
     return p;
 }
 
-void Allocator::free(void* memory)
-{
-    current().do_free(memory);
-}
+void Allocator::free(void* memory) { current().do_free(memory); }
 
 } // namespace tovak

@@ -27,7 +27,7 @@ public:
     };
     static const std::shared_ptr<StaticData>& static_data();
 
-    BasicStrDup(); // the pooled empty text
+    BasicStrDup();                                // the pooled empty text
     BasicStrDup(const char* text, size_t length); // a null text is the empty text
     explicit BasicStrDup(const std::string& text) : BasicStrDup(text.data(), text.size()) {}
 

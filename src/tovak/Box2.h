@@ -5,13 +5,13 @@
 
 namespace tovak::math {
 
-template <class T> class Box2 {
+template <class T>
+class Box2 {
 public:
     constexpr Box2() = default;
     constexpr Box2(const Point2<T>& position, const Dimensions2<T>& dimensions)
         : position_(position), dimensions_(dimensions)
-    {
-    }
+    {}
     constexpr Box2(T x, T y, T width, T height) : position_(x, y), dimensions_(width, height) {}
 
     constexpr const Point2<T>& position() const { return position_; }

@@ -12,7 +12,7 @@ namespace tovak {
 
 void init_minidump(const std::string& dump_tag);
 void set_dump_folder(const std::string& folder);
-std::string minidump_path();       // empty when all 1000 names were taken
+std::string minidump_path();        // empty when all 1000 names were taken
 std::string minidump_report_path(); // the report beside the dump
 
 // A line the next report starts with, before the exception line (a failed verification says which).

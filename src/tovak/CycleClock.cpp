@@ -90,10 +90,7 @@ uint64_t CycleClock::now() const
     return read_performance_counter(t) ? t : win32::tick_count();
 }
 
-uint64_t CycleClock::ticks_per_second() const
-{
-    return available_ ? frequency_ : performance_frequency();
-}
+uint64_t CycleClock::ticks_per_second() const { return available_ ? frequency_ : performance_frequency(); }
 
 const CycleClock& cycle_clock()
 {

@@ -20,7 +20,7 @@ public:
     // restricted.
     CycleClock(int processor, uint32_t flags);
 
-    bool available() const { return available_; } // the time-stamp counter can be read
+    bool available() const { return available_; }     // the time-stamp counter can be read
     uint64_t frequency() const { return frequency_; } // calibrated ticks per second; 0 until calibrated
 
     // The time-stamp counter when available, else the performance counter, else the tick count.

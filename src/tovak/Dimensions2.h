@@ -2,7 +2,8 @@
 // A size over int or float: x is the width, y the height.
 namespace tovak::math {
 
-template <class T> class Dimensions2 {
+template <class T>
+class Dimensions2 {
 public:
     constexpr Dimensions2() = default;
     constexpr Dimensions2(T width, T height) : width_(width), height_(height) {}

@@ -61,8 +61,7 @@ size_t TextualErrorInfo::describe(char* buf, size_t size) const
 
 SystemErrorInfo::SystemErrorInfo(uint32_t code, const char* context, const ErrorInfo* next)
     : ErrorInfo(context, next), code_(code ? code : win32::last_error())
-{
-}
+{}
 
 size_t SystemErrorInfo::describe(char* buf, size_t size) const
 {

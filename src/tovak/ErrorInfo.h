@@ -9,8 +9,8 @@ namespace tovak {
 
 class ErrorInfo {
 public:
-    explicit ErrorInfo(const char* context = nullptr, const ErrorInfo* next = nullptr)
-        : context_(context), next_(next) {}
+    explicit ErrorInfo(const char* context = nullptr, const ErrorInfo* next = nullptr) : context_(context), next_(next)
+    {}
     virtual ~ErrorInfo() = default;
 
     // Writes the chain's description into buf (always terminated inside it); returns its length.
@@ -37,7 +37,8 @@ private:
 class TextualErrorInfo : public ErrorInfo {
 public:
     explicit TextualErrorInfo(const char* message, const char* context = nullptr, const ErrorInfo* next = nullptr)
-        : ErrorInfo(context, next), message_(message) {}
+        : ErrorInfo(context, next), message_(message)
+    {}
     size_t describe(char* buf, size_t size) const override;
 
 private:

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace tovak {
@@ -168,7 +168,8 @@ bool report_unknown_exception(const SourceLocation& where)
     if (g_assertion_dialog.load())
         decision = show_assertion_message(where, "Unknown Exception");
     if (auto s = logs::exception().stream())
-        s << "Unknown Exception: " << "    " << location_text(where) << "..." << std::endl;
+        s << "Unknown Exception: "
+          << "    " << location_text(where) << "..." << std::endl;
     return map_decision(decision);
 }
 
@@ -185,7 +186,8 @@ int show_assertion_message(const SourceLocation& where, const char* text)
     if (++g_assertion_nesting > 0) {
         --g_assertion_nesting;
         if (auto s = logs::assertion().stream())
-            s << "Nested failed assertion: \n" << "    " << location_text(where) << (text ? text : "") << std::endl;
+            s << "Nested failed assertion: \n"
+              << "    " << location_text(where) << (text ? text : "") << std::endl;
         return 1;
     }
     int answer = 2;

@@ -12,7 +12,8 @@
 
 namespace tovak {
 
-template <class T, int Kind = 2> class Factory : public AbstractFactory {
+template <class T, int Kind = 2>
+class Factory : public AbstractFactory {
     static_assert(Kind == 2 || Kind == 3, "factory kinds are 2 (no copy) and 3 (copy)");
     static_assert(std::is_base_of_v<io::Object, T>, "factories make io::Object classes");
 
@@ -32,8 +33,7 @@ public:
             ::operator delete(memory);
             if (Kind == 3)
                 throw_factory_exception(source.class_name());
-            throw_factory_exception(
-                "t::Factory::uninitialized_copy(): The factory does not support this method.");
+            throw_factory_exception("t::Factory::uninitialized_copy(): The factory does not support this method.");
         }
         if constexpr (Kind == 3) {
             try {
@@ -48,7 +48,8 @@ public:
     uint32_t data_size() const override { return sizeof(T); }
 };
 
-template <class T> class RefsIoFactory : public AbstractFactory {
+template <class T>
+class RefsIoFactory : public AbstractFactory {
 public:
     using Block = PtrRefsImpl<T*, CheckedDeleter<T>>;
 
@@ -83,8 +84,7 @@ public:
     void* uninitialized_copy(void* memory, const io::Object&) override
     {
         ::operator delete(memory);
-        throw_factory_exception(
-            "t::Factory::uninitialized_copy(): The factory does not support this method.");
+        throw_factory_exception("t::Factory::uninitialized_copy(): The factory does not support this method.");
     }
     uint32_t data_size() const override { return sizeof(int32_t); }
 

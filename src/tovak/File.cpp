@@ -47,9 +47,19 @@ bool File::open(const std::string& name, uint32_t mode)
     switch (base) {
     case 1: access = win32::ACCESS_READ; break;
     case 2:
-    case 10: access = win32::ACCESS_WRITE; creation = win32::Creation::open_always; break;
-    case 18: access = win32::ACCESS_WRITE; creation = win32::Creation::open_always; empty = true; break;
-    case 3: access = win32::ACCESS_READ | win32::ACCESS_WRITE; creation = win32::Creation::open_always; break;
+    case 10:
+        access = win32::ACCESS_WRITE;
+        creation = win32::Creation::open_always;
+        break;
+    case 18:
+        access = win32::ACCESS_WRITE;
+        creation = win32::Creation::open_always;
+        empty = true;
+        break;
+    case 3:
+        access = win32::ACCESS_READ | win32::ACCESS_WRITE;
+        creation = win32::Creation::open_always;
+        break;
     case 19:
         access = win32::ACCESS_READ | win32::ACCESS_WRITE;
         creation = win32::Creation::open_always;

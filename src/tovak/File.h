@@ -13,10 +13,10 @@ namespace tovak {
 enum : uint32_t {
     file_read = 1,
     file_write = 2,
-    file_at_end = 4,    // after opening, move to the end
-    file_append = 8,    // before every write, move to the end
-    file_create = 16,   // empty the file after opening
-    file_binary = 32,   // no text conversion when reading
+    file_at_end = 4,  // after opening, move to the end
+    file_append = 8,  // before every write, move to the end
+    file_create = 16, // empty the file after opening
+    file_binary = 32, // no text conversion when reading
 };
 
 class AbstractFile {

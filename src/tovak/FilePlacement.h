@@ -18,7 +18,7 @@ bool open_in_folder(File& file, const std::string& folder, const std::string& st
                     uint32_t mode);
 bool open_unique_file(File& file, const std::string& folder, const std::string& stem_, const std::string& extension,
                       uint32_t mode);
-std::string backup_name(const std::string& path); // stem + ".prev" + extension
+std::string backup_name(const std::string& path);  // stem + ".prev" + extension
 std::string unique_counter_text(uint32_t counter); // base 36, last 6 digits, not padded
 
 bool create_parent_folders(const std::string& path);

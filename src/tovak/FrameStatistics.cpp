@@ -8,8 +8,7 @@ namespace tovak {
 
 FrameStatistics::FrameStatistics()
     : half_second_(performance_frequency() / 2), two_seconds_(performance_frequency() * 2)
-{
-}
+{}
 
 void FrameStatistics::update()
 {

@@ -16,7 +16,7 @@ public:
 
     Timer& frame_timer() { return frame_; } // restarted by the application at every frame's start
     float frame_rate() const { return frame_rate_; }
-    float frame_seconds() const; // the current frame so far
+    float frame_seconds() const;                          // the current frame so far
     uint64_t shortest_frame() const { return shortest_; } // ticks
     uint64_t longest_frame() const { return longest_; }   // ticks
 

@@ -90,14 +90,12 @@ LogStream& default_log_stream()
 LogChannel::LogChannel(const char* name, uint32_t class_mask, int32_t level, bool unfiltered)
     : getter_(&default_log_stream), name_(name ? name : ""), filter_(unfiltered ? nullptr : &log_filter_for(name_)),
       class_(class_of_mask(class_mask)), level_(level)
-{
-}
+{}
 
 LogChannel::LogChannel(LogStream* stream, const char* name, uint32_t class_mask, int32_t level)
-    : stream_(stream), name_(name ? name : ""), filter_(&log_filter_for(name_)),
-      class_(class_of_mask(class_mask)), level_(level)
-{
-}
+    : stream_(stream), name_(name ? name : ""), filter_(&log_filter_for(name_)), class_(class_of_mask(class_mask)),
+      level_(level)
+{}
 
 bool LogChannel::passes(int32_t level) const
 {
@@ -171,9 +169,9 @@ enum class Tok { end, section, class_word, level, other };
 
 struct Token {
     Tok kind = Tok::end;
-    int cls = 0;          // for class words
-    int32_t value = 0;    // for level words
-    std::string name;     // for section headers
+    int cls = 0;       // for class words
+    int32_t value = 0; // for level words
+    std::string name;  // for section headers
 };
 
 Token make_token(Tok kind)
@@ -416,9 +414,9 @@ void parse_log_config(const std::string& text)
             if (section != "!" && section != "*")
                 log_filter_for(section);
         } else if (tok.kind == Tok::level) {
-            LogFilter& f = section == "!" ? global_log_filter()
-                         : section == "*" ? default_log_filter()
-                                          : log_filter_for(section);
+            LogFilter& f = section == "!"   ? global_log_filter()
+                           : section == "*" ? default_log_filter()
+                                            : log_filter_for(section);
             if (have_prev && prev.kind == Tok::class_word) {
                 apply_level(f, prev.cls, tok.value);
             } else {
@@ -460,11 +458,11 @@ void read_log_config()
 
 namespace logs {
 // The unnamed channels use the default filter; the named ones their table entries.
-#define TOVAK_CHANNEL(fn, name, mask, unfiltered)                                                    \
-    const LogChannel& fn()                                                                           \
-    {                                                                                                \
-        static const LogChannel c(name, mask, 0, unfiltered);                                       \
-        return c;                                                                                    \
+#define TOVAK_CHANNEL(fn, name, mask, unfiltered)                                                                      \
+    const LogChannel& fn()                                                                                             \
+    {                                                                                                                  \
+        static const LogChannel c(name, mask, 0, unfiltered);                                                          \
+        return c;                                                                                                      \
     }
 TOVAK_CHANNEL(error, "", 1, true)
 TOVAK_CHANNEL(warning, "", 2, true)

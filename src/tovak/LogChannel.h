@@ -11,17 +11,14 @@
 namespace tovak {
 
 struct LogFilter {
-    int32_t suspension = 0;                                        // nothing passes while above 0
+    int32_t suspension = 0;                                      // nothing passes while above 0
     int32_t threshold[3] = {2147483647, 2147483647, 2147483647}; // error, warning, info
-    bool passes(int class_index, int32_t level) const
-    {
-        return suspension <= 0 && threshold[class_index] >= level;
-    }
+    bool passes(int class_index, int32_t level) const { return suspension <= 0 && threshold[class_index] >= level; }
 };
 
 enum LogClass : int { log_error = 0, log_warning = 1, log_info = 2 };
 
-LogFilter& global_log_filter();  // "!" in the configuration
+LogFilter& global_log_filter(); // "!" in the configuration
 // While the log opens its own files, the messages those opens write are dropped on that thread only.
 struct LogSuspension {
     LogSuspension();

@@ -21,9 +21,6 @@ MemoryUsageScope::~MemoryUsageScope()
         s << "sizeof(" << name_ << ") = " << growth << std::endl;
 }
 
-double MemoryUsageScope::growth_mb() const
-{
-    return static_cast<double>(private_bytes() - start_bytes_) / 1048576.0;
-}
+double MemoryUsageScope::growth_mb() const { return static_cast<double>(private_bytes() - start_bytes_) / 1048576.0; }
 
 } // namespace tovak

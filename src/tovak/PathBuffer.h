@@ -25,8 +25,18 @@ public:
     }
     bool append(const std::string& s) { return append(s.data(), s.size()); }
     bool append(const char* s) { return append(s, std::strlen(s)); }
-    void clear() { len_ = 0; buf_[0] = '\0'; }
-    void truncate(size_t n) { if (n < len_) { len_ = n; buf_[len_] = '\0'; } }
+    void clear()
+    {
+        len_ = 0;
+        buf_[0] = '\0';
+    }
+    void truncate(size_t n)
+    {
+        if (n < len_) {
+            len_ = n;
+            buf_[len_] = '\0';
+        }
+    }
 
     const char* c_str() const { return buf_; }
     const char* begin() const { return buf_; }

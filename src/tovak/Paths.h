@@ -9,9 +9,9 @@
 
 namespace tovak {
 
-PathBuffer module_path();        // the executable's full path; empty when unknown
-PathBuffer executable_folder();  // its folder, no trailing separator
-std::string executable_stem();   // its file name without folder and extension
+PathBuffer module_path();       // the executable's full path; empty when unknown
+PathBuffer executable_folder(); // its folder, no trailing separator
+std::string executable_stem();  // its file name without folder and extension
 PathBuffer current_folder();
 PathBuffer temp_folder();
 PathBuffer short_path(const std::string& path);
@@ -19,7 +19,7 @@ PathBuffer short_path(const std::string& path);
 std::string join_path(std::string_view folder, std::string_view name, std::string_view extension = {});
 
 struct PathParts {
-    std::string_view folder;    // up to the last separator, without it
+    std::string_view folder; // up to the last separator, without it
     std::string_view stem;
     std::string_view extension; // from the last "." of the name, dot included
 };

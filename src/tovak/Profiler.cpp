@@ -27,10 +27,7 @@ ProfilerState& profiler_state()
     return state;
 }
 
-double seconds_of(int64_t ticks)
-{
-    return static_cast<double>(ticks) / static_cast<double>(clock_frequency());
-}
+double seconds_of(int64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(clock_frequency()); }
 
 int64_t children_time(const ProfileNode& node)
 {

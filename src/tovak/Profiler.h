@@ -13,7 +13,7 @@ struct ProfileNode {
     explicit ProfileNode(std::string node_name) : name(std::move(node_name)) {}
 
     ProfileNode& add_child(const std::string& child_name);
-    void clear(int64_t now);     // zeroes the figures; a running node restarts at `now`
+    void clear(int64_t now);        // zeroes the figures; a running node restarts at `now`
     void stop_running(int64_t now); // adds the elapsed time of running nodes
     // Own ticks (accumulated minus the children's) and shares in percent of `total` ticks.
     void compute_shares(int64_t total);

@@ -26,7 +26,8 @@ public:
     }
 };
 
-template <class T> struct CheckedDeleter {
+template <class T>
+struct CheckedDeleter {
     void operator()(T* p) const
     {
         static_assert(sizeof(T) > 0, "deleting an incomplete type");
@@ -34,9 +35,11 @@ template <class T> struct CheckedDeleter {
     }
 };
 
-template <class P, class D> class PtrRefsImpl;
+template <class P, class D>
+class PtrRefsImpl;
 
-template <class T, class D> class PtrRefsImpl<T*, D> : public PtrRefs {
+template <class T, class D>
+class PtrRefsImpl<T*, D> : public PtrRefs {
 public:
     explicit PtrRefsImpl(T* object) : object_(object) {}
     void dispose() override
@@ -53,7 +56,8 @@ private:
     T* object_;
 };
 
-template <class T> class RefsPtr {
+template <class T>
+class RefsPtr {
 public:
     RefsPtr() = default;
     // Takes ownership of a new object with a new count block (both counts 1).

@@ -2,7 +2,6 @@
 
 #include "win32/Clock.h"
 
-
 namespace tovak {
 
 namespace {

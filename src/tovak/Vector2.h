@@ -2,7 +2,8 @@
 // An offset over int or float.
 namespace tovak::math {
 
-template <class T> class Vector2 {
+template <class T>
+class Vector2 {
 public:
     constexpr Vector2() = default;
     constexpr Vector2(T x, T y) : x_(x), y_(y) {}

@@ -99,8 +99,8 @@ TEST(AppDevice, FailurePolicyTriesTheOtherModeThenGivesUpWindowed)
         bool stops;
     };
     const Case cases[] = {
-        {true, 1, "ww", false},     // the next frame makes it
-        {true, 2, "wwf", false},    // the other mode makes it
+        {true, 1, "ww", false},      // the next frame makes it
+        {true, 2, "wwf", false},     // the other mode makes it
         {true, 1000, "wwffw", true}, // full screen falls back to windowed before giving up
         {false, 1000, "ffww", true},
     };
@@ -142,13 +142,14 @@ TEST(AppDevice, FullScreenTakesTheClosestModeOfTheDesktopsShape)
         int desktop_w, desktop_h, w, h;
     };
     const Case cases[] = {
-        {2560, 1440, 1280, 768}, // no such mode: the smallest wide one that holds 1280x768
+        {2560, 1440, 1280, 768},  // no such mode: the smallest wide one that holds 1280x768
         {1920, 1080, 1920, 1080}, // a listed mode stays
         {1400, 1050, 1280, 960},  // 4:3 and at least 1280x768
     };
     for (const Case& c : cases) {
         Scripted scripted;
-        Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, c.desktop_w, c.desktop_h), Sexy::Rect(0, 0, c.desktop_w, c.desktop_h));
+        Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, c.desktop_w, c.desktop_h),
+                                 Sexy::Rect(0, 0, c.desktop_w, c.desktop_h));
         DeviceApp app(false);
         app.open();
         SCOPED_TRACE(c.desktop_w);

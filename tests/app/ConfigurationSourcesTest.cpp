@@ -7,8 +7,8 @@
 #include "app/ConfigurationSources.h"
 
 #include "tovak/CrashDump.h"
-#include "tovak/io/IFStream.h"
 #include "tovak/File.h"
+#include "tovak/io/IFStream.h"
 
 #include "win32/Folders.h"
 #include "win32/Registry.h"
@@ -75,8 +75,8 @@ TEST(ConfigurationSources, FirstStart)
     EXPECT_EQ(state.player_file, player);
     const std::string saved = read_file(player);
     for (const char* key : {"full_screen", "wide_screen", "keep_aspect_ratio", "custom_cursor", "hard_zoom_style",
-                            "extra_sounds_enabled", "trophy_panel_enabled", "sfx_volume=\"75\"",
-                            "music_volume=\"50\"", "voice_volume=\"75\"", "first_start", "want_show_review"})
+                            "extra_sounds_enabled", "trophy_panel_enabled", "sfx_volume=\"75\"", "music_volume=\"50\"",
+                            "voice_volume=\"75\"", "first_start", "want_show_review"})
         EXPECT_NE(saved.find(key), std::string::npos) << key;
 
     // The last player's file is an object stream holding the path.
@@ -105,7 +105,7 @@ TEST(ConfigurationSources, PublisherLanguageAndApplicationFile)
     EXPECT_NE(read_file(dir.file("game/publisher/app.xml")).find("publisher=\"brandelore\""), std::string::npos);
     EXPECT_FALSE(application_configuration().read_only());
     const std::string app = read_file(dir.file("game/config/config.cfg.xml"));
-    EXPECT_NE(app.find("dt=\"0.0166\""), std::string::npos); // kept as it was
+    EXPECT_NE(app.find("dt=\"0.0166\""), std::string::npos);         // kept as it was
     EXPECT_NE(app.find("design_mode=\"false\""), std::string::npos); // missing keys added
     EXPECT_FLOAT_EQ(dt(), 0.0166f);
 }

@@ -23,19 +23,17 @@ TEST(Configuration, SavesTheSixLineLayout)
     c.set_string("app/@grm_create", "false");
     c.set_string("app/@profile_frames", "true");
     ASSERT_TRUE(c.save(dir.file("sub/config.xml")));
-    EXPECT_EQ(read_file(dir.file("sub/config.xml")),
-              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-              "<root>\n"
-              "  <app\n"
-              "    grm_create=\"false\"\n"
-              "    profile_frames=\"true\"/>\n"
-              "</root>\n");
+    EXPECT_EQ(read_file(dir.file("sub/config.xml")), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                                     "<root>\n"
+                                                     "  <app\n"
+                                                     "    grm_create=\"false\"\n"
+                                                     "    profile_frames=\"true\"/>\n"
+                                                     "</root>\n");
     EXPECT_FALSE(testsupport::exists(dir.file("sub/config.xml.tmp")));
 
     Configuration empty;
     ASSERT_TRUE(empty.save(dir.file("empty.xml")));
-    EXPECT_EQ(read_file(dir.file("empty.xml")),
-              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n</root>\n");
+    EXPECT_EQ(read_file(dir.file("empty.xml")), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n</root>\n");
 }
 
 TEST(Configuration, Conversions)
@@ -143,9 +141,28 @@ TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
 
 TEST(Configuration, AwkwardValuesReadBackAsWritten)
 {
-    const std::string values[] = {"&", "&amp;lt;", "&lt;", "a & b", "<", ">", "\"", "'", "a\nb", "a\r\nb", "\r", "\n",
-                                  "a\tb", "\t", "  lead", "trail  ", " ", "\xD0\x94\xD0\xB0", "\xE2\x82\xAC",
-                                  "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9"};
+    const std::string values[] = {"&",
+                                  "&amp;lt;",
+                                  "&lt;",
+                                  "a & b",
+                                  "<",
+                                  ">",
+                                  "\"",
+                                  "'",
+                                  "a\nb",
+                                  "a\r\nb",
+                                  "\r",
+                                  "\n",
+                                  "a\tb",
+                                  "\t",
+                                  "  lead",
+                                  "trail  ",
+                                  " ",
+                                  "\xD0\x94\xD0\xB0",
+                                  "\xE2\x82\xAC",
+                                  "\xE6\x97\xA5\xE6\x9C\xAC",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xC3\xA9t\xC3\xA9"};
     testsupport::TempDir dir;
     Configuration c;
     for (size_t i = 0; i < std::size(values); ++i)
@@ -198,7 +215,8 @@ TEST(Configuration, DamagedFileIsReportedAndKept)
 {
     testsupport::TempDir dir;
     const std::string file = dir.file("config/app.xml");
-    const std::string damaged = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app\n    dt=\"0.5\"/>\n  <deb";
+    const std::string damaged =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app\n    dt=\"0.5\"/>\n  <deb";
     write_file(file, damaged);
     const std::string log = testsupport::log_of([&] {
         Configuration c;
@@ -268,4 +286,3 @@ TEST(ConfigValue, DemoValuesResolveOnceAgainstTheDemo)
     EXPECT_EQ(config::app_mouse_hover_time.value(), 40); // resolved once per process
     set_demo_values(nullptr);
 }
-

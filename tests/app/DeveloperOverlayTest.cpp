@@ -69,9 +69,15 @@ TEST(DeveloperOverlay, PanelFiguresRefreshOncePerSecond)
     overlay.reset();
     overlay.frame_drawn(frame_figures(0));
     EXPECT_TRUE(overlay.refresh(read)); // at once after a reset
-    const std::vector<std::string> expected = {
-        "FPS: 0", "Triangles: 400", "RenderStates: 60", "n_dp: 20", "c(a, p, f): 12, 3, 9", "snds: 5/ 512",
-        "memory (MB): 300 / peak: 300", "mem free (MB): 2048", "desktop size: 1920x1080"};
+    const std::vector<std::string> expected = {"FPS: 0",
+                                               "Triangles: 400",
+                                               "RenderStates: 60",
+                                               "n_dp: 20",
+                                               "c(a, p, f): 12, 3, 9",
+                                               "snds: 5/ 512",
+                                               "memory (MB): 300 / peak: 300",
+                                               "mem free (MB): 2048",
+                                               "desktop size: 1920x1080"};
     EXPECT_EQ(overlay.lines(), expected);
 
     // 59 more frames in 1004 ms: no rebuild before the second is over, then 60 frames / 1.004 s.
@@ -120,7 +126,8 @@ TEST(DeveloperOverlay, MatchesTheReferencePicture)
     uint32_t* bits = screen.GetBits();
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x)
-            bits[y * 400 + x] = 0xFF000000u | uint32_t(30 + x * 60 / 400) << 16 | uint32_t(40 + y * 50 / 300) << 8 | 90u;
+            bits[y * 400 + x] =
+                0xFF000000u | uint32_t(30 + x * 60 / 400) << 16 | uint32_t(40 + y * 50 / 300) << 8 | 90u;
     screen.BitsChanged();
     {
         Sexy::Graphics g(&screen);

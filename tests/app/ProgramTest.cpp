@@ -35,11 +35,17 @@ TEST(Program, StartsMountsInOrderAndRunsTheLoop)
     testsupport::write_file(game.dir.file("game/publisher/app.xml"), "<app language=\"de\"/>");
     ASSERT_EQ(game.run({"--frames", "60", "--window", "headless"}), 0);
     const std::string log = game.log();
-    const std::vector<std::string> order = {
-        "configuration read: language de",
-        "packages\\xml.pak",  "packages\\xml_de.pak", "packages\\lua.pak",
-        "packages\\data.pak", "packages\\data_de.pak", "packages\\data_logo.pak",
-        "window opened: 1280x768", "main loop", "main loop ended", "popcap::~App()"};
+    const std::vector<std::string> order = {"configuration read: language de",
+                                            "packages\\xml.pak",
+                                            "packages\\xml_de.pak",
+                                            "packages\\lua.pak",
+                                            "packages\\data.pak",
+                                            "packages\\data_de.pak",
+                                            "packages\\data_logo.pak",
+                                            "window opened: 1280x768",
+                                            "main loop",
+                                            "main loop ended",
+                                            "popcap::~App()"};
     size_t at = 0;
     for (const std::string& step : order) {
         size_t found = log.find(step, at);

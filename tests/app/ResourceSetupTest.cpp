@@ -69,9 +69,8 @@ TEST(ResourceSetup, ReplacersInLookUpOrderAroundTheQualityTest)
         std::vector<std::string> folders;
         for (const auto& r : setup.replacers())
             folders.push_back(r->replacement());
-        const std::vector<std::string> expected =
-            level == 0 ? std::vector<std::string>{"data_de", "data_high", "data"}
-                       : std::vector<std::string>{"data_de", "data"};
+        const std::vector<std::string> expected = level == 0 ? std::vector<std::string>{"data_de", "data_high", "data"}
+                                                             : std::vector<std::string>{"data_de", "data"};
         EXPECT_EQ(folders, expected);
         EXPECT_EQ(setup.manager()->localized_paths("data/gui/key").front(), "data_de/gui/key");
         for (const char* type : {"img", "opmap", "sexy::font"})

@@ -1,8 +1,8 @@
 // Pictures of widgets and of the screen through the renderer, and images drawn through a
 // projective matrix. The snapshot of a small screen is compared with a reference picture;
 // VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
-#include "app/App.h"
 #include "app/ScreenCapture.h"
+#include "app/App.h"
 
 #include "media/Graphics3D.h"
 #include "media/RTImage.h"
@@ -37,8 +37,7 @@ public:
     {
         drawn_with = mWidgetManager;
         ++draws;
-        g->SetColor(
-            Color(int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF), int(colour >> 24)));
+        g->SetColor(Color(int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF), int(colour >> 24)));
         g->FillRect(0, 0, mWidth, mHeight);
     }
     uint32_t colour;
@@ -64,10 +63,7 @@ public:
         Resize(x, y, w, h);
         std::copy(m, m + 16, matrix);
     }
-    void Draw(Sexy::Graphics* g) override
-    {
-        draw_image_projected(g, image.get(), Sexy::Rect(0, 0, 32, 32), matrix);
-    }
+    void Draw(Sexy::Graphics* g) override { draw_image_projected(g, image.get(), Sexy::Rect(0, 0, 32, 32), matrix); }
     std::unique_ptr<Sexy::ExtendedMemoryImage> image;
     float matrix[16];
 };

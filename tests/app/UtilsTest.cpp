@@ -15,7 +15,13 @@ TEST(Utils, Numbers)
 {
     struct Case {
         uint32_t in, out;
-    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024}, {0x80000000u, 0x80000000u},
+    } cases[] = {{0, 1},
+                 {1, 1},
+                 {2, 2},
+                 {3, 4},
+                 {1000, 1024},
+                 {1024, 1024},
+                 {0x80000000u, 0x80000000u},
                  {0x80000001u, 0x80000001u}};
     for (const Case& c : cases) {
         uint32_t v = c.in;
@@ -118,8 +124,8 @@ TEST(Utils, ScreenRatioComesFromThePrimaryScreen)
     struct Case {
         int w, h;
         bool wide;
-    } cases[] = {{1280, 768, true}, {1024, 768, false}, {1920, 1080, true}, {1280, 1024, false},
-                 {1440, 960, false}, {1024, 0, false}};
+    } cases[] = {{1280, 768, true},   {1024, 768, false}, {1920, 1080, true},
+                 {1280, 1024, false}, {1440, 960, false}, {1024, 0, false}};
     for (const Case& c : cases) {
         auto previous = win32::set_primary_screen_size_source([&] { return win32::ScreenSize{c.w, c.h}; });
         EXPECT_EQ(popcap::screen_ratio_closer_to(5.0f / 3, 4.0f / 3), c.wide) << c.w << "x" << c.h;

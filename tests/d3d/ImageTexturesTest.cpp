@@ -45,7 +45,8 @@ uint32_t texel(IDirect3DTexture9* t, int x, int y, int bytes)
     if (t->LockRect(0, &r, nullptr, D3DLOCK_READONLY) != D3D_OK)
         return 0xDEADBEEF;
     const uint8_t* row = static_cast<const uint8_t*>(r.pBits) + y * r.Pitch;
-    const uint32_t v = bytes == 4 ? reinterpret_cast<const uint32_t*>(row)[x] : reinterpret_cast<const uint16_t*>(row)[x];
+    const uint32_t v =
+        bytes == 4 ? reinterpret_cast<const uint32_t*>(row)[x] : reinterpret_cast<const uint16_t*>(row)[x];
     t->UnlockRect(0);
     return v;
 }

@@ -136,8 +136,8 @@ TEST_F(ModesTest, InitWritesItsTraceToTheLayersOwnLog)
 
 TEST(CheckRes, PassesSuccessAndDeviceStatesAndRaisesTheRest)
 {
-    for (HRESULT ok : {D3D_OK, S_FALSE, D3DERR_DRIVERINTERNALERROR, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET,
-                       D3DERR_INVALIDCALL})
+    for (HRESULT ok :
+         {D3D_OK, S_FALSE, D3DERR_DRIVERINTERNALERROR, D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET, D3DERR_INVALIDCALL})
         EXPECT_EQ(check_res(ok), ok);
     try {
         check_res(D3DERR_OUTOFVIDEOMEMORY);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "ImagingTestUtil.h"
@@ -45,7 +45,8 @@ TEST(Draw, BlendsByTheSourceAlpha)
         {fmt::rgbx8888, 0x11223344, fmt::rgba8888, 0x80AABBCC, 0x11667688},
         {fmt::rgbx8888, 0x11223344, fmt::rgba8888, 0x00AABBCC, 0x11223344},
         {fmt::rgbx8888, 0x11223344, fmt::rgba8888, 0xFFAABBCC, 0xFFAABBCC},
-        {fmt::rgba8888, 0x11223344, fmt::rgba8888, 0x808090A0, 0x11516172}, // (B160 G144 R128 A128) over (B68 G51 R34 A17) = 114 97 81
+        {fmt::rgba8888, 0x11223344, fmt::rgba8888, 0x808090A0,
+         0x11516172}, // (B160 G144 R128 A128) over (B68 G51 R34 A17) = 114 97 81
         {fmt::rgba8888, 0xFFFFFFFF, fmt::rgba8888, 0x40000000, 0xFFBFBFBF},
         {fmt::rgb565, 0xFFFF, fmt::rgba4444, 0x800F, 0x73BE},
         {fmt::rgb565, 0x1234, fmt::rgba4444, 0xF00F, 0x001F},
@@ -134,7 +135,7 @@ TEST(AlphaK, KeysPalettesAndRefusals)
     TestImage pd(fmt::rgb565, 2, 1, {0});
     alpha_k(pd, idx, 255);
     EXPECT_EQ(raw_at(pd, 0, 0), 30u << 11 | 62u << 5 | 30u); // the difference form: s - 1 where s > t
-    EXPECT_EQ(raw_at(pd, 1, 0), 0u);              // the key index is skipped
+    EXPECT_EQ(raw_at(pd, 1, 0), 0u);                         // the key index is skipped
 
     EXPECT_THROW(alpha_k(idx, dst, 100), tovak::Exception); // palette target
     TestImage raw(fmt::raw16, 2, 1, {0});
@@ -168,7 +169,8 @@ TEST(PixelKernels, SimdTwinMatchesPlainByteForByte)
         };
         check("blend", [&](const PixelKernels& k, uint8_t* d) { k.blend_8888(d, src.data(), n, 0); });
         check("blend keyed", [&](const PixelKernels& k, uint8_t* d) { k.blend_8888_keyed(d, src.data(), n, key); });
-        check("alpha k", [&](const PixelKernels& k, uint8_t* d) { k.alpha_k_x8888(d, src.data(), n, 0, uint32_t(round * 36)); });
+        check("alpha k",
+              [&](const PixelKernels& k, uint8_t* d) { k.alpha_k_x8888(d, src.data(), n, 0, uint32_t(round * 36)); });
         check("to 565", [&](const PixelKernels& k, uint8_t* d) { k.copy_8888_to_565(d, src.data(), n, 0); });
         check("888 to a8888", [&](const PixelKernels& k, uint8_t* d) { k.copy_888_to_a8888(d, src.data(), n, 0); });
         check("888 to x8888", [&](const PixelKernels& k, uint8_t* d) { k.copy_888_to_x8888(d, src.data(), n, 0); });

@@ -57,7 +57,10 @@ private:
     int32_t pitch_ = 0, bpp_ = 0;
 };
 
-int32_t rnd(uint32_t& s, int32_t lo, int32_t hi) { return lo + int32_t(testsupport::random_u32(s) % uint32_t(hi - lo + 1)); }
+int32_t rnd(uint32_t& s, int32_t lo, int32_t hi)
+{
+    return lo + int32_t(testsupport::random_u32(s) % uint32_t(hi - lo + 1));
+}
 
 Rect random_rect(uint32_t& s, int32_t w, int32_t h)
 {
@@ -97,11 +100,17 @@ TEST(Clipping, NoOperationWritesOutsideTheClipOrTheImages)
         Op* op = nullptr;
         switch (kind) {
         case 0: op = ctx.make_fill(colour); break;
-        case 1: op = ctx.make_hline(colour, Point{rect.left, rect.top}, rect.width(), testsupport::random_u32(seed)); break;
-        case 2: op = ctx.make_vline(colour, Point{rect.left, rect.top}, rect.height(), testsupport::random_u32(seed)); break;
+        case 1:
+            op = ctx.make_hline(colour, Point{rect.left, rect.top}, rect.width(), testsupport::random_u32(seed));
+            break;
+        case 2:
+            op = ctx.make_vline(colour, Point{rect.left, rect.top}, rect.height(), testsupport::random_u32(seed));
+            break;
         case 3:
-            op = ctx.make_line(colour, Segment{float(rect.left) + 0.3f, float(rect.top), float(rect.right) - 0.6f,
-                                              float(rect.bottom) + 0.5f}, ~0u);
+            op = ctx.make_line(
+                colour,
+                Segment{float(rect.left) + 0.3f, float(rect.top), float(rect.right) - 0.6f, float(rect.bottom) + 0.5f},
+                ~0u);
             break;
         case 4: op = ctx.make_assign(); break;
         case 5: op = ctx.make_draw(); break;

@@ -53,11 +53,16 @@ TEST(Lines, AxisLinesAndPatterns)
     EXPECT_EQ(hline(0, 0, 39, 0b101), (Pixels{{0, 0}, {2, 0}, {32, 0}, {34, 0}}));
     EXPECT_EQ(hline(-2, 0, 39, 0b101), (Pixels{{0, 0}, {30, 0}, {32, 0}}));
     EXPECT_EQ(hline(5, 0, -1, 0x80000000u), (Pixels{{4, 0}})); // one step back uses bit 31
-    EXPECT_EQ(hline(0, 3, 5, ~0u), Pixels{});                 // row B is outside
+    EXPECT_EQ(hline(0, 3, 5, ~0u), Pixels{});                  // row B is outside
 
     TestImage img(fmt::rgbx8888, 6, 6, {0});
     const Rect r{1, 1, 5, 5};
-    run(img, [&](ImageContext& c) { return c.make_vline(0x123456, Point{4, -3}, 20, ~0u); }, &r);
+    run(
+        img,
+        [&](ImageContext& c) {
+            return c.make_vline(0x123456, Point{4, -3}, 20, ~0u);
+        },
+        &r);
     EXPECT_EQ(set_pixels(img), (Pixels{{4, 1}, {4, 2}, {4, 3}, {4, 4}}));
     EXPECT_EQ(raw_at(img, 4, 1), 0x123456u);
 }

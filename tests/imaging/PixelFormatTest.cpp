@@ -59,11 +59,21 @@ void expect_table_follows_rule()
 
 TEST(PixelFormat, ChannelTablesRoundToNearest)
 {
-    expect_table_follows_rule<1, 4>(); expect_table_follows_rule<1, 8>(); expect_table_follows_rule<4, 1>();
-    expect_table_follows_rule<4, 5>(); expect_table_follows_rule<4, 6>(); expect_table_follows_rule<4, 8>();
-    expect_table_follows_rule<5, 4>(); expect_table_follows_rule<5, 6>(); expect_table_follows_rule<5, 8>();
-    expect_table_follows_rule<6, 4>(); expect_table_follows_rule<6, 5>(); expect_table_follows_rule<6, 8>();
-    expect_table_follows_rule<8, 1>(); expect_table_follows_rule<8, 4>(); expect_table_follows_rule<8, 5>();
+    expect_table_follows_rule<1, 4>();
+    expect_table_follows_rule<1, 8>();
+    expect_table_follows_rule<4, 1>();
+    expect_table_follows_rule<4, 5>();
+    expect_table_follows_rule<4, 6>();
+    expect_table_follows_rule<4, 8>();
+    expect_table_follows_rule<5, 4>();
+    expect_table_follows_rule<5, 6>();
+    expect_table_follows_rule<5, 8>();
+    expect_table_follows_rule<6, 4>();
+    expect_table_follows_rule<6, 5>();
+    expect_table_follows_rule<6, 8>();
+    expect_table_follows_rule<8, 1>();
+    expect_table_follows_rule<8, 4>();
+    expect_table_follows_rule<8, 5>();
     expect_table_follows_rule<8, 6>();
     const uint8_t head58[] = {0, 8, 16, 25, 33, 41, 49, 58};
     for (int i = 0; i < 8; ++i)

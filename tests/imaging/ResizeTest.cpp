@@ -7,7 +7,7 @@ using namespace imaging_test;
 
 namespace {
 
-constexpr int K = -1;                // a key pixel in the grey helpers
+constexpr int K = -1; // a key pixel in the grey helpers
 constexpr uint32_t key_colour = 0xFF00FF;
 
 std::vector<uint32_t> grey_pixels(const std::vector<int>& values)
@@ -54,13 +54,28 @@ struct ResizeCase {
 TEST(Resize, AveragingExamples)
 {
     const ResizeCase cases[] = {
-        {"whole-ratio box", 4, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false, 1, 2, 2, {3, 5, 11, 13}},
+        {"whole-ratio box",
+         4,
+         4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         false,
+         1,
+         2,
+         2,
+         {3, 5, 11, 13}},
         {"enlarge clamp", 2, 1, {0, 255}, false, 1, 4, 1, {0, 63, 127, 191}},
         {"enlarge wrap", 2, 1, {0, 255}, false, 2, 4, 1, {0, 127, 255, 127}},
         {"thirds clamp", 2, 1, {0, 90}, false, 1, 3, 1, {0, 29, 59}},
         {"thirds wrap", 2, 1, {0, 90}, false, 2, 3, 1, {0, 74, 60}},
         {"shrink 2.5", 5, 1, {0, 30, 60, 90, 120}, false, 1, 2, 1, {30, 95}},
-        {"kept width resampled", 4, 4, {10, 20, 30, 40}, false, 1, 4, 3,
+        {"kept width resampled",
+         4,
+         4,
+         {10, 20, 30, 40},
+         false,
+         1,
+         4,
+         3,
          {10, 18, 27, 32, 10, 18, 27, 32, 10, 18, 27, 32}},
         {"2x2 to 3x3 clamp", 2, 2, {0, 255, 255, 0}, false, 1, 3, 3, {0, 84, 169, 84, 113, 141, 169, 141, 113}},
         {"2x2 to 3x3 wrap xy", 2, 2, {0, 255, 255, 0}, false, 4, 3, 3, {0, 212, 170, 212, 70, 99, 170, 99, 113}},

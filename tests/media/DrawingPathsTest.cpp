@@ -3,21 +3,24 @@
 #include <array>
 #include <cmath>
 
+#include "RendererFixture.h"
 #include "d3d/ImageTextures.h"
 #include "media/Graphics3D.h"
 #include "media/PolygonClip.h"
-#include "RendererFixture.h"
 
+using rendertest::RendererTest;
 using Sexy::Color;
 using Sexy::D3DInterface;
 using Sexy::Graphics3D;
 using Sexy::MeshTriVertex;
 using Sexy::Rect;
-using rendertest::RendererTest;
 
 namespace {
 
-uint32_t pattern(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x * 7 + y) & 0xFF); }
+uint32_t pattern(int x, int y)
+{
+    return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x * 7 + y) & 0xFF);
+}
 
 // Pieces of at most 64 x 64, so that small images span several.
 void small_pieces()
@@ -55,7 +58,8 @@ TEST_F(RendererTest, BlitOverFourPiecesCopiesTheImageExactly)
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 100; ++x)
             if (frame[size_t(y + 20) * w + x + 10] != pattern(x, y) && ++wrong < 5)
-                ADD_FAILURE() << x << "," << y << ": " << std::hex << frame[size_t(y + 20) * w + x + 10] << " != " << pattern(x, y);
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << frame[size_t(y + 20) * w + x + 10]
+                              << " != " << pattern(x, y);
     EXPECT_EQ(wrong, 0);
 }
 

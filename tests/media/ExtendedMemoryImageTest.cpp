@@ -184,7 +184,7 @@ TEST(MemoryImageExtensions, SubImagesReadTheirParentAtTheirOffset)
     struct Case {
         int width, height, region, px, py, ex, ey;
     } cases[] = {
-        {50, 50, 100, 10, 10, 5 + 20, 7 + 20},  // ratio 2
+        {50, 50, 100, 10, 10, 5 + 20, 7 + 20},   // ratio 2
         {100, 100, 150, 10, 10, 5 + 10, 7 + 10}, // integer quotient: ratio 1
     };
     for (const Case& c : cases) {
@@ -217,12 +217,10 @@ TEST(MemoryImageExtensions, FarMappedPointsClampIntoTheRoot)
     struct Case {
         int width, region, offset, px, ex;
     } cases[] = {
-        {1, 2147483647, 0, 1, 199},  // the mapped point is 2^31 as a float
-        {1, 2147483647, 0, 2, 199},  // ratio x point passes int
-        {1, 2147483647, 0, -3, 0},
-        {1, 1, 2147483647, 0, 199},  // offset at the end of int
-        {1, 1, -2147483647 - 1, -1, 0},
-        {100, 200, 5, 10, 25},
+        {1, 2147483647, 0, 1, 199},                                 // the mapped point is 2^31 as a float
+        {1, 2147483647, 0, 2, 199},                                 // ratio x point passes int
+        {1, 2147483647, 0, -3, 0},      {1, 1, 2147483647, 0, 199}, // offset at the end of int
+        {1, 1, -2147483647 - 1, -1, 0}, {100, 200, 5, 10, 25},
     };
     for (const Case& c : cases) {
         ExtendedMemoryImage sub(nullptr);
@@ -231,7 +229,8 @@ TEST(MemoryImageExtensions, FarMappedPointsClampIntoTheRoot)
         sub.mHeight = sub.mRegionHeight = 200;
         sub.mParent = &atlas;
         sub.mOffsetX = c.offset;
-        EXPECT_EQ(sub.get_pixel(c.px, 3), Color::FromInt(coords(c.ex, 3))) << c.region << " " << c.offset << " " << c.px;
+        EXPECT_EQ(sub.get_pixel(c.px, 3), Color::FromInt(coords(c.ex, 3)))
+            << c.region << " " << c.offset << " " << c.px;
     }
 }
 

@@ -6,23 +6,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "RendererFixture.h"
 #include "media/D3DImage.h"
 #include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
 #include "media/RTImage.h"
 #include "sexy/ImageLib.h"
-#include "RendererFixture.h"
 
+using rendertest::RendererTest;
 using Sexy::Color;
 using Sexy::Graphics3D;
 using Sexy::Rect;
-using rendertest::RendererTest;
 
 namespace {
 
 uint32_t background(int x, int y)
 {
-    return 0xFF000000u | uint32_t(40 + x * 120 / 320) << 16 | uint32_t(60 + y * 100 / 240) << 8 | uint32_t(90 + ((x / 16 + y / 16) & 1) * 40);
+    return 0xFF000000u | uint32_t(40 + x * 120 / 320) << 16 | uint32_t(60 + y * 100 / 240) << 8 |
+           uint32_t(90 + ((x / 16 + y / 16) & 1) * 40);
 }
 
 // A ball with a soft edge: colour inside, alpha falling off over the last pixels.
@@ -31,7 +32,8 @@ uint32_t ball(int x, int y, uint32_t rgb)
     const float d = std::hypot(float(x) - 15.5f, float(y) - 15.5f);
     const float a = std::clamp((15.5f - d) / 3.0f, 0.0f, 1.0f);
     const uint32_t shade = uint32_t(std::clamp(1.0f - d / 24.0f, 0.3f, 1.0f) * 255.0f);
-    const uint32_t r = ((rgb >> 16) & 0xFF) * shade / 255, g = ((rgb >> 8) & 0xFF) * shade / 255, b = (rgb & 0xFF) * shade / 255;
+    const uint32_t r = ((rgb >> 16) & 0xFF) * shade / 255, g = ((rgb >> 8) & 0xFF) * shade / 255,
+                   b = (rgb & 0xFF) * shade / 255;
     return uint32_t(a * 255.0f) << 24 | r << 16 | g << 8 | b;
 }
 
@@ -49,15 +51,16 @@ void draw_scene(Sexy::D3DInterface& r)
     auto red_ball = rendertest::make_image(32, 32, [](int x, int y) { return ball(x, y, 0xFF4030); });
     auto blue_ball = rendertest::make_image(32, 32, [](int x, int y) { return ball(x, y, 0x3070FF); });
     auto pointer = rendertest::make_image(24, 16, arrow);
-    auto checker = rendertest::make_image(64, 64, [](int x, int y) { return ((x / 8 + y / 8) & 1) ? 0xFFFFFFFFu : 0xFF208020u; });
+    auto checker =
+        rendertest::make_image(64, 64, [](int x, int y) { return ((x / 8 + y / 8) & 1) ? 0xFFFFFFFFu : 0xFF208020u; });
 
     Graphics3D g(r.screen_image());
     g.DrawImage(bg.get(), 0, 0);
     for (int i = 0; i < 5; ++i)
         g.DrawImage(i % 2 ? blue_ball.get() : red_ball.get(), 10 + i * 36, 10 + (i % 2) * 12);
-    g.DrawImage(red_ball.get(), Rect(200, 8, 96, 40), Rect(0, 0, 32, 32));          // stretched
-    g.DrawImageRotatedF(pointer.get(), 30, 80, 0.7, 12, 8);                          // rotated
-    g.DrawImageMirror(pointer.get(), 80, 80, Rect(0, 0, 24, 16));                    // mirrored
+    g.DrawImage(red_ball.get(), Rect(200, 8, 96, 40), Rect(0, 0, 32, 32)); // stretched
+    g.DrawImageRotatedF(pointer.get(), 30, 80, 0.7, 12, 8);                // rotated
+    g.DrawImageMirror(pointer.get(), 80, 80, Rect(0, 0, 24, 16));          // mirrored
     g.DrawImage(pointer.get(), 110, 80);
 
     g.SetColor(Color(255, 255, 255));
@@ -142,7 +145,8 @@ TEST_F(RendererTest, CoverageFillsAndLinesMatchTheReferencePicture)
 {
     Sexy::D3DInterface& r = open(200, 150);
     Sexy::D3dScreenImage& screen = *r.screen_image();
-    auto bg = rendertest::make_image(200, 150, [](int x, int y) { return ((x / 10 + y / 10) & 1) ? 0xFF505560u : 0xFF303438u; });
+    auto bg = rendertest::make_image(200, 150,
+                                     [](int x, int y) { return ((x / 10 + y / 10) & 1) ? 0xFF505560u : 0xFF303438u; });
     Graphics3D g(&screen);
     g.DrawImage(bg.get(), 0, 0);
 

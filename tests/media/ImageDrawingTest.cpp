@@ -78,8 +78,12 @@ TEST(ImageDrawingTest, EveryCallPutsTheGraphicsStateBack)
         [&](Fixture& f) { draw_image_scaled_colored(&f.image, &f.g, 0, 0, red, 2, 3, 1); },
         [&](Fixture& f) { draw_image_scaled_alpha(&f.image, &f.g, 0, 0, 0.5f, 1, 1, 1); },
         [&](Fixture& f) { draw_image_region(&f.image, &f.g, 0, 0, Rect(0, 0, 5, 5), red, 1); },
-        [&](Fixture& f) { draw_image_region_clipped(&f.image, &f.g, 0, 0, Rect(0, 0, 5, 5), Rect(0, 0, 2, 2), red, 1); },
-        [&](Fixture& f) { draw_image_rect_clipped(&f.image, &f.g, Rect(0, 0, 9, 9), Rect(0, 0, 5, 5), Rect(1, 1, 2, 2), red, 1); },
+        [&](Fixture& f) {
+            draw_image_region_clipped(&f.image, &f.g, 0, 0, Rect(0, 0, 5, 5), Rect(0, 0, 2, 2), red, 1);
+        },
+        [&](Fixture& f) {
+            draw_image_rect_clipped(&f.image, &f.g, Rect(0, 0, 9, 9), Rect(0, 0, 5, 5), Rect(1, 1, 2, 2), red, 1);
+        },
         [&](Fixture& f) { draw_image_rotated_centered(&f.image, &f.g, 0, 0, red, 1.0f, 1); },
     };
     for (const auto& call : calls) {

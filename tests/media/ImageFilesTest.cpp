@@ -129,8 +129,8 @@ TEST(ImageFiles, ExtensionDecidesWhichFilesAreTried)
         ReadLog log;
         EXPECT_FALSE(ImageLib::get_image(dir.file("none"), false));
         // WebP goes through the archive file layer; the library's readers through the file reader.
-        EXPECT_EQ(log.paths, (std::vector<std::string>{dir.file("none.png"), dir.file("none.jpg"),
-                                                       dir.file("none.gif"), dir.file("none.tga")}));
+        EXPECT_EQ(log.paths, (std::vector<std::string>{dir.file("none.png"), dir.file("none.jpg"), dir.file("none.gif"),
+                                                       dir.file("none.tga")}));
     }
     testsupport::write_file(dir.file("b.webp"), std::string(reinterpret_cast<const char*>(WEBP_3X2), sizeof WEBP_3X2));
     auto first = ImageLib::get_image(dir.file("b"), false);

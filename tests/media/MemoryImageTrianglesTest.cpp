@@ -6,10 +6,10 @@
 #include "media/MemoryImageTriangles.h"
 #include "tests/media/RendererFixture.h"
 
+using rendertest::RendererTest;
 using Sexy::Color;
 using Sexy::MeshTriVertex;
 using Sexy::Rect;
-using rendertest::RendererTest;
 
 namespace {
 
@@ -29,8 +29,7 @@ struct Square {
     Square(float x0, float y0, float x1, float y1)
         : tris{{vertex(x0, y0, 0, 0), vertex(x1, y0, 1, 0), vertex(x1, y1, 1, 1)},
                {vertex(x0, y0, 0, 0), vertex(x0, y1, 0, 1), vertex(x1, y1, 1, 1)}}
-    {
-    }
+    {}
 };
 
 uint32_t blue(int, int) { return 0xFF0000FFu; }
@@ -46,8 +45,8 @@ TEST_F(RendererTest, TrianglesIntoAMemoryImageLandInItsPixelsInsideTheClip)
     image->mTextureFlags = texture->mTextureFlags = Sexy::texture_prefer_8888;
     const Square square(0, 0, 32, 32);
     // Moved by (4, 4) and clipped at x = 20: red on (4, 4)-(20, 36), the rest stays clear.
-    ASSERT_TRUE(Sexy::draw_triangles_tex(*image, texture.get(), square.tris, 2, Rect(0, 0, 20, 48), Color::White, 0,
-                                         4, 4, false));
+    ASSERT_TRUE(Sexy::draw_triangles_tex(*image, texture.get(), square.tris, 2, Rect(0, 0, 20, 48), Color::White, 0, 4,
+                                         4, false));
     const uint32_t* bits = image->get_bits();
     EXPECT_EQ(bits[10 * 64 + 10], 0xFFFF0000u);
     EXPECT_EQ(bits[35 * 64 + 19], 0xFFFF0000u);
@@ -69,8 +68,8 @@ TEST_F(RendererTest, TrianglesIntoAPurgeableImageKeepItsPixelsForTheWholeDrawing
     image->mTextureFlags = texture->mTextureFlags = Sexy::texture_prefer_8888;
     image->mPurge = true;
     const Square square(8, 8, 40, 40);
-    ASSERT_TRUE(Sexy::draw_triangles_tex(*image, texture.get(), square.tris, 2, Rect(0, 0, 64, 64), Color::White, 0,
-                                         0, 0, false));
+    ASSERT_TRUE(Sexy::draw_triangles_tex(*image, texture.get(), square.tris, 2, Rect(0, 0, 64, 64), Color::White, 0, 0,
+                                         0, false));
     EXPECT_TRUE(image->has_bits());
     EXPECT_FALSE(image->has_packed_bits()); // the old packed form is stale
     const uint32_t* bits = image->get_bits();

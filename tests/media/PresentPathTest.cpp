@@ -7,10 +7,10 @@
 #include "sexy/WindowDriver.h"
 #include "tests/media/RendererFixture.h"
 
+using rendertest::RendererTest;
 using Sexy::Color;
 using Sexy::D3DInterface;
 using Sexy::Rect;
-using rendertest::RendererTest;
 
 namespace {
 

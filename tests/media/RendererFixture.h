@@ -79,12 +79,14 @@ inline std::vector<uint32_t> back_buffer(Sexy::D3DInterface& r, int& width, int&
     IDirect3DSurface9* copy = nullptr;
     d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
     D3DLOCKED_RECT locked{};
-    if (copy && SUCCEEDED(d->GetRenderTargetData(back, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    if (copy && SUCCEEDED(d->GetRenderTargetData(back, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         width = int(desc.Width);
         height = int(desc.Height);
         out.resize(size_t(width) * height);
         for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
+            auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
             for (int x = 0; x < width; ++x)
                 out[size_t(y) * width + x] = row[x] | 0xFF000000u;
         }

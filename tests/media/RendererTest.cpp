@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "RendererFixture.h"
 #include "d3d/CheckDXError.h"
 #include "d3d/ImageTextures.h"
 #include "media/CursorImageDrawer.h"
@@ -12,13 +13,12 @@
 #include "sexy/Graphics.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WindowDriver.h"
-#include "RendererFixture.h"
 
+using rendertest::RendererTest;
 using Sexy::Color;
 using Sexy::D3DInterface;
 using Sexy::Graphics3D;
 using Sexy::Rect;
-using rendertest::RendererTest;
 
 namespace {
 
@@ -95,7 +95,8 @@ TEST_F(RendererTest, StretchedFullScreenFillsTheClientArea)
 TEST_F(RendererTest, TexturesOfAnImageNotDrawnFor50FramesAreReleased)
 {
     D3DInterface& r = open();
-    auto image = rendertest::make_image(32, 32, [](int x, int y) { return 0xFF000000u | uint32_t(x * 8) << 8 | uint32_t(y); });
+    auto image =
+        rendertest::make_image(32, 32, [](int x, int y) { return 0xFF000000u | uint32_t(x * 8) << 8 | uint32_t(y); });
     while (r.frame_counter() < 100)
         r.present();
     r.blt(image.get(), 0, 0, Rect(0, 0, 32, 32), Color::White, 0, nullptr, false);

@@ -6,9 +6,9 @@
 #include "paklib/PakInterface.h"
 #include "paklib/PakName.h"
 
+#include "tovak/Exception.h"
 #include "tovak/io/OFStream.h"
 #include "win32/Folders.h"
-#include "tovak/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +65,11 @@ TEST(PakName, Normalization)
         {"data/x/../a.txt", "DATA\\A.TXT"},
         {"DATA//A.TXT", "DATA\\A.TXT"},
         {"data\\/\\a.txt", "DATA\\A.TXT"},
-        {"data/../a.txt", "A.TXT"},          // nothing of the first folder is left
+        {"data/../a.txt", "A.TXT"}, // nothing of the first folder is left
         {"a/b/c/../../d", "A\\D"},
-        {"/../a", "\\A"},                    // a leading separator stays
-        {"./a/.b", ".\\A\\.B"},              // single dots are ordinary characters
-        {"..\\a", "..\\A"},                  // ".." only counts after a separator
+        {"/../a", "\\A"},       // a leading separator stays
+        {"./a/.b", ".\\A\\.B"}, // single dots are ordinary characters
+        {"..\\a", "..\\A"},     // ".." only counts after a separator
         {"Sounds\\Ambient.OGG", "SOUNDS\\AMBIENT.OGG"},
     };
     for (const auto& [in, out] : cases)

@@ -99,8 +99,8 @@ TEST(PakMapping, LargeArchivesCostNoPrivateMemory)
             pak.close_file(f);
 
             const uint64_t after = win32::process_private_bytes();
-            EXPECT_LT(after, before + (16u << 20)) << "private bytes grew by " << (after - before) << ", scrambled "
-                                                   << scrambled;
+            EXPECT_LT(after, before + (16u << 20))
+                << "private bytes grew by " << (after - before) << ", scrambled " << scrambled;
         }
     }
 }
@@ -122,7 +122,8 @@ TEST(PakMapping, MappedArchivesOutliveTheirFileAndTruncationsAreRefused)
     pak.close_file(f);
 
     const std::string cut = write_big_archive(dir.file("cut.pak"), true);
-    const win32::FileHandle h = win32::file_open(cut, win32::ACCESS_READ | win32::ACCESS_WRITE, win32::Creation::open_existing);
+    const win32::FileHandle h =
+        win32::file_open(cut, win32::ACCESS_READ | win32::ACCESS_WRITE, win32::Creation::open_existing);
     ASSERT_NE(h, win32::INVALID_HANDLE);
     std::vector<uint8_t> head(64);
     ASSERT_EQ(win32::file_read(h, head.data(), 64), 64);

@@ -14,8 +14,8 @@ TEST(PakRoundTrip, ThousandFiles)
     std::vector<std::pair<std::string, std::string>> files;
     uint32_t seed = 1140;
     for (int i = 0; i < 1000; ++i) {
-        const std::string rel = "Tree/F" + std::to_string(i % 7) + "/s" + std::to_string(i % 3) + "/File" +
-                                std::to_string(i) + ".bin";
+        const std::string rel =
+            "Tree/F" + std::to_string(i % 7) + "/s" + std::to_string(i % 3) + "/File" + std::to_string(i) + ".bin";
         std::string bytes(testsupport::random_u32(seed) % 700, '\0');
         for (char& c : bytes)
             c = char(testsupport::random_u32(seed));

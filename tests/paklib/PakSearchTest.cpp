@@ -58,7 +58,8 @@ TEST_F(PakSearchTest, ArchiveEntriesThenDisk)
     EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3),
               (std::vector<std::string>{"A.TXT", "SUB/", "SUPPORT.XML"}));
     std::sort(all.begin() + 3, all.end());
-    EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()), (std::vector<std::string>{"../", "./", "Disk.txt"}));
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
+              (std::vector<std::string>{"../", "./", "Disk.txt"}));
     EXPECT_EQ(search("data/*.txt"), (std::vector<std::string>{"A.TXT", "Disk.txt"}));
     EXPECT_EQ(search("DATA\\SUB\\*"), (std::vector<std::string>{"B.TXT", "C.TXT", "DEEP/"}));
     EXPECT_EQ(search("data\\su*"), (std::vector<std::string>{"SUB/", "SUPPORT.XML"}));
@@ -80,8 +81,8 @@ TEST_F(PakSearchTest, ArchiveEntriesThenDisk)
 
 TEST_F(PakSearchTest, LooseFileList)
 {
-    for (const char* name : {"keep.txt", "Folder/In.txt", ".svn/entries", "x.bak", "sub.bak/inner.txt",
-                             "Thumbs.db", "hero_prepared.png"})
+    for (const char* name :
+         {"keep.txt", "Folder/In.txt", ".svn/entries", "x.bak", "sub.bak/inner.txt", "Thumbs.db", "hero_prepared.png"})
         write_file(dir.file(name), "1");
     testsupport::TempDir empty;
     win32::set_module_file_name_override(dir.file("game"));
@@ -97,8 +98,8 @@ TEST_F(PakSearchTest, LooseFileList)
         EXPECT_NE(f, nullptr) << present;
         pak_fclose(f);
     }
-    for (const char* absent : {"late.txt", ".svn/entries", "x.bak", "sub.bak/inner.txt", "sub.bak", "Thumbs.db",
-                               "hero_prepared.png"}) {
+    for (const char* absent :
+         {"late.txt", ".svn/entries", "x.bak", "sub.bak/inner.txt", "sub.bak", "Thumbs.db", "hero_prepared.png"}) {
         EXPECT_FALSE(pak_file_exists(absent)) << absent;
         EXPECT_EQ(pak_fopen(absent, "rb"), nullptr) << absent;
     }

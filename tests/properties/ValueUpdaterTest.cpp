@@ -1,5 +1,5 @@
-#include "properties/PropertyValueUpdater.h"
 #include "properties/ValueUpdater.h"
+#include "properties/PropertyValueUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ TEST(ValueUpdater, PointNeedsExactlyTwoNumbers)
         bool stored;
         Point2<int> expected;
     } cases[] = {
-        {"10; 20", true, {10, 20}}, {"10", false, {}}, {"10; 20; 30", false, {}},
-        {"10 20", true, {10, 0}}, // the blank is skipped and "2" is the separator
-        {"-3,4", true, {-3, 4}},  {"", false, {}},
+        {"10; 20", true, {10, 20}}, {"10", false, {}},
+        {"10; 20; 30", false, {}},  {"10 20", true, {10, 0}}, // the blank is skipped and "2" is the separator
+        {"-3,4", true, {-3, 4}},    {"", false, {}},
     };
     for (const Case& c : cases) {
         Point2<int> p(7, 7);
@@ -54,10 +54,8 @@ TEST(ValueUpdater, ColorChannelsTakeTheLowByte)
         bool variable_stores, setter_stores;
         TestColor expected;
     } cases[] = {
-        {"255; 128; 0", true, true, {255, 128, 0, 255}},
-        {"256; 0; 0; 128", true, true, {0, 0, 0, 128}},
-        {"-1; 0; 0", true, true, {255, 0, 0, 255}},
-        {"1; 2", false, false, {}},
+        {"255; 128; 0", true, true, {255, 128, 0, 255}}, {"256; 0; 0; 128", true, true, {0, 0, 0, 128}},
+        {"-1; 0; 0", true, true, {255, 0, 0, 255}},      {"1; 2", false, false, {}},
         {"1; 2; 3; 4; 5", false, true, {1, 2, 3, 4}}, // the setter uses the first four
     };
     for (const Case& c : cases) {

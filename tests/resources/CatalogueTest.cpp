@@ -84,14 +84,28 @@ struct CatalogueWorld {
 
     void make_tree()
     {
-        for (const char* file : {"data/gui/top.png", "data/gui/menu/back.png", "data/gui/menu/Button.PNG",
-                                 "data/gui/menu/stone.jpg", "data/gui/menu/stone_.png", "data/gui/menu/texture_1.png",
-                                 "data/gui/menu/texture_a.png", "data/gui/menu/Thumbs.db", "data/gui/inventory/key.png",
-                                 "data/gui/hero/hero.a3d", "data/gui/hero/sub/x.png", "data/gui/hero/common.xml",
-                                 "data/gui/retina/big.png", "data/fonts/arial.txt", "data/fonts/_arial.png",
-                                 "data/fonts/arial_.png", "data/fonts/logo.png", "data/sounds/ding.wav",
-                                 "data/sounds/menu_music.ogg", "data_en/gui/menu/back.png",
-                                 "data_en/gui/menu/only_en.png", "sounds/music/theme.ogg"})
+        for (const char* file : {"data/gui/top.png",
+                                 "data/gui/menu/back.png",
+                                 "data/gui/menu/Button.PNG",
+                                 "data/gui/menu/stone.jpg",
+                                 "data/gui/menu/stone_.png",
+                                 "data/gui/menu/texture_1.png",
+                                 "data/gui/menu/texture_a.png",
+                                 "data/gui/menu/Thumbs.db",
+                                 "data/gui/inventory/key.png",
+                                 "data/gui/hero/hero.a3d",
+                                 "data/gui/hero/sub/x.png",
+                                 "data/gui/hero/common.xml",
+                                 "data/gui/retina/big.png",
+                                 "data/fonts/arial.txt",
+                                 "data/fonts/_arial.png",
+                                 "data/fonts/arial_.png",
+                                 "data/fonts/logo.png",
+                                 "data/sounds/ding.wav",
+                                 "data/sounds/menu_music.ogg",
+                                 "data_en/gui/menu/back.png",
+                                 "data_en/gui/menu/only_en.png",
+                                 "sounds/music/theme.ogg"})
             write_file(file, "x");
         write_file("data/gui/menu/common.xml", common_xml);
     }
@@ -103,8 +117,8 @@ TEST(SplitList, KeepsInnerEmptyPartsAndTrims)
         const char* text;
         std::vector<std::string> parts;
     } cases[] = {
-        {"a;b", {"a", "b"}},     {"a; ;b", {"a", "", "b"}}, {"  a ;\tb  ", {"a", "b"}},
-        {"a;b; ", {"a", "b"}},   {"", {}},                   {";", {""}},
+        {"a;b", {"a", "b"}}, {"a; ;b", {"a", "", "b"}}, {"  a ;\tb  ", {"a", "b"}}, {"a;b; ", {"a", "b"}}, {"", {}},
+        {";", {""}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out{"stale"};
@@ -117,12 +131,18 @@ TEST(ResourceKinds, ClassifyByTheLastComponentsExtension)
 {
     using tovak::popcap_game::classify_resource;
     const std::pair<const char*, ResourceKind> cases[] = {
-        {"button", ResourceKind::image},         {"a.b/button", ResourceKind::image},
-        {"x.webp", ResourceKind::image},         {"x.ilnk", ResourceKind::image},
-        {"x.tga", ResourceKind::none},           {"x.om", ResourceKind::opacity_map},
-        {"x.a3d", ResourceKind::animation},      {"x.txt", ResourceKind::font},
-        {"click.ogg", ResourceKind::sound},      {"menu_music.mp3", ResourceKind::music},
-        {"music/theme.wav", ResourceKind::music}, {"x.xml", ResourceKind::none},
+        {"button", ResourceKind::image},
+        {"a.b/button", ResourceKind::image},
+        {"x.webp", ResourceKind::image},
+        {"x.ilnk", ResourceKind::image},
+        {"x.tga", ResourceKind::none},
+        {"x.om", ResourceKind::opacity_map},
+        {"x.a3d", ResourceKind::animation},
+        {"x.txt", ResourceKind::font},
+        {"click.ogg", ResourceKind::sound},
+        {"menu_music.mp3", ResourceKind::music},
+        {"music/theme.wav", ResourceKind::music},
+        {"x.xml", ResourceKind::none},
     };
     for (const auto& [text, kind] : cases)
         EXPECT_EQ(classify_resource(text), kind) << text;
@@ -174,7 +194,7 @@ TEST(ResourcesWalker, SkipsFontPagesAndDoesNotDoubleEntries)
     tovak::popcap_game::ResourcesWalker walker("data/fonts");
     walker.walk("", "", "*");
     EXPECT_EQ(sorted_rows(walker.results), (std::vector<Row>{{ResourceKind::image, "logo", "data/fonts/logo"},
-                                                            {ResourceKind::font, "arial", "data/fonts/arial.txt"}}));
+                                                             {ResourceKind::font, "arial", "data/fonts/arial.txt"}}));
     write_file("data/fonts/common.xml", "<root><objects"); // a broken description file adds nothing
     walker.walk("", "", "*");
     EXPECT_EQ(walker.results.size(), 2u);

@@ -42,7 +42,10 @@ void write_png(const std::string& path, int w, int h, const std::function<uint32
     ASSERT_TRUE(ImageLib::write_png(path, image));
 }
 
-void write_png(const std::string& path, uint32_t colour) { write_png(path, 2, 2, [=](int, int) { return colour; }); }
+void write_png(const std::string& path, uint32_t colour)
+{
+    write_png(path, 2, 2, [=](int, int) { return colour; });
+}
 
 void write_jpeg(const std::string& path, uint32_t colour)
 {
@@ -214,8 +217,8 @@ TEST(ImageLink, TexturesOutsideTheDataFolderAreRefused)
     ImageWorld w;
     write_png("secret.png", 0xFFFFFFFFu);
     write_png("data/atlas.png", 0xFF123456u);
-    for (const char* texture : {"..\\..\\secret.png", "../../secret.png", "..\\sub\\..\\..\\secret.png",
-                                "/etc/passwd", "x/../../../secret.png"}) {
+    for (const char* texture : {"..\\..\\secret.png", "../../secret.png", "..\\sub\\..\\..\\secret.png", "/etc/passwd",
+                                "x/../../../secret.png"}) {
         write_file("data/gui/k.ilnk", std::string("texture=") + texture);
         EXPECT_FALSE(tovak::popcap::load_image_link("data/gui/k")) << texture;
     }
@@ -253,12 +256,12 @@ TEST(ImageLinkFile, ReadsLinesAndKeys)
         std::string texture;
     } cases[] = {
         {"rect=0,128,64,32\r\n", true, 0, 32, false, ""},
-        {"rect=-1;2;3;+4", true, -1, 4, false, ""},      // any separator but white space
-        {"rect=1, 2, 3, 4\r\n", true, 1, 4, false, ""},  // blanks before a number
-        {"rect=1 ,2,3,4\r\n", false, 0, 0, false, ""},   // a blank is no separator
+        {"rect=-1;2;3;+4", true, -1, 4, false, ""},     // any separator but white space
+        {"rect=1, 2, 3, 4\r\n", true, 1, 4, false, ""}, // blanks before a number
+        {"rect=1 ,2,3,4\r\n", false, 0, 0, false, ""},  // a blank is no separator
         {"rect=1,2,3\r\n", false, 0, 0, false, ""},
         {"rect=1,2,3,4,5\r\n", false, 0, 0, false, ""},
-        {"rect=1,2,3,4,x\r\n", true, 1, 4, false, ""},   // stops at the first non-integer
+        {"rect=1,2,3,4,x\r\n", true, 1, 4, false, ""}, // stops at the first non-integer
         {"rect=1,2,3,99999999999\r\n", false, 0, 0, false, ""},
         {"Rect=1,2,3,4\r\nDimensions=1,2\r\n", false, 0, 0, false, ""},
         {"rect=1,2,3,4\r\nrect=5,6,7\r\n", true, 1, 4, false, ""}, // an invalid later line is ignored

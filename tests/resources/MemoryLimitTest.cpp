@@ -17,9 +17,9 @@ BasicStrDup key(const std::string& path) { return ResourceDesc::make_key(S("img"
 TEST(MemoryLimit, FromTheMachineAndTheProbe)
 {
     const struct {
-        uint64_t total;    // 0: the query fails
-        uint32_t grant;    // blocks the probe grants at most
-        uint32_t tried;    // blocks asked for
+        uint64_t total; // 0: the query fails
+        uint32_t grant; // blocks the probe grants at most
+        uint32_t tried; // blocks asked for
         uint64_t limit;
         uint64_t low;
     } cases[] = {

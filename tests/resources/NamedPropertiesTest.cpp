@@ -43,13 +43,14 @@ TEST(NamedProperties, RecordForms)
     p->value_slot(S("sound")) = S("click");
     p->value_slot(S("delay")) = S("2");
     EXPECT_EQ(written([&](auto& out) { write_named_properties_ptr(out, p); }),
-              u32(1) + std::string(1, '\1') + u32(0) + str("on_take") + u32(2) + str("delay") + str("2") + str("sound") +
-                  str("click"));
+              u32(1) + std::string(1, '\1') + u32(0) + str("on_take") + u32(2) + str("delay") + str("2") +
+                  str("sound") + str("click"));
 }
 
 TEST(NamedProperties, ReadsBackAllForms)
 {
-    const std::string record = u32(0) + str("act") + u32(3) + str("a") + str("1") + str("b") + str("2") + str("a") + str("3");
+    const std::string record =
+        u32(0) + str("act") + u32(3) + str("a") + str("1") + str("b") + str("2") + str("a") + str("3");
     const struct {
         std::string data;
         bool present;

@@ -23,7 +23,6 @@ bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
-
 Started::Started(uint32_t threads, const std::string& state_path, uint32_t stamp)
 {
     grm = std::make_unique<GroupResourceManager>(memory.meter());

@@ -27,12 +27,16 @@ class FakeResource : public Resource {
 public:
     FakeResource(const std::string& path, const std::string& options, bool empty, uint32_t size)
         : Resource(S(path), S(options)), empty_(empty), size_(size)
-    {
-    }
+    {}
     uint32_t memory_size() const override { return empty_ ? 0 : size_; }
     bool is_empty() const override { return empty_; }
     bool is_in_use() const override { return in_use.load(); }
-    void refresh() override { ++refreshes; if (on_refresh) on_refresh(); }
+    void refresh() override
+    {
+        ++refreshes;
+        if (on_refresh)
+            on_refresh();
+    }
 
     std::atomic<bool> in_use{false};
     std::atomic<int> refreshes{0};

@@ -35,12 +35,12 @@ const std::string header = std::string("tovak::io::Stream") + u32(2);
 // A version-1 file: stamp 2, one load time, a version-1 group with a delay and a version-0 group.
 std::string version1_file()
 {
-    return header + u32(1) + u32(2) +                                       //
-           u32(1) + str(key("a.png").str()) + u64(42) +                     // load times
-           u32(2) +                                                         // groups
-           str("menu") + u32(1) + str("menu") + u32(1) + desc("a.png") +    //
-           u32(1) + str(key("a.png").str()) + u64(1500) +                   //
-           str("old") + u32(0) + str("old") + u32(1) + desc("b.png");      // no delays
+    return header + u32(1) + u32(2) +                                    //
+           u32(1) + str(key("a.png").str()) + u64(42) +                  // load times
+           u32(2) +                                                      // groups
+           str("menu") + u32(1) + str("menu") + u32(1) + desc("a.png") + //
+           u32(1) + str(key("a.png").str()) + u64(1500) +                //
+           str("old") + u32(0) + str("old") + u32(1) + desc("b.png");    // no delays
 }
 
 struct StateFile : ::testing::Test {
@@ -130,9 +130,9 @@ TEST_F(StateFile, TruncatedOrOversizedFilesLoadWhatIsIntact)
     }
 
     // Counts far beyond the file's size are refused before anything is read for them.
-    for (const std::string& content : {header + u32(2) + u32(2) + u32(0xFFFFFFF0),
-                                       header + u32(2) + u32(2) + u32(0) + u32(1) + str("g") + u32(2) + str("g") +
-                                           std::string(1, '\0') + u32(0x7FFFFFFF)}) {
+    for (const std::string& content :
+         {header + u32(2) + u32(2) + u32(0xFFFFFFF0), header + u32(2) + u32(2) + u32(0) + u32(1) + str("g") + u32(2) +
+                                                          str("g") + std::string(1, '\0') + u32(0x7FFFFFFF)}) {
         write_file(path, content);
         Started s(0, path);
         EXPECT_FALSE(s.grm->find_group(S("g")));
@@ -196,10 +196,10 @@ TEST(GroupIgnores, RoundTripAndTerminatorOnly)
 TEST(GroupIgnores, DamagedBlocksEndTheRead)
 {
     const std::string cases[] = {
-        u32(0) + str("a"),                                 // cut after a name
-        u32(0) + str("a") + u32(0) + u32(0x40000000),      // count beyond the stream
-        u32(0) + str("a") + u32(0) + u32(2) + str("k"),    // one key short
-        u32(0),                                            // no terminator
+        u32(0) + str("a"),                              // cut after a name
+        u32(0) + str("a") + u32(0) + u32(0x40000000),   // count beyond the stream
+        u32(0) + str("a") + u32(0) + u32(2) + str("k"), // one key short
+        u32(0),                                         // no terminator
     };
     for (const std::string& data : cases) {
         Started s;

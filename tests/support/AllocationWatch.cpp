@@ -33,10 +33,7 @@ void counted_free(void* p) noexcept
 
 namespace testsupport {
 
-AllocationWatch::AllocationWatch() : start_(g_blocks.load())
-{
-    g_largest.store(0);
-}
+AllocationWatch::AllocationWatch() : start_(g_blocks.load()) { g_largest.store(0); }
 
 int64_t AllocationWatch::blocks_held() const { return g_blocks.load() - start_; }
 

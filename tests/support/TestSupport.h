@@ -26,7 +26,7 @@ private:
 std::string read_file(const std::string& path);                       // empty when missing
 void write_file(const std::string& path, const std::string& content); // creates parent folders
 bool exists(const std::string& path);
-std::vector<std::string> list_folder(const std::string& path);        // sorted names, no "." and ".."
+std::vector<std::string> list_folder(const std::string& path); // sorted names, no "." and ".."
 
 // Runs fn in a forked child process and returns its exit code (128 + signal when it was killed).
 // Use it for code that changes process-wide state once (logging set-up, crash handlers).

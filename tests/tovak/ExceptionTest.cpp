@@ -69,6 +69,7 @@ TEST(Exception, LocationText)
     EXPECT_EQ(location_text({"a.cpp", 12, "tovak::f"}), "a.cpp(12) : tovak::f : ");
     EXPECT_EQ(location_text({nullptr, 0, "tovak::f"}), "tovak::f : ");
     EXPECT_EQ(location_text({"a.cpp", 3, ""}), "a.cpp(3) : ");
-    EXPECT_EQ(location_text({"a.cpp", 3, "void tovak::io::Stream::f(int) const"}), "a.cpp(3) : tovak::io::Stream::f : ");
+    EXPECT_EQ(location_text({"a.cpp", 3, "void tovak::io::Stream::f(int) const"}),
+              "a.cpp(3) : tovak::io::Stream::f : ");
     EXPECT_EQ(location_text({}), "");
 }

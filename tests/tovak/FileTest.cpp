@@ -55,7 +55,9 @@ TEST(File, CarriageReturnAtBufferEndLooksAhead)
 TEST(File, CtrlZEndsTextData)
 {
     testsupport::TempDir dir;
-    write_file(dir.file("z.txt"), std::string("ab\x1A" "cd", 5));
+    write_file(dir.file("z.txt"), std::string("ab\x1A"
+                                              "cd",
+                                              5));
     File f;
     ASSERT_TRUE(f.open(dir.file("z.txt"), file_read));
     char buf[8];
@@ -75,7 +77,7 @@ TEST(File, OpenModes)
     EXPECT_FALSE(f.open(path, 1 | 16));    // read with create-anew is not a mode
     EXPECT_FALSE(testsupport::exists(path));
 
-    ASSERT_TRUE(f.open(path, 2)); // created
+    ASSERT_TRUE(f.open(path, 2));  // created
     EXPECT_FALSE(f.open(path, 2)); // open already
     EXPECT_EQ(f.write("hello", 5), 5u);
     EXPECT_TRUE(f.close());
@@ -129,10 +131,20 @@ TEST(Paths, NormalizePath)
         const char* in;
         const char* out;
     } cases[] = {
-        {"a/b/../c", "a/c"},  {"a/..", "."},         {"../x", "../x"},     {"x/../../y", "../y"},
-        {"a//b/", "a/b"},     {"C:/..", "C:/"},      {"a\\b\\..\\c", "a/c"}, {"../../x", "../../x"},
-        {"a/..b/c", "a/..b/c"}, {"a/b/c/../../d", "a/d"}, {"/a/..", "/"},     {"", "."},
-        {"data/x/../a.txt", "data/a.txt"}, {"./../x", "./../x"},
+        {"a/b/../c", "a/c"},
+        {"a/..", "."},
+        {"../x", "../x"},
+        {"x/../../y", "../y"},
+        {"a//b/", "a/b"},
+        {"C:/..", "C:/"},
+        {"a\\b\\..\\c", "a/c"},
+        {"../../x", "../../x"},
+        {"a/..b/c", "a/..b/c"},
+        {"a/b/c/../../d", "a/d"},
+        {"/a/..", "/"},
+        {"", "."},
+        {"data/x/../a.txt", "data/a.txt"},
+        {"./../x", "./../x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(normalize_path(c.in), c.out) << c.in;

@@ -1,7 +1,7 @@
+#include "tovak/StringHelpers.h"
 #include "tovak/Math.h"
 #include "tovak/Point2.h"
 #include "tovak/StandardErrors.h"
-#include "tovak/StringHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +129,8 @@ TEST(StringHelpers, SplitCompressesRunsOfTheSeparator)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a,,b", {"a", "b"}},   {"a,b,c", {"a", "b", "c"}}, {",a", {"", "a"}},
-        {"a,,", {"a", ""}},     {"", {""}},                 {",,", {"", ""}},
-        {"abc", {"abc"}},
+        {"a,,b", {"a", "b"}}, {"a,b,c", {"a", "b", "c"}}, {",a", {"", "a"}}, {"a,,", {"a", ""}},
+        {"", {""}},           {",,", {"", ""}},           {"abc", {"abc"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out{"stale"};
@@ -156,8 +155,8 @@ TEST(StringHelpers, GuidInRegistryForm)
 
 TEST(Math, RoundsHalfAwayFromZero)
 {
-    const std::pair<float, int> cases[] = {{2.5f, 3}, {-2.5f, -3}, {2.4f, 2}, {-2.4f, -2}, {0.0f, 0}, {0.5f, 1},
-                                           {-0.5f, -1}, {7.0f, 7}};
+    const std::pair<float, int> cases[] = {{2.5f, 3}, {-2.5f, -3}, {2.4f, 2},   {-2.4f, -2},
+                                           {0.0f, 0}, {0.5f, 1},   {-0.5f, -1}, {7.0f, 7}};
     for (auto [v, expected] : cases)
         EXPECT_EQ(math::round_to_int(v), expected) << v;
 

@@ -86,8 +86,8 @@ TEST_F(TextUsageLogTest, OrdersTextsAsUtf16CodeUnits)
     std::vector<std::wstring> order;
     for (const auto& [text, seconds] : log.texts())
         order.push_back(text);
-    EXPECT_EQ(order, (std::vector<std::wstring>{L"a", L"ab", L"b", L"\U00010000", L"\U00010000x", L"\U0001F600",
-                                                  L"\uE000"}));
+    EXPECT_EQ(order,
+              (std::vector<std::wstring>{L"a", L"ab", L"b", L"\U00010000", L"\U00010000x", L"\U0001F600", L"\uE000"}));
 }
 
 // What the program notes anywhere lands in the one process-wide log, which starts switched off.

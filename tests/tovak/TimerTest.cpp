@@ -1,6 +1,6 @@
+#include "tovak/Timer.h"
 #include "tovak/CycleClock.h"
 #include "tovak/FrameStatistics.h"
-#include "tovak/Timer.h"
 
 #include "win32/Clock.h"
 
@@ -125,7 +125,6 @@ TEST(CycleClock, ProcessClockIsConsistent)
     uint64_t b = clock_now();
     EXPECT_LE(a, b);
 }
-
 
 class FrameStatisticsRun : public FakeClock {
 protected:

@@ -79,8 +79,7 @@ bool walk(const std::string& folder, const std::string& relative, std::vector<Pa
 
 } // namespace
 
-bool write_archive(const std::string& target, const std::vector<PakSource>& entries, bool scrambled,
-                   std::string& error)
+bool write_archive(const std::string& target, const std::vector<PakSource>& entries, bool scrambled, std::string& error)
 {
     // The directory first, from the sizes known now; each file is checked against its size as it
     // is copied.

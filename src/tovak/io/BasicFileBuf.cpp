@@ -227,8 +227,7 @@ bool BasicFileBuf::end_transfer()
     return ok;
 }
 
-BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type off, std::ios_base::seekdir dir,
-                                             std::ios_base::openmode)
+BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode)
 {
     if (!is_open())
         return pos_type(off_type(-1));

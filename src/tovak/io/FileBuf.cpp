@@ -2,10 +2,7 @@
 
 namespace tovak::io {
 
-FileBuf::FileBuf()
-{
-    attach(&own_, nullptr);
-}
+FileBuf::FileBuf() { attach(&own_, nullptr); }
 
 FileBuf::FileBuf(int handle, uint32_t mode)
 {

@@ -29,8 +29,7 @@ class ObjectLengthCheck {
 public:
     ObjectLengthCheck(IStream& in, uint32_t expected, const std::string& class_name)
         : in_(in), start_(in.tellg()), expected_(expected), class_name_(class_name)
-    {
-    }
+    {}
 
     bool finish()
     {
@@ -42,8 +41,7 @@ public:
             return true;
         if (auto s = logs::error().stream())
             s << "Object: " << class_name_ << " - "
-              << (now > start_ + static_cast<int64_t>(expected_) ? "loaded more than must"
-                                                                 : "loaded less than must")
+              << (now > start_ + static_cast<int64_t>(expected_) ? "loaded more than must" : "loaded less than must")
               << std::endl;
         in_.setstate(Stream::bad | Stream::fail);
         return false;
@@ -196,8 +194,7 @@ void IStream::read_wstring(std::wstring& out)
     out.reserve(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
         uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         }
@@ -231,8 +228,7 @@ void IStream::reset_input()
 
 void IStream::read_header()
 {
-    const int64_t start =
-        buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::in)) : -1;
+    const int64_t start = buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::in)) : -1;
     if (start == -1)
         set_options(options() & ~uint32_t(option_lengths));
     if (legacy_registry_) {
@@ -482,8 +478,7 @@ void* IStream::load_raw_data(AbstractFactory* factory, ObjectSlot& slot)
         throw;
     }
     if (memory && good()) {
-        registry().record_object(memory, slot,
-                                 factory ? RecordKind::factory_bytes : RecordKind::allocator_bytes);
+        registry().record_object(memory, slot, factory ? RecordKind::factory_bytes : RecordKind::allocator_bytes);
         return memory;
     }
     release();
@@ -495,8 +490,8 @@ int32_t read_block_version(IStream& in, const char* block_name, int32_t max_vers
     int32_t version = 0;
     in.read_i32_le(version);
     if (version > max_version)
-        throw IOVersionException("Attempt to load a newer version (" + std::to_string(version) +
-                                 ") of io-block " + std::string(block_name ? block_name : "") +
+        throw IOVersionException("Attempt to load a newer version (" + std::to_string(version) + ") of io-block " +
+                                 std::string(block_name ? block_name : "") +
                                  ". The maximum supported loadable version: " + std::to_string(max_version));
     return version;
 }

@@ -162,8 +162,7 @@ int64_t OStream::seekp(int64_t pos)
 
 void OStream::write_header()
 {
-    const int64_t start =
-        buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out)) : -1;
+    const int64_t start = buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out)) : -1;
     if (start == -1)
         set_options(options() & ~uint32_t(option_lengths));
     if (clean()) {
@@ -173,8 +172,7 @@ void OStream::write_header()
             write(header_text, header_length);
     }
     write_u32_le(options());
-    const int64_t now =
-        buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out)) : -1;
+    const int64_t now = buffer() ? int64_t(buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out)) : -1;
     header_size_ = now - start;
 }
 
@@ -198,10 +196,7 @@ void OStream::reset_output()
     header_size_ = 0;
 }
 
-void OStream::save_object(const Object* object)
-{
-    save_object(object, object ? object->class_name() : "", false);
-}
+void OStream::save_object(const Object* object) { save_object(object, object ? object->class_name() : "", false); }
 
 void OStream::save_object(const Object* object, std::string_view class_name, bool plain)
 {

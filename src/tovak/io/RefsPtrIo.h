@@ -6,8 +6,8 @@
 #include "tovak/RefsPtr.h"
 #include "tovak/io/BoostRegistry.h"
 #include "tovak/io/IStream.h"
-#include "tovak/io/Object.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/Object.h"
 
 #include <memory>
 #include <type_traits>
@@ -35,12 +35,14 @@ inline void save_refs(OStream& out, const Object* object, PtrRefs* refs)
 
 } // namespace detail
 
-template <class T> void save_refs_ptr(OStream& out, const RefsPtr<T>& handle)
+template <class T>
+void save_refs_ptr(OStream& out, const RefsPtr<T>& handle)
 {
     detail::save_refs(out, handle.get(), handle.refs());
 }
 
-template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
+template <class T>
+void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
 {
     static_assert(std::is_base_of_v<Object, T>, "reference pointers are saved for io::Object classes");
     handle.reset();
@@ -90,7 +92,8 @@ template <class T> void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     handle.assign(typed, refs);
 }
 
-template <class T> void save_shared_ptr(OStream& out, const std::shared_ptr<T>& shared)
+template <class T>
+void save_shared_ptr(OStream& out, const std::shared_ptr<T>& shared)
 {
     using U = std::remove_const_t<T>;
     static_assert(std::is_base_of_v<Object, U>, "shared pointers are saved for io::Object classes");
@@ -110,7 +113,8 @@ template <class T> void save_shared_ptr(OStream& out, const std::shared_ptr<T>& 
     detail::save_refs(out, object, refs);
 }
 
-template <class T> void load_shared_ptr(IStream& in, std::shared_ptr<T>& shared)
+template <class T>
+void load_shared_ptr(IStream& in, std::shared_ptr<T>& shared)
 {
     RefsPtr<T> handle;
     load_refs_ptr(in, handle);
@@ -132,7 +136,8 @@ template <class T> void load_shared_ptr(IStream& in, std::shared_ptr<T>& shared)
     shared = owner;
 }
 
-template <class T> void read_weak_ptr(IStream& in, std::weak_ptr<T>& weak)
+template <class T>
+void read_weak_ptr(IStream& in, std::weak_ptr<T>& weak)
 {
     std::shared_ptr<T> shared;
     load_shared_ptr(in, shared);

@@ -171,8 +171,7 @@ bool Registry2::write_factory(OStream& out, std::string_view class_name)
         return true;
     }
     if (class_name.empty())
-        TOVAK_RAISE("tovak::io::Registry2::write_factory",
-                    Exception("Invalid attempt to store empty factory name."));
+        TOVAK_RAISE("tovak::io::Registry2::write_factory", Exception("Invalid attempt to store empty factory name."));
     out.write_u32_le(0);
     out.write_u32_le(static_cast<uint32_t>(class_name.size()));
     if (!out.good() || !write_factory_name(out, class_name)) {
@@ -214,8 +213,7 @@ bool Registry1::write_factory(OStream& out, std::string_view class_name)
         return true;
     }
     if (class_name.empty())
-        TOVAK_RAISE("tovak::io::Registry1::write_factory",
-                    Failure("Invalid attempt to store empty factory name."));
+        TOVAK_RAISE("tovak::io::Registry1::write_factory", Failure("Invalid attempt to store empty factory name."));
     out.write_u32_le(static_cast<uint32_t>(class_name.size()));
     if (!out.good() || !write_factory_name(out, class_name)) {
         if (auto s = logs::io_error().stream())

@@ -22,18 +22,12 @@ std::string buffer_class_name(const std::streambuf& buffer)
 const char* stream_error_text(uint32_t code)
 {
     switch (code) {
-    case 1:
-        return "reading rw1 header failed";
-    case 2:
-        return "g1rw streams packed with dkpack are not supported";
-    case 3:
-        return "Encrypted g1rw streams are not supported";
-    case 4:
-        return "Unknown g1rw stream packer type";
-    case 5:
-        return "z_uncompress() failed while opening g1rw stream";
-    default:
-        return "";
+    case 1: return "reading rw1 header failed";
+    case 2: return "g1rw streams packed with dkpack are not supported";
+    case 3: return "Encrypted g1rw streams are not supported";
+    case 4: return "Unknown g1rw stream packer type";
+    case 5: return "z_uncompress() failed while opening g1rw stream";
+    default: return "";
     }
 }
 
@@ -55,10 +49,7 @@ size_t Stream::Error::describe(char* buf, size_t size) const
     return describe_after(buf, size, used);
 }
 
-Stream::Stream(std::streambuf* buffer, Registry* registry)
-{
-    init(buffer, registry);
-}
+Stream::Stream(std::streambuf* buffer, Registry* registry) { init(buffer, registry); }
 
 Stream::~Stream()
 {

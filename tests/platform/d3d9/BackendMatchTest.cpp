@@ -206,7 +206,9 @@ const KernelCase kernel_cases[] = {
              const int32_t wrap = int32_t(rng.below(2));
              std::vector<int32_t> us(static_cast<size_t>(n)), vs(static_cast<size_t>(n));
              for (int32_t j = 0; j < n; ++j) {
-                 auto wrapped = [](int32_t c, int32_t size) { return ((c % (size << 16)) + (size << 16)) % (size << 16); };
+                 auto wrapped = [](int32_t c, int32_t size) {
+                     return ((c % (size << 16)) + (size << 16)) % (size << 16);
+                 };
                  us[size_t(j)] = wrap ? wrapped(u, w) : std::clamp(u, -65536, (w + 1) << 16);
                  vs[size_t(j)] = wrap ? wrapped(v, h) : std::clamp(v, -65536, (h + 1) << 16);
                  u += du;
@@ -291,7 +293,6 @@ protected:
     }
 
 public:
-
     // A lockable plain surface of the default pool (a StretchRect source) with seeded pixels.
     IDirect3DSurface9* surface(UINT w, UINT h, D3DFORMAT format, uint64_t seed)
     {
@@ -405,7 +406,9 @@ TEST_F(BackendMatchDeviceTest, DrawsWriteTheSameBytes)
         {"scene opaque", 64, 48, D3DFMT_A8R8G8B8, false,
          [](auto& t) { return t.scene(0, D3DBLEND_ONE, D3DBLEND_ZERO, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
         {"scene alpha", 64, 48, D3DFMT_A8R8G8B8, false,
-         [](auto& t) { return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1); }},
+         [](auto& t) {
+             return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1);
+         }},
         {"scene additive", 64, 48, D3DFMT_A8R8G8B8, false,
          [](auto& t) { return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
         {"scene premultiplied", 64, 48, D3DFMT_A8R8G8B8, false,
@@ -417,24 +420,36 @@ TEST_F(BackendMatchDeviceTest, DrawsWriteTheSameBytes)
              return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, 0);
          }},
         {"scene destination alpha", 64, 48, D3DFMT_A8R8G8B8, false,
-         [](auto& t) { return t.scene(1, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+         [](auto& t) {
+             return t.scene(1, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0);
+         }},
         {"scene alpha on X8", 64, 48, D3DFMT_X8R8G8B8, false,
-         [](auto& t) { return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0); }},
+         [](auto& t) {
+             return t.scene(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0);
+         }},
         {"sprite frame", 256, 192, D3DFMT_X8R8G8B8, false, [](auto& t) { return t.sprites(); }},
         // The game's 1280x768 screen onto a 1920x1080 window and letter-boxed onto the desktop.
         {"present 1280x768 to 1920x1080", 1920, 1080, D3DFMT_X8R8G8B8, true,
-         [](auto& t) { return t.present(1280, 768, D3DFMT_X8R8G8B8, nullptr, RECT{0, 0, 1920, 1080}); }},
+         [](auto& t) {
+             return t.present(1280, 768, D3DFMT_X8R8G8B8, nullptr, RECT{0, 0, 1920, 1080});
+         }},
         {"present 1280x768 letter-boxed", 1920, 1080, D3DFMT_X8R8G8B8, true,
-         [](auto& t) { return t.present(1280, 768, D3DFMT_X8R8G8B8, nullptr, RECT{60, 0, 1860, 1080}); }},
+         [](auto& t) {
+             return t.present(1280, 768, D3DFMT_X8R8G8B8, nullptr, RECT{60, 0, 1860, 1080});
+         }},
         {"present A8 source minified", 640, 400, D3DFMT_X8R8G8B8, true,
-         [](auto& t) { return t.present(1280, 768, D3DFMT_A8R8G8B8, nullptr, RECT{3, 5, 603, 371}); }},
+         [](auto& t) {
+             return t.present(1280, 768, D3DFMT_A8R8G8B8, nullptr, RECT{3, 5, 603, 371});
+         }},
         {"present part of a source onto A8", 300, 200, D3DFMT_X8R8G8B8, true,
          [](auto& t) {
              const RECT from{5, 3, 42, 26};
              return t.present(64, 48, D3DFMT_A8R8G8B8, &from, RECT{7, 9, 290, 190}, D3DFMT_A8R8G8B8);
          }},
         {"present onto 565, odd scale", 200, 150, D3DFMT_X8R8G8B8, true,
-         [](auto& t) { return t.present(37, 23, D3DFMT_X8R8G8B8, nullptr, RECT{1, 2, 199, 101}, D3DFMT_R5G6B5); }},
+         [](auto& t) {
+             return t.present(37, 23, D3DFMT_X8R8G8B8, nullptr, RECT{1, 2, 199, 101}, D3DFMT_R5G6B5);
+         }},
         {"present of one row and one column", 64, 64, D3DFMT_X8R8G8B8, true,
          [](auto& t) {
              Px a = t.present(1, 9, D3DFMT_A8R8G8B8, nullptr, RECT{0, 0, 17, 64});

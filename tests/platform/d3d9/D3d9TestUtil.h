@@ -34,7 +34,6 @@ struct SceneBlend {
     DWORD alpha_test;
 };
 
-
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override { open(); }
@@ -57,7 +56,8 @@ protected:
         pp.SwapEffect = D3DSWAPEFFECT_COPY;
         pp.Windowed = 1;
         pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+                  D3D_OK);
         ASSERT_EQ(dev->BeginScene(), D3D_OK);
         // Plain drawing state: no culling, no lighting, texture times diffuse.
         dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);

@@ -36,17 +36,14 @@ TEST_F(RasterTest, TriangleCoverageFollowsTheTopLeftRule)
     };
     const Case cases[] = {
         // Edges through pixel centres: left and top edges draw them, the hypotenuse does not.
-        {{0, 0, 4, 0, 0, 4},
-         "####....\n###.....\n##......\n#.......\n........\n........\n........\n........\n"},
+        {{0, 0, 4, 0, 0, 4}, "####....\n###.....\n##......\n#.......\n........\n........\n........\n........\n"},
         // The same triangle in the other winding covers the same pixels.
-        {{0, 0, 0, 4, 4, 0},
-         "####....\n###.....\n##......\n#.......\n........\n........\n........\n........\n"},
+        {{0, 0, 0, 4, 4, 0}, "####....\n###.....\n##......\n#.......\n........\n........\n........\n........\n"},
         // Half a pixel off: only centres strictly inside.
         {{0.5f, 0.5f, 4.5f, 0.5f, 0.5f, 4.5f},
          "........\n.###....\n.##.....\n.#......\n........\n........\n........\n........\n"},
         // A right edge through centres (x = 6) leaves them out; the bottom edge y = 3 too.
-        {{2, 1, 6, 1, 6, 3},
-         "........\n..####..\n....##..\n........\n........\n........\n........\n........\n"},
+        {{2, 1, 6, 1, 6, 3}, "........\n..####..\n....##..\n........\n........\n........\n........\n........\n"},
         // Smaller than a pixel and between centres: nothing.
         {{2.1f, 2.1f, 2.9f, 2.1f, 2.1f, 2.9f},
          "........\n........\n........\n........\n........\n........\n........\n........\n"},
@@ -54,8 +51,8 @@ TEST_F(RasterTest, TriangleCoverageFollowsTheTopLeftRule)
     for (const Case& c : cases) {
         clear(0);
         triangle(c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5], 0xFFFFFFFFu);
-        EXPECT_EQ(coverage(read(), 0xFF000000u), c.picture) << c.v[0] << "," << c.v[1] << " " << c.v[2] << ","
-                                                           << c.v[3] << " " << c.v[4] << "," << c.v[5];
+        EXPECT_EQ(coverage(read(), 0xFF000000u), c.picture)
+            << c.v[0] << "," << c.v[1] << " " << c.v[2] << "," << c.v[3] << " " << c.v[4] << "," << c.v[5];
     }
 }
 
@@ -253,7 +250,7 @@ TEST_F(RasterTest, AlphaTestKeepsOnlyPassingPixels)
         const char* row;
     };
     const Case cases[] = {{D3DCMP_GREATER, "..##"}, {D3DCMP_GREATEREQUAL, ".###"}, {D3DCMP_LESS, "#..."},
-                          {D3DCMP_EQUAL, ".#.."}, {D3DCMP_NEVER, "...."}, {D3DCMP_ALWAYS, "####"}};
+                          {D3DCMP_EQUAL, ".#.."},   {D3DCMP_NEVER, "...."},        {D3DCMP_ALWAYS, "####"}};
     for (const Case& c : cases) {
         dev->SetRenderState(D3DRS_ALPHAFUNC, c.func);
         clear(0);
@@ -416,8 +413,10 @@ TEST_F(RasterTest, MipLevelsFollowTheTexelsPerPixel)
         DWORD mip;
         uint32_t expected;
     };
-    const Case cases[] = {{4, D3DTEXF_POINT, 0xFFFF0000u}, {2, D3DTEXF_POINT, 0xFF00FF00u},
-                          {1, D3DTEXF_POINT, 0xFF0000FFu}, {1, D3DTEXF_NONE, 0xFFFF0000u}};
+    const Case cases[] = {{4, D3DTEXF_POINT, 0xFFFF0000u},
+                          {2, D3DTEXF_POINT, 0xFF00FF00u},
+                          {1, D3DTEXF_POINT, 0xFF0000FFu},
+                          {1, D3DTEXF_NONE, 0xFFFF0000u}};
     for (const Case& c : cases) {
         dev->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mip);
         clear(0);
@@ -456,9 +455,15 @@ TEST_F(RasterTest, HostileCoordinatesDrawNothingWrong)
 {
     const float inf = INFINITY, nan = NAN;
     const TlVertex bad[][3] = {
-        {{nan, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
-        {{-inf, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
-        {{0, 0, 0, 0, 0xFFFFFFFFu, 0, 0, 0, 0, 0}, {8, 0, 0, -1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}, {0, 8, 0, nan, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
+        {{nan, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+         {8, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+         {0, 8, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
+        {{-inf, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+         {8, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+         {0, 8, 0, 1, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
+        {{0, 0, 0, 0, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+         {8, 0, 0, -1, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+         {0, 8, 0, nan, 0xFFFFFFFFu, 0, 0, 0, 0, 0}},
     };
     for (const auto& t : bad) {
         clear(0);

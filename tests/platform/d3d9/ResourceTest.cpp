@@ -16,8 +16,10 @@ TEST_F(ResourceTest, LocksAreCheckedAndRefused)
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(dev->CreateTexture(8, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
     ASSERT_EQ(dev->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain_default, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateTexture(8, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dynamic, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(8, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dynamic, nullptr),
+              D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+              D3D_OK);
     EXPECT_EQ(managed->GetLevelCount(), 4u); // 8x4, 4x2, 2x1, 1x1
     D3DSURFACE_DESC d{};
     ASSERT_EQ(managed->GetLevelDesc(3, &d), D3D_OK);
@@ -145,7 +147,8 @@ TEST_F(ResourceTest, SystemMemoryTexturesReachTheDeviceThroughUpdateTexture)
 TEST_F(ResourceTest, RenderTargetsReadBackAndStretch)
 {
     IDirect3DTexture9* rt = nullptr;
-    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+              D3D_OK);
     IDirect3DSurface9* rs = nullptr;
     rt->GetSurfaceLevel(0, &rs);
     IDirect3DSurface9* bb = nullptr;
@@ -202,11 +205,9 @@ TEST_F(ResourceTest, StoredFormatsSampleAsTheirColours)
         uint32_t seen;
     };
     const Case cases[] = {
-        {D3DFMT_A4R4G4B4, 0x8F30u, 0x88FF3300u},
-        {D3DFMT_R5G6B5, 0xF81Fu, 0xFFFF00FFu},
+        {D3DFMT_A4R4G4B4, 0x8F30u, 0x88FF3300u},     {D3DFMT_R5G6B5, 0xF81Fu, 0xFFFF00FFu},
         {D3DFMT_R5G6B5, 0x0400u, 0xFF008200u}, // green 32 of 63: 32 * 255 / 63 = 129.5 -> 130
-        {D3DFMT_A1R5G5B5, 0x7C00u, 0x00FF0000u},
-        {D3DFMT_A1R5G5B5, 0x801Fu, 0xFF0000FFu},
+        {D3DFMT_A1R5G5B5, 0x7C00u, 0x00FF0000u},     {D3DFMT_A1R5G5B5, 0x801Fu, 0xFF0000FFu},
         {D3DFMT_X8R8G8B8, 0x00123456u, 0xFF123456u},
     };
     close();
@@ -274,7 +275,8 @@ TEST_F(ResourceTest, DrawRangesAreChecked)
         {D3DPRIMITIVETYPE(9), 0, 1, D3DERR_INVALIDCALL},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dev->DrawPrimitive(c.type, c.start, c.count), c.expected) << c.type << " " << c.start << " " << c.count;
+        EXPECT_EQ(dev->DrawPrimitive(c.type, c.start, c.count), c.expected)
+            << c.type << " " << c.start << " " << c.count;
     // A stride below the vertex format's size, and a format without a position.
     ASSERT_EQ(dev->SetStreamSource(0, vb, 0, 16), D3D_OK);
     EXPECT_EQ(dev->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3DERR_INVALIDCALL);

@@ -141,8 +141,7 @@ TEST_F(RowMixQuadTest, MagnifiedQuadsDrawTheSameWithSharedRowMixes)
         d3d9::detail::set_row_mixes(true);
         const std::vector<uint32_t> shared = frame(textures);
         EXPECT_EQ(shared, general) << backend;
-        EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }),
-                  50000)
+        EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
             << backend;
     }
     for (IDirect3DTexture9* t : textures)

@@ -49,13 +49,14 @@ TEST(CommandLine, HelpListsEverySwitchAndMistakesAreErrors)
 {
     Parsed p = parse({"--frames", "3", "--help"});
     EXPECT_EQ(p.result, CommandLineResult::Exit);
-    for (const char* s : {"Usage: velmora", "--frames N", "--window NAME", "sdl, headless", "--dump-frames DIR", "--help"})
+    for (const char* s :
+         {"Usage: velmora", "--frames N", "--window NAME", "sdl, headless", "--dump-frames DIR", "--help"})
         EXPECT_NE(p.out.find(s), std::string::npos) << s;
 
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},           {"--frames", "0"},      {"--frames", "x"},
-        {"--frames=5x"},        {"--frames", "-1"},     {"--window", "gdi"},
-        {"--fullscreen"},       {"--dump-frames="},     {"--window", "sdl", "--dump-frames", "d"},
+        {"--frames"},     {"--frames", "0"},  {"--frames", "x"},
+        {"--frames=5x"},  {"--frames", "-1"}, {"--window", "gdi"},
+        {"--fullscreen"}, {"--dump-frames="}, {"--window", "sdl", "--dump-frames", "d"},
     };
     for (const auto& args : bad) {
         Parsed e = parse(args);

@@ -40,17 +40,16 @@ void write_page(const std::string& path)
     ASSERT_TRUE(ImageLib::write_png(path, page));
 }
 
-const char* kFont =
-    "# test font\r\n"
-    "height 8\r\n"
-    "ascent 6\n"
-    "line_spacing 2\n"
-    "page 0 page one.png\n"
-    "\n"
-    "glyph 97 0 0 0 4 6 0 0 5\n"
-    "glyph U+62 0 4 0 3 6 1 0 4\n"
-    "glyph 32 0 0 0 0 0 0 0 3\n"
-    "kern 97 98 -1\n";
+const char* kFont = "# test font\r\n"
+                    "height 8\r\n"
+                    "ascent 6\n"
+                    "line_spacing 2\n"
+                    "page 0 page one.png\n"
+                    "\n"
+                    "glyph 97 0 0 0 4 6 0 0 5\n"
+                    "glyph U+62 0 4 0 3 6 1 0 4\n"
+                    "glyph 32 0 0 0 0 0 0 0 3\n"
+                    "kern 97 98 -1\n";
 
 struct FontFiles {
     TempDir dir;
@@ -92,7 +91,7 @@ TEST(ImageFont, DrawsGlyphsAtTheBaselineInTheColourInsideTheClip)
     Graphics g(&img);
     g.SetColor(Color::Black);
     g.ClearRect(0, 0, 20, 16);
-    g.SetColor(Color(0, 0, 255));    // not used by the font
+    g.SetColor(Color(0, 0, 255)); // not used by the font
     g.Translate(1, 1);
     font.DrawString(&g, 1, 9, L"ab", Color(255, 0, 0), Rect());
     // 'a' covers x 2..5, y 4..9 (baseline 10 less the ascent); 'b' starts at 2 + 5 - 1 + 1 = 7.
@@ -129,8 +128,8 @@ TEST(ImageFont, ScaleShrinksMetricsAndGlyphs)
     EXPECT_EQ(font.GetAscent(), 3);
     EXPECT_EQ(font.GetHeight(), 4);
     EXPECT_EQ(font.GetLineSpacingOffset(), 1);
-    EXPECT_EQ(font.CharWidth(L'a'), 3);            // 2.5 rounds away from zero
-    EXPECT_EQ(font.CharWidthKern(L'b', L'a'), 2);  // (4 - 1) / 2
+    EXPECT_EQ(font.CharWidth(L'a'), 3);           // 2.5 rounds away from zero
+    EXPECT_EQ(font.CharWidthKern(L'b', L'a'), 2); // (4 - 1) / 2
     EXPECT_EQ(font.StringWidth(L"ab"), 5);
     MemoryImage img(10, 10);
     Graphics g(&img);
@@ -324,7 +323,8 @@ TEST(SysFont, DrawsInsideItsBoxAndUnderlines)
                     continue;
                 ++lit;
                 EXPECT_EQ(p & 0x00FF00FFu, 0u) << "drawn in the colour";
-                if (px < x - 1 || px > x + w || py < y - font.GetAscent() || py >= y - font.GetAscent() + font.GetHeight())
+                if (px < x - 1 || px > x + w || py < y - font.GetAscent() ||
+                    py >= y - font.GetAscent() + font.GetHeight())
                     ++outside;
             }
         EXPECT_GT(lit, 20);

@@ -1,5 +1,5 @@
-#include "sexy/Color.h"
 #include "sexy/Graphics.h"
+#include "sexy/Color.h"
 #include "sexy/MemoryImage.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "sexy/FileReader.h"
 #include "sexy/ImageLib.h"
+#include "sexy/FileReader.h"
 
 #include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
@@ -348,9 +348,9 @@ TEST(ImageLib, GifFirstFrameWithTransparencyInterlaceAndPlacement)
             }
     }
     // A well-known one-pixel transparent GIF made by another encoder.
-    const Bytes pixel = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                         0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01,
-                         0, 0x3B};
+    const Bytes pixel = {'G',  'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0xFF, 0xFF,
+                         0xFF, 0,   0,   0,   0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0,    0,
+                         0,    0,   1,   0,   1,    0,    0, 2, 2, 0x44, 0x01, 0, 0x3B};
     auto one = ImageLib::decode_gif(pixel.data(), pixel.size());
     ASSERT_TRUE(one);
     EXPECT_EQ(one->mBits[0], 0u);
@@ -366,8 +366,8 @@ TEST(ImageLib, TgaRowOrdersAndRunLength)
     Bytes b = tga_32_rle_top_down();
     auto rle = ImageLib::decode_tga(b.data(), b.size());
     ASSERT_TRUE(rle);
-    EXPECT_EQ(pixels(*rle), (std::vector<uint32_t>{0x80131211u, 0x40232221u, 0xFF333231u, 0xFF333231u,
-                                                   0xFF333231u, 0xFF333231u}));
+    EXPECT_EQ(pixels(*rle),
+              (std::vector<uint32_t>{0x80131211u, 0x40232221u, 0xFF333231u, 0xFF333231u, 0xFF333231u, 0xFF333231u}));
 
     Bytes c = tga_24_bottom_up();
     c[17] = 0x30; // top row first, right column first

@@ -22,7 +22,10 @@ using namespace Sexy;
 
 // A clock that moves only when the loop waits.
 struct FakeClock {
-    FakeClock() { previous = win32::set_time_source([this] { return now; }); }
+    FakeClock()
+    {
+        previous = win32::set_time_source([this] { return now; });
+    }
     ~FakeClock() { win32::set_time_source(previous); }
     int64_t now = 1000000000;
     win32::TimeSource previous;
@@ -287,9 +290,9 @@ TEST_F(AppTest, WindowIsPlacedInTheWorkAreaAndFullScreenCoversTheDesktop)
     struct Case {
         int x, y, ex, ey;
     } cases[] = {
-        {100, 100, 100, 100},   // inside stays
-        {1000, 900, 636, 268},  // too far right and down: 4 pixels inside
-        {-50, 0, 4, 44},        // too far left and up
+        {100, 100, 100, 100},  // inside stays
+        {1000, 900, 636, 268}, // too far right and down: 4 pixels inside
+        {-50, 0, 4, 44},       // too far left and up
     };
     for (const Case& c : cases) {
         app->mPreferredX = c.x;

@@ -1,7 +1,7 @@
+#include "sexy/Widget.h"
 #include "sexy/Graphics.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
-#include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,7 @@ using namespace Sexy;
 struct Probe : Widget {
     Probe(std::vector<std::string>& log, std::string name, uint32_t color = 0)
         : log(log), name(std::move(name)), color(color)
-    {
-    }
+    {}
     void Update() override { log.push_back(name + ".update"); }
     void Draw(Graphics* g) override
     {
@@ -55,7 +54,10 @@ struct Probe : Widget {
 struct Recorder : InputProcessorBase {
     explicit Recorder(std::vector<std::string>& log) : log(log) {}
     void MouseMove(int x, int y) override { log.push_back("ip.move " + Probe::pos(x, y)); }
-    void MouseDown(int x, int y, int c) override { log.push_back("ip.down " + Probe::pos(x, y) + " " + std::to_string(c)); }
+    void MouseDown(int x, int y, int c) override
+    {
+        log.push_back("ip.down " + Probe::pos(x, y) + " " + std::to_string(c));
+    }
     void MouseUp(int x, int y, int c) override { log.push_back("ip.up " + Probe::pos(x, y) + " " + std::to_string(c)); }
     void MouseWheel(int a) override { log.push_back("ip.wheel " + std::to_string(a)); }
     void MouseHover(int, int) override {}
@@ -105,12 +107,12 @@ TEST_F(Tree, DrawsInListOrderClippedToEachWidget)
     Graphics g(&screen);
     wm.DrawScreen(&g);
     auto at = [&](int x, int y) { return screen.GetBits()[y * 100 + x]; };
-    EXPECT_EQ(at(5, 5), 0u);                     // outside the root
-    EXPECT_EQ(at(15, 15), 0xFFFF0000u);          // a only
-    EXPECT_EQ(at(35, 35), 0xFF00FF00u);          // b over a
-    EXPECT_EQ(at(65, 65), 0xFF00FF00u);          // b only
-    EXPECT_EQ(at(75, 75), 0u);                   // past b
-    EXPECT_EQ(g.mTransX, 0);                     // the graphics comes back unchanged
+    EXPECT_EQ(at(5, 5), 0u);            // outside the root
+    EXPECT_EQ(at(15, 15), 0xFFFF0000u); // a only
+    EXPECT_EQ(at(35, 35), 0xFF00FF00u); // b over a
+    EXPECT_EQ(at(65, 65), 0xFF00FF00u); // b only
+    EXPECT_EQ(at(75, 75), 0u);          // past b
+    EXPECT_EQ(g.mTransX, 0);            // the graphics comes back unchanged
     EXPECT_EQ(g.mClipRect, Rect(0, 0, 100, 100));
 
     // Hidden widgets and widgets whose flags lose drawing are not drawn; a child inherits the loss.
@@ -219,8 +221,8 @@ TEST_F(Tree, KeysGoToTheFocusAndAreReleasedWhenTheWindowLosesFocus)
     wm.KeyDown(static_cast<KeyCode>('A'));
     wm.KeyChar(L'a');
     EXPECT_TRUE(wm.IsKeyDown(KEYCODE_CONTROL));
-    EXPECT_EQ(take(), (Log{"b.focus", "b.keydown 17", "ip.keydown 17", "b.keydown 65", "ip.keydown 65",
-                           "b.char 97", "ip.char 97"}));
+    EXPECT_EQ(take(), (Log{"b.focus", "b.keydown 17", "ip.keydown 17", "b.keydown 65", "ip.keydown 65", "b.char 97",
+                           "ip.char 97"}));
     wm.LostFocus();
     EXPECT_EQ(take(), (Log{"b.keyup 17", "ip.keyup 17", "b.keyup 65", "ip.keyup 65", "b.blur"}));
     EXPECT_FALSE(wm.IsKeyDown(KEYCODE_CONTROL));
@@ -280,12 +282,11 @@ TEST(KeyCodes, SdlKeysMapIntoTheTableOrToNothing)
         int sdl;
         int vk;
     } cases[] = {
-        {'a', 'A'},           {'z', 'Z'},           {'0', '0'},           {'9', '9'},
-        {13, 0x0D},           {27, 0x1B},           {8, 0x08},            {9, 0x09},
-        {' ', 0x20},          {0x4000003A, 0x70},   {0x40000042, 0x78},   {0x40000045, 0x7B},
-        {0x40000057, 0x6B},   {0x40000056, 0x6D},   {0x400000E0, 0x11},   {0x400000E4, 0x11},
-        {0x400000E1, 0x10},   {0x400000E2, 0x12},   {0x40000050, 0x25},   {0x4000004A, 0x24},
-        {0x40000062, 0x60},   {0x40000059, 0x61},   {0x7F, 0x2E},         {0x444, 0},
+        {'a', 'A'},         {'z', 'Z'},         {'0', '0'},         {'9', '9'},         {13, 0x0D},
+        {27, 0x1B},         {8, 0x08},          {9, 0x09},          {' ', 0x20},        {0x4000003A, 0x70},
+        {0x40000042, 0x78}, {0x40000045, 0x7B}, {0x40000057, 0x6B}, {0x40000056, 0x6D}, {0x400000E0, 0x11},
+        {0x400000E4, 0x11}, {0x400000E1, 0x10}, {0x400000E2, 0x12}, {0x40000050, 0x25}, {0x4000004A, 0x24},
+        {0x40000062, 0x60}, {0x40000059, 0x61}, {0x7F, 0x2E},       {0x444, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyCodeFromSdlKey(c.sdl), c.vk) << std::hex << c.sdl;

@@ -74,7 +74,8 @@ TEST(AtomicFile, KeepsThePreviousFileUntilTheNewOneIsInPlace)
     EXPECT_EQ(read_file(path), "new");
     EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"props.xml"});
 
-    EXPECT_FALSE(win32::write_file_atomically(path, [](const std::string&) { return false; }, options));
+    EXPECT_FALSE(win32::write_file_atomically(
+        path, [](const std::string&) { return false; }, options));
     EXPECT_EQ(read_file(path), "new");
     EXPECT_EQ(list_folder(dir.path()), std::vector<std::string>{"props.xml"});
 

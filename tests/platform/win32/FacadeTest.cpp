@@ -22,9 +22,9 @@ TEST(Win32Facade, WildcardMatchesLikeWindows)
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "readme", true},      {"*.*", "a.txt", true},      {"*.txt", "A.TXT", true},
+        {"*.*", "readme", true},       {"*.*", "a.txt", true},     {"*.txt", "A.TXT", true},
         {"*.txt", "a.txt.bak", false}, {"?.txt", "ab.txt", false}, {"game_*.log", "game_1.log", true},
-        {"*", ".svn", true},          {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},
+        {"*", ".svn", true},           {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(win32::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
@@ -110,7 +110,8 @@ TEST(Win32Facade, GuidTextIsRegistryForm)
         g[i] = static_cast<uint8_t>(i + 1);
     EXPECT_EQ(win32::guid_text(g), "{04030201-0605-0807-090A-0B0C0D0E0F10}");
     std::string t = win32::guid_text(win32::new_guid());
-    EXPECT_TRUE(std::regex_match(t, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")))
+    EXPECT_TRUE(
+        std::regex_match(t, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")))
         << t;
     EXPECT_NE(win32::guid_text(win32::new_guid()), win32::guid_text(win32::new_guid()));
 }

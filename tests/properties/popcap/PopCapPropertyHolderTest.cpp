@@ -1,10 +1,10 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/Properties.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/PropertyViewHolder.h"
+#include "properties/ValueUpdater.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/RectangleHolderRegistry.h"
 #include "properties/popcap/RectanglePropertyHolder.h"
-#include "properties/ValueUpdater.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +143,8 @@ TEST_F(FrameworkHolders, ManagerIds)
     PopCapPropertyHolder unknown("root/a", "unknown_id");
     EXPECT_EQ(unknown.properties(), nullptr);
     EXPECT_EQ(unknown.manager_id(), "unknown_id");
-    EXPECT_EQ(
-        unknown.position_value("p", Point2<int>(1, 2), props::make_point_updater([&](auto&) { ++calls; })),
-        Point2<int>(1, 2));
+    EXPECT_EQ(unknown.position_value("p", Point2<int>(1, 2), props::make_point_updater([&](auto&) { ++calls; })),
+              Point2<int>(1, 2));
     EXPECT_EQ(unknown.color_value("c", Sexy::Color(1, 2, 3)), Sexy::Color(1, 2, 3));
     EXPECT_FALSE(unknown.base_holder("prop_base", "root/b"));
     EXPECT_EQ(calls, 0);
@@ -162,9 +161,8 @@ TEST_F(FrameworkHolders, UpdatersFollowEdits)
     std::vector<Dimensions2<int>> sizes;
     h.position_value("p", Point2<int>(1, 2),
                      props::make_point_updater([&](const Point2<int>& p) { points.push_back(p); }));
-    h.dimensions_value(
-        "d", Dimensions2<int>(3, 4),
-        props::make_dimensions_updater([&](const Dimensions2<int>& d) { sizes.push_back(d); }));
+    h.dimensions_value("d", Dimensions2<int>(3, 4),
+                       props::make_dimensions_updater([&](const Dimensions2<int>& d) { sizes.push_back(d); }));
     h.properties()->find_property("p")->set_value("5;6");
     h.properties()->find_property("p")->set_value("5;6;7"); // the updater wants exactly two
     h.properties()->find_property("d")->set_value("8, 9");
@@ -174,9 +172,9 @@ TEST_F(FrameworkHolders, UpdatersFollowEdits)
     // The colour updaters: a variable refuses five numbers, a setter uses the first four.
     Sexy::Color variable, passed;
     h.color_value("c", Sexy::Color(), props::make_value_updater(&variable));
-    h.color_value("c", Sexy::Color(),
-                  std::make_shared<props::PropertyValueUpdater<const Sexy::Color&>>(
-                      [&](const Sexy::Color& c) { passed = c; }));
+    h.color_value(
+        "c", Sexy::Color(),
+        std::make_shared<props::PropertyValueUpdater<const Sexy::Color&>>([&](const Sexy::Color& c) { passed = c; }));
     h.properties()->find_property("c")->set_value("1; 2; 3; 4; 5");
     EXPECT_EQ(variable, Sexy::Color(0, 0, 0, 255));
     EXPECT_EQ(passed, Sexy::Color(1, 2, 3, 4));
@@ -276,8 +274,7 @@ TEST_F(FrameworkHolders, RectangleEditsReachUpdatersAndTheRegistry)
         EXPECT_EQ(r.dimensions(), Dimensions2<int>(1, 2));
     }
     popcap::set_rectangle_holder_registry(nullptr);
-    EXPECT_EQ(registry.events,
-              (std::vector<std::pair<const void*, bool>>{{address, true}, {address, false}}));
+    EXPECT_EQ(registry.events, (std::vector<std::pair<const void*, bool>>{{address, true}, {address, false}}));
 
     RectanglePropertyHolder unregistered("root/other", true);
     EXPECT_EQ(registry.events.size(), 2u);

@@ -1,7 +1,7 @@
-#include "properties/popcap/PopCapPropertyManager.h"
 #include "properties/PropertyHolder.h"
 #include "properties/PropertySwitches.h"
 #include "properties/ValueUpdater.h"
+#include "properties/popcap/PopCapPropertyManager.h"
 
 #include "support/TestSupport.h"
 
@@ -163,7 +163,8 @@ TEST_F(PropertyFile, TransientAndDerivedAreNotWritten)
         r->add_property(std::make_shared<Property>(keep->find_property(std::string("k"))));
         m.create_node("root/hidden")->set_transient();
     }
-    EXPECT_EQ(testsupport::read_file(file), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n<root>\n  <keep k=\"1\" />\n</root>\n");
+    EXPECT_EQ(testsupport::read_file(file),
+              "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n<root>\n  <keep k=\"1\" />\n</root>\n");
 
     PopCapPropertyManager m;
     m.open(file);

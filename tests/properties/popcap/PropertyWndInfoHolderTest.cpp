@@ -1,5 +1,5 @@
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWndInfoHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "support/TestSupport.h"
 
@@ -47,10 +47,8 @@ uint32_t pixel(const std::vector<uint8_t>& buffer, int stride, int x, int y)
 TEST(PropertyWndInfoHolder, PreviewSizeCoversTheQualifyingEntries)
 {
     PropertyWndInfoHolder h;
-    h.add("root/button", std::make_shared<Swatch>(Point2<int>(2, 1), Dimensions2<int>(3, 2), Sexy::Color()),
-          1);
-    h.add("root/button", std::make_shared<Swatch>(Point2<int>(0, 0), Dimensions2<int>(1, 9), Sexy::Color()),
-          2);
+    h.add("root/button", std::make_shared<Swatch>(Point2<int>(2, 1), Dimensions2<int>(3, 2), Sexy::Color()), 1);
+    h.add("root/button", std::make_shared<Swatch>(Point2<int>(0, 0), Dimensions2<int>(1, 9), Sexy::Color()), 2);
 
     auto one = h.preview_size("root/button", 1);
     ASSERT_TRUE(one);
@@ -73,8 +71,7 @@ TEST(PropertyWndInfoHolder, RenderDrawsEachContextAtItsPosition)
 {
     PropertyWndInfoHolder h;
     auto red = std::make_shared<Swatch>(Point2<int>(2, 1), Dimensions2<int>(2, 2), Sexy::Color(255, 0, 0));
-    auto blue =
-        std::make_shared<Swatch>(Point2<int>(0, 0), Dimensions2<int>(1, 1), Sexy::Color(0, 0, 255, 128));
+    auto blue = std::make_shared<Swatch>(Point2<int>(0, 0), Dimensions2<int>(1, 1), Sexy::Color(0, 0, 255, 128));
     h.add("p", red, 1);
     h.add("p", blue, 6);
 
@@ -120,8 +117,7 @@ TEST(PropertyWndInfoHolder, EntriesByAttributeAreFoundThroughTheFileName)
     EXPECT_FALSE(h.preview_size("root/b", 1)); // no entry by path
 
     std::vector<uint8_t> buffer(8);
-    EXPECT_EQ(h.render_preview("root/b", "pressed", dir.file("common.xml"), buffer.data(), buffer.size(), 2),
-              8u);
+    EXPECT_EQ(h.render_preview("root/b", "pressed", dir.file("common.xml"), buffer.data(), buffer.size(), 2), 8u);
     EXPECT_EQ(pixel(buffer, 8, 1, 0), 0xFF00FF00u);
 
     h.remove("root/b", "normal", popcap::common_property_manager_id);

@@ -32,9 +32,8 @@ TEST(Factory, ShadowingAndUnregistering)
 TEST(Factory, NamespaceWordsAreRewritten)
 {
     tovak::Factory<Node> shortform("class tovak::g::win::Thing<class tovak::g::Key>");
-    EXPECT_EQ(
-        tovak::AbstractFactory::find("class tovak::graphics::windows::Thing<class tovak::graphics::Key>"),
-        &shortform);
+    EXPECT_EQ(tovak::AbstractFactory::find("class tovak::graphics::windows::Thing<class tovak::graphics::Key>"),
+              &shortform);
     tovak::Factory<Node> longform("class tovak::graphics::Other");
     EXPECT_EQ(tovak::AbstractFactory::find("class tovak::g::Other"), nullptr);
 
@@ -61,9 +60,8 @@ TEST(Factory, CopyingByName)
         tovak::copy_by_name(s);
         FAIL();
     } catch (const tovak::FactoryExc& e) {
-        EXPECT_STREQ(
-            e.what(),
-            "Factory<t::Factory::uninitialized_copy(): The factory does not support this method.> not found");
+        EXPECT_STREQ(e.what(),
+                     "Factory<t::Factory::uninitialized_copy(): The factory does not support this method.> not found");
     }
     Unknown u;
     try {

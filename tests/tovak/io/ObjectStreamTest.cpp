@@ -21,10 +21,7 @@ namespace {
 
 const uint32_t out_mode = tovak::file_write | tovak::file_create;
 
-std::string record_header(uint32_t key)
-{
-    return u32(0xFFFFFF01u) + u32(key) + u32(0);
-}
+std::string record_header(uint32_t key) { return u32(0xFFFFFF01u) + u32(key) + u32(0); }
 
 // An input stream over bytes, header read under the mask.
 struct MemIn {
@@ -47,15 +44,15 @@ TEST(ObjectStream, SharedObjectFileBytesAndReadBack)
     {
         tovak::io::OFStream out(path, out_mode, Stream::usual_mask);
         out.save_object(&a);
-        const std::string first = header + u32(2) + record_header(2) + u32(0) + u32(7) + "class T" + u32(8) +
-                                  bytes({1, 2, 3, 4, 5, 6, 7, 8});
+        const std::string first =
+            header + u32(2) + record_header(2) + u32(0) + u32(7) + "class T" + u32(8) + bytes({1, 2, 3, 4, 5, 6, 7, 8});
         out.file_buffer().pubsync();
         EXPECT_EQ(testsupport::read_file(path), first);
         out.save_object(&a);
         out.save_object(&b);
         out.close();
-        EXPECT_EQ(testsupport::read_file(path), first + record_header(2) + record_header(3) + u32(1) +
-                                                    u32(8) + bytes({1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(testsupport::read_file(path),
+                  first + record_header(2) + record_header(3) + u32(1) + u32(8) + bytes({1, 2, 3, 4, 5, 6, 7, 8}));
     }
     tovak::io::IFStream in(path, 0, Stream::usual_mask);
     std::unique_ptr<tovak::io::Object> x(in.load_object());
@@ -326,8 +323,8 @@ TEST(ObjectStream, UnseekableWriterStoresNoLengths)
         out.save_object(&n);
     }
     const std::string name = "class tovak::test::Node";
-    EXPECT_EQ(pipe.data, header + u32(0) + record_header(2) + u32(0) + u32(name.size()) + name + u32(9) +
-                             u32(0) + u32(0));
+    EXPECT_EQ(pipe.data,
+              header + u32(0) + record_header(2) + u32(0) + u32(name.size()) + name + u32(9) + u32(0) + u32(0));
     MemIn m(pipe.data);
     EXPECT_EQ(m.in.options() & Stream::option_lengths, 0u);
     std::unique_ptr<tovak::io::Object> n(m.in.load_object());
@@ -360,9 +357,8 @@ TEST(ObjectStream, StringsAndValues)
         out.write_bool(true);
         out.write_string("");
     }
-    EXPECT_EQ(buf.str(), u32(3) + "abc" + u32(0xFFFFFFFFu) + u32(4) +
-                             bytes({'z', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE}) + u32(0x3FC00000u) +
-                             bytes({1}) + u32(0));
+    EXPECT_EQ(buf.str(), u32(3) + "abc" + u32(0xFFFFFFFFu) + u32(4) + bytes({'z', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE}) +
+                             u32(0x3FC00000u) + bytes({1}) + u32(0));
     MemIn m(buf.str(), Stream::usual_mask, false);
     std::string s = "x", none = "x", empty = "x";
     std::wstring w;
@@ -464,8 +460,8 @@ TEST(ObjectStream, FactoryReferencesOfBothRegistries)
         OStream out(&buf);
         out.save_object(&n, n.class_name(), true);
         out.save_object(&n, n.class_name(), true);
-        EXPECT_EQ(buf.str(), record_header(1) + u32(0) + u32(name.size()) + name + u32(12) + data +
-                                 record_header(1) + u32(1) + u32(12) + data);
+        EXPECT_EQ(buf.str(), record_header(1) + u32(0) + u32(name.size()) + name + u32(12) + data + record_header(1) +
+                                 u32(1) + u32(12) + data);
     }
     {
         std::stringbuf buf;
@@ -473,8 +469,8 @@ TEST(ObjectStream, FactoryReferencesOfBothRegistries)
         OStream out(&buf, &r1);
         out.save_object(&n, n.class_name(), true);
         out.save_object(&n, n.class_name(), true);
-        EXPECT_EQ(buf.str(), record_header(1) + u32(name.size()) + name + u32(12) + data + record_header(1) +
-                                 u32(0) + u32(1) + u32(12) + data);
+        EXPECT_EQ(buf.str(), record_header(1) + u32(name.size()) + name + u32(12) + data + record_header(1) + u32(0) +
+                                 u32(1) + u32(12) + data);
     }
     std::stringbuf buf;
     OStream out(&buf);

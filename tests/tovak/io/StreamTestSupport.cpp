@@ -12,5 +12,4 @@ tovak::Factory<Node, 3> node_factory("class tovak::test::Node");
 tovak::Factory<Sloppy> sloppy_factory("class tovak::test::Sloppy");
 } // namespace
 
-
 } // namespace streamtest

@@ -20,10 +20,7 @@ using tovak::io::Stream;
 
 namespace {
 
-std::string fixture_path(const std::string& name)
-{
-    return std::string(VELMORA_TEST_DATA) + "/streams/" + name;
-}
+std::string fixture_path(const std::string& name) { return std::string(VELMORA_TEST_DATA) + "/streams/" + name; }
 
 // objects.stream: a graph of nodes with shared and cyclic links, plain values, a raw record and a
 // name id.

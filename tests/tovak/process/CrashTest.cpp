@@ -62,7 +62,8 @@ TEST(Crash, DivideByZeroAndAbortAreNamed)
         return 0;
     });
     EXPECT_EQ(rc, 128 + SIGABRT);
-    EXPECT_EQ(testsupport::read_file(dir.file("game-dump-0000.txt")).rfind("Unknown exception: (code 0x40000015)", 0), 0u);
+    EXPECT_EQ(testsupport::read_file(dir.file("game-dump-0000.txt")).rfind("Unknown exception: (code 0x40000015)", 0),
+              0u);
 
     rc = testsupport::run_in_child([&] {
         win32::set_module_file_name_override(dir.path() + "/game");
@@ -71,5 +72,7 @@ TEST(Crash, DivideByZeroAndAbortAreNamed)
         return divide(7, 0);
     });
     EXPECT_EQ(rc, 128 + SIGFPE);
-    EXPECT_EQ(testsupport::read_file(dir.file("game-dump-0001.txt")).rfind("Exception: Integer Divide by Zero (code 0xc0000094)", 0), 0u);
+    EXPECT_EQ(testsupport::read_file(dir.file("game-dump-0001.txt"))
+                  .rfind("Exception: Integer Divide by Zero (code 0xc0000094)", 0),
+              0u);
 }

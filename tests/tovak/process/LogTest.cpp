@@ -43,16 +43,17 @@ TEST(Log, FiltersPrefixesAndIndents)
 {
     testsupport::TempDir dir;
     const std::string ini = "[!] +*\n[*] e +3\n";
-    ASSERT_EQ(in_child(dir.path(), &ini, [] {
-                  if (auto s = logs::io_error().stream(3))
-                      s << "writing failed: one\ntwo" << std::endl;
-                  if (auto s = logs::io_error().stream(4))
-                      s << "level four" << std::endl;
-                  if (auto s = logs::io_warning().stream(0))
-                      s << "warnings are closed" << std::endl;
-                  if (auto s = logs::error().stream())
-                      s << "unnamed" << std::endl;
-              }),
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [] {
+                           if (auto s = logs::io_error().stream(3))
+                               s << "writing failed: one\ntwo" << std::endl;
+                           if (auto s = logs::io_error().stream(4))
+                               s << "level four" << std::endl;
+                           if (auto s = logs::io_warning().stream(0))
+                               s << "warnings are closed" << std::endl;
+                           if (auto s = logs::error().stream())
+                               s << "unnamed" << std::endl;
+                       }),
               0);
     EXPECT_EQ(read_file(dir.file("game.log")),
               "[tovak.io] error: writing failed: one\n" + indent18 + "two\n" + "[] error: unnamed\n");
@@ -61,12 +62,13 @@ TEST(Log, FiltersPrefixesAndIndents)
 TEST(Log, NothingWithoutConfiguration)
 {
     testsupport::TempDir dir;
-    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
-                  if (auto s = logs::error().stream())
-                      s << "nobody reads this" << std::endl;
-                  if (auto s = logs::io_error().stream())
-                      s << "nor this" << std::endl;
-              }),
+    ASSERT_EQ(in_child(dir.path(), nullptr,
+                       [] {
+                           if (auto s = logs::error().stream())
+                               s << "nobody reads this" << std::endl;
+                           if (auto s = logs::io_error().stream())
+                               s << "nor this" << std::endl;
+                       }),
               0);
     EXPECT_FALSE(testsupport::exists(dir.file("game.log")));
 }
@@ -77,40 +79,41 @@ TEST(Log, SectionsAndLevelWords)
     // "!" opens the global filter; channels made at load time then log everything; the unnamed
     // channels use the closed default filter. A later section narrows "tovak.io".
     const std::string ini = "; comment\n[!] +*\n[tovak.io] w -2 // warnings up to level 1\n# note\n";
-    ASSERT_EQ(in_child(dir.path(), &ini, [] {
-                  logs::io_info().stream(100) << "info" << std::endl;
-                  logs::io_warning().stream(1) << "w1" << std::endl;
-                  logs::io_warning().stream(2) << "w2" << std::endl;
-                  logs::exception().stream(7) << "exc" << std::endl;
-                  logs::info().stream() << "unnamed" << std::endl;
-              }),
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [] {
+                           logs::io_info().stream(100) << "info" << std::endl;
+                           logs::io_warning().stream(1) << "w1" << std::endl;
+                           logs::io_warning().stream(2) << "w2" << std::endl;
+                           logs::exception().stream(7) << "exc" << std::endl;
+                           logs::info().stream() << "unnamed" << std::endl;
+                       }),
               0);
-    EXPECT_EQ(read_file(dir.file("game.log")),
-              "[tovak.io] info\n[tovak.io] warning: w1\n[exception] error: exc\n");
+    EXPECT_EQ(read_file(dir.file("game.log")), "[tovak.io] info\n[tovak.io] warning: w1\n[exception] error: exc\n");
 }
 
 TEST(Log, ParseLevelValues)
 {
     testsupport::TempDir dir;
-    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
-                  parse_log_config("[t] =0 e +5 w -* i = -3");
-                  LogFilter* f = find_log_filter("t");
-                  if (!f || f->threshold[0] != 5 || f->threshold[1] != -1 || f->threshold[2] != 0)
-                      std::_Exit(2);
-                  parse_log_config("[t] +0");
-                  if (f->threshold[0] != 0 || f->threshold[1] != 0)
-                      std::_Exit(3);
-                  parse_log_config("[\"quoted \\] name\"] +*");
-                  if (!find_log_filter("quoted ] name"))
-                      std::_Exit(4);
-                  try {
-                      parse_log_config("[t] +=1");
-                      std::_Exit(5);
-                  } catch (const Exception& e) {
-                      if (std::string(e.what()) != "NOT IMPLEMENTED")
-                          std::_Exit(6);
-                  }
-              }),
+    ASSERT_EQ(in_child(dir.path(), nullptr,
+                       [] {
+                           parse_log_config("[t] =0 e +5 w -* i = -3");
+                           LogFilter* f = find_log_filter("t");
+                           if (!f || f->threshold[0] != 5 || f->threshold[1] != -1 || f->threshold[2] != 0)
+                               std::_Exit(2);
+                           parse_log_config("[t] +0");
+                           if (f->threshold[0] != 0 || f->threshold[1] != 0)
+                               std::_Exit(3);
+                           parse_log_config("[\"quoted \\] name\"] +*");
+                           if (!find_log_filter("quoted ] name"))
+                               std::_Exit(4);
+                           try {
+                               parse_log_config("[t] +=1");
+                               std::_Exit(5);
+                           } catch (const Exception& e) {
+                               if (std::string(e.what()) != "NOT IMPLEMENTED")
+                                   std::_Exit(6);
+                           }
+                       }),
               0);
 }
 
@@ -118,26 +121,28 @@ TEST(Log, ParseLevelValues)
 TEST(Log, LevelsAtTheEndsOfInt)
 {
     testsupport::TempDir dir;
-    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
-                  struct Case {
-                      const char* text;
-                      int32_t error, warning, info;
-                  } cases[] = {
-                      {"[t] e -2222222222", 7, 7, 7},           // below every level: no lower limit
-                      {"[t] w = -2222222222", 7, 7, 7},
-                      {"[t] -2147483648", 7, 7, 7},
-                      {"[t] i -2147483647", 7, 7, -1},          // the same as "-*"
-                      {"[t] +2222222222", INT32_MAX, INT32_MAX, INT32_MAX},
-                      {"[t] e -5", 4, 7, 7},
-                  };
-                  for (const Case& c : cases) {
-                      parse_log_config("[t] =0 +7");
-                      parse_log_config(c.text);
-                      LogFilter* f = find_log_filter("t");
-                      if (!f || f->threshold[0] != c.error || f->threshold[1] != c.warning || f->threshold[2] != c.info)
-                          std::_Exit(10 + int(&c - cases));
-                  }
-              }),
+    ASSERT_EQ(in_child(dir.path(), nullptr,
+                       [] {
+                           struct Case {
+                               const char* text;
+                               int32_t error, warning, info;
+                           } cases[] = {
+                               {"[t] e -2222222222", 7, 7, 7}, // below every level: no lower limit
+                               {"[t] w = -2222222222", 7, 7, 7},
+                               {"[t] -2147483648", 7, 7, 7},
+                               {"[t] i -2147483647", 7, 7, -1}, // the same as "-*"
+                               {"[t] +2222222222", INT32_MAX, INT32_MAX, INT32_MAX},
+                               {"[t] e -5", 4, 7, 7},
+                           };
+                           for (const Case& c : cases) {
+                               parse_log_config("[t] =0 +7");
+                               parse_log_config(c.text);
+                               LogFilter* f = find_log_filter("t");
+                               if (!f || f->threshold[0] != c.error || f->threshold[1] != c.warning ||
+                                   f->threshold[2] != c.info)
+                                   std::_Exit(10 + int(&c - cases));
+                           }
+                       }),
               0);
 }
 
@@ -145,22 +150,23 @@ TEST(Log, LevelsAtTheEndsOfInt)
 TEST(Log, TruncatedFilterFiles)
 {
     testsupport::TempDir dir;
-    ASSERT_EQ(in_child(dir.path(), nullptr, [] {
-                  const std::string whole = "[t] e +5 w -3 i =2 ; note\n[u] +*\n";
-                  for (size_t n = 0; n <= whole.size(); ++n) {
-                      parse_log_config("[t] =0 +7 [u] =0");
-                      parse_log_config(whole.substr(0, n));
-                      LogFilter* t = find_log_filter("t");
-                      LogFilter* u = find_log_filter("u");
-                      if (!t || !u)
-                          std::_Exit(2);
-                      const int32_t e = t->threshold[0], w = t->threshold[1], i = t->threshold[2];
-                      if ((e != 7) || (w != 7 && w != 2) || (i != 7 && i != 2 && i != 0))
-                          std::_Exit(3);
-                      if (u->threshold[0] != 0 && u->threshold[0] != INT32_MAX)
-                          std::_Exit(4);
-                  }
-              }),
+    ASSERT_EQ(in_child(dir.path(), nullptr,
+                       [] {
+                           const std::string whole = "[t] e +5 w -3 i =2 ; note\n[u] +*\n";
+                           for (size_t n = 0; n <= whole.size(); ++n) {
+                               parse_log_config("[t] =0 +7 [u] =0");
+                               parse_log_config(whole.substr(0, n));
+                               LogFilter* t = find_log_filter("t");
+                               LogFilter* u = find_log_filter("u");
+                               if (!t || !u)
+                                   std::_Exit(2);
+                               const int32_t e = t->threshold[0], w = t->threshold[1], i = t->threshold[2];
+                               if ((e != 7) || (w != 7 && w != 2) || (i != 7 && i != 2 && i != 0))
+                                   std::_Exit(3);
+                               if (u->threshold[0] != 0 && u->threshold[0] != INT32_MAX)
+                                   std::_Exit(4);
+                           }
+                       }),
               0);
 }
 
@@ -178,16 +184,19 @@ TEST(Log, ThreadsNeverInterleave)
 {
     testsupport::TempDir dir;
     const std::string ini = "[!] +*\n[*] +*\n";
-    ASSERT_EQ(in_child(dir.path(), &ini, [] {
-                  auto work = [](int id) {
-                      for (int i = 0; i < 300; ++i)
-                          if (auto s = logs::info().stream())
-                              s << "thread " << id << " entry " << i << " a" << " b" << " c" << std::endl;
-                  };
-                  std::thread a(work, 1), b(work, 2);
-                  a.join();
-                  b.join();
-              }),
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [] {
+                           auto work = [](int id) {
+                               for (int i = 0; i < 300; ++i)
+                                   if (auto s = logs::info().stream())
+                                       s << "thread " << id << " entry " << i << " a"
+                                         << " b"
+                                         << " c" << std::endl;
+                           };
+                           std::thread a(work, 1), b(work, 2);
+                           a.join();
+                           b.join();
+                       }),
               0);
     std::istringstream in(read_file(dir.file("game.log")));
     std::string line;
@@ -204,14 +213,15 @@ TEST(Log, ReportExceptionWritesClassLocationAndText)
 {
     testsupport::TempDir dir;
     const std::string ini = "[!] +*\n[*] +*\n";
-    ASSERT_EQ(in_child(dir.path(), &ini, [] {
-                  EXPECT_FALSE(report_exception({"a.cpp", 7, "tovak::f"}, io::Failure("boom")));
-                  report_unknown_exception({nullptr, 0, "tovak::g"});
-                  try {
-                      TOVAK_RAISE("tovak::h", FactoryExc("class X"));
-                  } catch (const FactoryExc&) {
-                  }
-              }),
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [] {
+                           EXPECT_FALSE(report_exception({"a.cpp", 7, "tovak::f"}, io::Failure("boom")));
+                           report_unknown_exception({nullptr, 0, "tovak::g"});
+                           try {
+                               TOVAK_RAISE("tovak::h", FactoryExc("class X"));
+                           } catch (const FactoryExc&) {
+                           }
+                       }),
               0);
     const std::string p(19, ' ');
     const std::string log = read_file(dir.file("game.log"));
@@ -228,17 +238,18 @@ TEST(Log, ErrorBoxShowsTheLastNineLines)
 {
     testsupport::TempDir dir;
     const std::string ini = "[!] +*\n[*] +*\n";
-    ASSERT_EQ(in_child(dir.path(), &ini, [&] {
-                  for (int i = 1; i <= 20; ++i)
-                      logs::info().stream() << "line " << i << std::endl;
-                  testsupport::MessageBoxRecorder rec;
-                  int answer = report_error("Something broke", "Title", 1, nullptr, "closing");
-                  if (answer != report_answer_ok || rec.boxes().size() != 1)
-                      std::_Exit(2);
-                  write_file(dir.file("box.txt"), rec.boxes()[0].text);
-                  if ((rec.boxes()[0].flags & 0xF) != 0)
-                      std::_Exit(3);
-              }),
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [&] {
+                           for (int i = 1; i <= 20; ++i)
+                               logs::info().stream() << "line " << i << std::endl;
+                           testsupport::MessageBoxRecorder rec;
+                           int answer = report_error("Something broke", "Title", 1, nullptr, "closing");
+                           if (answer != report_answer_ok || rec.boxes().size() != 1)
+                               std::_Exit(2);
+                           write_file(dir.file("box.txt"), rec.boxes()[0].text);
+                           if ((rec.boxes()[0].flags & 0xF) != 0)
+                               std::_Exit(3);
+                       }),
               0);
     std::string expected = "Something broke\n\nRecent log entries (\"game.log\"):\n";
     for (int i = 12; i <= 20; ++i)
@@ -251,21 +262,22 @@ TEST(Log, NestedAssertionContinues)
 {
     testsupport::TempDir dir;
     const std::string ini = "[!] +*\n[*] +*\n";
-    ASSERT_EQ(in_child(dir.path(), &ini, [] {
-                  int inner = -1;
-                  win32::set_message_box_hook([&](const win32::MessageBoxRequest& r) {
-                      if (r.caption != "Assertion failed!")
-                          std::_Exit(2);
-                      inner = show_assertion_message({"b.cpp", 2, "tovak::inner"}, "again");
-                      return win32::IDIGNORE;
-                  });
-                  int outer = show_assertion_message({"a.cpp", 1, "tovak::outer"}, "first");
-                  if (outer != 1 || inner != 1)
-                      std::_Exit(3);
-                  win32::set_message_box_hook([](const win32::MessageBoxRequest&) { return win32::IDRETRY; });
-                  if (show_assertion_message({}, "x") != 0)
-                      std::_Exit(4);
-              }),
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [] {
+                           int inner = -1;
+                           win32::set_message_box_hook([&](const win32::MessageBoxRequest& r) {
+                               if (r.caption != "Assertion failed!")
+                                   std::_Exit(2);
+                               inner = show_assertion_message({"b.cpp", 2, "tovak::inner"}, "again");
+                               return win32::IDIGNORE;
+                           });
+                           int outer = show_assertion_message({"a.cpp", 1, "tovak::outer"}, "first");
+                           if (outer != 1 || inner != 1)
+                               std::_Exit(3);
+                           win32::set_message_box_hook([](const win32::MessageBoxRequest&) { return win32::IDRETRY; });
+                           if (show_assertion_message({}, "x") != 0)
+                               std::_Exit(4);
+                       }),
               0);
     EXPECT_NE(read_file(dir.file("game.log")).find("[assertion] error: Nested failed assertion: \n"),
               std::string::npos);

@@ -6,8 +6,7 @@
 
 namespace tovak::popcap::xml {
 
-bool keep_damaged_file(const std::string& file, const std::string& bytes, size_t offset,
-                       const std::string& description)
+bool keep_damaged_file(const std::string& file, const std::string& bytes, size_t offset, const std::string& description)
 {
     if (auto s = logs::error().stream())
         s << "Error loading " << file << " error offset: " << offset << " error description: " << description

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace tovak::popcap::xml {
@@ -89,9 +89,9 @@ std::string trimmed(const char* text)
 // and character references.
 wchar_t entity_value(const std::wstring& name)
 {
-    static const std::pair<const wchar_t*, wchar_t> named[] = {
-        {L"lt", L'<'}, {L"gt", L'>'}, {L"amp", L'&'}, {L"quot", L'"'},
-        {L"apos", L'\''}, {L"cr", L'\n'}, {L"nbsp", L' '}};
+    static const std::pair<const wchar_t*, wchar_t> named[] = {{L"lt", L'<'},   {L"gt", L'>'},    {L"amp", L'&'},
+                                                               {L"quot", L'"'}, {L"apos", L'\''}, {L"cr", L'\n'},
+                                                               {L"nbsp", L' '}};
     for (const auto& [n, c] : named)
         if (name == n)
             return c;
@@ -221,7 +221,8 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
         std::vector<const Attribute*> attrs;
         for (const auto& [name, a] : n.attributes())
             attrs.push_back(&a);
-        std::stable_sort(attrs.begin(), attrs.end(), [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
+        std::stable_sort(attrs.begin(), attrs.end(),
+                         [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
         for (const Attribute* a : attrs)
             out += indent(depth + 1) + a->name + "=\"" + escaped(a->value, code_page, false) + "\"\r\n";
         out += indent(depth);

@@ -38,9 +38,6 @@ bool code_page_holds(wchar_t c, uint32_t code_page)
     return std::binary_search(table.begin(), table.end(), c);
 }
 
-std::wstring character_reference(wchar_t c)
-{
-    return L"&#" + std::to_wstring(static_cast<uint32_t>(c)) + L";";
-}
+std::wstring character_reference(wchar_t c) { return L"&#" + std::to_wstring(static_cast<uint32_t>(c)) + L";"; }
 
 } // namespace tovak::popcap::xml

@@ -15,9 +15,9 @@ struct Attribute {
     int32_t order = 0; // hand-made attributes use 2147483647: written after all others
 
     const wchar_t* c_str() const { return value.c_str(); }
-    int int_value() const;    // leading decimal digits with an optional sign; 0 when none
+    int int_value() const; // leading decimal digits with an optional sign; 0 when none
     float float_value() const;
-    bool bool_value() const;  // exactly "true"
+    bool bool_value() const; // exactly "true"
     void set_value(const std::wstring& v) { value = v; }
 };
 

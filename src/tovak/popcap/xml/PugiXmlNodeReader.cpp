@@ -84,9 +84,9 @@ bool PugiXmlNodeReader::load(const std::string& file_name)
              << " error description: " << result.description();
         if (auto s = logs::error().stream())
             s << text.str() << std::endl;
-        throw_runtime_error(SourceLocation{"src/tovak/popcap/PugiXmlNodeReader", 189,
-                                           "tovak::popcap::xml::PugiXmlNodeReader::load"},
-                            text.str());
+        throw_runtime_error(
+            SourceLocation{"src/tovak/popcap/PugiXmlNodeReader", 189, "tovak::popcap::xml::PugiXmlNodeReader::load"},
+            text.str());
     }
     return true;
 }
@@ -151,10 +151,7 @@ void remove_attribute_at(const PugiXmlNodeReader& reader, const std::string& pat
         element.remove_attribute(name.c_str());
 }
 
-pugi::xml_node append_element(pugi::xml_node node, const std::string& name)
-{
-    return node.append_child(name.c_str());
-}
+pugi::xml_node append_element(pugi::xml_node node, const std::string& name) { return node.append_child(name.c_str()); }
 
 pugi::xml_node create_element_path(PugiXmlNodeReader& reader, const std::string& path)
 {

@@ -34,7 +34,8 @@ private:
 
 // The first element of the path below the document node; empty when absent.
 pugi::xml_node element_at(const PugiXmlNodeReader& reader, const std::string& path);
-bool attribute_at(const PugiXmlNodeReader& reader, const std::string& path, const std::string& name, std::string& value);
+bool attribute_at(const PugiXmlNodeReader& reader, const std::string& path, const std::string& name,
+                  std::string& value);
 void remove_attribute_at(const PugiXmlNodeReader& reader, const std::string& path, const std::string& name);
 pugi::xml_node append_element(pugi::xml_node node, const std::string& name);
 // Goes to the first child element of each name but the last, appending missing ones, and always

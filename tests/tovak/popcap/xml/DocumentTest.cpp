@@ -52,7 +52,8 @@ TEST(XmlDocument, WritesTheFixedLayout)
 TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
 {
     testsupport::TempDir dir;
-    write_file(dir.file("u.xml"), "\xEF\xBB\xBF<?xml version=\"1.0\"?><r v=\"\xD0\x94\" amp=\"a&amp;b\" cr=\"1&cr;2\"/>");
+    write_file(dir.file("u.xml"),
+               "\xEF\xBB\xBF<?xml version=\"1.0\"?><r v=\"\xD0\x94\" amp=\"a&amp;b\" cr=\"1&cr;2\"/>");
     Document u;
     ASSERT_TRUE(u.load(dir.file("u.xml")));
     EXPECT_EQ(u.utf8(), 1);
@@ -87,10 +88,30 @@ TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
 
 TEST(XmlDocument, AwkwardValuesReadBackAsWritten)
 {
-    const std::wstring values[] = {
-        L"&", L"&amp;lt;", L"&lt;", L"a & b", L"<", L">", L"\"", L"'", L"&cr;", L"a\nb", L"a\r\nb", L"\r", L"\n",
-        L"a\tb", L"\t", L"  lead", L"trail  ", L" ", L"\u0414\u0430", L"\u20AC", L"\u65E5\u672C", L"\U0001F600",
-        L"\u00E9t\u00E9", L"\x01"};
+    const std::wstring values[] = {L"&",
+                                   L"&amp;lt;",
+                                   L"&lt;",
+                                   L"a & b",
+                                   L"<",
+                                   L">",
+                                   L"\"",
+                                   L"'",
+                                   L"&cr;",
+                                   L"a\nb",
+                                   L"a\r\nb",
+                                   L"\r",
+                                   L"\n",
+                                   L"a\tb",
+                                   L"\t",
+                                   L"  lead",
+                                   L"trail  ",
+                                   L" ",
+                                   L"\u0414\u0430",
+                                   L"\u20AC",
+                                   L"\u65E5\u672C",
+                                   L"\U0001F600",
+                                   L"\u00E9t\u00E9",
+                                   L"\x01"};
     testsupport::TempDir dir;
     for (int utf8 : {0, 1}) {
         Document doc;
@@ -233,7 +254,6 @@ TEST(XmlDocument, PathsAndAttributeOrder)
 
     EXPECT_FALSE(doc.load(dir.file("missing.xml")));
     EXPECT_TRUE(doc.roots().empty());
-
 }
 
 TEST(XmlDocument, PublisherSettingOperations)

@@ -50,8 +50,8 @@ TEST(PugiXmlNodeReader, ParseErrorsNameFileOffsetAndDescription)
 {
     testsupport::TempDir dir;
     testsupport::write_file(dir.file("empty.xml"), "  <!-- nothing -->  ");
-    EXPECT_EQ(load_error(dir.file("empty.xml")),
-              "Error loading " + dir.file("empty.xml") + " error offset: 20 error description: No document element found");
+    EXPECT_EQ(load_error(dir.file("empty.xml")), "Error loading " + dir.file("empty.xml") +
+                                                     " error offset: 20 error description: No document element found");
 
     testsupport::write_file(dir.file("a.xml"), "<root><a x=\"1\"><b</root>");
     const std::string e = load_error(dir.file("a.xml"));

@@ -817,36 +817,55 @@ HRESULT Device_Impl_::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
     return D3D_OK;
 }
 
+namespace {
+
+// The slot of one per-stage state (texture stage or sampler), null outside the table.
+template <size_t N>
+DWORD* stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type)
+{
+    return stage < DWORD(max_stages) && type < N ? &table[stage][type] : nullptr;
+}
+
+template <size_t N>
+HRESULT set_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type, DWORD value)
+{
+    DWORD* slot = stage_state(table, stage, type);
+    if (!slot)
+        return D3DERR_INVALIDCALL;
+    *slot = value;
+    return D3D_OK;
+}
+
+template <size_t N>
+HRESULT get_stage_state(DWORD (&table)[max_stages][N], DWORD stage, uint32_t type, DWORD* value)
+{
+    const DWORD* slot = stage_state(table, stage, type);
+    if (!value || !slot)
+        return D3DERR_INVALIDCALL;
+    *value = *slot;
+    return D3D_OK;
+}
+
+} // namespace
+
 HRESULT Device_Impl_::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    if (stage >= DWORD(max_stages) || uint32_t(type) >= uint32_t(tss_count))
-        return D3DERR_INVALIDCALL;
-    tss_[stage][type] = value;
-    return D3D_OK;
+    return set_stage_state(tss_, stage, uint32_t(type), value);
 }
 
 HRESULT Device_Impl_::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
 {
-    if (!value || stage >= DWORD(max_stages) || uint32_t(type) >= uint32_t(tss_count))
-        return D3DERR_INVALIDCALL;
-    *value = tss_[stage][type];
-    return D3D_OK;
+    return get_stage_state(tss_, stage, uint32_t(type), value);
 }
 
 HRESULT Device_Impl_::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    if (sampler >= DWORD(max_stages) || uint32_t(type) >= uint32_t(samp_count))
-        return D3DERR_INVALIDCALL;
-    samp_[sampler][type] = value;
-    return D3D_OK;
+    return set_stage_state(samp_, sampler, uint32_t(type), value);
 }
 
 HRESULT Device_Impl_::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
-    if (!value || sampler >= DWORD(max_stages) || uint32_t(type) >= uint32_t(samp_count))
-        return D3DERR_INVALIDCALL;
-    *value = samp_[sampler][type];
-    return D3D_OK;
+    return get_stage_state(samp_, sampler, uint32_t(type), value);
 }
 
 HRESULT Device_Impl_::SetScissorRect(const RECT* rect)

@@ -149,8 +149,10 @@ void clip_poly(Vtx* poly, int32_t& n, Vtx* scratch, Dist dist, int32_t stages)
 
 // ---- Attribute planes -------------------------------------------------------------------------
 
+// (No member initializers: a primitive's planes are set up for the stages and colours it uses,
+// without clearing the rest.)
 struct Plane {
-    double x0 = 0, y0 = 0, f0 = 0, dx = 0, dy = 0;
+    double x0, y0, f0, dx, dy;
     double at(double x, double y) const { return f0 + dx * (x - x0) + dy * (y - y0); }
     void scale(double k)
     {
@@ -171,6 +173,8 @@ struct PlaneBuilder {
         p.x0 = x0;
         p.y0 = y0;
         p.f0 = f0;
+        p.dx = 0;
+        p.dy = 0;
         if (det != 0) {
             p.dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
             p.dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
@@ -209,11 +213,23 @@ struct StageCfg {
 };
 
 // Per primitive: the chosen level and filter of a stage and its coordinate planes in texels.
+// (Set up by reset, for the stages in use.)
 struct StagePlanes {
-    const TexLevelView* level = nullptr;
-    bool linear = false;
-    Plane u, v;             // texel units (times q under perspective)
-    int64_t du = 0, dv = 0; // 16.16 steps along x (affine planes)
+    const TexLevelView* level;
+    bool linear;
+    Plane u, v;     // texel units (times q under perspective)
+    int64_t du, dv; // 16.16 steps along x (affine planes)
+
+    void reset()
+    {
+        level = nullptr;
+        linear = false;
+        du = dv = 0;
+        ux_ = INT32_MIN;
+        vy_ = INT32_MIN;
+        uy_ = vx_ = 0;
+        u0_ = v0_ = 0;
+    }
 
     // 16.16 u and v at a pixel, kept for the next span when the value is the same: u with no
     // slope along y is one value down a column, v with no slope along x one value along a row.
@@ -238,8 +254,8 @@ struct StagePlanes {
 
 private:
     // Spans start at x, y >= 0: the minimum marks "nothing kept".
-    mutable int32_t ux_ = INT32_MIN, uy_ = 0, vx_ = 0, vy_ = INT32_MIN;
-    mutable int64_t u0_ = 0, v0_ = 0;
+    mutable int32_t ux_, uy_, vx_, vy_;
+    mutable int64_t u0_, v0_;
 };
 
 struct Planes {
@@ -1041,6 +1057,7 @@ void Raster::build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, d
         }
     }
     for (int32_t s = 0; s < stages_; ++s) {
+        p.st[s].reset();
         p.st[s].u = pb.make(a.t[s][0] * qa, b.t[s][0] * qb, c.t[s][0] * qc);
         p.st[s].v = pb.make(a.t[s][1] * qa, b.t[s][1] * qb, c.t[s][1] * qc);
     }
@@ -1790,10 +1807,11 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
 
 namespace {
 
-// Linear stretches row by row: each destination row is the mix of two source rows' horizontal
-// mixes, and each source row is mixed once for the destination rows that sample it. The bytes
-// of the general sampler: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy) at the same coordinates.
-// Alpha forced by an X8 target is forced on the texels first; a mix of opaque texels stays opaque.
+// Linear stretches row by row (the kernels' stretch_linear): each destination row is the mix of
+// two source rows' horizontal mixes, and each source row is mixed once for the destination rows
+// that sample it. The bytes of the general sampler: lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy)
+// at the same coordinates. Alpha forced by an X8 target is forced on the texels first; a mix of
+// opaque texels stays opaque. Targets of other formats get the rows encoded from a whole buffer.
 void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr, int32_t du, int32_t dv)
 {
     const RasterKernels& k = raster_kernels();
@@ -1801,36 +1819,18 @@ void stretch_rows(const TexLevelView& sub, const TargetView& dst, const RECT& dr
     uint32_t store_or = 0;
     const bool direct = is_direct_argb(dst.format, &store_or);
     const uint32_t m = sub.or_mask | store_or;
-    std::unique_ptr<uint32_t[]> mem(new uint32_t[size_t(dw) * 3]);
-    uint32_t* mix[2] = {mem.get(), mem.get() + dw};
-    uint32_t* line = mem.get() + 2 * size_t(dw);
-    int32_t mixed_row[2] = {-1, -1};
-    // The mix of source row y, keeping the buffer that holds row `keep`.
-    auto mixed = [&](int32_t y, int32_t keep) -> const uint32_t* {
-        for (int i = 0; i < 2; ++i)
-            if (mixed_row[i] == y)
-                return mix[i];
-        const int i = mixed_row[0] == keep ? 1 : 0;
-        k.bilinear_row_mix(mix[i], sub.texels + size_t(y) * size_t(sub.pitch), sub.width, m, du / 2, du, dw);
-        mixed_row[i] = y;
-        return mix[i];
-    };
+    std::unique_ptr<uint32_t[]> scratch(new uint32_t[size_t(stretch_scratch(dw))]);
     const int32_t bytes = format_bytes(dst.format);
-    for (int32_t y = 0; y < dh; ++y) {
-        const int32_t t = dv / 2 + dv * y - 32768;
-        const int32_t y0 = std::clamp(t >> 16, 0, sub.height - 1);
-        const int32_t y1 = std::clamp((t >> 16) + 1, 0, sub.height - 1);
-        const uint32_t fy = uint32_t(t >> 8) & 255;
-        uint8_t* row = dst.bits + size_t(dr.top + y) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
-        uint32_t* out = direct ? reinterpret_cast<uint32_t*>(row) : line;
-        const uint32_t* a = mixed(y0, -1);
-        if (fy == 0 || y1 == y0)
-            std::memcpy(out, a, size_t(dw) * 4);
-        else
-            k.lerp_spans(out, a, mixed(y1, y0), fy, dw);
-        if (!direct)
-            encode_row(dst.format, line, row, dw);
+    uint8_t* first = dst.bits + size_t(dr.top) * size_t(dst.pitch) + size_t(dr.left) * size_t(bytes);
+    if (direct) {
+        k.stretch_linear(reinterpret_cast<uint32_t*>(first), dst.pitch / 4, dw, dh, sub.texels, sub.pitch, sub.width,
+                         sub.height, m, du, dv, scratch.get());
+        return;
     }
+    std::unique_ptr<uint32_t[]> lines(new uint32_t[size_t(dw) * size_t(dh)]);
+    k.stretch_linear(lines.get(), dw, dw, dh, sub.texels, sub.pitch, sub.width, sub.height, m, du, dv, scratch.get());
+    for (int32_t y = 0; y < dh; ++y)
+        encode_row(dst.format, lines.get() + size_t(y) * size_t(dw), first + size_t(y) * size_t(dst.pitch), dw);
 }
 
 } // namespace

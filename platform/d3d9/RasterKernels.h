@@ -49,11 +49,21 @@ struct RasterKernels {
                              int32_t n);
     // lerp(a[i], b[i], f) on each channel, f in [0, 255]: the column mix of bilinear.
     void (*lerp_spans)(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
+    // A linear stretch of w x h texels (pitch in texels, w, h < 16384) onto dw x dh pixels (out_pitch
+    // in pixels): destination row y is lerp_spans of the bilinear_row_mix (u0 = du / 2) of the two
+    // clamped source rows at v = dv / 2 + y dv, or the first one's mix where fy is 0. scratch holds
+    // stretch_scratch(dw) values.
+    void (*stretch_linear)(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
+                           int32_t w, int32_t h, uint32_t or_mask, int32_t du, int32_t dv, uint32_t* scratch);
 };
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();
 const RasterKernels* avx2_raster_kernels(); // null without AVX2
+
+// Scratch values stretch_linear needs for dw destination columns: two row mixes and the plans
+// of their blocks.
+inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 32 + 8; }
 
 inline uint32_t div255r(uint32_t x)
 {

@@ -35,6 +35,28 @@ inline __m256i load_n(const uint32_t* p, __m256i m)
 }
 inline void store_n(uint32_t* p, __m256i m, __m256i v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
 
+// out = f(a, b) over a span in whole blocks of eight and a masked remainder.
+template <class F>
+inline void span_blocks(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n, F f)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        store8(out + i, f(load8(a + i), load8(b + i)));
+    if (i < n) {
+        const __m256i t = tail_mask(n - i);
+        store_n(out + i, t, f(load_n(a + i, t), load_n(b + i, t)));
+    }
+}
+
+// op on the two halves of eight pixels as 16-bit channels, packed back to bytes.
+template <class Op>
+inline __m256i per_half(__m256i x, __m256i y, Op op)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(op(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)),
+                               op(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
+}
+
 template <Mode M>
 inline __m256i blend_half(__m256i s, __m256i d)
 {
@@ -58,10 +80,7 @@ inline __m256i blend_half(__m256i s, __m256i d)
 template <Mode M>
 inline __m256i blend8(__m256i s, __m256i d, __m256i mask)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = blend_half<M>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-    const __m256i hi = blend_half<M>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
+    return _mm256_or_si256(per_half(s, d, &blend_half<M>), mask);
 }
 
 // Spans of eight or more end with one block that overlaps the one before it; that block is worked
@@ -103,14 +122,11 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
 void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
                                  uint32_t c)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
+    const __m256i k = _mm256_set1_epi32(int32_t(c));
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     auto tint = [&](__m256i s) {
-        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
-        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
-        return _mm256_packus_epi16(lo, hi);
+        return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
     };
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         // Transparent texels stay transparent after the product: the target is left as it is.
@@ -122,37 +138,17 @@ void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint3
 
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
-    auto mod = [&](__m256i s) {
-        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
-        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
-        return _mm256_packus_epi16(lo, hi);
-    };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, mod(load8(src + i)));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, mod(load_n(src + i, t)));
-    }
+    const __m256i k = _mm256_set1_epi32(int32_t(c));
+    span_blocks(out, src, src, n, [&](__m256i s, __m256i) {
+        return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
+    });
 }
 
 void modulate_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t n)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    auto mod = [&](__m256i x, __m256i y) {
-        const __m256i lo = div255r_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)));
-        const __m256i hi = div255r_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
-        return _mm256_packus_epi16(lo, hi);
-    };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, mod(load8(a + i), load8(b + i)));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, mod(load_n(a + i, t), load_n(b + i, t)));
-    }
+    span_blocks(out, a, b, n, [](__m256i x, __m256i y) {
+        return per_half(x, y, [](__m256i p, __m256i q) { return div255r_16(_mm256_mullo_epi16(p, q)); });
+    });
 }
 
 // (a (256 - f) + b f + 128) >> 8 = a + (((b - a) << 7) f + (1 << 14)) >> 15, the rounding multiply
@@ -363,16 +359,75 @@ void bilinear_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, 
     }
 }
 
-// lerp(c0, c1, f) on eight pixels, one weight (up to 256) per 32-bit lane.
-inline __m256i lerp8(__m256i c0, __m256i c1, __m256i f32)
+// lerp(c0, c1, f) on eight pixels, the weights (up to 256) as words: fl for pixels {0, 1, 4, 5}
+// and fh for {2, 3, 6, 7}, the order of the unpacked halves.
+inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i fw = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-    const __m256i lo =
-        lerp_16(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), _mm256_unpacklo_epi32(fw, fw));
-    const __m256i hi =
-        lerp_16(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), _mm256_unpackhi_epi32(fw, fw));
+    const __m256i lo = lerp_16(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), fl);
+    const __m256i hi = lerp_16(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), fh);
     return _mm256_packus_epi16(lo, hi);
+}
+
+// How one block of eight row-mix samples reads its row: from a window of nine texels at xf
+// (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words. It
+// depends on the coordinates alone, so a stretch works it out once for all of its rows.
+struct MixPlan {
+    __m256i idx, fl, fh;
+    int32_t xf;
+    bool window;
+};
+static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
+
+// The plan of the block at sample i of u = u0 + i du (n samples, w >= 2); lanes past the end
+// repeat the last coordinate, so that every read stays inside the row.
+inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes), _mm256_set1_epi32(n - 1));
+    const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u0), _mm256_mullo_epi32(k, _mm256_set1_epi32(du)));
+    const __m256i t = _mm256_sub_epi32(uu, _mm256_set1_epi32(32768));
+    const __m256i x0 = _mm256_srai_epi32(t, 16);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
+    MixPlan p;
+    p.xf = (u0 + i * du - 32768) >> 16;
+    p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
+    p.window = p.xf >= 0 && p.xf + 9 <= w &&
+               _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7)),
+                                                    _mm256_cmpgt_epi32(zero, p.idx))) == 0;
+    if (!p.window) {
+        // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.
+        const __m256i last = _mm256_set1_epi32(w - 2);
+        fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, x0), fx);
+        fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x0, last));
+        p.idx = _mm256_min_epi32(_mm256_max_epi32(x0, zero), last);
+    }
+    const __m256i fw = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    p.fl = _mm256_unpacklo_epi32(fw, fw);
+    p.fh = _mm256_unpackhi_epi32(fw, fw);
+    return p;
+}
+
+// Eight samples lerp(row[x0] | m, row[x1] | m, fx) of a planned block.
+inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
+{
+    __m256i c0, c1;
+    if (p.window) {
+        // All texels within a window of nine: two loads and permutes.
+        c0 = _mm256_permutevar8x32_epi32(load8(row + p.xf), p.idx);
+        c1 = _mm256_permutevar8x32_epi32(load8(row + p.xf + 1), p.idx);
+    } else {
+        alignas(32) int32_t q[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q), p.idx);
+        const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, q[0], q[1])),
+                                                  load_pairs(row, q[4], q[5]), 1);
+        const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, q[2], q[3])),
+                                                  load_pairs(row, q[6], q[7]), 1);
+        c0 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
+        c1 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+    }
+    return lerp8_words(_mm256_or_si256(c0, mask), _mm256_or_si256(c1, mask), p.fl, p.fh);
 }
 
 void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du, int32_t n)
@@ -382,47 +437,8 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
         return;
     }
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vdu = _mm256_set1_epi32(du);
-    const __m256i steps = _mm256_mullo_epi32(lanes, vdu);
-    const __m256i last = _mm256_set1_epi32(w - 2);
-    const __m256i zero = _mm256_setzero_si256();
     for (int32_t i = 0; i < n; i += 8) {
-        const int32_t first = u0 + i * du;
-        // Lanes past the end repeat the last coordinate, so every read stays inside the row.
-        const __m256i uu =
-            i + 8 <= n
-                ? _mm256_add_epi32(_mm256_set1_epi32(first), steps)
-                : _mm256_add_epi32(_mm256_set1_epi32(u0),
-                                   _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes),
-                                                                       _mm256_set1_epi32(n - 1)),
-                                                      vdu));
-        const __m256i t = _mm256_sub_epi32(uu, _mm256_set1_epi32(32768));
-        const __m256i x0 = _mm256_srai_epi32(t, 16);
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
-        const int32_t xf = (first - 32768) >> 16;
-        const __m256i idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(xf));
-        __m256i c0, c1;
-        if (xf >= 0 && xf + 9 <= w &&
-            _mm256_movemask_epi8(
-                _mm256_or_si256(_mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)), _mm256_cmpgt_epi32(zero, idx))) == 0) {
-            // All texels within a window of nine: two loads and permutes.
-            c0 = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
-            c1 = _mm256_permutevar8x32_epi32(load8(row + xf + 1), idx);
-        } else {
-            // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.
-            fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, x0), fx);
-            fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x0, last));
-            alignas(32) int32_t p[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(p), _mm256_min_epi32(_mm256_max_epi32(x0, zero), last));
-            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, p[0], p[1])),
-                                                      load_pairs(row, p[4], p[5]), 1);
-            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, p[2], p[3])),
-                                                      load_pairs(row, p[6], p[7]), 1);
-            c0 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
-            c1 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
-        }
-        const __m256i r = lerp8(_mm256_or_si256(c0, mask), _mm256_or_si256(c1, mask), fx);
+        const __m256i r = mix_block(row, plan_mix(w, u0, du, i, n), mask);
         if (i + 8 <= n)
             store8(out + i, r);
         else
@@ -432,20 +448,36 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
 
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i fw = _mm256_set1_epi16(int16_t(f));
-    auto mix = [&](__m256i x, __m256i y) {
-        const __m256i lo = lerp_16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), fw);
-        const __m256i hi = lerp_16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), fw);
-        return _mm256_packus_epi16(lo, hi);
-    };
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        store8(out + i, mix(load8(a + i), load8(b + i)));
-    if (i < n) {
-        const __m256i t = tail_mask(n - i);
-        store_n(out + i, t, mix(load_n(a + i, t), load_n(b + i, t)));
+    span_blocks(out, a, b, n, [&](__m256i x, __m256i y) {
+        return per_half(x, y, [&](__m256i p, __m256i q) { return lerp_16(p, q, fw); });
+    });
+}
+
+// The stretch with the blocks' plans worked out once: every source row is mixed with the same plans.
+void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
+                              int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,
+                              uint32_t* scratch)
+{
+    if (w < 2) {
+        stretch_linear_plain(out, out_pitch, dw, dh, src, pitch, w, h, m, du, dv, scratch);
+        return;
     }
+    // Mix buffers rounded up to whole blocks, then the plans on a 32-byte boundary.
+    uint32_t* const buffers[2] = {scratch, scratch + dw + 8};
+    const uintptr_t at = reinterpret_cast<uintptr_t>(scratch + 2 * (dw + 8));
+    auto* plans = reinterpret_cast<MixPlan*>((at + 31) & ~uintptr_t(31));
+    const int32_t blocks = (dw + 7) / 8;
+    for (int32_t b = 0; b < blocks; ++b)
+        plans[b] = plan_mix(w, du / 2, du, 8 * b, dw);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    stretch_linear_rows(
+        out, out_pitch, dw, dh, src, pitch, h, dv, buffers,
+        [&](uint32_t* buf, const uint32_t* row) {
+            for (int32_t b = 0; b < blocks; ++b)
+                store8(buf + 8 * b, mix_block(row, plans[b], mask));
+        },
+        &lerp_spans_rows);
 }
 
 } // namespace
@@ -470,6 +502,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::bilinear_step_rows,
     &avx2::bilinear_row_mix_rows,
     &avx2::lerp_spans_rows,
+    &avx2::stretch_linear_rows_avx2,
 };
 
 } // namespace d3d9::detail
@@ -484,7 +517,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::blend_premul_row,     &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
     &avx2::blend_generic_row,    &avx2::modulate_const_row,  &avx2::modulate_row,
     &avx2::copy_or_row,          &avx2::bilinear_row,        &avx2::bilinear_step_row,
-    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,
+    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,      &avx2::stretch_linear_plain,
 };
 } // namespace d3d9::detail
 

@@ -28,6 +28,7 @@ const RasterKernels plain_table{
     &plain::bilinear_step_row,
     &plain::bilinear_row_mix_row,
     &plain::lerp_spans_row,
+    &plain::stretch_linear_plain,
 };
 
 // Backends in preference order; the plain one is always last and always present.

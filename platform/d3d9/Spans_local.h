@@ -2,6 +2,7 @@
 // Private to platform/d3d9/: the scalar span kernels. Included by the plain and the AVX2 kernel
 // files inside their own namespace (D3D9_KERNEL_NS), so that the two builds never merge.
 #include <cstdint>
+#include <cstring>
 
 #include "d3d9/RasterKernels.h"
 
@@ -237,6 +238,49 @@ inline void lerp_spans_row(uint32_t* out, const uint32_t* a, const uint32_t* b, 
 {
     for (int32_t i = 0; i < n; ++i)
         out[i] = lerp_px(a[i], b[i], f);
+}
+
+// The rows of a linear stretch (see RasterKernels::stretch_linear), given how a backend mixes one
+// source row into a buffer, mix(buffer, row), and lerps two of them, lerp(out, a, b, f, n): each
+// destination row is the lerp of two source rows' mixes, and each source row is mixed once for
+// the destination rows that sample it.
+template <class Mix, class Lerp>
+void stretch_linear_rows(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
+                         int32_t h, int32_t dv, uint32_t* const buffers[2], Mix mix, Lerp lerp)
+{
+    int32_t mixed_row[2] = {-1, -1};
+    // The mix of source row y, keeping the buffer that holds row `keep`.
+    auto mixed = [&](int32_t y, int32_t keep) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+            if (mixed_row[i] == y)
+                return buffers[i];
+        const int i = mixed_row[0] == keep ? 1 : 0;
+        mix(buffers[i], src + size_t(y) * size_t(pitch));
+        mixed_row[i] = y;
+        return buffers[i];
+    };
+    for (int32_t y = 0; y < dh; ++y) {
+        const int32_t t = dv / 2 + dv * y - 32768;
+        auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
+        const int32_t y0 = clamped(t >> 16), y1 = clamped((t >> 16) + 1);
+        const uint32_t fy = uint32_t(t >> 8) & 255;
+        uint32_t* row = out + size_t(y) * size_t(out_pitch);
+        const uint32_t* a = mixed(y0, -1);
+        if (fy == 0 || y1 == y0)
+            std::memcpy(row, a, size_t(dw) * 4);
+        else
+            lerp(row, a, mixed(y1, y0), fy, dw);
+    }
+}
+
+inline void stretch_linear_plain(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
+                                 int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,
+                                 uint32_t* scratch)
+{
+    uint32_t* const buffers[2] = {scratch, scratch + dw};
+    stretch_linear_rows(
+        out, out_pitch, dw, dh, src, pitch, h, dv, buffers,
+        [&](uint32_t* b, const uint32_t* row) { bilinear_row_mix_row(b, row, w, m, du / 2, du, dw); }, &lerp_spans_row);
 }
 
 } // namespace d3d9::detail::D3D9_KERNEL_NS

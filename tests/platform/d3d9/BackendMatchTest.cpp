@@ -245,6 +245,27 @@ const KernelCase kernel_cases[] = {
          }
          return all;
      }},
+    {"whole linear stretches, magnified, minified and of one column",
+     [](const RasterKernels& k) {
+         Rng rng(37);
+         Px all;
+         const struct {
+             int32_t w, h, dw, dh;
+         } sizes[] = {{1, 5, 9, 11}, {2, 3, 17, 4}, {40, 24, 61, 37}, {128, 77, 50, 30}, {300, 8, 1000, 19}};
+         for (const auto& z : sizes) {
+             const int32_t pitch = z.w + 3, out_pitch = z.dw + 5;
+             const Px src = pixels(rng, pitch * z.h);
+             const int32_t du = int32_t((int64_t(z.w) << 16) / z.dw), dv = int32_t((int64_t(z.h) << 16) / z.dh);
+             for (uint32_t m : {0u, 0xFF000000u}) {
+                 Px out(size_t(out_pitch) * z.dh, 0x5A5A5A5Au);
+                 std::vector<uint32_t> scratch(size_t(d3d9::detail::stretch_scratch(z.dw)));
+                 k.stretch_linear(out.data(), out_pitch, z.dw, z.dh, src.data(), pitch, z.w, z.h, m, du, dv,
+                                  scratch.data());
+                 append(all, out);
+             }
+         }
+         return all;
+     }},
 };
 
 TEST(BackendMatchTest, KernelsWriteTheSameBytes)
@@ -291,60 +312,10 @@ public:
         return s;
     }
 
-    // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles over
-    // textures of three formats, in one blend mode.
+    // A seeded scene in one blend mode.
     Px scene(DWORD blend, DWORD src, DWORD dst, DWORD sep, DWORD src_a, DWORD dst_a, DWORD alpha_test)
     {
-        Rng rng(3);
-        IDirect3DTexture9* tex[3] = {};
-        Px px(32 * 32);
-        for (uint32_t& p : px)
-            p = rng.next();
-        tex[0] = texture(32, 32, px);
-        Px px16(16 * 8);
-        for (uint32_t& p : px16)
-            p = rng.next() & 0xFFFF;
-        tex[1] = texture(16, 8, px16, D3DFMT_A4R4G4B4);
-        tex[2] = texture(16, 8, px16, D3DFMT_R5G6B5);
-        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
-        dev->SetRenderState(D3DRS_SRCBLEND, src);
-        dev->SetRenderState(D3DRS_DESTBLEND, dst);
-        dev->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, sep);
-        dev->SetRenderState(D3DRS_SRCBLENDALPHA, src_a);
-        dev->SetRenderState(D3DRS_DESTBLENDALPHA, dst_a);
-        dev->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
-        dev->SetRenderState(D3DRS_ALPHAREF, 0x30);
-        dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-        clear(0x80402010u);
-        for (int i = 0; i < 24; ++i) {
-            dev->SetTexture(0, rng.below(5) == 0 ? nullptr : tex[rng.below(3)]);
-            const bool linear = rng.below(2) == 1;
-            dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
-            dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
-            const DWORD addr = rng.below(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
-            dev->SetSamplerState(0, D3DSAMP_ADDRESSU, addr);
-            dev->SetSamplerState(0, D3DSAMP_ADDRESSV, addr);
-            const uint32_t colour = rng.below(3) == 0 ? 0xFFFFFFFFu : rng.next();
-            const float x = float(rng.below(70)) - 10, y = float(rng.below(60)) - 10;
-            const float w = float(4 + rng.below(40)), h = float(4 + rng.below(30));
-            TlVertex v[4];
-            quad(v, x, y, w, h, colour, 0, 0, rng.below(2) ? 1.0f : 2.5f, 1);
-            const uint32_t kind = rng.below(3);
-            if (kind == 1) {
-                const float a = float(rng.below(628)) / 100, c = std::cos(a), s = std::sin(a);
-                for (TlVertex& q : v) {
-                    const float dx = q.x - x, dy = q.y - y;
-                    q.x = x + dx * c - dy * s + 0.37f;
-                    q.y = y + dx * s + dy * c + 0.11f;
-                }
-            } else if (kind == 2) {
-                for (int k = 0; k < 4; ++k)
-                    v[k].diffuse = rng.next();
-            }
-            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
-        }
-        for (IDirect3DTexture9* t : tex)
-            t->Release();
+        draw_seeded_scene(3, SceneBlend{blend, src, dst, sep, src_a, dst_a, alpha_test});
         return read().argb;
     }
 

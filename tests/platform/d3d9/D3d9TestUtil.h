@@ -3,6 +3,7 @@
 // and read pixels back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,13 @@ struct Pixels {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> argb; // decoded, one per pixel
     uint32_t at(int32_t x, int32_t y) const { return argb[size_t(y) * width + x]; }
+};
+
+// The blend of a seeded scene: alpha blending on or off, its factors, separate alpha and its
+// factors (0: ONE and ZERO), and the alpha test (alpha above 0x30).
+struct SceneBlend {
+    DWORD blend, src, dst, sep, src_a, dst_a;
+    DWORD alpha_test;
 };
 
 class DeviceTest : public ::testing::Test {
@@ -114,6 +122,10 @@ protected:
 
     void clear(uint32_t colour) { ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK); }
 
+    // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles over
+    // textures of three formats, drawn onto the current render target, cleared first.
+    void draw_seeded_scene(uint64_t seed, const SceneBlend& b);
+
     // The back buffer's raw 32-bit pixels (X8R8G8B8 or A8R8G8B8 targets).
     Pixels read()
     {
@@ -182,5 +194,61 @@ struct Rng {
     }
     uint32_t below(uint32_t n) { return next() % n; }
 };
+
+// A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles over
+// textures of three formats, drawn onto the current render target, cleared first.
+inline void DeviceTest::draw_seeded_scene(uint64_t seed, const SceneBlend& b)
+{
+    Rng rng(seed);
+    IDirect3DTexture9* tex[3] = {};
+    std::vector<uint32_t> px(32 * 32);
+    for (uint32_t& p : px)
+        p = rng.next();
+    tex[0] = texture(32, 32, px);
+    std::vector<uint32_t> px16(16 * 8);
+    for (uint32_t& p : px16)
+        p = rng.next() & 0xFFFF;
+    tex[1] = texture(16, 8, px16, D3DFMT_A4R4G4B4);
+    tex[2] = texture(16, 8, px16, D3DFMT_R5G6B5);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, b.blend);
+    dev->SetRenderState(D3DRS_SRCBLEND, b.src);
+    dev->SetRenderState(D3DRS_DESTBLEND, b.dst);
+    dev->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, b.sep);
+    dev->SetRenderState(D3DRS_SRCBLENDALPHA, b.src_a ? b.src_a : D3DBLEND_ONE);
+    dev->SetRenderState(D3DRS_DESTBLENDALPHA, b.dst_a ? b.dst_a : D3DBLEND_ZERO);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, b.alpha_test);
+    dev->SetRenderState(D3DRS_ALPHAREF, 0x30);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    clear(0x80402010u);
+    for (int i = 0; i < 24; ++i) {
+        dev->SetTexture(0, rng.below(5) == 0 ? nullptr : tex[rng.below(3)]);
+        const bool linear = rng.below(2) == 1;
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        const DWORD addr = rng.below(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        dev->SetSamplerState(0, D3DSAMP_ADDRESSU, addr);
+        dev->SetSamplerState(0, D3DSAMP_ADDRESSV, addr);
+        const uint32_t colour = rng.below(3) == 0 ? 0xFFFFFFFFu : rng.next();
+        const float x = float(rng.below(70)) - 10, y = float(rng.below(60)) - 10;
+        const float w = float(4 + rng.below(40)), h = float(4 + rng.below(30));
+        TlVertex v[4];
+        quad(v, x, y, w, h, colour, 0, 0, rng.below(2) ? 1.0f : 2.5f, 1);
+        const uint32_t kind = rng.below(3);
+        if (kind == 1) {
+            const float a = float(rng.below(628)) / 100, c = std::cos(a), s = std::sin(a);
+            for (TlVertex& q : v) {
+                const float dx = q.x - x, dy = q.y - y;
+                q.x = x + dx * c - dy * s + 0.37f;
+                q.y = y + dx * s + dy * c + 0.11f;
+            }
+        } else if (kind == 2) {
+            for (int k = 0; k < 4; ++k)
+                v[k].diffuse = rng.next();
+        }
+        EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+    }
+    for (IDirect3DTexture9* t : tex)
+        t->Release();
+}
 
 } // namespace d3d9test

@@ -21,8 +21,7 @@ TEST(Div255, RoundsEveryProductToNearest)
 
 struct Mode {
     const char* name;
-    DWORD blend, src, dst, sep, src_a, dst_a;
-    DWORD alpha_test;
+    SceneBlend blend;
 };
 
 const Mode modes[] = {
@@ -43,59 +42,10 @@ protected:
     // into `target` (the back buffer when null). Returns the target's pixels, decoded.
     std::vector<uint32_t> scene(uint64_t seed, const Mode& m, IDirect3DSurface9* target)
     {
-        Rng rng(seed);
         if (target) {
             EXPECT_EQ(dev->SetRenderTarget(0, target), D3D_OK);
         }
-        IDirect3DTexture9* tex[3] = {};
-        std::vector<uint32_t> px(32 * 32);
-        for (uint32_t& p : px)
-            p = rng.next();
-        tex[0] = texture(32, 32, px);
-        std::vector<uint32_t> px16(16 * 8);
-        for (uint32_t& p : px16)
-            p = rng.next() & 0xFFFF;
-        tex[1] = texture(16, 8, px16, D3DFMT_A4R4G4B4);
-        tex[2] = texture(16, 8, px16, D3DFMT_R5G6B5);
-        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, m.blend);
-        dev->SetRenderState(D3DRS_SRCBLEND, m.src);
-        dev->SetRenderState(D3DRS_DESTBLEND, m.dst);
-        dev->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, m.sep);
-        dev->SetRenderState(D3DRS_SRCBLENDALPHA, m.src_a ? m.src_a : D3DBLEND_ONE);
-        dev->SetRenderState(D3DRS_DESTBLENDALPHA, m.dst_a ? m.dst_a : D3DBLEND_ZERO);
-        dev->SetRenderState(D3DRS_ALPHATESTENABLE, m.alpha_test);
-        dev->SetRenderState(D3DRS_ALPHAREF, 0x30);
-        dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-        clear(0x80402010u);
-        for (int i = 0; i < 24; ++i) {
-            dev->SetTexture(0, rng.below(5) == 0 ? nullptr : tex[rng.below(3)]);
-            const bool linear = rng.below(2) == 1;
-            dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
-            dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
-            const DWORD addr = rng.below(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
-            dev->SetSamplerState(0, D3DSAMP_ADDRESSU, addr);
-            dev->SetSamplerState(0, D3DSAMP_ADDRESSV, addr);
-            const uint32_t colour = rng.below(3) == 0 ? 0xFFFFFFFFu : rng.next();
-            const float x = float(rng.below(70)) - 10, y = float(rng.below(60)) - 10;
-            const float w = float(4 + rng.below(40)), h = float(4 + rng.below(30));
-            TlVertex v[4];
-            quad(v, x, y, w, h, colour, 0, 0, rng.below(2) ? 1.0f : 2.5f, 1);
-            const uint32_t kind = rng.below(3);
-            if (kind == 1) {
-                const float a = float(rng.below(628)) / 100, c = std::cos(a), s = std::sin(a);
-                for (TlVertex& q : v) {
-                    const float dx = q.x - x, dy = q.y - y;
-                    q.x = x + dx * c - dy * s + 0.37f;
-                    q.y = y + dx * s + dy * c + 0.11f;
-                }
-            } else if (kind == 2) {
-                for (int k = 0; k < 4; ++k)
-                    v[k].diffuse = rng.next();
-            }
-            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
-        }
-        for (IDirect3DTexture9* t : tex)
-            t->Release();
+        draw_seeded_scene(seed, m.blend);
         if (!target)
             return read().argb;
         // Read a render target back through a system-memory copy.

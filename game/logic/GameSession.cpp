@@ -12,13 +12,23 @@
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
+#include <atomic>
 #include <sstream>
 #include <vector>
 
 namespace tovak::popcap_game::logic {
 
+namespace {
+std::atomic<BaseGameSession*> running_session{nullptr};
+}
+
+BaseGameSession* current_game_session() { return running_session.load(); }
+void set_current_game_session(BaseGameSession* session) { running_session.store(session); }
+
 BaseGameSession::~BaseGameSession()
 {
+    BaseGameSession* self = this;
+    running_session.compare_exchange_strong(self, nullptr);
     if (game_)
         detach_game();
     game_.reset();
@@ -103,7 +113,7 @@ SavedGameExtras& saved_game_extras()
 // An object stream whose records carry no length words, as saved games are written.
 class SaveStream : public io::OStream {
 public:
-    explicit SaveStream(std::streambuf* buffer) : io::OStream(buffer)
+    explicit SaveStream(std::streambuf* buffer) : io::Stream(buffer), io::OStream(buffer)
     {
         set_options(options() & ~uint32_t(option_lengths));
         set_exception_mask(usual_mask);

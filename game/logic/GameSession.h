@@ -49,6 +49,11 @@ private:
     bool game_attached_ = false;
 };
 
+// The session of the running game screen system (the engine's look-up of it); null when none runs.
+// The application sets it when it makes the session and clears it at shutdown.
+BaseGameSession* current_game_session();
+void set_current_game_session(BaseGameSession* session);
+
 } // namespace tovak::popcap_game::logic
 
 namespace tovak::popcap_game::kr_engine {

@@ -85,6 +85,7 @@ void BaseGameSession::detach_game()
 
 void BaseGameSession::update(float elapsed)
 {
+    GameLogicLock lock(game_logic_mutex());
     if (user_) {
         std::vector<ProfileObjectPtr> list;
         for (const auto& [name, object] : user_->profile_objects())

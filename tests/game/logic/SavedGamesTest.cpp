@@ -187,3 +187,14 @@ TEST(SavePaths, Table)
     EXPECT_EQ(save_path("7", 10, "slot", false), profiles_folder() + "/7/games/slot/game10.sav");
     EXPECT_EQ(save_path("7", 1, "slot", true), profiles_folder() + "/7/quick_saves/slot/game1.sav");
 }
+
+TEST_F(SavedGames, EveryTruncationFallsBackToTheCopy)
+{
+    session->save_game(game(1), user, false);
+    session->save_game(game(2), user, false);
+    const std::string full = testsupport::read_file(file("game.sav"));
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        testsupport::write_file(file("game.sav"), full.substr(0, cut));
+        EXPECT_EQ(loaded_serial(), 1u) << cut;
+    }
+}

@@ -1,5 +1,7 @@
 #include "game/logic/GameSession.h"
 
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameStat.h"
 #include "game/logic/Lock.h"
 #include "game/logic/Paths.h"
 
@@ -340,6 +342,16 @@ void KestrelRoadGameSession::save_user()
 {
     if (user())
         users_.save_user(*user());
+}
+
+void KestrelRoadGameSession::report_survey_complete() { post_statistics_event("survey_complete"); }
+
+void Ferrowick3GameSession::user_changed()
+{
+    if (!user())
+        return;
+    user()->add_profile_object(std::make_shared<GameStatProfileObject>());
+    user()->add_profile_object(std::make_shared<DifficultHolderProfileObject>());
 }
 
 } // namespace tovak::popcap_game::kr_engine

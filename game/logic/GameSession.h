@@ -89,6 +89,7 @@ public:
     bool saved_game_exists(const std::string& slot, const std::shared_ptr<logic::User>& user) const;
     void delete_saved_game(const std::string& slot, const std::shared_ptr<logic::User>& user);
     void save_user();
+    void report_survey_complete(); // the usage-statistics event "survey_complete"
 
     logic::Users& users() { return users_; }
     const std::string& profiles_folder() const { return users_.profiles_folder(); }
@@ -110,6 +111,14 @@ private:
     std::string pending_load_;
     bool load_quick_ = false;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
+};
+
+// The title's session: every user that becomes current gets game statistics and a difficulty
+// holder when it has none.
+class Ferrowick3GameSession : public KestrelRoadGameSession {
+public:
+    using KestrelRoadGameSession::KestrelRoadGameSession;
+    void user_changed() override;
 };
 
 // Called after each file operation of a save with its name ("written", "deleted", "renamed",

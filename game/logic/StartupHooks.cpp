@@ -18,7 +18,7 @@ public:
 
     void make_session() override
     {
-        session_ = std::make_shared<KestrelRoadGameSession>();
+        session_ = std::make_shared<Ferrowick3GameSession>();
         logic::set_current_game_session(session_.get());
     }
     void create_resources() override
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::shared_ptr<KestrelRoadGameSession> session_;
+    std::shared_ptr<Ferrowick3GameSession> session_;
 };
 
 SessionLayer session_layer;

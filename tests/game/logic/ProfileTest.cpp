@@ -236,3 +236,68 @@ TEST(GameStat, RecordsMinigamesScenesAndTrophies)
     session.set_user(nullptr);
     EXPECT_FALSE(bus.has_entry(ActionId("minigame_enter")));
 }
+
+TEST(GameStat, OlderFormsLoad)
+{
+    std::stringbuf buf;
+    {
+        tovak::io::OStream out(&buf);
+        out.write_header();
+        out.write_u32_le(0);
+        out.write_u32_le(0xFFFFFFFEu); // the marker, then the real count
+        out.write_u32_le(2);
+        for (int g = 0; g < 2; ++g) {
+            out.write_u32_le(0);
+            out.write_u32_le(0); // the old form: a string follows the mini-games
+            out.write_u32_le(1);
+            out.write_string("m");
+            out.write_u32_le(0); // entry version 0: no start
+            out.write_string("m");
+            out.write_f32_le(4);
+            out.write_bool(true);
+            out.write_bool(false);
+            out.write_string("ignored");
+            out.write_u32_le(1);
+            out.write_u32_le(1);
+            out.write_string("s");
+            out.write_u32_le(0);
+            out.write_string("s");
+            out.write_u32_le(1);
+            out.write_u32_le(0); // visit version 0
+            out.write_f32_le(2);
+            out.write_bool(false);
+            out.write_bool(true);
+        }
+        out.write_u32_le(1);
+        out.write_string("gold");
+        out.write_u32_le(0);
+    }
+    GameStatProfileObject stat;
+    std::stringbuf in_buf(buf.str());
+    tovak::io::IStream in(&in_buf);
+    in.read_header();
+    stat.load(in);
+    ASSERT_TRUE(in.good());
+    ASSERT_EQ(stat.games_count(), 2u);
+    EXPECT_EQ(stat.minigame_record(1, "m").time, 4.f);
+    EXPECT_TRUE(stat.minigame_record(1, "m").skipped);
+    EXPECT_EQ(stat.minigame_record(1, "m").start, 0.f);
+    ASSERT_EQ(stat.scene_record(0, "s").visits.size(), 1u);
+    EXPECT_TRUE(stat.scene_record(0, "s").visits[0].completed);
+    EXPECT_TRUE(stat.has_trophy("gold"));
+}
+
+TEST(Session, TitleSessionGivesNewUsersTheirProfileObjects)
+{
+    testsupport::TempDir dir;
+    Ferrowick3GameSession session(dir.path());
+    auto user = std::make_shared<User>(u"Ann", "1");
+    auto holder = std::make_shared<DifficultHolderProfileObject>();
+    user->add_profile_object(holder);
+    session.set_user(user);
+    EXPECT_EQ(user->profile_object("difficult_holder"), holder); // kept
+    ASSERT_TRUE(std::dynamic_pointer_cast<GameStatProfileObject>(user->profile_object("game_stat")));
+    EXPECT_EQ(user->profile_object("game_stat")->session(), &session);
+    session.set_user(nullptr);
+    EXPECT_EQ(user->profile_object("game_stat")->session(), nullptr);
+}

@@ -58,7 +58,15 @@ void mount(const std::string& name)
         note("not mounted " + name);
 }
 
+GameLayer*& game_layer()
+{
+    static GameLayer* layer = nullptr;
+    return layer;
+}
+
 } // namespace
+
+void set_game_layer(GameLayer* layer) { game_layer() = layer; }
 
 bool is_survey_enabled()
 {
@@ -113,6 +121,10 @@ int run_application()
     not_built("skin and its \"Common\" resources");
 
     app.Init();
+    if (game_layer())
+        game_layer()->make_session();
+    else
+        not_built("game session");
     note("window opened: " + std::to_string(app.mWindowWidth) + "x" + std::to_string(app.mWindowHeight) +
          (app.mIsWindowed ? " windowed" : " full screen") + " (" + app.GetWindowDriver()->name + ")");
 
@@ -129,13 +141,18 @@ int run_application()
     } else {
         not_built("property editor registries");
     }
-    not_built("game resources, main menu, script callbacks and dialog styles");
+    if (game_layer()) {
+        game_layer()->create_resources();
+        note("game resources handed to the game session");
+    }
+    not_built("main menu, script callbacks and dialog styles");
 
     note("main loop");
     app.Start();
     note("main loop ended");
 
-    not_built("game session");
+    if (game_layer())
+        game_layer()->end_session();
     // Write back the window mode when it differs from the player's setting.
     if (app.mIsWindowed == config::full_screen.value())
         config::full_screen.set(!app.mIsWindowed);

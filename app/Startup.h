@@ -2,6 +2,17 @@
 // The program's start-up and shutdown sequence around the framework's main loop.
 namespace tovak::popcap {
 
+// The game layer above the shell: it makes the game session when the application initialises,
+// hands it the game resources once they exist, and ends it after the main loop.
+class GameLayer {
+public:
+    virtual ~GameLayer() = default;
+    virtual void make_session() = 0;
+    virtual void create_resources() = 0;
+    virtual void end_session() = 0;
+};
+void set_game_layer(GameLayer* layer); // not owned; null removes it
+
 // Assembles the program, runs the main loop and tears it down; 0 after a normal run, -1 when the
 // first script fails.
 int run_application();

@@ -5,6 +5,7 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace tovak::popcap_game {
@@ -95,5 +96,49 @@ void read_name(io::IStream& in, BasicStrDup& target)
     if (in.good())
         target = BasicStrDup(text);
 }
+
+void NamedProperties::set_text(const BasicStrDup& key, const std::string& text)
+{
+    values[key] = BasicStrDup(text.c_str(), text.size());
+}
+
+void NamedProperties::add_text(const BasicStrDup& key, const std::string& text)
+{
+    value_slot(key) = BasicStrDup(text.c_str(), text.size());
+}
+
+void NamedProperties::set_bool(const BasicStrDup& key, bool value) { set_text(key, format_bool(value)); }
+
+bool NamedProperties::get_text(const BasicStrDup& key, std::string& out) const
+{
+    auto found = values.find(key);
+    if (found == values.end())
+        return false;
+    parse_text(found->second, out);
+    return true;
+}
+
+bool NamedProperties::get_bool(const BasicStrDup& key, bool& out) const
+{
+    auto found = values.find(key);
+    if (found == values.end())
+        return false;
+    parse_bool(found->second, out);
+    return true;
+}
+
+bool NamedProperties::get_float(const BasicStrDup& key, float& out) const
+{
+    auto found = values.find(key);
+    if (found == values.end())
+        return false;
+    parse_float(found->second, out);
+    return true;
+}
+
+void NamedProperties::parse_text(const BasicStrDup& value, std::string& out) { out = value.str(); }
+void NamedProperties::parse_bool(const BasicStrDup& value, bool& out) { out = std::string(value.c_str()) == "true"; }
+void NamedProperties::parse_float(const BasicStrDup& value, float& out) { out = float(std::atof(value.c_str())); }
+std::string NamedProperties::format_bool(bool value) { return value ? "true" : "false"; }
 
 } // namespace tovak::popcap_game

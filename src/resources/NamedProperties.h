@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace tovak::io {
 class IStream;
@@ -23,6 +24,20 @@ public:
 
     // The value of a name, inserted empty when missing, for assignment.
     BasicStrDup& value_slot(const BasicStrDup& key) { return values[key]; }
+
+    // Each setter replaces the value of a present name or inserts the name.
+    void set_text(const BasicStrDup& key, const std::string& text);
+    void add_text(const BasicStrDup& key, const std::string& text);
+    void set_bool(const BasicStrDup& key, bool value);
+    // Each getter answers false and leaves out alone when the name is absent.
+    bool get_text(const BasicStrDup& key, std::string& out) const;
+    bool get_bool(const BasicStrDup& key, bool& out) const;   // exactly "true" is true
+    bool get_float(const BasicStrDup& key, float& out) const; // as atof reads the text
+
+    static void parse_text(const BasicStrDup& value, std::string& out);
+    static void parse_bool(const BasicStrDup& value, bool& out);
+    static void parse_float(const BasicStrDup& value, float& out);
+    static std::string format_bool(bool value);
 
     BasicStrDup name;
     Values values;

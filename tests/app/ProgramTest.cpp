@@ -43,6 +43,7 @@ TEST(Program, StartsMountsInOrderAndRunsTheLoop)
                                             "packages\\data_de.pak",
                                             "packages\\data_logo.pak",
                                             "window opened: 1280x768",
+                                            "game resources handed to the game session",
                                             "main loop",
                                             "main loop ended",
                                             "popcap::~App()"};

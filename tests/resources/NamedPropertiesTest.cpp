@@ -96,3 +96,37 @@ TEST(NamedProperties, DamagedStreamsKeepWhatWasRead)
     EXPECT_FALSE(in.good());
     EXPECT_TRUE(p.values.empty());
 }
+
+TEST(NamedPropertiesValues, TypedReadsAndWrites)
+{
+    using tovak::BasicStrDup;
+    auto key = [](const char* k) { return BasicStrDup(std::string(k)); };
+    tovak::popcap_game::NamedProperties p;
+    bool b = true;
+    for (const char* text : {"True", "1", "true ", ""}) {
+        p.set_text(key("b"), text);
+        ASSERT_TRUE(p.get_bool(key("b"), b));
+        EXPECT_FALSE(b) << '"' << text << '"';
+    }
+    p.set_bool(key("b"), true);
+    ASSERT_TRUE(p.get_bool(key("b"), b));
+    EXPECT_TRUE(b);
+    EXPECT_EQ(p.values.size(), 1u);
+
+    float f = -1;
+    p.add_text(key("f"), "3.5x");
+    ASSERT_TRUE(p.get_float(key("f"), f));
+    EXPECT_EQ(f, 3.5f);
+    p.set_text(key("f"), "x3");
+    ASSERT_TRUE(p.get_float(key("f"), f));
+    EXPECT_EQ(f, 0.f);
+    f = 7;
+    EXPECT_FALSE(p.get_float(key("absent"), f));
+    EXPECT_EQ(f, 7.f);
+
+    std::string text = "kept";
+    p.value_slot(key("slot"));
+    ASSERT_TRUE(p.get_text(key("slot"), text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(tovak::popcap_game::NamedProperties::format_bool(false), "false");
+}

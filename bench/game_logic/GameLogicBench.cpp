@@ -1,0 +1,118 @@
+// The action bus under load and the saving and loading of a large game tree.
+#include "game/logic/GameSession.h"
+
+#include "tovak/Factory.h"
+#include "tovak/Paths.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+using namespace tovak::popcap_game::logic;
+
+namespace {
+
+// 1 000 000 actions over 200 ids with 50 handlers in all.
+void BM_Dispatch(benchmark::State& state)
+{
+    ActionDispatcher bus;
+    std::vector<ActionId> ids;
+    for (int i = 0; i < 200; ++i)
+        ids.emplace_back("bench_action_" + std::to_string(i));
+    uint64_t calls = 0;
+    for (int h = 0; h < 50; ++h)
+        bus.connect(ids[size_t(h * 4)], [&calls](const BaseAction&) { ++calls; });
+    for (auto _ : state) {
+        for (int i = 0; i < 1000000; ++i)
+            bus.dispatch(BaseAction(ids[size_t(i % 200)]));
+        benchmark::DoNotOptimize(calls);
+    }
+    state.counters["actions/s"] = benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Dispatch)->Unit(benchmark::kMillisecond);
+
+class Item : public BaseSceneObject {
+public:
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_u32_le(0);
+        out.write_u32_le(value);
+        out.write_string(name);
+    }
+    void load(tovak::io::IStream& in) override
+    {
+        uint32_t version = 0;
+        in.read_u32_le(version);
+        in.read_u32_le(value);
+        in.read_string(name);
+    }
+    const char* class_name() const override { return "class bench::Item"; }
+    uint32_t value = 0;
+    std::string name;
+};
+
+class Scene : public BaseScene {
+public:
+    using BaseScene::BaseScene;
+    const char* class_name() const override { return "class bench::Scene"; }
+};
+
+class Game : public BaseGame, public tovak::popcap_game::kr_engine::SlotNamed {
+public:
+    const char* class_name() const override { return "class bench::Game"; }
+    const std::string& slot_name() const override { return slot; }
+    std::string slot = "bench";
+};
+
+tovak::Factory<Item> item_factory("class bench::Item");
+tovak::Factory<Scene> scene_factory("class bench::Scene");
+tovak::Factory<Game> game_factory("class bench::Game");
+
+std::shared_ptr<Game> big_game()
+{
+    auto game = std::make_shared<Game>();
+    for (int s = 0; s < 50; ++s) {
+        auto scene = std::make_shared<Scene>("scene_" + std::to_string(s));
+        for (int o = 0; o < 100; ++o) {
+            auto item = std::make_shared<Item>();
+            item->value = uint32_t(o);
+            item->name = "object_" + std::to_string(o);
+            scene->add_object(item);
+        }
+        game->add_game_object(scene);
+    }
+    return game;
+}
+
+std::string bench_folder() { return std::string(tovak::temp_folder().c_str()) + "/velmora_game_logic_bench"; }
+
+// 50 scenes of 100 objects: 5 050 objects in the tree.
+void BM_SaveGame(benchmark::State& state)
+{
+    tovak::popcap_game::kr_engine::KestrelRoadGameSession session(bench_folder());
+    auto user = std::make_shared<User>(u"Bench", "1");
+    auto game = big_game();
+    for (auto _ : state)
+        if (!session.save_game(game, user, false))
+            state.SkipWithError("save failed");
+    std::filesystem::remove_all(bench_folder());
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGame(benchmark::State& state)
+{
+    tovak::popcap_game::kr_engine::KestrelRoadGameSession session(bench_folder());
+    auto user = std::make_shared<User>(u"Bench", "1");
+    session.save_game(big_game(), user, false);
+    for (auto _ : state) {
+        auto game = session.load_game("bench", user, false);
+        if (!game || game->game_objects_count() != 50)
+            state.SkipWithError("load failed");
+    }
+    std::filesystem::remove_all(bench_folder());
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "game/logic/ObjectTree.h"
+
+#include "game/logic/GameSession.h"
+#include "game/logic/Lock.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
+
+#include <algorithm>
+
+namespace tovak::popcap_game::logic {
+
+namespace {
+
+constexpr uint32_t list_marker = 0xFFFFFFFEu;
+constexpr uint32_t min_reference_bytes = 8; // an object key and the key of its count record
+
+} // namespace
+
+uint32_t read_list_count(io::IStream& in, uint32_t min_entry_bytes)
+{
+    uint32_t count = 0;
+    in.read_u32_le(count);
+    if (in.good() && count == list_marker)
+        in.read_u32_le(count);
+    if (!in.good())
+        return 0;
+    const int64_t left = in.remaining();
+    if (left >= 0 && uint64_t(count) * min_entry_bytes > uint64_t(left)) {
+        in.setstate(io::Stream::fail);
+        return 0;
+    }
+    return count;
+}
+
+ActionDispatcher& BaseGameObject::actions_dispatcher() const { return owner_->actions_dispatcher(); }
+ActionDispatcher& BaseSceneObject::actions_dispatcher() const { return owner_->actions_dispatcher(); }
+ActionDispatcher& BaseGame::actions_dispatcher() const { return session_->actions_dispatcher(); }
+
+// Scenes
+
+BaseScene::~BaseScene()
+{
+    GameLogicLock lock(game_logic_mutex());
+    destroying_ = true;
+    while (!objects_.empty())
+        remove_object(objects_.back().get());
+}
+
+void BaseScene::save(io::OStream& out) const
+{
+    out.write_u32_le(0);
+    out.write_string(name_);
+    out.write_u32_le(uint32_t(objects_.size()));
+    for (const SceneObjectPtr& object : objects_)
+        io::save_shared_ptr(out, object);
+}
+
+void BaseScene::load(io::IStream& in)
+{
+    GameLogicLock lock(game_logic_mutex());
+    uint32_t version = 0;
+    in.read_u32_le(version);
+    in.read_string(name_);
+    for (SceneObjectPtr& object : objects_)
+        object->owner_ = nullptr;
+    objects_.clear();
+    const uint32_t count = read_list_count(in, min_reference_bytes);
+    std::vector<SceneObjectPtr> loaded;
+    loaded.reserve(count);
+    for (uint32_t i = 0; i < count && in.good(); ++i) {
+        SceneObjectPtr object;
+        io::load_shared_ptr(in, object);
+        if (object)
+            loaded.push_back(std::move(object));
+    }
+    objects_ = loaded;
+    for (const SceneObjectPtr& object : loaded)
+        object->owner_ = this;
+    if (attached_)
+        for (const SceneObjectPtr& object : loaded) {
+            object->attach();
+            object_attached(object);
+        }
+}
+
+void BaseScene::update(float elapsed)
+{
+    if (!started_) {
+        started_ = true;
+        start_objects();
+    }
+    const std::vector<SceneObjectPtr> walk = objects_;
+    for (const SceneObjectPtr& object : walk)
+        if (object->owner_)
+            object->update(elapsed);
+}
+
+void BaseScene::start_objects()
+{
+    const std::vector<SceneObjectPtr> walk = objects_;
+    for (const SceneObjectPtr& object : walk)
+        if (object->owner_)
+            object->start();
+}
+
+void BaseScene::attach()
+{
+    GameLogicLock lock(game_logic_mutex());
+    started_ = false;
+    attached_ = true;
+    const std::vector<SceneObjectPtr> walk = objects_;
+    for (const SceneObjectPtr& object : walk) {
+        if (!object->owner_)
+            continue;
+        object->attach();
+        object_attached(object);
+    }
+}
+
+void BaseScene::detach()
+{
+    GameLogicLock lock(game_logic_mutex());
+    const std::vector<SceneObjectPtr> walk = objects_;
+    for (const SceneObjectPtr& object : walk) {
+        if (!object->owner_)
+            continue;
+        object->detach();
+        object_detached(object);
+    }
+    started_ = false;
+    attached_ = false;
+}
+
+void BaseScene::object_attached(const SceneObjectPtr& object)
+{
+    if (started_)
+        object->start();
+}
+
+void BaseScene::insert_object(const SceneObjectPtr& object, unsigned index)
+{
+    GameLogicLock lock(game_logic_mutex());
+    const SceneObjectPtr keep = object;
+    if (object->owner_)
+        object->owner_->remove_object(object.get());
+    object->owner_ = this;
+    const size_t at = std::min<size_t>(index, objects_.size());
+    objects_.insert(objects_.begin() + ptrdiff_t(at), object);
+    object->added();
+    if (attached_)
+        object->attach();
+    object_inserted(object);
+    if (attached_)
+        object_attached(object);
+}
+
+void BaseScene::add_object(const SceneObjectPtr& object) { insert_object(object, unsigned(objects_.size())); }
+
+SceneObjectPtr BaseScene::remove_object(BaseSceneObject* object)
+{
+    GameLogicLock lock(game_logic_mutex());
+    if (!object || object->owner_ != this)
+        return {};
+    auto found = std::find_if(objects_.begin(), objects_.end(),
+                              [object](const SceneObjectPtr& entry) { return entry.get() == object; });
+    if (found == objects_.end())
+        return {};
+    const SceneObjectPtr entry = *found;
+    object_removing(entry);
+    if (attached_) {
+        entry->detach();
+        object_detached(entry);
+    }
+    entry->removed();
+    entry->owner_ = nullptr;
+    // The hooks may have moved the entry.
+    auto at = std::find(objects_.begin(), objects_.end(), entry);
+    if (at != objects_.end())
+        objects_.erase(at);
+    return entry;
+}
+
+SceneObjectPtr BaseScene::find_object(const BaseSceneObject* object) const
+{
+    GameLogicLock lock(game_logic_mutex());
+    for (const SceneObjectPtr& entry : objects_)
+        if (entry.get() == object)
+            return entry;
+    return {};
+}
+
+// Games
+
+BaseGame::~BaseGame()
+{
+    GameLogicLock lock(game_logic_mutex());
+    destroying_ = true;
+    while (!objects_.empty())
+        remove_game_object(objects_.back().get());
+}
+
+void BaseGame::save(io::OStream& out) const
+{
+    GameLogicLock lock(game_logic_mutex());
+    out.write_u32_le(0);
+    out.write_u32_le(uint32_t(objects_.size()));
+    for (const GameObjectPtr& object : objects_)
+        io::save_shared_ptr(out, object);
+}
+
+void BaseGame::load(io::IStream& in)
+{
+    GameLogicLock lock(game_logic_mutex());
+    while (!objects_.empty())
+        remove_game_object(objects_.back().get());
+    uint32_t version = 0;
+    in.read_u32_le(version);
+    const uint32_t count = read_list_count(in, min_reference_bytes);
+    std::vector<GameObjectPtr> loaded;
+    loaded.reserve(count);
+    for (uint32_t i = 0; i < count && in.good(); ++i) {
+        GameObjectPtr object;
+        io::load_shared_ptr(in, object);
+        if (object)
+            loaded.push_back(std::move(object));
+    }
+    objects_ = loaded;
+    for (const GameObjectPtr& object : loaded) {
+        object->owner_ = this;
+        if (session_)
+            object->attach();
+    }
+}
+
+void BaseGame::attach()
+{
+    GameLogicLock lock(game_logic_mutex());
+    const std::vector<GameObjectPtr> walk = objects_;
+    for (const GameObjectPtr& object : walk)
+        if (object->owner_)
+            object->attach();
+}
+
+void BaseGame::detach()
+{
+    GameLogicLock lock(game_logic_mutex());
+    const std::vector<GameObjectPtr> walk = objects_;
+    for (const GameObjectPtr& object : walk)
+        if (object->owner_)
+            object->detach();
+}
+
+void BaseGame::add_game_object(const GameObjectPtr& object)
+{
+    GameLogicLock lock(game_logic_mutex());
+    const GameObjectPtr keep = object;
+    if (object->owner_)
+        object->owner_->remove_game_object(object.get());
+    object->owner_ = this;
+    objects_.push_back(object);
+    object->added();
+    if (session_)
+        object->attach();
+    object_appended(object);
+}
+
+GameObjectPtr BaseGame::remove_game_object(BaseGameObject* object)
+{
+    GameLogicLock lock(game_logic_mutex());
+    if (!object || object->owner_ != this)
+        return {};
+    auto found = std::find_if(objects_.begin(), objects_.end(),
+                              [object](const GameObjectPtr& entry) { return entry.get() == object; });
+    if (found == objects_.end())
+        return {};
+    const GameObjectPtr entry = *found;
+    object_removing(entry);
+    if (session_)
+        entry->detach();
+    entry->removed();
+    entry->owner_ = nullptr;
+    auto at = std::find(objects_.begin(), objects_.end(), entry);
+    if (at != objects_.end())
+        objects_.erase(at);
+    return entry;
+}
+
+void BaseGame::update(float elapsed)
+{
+    if (update_counter_.load() < 0)
+        return;
+    GameLogicLock lock(game_logic_mutex());
+    const std::vector<GameObjectPtr> walk = objects_;
+    for (const GameObjectPtr& object : walk)
+        if (object->owner_ == this)
+            object->update(elapsed);
+    on_update(elapsed);
+}
+
+} // namespace tovak::popcap_game::logic

@@ -1,0 +1,233 @@
+#include "game/logic/ObjectsStaticData.h"
+
+#include "game/logic/ObjectTree.h"
+#include "game/logic/Paths.h"
+
+#include "app/ConfigValue.h"
+#include "resources/SplitList.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/Paths.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/popcap/xml/Document.h"
+
+#include <cctype>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+ObjectsStaticData::SceneBuilder& scene_builder()
+{
+    static ObjectsStaticData::SceneBuilder builder;
+    return builder;
+}
+
+std::string folder() { return game_data_folder() + "/objects_static_data"; }
+
+std::string join(const ObjectsStaticData::Names& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : "; ") + name;
+    return text;
+}
+
+void write_names(io::OStream& out, const ObjectsStaticData::Names& names)
+{
+    out.write_u32_le(uint32_t(names.size()));
+    for (const std::string& name : names)
+        out.write_string(name);
+}
+
+void read_names(io::IStream& in, ObjectsStaticData::Names& names)
+{
+    for (uint32_t n = logic::read_list_count(in, 4); n > 0 && in.good(); --n) {
+        std::string name;
+        in.read_string(name);
+        if (in.good())
+            names.insert(std::move(name));
+    }
+}
+
+} // namespace
+
+void ObjectsStaticData::set_scene_builder(SceneBuilder builder) { scene_builder() = std::move(builder); }
+
+std::string ObjectsStaticData::file_path(const std::string& scene) { return folder() + "/" + scene + ".xml"; }
+
+std::string ObjectsStaticData::key_of(const std::string& scene)
+{
+    std::string key = scene;
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+void ObjectsStaticData::load_all()
+{
+    scenes_.clear();
+    DirectoryIterator files(folder() + "/*.xml", DirectoryIterator::files);
+    DirectoryEntry entry;
+    while (files.valid() && files.next(entry)) {
+        const size_t dot = entry.name.rfind('.');
+        load_scene_file(entry.name.substr(0, dot));
+    }
+}
+
+void ObjectsStaticData::load_scene_file(const std::string& scene)
+{
+    popcap::xml::Document doc;
+    if (!doc.load(file_path(scene)))
+        return;
+    SceneStaticData data;
+    if (popcap::xml::Node::Ptr covers = doc.find("root/covers"))
+        for (const auto& [name, attribute] : covers->attributes()) {
+            std::string text;
+            popcap::xml::find_attribute(*covers, name, text);
+            std::vector<std::string> parts;
+            split_list(parts, text);
+            Names& set = data.covers[name];
+            for (std::string& part : parts) {
+                const size_t start = part.find_first_not_of(' ');
+                if (start != std::string::npos)
+                    set.insert(part.substr(start));
+            }
+        }
+    if (popcap::xml::Node::Ptr actions = doc.find("root/change_scene_actions"))
+        for (const popcap::xml::Node::Ptr& child : actions->children()) {
+            std::string path, target;
+            popcap::xml::find_attribute(*child, "base", path);
+            popcap::xml::find_attribute(*child, "scene_name", target);
+            data.change_scene_targets[path] = target;
+        }
+    scenes_[key_of(scene)] = std::move(data);
+}
+
+bool ObjectsStaticData::save_scene_file(const std::string& scene)
+{
+    const SceneStaticData& data = scenes_[key_of(scene)];
+    popcap::xml::Document doc;
+    popcap::xml::Node::Ptr covers = doc.create("root/covers");
+    popcap::xml::Node::Ptr actions = doc.create("root/change_scene_actions");
+    if (!covers || !actions)
+        return false;
+    for (const auto& [name, set] : data.covers)
+        popcap::xml::set_attribute(doc, "root/covers", name, join(set));
+    for (const auto& [path, target] : data.change_scene_targets) {
+        popcap::xml::Node::Ptr base = actions->add_child("base");
+        base->add_attribute("base", std::wstring(path.begin(), path.end()), 0);
+        base->add_attribute("scene_name", std::wstring(target.begin(), target.end()), 1);
+    }
+    create_parent_folders(file_path(scene));
+    return doc.save(file_path(scene));
+}
+
+void ObjectsStaticData::build_from_scene(const logic::BaseScene& scene)
+{
+    SceneStaticData data;
+    if (scene_builder())
+        scene_builder()(scene, data);
+    scenes_[key_of(scene.name())] = std::move(data);
+}
+
+void ObjectsStaticData::ensure_scene(const logic::BaseScene& scene)
+{
+    const std::string key = key_of(scene.name());
+    if (scenes_.count(key))
+        return;
+    scenes_[key];
+    const bool design = popcap::config::design_mode.value();
+    if (!design && file_exists(file_path(scene.name()))) {
+        load_scene_file(scene.name());
+        return;
+    }
+    build_from_scene(scene);
+    if (design)
+        save_scene_file(scene.name());
+}
+
+void ObjectsStaticData::add_uncovered_entry(const std::string& scene) { uncovered_[scene]; }
+
+const ObjectsStaticData::SceneStaticData* ObjectsStaticData::find(const std::string& scene) const
+{
+    auto found = scenes_.find(key_of(scene));
+    return found == scenes_.end() ? nullptr : &found->second;
+}
+
+bool ObjectsStaticData::change_scene_target(const std::string& path, const std::string& scene,
+                                            std::string* target) const
+{
+    const SceneStaticData* data = find(scene);
+    if (!data)
+        return false;
+    auto found = data->change_scene_targets.find(path);
+    if (found == data->change_scene_targets.end())
+        return false;
+    if (target)
+        *target = found->second;
+    return true;
+}
+
+void ObjectsStaticData::save(io::OStream& out) const
+{
+    out.write_u32_le(1);
+    out.write_u32_le(uint32_t(scenes_.size()));
+    for (const auto& [name, data] : scenes_) {
+        out.write_string(name);
+        out.write_u32_le(0);
+        out.write_u32_le(uint32_t(data.covers.size()));
+        for (const auto& [object, set] : data.covers) {
+            out.write_string(object);
+            write_names(out, set);
+        }
+        out.write_u32_le(uint32_t(data.change_scene_targets.size()));
+        for (const auto& [path, target] : data.change_scene_targets) {
+            out.write_string(path);
+            out.write_string(target);
+        }
+    }
+    out.write_u32_le(uint32_t(uncovered_.size()));
+    for (const auto& [name, set] : uncovered_) {
+        out.write_string(name);
+        write_names(out, set);
+    }
+}
+
+void ObjectsStaticData::load(io::IStream& in)
+{
+    uint32_t version = 0;
+    in.read_u32_le(version);
+    scenes_.clear();
+    for (uint32_t n = logic::read_list_count(in, 16); n > 0 && in.good(); --n) {
+        std::string name;
+        in.read_string(name);
+        uint32_t word = 0;
+        in.read_u32_le(word);
+        SceneStaticData data;
+        for (uint32_t c = logic::read_list_count(in, 8); c > 0 && in.good(); --c) {
+            std::string object;
+            in.read_string(object);
+            read_names(in, data.covers[object]);
+        }
+        for (uint32_t t = logic::read_list_count(in, 8); t > 0 && in.good(); --t) {
+            std::string path, target;
+            in.read_string(path);
+            in.read_string(target);
+            if (in.good())
+                data.change_scene_targets[path] = target;
+        }
+        if (in.good())
+            scenes_[name] = std::move(data);
+    }
+    if (version > 0 && in.good()) {
+        uncovered_.clear();
+        for (uint32_t n = logic::read_list_count(in, 8); n > 0 && in.good(); --n) {
+            std::string name;
+            in.read_string(name);
+            read_names(in, uncovered_[name]);
+        }
+    }
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,199 @@
+#include "game/logic/Scenario.h"
+
+#include "game/logic/Paths.h"
+
+#include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
+#include "tovak/popcap/xml/Document.h"
+
+#include <mutex>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+std::mutex& hooks_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::function<void(const std::string&)>& level_loader()
+{
+    static std::function<void(const std::string&)> loader;
+    return loader;
+}
+std::function<void(const logic::BaseScene&)>& resource_requester()
+{
+    static std::function<void(const logic::BaseScene&)> requester;
+    return requester;
+}
+
+std::string narrow_attribute(const popcap::xml::Node& node, const std::string& name)
+{
+    std::string out;
+    popcap::xml::find_attribute(node, name, out);
+    return out;
+}
+
+} // namespace
+
+void KestrelRoadGameScenario::set_level_loader(std::function<void(const std::string&)> loader)
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex());
+    level_loader() = std::move(loader);
+}
+
+void set_scene_resource_requester(std::function<void(const logic::BaseScene&)> requester)
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex());
+    resource_requester() = std::move(requester);
+}
+
+bool KestrelRoadGameScenario::load(const popcap::xml::Node* scenes)
+{
+    builders_.clear();
+    register_scene_builders(builders_);
+    descriptions_.clear();
+    order_.clear();
+    if (scenes)
+        for (const popcap::xml::Node::Ptr& child : scenes->children()) {
+            descriptions_[child->name()] = *child;
+            order_.push_back(child->name());
+        }
+    return true;
+}
+
+std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene_object(const std::string& name,
+                                                                               const std::string& type)
+{
+    (void)type;
+    return std::make_shared<logic::BaseScene>(name);
+}
+
+std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const std::string& name) const
+{
+    popcap::xml::Node description(name);
+    if (auto found = descriptions_.find(name); found != descriptions_.end())
+        description = found->second;
+    else
+        description.add_attribute("type", L"hidden_objects", 0);
+    const std::string type = narrow_attribute(description, "type");
+    std::function<void(const std::string&)> loader;
+    {
+        std::lock_guard<std::mutex> lock(hooks_mutex());
+        loader = level_loader();
+    }
+    if (loader)
+        loader(name);
+    std::string folder = narrow_attribute(description, "objects_folder");
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    if (!file_exists(game_data_folder() + "/objects/" + folder))
+        return {};
+    std::shared_ptr<logic::BaseScene> scene =
+        const_cast<KestrelRoadGameScenario*>(this)->create_scene_object(name, type);
+    auto builder = builders_.find(type);
+    if (!scene || builder == builders_.end() || !builder->second || !builder->second->build(description, scene.get()))
+        return {};
+    return scene;
+}
+
+std::string find_scenario_part(const std::string& scene)
+{
+    popcap::xml::Document doc;
+    if (!doc.load(scenario_path()))
+        return {};
+    popcap::xml::Node::Ptr root = doc.find("root");
+    if (!root)
+        return {};
+    for (const popcap::xml::Node::Ptr& part : root->children()) {
+        popcap::xml::Node::Ptr scenes;
+        for (const auto& a : part->children())
+            if (a->name() == "scenario")
+                for (const auto& b : a->children())
+                    if (!scenes && b->name() == "scenes")
+                        scenes = b;
+        if (!scenes)
+            continue;
+        for (const popcap::xml::Node::Ptr& description : scenes->children())
+            if (description->name() == scene)
+                return part->name();
+    }
+    return {};
+}
+
+std::string first_scene_of_part(const std::string& part)
+{
+    popcap::xml::Document doc;
+    if (!doc.load(scenario_path()))
+        return {};
+    popcap::xml::Node::Ptr scenes = doc.find("root/" + part + "/scenario/scenes");
+    if (!scenes || scenes->children().empty())
+        return {};
+    return scenes->children().front()->name();
+}
+
+void NextScenePreparer::start(const std::shared_ptr<KestrelRoadGameScenario>& scenario, const std::string& scene)
+{
+    reset();
+    scenario_ = scenario;
+    name_ = scene;
+    thread_ = std::thread([this] { prepare(); });
+}
+
+void NextScenePreparer::start(const std::shared_ptr<logic::BaseScene>& scene)
+{
+    reset();
+    scene_ = scene;
+    thread_ = std::thread([this] { prepare(); });
+}
+
+void NextScenePreparer::prepare()
+{
+    // An error while building must not end the process: it is logged and the preparer reports no
+    // scene, so that the game builds the scene itself.
+    try {
+        if (!scene_ && scenario_)
+            scene_ = scenario_->create_scene(name_);
+        if (scene_) {
+            std::function<void(const logic::BaseScene&)> requester;
+            {
+                std::lock_guard<std::mutex> lock(hooks_mutex());
+                requester = resource_requester();
+            }
+            if (requester)
+                requester(*scene_);
+            done_ = true;
+        }
+    } catch (const std::exception& e) {
+        scene_.reset();
+        if (auto s = logs::error().stream())
+            s << "can't prepare scene \"" << name_ << "\": " << e.what() << std::endl;
+    } catch (...) {
+        scene_.reset();
+        if (auto s = logs::error().stream())
+            s << "can't prepare scene \"" << name_ << "\"" << std::endl;
+    }
+}
+
+std::shared_ptr<logic::BaseScene> NextScenePreparer::take_scene()
+{
+    if (thread_.joinable())
+        thread_.join();
+    std::shared_ptr<logic::BaseScene> scene = done_ ? scene_ : nullptr;
+    reset();
+    return scene;
+}
+
+void NextScenePreparer::reset()
+{
+    if (thread_.joinable())
+        thread_.join();
+    scenario_.reset();
+    name_.clear();
+    scene_.reset();
+    done_ = false;
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,70 @@
+#include "game/logic/ScriptHost.h"
+
+#include "tovak/Exception.h"
+
+#include <lua.hpp>
+
+#include <mutex>
+
+namespace tovak::popcap_game {
+
+namespace {
+std::recursive_mutex& script_mutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+} // namespace
+
+lua_State* lua_state()
+{
+    static lua_State* state = [] {
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        return L;
+    }();
+    return state;
+}
+
+bool run_script_text(const std::string& text, std::string* error)
+{
+    std::lock_guard<std::recursive_mutex> lock(script_mutex());
+    lua_State* L = lua_state();
+    if (luaL_loadbuffer(L, text.data(), text.size(), "script") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        if (error)
+            *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "script error";
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+std::string LuaFunctionCall::call() const
+{
+    std::lock_guard<std::recursive_mutex> lock(script_mutex());
+    lua_State* L = lua_state();
+    lua_getglobal(L, name_.c_str());
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+        const std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "script error";
+        lua_pop(L, 1);
+        throw Exception(message);
+    }
+    const char* text = lua_tostring(L, -1);
+    std::string result = text ? text : "";
+    lua_pop(L, 1);
+    return result;
+}
+
+namespace kr_engine {
+bool script_function_exists(const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(script_mutex());
+    lua_State* L = lua_state();
+    lua_getglobal(L, name.c_str());
+    const bool found = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    return found;
+}
+} // namespace kr_engine
+
+} // namespace tovak::popcap_game

@@ -1,0 +1,136 @@
+#include "game/logic/Actions.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+using namespace tovak::popcap_game::logic;
+
+namespace {
+
+struct ActionBus : ::testing::Test {
+    ActionDispatcher bus;
+    ActionId x{"x"};
+    std::string log;
+    void fire() { bus.dispatch(BaseAction(x)); }
+};
+
+} // namespace
+
+TEST_F(ActionBus, SelfDisconnectKeepsTheWalkAndIdsGrow)
+{
+    int h1 = -1;
+    h1 = bus.connect(x, [&](const BaseAction&) {
+        log += "h1 ";
+        bus.disconnect(h1);
+    });
+    const int h2 = bus.connect(x, [&](const BaseAction&) { log += "h2 "; });
+    const int h3 = bus.connect(x, [&](const BaseAction&) { log += "h3 "; });
+    EXPECT_EQ(h1, 0);
+    EXPECT_EQ(h2, 1);
+    EXPECT_EQ(h3, 2);
+    fire();
+    EXPECT_EQ(log, "h1 h2 h3 ");
+    log.clear();
+    fire();
+    EXPECT_EQ(log, "h2 h3 ");
+    EXPECT_EQ(bus.connect(x, [](const BaseAction&) {}), 3);
+}
+
+TEST_F(ActionBus, ChangesDuringDispatch)
+{
+    int later = -1;
+    bus.connect(x, [&](const BaseAction&) {
+        log += "a ";
+        bus.disconnect(later);
+        bus.connect(x, [&](const BaseAction&) { log += "new "; });
+    });
+    later = bus.connect(x, [&](const BaseAction&) { log += "later "; });
+    fire();
+    EXPECT_EQ(log, "a new ");
+}
+
+TEST_F(ActionBus, RegistratorDisconnectsLastFirst)
+{
+    ActionId y("y");
+    {
+        PacketActionRegistrator reg(&bus);
+        reg.add(x, [&](const BaseAction&) { log += "1"; });
+        reg.add(x, [&](const BaseAction&) { log += "2"; });
+        reg.add(y, [&](const BaseAction&) { log += "3"; });
+        EXPECT_EQ(reg.connections(), (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(bus.handler_count(x), 2u);
+    }
+    EXPECT_FALSE(bus.has_entry(x));
+    EXPECT_FALSE(bus.has_entry(y));
+    fire();
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(ActionBus, HandlerExceptionReachesTheCaller)
+{
+    bus.connect(x, [&](const BaseAction&) { throw std::runtime_error("first"); });
+    bus.connect(x, [&](const BaseAction&) { log += "second"; });
+    EXPECT_THROW(fire(), std::runtime_error);
+    EXPECT_EQ(log, "");
+    // The bus stays usable after the unwinding.
+    bus.dispatch(BaseAction(ActionId("nobody")));
+}
+
+TEST_F(ActionBus, NestedDispatchRunsAtOnce)
+{
+    ActionId inner("inner");
+    bus.connect(inner, [&](const BaseAction&) { log += "inner "; });
+    bus.connect(x, [&](const BaseAction&) {
+        log += "outer ";
+        bus.dispatch(BaseAction(inner));
+    });
+    bus.connect(x, [&](const BaseAction&) { log += "after "; });
+    fire();
+    EXPECT_EQ(log, "outer inner after ");
+}
+
+TEST_F(ActionBus, EmptyHandlerRaisesBadCall)
+{
+    bus.connect(x, ActionHandler());
+    EXPECT_THROW(fire(), std::bad_function_call);
+}
+
+namespace {
+struct Sprite : tovak::popcap_game::BaseRenderable {
+    int kills = 0;
+    void on_kill() override { ++kills; }
+};
+} // namespace
+
+TEST_F(ActionBus, EventConnectionsFireAndKill)
+{
+    int layer = -1, order = -1, fired = 0;
+    bus.connect(actions::add_renderable(), [&](const BaseAction& a) {
+        const auto& add = static_cast<const AddRenderableAction&>(a);
+        layer = add.layer;
+        order = add.order;
+        ++fired;
+    });
+    auto a = std::make_shared<Sprite>();
+    auto b = std::make_shared<Sprite>();
+    {
+        tovak::popcap_game::kr_engine::EventConnections set(&bus);
+        set.connect(a, 3, 7, "g1");
+        set.connect(b, 1, 1, "g2");
+        EXPECT_EQ(fired, 2);
+        EXPECT_EQ(layer, 1);
+        a->kill();
+        set.remove_expired();
+        EXPECT_EQ(set.groups().count("g1"), 0u);
+        tovak::popcap_game::kr_engine::EventConnections::Renderables list;
+        set.renderables(list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0], b);
+    }
+    EXPECT_EQ(a->kills, 1);
+    EXPECT_EQ(b->kills, 1);
+    EXPECT_TRUE(b->is_dead());
+    (void)order;
+}

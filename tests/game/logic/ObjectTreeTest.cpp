@@ -1,0 +1,177 @@
+#include "TestObjects.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace logictest;
+
+namespace {
+
+struct ObjectTree : ::testing::Test {
+    void SetUp() override { hook_log().clear(); }
+    std::string take()
+    {
+        std::string s = hook_log();
+        hook_log().clear();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectTree, InsertAndRemoveRunTheHooksInOrder)
+{
+    LoggedScene s("S");
+    s.attach();
+    s.update(0.f); // started
+    auto o = std::make_shared<LoggedObject>("O");
+    take();
+    s.add_object(o);
+    EXPECT_EQ(take(), "O.added O.attach S.object_inserted S.object_attached O.start ");
+    SceneObjectPtr back = s.remove_object(o.get());
+    EXPECT_EQ(take(), "S.object_removing O.detach S.object_detached O.removed ");
+    EXPECT_EQ(back, o);
+    EXPECT_EQ(o->owner(), nullptr);
+    EXPECT_EQ(s.objects_count(), 0u);
+}
+
+TEST_F(ObjectTree, RemovingAnotherScenesObjectDoesNothing)
+{
+    LoggedScene a("A"), b("B");
+    auto o = std::make_shared<LoggedObject>("O");
+    a.add_object(o);
+    take();
+    EXPECT_FALSE(b.remove_object(o.get()));
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(a.objects_count(), 1u);
+    EXPECT_EQ(o->owner(), &a);
+}
+
+TEST_F(ObjectTree, ReinsertingMovesWithTheHooksAndClampsTheIndex)
+{
+    LoggedScene s("S");
+    auto o = std::make_shared<LoggedObject>("O");
+    auto p = std::make_shared<LoggedObject>("P");
+    s.add_object(o);
+    s.add_object(p);
+    take();
+    s.insert_object(o, 99);
+    EXPECT_EQ(take(), "S.object_removing O.removed O.added S.object_inserted ");
+    EXPECT_EQ(s.object_at(0), p);
+    EXPECT_EQ(s.object_at(1), o);
+    EXPECT_THROW(s.object_at(2), std::out_of_range);
+}
+
+TEST_F(ObjectTree, AttachStartsOnceAtTheFirstUpdate)
+{
+    LoggedScene s("S");
+    s.add_object(std::make_shared<LoggedObject>("O"));
+    take();
+    s.attach();
+    EXPECT_EQ(take(), "O.attach S.object_attached ");
+    s.update(0.f);
+    s.update(0.f);
+    EXPECT_EQ(take(), "O.start ");
+}
+
+namespace {
+// Removes its neighbour when attached.
+struct Remover : LoggedObject {
+    explicit Remover(std::string n) : LoggedObject(std::move(n)) {}
+    BaseSceneObject* victim = nullptr;
+    void attach() override
+    {
+        LoggedObject::attach();
+        owner()->remove_object(victim);
+    }
+};
+} // namespace
+
+TEST_F(ObjectTree, HooksMayRemoveObjectsDuringAWalk)
+{
+    LoggedScene s("S");
+    auto r = std::make_shared<Remover>("R");
+    auto v = std::make_shared<LoggedObject>("V");
+    s.add_object(r);
+    s.add_object(v);
+    r->victim = v.get();
+    take();
+    s.attach();
+    EXPECT_EQ(take(), "R.attach S.object_removing V.detach S.object_detached V.removed S.object_attached ");
+    EXPECT_EQ(s.objects_count(), 1u);
+}
+
+TEST_F(ObjectTree, UpdateDisablingNests)
+{
+    BaseGame g;
+    g.disable_update();
+    g.disable_update();
+    g.enable_update(true);
+    EXPECT_FALSE(g.is_update_enabled());
+    g.enable_update(true);
+    EXPECT_TRUE(g.is_update_enabled());
+}
+
+TEST_F(ObjectTree, DestroyingAnAttachedSceneDetachesAndRemoves)
+{
+    auto o = std::make_shared<LoggedObject>("O");
+    {
+        LoggedScene s("S");
+        s.add_object(o);
+        s.attach();
+        take();
+    }
+    EXPECT_EQ(take(), "O.detach O.removed ");
+    EXPECT_EQ(o->owner(), nullptr);
+}
+
+namespace {
+std::string scene_bytes(uint32_t count_word, bool marker)
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    out.write_header();
+    out.write_u32_le(0);
+    out.write_string("S");
+    if (marker)
+        out.write_u32_le(0xFFFFFFFEu);
+    out.write_u32_le(count_word);
+    tovak::io::save_shared_ptr(out, std::shared_ptr<LoggedObject>(new LoggedObject("A")));
+    tovak::io::save_shared_ptr(out, std::shared_ptr<LoggedObject>(new LoggedObject("B")));
+    return buf.str();
+}
+bool load_scene(const std::string& bytes, LoggedScene& s)
+{
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    in.read_header();
+    s.load(in);
+    return in.good();
+}
+} // namespace
+
+TEST_F(ObjectTree, SceneListWithTheMarkerLoadsWithoutAdded)
+{
+    LoggedScene s;
+    s.attach();
+    take();
+    ASSERT_TRUE(load_scene(scene_bytes(2, true), s));
+    EXPECT_EQ(s.name(), "S");
+    ASSERT_EQ(s.objects_count(), 2u);
+    EXPECT_EQ(s.object_at(0)->owner(), &s);
+    EXPECT_EQ(take(), "A.attach S.object_attached B.attach S.object_attached ");
+}
+
+TEST_F(ObjectTree, CountsBeyondTheBytesAreRefused)
+{
+    for (uint32_t count : {0x7FFFFFFFu, 0xFFFFFFFFu, 1000u}) {
+        LoggedScene s;
+        EXPECT_FALSE(load_scene(scene_bytes(count, count == 1000u), s)) << count;
+        EXPECT_EQ(s.objects_count(), 0u);
+    }
+}

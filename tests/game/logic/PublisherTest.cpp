@@ -1,0 +1,94 @@
+#include "game/logic/Publisher.h"
+#include "game/logic/GameResourcesSetup.h"
+#include "game/logic/ScriptHost.h"
+
+#include "resources/GameResources.h"
+#include "resources/NamedProperties.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap_game::kr_engine;
+
+TEST(Publisher, MissingKeysAreWrittenOnce)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("app.xml");
+    testsupport::write_file(path, "<app edition=\"ce\"/>");
+    read_publisher_settings(path);
+    const std::string first = testsupport::read_file(path);
+    for (const char* key :
+         {"platform=", "platform_resolution=", "users_shared_config=", "<bonus", "<guide", "more_games"})
+        EXPECT_NE(first.find(key), std::string::npos) << key << "\n" << first;
+    read_publisher_settings(path);
+    EXPECT_EQ(testsupport::read_file(path), first);
+    EXPECT_EQ(publisher_edition(), "ce");
+    EXPECT_TRUE(publisher_users_shared_config());
+    EXPECT_FALSE(publisher_bonus_game_enabled());
+    EXPECT_EQ(publisher_more_games(), nullptr);
+}
+
+TEST(Publisher, ValuesAndResourceFolders)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("app.xml");
+    struct Case {
+        const char* edition;
+        bool trophy_room;
+    } cases[] = {{"ce", true}, {"CE", false}, {"ce2", false}, {"", false}};
+    for (const Case& c : cases) {
+        testsupport::write_file(path, std::string("<app edition=\"") + c.edition +
+                                          "\"/><bonus game_enabled=\"TRUE\" content_enabled=\"true\"/>"
+                                          "<more_games><a link=\"x\"/><b/></more_games>");
+        read_publisher_settings(path);
+        EXPECT_FALSE(publisher_bonus_game_enabled());
+        EXPECT_TRUE(publisher_bonus_content_enabled());
+        ASSERT_NE(publisher_more_games(), nullptr);
+        EXPECT_EQ(*publisher_more_games(), (MoreGames{{"a", "x"}, {"b", ""}}));
+        auto resources = create_game_resources();
+        const auto& groups = resources->group_names();
+        EXPECT_EQ(groups.count("trophy_room"), c.trophy_room ? 1u : 0u) << c.edition;
+        EXPECT_EQ(groups.count("bonus_content"), 1u);
+        EXPECT_EQ(groups.count("strategy_guide"), 0u);
+        EXPECT_EQ(groups.at("inventory"), true);
+        EXPECT_EQ(groups.at("diary"), false);
+    }
+    read_publisher_settings(dir.file("missing.xml"));
+    EXPECT_EQ(publisher_edition(), "");
+    EXPECT_FALSE(testsupport::exists(dir.file("missing.xml")));
+}
+
+TEST(ActionSelecter, BuiltInsProvidersThenTheScriptsOnce)
+{
+    register_actions_list_provider(scene_objects_offset_names);
+    register_actions_list_provider([](std::vector<std::string>& names) {
+        names.push_back("open_mirror_room");
+        names.push_back("close_mirror_room");
+    });
+    ASSERT_TRUE(tovak::popcap_game::run_script_text("function custom_actions_list() return 'a; b' end"));
+    auto selecter = ActionsPropertyValueSelecter::instance();
+    EXPECT_EQ(builtin_action_names().size(), 113u);
+    EXPECT_EQ(selecter->fill(), 118u);
+    const auto& names = selecter->names();
+    EXPECT_EQ(names.front(), "set_mark");
+    EXPECT_EQ(names[112], "clear_inventory");
+    EXPECT_EQ(
+        std::vector<std::string>(names.begin() + 113, names.end()),
+        (std::vector<std::string>{"set_scene_objects_offset", "open_mirror_room", "close_mirror_room", "a", "b"}));
+    EXPECT_EQ(selecter->fill(), 118u);
+}
+
+TEST(ActionSelecter, SceneObjectsOffsetReader)
+{
+    std::shared_ptr<tovak::popcap_game::NamedProperties> action;
+    EXPECT_FALSE(read_scene_objects_offset("other", "1; 2", action));
+    ASSERT_TRUE(read_scene_objects_offset("set_scene_objects_offset", "3; -4", action));
+    std::string text;
+    ASSERT_TRUE(action->get_text(tovak::BasicStrDup(std::string("offset")), text));
+    EXPECT_EQ(text, "3; -4");
+    action.reset();
+    read_scene_objects_offset("set_scene_objects_offset", "", action);
+    action->get_text(tovak::BasicStrDup(std::string("offset")), text);
+    EXPECT_EQ(text, "0; 0");
+}

@@ -1,0 +1,200 @@
+#include "TestObjects.h"
+
+#include "game/logic/Paths.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace logictest;
+using tovak::popcap_game::kr_engine::KestrelRoadGameSession;
+using tovak::popcap_game::kr_engine::save_step_hook;
+
+namespace {
+
+struct SavedGames : ::testing::Test {
+    testsupport::TempDir dir;
+    std::shared_ptr<User> user = std::make_shared<User>(u"Ann", "1");
+    std::unique_ptr<KestrelRoadGameSession> session = std::make_unique<KestrelRoadGameSession>(dir.path());
+
+    std::shared_ptr<SlotGame> game(uint32_t serial, const std::string& slot = "s")
+    {
+        auto g = std::make_shared<SlotGame>();
+        g->slot = slot;
+        g->serial = serial;
+        auto o = std::make_shared<DataObject>();
+        o->value = serial;
+        g->add_game_object(o);
+        return g;
+    }
+    std::string file(const std::string& name) const { return dir.file("1/games/s/" + name); }
+    uint32_t loaded_serial(bool quick = false)
+    {
+        auto g = std::dynamic_pointer_cast<SlotGame>(session->load_game("s", user, quick));
+        return g ? g->serial : 0;
+    }
+};
+
+} // namespace
+
+TEST_F(SavedGames, TwelveSavesKeepTenCopies)
+{
+    std::vector<std::string> bytes;
+    for (uint32_t i = 1; i <= 12; ++i) {
+        ASSERT_TRUE(session->save_game(game(i), user, false));
+        bytes.push_back(testsupport::read_file(file("game.sav")));
+    }
+    std::vector<std::string> expected = {"game.sav"};
+    for (int i = 1; i <= 10; ++i)
+        expected.push_back("game" + std::to_string(i) + ".sav");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), expected);
+    EXPECT_EQ(testsupport::read_file(file("game10.sav")), bytes[1]);
+    for (const std::string& name : expected) {
+        const std::string data = testsupport::read_file(file(name));
+        ASSERT_GE(data.size(), 25u);
+        EXPECT_EQ(data.substr(0, 17), "tovak::io::Stream");
+        EXPECT_EQ(uint8_t(data[17]) & 2, 0) << name;
+        EXPECT_EQ(data.substr(21, 4), std::string(4, '\0'));
+    }
+    EXPECT_EQ(loaded_serial(), 12u);
+}
+
+TEST_F(SavedGames, DamagedSaveFallsBackToTheNewestCopy)
+{
+    session->save_game(game(1), user, false);
+    session->save_game(game(2), user, false);
+    std::ofstream(file("game.sav"), std::ios::trunc | std::ios::binary).close();
+    std::shared_ptr<BaseGame> loaded;
+    const std::string log = testsupport::log_of([&] {
+        auto g = std::dynamic_pointer_cast<SlotGame>(session->load_game("s", user, false));
+        if (!g || g->serial != 1)
+            std::abort();
+    });
+    EXPECT_NE(log.find("can't load game: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    EXPECT_EQ(loaded_serial(), 1u);
+}
+
+TEST_F(SavedGames, QuickSavesHaveTheirOwnFolder)
+{
+    session->save_game(game(1), user, true);
+    EXPECT_TRUE(testsupport::exists(dir.file("1/quick_saves/s/game.sav")));
+    EXPECT_FALSE(testsupport::exists(dir.file("1/games")));
+    EXPECT_FALSE(session->saved_game_exists("s", user));
+    EXPECT_EQ(loaded_serial(true), 1u);
+    EXPECT_EQ(loaded_serial(false), 0u);
+}
+
+TEST_F(SavedGames, UnsafeSlotNamesWriteNothing)
+{
+    for (const char* slot : {"../x", "..", "a/b", "a\\b", "/abs", "", "c:x"}) {
+        EXPECT_FALSE(session->save_game(game(1, slot), user, false)) << slot;
+        EXPECT_FALSE(session->load_game(slot, user, false)) << slot;
+        session->delete_saved_game(slot, user);
+    }
+    auto evil = std::make_shared<User>(u"Eve", "..");
+    EXPECT_FALSE(session->save_game(game(1), evil, false));
+    EXPECT_TRUE(testsupport::list_folder(dir.path()).empty());
+    const std::string log = testsupport::log_of([&] { session->save_game(game(1, "../x"), user, false); });
+    EXPECT_NE(log.find("refused slot name"), std::string::npos) << log;
+}
+
+namespace {
+struct BrokenGame : SlotGame {
+    void save(tovak::io::OStream&) const override { throw std::runtime_error("disk full"); }
+    const char* class_name() const override { return "class logictest::SlotGame"; }
+};
+} // namespace
+
+TEST_F(SavedGames, FailedSaveIsReportedAndKeepsEverySave)
+{
+    session->save_game(game(1), user, false);
+    session->save_game(game(2), user, false);
+    const std::string before = testsupport::read_file(file("game.sav"));
+    auto broken = std::make_shared<BrokenGame>();
+    EXPECT_FALSE(session->save_game(broken, user, false));
+    EXPECT_EQ(testsupport::read_file(file("game.sav")), before);
+    EXPECT_EQ(testsupport::list_folder(dir.file("1/games/s")), (std::vector<std::string>{"game.sav", "game1.sav"}));
+}
+
+TEST_F(SavedGames, KilledAtAnyStepLeavesALoadableSave)
+{
+    for (uint32_t i = 1; i <= 11; ++i)
+        session->save_game(game(i), user, false);
+    for (int kill_at = 1; kill_at <= 14; ++kill_at) {
+        const int code = testsupport::run_in_child([&] {
+            int steps = 0;
+            save_step_hook() = [&](const char*) {
+                if (++steps == kill_at)
+                    std::_Exit(7);
+            };
+            session->save_game(game(100 + uint32_t(kill_at)), user, false);
+            return 0;
+        });
+        EXPECT_TRUE(code == 0 || code == 7) << code;
+        const uint32_t serial = loaded_serial();
+        EXPECT_NE(serial, 0u) << "kill after step " << kill_at;
+        EXPECT_FALSE(testsupport::exists(file("game.sav.tmp")));
+    }
+}
+
+TEST_F(SavedGames, RequestsWaitForTheUpdateWithTheirOwnQuickFlags)
+{
+    auto g = game(5);
+    session->set_user(user);
+    session->attach_game(g, false);
+    session->save_game(g, user, true); // a quick save to load back
+    session->actions_dispatcher().dispatch(SaveGameAction(false));
+    session->actions_dispatcher().dispatch(SaveGameAction(false));
+    session->actions_dispatcher().dispatch(LoadGameAction("s", true));
+    session->actions_dispatcher().dispatch(LoadGameAction("", false)); // ignored
+    EXPECT_FALSE(testsupport::exists(file("game.sav")));
+    EXPECT_FALSE(session->save_quick());
+    EXPECT_TRUE(session->load_quick());
+    session->update(0.016f);
+    EXPECT_TRUE(testsupport::exists(file("game.sav")));
+    EXPECT_FALSE(testsupport::exists(file("game1.sav")));
+    ASSERT_TRUE(session->game());
+    EXPECT_NE(session->game(), g);
+    EXPECT_EQ(std::dynamic_pointer_cast<SlotGame>(session->game())->serial, 5u);
+}
+
+TEST_F(SavedGames, AttachingASecondGameDetachesTheFirst)
+{
+    std::string log;
+    session->actions_dispatcher().connect(actions::attach_game(), [&](const BaseAction&) { log += "attach "; });
+    session->actions_dispatcher().connect(actions::detach_game(), [&](const BaseAction&) { log += "detach "; });
+    auto a = game(1), b = game(2);
+    session->attach_game(a, false);
+    session->attach_game(b, true);
+    EXPECT_EQ(log, "attach detach attach ");
+    EXPECT_EQ(a->session(), nullptr);
+    EXPECT_EQ(b->session(), session.get());
+    EXPECT_TRUE(session->is_game_attached());
+    session.reset(); // the destructor detaches b while log lives
+    EXPECT_EQ(log, "attach detach attach detach ");
+}
+
+TEST(SavePaths, Table)
+{
+    using tovak::popcap_game::kr_engine::profiles_folder;
+    using tovak::popcap_game::kr_engine::save_path;
+    EXPECT_EQ(save_path("7", 0, "slot", false), profiles_folder() + "/7/games/slot/game.sav");
+    EXPECT_EQ(save_path("7", 10, "slot", false), profiles_folder() + "/7/games/slot/game10.sav");
+    EXPECT_EQ(save_path("7", 1, "slot", true), profiles_folder() + "/7/quick_saves/slot/game1.sav");
+}
+
+TEST_F(SavedGames, EveryTruncationFallsBackToTheCopy)
+{
+    session->save_game(game(1), user, false);
+    session->save_game(game(2), user, false);
+    const std::string full = testsupport::read_file(file("game.sav"));
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        testsupport::write_file(file("game.sav"), full.substr(0, cut));
+        EXPECT_EQ(loaded_serial(), 1u) << cut;
+    }
+}

@@ -1,0 +1,230 @@
+#include "TestObjects.h"
+
+#include "game/logic/Difficulty.h"
+#include "game/logic/Scenario.h"
+#include "game/logic/SkipableBlocks.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/popcap/xml/Document.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace logictest;
+using namespace tovak::popcap_game::kr_engine;
+
+namespace {
+
+struct SkipableBlocks : ::testing::Test {
+    std::vector<std::string> events;
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session{dir.path()};
+    std::shared_ptr<User> user = std::make_shared<User>(u"Ann", "1");
+    std::shared_ptr<BaseGame> game = std::make_shared<BaseGame>();
+    std::shared_ptr<BaseScene> scene = std::make_shared<BaseScene>("sc");
+    SkipableBlocksManager blocks;
+
+    void SetUp() override
+    {
+        set_statistics_poster([this](const std::string& e) { events.push_back(e); });
+        set_current_game_session(&session);
+        auto holder = std::make_shared<DifficultHolderProfileObject>();
+        holder->set_rules(std::make_shared<KRGameDifficultRules>(KRGameDifficultRules::advanced));
+        user->add_profile_object(holder);
+        session.set_user(user);
+        game->add_game_object(scene);
+        session.attach_game(game, false);
+        blocks.bind_scene(scene.get());
+        events.clear();
+    }
+    void TearDown() override
+    {
+        set_current_game_session(nullptr);
+        set_statistics_poster(nullptr);
+        SkipableBlocksManager::set_definition_reader(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(SkipableBlocks, WaitingTimeRunsAndStopsAtTheSkipTime)
+{
+    blocks.enter("b", 10);
+    EXPECT_EQ(blocks.skip_time("b"), 20.f);
+    EXPECT_EQ(events, std::vector<std::string>{"skipable_block:b&action=enter"});
+    blocks.enter("b", 99); // already open
+    EXPECT_EQ(events.size(), 1u);
+    blocks.update(5);
+    blocks.update(5);
+    EXPECT_EQ(blocks.progress("b"), 0.5f);
+    EXPECT_FALSE(blocks.can_skip("b"));
+    blocks.update(15);
+    EXPECT_EQ(blocks.progress("b"), 1.0f);
+    EXPECT_TRUE(blocks.can_skip("b"));
+    EXPECT_EQ(blocks.progress("unknown"), 0.f);
+}
+
+TEST_F(SkipableBlocks, CompleteRunsActionsLeavesAndFires)
+{
+    std::string log;
+    SkipableBlocksManager::set_definition_reader(
+        [&](const std::string& s, const std::string& b, SkipableBlocksManager::BlockData& block) {
+            block.on_finish = {[&, s, b](BaseScene&) { log += "finish(" + s + "/" + b + ") "; }};
+            block.on_complete = {[&](BaseScene&) { log += "complete "; }};
+            block.on_skip = {[&](BaseScene&) { log += "skip "; }};
+        });
+    std::string fired;
+    session.actions_dispatcher().connect(ActionId("skipable_block_completed"), [&](const BaseAction& a) {
+        fired = static_cast<const SkipableBlockCompleted&>(a).name;
+    });
+    blocks.enter("b", 10);
+    events.clear();
+    blocks.complete("b");
+    EXPECT_EQ(log, "finish(sc/b) complete ");
+    EXPECT_EQ(fired, "b");
+    EXPECT_EQ(events, (std::vector<std::string>{"skipable_block:b&action=leave", "skipable_block:b&action=complete"}));
+    EXPECT_TRUE(blocks.blocks().empty());
+    log.clear();
+    blocks.skip("never");
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(SkipableBlocks, NestingLeavingAndClosing)
+{
+    blocks.enter("a", 10);
+    blocks.enter("b", 10);
+    blocks.update(4);
+    blocks.leave("b");
+    EXPECT_EQ(blocks.current_block_name(), "a");
+    blocks.enter("b", 10);
+    EXPECT_EQ(blocks.current_block_name(), "b");
+    blocks.update(2);
+    EXPECT_EQ(blocks.progress("b"), 0.3f); // 6 of 20
+    blocks.close("b");
+    blocks.enter("b", 0);
+    EXPECT_EQ(blocks.progress("b"), 1.0f); // skip time 0
+}
+
+TEST_F(SkipableBlocks, SaveAndLoadKeepTimesAndFlags)
+{
+    blocks.enter("a", 10);
+    blocks.enter("b", 5);
+    blocks.update(3);
+    blocks.leave("a");
+    std::stringbuf buf;
+    {
+        tovak::io::OStream out(&buf);
+        out.write_header();
+        blocks.save(out);
+    }
+    SkipableBlocksManager back;
+    std::stringbuf in_buf(buf.str());
+    tovak::io::IStream in(&in_buf);
+    in.read_header();
+    back.load(in);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(back.open_blocks(), std::vector<std::string>{"b"});
+    EXPECT_EQ(back.skip_time("a"), 20.f);
+    EXPECT_EQ(back.progress("a"), 3.f / 20.f);
+    EXPECT_FALSE(back.is_entered("a"));
+    EXPECT_TRUE(back.is_entered("b"));
+}
+
+namespace {
+
+struct InWorkFolder : ::testing::Test {
+    testsupport::TempDir dir;
+    std::filesystem::path previous = std::filesystem::current_path();
+    void SetUp() override
+    {
+        testsupport::write_file(dir.file("xml/scenario.xml"),
+                                "<root><main><scenario><scenes>"
+                                "<s1 type=\"hidden_objects\" objects_folder=\"f1\"/><s2 type=\"hidden_objects\"/>"
+                                "<s3 type=\"hidden_objects\" objects_folder=\"missing\"/><s4/>"
+                                "</scenes></scenario></main>"
+                                "<bonus><scenario><scenes><s1 type=\"hidden_objects\"/></scenes></scenario></bonus>"
+                                "</root>");
+        std::filesystem::create_directories(dir.file("data/objects/f1"));
+        std::filesystem::current_path(dir.path());
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+};
+
+struct CountingBuilder : SceneBuilder {
+    std::atomic<int> built{0};
+    bool fail = false;
+    bool build(const tovak::popcap::xml::Node& description, BaseScene* scene) override
+    {
+        ++built;
+        if (fail)
+            throw std::runtime_error("damaged level");
+        return description.name() == scene->name();
+    }
+};
+
+struct TestScenario : KestrelRoadGameScenario {
+    std::shared_ptr<CountingBuilder> builder = std::make_shared<CountingBuilder>();
+    void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
+};
+
+std::shared_ptr<TestScenario> loaded_scenario()
+{
+    tovak::popcap::xml::Document doc;
+    auto scenario = std::make_shared<TestScenario>();
+    if (doc.load("xml/scenario.xml"))
+        scenario->load(doc.find("root/main/scenario/scenes").get());
+    return scenario;
+}
+
+} // namespace
+
+TEST_F(InWorkFolder, ScenarioLookUps)
+{
+    EXPECT_EQ(find_scenario_part("s1"), "main");
+    EXPECT_EQ(find_scenario_part("s2"), "main");
+    EXPECT_EQ(find_scenario_part("s9"), "");
+    EXPECT_EQ(first_scene_of_part("bonus"), "s1");
+    EXPECT_EQ(first_scene_of_part("nothing"), "");
+    auto scenario = loaded_scenario();
+    EXPECT_EQ(scenario->first_scene(), "s1");
+    EXPECT_EQ(scenario->scene_order(), (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+    EXPECT_TRUE(scenario->create_scene("s1"));
+    EXPECT_TRUE(scenario->create_scene("s2"));       // no folder: data/objects itself
+    EXPECT_TRUE(scenario->create_scene("unlisted")); // a hidden-object scene
+    EXPECT_FALSE(scenario->create_scene("s3"));      // its folder is missing
+    EXPECT_FALSE(scenario->create_scene("s4"));      // no type, no builder
+}
+
+TEST_F(InWorkFolder, PreparerHandsTheSceneOverOnce)
+{
+    auto scenario = loaded_scenario();
+    NextScenePreparer preparer;
+    preparer.start(scenario, "s1");
+    auto scene = preparer.take_scene();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->name(), "s1");
+    EXPECT_FALSE(preparer.take_scene());
+    {
+        NextScenePreparer running;
+        running.start(scenario, "s1");
+    } // joins
+    EXPECT_EQ(scenario->builder->built.load(), 2);
+}
+
+TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)
+{
+    auto scenario = loaded_scenario();
+    scenario->builder->fail = true;
+    const std::string log = testsupport::log_of([&] {
+        NextScenePreparer preparer;
+        preparer.start(scenario, "s1");
+        if (preparer.take_scene())
+            std::abort();
+    });
+    EXPECT_NE(log.find("can't prepare scene \"s1\": damaged level"), std::string::npos) << log;
+}

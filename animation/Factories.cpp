@@ -1,6 +1,7 @@
 #include "animation/Factories.h"
 
 #include "animation/Interpolator.h"
+#include "animation/TextureControllers.h"
 #include "tovak/Factory.h"
 
 #include <memory>
@@ -48,6 +49,44 @@ void register_animation_classes()
         r.add_own<DiscreteVectorTrack>();
         r.add_own<DiscreteRotationTrack>();
         r.add_own<DiscreteStringTrack>();
+
+        r.add_own<Material>();
+        r.add_own<MeshMorph>();
+        r.add_own<TextureSequence>();
+        r.add_own<TextureSwitcher>();
+        r.add_own<Fog>();
+        r.add_own<Camera>();
+        r.add_own<Map>();
+        r.add_own<TextureTransformationController>();
+        r.add_own<DiscreteTextureTransformationController>();
+        r.add_own<TextureAnimationController>();
+        r.add_own<VisibilityController>();
+        r.add<VisibilityController>("class tovak::g::VisibilityController");
+        r.add<DiscreteVisibilityController>("class tovak::g::DiscreteVisibilityController");
+        r.add_own<DiscreteVisibilityController>();
+
+        r.add<MaterialColorController>(
+            "class tovak::g::MethodLinearController<class tovak::popcap::a3d::Material,struct "
+            "tovak::g::RgbaF,{public: void __thiscall tovak::popcap::a3d::Material::set_diffuse_color(struct "
+            "tovak::g::RgbaF),0}>");
+        r.add_own<MaterialColorController>();
+        r.add<FogColorController>("class tovak::g::MethodLinearController<class tovak::popcap::a3d::Fog,struct "
+                                  "tovak::g::RgbaF,{public: void __thiscall tovak::popcap::a3d::Fog::set_color(struct "
+                                  "tovak::g::RgbaF),0}>");
+        r.add_own<FogColorController>();
+        r.add_own<MorphTimeController>();
+        r.add<MorphTimeController>("class tovak::g::MethodLinearController<class tovak::popcap::a3d::MeshMorph,float,{"
+                                   "public: void __cdecl tovak::popcap::a3d::MeshMorph::set_morph_time(float) "
+                                   "__ptr64,0}>");
+        r.add_own<MaterialAlphaController>();
+        r.add<MaterialAlphaController>("class tovak::g::MethodLinearController<class tovak::popcap::a3d::Material,"
+                                       "float,{public: void __thiscall tovak::popcap::a3d::Material::set_alpha(float) "
+                                       "__ptr64,0}>");
+        r.add<MaterialAlphaController>("class tovak::g::MethodLinearController<class tovak::popcap::a3d::Material,"
+                                       "float,{public: void __cdecl tovak::popcap::a3d::Material::set_alpha(float) "
+                                       "__ptr64,0}>");
+        r.add_own<FogDensityController>();
+        r.add_own<CameraFovController>();
     });
 }
 

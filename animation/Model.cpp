@@ -142,26 +142,4 @@ void Object::set_mesh(std::shared_ptr<Mesh> m)
 
 size_t Object::memory_size() const { return 990 + parent_node.size() + tag.size() + material.memory_size(); }
 
-void Animation::reset()
-{
-    current_camera = nullptr;
-    cameras.clear();
-    camera_track.reset();
-    current_camera_name.clear();
-    objects.clear();
-    named_nodes.clear();
-    flat_time = camera_time = evaluated_time = -1;
-    has_camera_path = false;
-    fog = Fog();
-    reserved_a = reserved_b = -1;
-    sounds.clear();
-}
-
-void Animation::objects_with_tag(const std::string& name, std::vector<std::shared_ptr<Object>>& out) const
-{
-    for (const auto& o : objects)
-        if (o && o->tag == name)
-            out.push_back(o);
-}
-
 } // namespace tovak::popcap::a3d

@@ -2,6 +2,7 @@
 // The object model of a 3-D animation: textured objects with their meshes, morphs and materials,
 // cameras, named nodes and a fog, as the .a3d reader fills them and the evaluation draws them.
 #include "animation/Controller.h"
+#include "animation/DrawSink.h"
 #include "animation/Interpolator.h"
 #include "animation/LinearController.h"
 #include "animation/Matrix.h"
@@ -178,13 +179,58 @@ public:
 
 class Animation {
 public:
-    struct SoundInfo {
-        std::string name;
-        float time = 0;
+    struct SoundInfo;
+    struct RenderChunk {
+        std::vector<DrawVertex> vertices;
+        const Material* material = nullptr;
+        Matrix4 world;
+        const Matrix4* texture_matrix_0 = nullptr;
+        const Matrix4* texture_matrix_1 = nullptr;
+        float depth = 0;
+        float alpha = 0;
+        Object* object = nullptr;
     };
+    struct RenderChunkUT {
+        std::vector<DrawVertex> vertices;
+        const Material* material = nullptr;
+        float depth = -1000000.0f;
+        float alpha = 0;
+    };
+    struct Rect {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    using Predicate = bool (*)(const Object& object, const Sexy::Color& texel, void* context);
 
-    void reset();
+    Animation();
+    ~Animation();
+
+    void clear();
+    void reset() { clear(); }
+    void reset_caches();
+    float length() const;
+    bool is_looped() const;
+    void evaluate(float t);
+    void set_camera(Camera* camera);
+    Matrix4 node_matrix(const std::string& name, float t);
+    void node_position(const std::string& name, float t, float& x, float& y);
+    bool has_node(const std::string& name) const { return named_nodes.count(name) != 0; }
+
+    void draw(DrawSink& sink, const Matrix4& transform, float t, const Sexy::Color& color, int draw_mode,
+              int blend_filter = -1);
+    void draw(DrawSink& sink, float x, float y, float t, float scale, const Sexy::Color& color, int draw_mode);
+    Rect bounds_at(float t);
+    Object* pick(float t, const g::Segment& segment, Predicate predicate = nullptr, void* context = nullptr);
+    // Precise hit test through pick; the rendered form is the renderer adapter's (animation/render).
+    int hit_test_precise(float x, float y, float t);
+    bool replace_texture(const std::string& name, const std::shared_ptr<Sexy::Image>& image);
+    int memory_size() const;
     void objects_with_tag(const std::string& name, std::vector<std::shared_ptr<Object>>& out) const;
+
+    void build_flat_chunks(float t);
+    void build_camera_chunks(float t, const Matrix4& view);
+
+    // The screen size the camera bounds are measured on (the application's screen).
+    static void set_screen_size(int width, int height);
 
     Camera* current_camera = nullptr;
     std::map<std::string, std::shared_ptr<Camera>> cameras;
@@ -194,10 +240,25 @@ public:
     std::map<std::string, g::TransformationController> named_nodes;
     float flat_time = -1, camera_time = -1, evaluated_time = -1;
     Matrix4 chunk_view = Matrix4::identity();
+    std::vector<std::shared_ptr<RenderChunkUT>> flat_chunks;
+    std::vector<std::shared_ptr<RenderChunk>> camera_chunks;
     bool has_camera_path = false;
     Fog fog;
     int32_t reserved_a = -1, reserved_b = -1;
-    std::vector<SoundInfo> sounds;
+    std::vector<std::shared_ptr<SoundInfo>> sounds;
+    bool loops = false;
+
+private:
+    template <class Visit>
+    void visit_controllers(Visit visit) const;
+    bool object_vertices(Object& o, const Matrix4* m, std::vector<DrawVertex>& out, Vector3f& pivot);
+    bool warned_frame_ = false;
 };
+
+// Geometry that needs the model: the colour of a texel through a texture matrix, and the camera's
+// unprojection and rays (y flipped relative to the camera's space).
+Sexy::Color sample_texel(const Matrix4& texture_matrix, Sexy::Image* image, float u, float v, bool wrap_u, bool wrap_v);
+Vector3f unproject(const Camera& camera, float sx, float sy, float depth);
+g::Segment camera_ray(float sx, float sy, const Camera& camera);
 
 } // namespace tovak::popcap::a3d

@@ -179,7 +179,16 @@ public:
 
 class Animation {
 public:
-    struct SoundInfo;
+    // A sound cue: alternative sounds (sound ids), played from start until stop (0: no stop).
+    struct SoundInfo {
+        std::string name;
+        std::vector<int> sounds;
+        bool fade_in = false;
+        bool loop = false;
+        float start = 0;
+        float stop = 0;
+        int group = 0;
+    };
     struct RenderChunk {
         std::vector<DrawVertex> vertices;
         const Material* material = nullptr;

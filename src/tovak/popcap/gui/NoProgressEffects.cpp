@@ -1,12 +1,12 @@
 #include "tovak/popcap/gui/NoProgressEffects.h"
 
 #include "animation/RandomFloat.h"
+#include "animation/render/AnimationRender.h"
 #include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
 #include "media/MeshVertex.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
-#include "tovak/popcap/gui/AnimationRender.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
 #include <algorithm>

@@ -16,8 +16,8 @@ constexpr float smallest_normal = std::numeric_limits<float>::min();
 constexpr size_t max_batch_triangles = 5000;
 constexpr size_t join_limit = 1000;
 
-int screen_width = 1280;
-int screen_height = 768;
+int g_screen_width = 1280;
+int g_screen_height = 768;
 
 const tovak::LogChannel& log()
 {
@@ -137,9 +137,11 @@ Animation::~Animation() = default;
 
 void Animation::set_screen_size(int width, int height)
 {
-    screen_width = width;
-    screen_height = height;
+    g_screen_width = width;
+    g_screen_height = height;
 }
+int Animation::screen_width() { return g_screen_width; }
+int Animation::screen_height() { return g_screen_height; }
 
 void Animation::clear()
 {
@@ -662,11 +664,11 @@ Animation::Rect Animation::bounds_at(float t)
     // The maxima start at the lowest float, so that animations at negative coordinates measure true.
     float min_x = largest, min_y = largest, max_x = -largest, max_y = -largest;
     Matrix4 s;
-    s.m[0][0] = static_cast<float>(screen_width) / 2;
-    s.m[1][1] = static_cast<float>(screen_height) / 2;
+    s.m[0][0] = static_cast<float>(g_screen_width) / 2;
+    s.m[1][1] = static_cast<float>(g_screen_height) / 2;
     s.m[2][2] = 1;
-    s.m[3][0] = static_cast<float>(screen_width) / 2;
-    s.m[3][1] = static_cast<float>(screen_height) / 2;
+    s.m[3][0] = static_cast<float>(g_screen_width) / 2;
+    s.m[3][1] = static_cast<float>(g_screen_height) / 2;
     s.m[3][3] = 1;
     const Matrix4 to_screen = current_camera ? current_camera->projection * s : Matrix4::identity();
     for (const auto& chunk : flat_chunks)

@@ -34,6 +34,9 @@ public:
     virtual ~Mesh() = default;
     void set_vertices(const std::vector<Vertex>& v) { vertices = v; }
     void set_indices(const std::vector<uint16_t>& i) { indices = i; }
+    // Appends a grid of columns x rows cells, two triangles of six own vertices each, over rect
+    // (left, top, right, bottom) with texture coordinates over uv; the centre becomes the box's.
+    void add_grid(const float rect[4], const float uv[4], int columns, int rows);
 
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
@@ -240,6 +243,8 @@ public:
 
     // The screen size the camera bounds are measured on (the application's screen).
     static void set_screen_size(int width, int height);
+    static int screen_width();
+    static int screen_height();
 
     Camera* current_camera = nullptr;
     std::map<std::string, std::shared_ptr<Camera>> cameras;

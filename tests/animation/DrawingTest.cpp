@@ -2,6 +2,8 @@
 // matrices, bounds, picking and the length of an animation.
 #include "A3dFixtures.h"
 
+#include "animation/FishEye.h"
+
 #include "sexy/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -212,4 +214,38 @@ TEST(A3dDrawing, LengthAndLooping)
     EXPECT_TRUE(a.is_looped());
     alpha->mode = 0;
     EXPECT_FALSE(a.is_looped());
+}
+
+TEST(A3dFishEye, GridAndBulge)
+{
+    Mesh m;
+    const float rect[4] = {-50, -50, 50, 50}, uv[4] = {0, 0, 1, 1};
+    m.add_grid(rect, uv, 15, 15);
+    EXPECT_EQ(m.vertices.size(), 1350u);
+    EXPECT_EQ(m.indices.size(), 1350u);
+    EXPECT_NEAR(m.center.x, 0, 1e-4);
+    EXPECT_NEAR(m.center.y, 0, 1e-4);
+
+    EXPECT_EQ(build_fish_eye_animation(nullptr, 0, 0, 0.5f, 1, 1, 0, 0), nullptr);
+    auto a = build_fish_eye_animation(texture(100, 100, 0xFFFFFFFF), 0, 0, 0.5f, 1, 1, 0, 0);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->objects.size(), 1u);
+    EXPECT_TRUE(a->has_camera_path);
+    EXPECT_TRUE(a->current_camera);
+    const auto& bulged = a->objects[0]->morph.targets.at(1);
+    float zmin = 1e9f;
+    uint32_t nearest = 0, corner = 0;
+    for (const auto& v : bulged) {
+        if (v.z < zmin) {
+            zmin = v.z;
+            nearest = v.color;
+        }
+        if (v.x == -50 && v.y == -50)
+            corner = v.color;
+    }
+    EXPECT_NEAR(zmin, 0.111, 1e-3);
+    EXPECT_EQ(nearest, 0xFFFFFFFFu);
+    EXPECT_EQ(corner, 0xFF505050u);
+    a->evaluate(2);
+    EXPECT_FLOAT_EQ(a->objects[0]->morph.morph_time, 1); // clamped at the duration
 }

@@ -317,6 +317,7 @@ bool Animation::object_vertices(Object& o, const Matrix4* m, std::vector<DrawVer
         if (!o.mesh)
             return true;
         const auto& verts = o.mesh->vertices;
+        out.reserve(out.size() + o.mesh->indices.size());
         for (uint16_t i : o.mesh->indices)
             if (i < verts.size())
                 emit(verts[i]);
@@ -405,11 +406,22 @@ void Animation::build_flat_chunks(float t)
         return;
     evaluate(t);
     flat_time = t;
-    flat_chunks.clear();
+    // The chunks of the last build are reused with their vertex storage.
+    std::vector<std::shared_ptr<RenderChunkUT>> spare;
+    spare.swap(flat_chunks);
+    flat_chunks.reserve(objects.size());
     for (const auto& o : objects) {
         if (!o || !qualifies(*o))
             continue;
-        auto chunk = std::make_shared<RenderChunkUT>();
+        std::shared_ptr<RenderChunkUT> chunk;
+        if (!spare.empty() && spare.back() && spare.back().use_count() == 1) {
+            chunk = std::move(spare.back());
+            spare.pop_back();
+            chunk->vertices.clear();
+            chunk->depth = -1000000.0f;
+        } else {
+            chunk = std::make_shared<RenderChunkUT>();
+        }
         chunk->material = &o->material;
         chunk->alpha = o->material.alpha * o->visibility;
         Matrix4 m = o->transformation.matrix;

@@ -1,5 +1,6 @@
 #pragma once
 // Small animations for the reader and drawing tests, written by our own .a3d writer.
+#include "a3d/A3dText.h"
 #include "a3d/A3dWriter.h"
 #include "animation/Factories.h"
 #include "animation/Reader.h"

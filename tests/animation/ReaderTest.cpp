@@ -291,3 +291,41 @@ TEST(A3dReader, DamagedFilesAreRefused)
     same.replace(vertex_count, 4, i32(3));
     EXPECT_FALSE(refused(same));
 }
+
+TEST(A3dText, ADescriptionWritesAndReadsBack)
+{
+    const std::string text = "# a logo\n"
+                             "object logo\n"
+                             "texture logo.png\n"
+                             "vertex 0 0 0 0 1\n"
+                             "vertex 256 0 0 1 1\n"
+                             "vertex 256 128 0 1 0 80FFFFFF\n"
+                             "triangle 0 1 2\n"
+                             "position 0 0 0 0\n"
+                             "position 2 10 0 0\n"
+                             "fade 0 0\n"
+                             "fade 1 1\n"
+                             "camera main 1.0 1 100 0 0 1024 768\n";
+    Animation built;
+    std::string error;
+    ASSERT_TRUE(a3dwriter::parse_description(text, built, error)) << error;
+    Read r(a3dwriter::animation_bytes(built));
+    ASSERT_TRUE(r.in.good());
+    ASSERT_EQ(r.animation.objects.size(), 1u);
+    Object& o = *r.animation.objects[0];
+    EXPECT_EQ(o.tag, "logo");
+    EXPECT_EQ(o.mesh->vertices.at(2).color, 0x80FFFFFFu);
+    EXPECT_EQ(o.material.maps[0].texture_name, "logo.png");
+    ASSERT_TRUE(o.transformation.position_track);
+    EXPECT_FLOAT_EQ(o.transformation.position_track->value_at(1).x, 5);
+    EXPECT_FLOAT_EQ(r.animation.length(), 2);
+    o.update(0.5f);
+    EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
+    EXPECT_EQ(r.animation.cameras.count("main"), 1u);
+
+    for (const char* bad : {"texture x\n", "object a\ntriangle 0 1 2\n", "object a\nvertex 1 2\n", "object a\nfly\n"}) {
+        Animation a;
+        EXPECT_FALSE(a3dwriter::parse_description(bad, a, error)) << bad;
+        EXPECT_NE(error.find("line "), std::string::npos);
+    }
+}

@@ -1,10 +1,10 @@
 #include "tovak/popcap/gui/Control.h"
 
+#include "animation/render/AnimationRender.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
-#include "tovak/popcap/gui/AnimationRender.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/ControlVisibilityChangeEffect.h"

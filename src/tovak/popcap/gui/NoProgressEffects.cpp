@@ -1,18 +1,20 @@
 #include "tovak/popcap/gui/NoProgressEffects.h"
 
+#include "animation/RandomFloat.h"
+#include "animation/render/AnimationRender.h"
 #include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
 #include "media/MeshVertex.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
-#include "tovak/popcap/gui/AnimationRender.h"
 #include "tovak/popcap/gui/GuiHost.h"
-#include "tovak/popcap/gui/RandomFloat.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tovak::popcap {
+
+using g::random_float;
 
 namespace {
 constexpr float pi = 3.1415927f;

@@ -1,11 +1,11 @@
 #include "tovak/popcap/gui/ScreenControl.h"
 
+#include "animation/render/AnimationRender.h"
 #include "media/ImageDrawing.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/FilePlacement.h"
-#include "tovak/popcap/gui/AnimationRender.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/BlackWidgetsFaderEffect.h"
 #include "tovak/popcap/gui/Events.h"

@@ -2,6 +2,7 @@
 // random floats of the loading effects and the no-progress loading screen's worker.
 #include "GuiFixture.h"
 
+#include "animation/RandomFloat.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/Exception.h"
@@ -10,7 +11,6 @@
 #include "tovak/popcap/gui/InactiveScreenDrawer.h"
 #include "tovak/popcap/gui/NoProgressEffects.h"
 #include "tovak/popcap/gui/NoProgressLoadingScreen.h"
-#include "tovak/popcap/gui/RandomFloat.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
 #include <gtest/gtest.h>
@@ -42,19 +42,6 @@ TEST(InactiveScreen, GreyOfAPixelKeepsItsAlpha)
     EXPECT_EQ(grey_pixel(0x80FF0000u), 0x804C4C4Cu); // 76
     EXPECT_EQ(grey_pixel(0xFF000000u), 0xFF000000u);
     EXPECT_EQ(grey_pixel(0x00FFFFFFu), 0x00FFFFFFu);
-}
-
-TEST(RandomFloat, TheSequenceStartsTheSameInEveryRun)
-{
-    reset_random_float();
-    EXPECT_NEAR(random_float(), 0.000198376f, 1e-9f);
-    EXPECT_NEAR(random_float(), 0.2013761f, 1e-6f);
-    EXPECT_NEAR(random_float(), 0.8835905f, 1e-6f);
-    for (int i = 0; i < 1000; ++i) {
-        const float f = random_float();
-        ASSERT_GE(f, 0.0f);
-        ASSERT_LT(f, 1.0f);
-    }
 }
 
 // A skin of a few values.
@@ -273,7 +260,7 @@ std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, uint32_t (*pixel)(int, i
 
 TEST(FlyingPixels, WithoutAMaskTilesStayStillUntilFinishSendsThemOff)
 {
-    reset_random_float();
+    tovak::g::reset_random_float();
     auto picture = filled(130, 70, [](int, int) { return 0xFF808080u; });
     tovak::popcap::FlyingPixelsNPEffect effect(picture, nullptr);
     ASSERT_EQ(effect.pieces().size(), 6u); // 64 + 64 + 2 across, 64 + 6 down
@@ -291,7 +278,7 @@ TEST(FlyingPixels, WithoutAMaskTilesStayStillUntilFinishSendsThemOff)
 
 TEST(FlyingPixels, TheMaskCutsFinelyAndOnlyBlackAreasFly)
 {
-    reset_random_float();
+    tovak::g::reset_random_float();
     auto picture = filled(64, 64, [](int, int) { return 0xFF808080u; });
     // Left half opaque black, right half white: the tile splits down to quarters.
     auto mask = filled(64, 64, [](int x, int) { return x < 32 ? 0xFF000000u : 0xFFFFFFFFu; });

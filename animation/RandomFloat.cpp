@@ -1,8 +1,8 @@
-#include "tovak/popcap/gui/RandomFloat.h"
+#include "animation/RandomFloat.h"
 
 #include <cstdint>
 
-namespace tovak::popcap {
+namespace tovak::g {
 
 namespace {
 uint32_t s1 = 11;
@@ -23,4 +23,4 @@ void reset_random_float()
     s2 = 21;
 }
 
-} // namespace tovak::popcap
+} // namespace tovak::g

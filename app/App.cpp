@@ -10,6 +10,8 @@
 #include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
 #include "media/D3DInterface.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
 #include "paklib/LooseFiles.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
@@ -148,6 +150,8 @@ public:
     std::unique_ptr<DummyWidget> dummy_widget;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     std::unique_ptr<Sexy::D3DAppRenderer> renderer; // draws every frame through Direct3D
+    std::unique_ptr<Sexy::DSoundManager> sound_manager;
+    std::unique_ptr<Sexy::DMusicInterface> music_interface; // over the sound manager
     ResourceSetup resources;
     std::optional<MemoryUsageScope> resource_manager_scope; // around the manager and its loaders
     DeveloperOverlay overlay;
@@ -315,13 +319,30 @@ void App::Init()
     // The window, the device and the screen image: frames are drawn by the renderer.
     impl_->renderer = std::make_unique<Sexy::D3DAppRenderer>(*this);
     Sexy::SexyAppBase::Init();
+    {
+        MemoryUsageScope scope("new DSoundManager");
+        impl_->sound_manager = std::make_unique<Sexy::DSoundManager>();
+    }
+    {
+        MemoryUsageScope scope("CreateMusicInterface");
+        impl_->music_interface = std::make_unique<Sexy::DMusicInterface>(*impl_->sound_manager);
+    }
+    if (auto s = logs::info().stream())
+        s << "sound output: "
+          << (impl_->sound_manager->device() ? impl_->sound_manager->device()->backend_name() : std::string("none"))
+          << std::endl;
 
     std::unique_ptr<ScreenSystem> system = make_screen_system();
     if (system.get() != impl_->screen_system.get())
         impl_->screen_system = std::move(system);
     register_properties();
+    impl_->sound_manager->set_cache_folder(product_file_path("cached"));
     impl_->frame_statistics.update();
 }
+
+Sexy::DSoundManager* App::sound_manager() const { return impl_->sound_manager.get(); }
+
+Sexy::DMusicInterface* App::music_interface() const { return impl_->music_interface.get(); }
 
 void App::MakeWindow()
 {

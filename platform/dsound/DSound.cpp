@@ -255,7 +255,8 @@ void mix_one(const uint8_t* data, uint32_t frames, uint64_t& pos, uint64_t step,
              int32_t gl, int32_t gr, int32_t* acc, uint32_t count)
 {
     const uint64_t end = uint64_t(frames) << 32;
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+    while (i < count) {
         if (pos >= end) {
             if (!looping) {
                 playing = false;
@@ -264,11 +265,29 @@ void mix_one(const uint8_t* data, uint32_t frames, uint64_t& pos, uint64_t step,
             }
             pos %= end;
         }
-        int32_t l, r;
-        sample_at<Channels, Bits>(data, uint32_t(pos >> 32), l, r);
-        acc[2 * i] += (l * gl) >> 16;
-        acc[2 * i + 1] += (r * gr) >> 16;
-        pos += step;
+        // The frames before the end of the buffer, mixed without further checks.
+        const uint64_t left = (end - pos + step - 1) / step;
+        const uint32_t run = uint32_t(std::min<uint64_t>(left, count - i));
+        int32_t* out = acc + 2 * size_t(i);
+        if (step == (uint64_t(1) << 32)) {
+            const uint32_t first = uint32_t(pos >> 32);
+            for (uint32_t k = 0; k < run; ++k) {
+                int32_t l, r;
+                sample_at<Channels, Bits>(data, first + k, l, r);
+                out[2 * k] += (l * gl) >> 16;
+                out[2 * k + 1] += (r * gr) >> 16;
+            }
+            pos += uint64_t(run) << 32;
+        } else {
+            for (uint32_t k = 0; k < run; ++k) {
+                int32_t l, r;
+                sample_at<Channels, Bits>(data, uint32_t(pos >> 32), l, r);
+                out[2 * k] += (l * gl) >> 16;
+                out[2 * k + 1] += (r * gr) >> 16;
+                pos += step;
+            }
+        }
+        i += run;
     }
     if (pos >= end) {
         if (looping)

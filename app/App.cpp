@@ -18,6 +18,8 @@
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourcesWalker.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
 #include "tovak/MemoryUsageScope.h"
@@ -236,6 +238,8 @@ App::~App()
 {
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
+    reset_sound_playback();
+    set_sound_system(nullptr, nullptr);
     if (impl_->screen_system) {
         impl_->screen_system->reset();
         impl_->screen_system.reset();
@@ -327,6 +331,7 @@ void App::Init()
         MemoryUsageScope scope("CreateMusicInterface");
         impl_->music_interface = std::make_unique<Sexy::DMusicInterface>(*impl_->sound_manager);
     }
+    set_sound_system(impl_->sound_manager.get(), impl_->music_interface.get());
     if (auto s = logs::info().stream())
         s << "sound output: "
           << (impl_->sound_manager->device() ? impl_->sound_manager->device()->backend_name() : std::string("none"))

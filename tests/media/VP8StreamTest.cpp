@@ -180,3 +180,45 @@ TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
 }
 
 } // namespace
+
+#include "media/VP8VideoImage.h"
+
+namespace {
+
+TEST_F(VP8StreamTest, VideoImageShowsClampedFramesOpaqueWithoutAlphaVideo)
+{
+    Sexy::VP8VideoImage image;
+    ASSERT_TRUE(image.open(path));
+    EXPECT_EQ(image.mWidth, 64);
+    EXPECT_EQ(image.frame_count(), 10);
+    EXPECT_EQ(image.show_frame(500), 9);
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < 64 * 48; ++i)
+        ASSERT_EQ(bits[i] >> 24, 255u) << i;
+    EXPECT_EQ(image.show_frame_fast(3), 0); // back before the key frame at 5: the key frame at 0
+    EXPECT_EQ(image.show_frame_fast(7), 5); // forwards past the key frame at 5: that key frame
+    EXPECT_EQ(image.show_frame_fast(7), 6); // no key frame on the way: the next frame
+    EXPECT_EQ(Sexy::VP8VideoImage::alpha_path("a\\b/clip.ivf"), "a\\b/_clip.ivf");
+}
+
+TEST_F(VP8StreamTest, AlphaVideoOfAnotherSizeIsRefused)
+{
+    write_file(dir.file("_clip.ivf"), encode_ivf(32, 16, 10, 30, 1, {0}).ivf);
+    Sexy::VP8VideoImage image;
+    image.open(path);
+    EXPECT_EQ(image.alpha_stream(), nullptr);
+    EXPECT_EQ(image.show_frame(9), 9);
+
+    write_file(dir.file("_clip.ivf"), encode_ivf(64, 48, 10, 30, 1, {0}).ivf);
+    std::remove((dir.file("_clip.ivf") + ".hdr").c_str());
+    Sexy::VP8VideoImage with_alpha;
+    with_alpha.open(path);
+    ASSERT_NE(with_alpha.alpha_stream(), nullptr);
+    // The gradient's luma, not 255, is in the alpha bytes.
+    bool varied = false;
+    for (int i = 1; i < 64 * 48; ++i)
+        varied |= (with_alpha.GetBits()[i] >> 24) != (with_alpha.GetBits()[0] >> 24);
+    EXPECT_TRUE(varied);
+}
+
+} // namespace

@@ -199,3 +199,72 @@ TEST_F(SoundResourcesTest, RandomVariantsFollowTheGenerator)
 }
 
 } // namespace
+
+#include "resources/AmbientSoundsManager.h"
+
+namespace {
+
+using tovak::popcap_game::kr_engine::AmbientSoundsManager;
+
+struct SceneSounds : tovak::popcap_game::kr_engine::AmbientSource {
+    int32_t music = -1;
+    int32_t resource_type(const std::string& name) const override
+    {
+        return name.rfind("snd_", 0) == 0 ? 5 : name.rfind("mus_", 0) == 0 ? 6 : name == "image" ? 2 : -1;
+    }
+    std::shared_ptr<Sound> sound(const std::string& name) override
+    {
+        auto s = std::make_shared<Sound>();
+        s->id = acquire_sound("sounds/" + name.substr(4), true);
+        return s;
+    }
+    int32_t music_id(const std::string&) override { return music; }
+};
+
+TEST_F(SoundResourcesTest, AmbientsFadeOutAllAndVanishWhenStopped)
+{
+    write_file("sounds/wind.wav", silent_wav(44100));
+    write_file("sounds/drop.wav", silent_wav(441));
+    write_file("musics/theme.wav", silent_wav(44100));
+    SceneSounds scene;
+    scene.music = open_music("musics/theme.wav");
+    ASSERT_GE(scene.music, 0);
+    {
+        AmbientSoundsManager ambients;
+        EXPECT_EQ(ambients.play("nothing", scene, true), -1);
+        EXPECT_EQ(ambients.play("image", scene, true), -1);
+        const int32_t wind = ambients.play("snd_wind", scene, true);
+        EXPECT_EQ(wind, 0); // the failures used no id
+        const int32_t drop = ambients.play("snd_drop", scene, false);
+        const int32_t theme = ambients.play("mus_theme", scene, true);
+        ASSERT_EQ(theme, 2);
+
+        ambients.set_volume(wind, 1.5);
+        EXPECT_EQ(sound_level_percent(1), 100);
+        ambients.set_volume(wind, -1);
+        EXPECT_EQ(sound_level_percent(1), 0);
+        ambients.set_volume(wind, 1);
+
+        run_ms(20);
+        ambients.update(0.02f);
+        EXPECT_FALSE(ambients.is_playing(drop)); // ended and removed
+        EXPECT_TRUE(ambients.is_playing(wind));
+
+        ambients.fade_out_all(2);
+        for (int i = 0; i < 19; ++i) {
+            run_ms(100);
+            ambients.update(0.1f);
+        }
+        EXPECT_TRUE(ambients.is_playing(wind));
+        EXPECT_FALSE(ambients.is_playing(theme)); // 0.02 per tick: silent after 100 ms
+        run_ms(100);
+        ambients.update(0.1f);
+        run_ms(2);
+        ambients.update(0.0f);
+        EXPECT_FALSE(ambients.is_playing(wind));
+        EXPECT_TRUE(ambients.is_empty());
+    }
+    close_music(scene.music);
+}
+
+} // namespace

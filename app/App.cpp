@@ -551,7 +551,15 @@ void App::DrawOverlay(Sexy::Graphics* g)
         impl_->overlay.set_font(impl_->overlay_font.get());
     }
     impl_->overlay.refresh([this] {
-        DeveloperOverlay::System s; // no sound manager yet: its counts stay 0
+        DeveloperOverlay::System s;
+        if (impl_->sound_manager) {
+            int32_t total = 0, free = 0, playing = 0;
+            impl_->sound_manager->channel_stats(total, free, playing);
+            s.sounds_allocated = total - free;
+            s.sounds_playing = playing;
+            s.sounds_free = free;
+            s.sounds_in_use = impl_->sound_manager->sound_count();
+        }
         s.private_bytes = process_private_bytes();
         uint64_t total = 0, available = 0;
         if (win32::machine_memory(total, available))

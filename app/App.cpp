@@ -10,12 +10,16 @@
 #include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
 #include "media/D3DInterface.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
 #include "paklib/LooseFiles.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourcesWalker.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
 #include "tovak/MemoryUsageScope.h"
@@ -148,6 +152,8 @@ public:
     std::unique_ptr<DummyWidget> dummy_widget;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     std::unique_ptr<Sexy::D3DAppRenderer> renderer; // draws every frame through Direct3D
+    std::unique_ptr<Sexy::DSoundManager> sound_manager;
+    std::unique_ptr<Sexy::DMusicInterface> music_interface; // over the sound manager
     ResourceSetup resources;
     std::optional<MemoryUsageScope> resource_manager_scope; // around the manager and its loaders
     DeveloperOverlay overlay;
@@ -232,6 +238,8 @@ App::~App()
 {
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
+    reset_sound_playback();
+    set_sound_system(nullptr, nullptr);
     if (impl_->screen_system) {
         impl_->screen_system->reset();
         impl_->screen_system.reset();
@@ -315,13 +323,31 @@ void App::Init()
     // The window, the device and the screen image: frames are drawn by the renderer.
     impl_->renderer = std::make_unique<Sexy::D3DAppRenderer>(*this);
     Sexy::SexyAppBase::Init();
+    {
+        MemoryUsageScope scope("new DSoundManager");
+        impl_->sound_manager = std::make_unique<Sexy::DSoundManager>();
+    }
+    {
+        MemoryUsageScope scope("CreateMusicInterface");
+        impl_->music_interface = std::make_unique<Sexy::DMusicInterface>(*impl_->sound_manager);
+    }
+    set_sound_system(impl_->sound_manager.get(), impl_->music_interface.get());
+    if (auto s = logs::info().stream())
+        s << "sound output: "
+          << (impl_->sound_manager->device() ? impl_->sound_manager->device()->backend_name() : std::string("none"))
+          << std::endl;
 
     std::unique_ptr<ScreenSystem> system = make_screen_system();
     if (system.get() != impl_->screen_system.get())
         impl_->screen_system = std::move(system);
     register_properties();
+    impl_->sound_manager->set_cache_folder(product_file_path("cached"));
     impl_->frame_statistics.update();
 }
+
+Sexy::DSoundManager* App::sound_manager() const { return impl_->sound_manager.get(); }
+
+Sexy::DMusicInterface* App::music_interface() const { return impl_->music_interface.get(); }
 
 void App::MakeWindow()
 {
@@ -525,7 +551,15 @@ void App::DrawOverlay(Sexy::Graphics* g)
         impl_->overlay.set_font(impl_->overlay_font.get());
     }
     impl_->overlay.refresh([this] {
-        DeveloperOverlay::System s; // no sound manager yet: its counts stay 0
+        DeveloperOverlay::System s;
+        if (impl_->sound_manager) {
+            int32_t total = 0, free = 0, playing = 0;
+            impl_->sound_manager->channel_stats(total, free, playing);
+            s.sounds_allocated = total - free;
+            s.sounds_playing = playing;
+            s.sounds_free = free;
+            s.sounds_in_use = impl_->sound_manager->sound_count();
+        }
         s.private_bytes = process_private_bytes();
         uint64_t total = 0, available = 0;
         if (win32::machine_memory(total, available))

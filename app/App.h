@@ -11,6 +11,11 @@
 #include <memory>
 #include <string>
 
+namespace Sexy {
+class DSoundManager;
+class DMusicInterface;
+} // namespace Sexy
+
 namespace tovak::resources {
 class GroupResourceManager;
 struct WaitEstimate;
@@ -62,6 +67,9 @@ public:
     math::Point2<int> screen_offset() const;
 
     ScreenSystem* screen_system() const;
+    // Made by Init (silent when there is no audio output); null before.
+    Sexy::DSoundManager* sound_manager() const;
+    Sexy::DMusicInterface* music_interface() const;
     resources::GroupResourceManager* group_resource_manager() const;
     const std::string& language() const;
     const std::string& publisher() const;

@@ -11,6 +11,7 @@
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "resources/ResourceOpacityMap.h"
+#include "resources/SoundResources.h"
 #include "sexy/FileReader.h"
 
 #include <thread>
@@ -105,6 +106,7 @@ void ResourceSetup::set_up_loaders(const std::string& language, const std::funct
     manager_->register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
     manager_->register_loader(Sexy::opacity_map_type_name(), std::make_shared<Sexy::ResourceOpacityMapLoader>());
     manager_->register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+    manager_->register_loader(popcap::sound_type_name(), std::make_shared<popcap::ResourceSoundLoader>());
 }
 
 void ResourceSetup::shut_down()

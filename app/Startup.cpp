@@ -4,6 +4,8 @@
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
 #include "app/VersionBlock.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
 
 #include "paklib/LooseFiles.h"
 #include "paklib/PakInterface.h"
@@ -132,7 +134,10 @@ int run_application()
     if (!config::design_mode.value())
         paklib::scan_loose_files();
     app.SwitchScreenMode(!config::full_screen.value(), true, false);
-    not_built("sound and music volumes");
+    if (Sexy::DSoundManager* sound = app.sound_manager())
+        sound->set_volume(0, config::sfx_volume.value() / 100.0);
+    if (Sexy::DMusicInterface* music = app.music_interface())
+        music->set_volume(config::music_volume.value() / 100.0);
     not_built("window title from the skin");
     not_built("level preloading");
     if (!config::design_mode.value()) {

@@ -1,0 +1,304 @@
+#include "media/VP8Stream.h"
+
+#include <cstring>
+#include <libyuv/convert_argb.h>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
+
+#include "media/AudioDecoderWav.h"
+#include "paklib/PakApi.h"
+#include "paklib/PakIFStream.h"
+#include "tovak/Exception.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/io/OFStream.h"
+#include "win32/FileSystem.h"
+
+namespace Sexy {
+namespace {
+
+uint32_t u32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+vpx_codec_ctx_t* ctx(void* p) { return static_cast<vpx_codec_ctx_t*>(p); }
+
+// No ".." component: a sidecar goes beside its video inside the data folders only.
+bool safe_to_write(const std::string& path)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find_first_of("/\\", start);
+        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+// The table converter's luma curve, for the alpha of alpha streams.
+uint8_t luma_to_alpha(int y)
+{
+    const int v = (76283 * (y - 16) + 32768) >> 16;
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+} // namespace
+
+VP8Stream::VP8Stream(const std::string& path, bool threaded) : threaded_(threaded) { open(path); }
+
+VP8Stream::~VP8Stream()
+{
+    close();
+    delete ctx(codec_);
+}
+
+void VP8Stream::close()
+{
+    if (file_)
+        paklib::pak_fclose(file_);
+    file_ = nullptr;
+    if (decoder_ready_)
+        vpx_codec_destroy(ctx(codec_));
+    decoder_ready_ = false;
+}
+
+bool VP8Stream::read_header()
+{
+    if (paklib::pak_fread(file_header_, 1, 32, file_) != 32 || std::memcmp(file_header_, "DKIF", 4) != 0) {
+        error_ = path_ + " is not an IVF file.";
+        return false;
+    }
+    if (u16(file_header_ + 4) != 0) {
+        error_ = "Error: Unrecognized IVF version! This file may not decode properly.";
+        return false;
+    }
+    return true;
+}
+
+bool VP8Stream::read_frame_header() { return paklib::pak_fread(frame_header_, 1, 12, file_) == 12; }
+
+void VP8Stream::scan_frames()
+{
+    width_ = u16(file_header_ + 12);
+    height_ = u16(file_header_ + 14);
+    data_offset_ = paklib::pak_ftell(file_);
+    int32_t n = 0;
+    uint32_t last_stamp = 0;
+    key_frames_.clear();
+    while (error_.empty() && read_frame_header()) {
+        const uint32_t size = u32(frame_header_);
+        const int64_t at = paklib::pak_ftell(file_);
+        if (size == 0 || at + int64_t(size) > file_size_) {
+            // A frame that runs past the end of the file ends the video there.
+            break;
+        }
+        const int first = paklib::pak_fgetc(file_);
+        if (first < 0)
+            break;
+        if ((first & 1) == 0)
+            key_frames_[n] = int32_t(at - 12);
+        if (first & 16)
+            ++n;
+        if (paklib::pak_fseek(file_, int32_t(at + size), 0) != 0)
+            break;
+        last_stamp = u32(frame_header_ + 4);
+    }
+    paklib::pak_fseek(file_, data_offset_, 0);
+    frames_ = n;
+    const uint32_t rate = u32(file_header_ + 16), scale = u32(file_header_ + 20);
+    if (n > 1) {
+        if (scale == 1 && rate == 1000)
+            frame_time_ = float(last_stamp / 1000.0) / float(n - 1);
+        else if (rate / 2 != 0)
+            frame_time_ = float(scale) / float(rate / 2);
+        else // a rate of 0 or 1 has no half: one frame per time unit
+            frame_time_ = rate ? float(scale) / float(rate) : 1000.0f;
+    } else {
+        frame_time_ = 1000.0f;
+    }
+    length_ = float(n) * frame_time_;
+}
+
+bool VP8Stream::read_index(const std::string& sidecar)
+{
+    tovak::popcap::PakIFStream in(sidecar); // reads the stream header
+    int32_t zero = 0, w = 0, h = 0, n = 0, offset = 0, k = 0;
+    in.read_i32_le(zero);
+    in.read_i32_le(w);
+    in.read_i32_le(h);
+    in.read_i32_le(n);
+    in.read_i32_le(offset);
+    in.read_i32_le(k);
+    if (k < 0 || n < 0 || offset < 32 || offset > file_size_)
+        return false;
+    key_frames_.clear();
+    for (int32_t i = 0; i < k; ++i) {
+        int32_t frame = 0, at = 0;
+        in.read_i32_le(frame);
+        in.read_i32_le(at);
+        // An offset outside the frames would send the decoder anywhere: refuse the index.
+        if (at < offset || int64_t(at) + 12 > file_size_)
+            return false;
+        key_frames_[frame] = at;
+    }
+    in.read_f32_le(frame_time_);
+    in.read_f32_le(length_);
+    width_ = w;
+    height_ = h;
+    frames_ = n;
+    data_offset_ = offset;
+    return true;
+}
+
+void VP8Stream::write_index(const std::string& sidecar)
+{
+    if (!safe_to_write(sidecar))
+        return;
+    const std::string tmp = sidecar + ".tmp";
+    {
+        tovak::io::OFStream out(tmp, 18, 13);
+        out.write_i32_le(0);
+        out.write_i32_le(width_);
+        out.write_i32_le(height_);
+        out.write_i32_le(frames_);
+        out.write_i32_le(data_offset_);
+        out.write_i32_le(int32_t(key_frames_.size()));
+        for (const auto& [frame, at] : key_frames_) {
+            out.write_i32_le(frame);
+            out.write_i32_le(at);
+        }
+        out.write_f32_le(frame_time_);
+        out.write_f32_le(length_);
+        out.close();
+    }
+    win32::delete_file(sidecar);
+    win32::replace_file(tmp, sidecar);
+}
+
+bool VP8Stream::open(const std::string& path)
+{
+    error_.clear();
+    close();
+    path_ = path;
+    current_ = -1;
+    frames_ = 0;
+    file_ = paklib::pak_fopen(path, "rb");
+    if (!file_) {
+        error_ = path + " is not an IVF file.";
+    } else {
+        paklib::pak_fseek(file_, 0, 2);
+        file_size_ = paklib::pak_ftell(file_);
+        paklib::pak_fseek(file_, 0, 0);
+        if (read_header()) {
+            const std::string sidecar = sidecar_path(path);
+            bool indexed = false;
+            win32::FileAttributes loose;
+            const bool on_disk = win32::get_attributes(win32::native_path(sidecar), loose) && !loose.folder;
+            if (paklib::pak_is_packed(sidecar) ||
+                (on_disk && !is_outdated(win32::native_path(sidecar), win32::native_path(path))))
+                indexed = read_index(sidecar);
+            if (indexed) {
+                paklib::pak_fseek(file_, data_offset_, 0);
+            } else {
+                scan_frames();
+                if (!paklib::pak_is_packed(path))
+                    write_index(sidecar);
+            }
+        }
+    }
+    if (!codec_)
+        codec_ = new vpx_codec_ctx_t{};
+    vpx_codec_dec_cfg_t cfg{};
+    cfg.threads = threaded_ ? 2 : 1;
+    if (vpx_codec_dec_init(ctx(codec_), vpx_codec_vp8_dx(), &cfg, 0) != VPX_CODEC_OK)
+        throw tovak::Exception("Failed to initialize decoder");
+    decoder_ready_ = true;
+    return error_.empty();
+}
+
+void VP8Stream::decode_frame()
+{
+    const uint32_t size = u32(frame_header_);
+    const int64_t at = paklib::pak_ftell(file_);
+    if (at < 0 || at + int64_t(size) > file_size_) {
+        error_ = "frame past the end of the file: " + std::to_string(size);
+        return;
+    }
+    if (size > frame_.size())
+        frame_.resize(size);
+    if (paklib::pak_fread(frame_.data(), 1, size, file_) != size) {
+        error_ = "frame past the end of the file: " + std::to_string(size);
+        return;
+    }
+    vpx_codec_decode(ctx(codec_), frame_.data(), size, nullptr, 1);
+}
+
+void VP8Stream::decode_next_shown_frame()
+{
+    while (error_.empty() && file_ && read_frame_header()) {
+        decode_frame();
+        if (!error_.empty())
+            return;
+        if (u32(frame_header_) > 0 && (frame_[0] & 16))
+            return;
+    }
+}
+
+void VP8Stream::seek(int32_t target, const volatile bool* cancel)
+{
+    if (!error_.empty() || !file_)
+        return;
+    if (target != current_ + 1) {
+        auto it = key_frames_.upper_bound(target);
+        if (it != key_frames_.begin()) {
+            --it;
+            if (current_ > target || it->first > current_) {
+                current_ = it->first - 1;
+                paklib::pak_fseek(file_, it->second, 0);
+            }
+        }
+    }
+    while (current_ < target && error_.empty()) {
+        decode_next_shown_frame();
+        ++current_;
+        if (cancel && *cancel)
+            break;
+    }
+}
+
+int32_t VP8Stream::key_frame_before(int32_t frame) const
+{
+    auto it = key_frames_.upper_bound(frame);
+    if (it == key_frames_.begin())
+        return 0;
+    return std::prev(it)->first;
+}
+
+bool VP8Stream::decode_to_buffer(uint32_t* bits, int32_t pitch)
+{
+    if (!error_.empty() || !decoder_ready_)
+        return false;
+    vpx_codec_iter_t iter = nullptr;
+    vpx_image_t* img = vpx_codec_get_frame(ctx(codec_), &iter);
+    if (!img)
+        return false;
+    // A picture that does not match the header would be written past the image.
+    if (int32_t(img->d_w) != width_ || int32_t(img->d_h) != height_)
+        return false;
+    if (alpha_) {
+        for (int32_t y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<uint8_t*>(bits) + size_t(y) * size_t(pitch);
+            const uint8_t* luma = img->planes[0] + size_t(y) * size_t(img->stride[0]);
+            for (int32_t x = 0; x < width_; ++x)
+                row[4 * x + 3] = luma_to_alpha(luma[x]);
+        }
+        return true;
+    }
+    return libyuv::I420ToARGB(img->planes[0], img->stride[0], img->planes[1], img->stride[1], img->planes[2],
+                              img->stride[2], reinterpret_cast<uint8_t*>(bits), pitch, width_, height_) == 0;
+}
+
+} // namespace Sexy

@@ -1,0 +1,221 @@
+// The sound manager on the null sink, ticked by hand under a manual clock.
+#include <gtest/gtest.h>
+
+#include "SoundFixtures.h"
+#include "media/DSoundChannel.h"
+#include "media/DSoundChannelStream.h"
+#include "media/DSoundManager.h"
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
+
+using namespace soundtest;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+namespace {
+
+Sexy::DSoundManager::Options null_sink()
+{
+    Sexy::DSoundManager::Options o;
+    o.backend = "null";
+    o.update_thread = false;
+    return o;
+}
+
+struct DSoundManagerTest : ::testing::Test {
+    testsupport::ManualClock clock;
+    TempDir dir;
+    Sexy::DSoundManager manager{null_sink()};
+
+    // Advances the clock by ticks of 2 ms, mixing and updating after each.
+    void run_ms(int ms)
+    {
+        for (int i = 0; i < ms / 2; ++i) {
+            clock.advance(2'000'000);
+            manager.update_channels();
+        }
+    }
+    std::string wav(const std::string& name, size_t samples, uint16_t channels = 1, uint32_t rate = 44100)
+    {
+        write_file(dir.file(name), wav16(ramp(samples), channels, rate));
+        return dir.file(name);
+    }
+};
+
+TEST(DSoundManagerVolume, AttenuationTable)
+{
+    const struct {
+        double volume;
+        int32_t hundredths;
+    } table[] = {{1.0, 0}, {0.5, -1298}, {0.1, -3606}, {0.03, -4480}, {0.02, -10000}, {0.0, -10000}};
+    for (const auto& row : table)
+        EXPECT_EQ(Sexy::DSoundManager::volume_to_attenuation(row.volume), row.hundredths) << row.volume;
+}
+
+TEST_F(DSoundManagerTest, SoundsUnder200000BytesLoadWholeLargerOnesStream)
+{
+    const int32_t whole = manager.load_sound(wav("whole.wav", 99999));
+    const int32_t streamed = manager.load_sound(wav("stream.wav", 100000));
+    ASSERT_EQ(whole, 511);
+    ASSERT_EQ(streamed, 510);
+    EXPECT_EQ(manager.sound_size(whole), 199998u);
+    EXPECT_EQ(manager.sound_memory(whole), 199998u);
+    EXPECT_EQ(manager.sound_size(streamed), 200000u);
+    EXPECT_EQ(manager.sound_memory(streamed), 44u);
+    EXPECT_EQ(manager.load_sound(dir.file("whole.wav")), whole); // same path, same id
+    EXPECT_EQ(manager.sound_count(), 2);
+    EXPECT_EQ(manager.free_sound_id(), 0);
+    EXPECT_EQ(manager.sound_name(whole), dir.file("whole.wav"));
+    EXPECT_NEAR(manager.sound_length(streamed), 100000.0 / 44100, 1e-9);
+    EXPECT_EQ(manager.load_sound(dir.file("missing.wav")), -1);
+    EXPECT_FALSE(manager.load_sound(512, dir.file("whole.wav")));
+}
+
+TEST_F(DSoundManagerTest, OggPathPlaysTheWavOfTheSameName)
+{
+    wav("x.wav", 300);
+    write_file(dir.file("x.ogg"), encode_ogg(1000, 1, 22050));
+    const int32_t id = manager.load_sound(dir.file("x.ogg"));
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(manager.sound_size(id), 600u);
+    EXPECT_EQ(manager.sound_name(id), dir.file("x.ogg"));
+}
+
+TEST_F(DSoundManagerTest, PitchIsRelativeToTheSoundsOwnRate)
+{
+    const int32_t a = manager.load_sound(wav("a.wav", 100, 1, 44100));
+    const int32_t b = manager.load_sound(wav("b.wav", 100, 1, 22050));
+    auto ca = std::dynamic_pointer_cast<Sexy::DSoundChannel>(manager.get_sound_instance(a));
+    auto cb = std::dynamic_pointer_cast<Sexy::DSoundChannel>(manager.get_sound_instance(b));
+    ASSERT_TRUE(ca && cb);
+    ca->adjust_pitch(12);
+    EXPECT_EQ(ca->buffer()->frequency(), 88200u);
+    ca->adjust_pitch(-120);
+    EXPECT_EQ(ca->buffer()->frequency(), 100u);
+    cb->adjust_pitch(12);
+    EXPECT_EQ(cb->buffer()->frequency(), 44100u);
+}
+
+TEST_F(DSoundManagerTest, The33rdChannelIsRefusedUntilAnAutoReleaseOneEnds)
+{
+    const int32_t id = manager.load_sound(wav("short.wav", 441)); // 10 ms
+    std::vector<std::shared_ptr<Sexy::SoundInstance>> held;
+    for (int i = 0; i < 32; ++i) {
+        held.push_back(manager.get_sound_instance(id));
+        ASSERT_NE(held.back(), nullptr) << i;
+    }
+    EXPECT_EQ(manager.get_sound_instance(id), nullptr);
+    ASSERT_TRUE(held[5]->play(false, true));
+    run_ms(20);
+    int32_t total, free, playing;
+    manager.channel_stats(total, free, playing);
+    EXPECT_EQ(total, 32);
+    EXPECT_EQ(free, 1);
+    EXPECT_EQ(playing, 0);
+    EXPECT_TRUE(held[5]->is_released());
+    EXPECT_NE(manager.get_sound_instance(id), nullptr);
+}
+
+TEST_F(DSoundManagerTest, GroupPauseCountsOnlyPlayingChannelsAndResumesOnlyWhatItPaused)
+{
+    const int32_t id = manager.load_sound(wav("loop.wav", 4410));
+    auto mine = manager.get_sound_instance(id);
+    auto other = manager.get_sound_instance(id);
+    auto idle = manager.get_sound_instance(id);
+    mine->play(true, false);
+    other->play(true, false);
+    other->pause_count = 1; // its owner paused it
+    other->pause();
+
+    manager.pause_group(0);
+    EXPECT_FALSE(mine->is_playing());
+    EXPECT_EQ(mine->pause_count, 1);
+    manager.pause_group(0); // no longer playing: not counted again
+    EXPECT_EQ(mine->pause_count, 1);
+    EXPECT_EQ(idle->pause_count, 0);
+
+    manager.resume_group(0);
+    EXPECT_TRUE(mine->is_playing());
+    EXPECT_EQ(mine->pause_count, 0);
+    EXPECT_FALSE(other->is_playing()); // not restarted behind its owner's back
+    EXPECT_EQ(other->pause_count, 1);
+    EXPECT_FALSE(idle->is_playing());
+}
+
+TEST_F(DSoundManagerTest, FadeOutStopsAtZeroAndGroupVolumeReachesTheBuffer)
+{
+    const int32_t id = manager.load_sound(wav("f.wav", 44100));
+    auto channel = std::dynamic_pointer_cast<Sexy::DSoundChannel>(manager.get_sound_instance(id));
+    channel->play(true, false);
+    manager.set_volume(0, 0.5);
+    EXPECT_EQ(channel->buffer()->volume(), -1298);
+    channel->fade_out(true, 0.25, false);
+    run_ms(6);
+    EXPECT_TRUE(channel->is_playing());
+    run_ms(4);
+    EXPECT_FALSE(channel->is_playing());
+    EXPECT_EQ(channel->volume(), 0);
+    EXPECT_EQ(channel->buffer()->volume(), -10000);
+}
+
+// The mixed output of a looping streamed sound, sample by sample, against the file's own samples.
+TEST_F(DSoundManagerTest, LoopingStreamCrossesTheRingWithoutLosingASample)
+{
+    const size_t frames = 66150; // 1.5 s stereo: 264600 bytes, streamed through a 1 s ring
+    const auto samples = ramp(frames * 2, 11);
+    write_file(dir.file("long.wav"), wav16(samples, 2, 44100));
+    const int32_t id = manager.load_sound(dir.file("long.wav"));
+    auto channel = std::dynamic_pointer_cast<Sexy::DSoundChannelStream>(manager.get_sound_instance(id));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->ring_size(), 176400u);
+    manager.device()->set_capture(true);
+    ASSERT_TRUE(channel->play(true, false));
+    run_ms(4000);
+    const auto out = manager.device()->take_captured();
+    ASSERT_EQ(out.size(), 2u * 176400u);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], samples[i % samples.size()]) << "sample " << i;
+}
+
+TEST_F(DSoundManagerTest, NonLoopingStreamStopsAfterItsEnd)
+{
+    const size_t frames = 55125; // 1.25 s stereo
+    write_file(dir.file("once.wav"), wav16(ramp(frames * 2, 3), 2, 44100));
+    const int32_t id = manager.load_sound(dir.file("once.wav"));
+    auto channel = manager.get_sound_instance(id);
+    manager.device()->set_capture(true);
+    channel->play(false, false);
+    run_ms(1200);
+    EXPECT_TRUE(channel->is_playing());
+    run_ms(200);
+    EXPECT_FALSE(channel->is_playing());
+    const auto out = manager.device()->take_captured();
+    const auto expected = ramp(frames * 2, 3);
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(out[i], expected[i]) << i;
+}
+
+TEST(DSoundManagerSilent, AnswersForWhatItOpenedAndPlaysNothing)
+{
+    TempDir dir;
+    write_file(dir.file("s.wav"), wav16(ramp(100), 1, 22050));
+    Sexy::DSoundManager::Options o;
+    o.window = false;
+    o.update_thread = false;
+    Sexy::DSoundManager silent(o);
+    EXPECT_FALSE(silent.is_initialized());
+    EXPECT_FALSE(silent.load_sound(3, dir.file("nothing.wav"))); // nothing loaded is not a success
+    ASSERT_TRUE(silent.load_sound(3, dir.file("s.wav")));
+    EXPECT_EQ(silent.sound_size(3), 200u);
+    EXPECT_EQ(silent.get_sound_instance(3), nullptr);
+}
+
+TEST(DSoundManagerThread, UpdateThreadStartsAndStops)
+{
+    Sexy::DSoundManager::Options o;
+    o.backend = "null";
+    Sexy::DSoundManager manager(o); // joins its thread on destruction without hanging
+    EXPECT_TRUE(manager.is_initialized());
+}
+
+} // namespace

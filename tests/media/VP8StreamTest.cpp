@@ -1,0 +1,224 @@
+// VP8 video in IVF files: counts and times, the seek-index sidecar, decoding against the encoder's
+// input, and files that lie.
+#include <gtest/gtest.h>
+
+#include <libyuv/convert_argb.h>
+#include <utime.h>
+
+#include "VideoFixtures.h"
+#include "media/VP8Stream.h"
+#include "support/TestSupport.h"
+#include "tovak/io/IFStream.h"
+
+using namespace videotest;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+namespace {
+
+struct VP8StreamTest : ::testing::Test {
+    TempDir dir;
+    std::string path;
+    Clip clip;
+    void SetUp() override
+    {
+        clip = encode_ivf(64, 48, 10, 30, 1, {0, 5});
+        path = dir.file("clip.ivf");
+        write_file(path, clip.ivf);
+    }
+};
+
+TEST_F(VP8StreamTest, CountsFramesTimesAndKeyFrames)
+{
+    Sexy::VP8Stream s(path);
+    ASSERT_EQ(s.error(), "");
+    EXPECT_EQ(s.width(), 64);
+    EXPECT_EQ(s.height(), 48);
+    EXPECT_EQ(s.frame_count(), 10);
+    EXPECT_FLOAT_EQ(s.frame_time(), 1.0f / 15);
+    EXPECT_NEAR(s.length(), 0.667, 0.001);
+    EXPECT_EQ(s.key_frames().size(), 2u);
+    EXPECT_EQ(s.key_frame_before(4), 0);
+    EXPECT_EQ(s.key_frame_before(7), 5);
+    EXPECT_EQ(s.current_frame(), -1);
+}
+
+TEST_F(VP8StreamTest, SidecarLayoutAndRebuilds)
+{
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const std::string hdr = path + ".hdr";
+    ASSERT_TRUE(testsupport::exists(hdr));
+    {
+        tovak::io::IFStream in(hdr, 0, tovak::io::Stream::usual_mask);
+        int32_t zero, w, h, n, offset, k, f0, o0, f1, o1;
+        float ft, len;
+        for (int32_t* v : {&zero, &w, &h, &n, &offset, &k, &f0, &o0, &f1, &o1})
+            in.read_i32_le(*v);
+        in.read_f32_le(ft);
+        in.read_f32_le(len);
+        EXPECT_EQ(zero, 0);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 48);
+        EXPECT_EQ(n, 10);
+        EXPECT_EQ(offset, 32);
+        EXPECT_EQ(k, 2);
+        EXPECT_EQ(f0, 0);
+        EXPECT_EQ(o0, 32);
+        EXPECT_EQ(f1, 5);
+        EXPECT_GT(o1, o0);
+        EXPECT_FLOAT_EQ(ft, 1.0f / 15);
+        EXPECT_FLOAT_EQ(len, 10.0f / 15);
+    }
+    // Deleted: written again. Older than the video: written again.
+    std::remove(hdr.c_str());
+    {
+        Sexy::VP8Stream s(path);
+    }
+    EXPECT_TRUE(testsupport::exists(hdr));
+    write_file(hdr, "stale and unreadable");
+    utimbuf old{1000000000, 1000000000};
+    ASSERT_EQ(0, utime(hdr.c_str(), &old));
+    Sexy::VP8Stream again(path);
+    EXPECT_EQ(again.frame_count(), 10);
+    EXPECT_NE(testsupport::read_file(hdr), "stale and unreadable");
+}
+
+TEST_F(VP8StreamTest, DecodedPixelsMatchTheEncodersInput)
+{
+    Sexy::VP8Stream s(path);
+    std::vector<uint32_t> ours(64 * 48), theirs(64 * 48);
+    for (int f = 0; f < 10; ++f) {
+        s.seek(f);
+        ASSERT_EQ(s.current_frame(), f);
+        ASSERT_TRUE(s.decode_to_buffer(ours.data(), 64 * 4));
+        const uint8_t* y = clip.input[size_t(f)].data();
+        const uint8_t* u = y + 64 * 48;
+        const uint8_t* v = u + 32 * 24;
+        libyuv::I420ToARGB(y, 64, u, 32, v, 32, reinterpret_cast<uint8_t*>(theirs.data()), 64 * 4, 64, 48);
+        EXPECT_GE(
+            psnr(reinterpret_cast<uint8_t*>(ours.data()), reinterpret_cast<uint8_t*>(theirs.data()), ours.size() * 4),
+            45.0)
+            << f;
+        EXPECT_EQ(ours[0] >> 24, 255u); // no alpha stream: opaque
+    }
+    // Backwards to a key frame and forwards again gives the same picture.
+    std::vector<uint32_t> again(64 * 48);
+    s.seek(7);
+    s.decode_to_buffer(again.data(), 64 * 4);
+    s.seek(2);
+    s.seek(7);
+    s.decode_to_buffer(ours.data(), 64 * 4);
+    EXPECT_EQ(ours, again);
+}
+
+TEST_F(VP8StreamTest, FilesThatLie)
+{
+    write_file(dir.file("text.ivf"), "this is not a video");
+    Sexy::VP8Stream text(dir.file("text.ivf"));
+    EXPECT_EQ(text.error(), dir.file("text.ivf") + " is not an IVF file.");
+    EXPECT_EQ(text.frame_count(), 0);
+    uint32_t px[4];
+    EXPECT_FALSE(text.decode_to_buffer(px, 16));
+
+    // Rates 0 and 1 have no half: no division by zero.
+    for (uint32_t rate : {0u, 1u}) {
+        std::string bytes = clip.ivf;
+        bytes[16] = char(rate);
+        write_file(dir.file("rate.ivf"), bytes);
+        Sexy::VP8Stream r(dir.file("rate.ivf"));
+        EXPECT_EQ(r.frame_count(), 10);
+        EXPECT_GT(r.frame_time(), 0.0f) << rate;
+        std::remove((dir.file("rate.ivf") + ".hdr").c_str());
+    }
+
+    // A header smaller than the pictures: refused, never written past the image.
+    std::string small = clip.ivf;
+    small[12] = 16;
+    small[14] = 16;
+    write_file(dir.file("small.ivf"), small);
+    Sexy::VP8Stream s(dir.file("small.ivf"));
+    s.seek(0);
+    std::vector<uint32_t> buf(16 * 16);
+    EXPECT_FALSE(s.decode_to_buffer(buf.data(), 16 * 4));
+
+    // Every truncation opens and decodes what it holds without reading past the file.
+    for (size_t n = 0; n < clip.ivf.size(); n += 97) {
+        const std::string p = dir.file("cut" + std::to_string(n) + ".ivf");
+        write_file(p, clip.ivf.substr(0, n));
+        Sexy::VP8Stream cut(p);
+        cut.seek(cut.frame_count() - 1);
+        std::vector<uint32_t> out(64 * 48);
+        cut.decode_to_buffer(out.data(), 64 * 4);
+    }
+}
+
+TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
+{
+    {
+        Sexy::VP8Stream s(path);
+    }
+    // A sidecar whose key frame lies past the end of the file is not used: the video is scanned.
+    std::string hdr = testsupport::read_file(path + ".hdr");
+    const size_t at = hdr.size() - 8 - 4; // the last key frame's offset
+    hdr[at] = char(0xFF);
+    hdr[at + 1] = char(0xFF);
+    hdr[at + 2] = char(0xFF);
+    hdr[at + 3] = char(0x70);
+    write_file(path + ".hdr", hdr);
+    Sexy::VP8Stream s(path);
+    EXPECT_EQ(s.frame_count(), 10);
+    EXPECT_LT(s.key_frames().at(5), int32_t(clip.ivf.size()));
+
+    testsupport::write_file(dir.file("sub/x.txt"), "");
+    const std::string dotted = dir.file("sub/../up.ivf");
+    write_file(dir.file("up.ivf"), clip.ivf);
+    Sexy::VP8Stream up(dotted);
+    EXPECT_EQ(up.frame_count(), 10);
+    EXPECT_FALSE(testsupport::exists(dir.file("up.ivf.hdr")));
+}
+
+} // namespace
+
+#include "media/VP8VideoImage.h"
+
+namespace {
+
+TEST_F(VP8StreamTest, VideoImageShowsClampedFramesOpaqueWithoutAlphaVideo)
+{
+    Sexy::VP8VideoImage image;
+    ASSERT_TRUE(image.open(path));
+    EXPECT_EQ(image.mWidth, 64);
+    EXPECT_EQ(image.frame_count(), 10);
+    EXPECT_EQ(image.show_frame(500), 9);
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < 64 * 48; ++i)
+        ASSERT_EQ(bits[i] >> 24, 255u) << i;
+    EXPECT_EQ(image.show_frame_fast(3), 0); // back before the key frame at 5: the key frame at 0
+    EXPECT_EQ(image.show_frame_fast(7), 5); // forwards past the key frame at 5: that key frame
+    EXPECT_EQ(image.show_frame_fast(7), 6); // no key frame on the way: the next frame
+    EXPECT_EQ(Sexy::VP8VideoImage::alpha_path("a\\b/clip.ivf"), "a\\b/_clip.ivf");
+}
+
+TEST_F(VP8StreamTest, AlphaVideoOfAnotherSizeIsRefused)
+{
+    write_file(dir.file("_clip.ivf"), encode_ivf(32, 16, 10, 30, 1, {0}).ivf);
+    Sexy::VP8VideoImage image;
+    image.open(path);
+    EXPECT_EQ(image.alpha_stream(), nullptr);
+    EXPECT_EQ(image.show_frame(9), 9);
+
+    write_file(dir.file("_clip.ivf"), encode_ivf(64, 48, 10, 30, 1, {0}).ivf);
+    std::remove((dir.file("_clip.ivf") + ".hdr").c_str());
+    Sexy::VP8VideoImage with_alpha;
+    with_alpha.open(path);
+    ASSERT_NE(with_alpha.alpha_stream(), nullptr);
+    // The gradient's luma, not 255, is in the alpha bytes.
+    bool varied = false;
+    for (int i = 1; i < 64 * 48; ++i)
+        varied |= (with_alpha.GetBits()[i] >> 24) != (with_alpha.GetBits()[0] >> 24);
+    EXPECT_TRUE(varied);
+}
+
+} // namespace

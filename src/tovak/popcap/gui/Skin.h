@@ -1,0 +1,132 @@
+#pragma once
+// The skins: the one place through which the look-and-feel layer reaches its data. The language
+// skin (instance) has the resource manifests parsed into the framework's resource manager and
+// reads the language's property file; the common skin (common) reads the common property file.
+// Both serve typed look values by node path and attribute (the live property tree first, then the
+// attribute table read from the property file) and the images and fonts named by id or by path.
+#include "tovak/popcap/gui/SkinAccess.h"
+
+#include "sexy/Color.h"
+#include "tovak/Point2.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Sexy {
+class Font;
+class Image;
+class ResourceManager;
+} // namespace Sexy
+
+namespace tovak::popcap {
+
+class Skin : public SkinAccess {
+public:
+    using Substitutions = std::map<std::string, std::string>;
+    using Pair = math::Point2<int>;
+
+    // Process-wide settings, read when a skin is built.
+    static void set_language(const std::string& v);
+    static const std::string& language();
+    static void set_lang_properties_file(const std::string& v);
+    static const std::string& lang_properties_file();
+    static void set_common_properties_file(const std::string& v);
+    static const std::string& common_properties_file();
+    static void set_lang_text_file(const std::string& v);
+    static const std::string& lang_text_file();
+    static void set_resources_file(const std::string& v);
+    static const std::string& resources_file();
+    static void set_lang_resources_file(const std::string& v);
+    static const std::string& lang_resources_file();
+    static void set_data_folder(const std::string& v); // one trailing "/" or "\" is removed
+    static const std::string& data_folder();
+    static std::string data_path(const std::string& relative);
+    static void set_load_on_demand(bool v);
+    static bool load_on_demand();
+    static void set_screen_size(int width, int height);
+    static Pair screen_size();
+    // The language manifest's name: the setting, or the resource manifest with "_" + language
+    // before its extension.
+    static std::string derived_lang_resources_file();
+    // The application's image loader for images by path; the default asks the resource layer.
+    using ImageLoader = std::function<std::shared_ptr<Sexy::Image>(const std::string& path)>;
+    static ImageLoader set_image_loader(ImageLoader loader); // returns the previous one
+
+    static void create(Sexy::ResourceManager* manager);
+    static void create_common(Sexy::ResourceManager* manager);
+    static void create_and_load(Sexy::ResourceManager* manager, const std::string& group);
+    static void create_common_and_load(Sexy::ResourceManager* manager, const std::string& group);
+    static void destroy();
+    static void destroy_common();
+    static Skin* instance();
+    static Skin* common();
+
+    ~Skin() override;
+    Skin(const Skin&) = delete;
+    Skin& operator=(const Skin&) = delete;
+
+    bool is_common() const { return common_; }
+
+    // Resource groups and resources by id.
+    void load_resources(const std::string& group) override; // raises the manager's error text
+    void unload_resources(const std::string& group) override;
+    std::shared_ptr<Sexy::Image> image(const std::string& id) const; // raises when absent
+    std::shared_ptr<Sexy::Font> font(const std::string& id) const;   // raises when absent
+    std::shared_ptr<Sexy::Image> find_image_id(const std::string& id) const;
+    std::shared_ptr<Sexy::Font> find_font(const std::string& id) const;
+
+    // Typed look values of attribute A at node path P.
+    Pair dimensions(const std::string& path) const;
+    Pair position(const std::string& path) const;
+    Pair offset(const std::string& path) const;
+    Sexy::Color color(const std::string& path) const;
+    float float_value(const std::string& path, const std::string& attribute) const; // raises when absent
+    float float_value(const std::string& path, const std::string& attribute, float default_value) const;
+    int int_value(const std::string& path, const std::string& attribute) const;
+    int int_value(const std::string& path, const std::string& attribute, int default_value) const;
+    bool bool_value(const std::string& path, const std::string& attribute, bool default_value) const;
+    std::string string_value(const std::string& path, const std::string& attribute,
+                             const std::string& default_value = {}) const;
+    // True when either store has the attribute path ("root/app/@title"); raises without "@".
+    bool value_exist(const std::string& attribute_path) const;
+    std::string table_value(const std::string& path, const std::string& attribute,
+                            const std::string& default_value) const;
+    static std::string node_path_of(const std::string& attribute_path);
+    static std::string attribute_of(const std::string& attribute_path);
+
+    // Resources by path, cached per skin.
+    std::shared_ptr<Sexy::Image> image_by_path(const std::string& path, bool no_cache = false);
+    std::shared_ptr<Sexy::Font> font_by_path(const std::string& path, bool no_cache = false);
+    void fill_font_cache();
+    void clear_image_cache();
+    void clear_font_cache();
+    std::string path_value(const std::string& path, const Substitutions& substitutions = {}) const;
+    std::shared_ptr<Sexy::Image> path_image(const std::string& path, const Substitutions& substitutions = {},
+                                            bool no_cache = false);
+    std::shared_ptr<Sexy::Font> id_font(const std::string& path) const;
+
+    // The toolkit's view of the skin.
+    bool has_value(const std::string& path, const std::string& attribute) const override;
+    std::string value(const std::string& path, const std::string& attribute) const override;
+    std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override;
+
+    // The attribute table (key "node/path/@attribute" or a plain element's section).
+    const std::map<std::string, std::string>& attributes() const { return table_; }
+
+private:
+    Skin(bool common, Sexy::ResourceManager* manager);
+    void read_properties(const std::string& file);
+    bool tree_text(const std::string& path, const std::string& attribute, std::string& out) const;
+    const char* manager_id() const;
+
+    bool common_;
+    std::map<std::string, std::string> table_;
+    Sexy::ResourceManager* manager_;
+    std::map<std::string, std::shared_ptr<Sexy::Image>> images_;
+    std::map<std::string, std::shared_ptr<Sexy::Font>> fonts_;
+};
+
+} // namespace tovak::popcap

@@ -5,6 +5,7 @@
 #include "resources/ResourceLookup.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
+#include "tovak/popcap/LanguageText.h"
 
 #include "sexy/FileReader.h"
 #include "sexy/ResourceManager.h"
@@ -31,6 +32,8 @@ struct Settings {
     bool load_on_demand = false;
     Skin::Pair screen_size{0, 0};
     Skin::ImageLoader image_loader;
+    bool touch = false;
+    std::shared_ptr<LanguageText> texts;
 };
 
 Settings& settings()
@@ -221,6 +224,9 @@ void Skin::create(Sexy::ResourceManager* manager)
     skin->read_properties(settings().lang_properties_file);
     language_skin() = std::move(skin);
     install_skins();
+    if (settings().texts)
+        remove_language_text(settings().texts.get());
+    settings().texts = add_language_text(settings().lang_text_file);
 }
 
 void Skin::create_common(Sexy::ResourceManager* manager)
@@ -257,6 +263,81 @@ void Skin::destroy_common()
 
 Skin* Skin::instance() { return language_skin().get(); }
 Skin* Skin::common() { return common_skin().get(); }
+std::shared_ptr<LanguageText> Skin::texts() { return settings().texts; }
+void Skin::set_last_input_touch(bool touch) { settings().touch = touch; }
+bool Skin::last_input_touch() { return settings().touch; }
+
+std::string Skin::touch_path(const std::string& path) const
+{
+    if (settings().touch && settings().texts && settings().texts->exists(path + "_touch"))
+        return path + "_touch";
+    return path;
+}
+
+std::wstring Skin::value(const std::string& path) const
+{
+    if (!settings().texts)
+        return std::wstring(path.begin(), path.end());
+    return settings().texts->value(touch_path(path));
+}
+
+std::wstring Skin::text(const std::string& path, const std::map<std::wstring, std::wstring>& substitutions) const
+{
+    std::wstring result = value(path);
+    for (const auto& [key, replacement] : substitutions) {
+        if (key.empty())
+            continue;
+        for (size_t at = result.find(key); at != std::wstring::npos; at = result.find(key, at + replacement.size()))
+            result.replace(at, key.size(), replacement);
+    }
+    return result;
+}
+
+void Skin::set_value(const std::string& path, const std::wstring& text)
+{
+    if (settings().texts)
+        settings().texts->set_value(touch_path(path), text);
+}
+
+bool Skin::exists(const std::string& path) const { return settings().texts && settings().texts->exists(path); }
+
+bool Skin::exists(const std::string& path, const std::string& attribute) const
+{
+    return exists(path + "/@" + attribute);
+}
+
+void Skin::remove(const std::string& path)
+{
+    if (settings().texts)
+        settings().texts->remove(path);
+}
+
+void Skin::remove(const std::string& path, const std::string& attribute) { remove(path + "/@" + attribute); }
+
+void Skin::add_text_listener(TextListener* listener)
+{
+    if (settings().texts)
+        settings().texts->add_listener(listener);
+}
+
+void Skin::remove_text_listener(TextListener* listener)
+{
+    if (settings().texts)
+        settings().texts->remove_listener(listener);
+}
+
+void Skin::save_texts()
+{
+    if (!texts_saving_off_ && settings().texts && settings().texts->is_modified())
+        settings().texts->flush();
+}
+
+void Skin::disable_text_saving()
+{
+    texts_saving_off_ = true;
+    if (settings().texts)
+        settings().texts->set_locked(false);
+}
 
 void Skin::read_properties(const std::string& file)
 {

@@ -23,6 +23,9 @@ class ResourceManager;
 
 namespace tovak::popcap {
 
+class LanguageText;
+class TextListener;
+
 class Skin : public SkinAccess {
 public:
     using Substitutions = std::map<std::string, std::string>;
@@ -63,12 +66,18 @@ public:
     static void destroy_common();
     static Skin* instance();
     static Skin* common();
+    // The language text document of the language skin.
+    static std::shared_ptr<LanguageText> texts();
+    // Whether the last pointer input came from a touch contact (the touch variants of texts).
+    static void set_last_input_touch(bool touch);
+    static bool last_input_touch();
 
     ~Skin() override;
     Skin(const Skin&) = delete;
     Skin& operator=(const Skin&) = delete;
 
     bool is_common() const { return common_; }
+    using SkinAccess::value;
 
     // Resource groups and resources by id.
     void load_resources(const std::string& group) override; // raises the manager's error text
@@ -77,6 +86,19 @@ public:
     std::shared_ptr<Sexy::Font> font(const std::string& id) const;   // raises when absent
     std::shared_ptr<Sexy::Image> find_image_id(const std::string& id) const;
     std::shared_ptr<Sexy::Font> find_font(const std::string& id) const;
+
+    // Texts of the language text document; during touch input a path + "_touch" is used first.
+    std::wstring value(const std::string& path) const;
+    std::wstring text(const std::string& path, const std::map<std::wstring, std::wstring>& substitutions) const;
+    void set_value(const std::string& path, const std::wstring& text);
+    bool exists(const std::string& path) const;
+    bool exists(const std::string& path, const std::string& attribute) const;
+    void remove(const std::string& path);
+    void remove(const std::string& path, const std::string& attribute);
+    void add_text_listener(TextListener* listener);
+    void remove_text_listener(TextListener* listener);
+    void save_texts();
+    void disable_text_saving();
 
     // Typed look values of attribute A at node path P.
     Pair dimensions(const std::string& path) const;
@@ -122,7 +144,10 @@ private:
     bool tree_text(const std::string& path, const std::string& attribute, std::string& out) const;
     const char* manager_id() const;
 
+    std::string touch_path(const std::string& path) const;
+
     bool common_;
+    bool texts_saving_off_ = false;
     std::map<std::string, std::string> table_;
     Sexy::ResourceManager* manager_;
     std::map<std::string, std::shared_ptr<Sexy::Image>> images_;

@@ -6,6 +6,8 @@
 #include "app/Startup.h"
 
 #include "paklib/PakInterface.h"
+#include "tovak/popcap/AnimationData.h"
+#include "tovak/popcap/Particles.h"
 #include "tovak/popcap/gui/ResourceManager.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -65,6 +67,18 @@ TEST(SkinStartup, DemoSkinServesImagesAndFontsByPathOnDemand)
         // By id through the manifest, loaded at the first request.
         EXPECT_NE(skin.font("MAIN"), nullptr);
         EXPECT_NE(skin.image("BUTTON"), nullptr);
+
+        // The fire strip's frames come from its frame file; the particle file's speeds are in hundredths.
+        auto fire = skin.frame_data_by_path("data/gui/common/fire");
+        ASSERT_NE(fire, nullptr);
+        EXPECT_EQ(fire->frame_count(), 3);
+        EXPECT_EQ(fire->frame(2).top, 10);
+        EXPECT_EQ(skin.frame_data_by_path("data/gui/common/fire"), fire);
+        auto grid = skin.frame_data_for_image(button);
+        EXPECT_EQ(grid->frame_count(), 1);
+        const ParticleSettings sparkle = Skin::common()->particle_system("root/menu/sparkle");
+        EXPECT_EQ(sparkle.emission, 20);
+        EXPECT_FLOAT_EQ(sparkle.speed_max, 1.5f);
 
         Skin::destroy();
         Skin::destroy_common();

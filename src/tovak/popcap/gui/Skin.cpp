@@ -5,9 +5,12 @@
 #include "resources/ResourceLookup.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
+#include "tovak/popcap/AnimationData.h"
 #include "tovak/popcap/LanguageText.h"
+#include "tovak/popcap/Particles.h"
 
 #include "sexy/FileReader.h"
+#include "sexy/Image.h"
 #include "sexy/ResourceManager.h"
 
 #include <boost/lexical_cast.hpp>
@@ -55,6 +58,12 @@ std::unique_ptr<Skin>& common_skin()
 }
 
 std::mutex& group_lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::mutex& frame_lock()
 {
     static std::mutex m;
     return m;
@@ -613,6 +622,71 @@ std::shared_ptr<Sexy::Font> Skin::id_font(const std::string& path) const
 {
     const std::string id = string_value(path, "id");
     return id.empty() ? nullptr : font(id);
+}
+
+ParticleSettings Skin::particle_system(const std::string& path) const
+{
+    return load_particle_settings(data_path(string_value(path, "psi")));
+}
+
+std::shared_ptr<AnimationData> Skin::load_frame_file(const std::string& image_path) const
+{
+    auto data = std::make_shared<AnimationOptimizedData>();
+    if (!data->load(frame_file_of(image_path)))
+        return nullptr;
+    return data;
+}
+
+std::shared_ptr<AnimationData> Skin::frame_data_for_image(const std::shared_ptr<Sexy::Image>& image, bool no_cache)
+{
+    if (!image)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(frame_lock());
+    if (image->mFilePath.empty())
+        return std::make_shared<AnimationRegularData>(*image);
+    auto it = frame_data_.find(image->mFilePath);
+    if (it != frame_data_.end())
+        return it->second;
+    std::shared_ptr<AnimationData> data = load_frame_file(image->mFilePath);
+    if (!data)
+        data = std::make_shared<AnimationRegularData>(*image);
+    if (!no_cache)
+        frame_data_[image->mFilePath] = data;
+    return data;
+}
+
+std::shared_ptr<AnimationData> Skin::frame_data_by_path(const std::string& path, bool no_cache)
+{
+    {
+        std::lock_guard<std::mutex> lock(frame_lock());
+        auto it = frame_data_.find(path);
+        if (it != frame_data_.end())
+            return it->second;
+        if (std::shared_ptr<AnimationData> data = load_frame_file(path)) {
+            if (!no_cache)
+                frame_data_[path] = data;
+            return data;
+        }
+    }
+    // The image itself is not cached here.
+    return frame_data_for_image(image_by_path(path, true), no_cache);
+}
+
+std::shared_ptr<AnimationData> Skin::frame_data_by_path(const std::string& path, int columns, int rows, bool no_cache)
+{
+    std::lock_guard<std::mutex> lock(frame_lock());
+    auto it = frame_data_.find(path);
+    if (it != frame_data_.end())
+        return it->second;
+    std::shared_ptr<AnimationData> data = path.empty() ? nullptr : load_frame_file(path);
+    if (!data) {
+        std::shared_ptr<Sexy::Image> image = path.empty() ? nullptr : image_by_path(path, true);
+        data = image ? std::make_shared<AnimationRegularData>(image->GetWidth(), image->GetHeight(), columns, rows)
+                     : std::make_shared<AnimationRegularData>(0, 0, columns, rows);
+    }
+    if (!no_cache && !path.empty())
+        frame_data_[path] = data;
+    return data;
 }
 
 } // namespace tovak::popcap

@@ -23,8 +23,10 @@ class ResourceManager;
 
 namespace tovak::popcap {
 
+class AnimationData;
 class LanguageText;
 class TextListener;
+struct ParticleSettings;
 
 class Skin : public SkinAccess {
 public:
@@ -129,6 +131,15 @@ public:
     std::shared_ptr<Sexy::Image> path_image(const std::string& path, const Substitutions& substitutions = {},
                                             bool no_cache = false);
     std::shared_ptr<Sexy::Font> id_font(const std::string& path) const;
+    // The settings of the ".psi" file named by the node's "psi" value.
+    ParticleSettings particle_system(const std::string& path) const;
+
+    // Frame-animation data: an image's "_anim.dat" file, or its grid.
+    std::shared_ptr<AnimationData> frame_data_for_image(const std::shared_ptr<Sexy::Image>& image,
+                                                        bool no_cache = false);
+    std::shared_ptr<AnimationData> frame_data_by_path(const std::string& path, bool no_cache = false);
+    std::shared_ptr<AnimationData> frame_data_by_path(const std::string& path, int columns, int rows,
+                                                      bool no_cache = false);
 
     // The toolkit's view of the skin.
     bool has_value(const std::string& path, const std::string& attribute) const override;
@@ -152,6 +163,8 @@ private:
     Sexy::ResourceManager* manager_;
     std::map<std::string, std::shared_ptr<Sexy::Image>> images_;
     std::map<std::string, std::shared_ptr<Sexy::Font>> fonts_;
+    std::map<std::string, std::shared_ptr<AnimationData>> frame_data_;
+    std::shared_ptr<AnimationData> load_frame_file(const std::string& image_path) const;
 };
 
 } // namespace tovak::popcap

@@ -7,18 +7,21 @@
 
 namespace tovak::popcap {
 
+uint32_t grey_pixel(uint32_t p)
+{
+    const float r = float((p >> 16) & 0xFF), g = float((p >> 8) & 0xFF), b = float(p & 0xFF);
+    const uint32_t grey = uint32_t(0.6f * g + 0.3f * r + 0.1f * b);
+    return (p & 0xFF000000u) | grey << 16 | grey << 8 | grey;
+}
+
 void make_greyscale(Sexy::MemoryImage& image)
 {
     uint32_t* bits = image.GetBits();
     if (!bits)
         return;
     const size_t count = size_t(image.GetWidth()) * size_t(image.GetHeight());
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = bits[i];
-        const float r = float((p >> 16) & 0xFF), g = float((p >> 8) & 0xFF), b = float(p & 0xFF);
-        const uint32_t grey = uint32_t(0.6f * g + 0.3f * r + 0.1f * b);
-        bits[i] = (p & 0xFF000000u) | grey << 16 | grey << 8 | grey;
-    }
+    for (size_t i = 0; i < count; ++i)
+        bits[i] = grey_pixel(bits[i]);
     image.BitsChanged();
 }
 

@@ -4,7 +4,9 @@
 #include "sexy/FileReader.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
+#include "support/TestSupport.h"
 #include "tovak/Exception.h"
+#include "tovak/popcap/LanguageText.h"
 
 #include <gtest/gtest.h>
 
@@ -271,4 +273,37 @@ TEST_F(SkinFixture, ImagesByPathAreAskedOnce)
     EXPECT_EQ(loads.size(), 3u);
     Skin::set_image_loader(previous);
     EXPECT_EQ(skin.font_by_path(""), nullptr);
+}
+
+TEST_F(SkinFixture, TouchVariantsOnlyDuringTouchInput)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("de.xml"),
+                            "<root><app title=\"Klicken\" title_touch=\"Tippen\"/><menu caption=\"Los\"/></root>");
+    Skin::set_lang_text_file(dir.file("de.xml"));
+    Skin::create(&manager);
+    Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.value("root/app/@title"), L"Klicken");
+    Skin::set_last_input_touch(true);
+    EXPECT_EQ(skin.value("root/app/@title"), L"Tippen");
+    EXPECT_EQ(skin.value("root/menu/@caption"), L"Los"); // no touch variant
+    Skin::set_last_input_touch(false);
+    EXPECT_EQ(skin.value("root/app/@title"), L"Klicken");
+    EXPECT_EQ(skin.text("root/menu/@caption", {{L"Lo", L"Mo"}}), L"Mos");
+    EXPECT_TRUE(skin.exists("root/app", "title"));
+
+    // Edits are saved unless text saving is off.
+    skin.set_value("root/menu/@caption", L"Weiter");
+    skin.save_texts();
+    EXPECT_NE(testsupport::read_file(dir.file("de.xml")).find("Weiter"), std::string::npos);
+    skin.disable_text_saving();
+    skin.set_value("root/menu/@caption", L"Nein");
+    skin.save_texts();
+    EXPECT_EQ(testsupport::read_file(dir.file("de.xml")).find("Nein"), std::string::npos);
+
+    // A second create replaces the skin and its texts.
+    auto texts = Skin::texts();
+    Skin::create(&manager);
+    EXPECT_NE(Skin::texts(), texts);
+    Skin::set_lang_text_file("");
 }

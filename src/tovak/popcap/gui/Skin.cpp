@@ -1,5 +1,7 @@
 #include "tovak/popcap/gui/Skin.h"
 
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/ResourceLookup.h"
@@ -80,8 +82,6 @@ const LogChannel& skin_log()
     static const LogChannel c("resources", 4, 0);
     return c;
 }
-
-const std::string absent = std::string("\x01", 1);
 
 void install_skins() { SkinAccess::install(language_skin().get(), common_skin().get()); }
 
@@ -413,11 +413,15 @@ bool Skin::tree_text(const std::string& path, const std::string& attribute, std:
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     if (!selecter || !selecter->manager(manager_id()))
         return false;
+    // Looked up without the holder's typed read, which would add the attribute to the tree.
     PopCapPropertyHolder holder(path, manager_id());
-    const std::string text = holder.value(attribute, absent);
-    if (text == absent)
+    properties::Properties* node = holder.properties();
+    if (!node)
         return false;
-    out = text;
+    const auto property = node->find_property(attribute);
+    if (!property)
+        return false;
+    out = property->value().str();
     return true;
 }
 

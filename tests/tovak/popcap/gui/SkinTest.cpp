@@ -1,6 +1,8 @@
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/ResourceManager.h"
 
+#include "properties/PropertyViewHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/FileReader.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
@@ -306,4 +308,28 @@ TEST_F(SkinFixture, TouchVariantsOnlyDuringTouchInput)
     Skin::create(&manager);
     EXPECT_NE(Skin::texts(), texts);
     Skin::set_lang_text_file("");
+}
+
+TEST_F(SkinFixture, ThePropertyTreeWinsOverTheTable)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lang.xml"),
+                            "<root><menu dimensions=\"1; 2; 3\" speed=\"fast\" color=\"9,8,7\"/></root>");
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    ASSERT_TRUE(selecter->add("lang_property_manager_id", dir.file("lang.xml")));
+    selecter->set_read_only_all();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    files["xml_de/properties_de.xml"] = R"(<root><menu dimensions="10, 20" speed="2.5" up="4.5"/></root>)";
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.dimensions("root/menu").x(), 1); // three numbers: the first two from the tree
+    EXPECT_EQ(skin.dimensions("root/menu").y(), 2);
+    EXPECT_EQ(skin.color("root/menu").mBlue, 7);
+    EXPECT_THROW(skin.float_value("root/menu", "speed", 1.0f), tovak::Exception); // malformed in the tree
+    EXPECT_FLOAT_EQ(skin.float_value("root/menu", "up"), 4.5f);                   // only in the table
+    EXPECT_FALSE(skin.has_value("root/menu", "absent"));
+    EXPECT_FALSE(skin.has_value("root/menu", "absent")); // asking adds nothing to the tree
+    EXPECT_TRUE(skin.value_exist("root/menu/@speed"));
+    tovak::properties::PropertyViewHolder::destroy();
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
 }

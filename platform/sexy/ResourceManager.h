@@ -75,6 +75,8 @@ public:
     const std::string& GetErrorText() const { return mError; }
     bool HadError() const { return mHasFailed; }
     void ClearError();
+    // The record of an id (the latest one read); null when none.
+    const BaseRes* GetRecord(Kind kind, const std::string& id) const { return Find(kind, id); }
     // Every font record, in manifest order.
     std::vector<FontRes*> FontRecords() const;
     // The files parsed so far, in order.

@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/ResourceManager.h"
 
+#include "paklib/PakApi.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
@@ -74,6 +75,30 @@ std::vector<std::string> ResourceManager::split_tags(const std::string& tags)
     if (!piece.empty())
         out.push_back(piece);
     return out;
+}
+
+std::shared_ptr<Sexy::Image> ResourceManager::localized_image(const std::string& path) const
+{
+    if (!image_loader_)
+        return nullptr;
+    const std::string localized = Skin::localized_path(path);
+    std::shared_ptr<Sexy::Image> image = localized != path ? image_loader_(localized) : nullptr;
+    return image ? image : image_loader_(path);
+}
+
+bool ResourceManager::DoLoadSound(SoundRes& res)
+{
+    const std::string localized = Skin::localized_path(res.path);
+    if (localized != res.path) {
+        const size_t slash = localized.find_last_of("/\\");
+        const bool has_extension = localized.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+        bool found = paklib::pak_file_exists(localized);
+        for (const char* extension : {".ogg", ".wav"})
+            found = found || (!has_extension && paklib::pak_file_exists(localized + extension));
+        if (found)
+            res.path = localized;
+    }
+    return Sexy::ResourceManager::DoLoadSound(res);
 }
 
 bool ResourceManager::DoLoadImage(ImageRes& res)

@@ -30,12 +30,17 @@ public:
     int loaded_count() const { return loaded_; }
     int total_count() const { return total_; }
 
+    // The image of the path's localized file, else of the path.
+    std::shared_ptr<Sexy::Image> localized_image(const std::string& path) const;
+
     // The split tag list of a font record (commas, blanks and line ends separate the tags).
     static std::vector<std::string> split_tags(const std::string& tags);
 
 protected:
     bool DoLoadImage(ImageRes& res) override;
     bool DoLoadFont(FontRes& res) override;
+    // Switches the record to the language's file when that exists on disk or in the packages.
+    bool DoLoadSound(SoundRes& res) override;
 
 private:
     ImageLoader image_loader_;

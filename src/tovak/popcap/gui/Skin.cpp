@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/Skin.h"
 
+#include "paklib/PakApi.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -217,6 +218,20 @@ Skin::ImageLoader Skin::set_image_loader(ImageLoader loader)
 {
     std::swap(loader, settings().image_loader);
     return loader;
+}
+
+std::string Skin::localized_path(const std::string& path)
+{
+    const std::string& folder = settings().data_folder;
+    const std::string& language = settings().language;
+    if (language.empty() || path.size() <= folder.size() ||
+        normalised(path.substr(0, folder.size())) != normalised(folder) ||
+        (path[folder.size()] != '/' && path[folder.size()] != '\\'))
+        return path;
+    for (const std::string& candidate : {folder + "/" + language, folder + "_" + language, folder + "-" + language})
+        if (paklib::pak_folder_exists(candidate))
+            return normalised(candidate + path.substr(folder.size()));
+    return path;
 }
 
 Skin::Skin(bool common, Sexy::ResourceManager* manager) : common_(common), manager_(manager) {}
@@ -559,9 +574,13 @@ std::shared_ptr<Sexy::Image> Skin::image_by_path(const std::string& path, bool n
     auto it = images_.find(path);
     if (it != images_.end())
         return it->second;
-    // The group resource manager's path localizers try the language's folder first.
-    std::shared_ptr<Sexy::Image> result =
-        settings().image_loader ? settings().image_loader(path) : Sexy::get_image_resource(path, "");
+    const auto load = [](const std::string& p) {
+        return settings().image_loader ? settings().image_loader(p) : Sexy::get_image_resource(p, "");
+    };
+    const std::string localized = localized_path(path);
+    std::shared_ptr<Sexy::Image> result = localized != path ? load(localized) : nullptr;
+    if (!result)
+        result = load(path);
     if (!no_cache)
         images_[path] = result;
     return result;
@@ -572,7 +591,9 @@ std::shared_ptr<Sexy::Font> Skin::font_by_path(const std::string& path, bool no_
     const std::string key = normalised(path);
     if (key.empty())
         return {};
-    auto it = fonts_.find(key);
+    auto it = fonts_.find(localized_path(key));
+    if (it == fonts_.end())
+        it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
     std::shared_ptr<Sexy::Font> result = Sexy::get_font_resource(key);

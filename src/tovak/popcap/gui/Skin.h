@@ -56,6 +56,10 @@ public:
     // The language manifest's name: the setting, or the resource manifest with "_" + language
     // before its extension.
     static std::string derived_lang_resources_file();
+    // The path with its data folder replaced by the language's data folder (the first of
+    // data/<language>, data_<language>, data-<language> that exists), in lower case; the path
+    // itself when it is not in the data folder or there is no such folder.
+    static std::string localized_path(const std::string& path);
     // The application's image loader for images by path; the default asks the resource layer.
     using ImageLoader = std::function<std::shared_ptr<Sexy::Image>(const std::string& path)>;
     static ImageLoader set_image_loader(ImageLoader loader); // returns the previous one

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
 #include "tovak/popcap/LanguageText.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -332,4 +333,34 @@ TEST_F(SkinFixture, ThePropertyTreeWinsOverTheTable)
     EXPECT_TRUE(skin.value_exist("root/menu/@speed"));
     tovak::properties::PropertyViewHolder::destroy();
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+}
+
+TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
+{
+    testsupport::TempDir dir;
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    testsupport::write_file("data_de/sounds/click.wav", "RIFF");
+    testsupport::write_file("data/sounds/click.wav", "RIFF");
+    testsupport::write_file("data/sounds/only.wav", "RIFF");
+    Skin::set_data_folder("data");
+    EXPECT_EQ(Skin::localized_path("data/Sounds/Click"), "data_de/sounds/click");
+    EXPECT_EQ(Skin::localized_path("database/x"), "database/x");
+    EXPECT_EQ(Skin::localized_path("other/x"), "other/x");
+
+    files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="S">
+        <Sound id="CLICK" path="data/sounds/click"/><Sound id="ONLY" path="data/sounds/only"/>
+      </Resources></ResourceManifest>)";
+    Skin::create(&manager);
+    Skin::instance()->load_resources("S");
+    EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "CLICK")->path, "data_de/sounds/click");
+    EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "ONLY")->path, "data/sounds/only");
+    std::vector<std::string> asked_images;
+    manager.set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
+        asked_images.push_back(path);
+        return nullptr;
+    });
+    EXPECT_EQ(manager.localized_image("data/gui/a"), nullptr);
+    EXPECT_EQ(asked_images, (std::vector<std::string>{"data_de/gui/a", "data/gui/a"}));
+    win32::set_current_folder(previous);
 }

@@ -111,6 +111,11 @@ TEST_F(SkinFixture, LanguageManifestIsParsedAfterTheResourceManifest)
     EXPECT_EQ(Skin::derived_lang_resources_file(), "plain_de");
     Skin::set_lang_resources_file("other.xml");
     EXPECT_EQ(Skin::derived_lang_resources_file(), "other.xml");
+    // Names of any length: no fixed-size path buffer.
+    const std::string folder(400, 'f');
+    Skin::set_lang_resources_file("");
+    Skin::set_resources_file(folder + "/resources.xml");
+    EXPECT_EQ(Skin::derived_lang_resources_file(), folder + "/resources_de.xml");
 }
 
 TEST_F(SkinFixture, ValuesFromTheAttributeTable)

@@ -18,8 +18,6 @@
 
 namespace tovak::popcap {
 
-namespace {
-
 // The framework's files (pictures, font descriptions) come out of the packages too.
 bool read_package_file(const std::string& path, std::vector<uint8_t>& bytes)
 {
@@ -36,8 +34,6 @@ bool read_package_file(const std::string& path, std::vector<uint8_t>& bytes)
     paklib::pak_fclose(file);
     return ok;
 }
-
-} // namespace
 
 uint32_t loading_thread_count(uint32_t processors) { return processors > 2 ? processors - 2 : 1; }
 

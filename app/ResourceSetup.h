@@ -40,6 +40,9 @@ private:
     std::vector<std::shared_ptr<DataPathReplacer>> replacers_; // the manager keeps them weakly
 };
 
+// The framework's file reader over the package file system (packages, then loose files).
+bool read_package_file(const std::string& path, std::vector<uint8_t>& bytes);
+
 // 1 on machines with at most 2 processors, else the processor count minus 2.
 uint32_t loading_thread_count(uint32_t processors);
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/ResourceSetup.h"
 #include "app/VersionBlock.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
@@ -13,7 +14,13 @@
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
+#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
+#include "tovak/popcap/gui/ResourceManager.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "sexy/FileReader.h"
 
 #include "sexy/WindowDriver.h"
 #include "win32/Process.h"
@@ -70,6 +77,25 @@ GameLayer*& game_layer()
 
 void set_game_layer(GameLayer* layer) { game_layer() = layer; }
 
+void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
+{
+    Sexy::SetFileReader(read_package_file);
+    Skin::set_lang_properties_file("xml_" + language + "/properties_" + language + ".xml");
+    Skin::set_language(language);
+    Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
+    Skin::set_resources_file("xml/resources.xml");
+    Skin::set_screen_size(width, height);
+    Skin::create(&resources);
+    set_create_missing(config::create_path_in_language_xml.value());
+    if (!resources.GetErrorText().empty())
+        note("skin manifests: " + resources.GetErrorText());
+    Skin::instance()->load_resources("Common");
+    note("skin created: language " + language + ", \"Common\" resources");
+    Skin::set_common_properties_file("xml/properties.xml");
+    Skin::create_common(&resources);
+    note("common skin created");
+}
+
 bool is_survey_enabled()
 {
     static const bool enabled =
@@ -97,7 +123,8 @@ int run_application()
     set_default_dt(0.01f);
     set_default_dt_fixed(false);
     set_default_allow_sleep(true);
-    not_built("skin on-demand loading");
+    Skin::set_load_on_demand(true);
+    note("skin resources load on demand");
 
     app.load_application_configuration();
     const std::string language = app.language().empty() ? "en" : app.language();
@@ -120,7 +147,8 @@ int run_application()
     app.set_language_properties_file("xml_" + language + "/properties_" + language + ".xml");
     app.set_common_properties_file("xml/properties.xml");
     app.mIs3x4 = !config::wide_screen.value();
-    not_built("skin and its \"Common\" resources");
+    ResourceManager framework_resources(&app);
+    create_skins(framework_resources, language, app.mWidth, app.mHeight);
 
     app.Init();
     if (game_layer())
@@ -138,7 +166,13 @@ int run_application()
         sound->set_volume(0, config::sfx_volume.value() / 100.0);
     if (Sexy::DMusicInterface* music = app.music_interface())
         music->set_volume(config::music_volume.value() / 100.0);
-    not_built("window title from the skin");
+    {
+        const std::wstring title = Skin::instance()->value("root/app/@title");
+        app.SetTitle(title);
+        std::string narrow;
+        to_narrow(title.data(), static_cast<int>(title.size()), narrow, code_page_utf8);
+        note("window title: " + narrow);
+    }
     not_built("level preloading");
     if (!config::design_mode.value()) {
         if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance())
@@ -158,6 +192,10 @@ int run_application()
 
     if (game_layer())
         game_layer()->end_session();
+    else
+        not_built("game session");
+    Skin::destroy();
+    Skin::destroy_common();
     // Write back the window mode when it differs from the player's setting.
     if (app.mIsWindowed == config::full_screen.value())
         config::full_screen.set(!app.mIsWindowed);

@@ -1,6 +1,10 @@
 #pragma once
 // The program's start-up and shutdown sequence around the framework's main loop.
+#include <string>
+
 namespace tovak::popcap {
+
+class ResourceManager;
 
 // The game layer above the shell: it makes the game session when the application initialises,
 // hands it the game resources once they exist, and ends it after the main loop.
@@ -16,6 +20,10 @@ void set_game_layer(GameLayer* layer); // not owned; null removes it
 // Assembles the program, runs the main loop and tears it down; 0 after a normal run, -1 when the
 // first script fails.
 int run_application();
+
+// The language skin over the resource manifests and its "Common" group, then the common skin
+// (start-up steps 24 to 26); the framework's files come out of the packages from here on.
+void create_skins(ResourceManager& resources, const std::string& language, int width, int height);
 
 // The survey page opened after the program ends when "survey.url" or "survey" exists and the
 // survey is not switched off.

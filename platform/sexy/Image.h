@@ -101,6 +101,8 @@ public:
     int mWidth = 0;
     int mHeight = 0;
     std::string mFilePath; // the file the image came from; empty for images made in memory
+    int mNumRows = 1;      // the grid of animation frames the image holds
+    int mNumCols = 1;
 
     // An atlas sub-image shows the region at the offset of its parent; null for an ordinary image.
     Image* mParent = nullptr;

@@ -61,6 +61,27 @@ TEST(Program, StartsMountsInOrderAndRunsTheLoop)
     EXPECT_TRUE(testsupport::exists(game.dir.file("game/velmora.prev.log")));
 }
 
+TEST(Program, RunsTheSkinStepsOnTheDemoContentWithTheLanguagesTitle)
+{
+    Installed game;
+    std::filesystem::copy(std::string(VELMORA_BUILD_DIR) + "/app/packages", game.dir.file("game/packages"),
+                          std::filesystem::copy_options::recursive);
+    for (const char* language : {"de", "en"}) {
+        testsupport::write_file(game.dir.file("game/publisher/app.xml"),
+                                std::string("<app language=\"") + language + "\" publisher=\"brandelore\"/>");
+        ASSERT_EQ(game.run({"--frames", "3", "--window", "headless"}), 0);
+        const std::string log = game.log();
+        for (const char* step : {"skin resources load on demand", "skin created: language ", "common skin created"})
+            EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
+        for (const char* gone : {"skin on-demand loading", "skin and its", "window title from the skin"})
+            EXPECT_EQ(log.find(gone), std::string::npos) << gone;
+        EXPECT_EQ(log.find("skin manifests:"), std::string::npos) << log;
+        const char* title = std::string(language) == "de" ? "window title: Velmora: Der Uhrwerkgarten"
+                                                          : "window title: Velmora: The Clockwork Garden";
+        EXPECT_NE(log.find(title), std::string::npos) << log;
+    }
+}
+
 TEST(Program, CommandLineHelpAndMistakes)
 {
     Installed game;

@@ -12,14 +12,6 @@
 
 namespace tovak::popcap {
 
-uint32_t grey_pixel(uint32_t argb)
-{
-    const float r = static_cast<float>((argb >> 16) & 0xFF), g = static_cast<float>((argb >> 8) & 0xFF),
-                b = static_cast<float>(argb & 0xFF);
-    const uint32_t grey = static_cast<uint32_t>(0.3f * r + 0.6f * g + 0.1f * b);
-    return (argb & 0xFF000000u) | grey << 16 | grey << 8 | grey;
-}
-
 InactiveScreenDrawer::InactiveScreenDrawer(BasicScreen* screen)
     : Control(std::string(), "lang_property_manager_id"), screen_(screen)
 {
@@ -55,11 +47,7 @@ void InactiveScreenDrawer_BlackAndWhite::update(float seconds)
                 Sexy::Graphics g(image.get());
                 root.draw_to(g, 0, 0);
             }
-            uint32_t* bits = image->GetBits();
-            const size_t n = size_t(image->mWidth) * size_t(image->mHeight);
-            for (size_t i = 0; bits && i < n; ++i)
-                bits[i] = grey_pixel(bits[i]);
-            image->BitsChanged();
+            make_greyscale(*image);
             grey_ = std::move(image);
             alpha_ = 0;
         }

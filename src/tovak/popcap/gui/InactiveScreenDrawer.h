@@ -2,6 +2,7 @@
 // A control laid directly over a screen's root control in the widget manager. The black-and-white
 // variant shows a grey copy of the screen that grows opaque over "alpha_inc_time" seconds while a
 // popup covers the screen.
+#include "tovak/popcap/Greyscale.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <memory>
@@ -41,8 +42,5 @@ private:
 
 // The drawer the skin asks for at the screen's "/InactiveScreenDrawer/BlackAndWhite", or null.
 std::shared_ptr<InactiveScreenDrawer> make_inactive_screen_drawer(BasicScreen* screen);
-
-// Grey of a pixel: trunc(0.3 R + 0.6 G + 0.1 B) in all three channels, alpha kept.
-uint32_t grey_pixel(uint32_t argb);
 
 } // namespace tovak::popcap

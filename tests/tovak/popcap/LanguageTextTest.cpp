@@ -1,0 +1,119 @@
+#include "tovak/popcap/LanguageText.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace tovak::popcap;
+
+namespace {
+
+const char* menu = "<root><menu caption=\"  Go  \"><title>  Go  </title></menu></root>";
+
+struct CreateMissing {
+    explicit CreateMissing(bool on) { set_create_missing(on); }
+    ~CreateMissing() { set_create_missing(false); }
+};
+
+class Listener : public TextListener {
+public:
+    void text_changed(const std::string& path, const std::wstring& text) override
+    {
+        log.push_back(path + "=" + std::string(text.begin(), text.end()));
+    }
+    void text_removed(const std::string& path) override { log.push_back("-" + path); }
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST(LanguageText, ElementsTrimAttributesKeepTheirSpaces)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("t.xml"), menu);
+    LanguageText t;
+    t.load(dir.file("t.xml"));
+    EXPECT_EQ(t.value("root/menu/title"), L"Go");
+    EXPECT_EQ(t.value("root\\menu\\title"), L"Go");
+    EXPECT_EQ(t.value("root/menu/@caption"), L"  Go  ");
+    EXPECT_FALSE(t.is_modified());
+
+    EXPECT_EQ(t.value("root/menu/@x"), L"root/menu/@x");
+    EXPECT_FALSE(t.exists("root/menu/@x"));
+    {
+        CreateMissing on(true);
+        EXPECT_EQ(t.value("root/menu/@x"), L"x");
+        EXPECT_TRUE(t.exists("root/menu/@x"));
+        EXPECT_EQ(t.value("root/other/text"), L"");
+        EXPECT_TRUE(t.exists("root/other/text"));
+    }
+    EXPECT_TRUE(t.is_modified());
+}
+
+TEST(LanguageText, EditsTellListenersAndSaveOnFlush)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("t.xml");
+    testsupport::write_file(file, "<root><menu a=\"1\" b=\"2\" c=\"3\"/></root>");
+    LanguageText t;
+    Listener listener;
+    t.add_listener(&listener);
+    t.load(file);
+    EXPECT_TRUE(t.is_lock_held());
+
+    t.set_value("", L"ignored");
+    EXPECT_FALSE(t.is_modified());
+    t.set_value("root/menu/@a", L"one"); // moves to the last place
+    t.set_value("root/menu/title", L"Hello");
+    t.remove("root/menu/@b");
+    t.remove("root/none");
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"root/menu/@a=one", "root/menu/title=Hello", "-root/menu/@b"}));
+
+    ASSERT_TRUE(t.flush());
+    const std::string saved = testsupport::read_file(file);
+    EXPECT_LT(saved.find("c=\"3\""), saved.find("a=\"one\""));
+    EXPECT_NE(saved.find("<title>Hello</title>"), std::string::npos);
+    EXPECT_TRUE(t.is_lock_held());
+
+    // Two flushes after one edit both save; with the lock off nothing is saved.
+    testsupport::write_file(file, "changed outside");
+    EXPECT_TRUE(t.flush());
+    EXPECT_NE(testsupport::read_file(file), "changed outside");
+    t.set_locked(false);
+    testsupport::write_file(file, "changed outside");
+    EXPECT_FALSE(t.flush());
+    EXPECT_EQ(testsupport::read_file(file), "changed outside");
+    t.remove_listener(&listener);
+}
+
+TEST(LanguageText, AFlushThatCannotSaveSaysSo)
+{
+    testsupport::TempDir dir;
+    LanguageText t;
+    t.load(dir.file("missing.xml")); // an empty document, no file to hold
+    EXPECT_FALSE(t.is_lock_held());
+    t.set_value("root/@a", L"x");
+    EXPECT_FALSE(t.flush());
+    EXPECT_FALSE(testsupport::exists(dir.file("missing.xml")));
+}
+
+TEST(LanguageText, UsageReport)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("t.xml"), menu);
+    auto previous = set_usage_lookup([](const std::wstring& text) { return text == L"  Go  " ? 65u : 0u; });
+    auto t = add_language_text(dir.file("t.xml"));
+    std::ostringstream out;
+    t->export_to(out);
+    EXPECT_EQ(out.str(), "0:1:5\t  Go  \t/root/menu/@caption\n0:1:5\t  Go  \t/root/menu/title\n");
+
+    export_texts(dir.file("text_usage.txt"));
+    EXPECT_NE(testsupport::read_file(dir.file("text_usage.txt")).find("0:1:5\t  Go  \t/root/menu/@caption\r\n"),
+              std::string::npos);
+    remove_language_text(t.get());
+    set_usage_lookup(previous);
+    EXPECT_EQ(usage_time(5 * 60 + 7), "0:5:7");
+    EXPECT_EQ(usage_time(3600 * 2 + 1), "2:0:1");
+}

@@ -1,0 +1,371 @@
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/ResourceManager.h"
+
+#include "properties/PropertyViewHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/FileReader.h"
+#include "sexy/Font.h"
+#include "sexy/Image.h"
+#include "support/TestSupport.h"
+#include "tovak/Exception.h"
+#include "tovak/popcap/LanguageText.h"
+#include "win32/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using tovak::popcap::ResourceManager;
+using tovak::popcap::Skin;
+
+namespace {
+
+class FakeFont : public Sexy::Font {
+public:
+    int CharWidthKern(wchar_t, wchar_t) const override { return 1; }
+    void DrawString(Sexy::Graphics*, int, int, const std::wstring&, const Sexy::Color&, const Sexy::Rect&) override {}
+};
+
+// In-memory files for the framework's file reader; every path asked for is noted.
+class SkinFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = Sexy::SetFileReader([this](const std::string& path, std::vector<uint8_t>& bytes) {
+            asked.push_back(path);
+            auto it = files.find(path);
+            if (it == files.end())
+                return false;
+            bytes.assign(it->second.begin(), it->second.end());
+            return true;
+        });
+        Skin::set_language("de");
+        Skin::set_resources_file("xml/resources.xml");
+        Skin::set_lang_resources_file("");
+        Skin::set_lang_properties_file("xml_de/properties_de.xml");
+        Skin::set_load_on_demand(false);
+        manager.set_font_loader([this](const std::string& path) -> std::shared_ptr<Sexy::Font> {
+            font_loads.push_back(path);
+            return std::make_shared<FakeFont>();
+        });
+    }
+    void TearDown() override
+    {
+        Skin::destroy();
+        Skin::destroy_common();
+        Skin::set_load_on_demand(false);
+        Sexy::SetFileReader(previous_);
+    }
+
+    std::map<std::string, std::string> files;
+    std::vector<std::string> asked;
+    std::vector<std::string> font_loads;
+    ResourceManager manager{nullptr};
+    Sexy::FileReader previous_;
+};
+
+const char* manifest = R"(<ResourceManifest>
+  <Resources id="Common">
+    <Font id="MAIN" path="Fonts\Main.txt" tags="menu, bold"/>
+    <Font id="SAME" path="fonts/main.txt"/>
+    <Font id="REF" path="!ref:MAIN"/>
+  </Resources>
+  <Resources id="Late">
+    <Font id="EARLY_REF" path="!ref:LATER"/>
+    <Font id="LATER" path="fonts/later.txt"/>
+  </Resources>
+  <Resources id="Pictures">
+    <Font id="PICTURE" path="fonts/picture.txt" image="fonts/picture.png"/>
+  </Resources>
+</ResourceManifest>)";
+
+const char* properties = R"(<root>
+  <app title="Velmora"/>
+  <menu dimensions="10, 20" semicolon="10;20" dimensions2="10" position="1,2,3" color="255,128,0"
+        gap="64 32" speed_bad="fast" up="2.9" down="-2.9" flag="TRUE" one="1">
+    <caption>Play</caption>
+  </menu>
+  <pair dimensions="10;20"/>
+  <single dimensions="10"/>
+  <three dimensions="1,2,3"/>
+  <gap dimensions="64 32"/>
+  <alpha color="255,128,0,64"/>
+  <two color="1,2"/>
+</root>)";
+
+} // namespace
+
+TEST_F(SkinFixture, LanguageManifestIsParsedAfterTheResourceManifest)
+{
+    Skin::create(&manager);
+    std::vector<std::string> manifests;
+    for (const auto& p : asked)
+        if (p.find("resources") != std::string::npos)
+            manifests.push_back(p);
+    EXPECT_EQ(manifests, (std::vector<std::string>{"xml/resources.xml", "xml/resources_de.xml"}));
+    ASSERT_NE(Skin::instance(), nullptr);
+
+    Skin::set_resources_file("plain");
+    EXPECT_EQ(Skin::derived_lang_resources_file(), "plain_de");
+    Skin::set_lang_resources_file("other.xml");
+    EXPECT_EQ(Skin::derived_lang_resources_file(), "other.xml");
+    // Names of any length: no fixed-size path buffer.
+    const std::string folder(400, 'f');
+    Skin::set_lang_resources_file("");
+    Skin::set_resources_file(folder + "/resources.xml");
+    EXPECT_EQ(Skin::derived_lang_resources_file(), folder + "/resources_de.xml");
+}
+
+TEST_F(SkinFixture, ValuesFromTheAttributeTable)
+{
+    files["xml_de/properties_de.xml"] = properties;
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.string_value("root/app", "title"), "Velmora");
+    EXPECT_EQ(skin.attributes().at("root/menu/caption"), "Play");
+
+    const struct {
+        const char* node;
+        int x, y;
+    } pairs[] = {{"root/menu", 10, 20}, {"root/pair", 10, 20}, {"root/single", 0, 0},
+                 {"root/three", 0, 0},  {"root/gap", 64, 2},   {"root/none", 0, 0}};
+    for (const auto& c : pairs) {
+        EXPECT_EQ(skin.dimensions(c.node).x(), c.x) << c.node;
+        EXPECT_EQ(skin.dimensions(c.node).y(), c.y) << c.node;
+    }
+    const Sexy::Color orange = skin.color("root/menu");
+    EXPECT_EQ(std::vector<int>({orange.mRed, orange.mGreen, orange.mBlue, orange.mAlpha}),
+              std::vector<int>({255, 128, 0, 255}));
+    EXPECT_EQ(skin.color("root/alpha").mAlpha, 64);
+    EXPECT_EQ(skin.color("root/two").mAlpha, 255);
+    EXPECT_EQ(skin.color("root/two").mRed, 0);
+
+    EXPECT_EQ(skin.int_value("root/menu", "up"), 2);
+    EXPECT_EQ(skin.int_value("root/menu", "down"), -2);
+    EXPECT_FLOAT_EQ(skin.float_value("root/menu", "missing", 1.5f), 1.5f);
+    try {
+        skin.float_value("root/menu", "speed");
+        FAIL() << "no error";
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "Attempt to read incorrect value of parameter 'speed' on a path 'root/menu'");
+    }
+    EXPECT_TRUE(skin.bool_value("root/menu", "flag", false));
+    EXPECT_FALSE(skin.bool_value("root/menu", "one", true));
+    EXPECT_TRUE(skin.bool_value("root/menu", "missing", true));
+
+    EXPECT_TRUE(skin.value_exist("root/app/@title"));
+    EXPECT_FALSE(skin.value_exist("root/app/@none"));
+    EXPECT_THROW(skin.value_exist("root/app/title"), tovak::Exception);
+    EXPECT_EQ(Skin::node_path_of("root/app/@title"), "root/app");
+    EXPECT_EQ(Skin::attribute_of("root/app/@title"), "title");
+    EXPECT_EQ(Skin::attribute_of("root/app"), "");
+
+    // The toolkit reads the same values through its view of the skin.
+    EXPECT_EQ(tovak::popcap::SkinAccess::skin().value("root/app", "title"), "Velmora");
+}
+
+TEST_F(SkinFixture, DataFolderAndPathValues)
+{
+    Skin::set_data_folder("data/");
+    EXPECT_EQ(Skin::data_folder(), "data");
+    EXPECT_EQ(Skin::data_path("images/a.png"), "data/images/a.png");
+    files["xml_de/properties_de.xml"] = R"(<root><icon path="gui/$kind$/icon"/></root>)";
+    Skin::create(&manager);
+    EXPECT_EQ(Skin::instance()->path_value("root/icon", {{"$kind$", "big"}}), "data/gui/big/icon");
+    EXPECT_EQ(Skin::instance()->path_value("root/none"), "data/");
+}
+
+TEST_F(SkinFixture, FontReferencesAndSharedFiles)
+{
+    files["xml/resources.xml"] = manifest;
+    Skin::create(&manager);
+    Skin& skin = *Skin::instance();
+    skin.load_resources("Common");
+    EXPECT_EQ(font_loads.size(), 1u); // Fonts\Main.txt and fonts/main.txt share one font
+    EXPECT_EQ(skin.font("MAIN"), skin.font("SAME"));
+    EXPECT_EQ(skin.font("REF"), skin.font("MAIN"));
+    EXPECT_EQ(ResourceManager::split_tags("menu, bold\r\n\tbig"), (std::vector<std::string>{"menu", "bold", "big"}));
+
+    // A reference to a font that is not loaded yet fails, even when the manifest has it.
+    try {
+        skin.load_resources("Late");
+        FAIL() << "no error";
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "Ref font not found: LATER");
+    }
+    EXPECT_EQ(skin.find_font("EARLY_REF"), nullptr);
+
+    try {
+        skin.font("x");
+        FAIL() << "no error";
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "Font resource not found: x");
+    }
+    EXPECT_EQ(skin.find_font("x"), nullptr);
+}
+
+TEST_F(SkinFixture, FailedFontsAreFailedLoads)
+{
+    files["xml/resources.xml"] = manifest;
+    Skin::create(&manager);
+    // A font record naming an image file.
+    EXPECT_THROW(Skin::instance()->load_resources("Pictures"), tovak::Exception);
+    EXPECT_EQ(manager.GetErrorText(), "Failed to load font: fonts/picture.txt");
+    // A font the loader cannot give.
+    manager.set_font_loader([](const std::string&) { return nullptr; });
+    manager.ClearError();
+    EXPECT_FALSE(manager.ParseResourcesText(
+        R"(<ResourceManifest><Resources id="Bad"><Font id="B"/></Resources></ResourceManifest>)", "bad.xml"));
+    ASSERT_TRUE(manager.ParseResourcesText(
+        R"(<ResourceManifest><Resources id="Gone"><Font id="G" path="gone.txt"/></Resources></ResourceManifest>)",
+        "gone.xml"));
+    EXPECT_THROW(Skin::instance()->load_resources("Gone"), tovak::Exception);
+    EXPECT_EQ(manager.GetErrorText(), "Failed to load font: gone.txt");
+}
+
+TEST_F(SkinFixture, LoadOnDemand)
+{
+    files["xml/resources.xml"] = manifest;
+    Skin::set_load_on_demand(true);
+    Skin::create(&manager);
+    Skin::instance()->load_resources("No such group"); // nothing is loaded, no error
+    EXPECT_TRUE(font_loads.empty());
+    EXPECT_NE(Skin::instance()->font("MAIN"), nullptr); // loads at the first request
+    EXPECT_EQ(font_loads.size(), 1u);
+
+    manager.start_load("Common");
+    int steps = 0;
+    while (manager.load_next() && steps < 100)
+        ++steps;
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(manager.loaded_count(), manager.total_count());
+}
+
+TEST_F(SkinFixture, StepByStepLoading)
+{
+    files["xml/resources.xml"] = manifest;
+    Skin::create(&manager);
+    manager.start_load("Common");
+    EXPECT_EQ(manager.total_count(), 3);
+    int steps = 0;
+    while (manager.load_next())
+        ++steps;
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(manager.loaded_count(), 3);
+
+    manager.start_load("Late");
+    EXPECT_THROW(
+        {
+            while (manager.load_next()) {
+            }
+        },
+        tovak::Exception);
+}
+
+TEST_F(SkinFixture, ImagesByPathAreAskedOnce)
+{
+    Skin::create(&manager);
+    Skin& skin = *Skin::instance();
+    std::vector<std::string> loads;
+    auto previous = Skin::set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
+        loads.push_back(path);
+        return nullptr;
+    });
+    EXPECT_EQ(skin.image_by_path("data/none"), nullptr);
+    EXPECT_EQ(skin.image_by_path("data/none"), nullptr);
+    EXPECT_EQ(loads.size(), 1u);
+    skin.image_by_path("data/other", true);
+    skin.image_by_path("data/other", true);
+    EXPECT_EQ(loads.size(), 3u);
+    Skin::set_image_loader(previous);
+    EXPECT_EQ(skin.font_by_path(""), nullptr);
+}
+
+TEST_F(SkinFixture, TouchVariantsOnlyDuringTouchInput)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("de.xml"),
+                            "<root><app title=\"Klicken\" title_touch=\"Tippen\"/><menu caption=\"Los\"/></root>");
+    Skin::set_lang_text_file(dir.file("de.xml"));
+    Skin::create(&manager);
+    Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.value("root/app/@title"), L"Klicken");
+    Skin::set_last_input_touch(true);
+    EXPECT_EQ(skin.value("root/app/@title"), L"Tippen");
+    EXPECT_EQ(skin.value("root/menu/@caption"), L"Los"); // no touch variant
+    Skin::set_last_input_touch(false);
+    EXPECT_EQ(skin.value("root/app/@title"), L"Klicken");
+    EXPECT_EQ(skin.text("root/menu/@caption", {{L"Lo", L"Mo"}}), L"Mos");
+    EXPECT_TRUE(skin.exists("root/app", "title"));
+
+    // Edits are saved unless text saving is off.
+    skin.set_value("root/menu/@caption", L"Weiter");
+    skin.save_texts();
+    EXPECT_NE(testsupport::read_file(dir.file("de.xml")).find("Weiter"), std::string::npos);
+    skin.disable_text_saving();
+    skin.set_value("root/menu/@caption", L"Nein");
+    skin.save_texts();
+    EXPECT_EQ(testsupport::read_file(dir.file("de.xml")).find("Nein"), std::string::npos);
+
+    // A second create replaces the skin and its texts.
+    auto texts = Skin::texts();
+    Skin::create(&manager);
+    EXPECT_NE(Skin::texts(), texts);
+    Skin::set_lang_text_file("");
+}
+
+TEST_F(SkinFixture, ThePropertyTreeWinsOverTheTable)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lang.xml"),
+                            "<root><menu dimensions=\"1; 2; 3\" speed=\"fast\" color=\"9,8,7\"/></root>");
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    ASSERT_TRUE(selecter->add("lang_property_manager_id", dir.file("lang.xml")));
+    selecter->set_read_only_all();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    files["xml_de/properties_de.xml"] = R"(<root><menu dimensions="10, 20" speed="2.5" up="4.5"/></root>)";
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.dimensions("root/menu").x(), 1); // three numbers: the first two from the tree
+    EXPECT_EQ(skin.dimensions("root/menu").y(), 2);
+    EXPECT_EQ(skin.color("root/menu").mBlue, 7);
+    EXPECT_THROW(skin.float_value("root/menu", "speed", 1.0f), tovak::Exception); // malformed in the tree
+    EXPECT_FLOAT_EQ(skin.float_value("root/menu", "up"), 4.5f);                   // only in the table
+    EXPECT_FALSE(skin.has_value("root/menu", "absent"));
+    EXPECT_FALSE(skin.has_value("root/menu", "absent")); // asking adds nothing to the tree
+    EXPECT_TRUE(skin.value_exist("root/menu/@speed"));
+    tovak::properties::PropertyViewHolder::destroy();
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+}
+
+TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
+{
+    testsupport::TempDir dir;
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    testsupport::write_file("data_de/sounds/click.wav", "RIFF");
+    testsupport::write_file("data/sounds/click.wav", "RIFF");
+    testsupport::write_file("data/sounds/only.wav", "RIFF");
+    Skin::set_data_folder("data");
+    EXPECT_EQ(Skin::localized_path("data/Sounds/Click"), "data_de/sounds/click");
+    EXPECT_EQ(Skin::localized_path("database/x"), "database/x");
+    EXPECT_EQ(Skin::localized_path("other/x"), "other/x");
+
+    files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="S">
+        <Sound id="CLICK" path="data/sounds/click"/><Sound id="ONLY" path="data/sounds/only"/>
+      </Resources></ResourceManifest>)";
+    Skin::create(&manager);
+    Skin::instance()->load_resources("S");
+    EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "CLICK")->path, "data_de/sounds/click");
+    EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "ONLY")->path, "data/sounds/only");
+    std::vector<std::string> asked_images;
+    manager.set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
+        asked_images.push_back(path);
+        return nullptr;
+    });
+    EXPECT_EQ(manager.localized_image("data/gui/a"), nullptr);
+    EXPECT_EQ(asked_images, (std::vector<std::string>{"data_de/gui/a", "data/gui/a"}));
+    win32::set_current_folder(previous);
+}

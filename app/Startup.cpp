@@ -192,8 +192,6 @@ int run_application()
 
     if (game_layer())
         game_layer()->end_session();
-    else
-        not_built("game session");
     Skin::destroy();
     Skin::destroy_common();
     // Write back the window mode when it differs from the player's setting.

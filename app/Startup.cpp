@@ -3,7 +3,9 @@
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/SurveyPoster.h"
 #include "app/VersionBlock.h"
+#include "app/WebStatistics.h"
 
 #include "paklib/LooseFiles.h"
 #include "paklib/PakInterface.h"
@@ -101,7 +103,20 @@ int run_application()
         mount(name);
 
     set_product_postfix(app.mCompanyName + "/" + app.mProductName + "/" + app.publisher());
-    not_built("usage statistics");
+    WebStatistics& statistics = WebStatistics::instance();
+    statistics.set_title(app.mProductName);
+    statistics.set_publisher(app.publisher());
+    statistics.set_language(language);
+    statistics.set_version(version);
+    statistics.set_server(config::app_statistics_server.value());
+    statistics.start(product_file_path("ws/ws.dat"));
+    statistics.send_event(std::string("app&survey_mode=") + (is_survey_enabled() ? "true" : "false"));
+    if (is_survey_enabled()) {
+        SurveyPoster& survey = SurveyPoster::instance();
+        survey.set_title(app.mProductName);
+        survey.set_server(config::app_survey_server.value());
+        survey.start();
+    }
 
     app.mWidth = 1280;
     app.mHeight = 768;

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/CrashReporter.h"
 #include "app/SurveyPoster.h"
 #include "app/VersionBlock.h"
 #include "app/WebStatistics.h"
@@ -45,6 +46,24 @@ public:
     bool should_quit() override { return !screen_system(); }
 };
 
+// What the crash reporter reads of the running application.
+class ShellCrashApplication : public CrashApplication {
+public:
+    ShellCrashApplication(App& app, std::string version) : app_(app), version_(std::move(version)) {}
+    std::string information() override
+    {
+        return "Product: " + app_.mProductName + "\r\nVersion: " + version_ +
+               "\r\nDisplay: " + std::to_string(app_.mWidth) + "x" + std::to_string(app_.mHeight) +
+               (app_.mIsWindowed ? " windowed" : " full screen") + "\r\n";
+    }
+    std::string product_name() override { return app_.mProductName; }
+    std::string version() override { return version_; }
+
+private:
+    App& app_;
+    std::string version_;
+};
+
 // The process-wide package interface.
 paklib::PakInterface& packages()
 {
@@ -75,6 +94,7 @@ int run_application()
 {
     const std::string version = product_version_text();
     init_minidump(dump_tag());
+    CrashReporter::install_filter();
     // All log classes are off until the ".log.ini" read at the first message opens them.
     disable_log_classes(7, -2147483647);
     not_built("script state and script classes");
@@ -110,6 +130,12 @@ int run_application()
     statistics.set_version(version);
     statistics.set_server(config::app_statistics_server.value());
     statistics.start(product_file_path("ws/ws.dat"));
+    CrashReporter::set_host(config::app_report_server.value());
+    ShellCrashApplication crash_application(app, version);
+    CrashReporter::set_application(&crash_application);
+    struct Forget {
+        ~Forget() { CrashReporter::set_application(nullptr); }
+    } forget_application;
     statistics.send_event(std::string("app&survey_mode=") + (is_survey_enabled() ? "true" : "false"));
     if (is_survey_enabled()) {
         SurveyPoster& survey = SurveyPoster::instance();

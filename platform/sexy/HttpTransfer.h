@@ -25,6 +25,10 @@ public:
     // Initialises libcurl for the process once; every transfer calls it, so it may be called early.
     static void GlobalInit();
     static HttpReply Post(const HttpRequest& request);
+    // Sends a complete request text (head and body) to "host[:port]" over plain HTTP and reads the
+    // reply until the server closes; ok when a status line came back.
+    static HttpReply SendRequest(const std::string& host, const std::string& request_text,
+                                 long connect_timeout_ms = 3000, long timeout_ms = 10000);
 };
 
 } // namespace Sexy

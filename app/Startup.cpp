@@ -10,7 +10,10 @@
 
 #include "paklib/LooseFiles.h"
 #include "paklib/PakInterface.h"
+#include "properties/PropertyWndStyleHolder.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWnd.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
@@ -168,13 +171,30 @@ int run_application()
         if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance())
             selecter->set_read_only_all();
     } else {
-        not_built("property editor registries");
+        // The live property editor's registries: value selecters, display styles, and the editor
+        // window told of every manager added or removed.
+        properties::create_selecter_registry();
+        if (!properties::PropertyWndStyleHolder::instance())
+            properties::PropertyWndStyleHolder::create();
+        PropertyManagerSelecter::set_manager_hook(
+            [](const std::string&, properties::PropertyManager& manager, bool added) {
+                if (added)
+                    PropertyWnd::instance().manager_added(&manager);
+                else
+                    PropertyWnd::instance().manager_removed(&manager);
+            });
+        note("property editor registries");
     }
     not_built("game resources, main menu, script callbacks and dialog styles");
 
     note("main loop");
     app.Start();
     note("main loop ended");
+    if (config::design_mode.value()) {
+        PropertyManagerSelecter::set_manager_hook(nullptr);
+        PropertyWnd::destroy_instance();
+        properties::destroy_selecter_registry();
+    }
 
     not_built("game session");
     // Write back the window mode when it differs from the player's setting.

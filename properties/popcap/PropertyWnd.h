@@ -2,6 +2,7 @@
 // The link to the optional external property editor window. The module is loaded on first use;
 // when it is absent every operation does nothing and is_available answers false. Screens register
 // list and command handlers that the window's requests are dispatched to, in id order.
+#include "properties/PropertyManagerEvents.h"
 #include "properties/popcap/PropertyWndInterface.h"
 
 #include <cstdint>
@@ -9,15 +10,18 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tovak::popcap {
 
-// The program's side of the window: forwards the window's requests to the link's dispatchers and
-// keeps the interface that manager events go to.
-class PropertyWndCallback : public prop_wnd::PropertyWndCallback {
+// The program's side of the window: it enumerates the nodes of every manager, answers the window's
+// questions from the editor's registries (none of which exist outside design mode), writes values,
+// copies and removes subtrees, hands list and command requests to the link's dispatchers, and
+// forwards every manager's events to the window.
+class PropertyWndCallback : public prop_wnd::PropertyWndCallback, public properties::PropertyManagerEvents {
 public:
     using ListFn = std::function<void(const std::string&, std::vector<std::string>&)>;
     using CommandFn = std::function<void(const std::string&, const std::string&)>;
@@ -25,23 +29,59 @@ public:
     using CommandExFn =
         std::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>;
 
-    void set_interface(prop_wnd::PropertyWndInterface* window) { window_ = window; }
+    ~PropertyWndCallback() override; // stops listening to every manager
+
+    void set_window(prop_wnd::PropertyWndInterface* window) { window_ = window; }
     prop_wnd::PropertyWndInterface* window() const { return window_; }
-    // Announces every manager of the selecter to the window again.
-    void refresh();
 
-    void list(const std::string& key, std::vector<std::string>& out) override;
-    void command(const std::string& key, const std::string& value) override;
-    void list_ex(const std::string& key1, const std::string& key2, std::vector<std::string>& out) override;
-    void command_ex(const std::string& a, const std::string& b, const std::string& c, const std::string& d) override;
+    int32_t node_count() override { return static_cast<int32_t>(nodes_.size()); }
+    properties::Properties* node_at(uint32_t index) override;
+    bool has_holders(properties::Properties* node) override;
+    bool save_window_pos() override { return save_window_pos_fn && save_window_pos_fn(); }
+    bool is_widescreen() override { return widescreen_fn && widescreen_fn(); }
+    properties::PropertyValueSelecter* get_value_selecter(const std::string& path, const std::string& name) override;
+    properties::PropertyView* get_property_view(const std::string& path, const std::string& name) override;
+    const properties::PropertyWndStyle* get_path_style(const std::string& path) override;
+    const properties::PropertyWndStyle* get_attribute_style(const std::string& path, const std::string& name) override;
+    void set_value(properties::Property* attribute, const std::string& text) override;
+    void copy_subtree(const std::string& source, const std::string& destination) override;
+    void remove_path(const std::string& path) override;
+    void get_preview_size_by_key(const char* path, const char* name, const char* file, int32_t* width, int32_t* height,
+                                 int32_t* stride, int32_t* format, int32_t mask) override;
+    void get_preview_size(const char* path, int32_t* width, int32_t* height, int32_t* stride, int32_t* format,
+                          int32_t mask) override;
+    int32_t get_preview_image_by_key(const char* path, const char* name, const char* file, void* buffer, size_t size,
+                                     int32_t mask) override;
+    int32_t get_preview_image(const char* path, void* buffer, size_t size, int32_t mask) override;
+    const std::vector<std::string>* list_values(const std::string& key) override;
+    void run_command(const std::string& key, const std::string& value) override;
+    const std::vector<std::string>* list_values_ex(const std::string& key1, const std::string& key2) override;
+    void run_command_ex(const std::string& a, const std::string& b, const std::string& c,
+                        const std::string& d) override;
+    void save_all() override;
+    void refresh() override;
 
-    ListFn list_fn;
-    CommandFn command_fn;
-    ListExFn list_ex_fn;
-    CommandExFn command_ex_fn;
+    void on_node_added(properties::Properties& node) override;
+    void on_node_removed(properties::Properties& node) override;
+    void on_property_changed(properties::Property& attribute) override;
+    void on_holder_added(properties::PropertyHolder& holder) override;
+    void on_holder_removed(properties::PropertyHolder& holder) override;
+
+    ListFn list_function;
+    CommandFn command_function;
+    ListExFn list_ex_function;
+    CommandExFn command_ex_function;
+    // What the application answers ("app/@save_window_pos", a screen ratio other than 4:3).
+    std::function<bool()> save_window_pos_fn;
+    std::function<bool()> widescreen_fn;
 
 private:
     prop_wnd::PropertyWndInterface* window_ = nullptr;
+    std::vector<properties::Properties*> nodes_;
+    std::map<properties::Properties*, int32_t> holder_counts_;
+    std::mutex holder_counts_lock_;
+    std::vector<std::string> list_result_;
+    std::vector<std::string> list_ex_result_;
 };
 
 class PropertyWnd {

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "properties/PropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
 
 #include "win32/Library.h"
@@ -83,16 +85,95 @@ TEST(PropertyWnd, LoadsTheModuleAndDrivesIt)
     std::string commands;
     wnd.register_handlers([](const std::string&, std::vector<std::string>& out) { out.push_back("b"); },
                           [&](const std::string& key, const std::string& value) { commands += key + "=" + value; });
-    std::vector<std::string> out{"stale"};
-    wnd.callback().list("k", out);
-    EXPECT_EQ(out, (std::vector<std::string>{"a:k", "b"}));
+    EXPECT_EQ(*wnd.callback().list_values("k"), (std::vector<std::string>{"a:k", "b"}));
     wnd.unregister_handlers(first);
     wnd.unregister_handlers(99);
-    wnd.callback().list("k", out);
-    EXPECT_EQ(out, (std::vector<std::string>{"b"}));
-    wnd.callback().command("go", "1");
+    EXPECT_EQ(*wnd.callback().list_values("k"), (std::vector<std::string>{"b"}));
+    wnd.callback().run_command("go", "1");
     EXPECT_EQ(commands, "go=1");
 
     PropertyWnd::destroy_instance();
     EXPECT_EQ(calls.back(), "set_callback(null)");
+}
+
+namespace {
+
+// A selecter with one common manager over a small tree, the callback listening to it.
+struct CallbackWorld {
+    testsupport::TempDir dir;
+    std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
+    CallbackWorld()
+    {
+        testsupport::write_file(dir.file("common.xml"),
+                                "<root><a><b x=\"1\"><c y=\"2\"/></b><bc w=\"3\"/></a><z q=\"0\"/></root>");
+        PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(common_property_manager_id, dir.file("common.xml"));
+    }
+    ~CallbackWorld() { PropertyManagerSelecter::set_instance(nullptr); }
+    tovak::properties::PropertyManager& common() { return *selecter->manager(common_property_manager_id); }
+};
+
+} // namespace
+
+TEST(PropertyWndCallback, CopiesASubtreeAndRemovesPaths)
+{
+    CallbackWorld w;
+    {
+        PropertyWndCallback callback;
+        callback.refresh();
+        ASSERT_EQ(callback.node_count(), static_cast<int32_t>(w.common().node_count()));
+        EXPECT_THROW(callback.node_at(static_cast<uint32_t>(callback.node_count())), std::out_of_range);
+
+        callback.copy_subtree("root/a/b", "root/z");
+        auto copied = w.common().find("root/z");
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->find_property("x")->value().str(), "1");
+        EXPECT_EQ(copied->find_property("q")->value().str(), "0");
+        ASSERT_TRUE(w.common().find("root/z/c"));
+        EXPECT_EQ(w.common().find("root/z/c")->find_property("y")->value().str(), "2");
+        EXPECT_FALSE(copied->find_property("w")); // a/bc is not below a/b
+        EXPECT_FALSE(w.common().find("root/zc"));
+
+        const int32_t before = callback.node_count();
+        callback.remove_path("root/nowhere");
+        EXPECT_EQ(callback.node_count(), before);
+        callback.remove_path("root/z");
+        EXPECT_FALSE(w.common().find("root/z"));
+        EXPECT_TRUE(w.common().find("root/a/b"));
+    }
+}
+
+TEST(PropertyWndCallback, CountsHoldersPerNode)
+{
+    CallbackWorld w;
+    PropertyWndCallback callback;
+    callback.refresh();
+    auto node = w.common().find("root/a/b");
+    ASSERT_TRUE(node);
+    {
+        tovak::properties::PropertyHolder first(w.common(), "root/a/b");
+        {
+            tovak::properties::PropertyHolder second(w.common(), "root/a/b");
+            EXPECT_TRUE(callback.has_holders(node.get()));
+        }
+        EXPECT_TRUE(callback.has_holders(node.get()));
+    }
+    EXPECT_FALSE(callback.has_holders(node.get()));
+}
+
+TEST(PropertyWndCallback, OutsideDesignModeEveryLookUpIsEmpty)
+{
+    PropertyWndCallback callback;
+    EXPECT_EQ(callback.get_value_selecter("root/a", "x"), nullptr);
+    EXPECT_EQ(callback.get_property_view("root/a", "x"), nullptr);
+    EXPECT_EQ(callback.get_path_style("root/a"), nullptr);
+    EXPECT_EQ(callback.get_attribute_style("root/a", "x"), nullptr);
+    int32_t width = -1, height = -1, stride = -1, format = -1;
+    callback.get_preview_size("root/a", &width, &height, &stride, &format, 0);
+    EXPECT_EQ(width, -1);
+    char buffer[16];
+    EXPECT_EQ(callback.get_preview_image("root/a", buffer, sizeof buffer, 0), 0);
+    EXPECT_TRUE(callback.list_values("k")->empty());
+    EXPECT_EQ(callback.node_count(), 0);
+    EXPECT_FALSE(callback.is_widescreen());
 }

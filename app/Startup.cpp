@@ -12,6 +12,7 @@
 #include "paklib/PakInterface.h"
 #include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
 #include "tovak/CrashDump.h"
@@ -187,9 +188,18 @@ int run_application()
     }
     not_built("game resources, main menu, script callbacks and dialog styles");
 
+    // On-screen editing of rectangle holders, when the configuration asks for it.
+    std::unique_ptr<PopCapVisualHoldersManager> visual_holders;
+    if (use_visual_property_holders()) {
+        visual_holders = std::make_unique<PopCapVisualHoldersManager>();
+        PopCapVisualHoldersManager::set_instance(visual_holders.get());
+    }
+
     note("main loop");
     app.Start();
     note("main loop ended");
+    PopCapVisualHoldersManager::set_instance(nullptr);
+    visual_holders.reset();
     if (config::design_mode.value()) {
         PropertyManagerSelecter::set_manager_hook(nullptr);
         PropertyWnd::destroy_instance();

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/WebStatistics.h"
 
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
@@ -53,9 +54,10 @@ const char* const lang_manager_id = "lang_property_manager_id";
 
 int g_device_failures = 0;
 
-// The usage-statistics client is not in the program yet; its events go to the log meanwhile.
+// Usage events are queued for the statistics service and noted in the log.
 void send_usage_event(const std::string& text)
 {
+    WebStatistics::instance().send_event(text);
     if (auto s = logs::info().stream())
         s << "usage event: " << text << std::endl;
 }
@@ -171,6 +173,7 @@ void App_Impl_::per_update_step()
     if (screen_system) {
         last_frame_seconds = static_cast<float>(frame_time_ms) / 1000.0f;
         screen_system->update();
+        WebStatistics::instance().tick(owner->mActive);
     }
     if (owner->should_quit())
         owner->Shutdown();

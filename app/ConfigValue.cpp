@@ -161,6 +161,11 @@ ConfigValueReadOnly<bool> app_resources_enable_reload("app/@resources_enable_rel
 ConfigValueReadOnly<bool> app_update_only_focused("app/@update_only_focused", true);
 ConfigValueReadOnly<bool> app_text_logger_enabled("app/@text_logger_enabled", false);
 ConfigValueReadOnly<bool> app_survey_mode_disabled("app/@survey_mode_disabled", false);
+// The web services' base addresses ("http://host:port/"); empty sends nothing.
+DemoConfigValueReadOnly<std::string> app_statistics_server("app/@statistics_server", std::string());
+DemoConfigValueReadOnly<std::string> app_survey_server("app/@survey_server", std::string());
+// The crash-report server, "host[:port]"; empty offers no upload.
+DemoConfigValueReadOnly<std::string> app_report_server("app/@report_server", std::string());
 
 DemoConfigValueReadOnly<bool> design_mode("debug/@design_mode", false);
 DemoConfigValueReadOnly<bool> cheat_enabled("debug/@cheat_enabled", false);

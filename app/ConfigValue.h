@@ -105,6 +105,9 @@ extern ConfigValueReadOnly<bool> app_resources_enable_reload;
 extern ConfigValueReadOnly<bool> app_update_only_focused;
 extern ConfigValueReadOnly<bool> app_text_logger_enabled;
 extern ConfigValueReadOnly<bool> app_survey_mode_disabled;
+extern DemoConfigValueReadOnly<std::string> app_statistics_server;
+extern DemoConfigValueReadOnly<std::string> app_survey_server;
+extern DemoConfigValueReadOnly<std::string> app_report_server;
 
 extern DemoConfigValueReadOnly<bool> design_mode;
 extern DemoConfigValueReadOnly<bool> cheat_enabled;

@@ -3,14 +3,21 @@
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
+#include "app/CrashReporter.h"
 #include "app/ResourceSetup.h"
+#include "app/SurveyPoster.h"
 #include "app/VersionBlock.h"
+#include "app/WebStatistics.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 
 #include "paklib/LooseFiles.h"
 #include "paklib/PakInterface.h"
+#include "properties/PropertyWndStyleHolder.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWnd.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
@@ -50,6 +57,24 @@ void not_built(const char* step) { note(std::string(step) + ": not built yet"); 
 class ShellApp : public App {
 public:
     bool should_quit() override { return !screen_system(); }
+};
+
+// What the crash reporter reads of the running application.
+class ShellCrashApplication : public CrashApplication {
+public:
+    ShellCrashApplication(App& app, std::string version) : app_(app), version_(std::move(version)) {}
+    std::string information() override
+    {
+        return "Product: " + app_.mProductName + "\r\nVersion: " + version_ +
+               "\r\nDisplay: " + std::to_string(app_.mWidth) + "x" + std::to_string(app_.mHeight) +
+               (app_.mIsWindowed ? " windowed" : " full screen") + "\r\n";
+    }
+    std::string product_name() override { return app_.mProductName; }
+    std::string version() override { return version_; }
+
+private:
+    App& app_;
+    std::string version_;
 };
 
 // The process-wide package interface.
@@ -109,6 +134,7 @@ int run_application()
 {
     const std::string version = product_version_text();
     init_minidump(dump_tag());
+    CrashReporter::install_filter();
     // All log classes are off until the ".log.ini" read at the first message opens them.
     disable_log_classes(7, -2147483647);
     not_built("script state and script classes");
@@ -138,7 +164,26 @@ int run_application()
         mount(name);
 
     set_product_postfix(app.mCompanyName + "/" + app.mProductName + "/" + app.publisher());
-    not_built("usage statistics");
+    WebStatistics& statistics = WebStatistics::instance();
+    statistics.set_title(app.mProductName);
+    statistics.set_publisher(app.publisher());
+    statistics.set_language(language);
+    statistics.set_version(version);
+    statistics.set_server(config::app_statistics_server.value());
+    statistics.start(product_file_path("ws/ws.dat"));
+    CrashReporter::set_host(config::app_report_server.value());
+    ShellCrashApplication crash_application(app, version);
+    CrashReporter::set_application(&crash_application);
+    struct Forget {
+        ~Forget() { CrashReporter::set_application(nullptr); }
+    } forget_application;
+    statistics.send_event(std::string("app&survey_mode=") + (is_survey_enabled() ? "true" : "false"));
+    if (is_survey_enabled()) {
+        SurveyPoster& survey = SurveyPoster::instance();
+        survey.set_title(app.mProductName);
+        survey.set_server(config::app_survey_server.value());
+        survey.start();
+    }
 
     app.mWidth = 1280;
     app.mHeight = 768;
@@ -178,7 +223,19 @@ int run_application()
         if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance())
             selecter->set_read_only_all();
     } else {
-        not_built("property editor registries");
+        // The live property editor's registries: value selecters, display styles, and the editor
+        // window told of every manager added or removed.
+        properties::create_selecter_registry();
+        if (!properties::PropertyWndStyleHolder::instance())
+            properties::PropertyWndStyleHolder::create();
+        PropertyManagerSelecter::set_manager_hook(
+            [](const std::string&, properties::PropertyManager& manager, bool added) {
+                if (added)
+                    PropertyWnd::instance().manager_added(&manager);
+                else
+                    PropertyWnd::instance().manager_removed(&manager);
+            });
+        note("property editor registries");
     }
     if (game_layer()) {
         game_layer()->create_resources();
@@ -186,9 +243,23 @@ int run_application()
     }
     not_built("main menu, script callbacks and dialog styles");
 
+    // On-screen editing of rectangle holders, when the configuration asks for it.
+    std::unique_ptr<PopCapVisualHoldersManager> visual_holders;
+    if (use_visual_property_holders()) {
+        visual_holders = std::make_unique<PopCapVisualHoldersManager>();
+        PopCapVisualHoldersManager::set_instance(visual_holders.get());
+    }
+
     note("main loop");
     app.Start();
     note("main loop ended");
+    PopCapVisualHoldersManager::set_instance(nullptr);
+    visual_holders.reset();
+    if (config::design_mode.value()) {
+        PropertyManagerSelecter::set_manager_hook(nullptr);
+        PropertyWnd::destroy_instance();
+        properties::destroy_selecter_registry();
+    }
 
     if (game_layer())
         game_layer()->end_session();

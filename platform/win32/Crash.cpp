@@ -1,5 +1,6 @@
 #include "win32/Crash.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -191,5 +192,39 @@ bool write_crash_dump(int fd, const ExceptionRecord* r)
 }
 
 uint32_t current_thread_id() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
+
+ExceptionRecord current_place_record(uint32_t code)
+{
+    ExceptionRecord r;
+    r.code = code;
+    r.thread_id = current_thread_id();
+    r.frame_count = ::backtrace(r.frames, 64);
+    r.address = r.frame_count > 0 ? reinterpret_cast<uint64_t>(r.frames[0]) : 0;
+    return r;
+}
+
+bool address_module(uint64_t address, std::string& path, uint64_t& base)
+{
+    Dl_info info{};
+    if (!address || ::dladdr(reinterpret_cast<void*>(address), &info) == 0 || !info.dli_fbase)
+        return false;
+    path = info.dli_fname ? info.dli_fname : "";
+    base = reinterpret_cast<uint64_t>(info.dli_fbase);
+    return true;
+}
+
+std::vector<std::string> backtrace_lines(const ExceptionRecord& r)
+{
+    std::vector<std::string> lines;
+    if (r.frame_count <= 0)
+        return lines;
+    char** symbols = ::backtrace_symbols(const_cast<void* const*>(r.frames), r.frame_count);
+    if (!symbols)
+        return lines;
+    for (int i = 0; i < r.frame_count; ++i)
+        lines.emplace_back(symbols[i]);
+    std::free(symbols);
+    return lines;
+}
 
 } // namespace win32

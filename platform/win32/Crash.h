@@ -3,6 +3,8 @@
 // SIGABRT) becomes an exception record with the Windows code it stands for; the installed filter
 // runs on an alternate stack, then the signal's default action ends the process.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -34,5 +36,12 @@ bool write_crash_dump(int fd, const ExceptionRecord* r);
 void write_backtrace(int fd, const ExceptionRecord& r);
 
 uint32_t current_thread_id();
+
+// A record of the current place (thread, backtrace) for a failure that raised no signal.
+ExceptionRecord current_place_record(uint32_t code);
+// The loaded module (executable or shared library) that holds an address: its path and load base.
+bool address_module(uint64_t address, std::string& path, uint64_t& base);
+// The backtrace as text lines, symbolised where the symbol table tells ("module(symbol+0x..) [addr]").
+std::vector<std::string> backtrace_lines(const ExceptionRecord& r);
 
 } // namespace win32

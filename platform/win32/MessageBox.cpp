@@ -45,7 +45,7 @@ int show_default(const MessageBoxRequest& r)
     for (size_t i = 0; i < specs.size(); ++i) {
         SDL_MessageBoxButtonData b{};
         b.buttonid = specs[i].id;
-        b.text = specs[i].label;
+        b.text = r.labels.size() == specs.size() ? r.labels[i].c_str() : specs[i].label;
         if (i == def)
             b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         buttons.push_back(b);
@@ -86,7 +86,13 @@ int default_answer(uint32_t flags)
 
 int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags)
 {
-    MessageBoxRequest r{owner, text, caption, flags};
+    return message_box(owner, text, caption, flags, {});
+}
+
+int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
+                const std::vector<std::string>& labels)
+{
+    MessageBoxRequest r{owner, text, caption, flags, labels};
     MessageBoxHook hook;
     {
         std::lock_guard<std::mutex> lock(g_hook_mutex);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -35,6 +36,7 @@ struct MessageBoxRequest {
     std::string text;
     std::string caption;
     uint32_t flags = 0;
+    std::vector<std::string> labels; // the buttons' texts in place of the standard ones, in order
 };
 
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
@@ -44,6 +46,9 @@ MessageBoxHook set_message_box_hook(MessageBoxHook hook);
 
 // Shows a box and returns the answer (one of the ID values).
 int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags);
+// The same with button texts of the caller's (as many as the flags' button set has).
+int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
+                const std::vector<std::string>& labels);
 
 // The answer of a box's default button, for a box nobody can press.
 int default_answer(uint32_t flags);

@@ -43,6 +43,16 @@ PropertyManagerSelecter::~PropertyManagerSelecter()
         entry.holders.clear();
 }
 
+std::vector<properties::PropertyManager*> PropertyManagerSelecter::managers()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<properties::PropertyManager*> out;
+    for (auto& [id, entry] : entries_)
+        if (entry.manager)
+            out.push_back(entry.manager.get());
+    return out;
+}
+
 const std::string& PropertyManagerSelecter::resolve(const std::string& id) const
 {
     auto it = aliases_.find(id);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap {
 
@@ -44,6 +45,8 @@ public:
     // request and kept until the id is removed; an empty pointer for an id without entry.
     const HolderPtr& holder(const std::string& path, const std::string& id);
     void save_all();
+    // Every manager, in id order.
+    std::vector<properties::PropertyManager*> managers();
     void set_read_only_all();
 
 private:

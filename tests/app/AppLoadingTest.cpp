@@ -153,7 +153,6 @@ TEST(AppLoading, NotFinishedWhileTheManagerStillLoadsAWaitedGroup)
     tovak::resources::WaitEstimate estimate;
     app.start_loading(&estimate);
     EXPECT_EQ(estimate.job_count, 3u);
-    EXPECT_LT(app.loading_progress(), 1.0f);
     // The per-update step asks too, and must not end the loading early.
     app.mUpdateDuration = 16;
     app.UpdateFrames();

@@ -3,6 +3,7 @@
 #include "ResourceTestSupport.h"
 
 #include "resources/DataPathReplacer.h"
+#include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
@@ -348,3 +349,21 @@ TEST(GameResources, CataloguesTheTreeAndPublishesItsGroups)
 }
 
 } // namespace
+
+TEST(FontsPropertyValueSelecter, OffersTheCataloguesFontIds)
+{
+    CatalogueWorld w;
+    w.make_tree();
+    auto resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->load_descriptions();
+    tovak::popcap_game::FontsPropertyValueSelecter::create(resources);
+    const auto selecter = tovak::popcap_game::FontsPropertyValueSelecter::instance();
+    ASSERT_EQ(selecter->count(), 1);
+    EXPECT_STREQ(selecter->item(0), "arial");
+    EXPECT_TRUE(selecter->is_string_list());
+    EXPECT_THROW(selecter->item(1), std::out_of_range);
+    resources.reset(); // the list, once made, stays
+    EXPECT_EQ(selecter->count(), 1);
+    tovak::popcap_game::FontsPropertyValueSelecter gone{std::weak_ptr<tovak::popcap_game::GameResources>()};
+    EXPECT_EQ(gone.count(), 0);
+}

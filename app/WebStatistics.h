@@ -1,0 +1,96 @@
+#pragma once
+// The usage-statistics client: event records queued in a state file that survives restarts and
+// posted in batches to the statistics service from a background thread. The service's address is
+// a setting; while it is empty nothing is posted and the records stay queued.
+#include "tovak/Timer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace tovak::io {
+class IStream;
+class OStream;
+} // namespace tovak::io
+
+namespace tovak::popcap {
+
+class WebStatistics {
+public:
+    WebStatistics();
+    ~WebStatistics(); // runs exit
+    WebStatistics(const WebStatistics&) = delete;
+    WebStatistics& operator=(const WebStatistics&) = delete;
+
+    static WebStatistics& instance();
+
+    void set_title(const std::string& text) { title_ = text; }
+    void set_publisher(const std::string& text) { publisher_ = text; }
+    void set_language(const std::string& text) { language_ = text; }
+    void set_version(const std::string& text) { version_ = text; }
+    // The service's base address ("http://host:port/"); "ws/ws.php" is added. Empty sends nothing.
+    void set_server(const std::string& base_url);
+
+    void start(const std::string& state_file);
+    void send_event(const std::string& value);
+    void send_once(const std::string& value);
+    void tick(bool active);
+    void new_game();
+    void heatmap(const std::string& group, const std::string& location, int x, int y);
+    void save_ingame(io::OStream& out) const;
+    void load_ingame(io::IStream& in);
+    // Queues "#exit", posts and waits for the posting; each transfer has a time limit.
+    void exit();
+
+    // Waits for a running posting to end.
+    void wait_for_worker();
+
+    const std::string& user_id() const { return user_id_; }
+    uint32_t session() const { return session_; }
+    uint32_t game() const { return game_; }
+    uint64_t stime() const { return stime_; }
+    uint64_t gtime() const { return gtime_; }
+    uint64_t total() const { return total_; }
+    std::list<std::string> queue() const;
+    std::set<std::string> sent_once() const;
+
+    // Record texts: every byte but letters, digits and ~!*()' becomes "%" and two lower-case digits.
+    static std::string url_encode(const std::string& text);
+    static constexpr size_t max_records_per_post = 250;
+    static constexpr size_t body_limit = 10000;
+
+private:
+    std::string record(const std::string& value) const;
+    void save_state();
+    void load_state();
+    void start_worker();
+    void post_records();
+    std::string new_user_id() const;
+
+    mutable std::recursive_mutex lock_;
+    std::list<std::string> queue_;
+    std::set<std::string> sent_once_;
+    std::string user_id_;
+    std::string computer_id_;
+    uint32_t session_ = 0;
+    uint32_t game_ = 0;
+    uint64_t gtime_ = 0;
+    uint64_t stime_ = 0;
+    uint64_t total_ = 0;
+    std::string title_, publisher_, language_, version_;
+    std::string state_file_;
+    std::string server_;
+    Timer flush_timer_;
+    std::atomic<bool> worker_running_{false};
+    bool exit_sent_ = true;
+    std::thread worker_;
+    Timer play_timer_;
+    bool enabled_ = true;
+    bool started_ = false;
+};
+
+} // namespace tovak::popcap

@@ -1,0 +1,139 @@
+#include "sexy/HttpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+namespace Sexy {
+
+namespace {
+
+size_t append_reply(char* data, size_t size, size_t count, void* user)
+{
+    auto* out = static_cast<std::string*>(user);
+    if (!out)
+        return 0;
+    out->append(data, size * count);
+    return size * count;
+}
+
+// libcurl's process-wide set-up, before any transfer.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_ALL); }
+};
+const CurlGlobal g_curl_global;
+
+} // namespace
+
+void HttpTransfer::GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+HttpReply HttpTransfer::Post(const HttpRequest& request)
+{
+    GlobalInit();
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return reply;
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    if (!request.user_agent.empty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.user_agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connect_timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_reply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) {
+        reply.ok = true;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    }
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+namespace {
+
+// Waits until the connection can be read or written; false at the time limit.
+bool wait_socket(curl_socket_t socket, bool for_reading, long timeout_ms)
+{
+    pollfd p{};
+    p.fd = socket;
+    p.events = for_reading ? POLLIN : POLLOUT;
+    return ::poll(&p, 1, static_cast<int>(timeout_ms)) > 0;
+}
+
+} // namespace
+
+HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& request_text, long connect_timeout_ms,
+                                    long timeout_ms)
+{
+    GlobalInit();
+    HttpReply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return reply;
+    const std::string url = "http://" + host + "/";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto left_ms = [&] {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return left.count() > 0 ? static_cast<long>(left.count()) : 0L;
+    };
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_perform(curl) == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD) {
+        size_t sent = 0;
+        bool failed = false;
+        while (sent < request_text.size() && !failed) {
+            size_t n = 0;
+            const CURLcode r = curl_easy_send(curl, request_text.data() + sent, request_text.size() - sent, &n);
+            if (r == CURLE_AGAIN)
+                failed = !wait_socket(socket, false, left_ms());
+            else if (r != CURLE_OK)
+                failed = true;
+            sent += n;
+        }
+        std::string answer;
+        while (!failed) {
+            char buffer[4096];
+            size_t n = 0;
+            const CURLcode r = curl_easy_recv(curl, buffer, sizeof buffer, &n);
+            if (r == CURLE_AGAIN) {
+                failed = !wait_socket(socket, true, left_ms());
+            } else if (r != CURLE_OK || n == 0) {
+                break;
+            } else {
+                answer.append(buffer, n);
+            }
+        }
+        if (answer.rfind("HTTP/", 0) == 0) {
+            reply.ok = true;
+            const size_t blank = answer.find(' ');
+            reply.status = blank == std::string::npos ? 0 : std::strtol(answer.c_str() + blank + 1, nullptr, 10);
+            const size_t body = answer.find("\r\n\r\n");
+            if (body != std::string::npos)
+                reply.body = answer.substr(body + 4);
+        }
+    }
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+} // namespace Sexy

@@ -1,0 +1,34 @@
+#pragma once
+// One HTTP transfer over libcurl: a form POST whose reply body is collected. Every transfer has a
+// connection and a whole-transfer time limit, so a dead network never holds a caller for long.
+#include <string>
+
+namespace Sexy {
+
+struct HttpRequest {
+    std::string url;        // "http://host[:port]/path"
+    std::string user_agent; // empty sends none
+    std::string body;       // form-encoded fields, copied by the transfer
+    bool follow_redirects = false;
+    long connect_timeout_ms = 3000;
+    long timeout_ms = 5000;
+};
+
+struct HttpReply {
+    bool ok = false;  // the transfer completed (whatever the status)
+    long status = 0;  // the HTTP status, 0 when there was no reply
+    std::string body; // the reply body
+};
+
+class HttpTransfer {
+public:
+    // Initialises libcurl for the process once; every transfer calls it, so it may be called early.
+    static void GlobalInit();
+    static HttpReply Post(const HttpRequest& request);
+    // Sends a complete request text (head and body) to "host[:port]" over plain HTTP and reads the
+    // reply until the server closes; ok when a status line came back.
+    static HttpReply SendRequest(const std::string& host, const std::string& request_text,
+                                 long connect_timeout_ms = 3000, long timeout_ms = 10000);
+};
+
+} // namespace Sexy

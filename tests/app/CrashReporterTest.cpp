@@ -1,0 +1,169 @@
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include "app/CrashReporter.h"
+
+#include "tovak/CrashDump.h"
+
+#include "win32/Crash.h"
+#include "win32/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+using namespace tovak::popcap;
+
+namespace {
+
+const char map_fixture[] = " Start         Length     Name                   Class\n"
+                           " 0001:00000000 00001000H .text                   CODE\n"
+                           "\n"
+                           "  Address         Publics by Value              Rva+Base       Lib:Object\n"
+                           "\n"
+                           " 0001:00000000       _main                      00401000 f   main.obj\n"
+                           " 0001:00000010       _foo                       00401010 f   main.obj\n"
+                           " 0002:00000000       _data                      00402000     main.obj\n"
+                           "\n"
+                           "Line numbers for main.obj(main.cpp) segment .text\n"
+                           "\n"
+                           "    10 0001:00000000    11 0001:00000008    12 0001:00000010    13 0001:00000020\n";
+
+class FakeApplication : public CrashApplication {
+public:
+    std::string comments() override { return "it broke while loading"; }
+    std::string information() override { return "Velmora 1.0 running 12 s"; }
+    std::string product_name() override { return "Velmora"; }
+    std::string version() override { return "1.000(409)"; }
+};
+
+} // namespace
+
+TEST(CrashReporter, NamesTheExceptionCode)
+{
+    win32::ExceptionRecord r;
+    r.code = 0xC0000005;
+    r.address = 0x1234;
+    r.thread_id = 0x2a;
+    EXPECT_EQ(CrashReporter::exception_line(r),
+              "Exception: Access Violation (code 0xc0000005) at address 00001234 in thread 2A\r\n");
+    r.code = 0x12345678;
+    EXPECT_EQ(CrashReporter::exception_line(r).rfind("Unknown exception: (code 0x12345678) at address 00001234", 0),
+              0u);
+}
+
+TEST(CrashReporter, ReportNamesTheModuleOfTheAddress)
+{
+    win32::ExceptionRecord r = win32::current_place_record(0xC0000005);
+    std::string title;
+    const std::string report = CrashReporter::compose_report(r, title);
+    EXPECT_NE(report.find("Module: "), std::string::npos);
+    EXPECT_EQ(title.rfind("Exception at 0001:", 0), 0u) << title;
+    // An address in no module: empty name, logical address 0000:00000000.
+    r.address = 8;
+    report.size();
+    const std::string nowhere = CrashReporter::compose_report(r, title);
+    EXPECT_NE(nowhere.find("Module: \r\nLogical Address: 0000:00000000\r\n"), std::string::npos);
+    EXPECT_EQ(title, "Exception at 0000:00000000");
+}
+
+TEST(CrashReporter, MapFileResolvesSymbolsAndLines)
+{
+    MapFile map;
+    map.parse(map_fixture);
+    EXPECT_EQ(map.symbol_count(), 3u);
+    EXPECT_EQ(map.resolve("at 0001:00000018 x"), "at _foo+0x8\r\n    main.cpp line 12 +0x8 x");
+    EXPECT_EQ(map.resolve("0001:00000010"), "_foo\r\n    main.cpp line 12 +0x0");
+    EXPECT_EQ(map.resolve("0002:00000004"), "_data+0x4"); // no line records in that section
+    EXPECT_EQ(map.resolve("0003:00000004 and 01:2 and 0001:0000001"), "0003:00000004 and 01:2 and 0001:0000001");
+    // Without a map nothing changes.
+    EXPECT_EQ(MapFile().resolve("0001:00000018"), "0001:00000018");
+}
+
+TEST(CrashReporter, UploadRequestMatchesTheGoldenFile)
+{
+    CrashUpload u;
+    u.product = "Velmora";
+    u.version = "1.000(409)";
+    u.comments = "it broke";
+    u.error_title = "Exception at 0001:00000018";
+    u.error_text = "Exception: Access Violation (code 0xc0000005) at address 00401018 in thread 2A\r\n";
+    u.demo = std::vector<uint8_t>{'D', 'M', 'O'};
+    u.dump_path = "/tmp/dumps/velmora-001.dmp";
+    u.dump = std::vector<uint8_t>{0, 1, 2};
+    const std::string body = CrashReporter::multipart_body(u);
+    const std::string request = CrashReporter::request_text("reports.example.invalid", body);
+    const std::string golden = testsupport::read_file(std::string(VELMORA_TEST_DATA) + "/golden/crash_upload.txt");
+    EXPECT_EQ(request, golden);
+    const size_t head_end = request.find("\r\n\r\n");
+    EXPECT_NE(request.find("Content-Length: " + std::to_string(request.size() - head_end - 4) + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(request.rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u);
+}
+
+TEST(CrashReporter, UncaughtExceptionInAThreadIsReportedAndSent)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The child is forked while the loopback server's thread runs; under the sanitizer's allocator
+    // such a child can stop on a lock the other thread held. The plain build runs this test.
+    GTEST_SKIP() << "forks beside a running server thread";
+#endif
+    testsupport::TempDir dir;
+    testsupport::LoopbackHttpServer server;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    const int rc = testsupport::run_in_child([&] {
+        tovak::set_dump_folder(dir.file("dumps"));
+        std::filesystem::current_path(dir.path());
+        static FakeApplication app;
+        CrashReporter::set_application(&app);
+        CrashReporter::set_host(host);
+        win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) {
+            testsupport::write_file(dir.file("box_" + box.caption), box.text);
+            return box.caption == "Fatal Error!" ? win32::IDYES : win32::IDOK;
+        });
+        std::thread([] { throw std::runtime_error("boom"); }).join();
+        return 0;
+    });
+    EXPECT_NE(rc, 0);
+    const std::string shown = testsupport::read_file(dir.file("box_Fatal Error!"));
+    EXPECT_EQ(shown.rfind("An unexpected error has occured!\r\n\r\nUnknown exception: (code 0xe06d7363)", 0), 0u)
+        << shown;
+    EXPECT_NE(shown.find("Uncaught C++ exception: boom\r\n"), std::string::npos);
+    EXPECT_NE(shown.find("Velmora 1.0 running 12 s"), std::string::npos);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].head.rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(requests[0].header("Host"), host);
+    const std::string& body = requests[0].body;
+    EXPECT_NE(body.find("name=\"usertext\"\r\n\r\nit broke while loading\r\n"), std::string::npos);
+    EXPECT_NE(body.find("name=\"prod\"\r\n\r\nVelmora\r\n"), std::string::npos);
+    EXPECT_NE(body.find("Uncaught C++ exception: boom"), std::string::npos);
+    EXPECT_NE(body.find("name=\"dumpfile\"; filename=\"" + dir.file("dumps/")), std::string::npos) << body;
+    EXPECT_FALSE(testsupport::list_folder(dir.file("dumps")).empty());
+}
+
+TEST(CrashReporter, WithoutHostOnlyCloseNowIsOffered)
+{
+    testsupport::TempDir dir;
+    const int rc = testsupport::run_in_child([&] {
+        tovak::set_dump_folder(dir.file("dumps"));
+        static FakeApplication app;
+        CrashReporter::set_application(&app);
+        CrashReporter::set_host("");
+        win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) {
+            std::string labels;
+            for (const std::string& l : box.labels)
+                labels += l + ";";
+            testsupport::write_file(dir.file("labels"), labels + std::to_string(box.flags & win32::MB_TYPEMASK));
+            return win32::IDOK;
+        });
+        CrashReporter::handle_exception(win32::current_place_record(0xC0000005));
+        CrashReporter::handle_exception(win32::current_place_record(0xC0000005)); // once per process
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testsupport::read_file(dir.file("labels")), "Close Now;0");
+}

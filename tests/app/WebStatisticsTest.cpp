@@ -1,0 +1,330 @@
+#include "support/GlobalGuard.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include "app/WebStatistics.h"
+
+#include "tovak/File.h"
+#include "tovak/io/IFStream.h"
+#include "tovak/io/OFStream.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace tovak::popcap;
+using testsupport::form_fields;
+
+namespace {
+
+constexpr int64_t second = 1'000'000'000;
+
+struct State {
+    uint32_t version = 99;
+    std::vector<std::string> queue;
+    std::vector<std::string> once;
+    std::string user;
+    uint64_t total = 0;
+    uint32_t session = 0;
+};
+
+State read_state(const std::string& path)
+{
+    State s;
+    tovak::io::IFStream in(path, tovak::file_read, 13);
+    in.read_u32_le(s.version);
+    uint32_t n = 0;
+    in.read_u32_le(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string r;
+        in.read_string(r);
+        s.queue.push_back(r);
+    }
+    in.read_u32_le(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string r;
+        in.read_string(r);
+        s.once.push_back(r);
+    }
+    in.read_string(s.user);
+    in.read_u64_le(s.total);
+    in.read_u32_le(s.session);
+    return s;
+}
+
+void set_facts(WebStatistics& ws)
+{
+    ws.set_title("Velmora");
+    ws.set_publisher("Brandelore & Co");
+    ws.set_language("en");
+    ws.set_version("1.0.2 (build 7)");
+}
+
+// The decoded "post<n>" values of a body, in order.
+std::vector<std::string> posts_of(const std::string& body)
+{
+    std::vector<std::string> posts;
+    for (const auto& [name, value] : form_fields(body))
+        if (name.rfind("post", 0) == 0) {
+            EXPECT_EQ(name, "post" + std::to_string(posts.size()));
+            posts.push_back(value);
+        }
+    return posts;
+}
+
+} // namespace
+
+TEST(WebStatistics, FirstStartWithoutServiceKeepsTheStartRecords)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ws/ws.dat");
+    {
+        testsupport::ClosedLoopbackPort down;
+        WebStatistics ws;
+        set_facts(ws);
+        ws.set_server(down.base_url());
+        ws.start(file);
+        ws.wait_for_worker();
+        const State s = read_state(file);
+        EXPECT_EQ(s.version, 0u);
+        ASSERT_EQ(s.queue.size(), 4u);
+        EXPECT_EQ(s.queue[0], "session=1&game=0&stime=0&gtime=0&value=#start");
+        EXPECT_EQ(s.queue[1].rfind("session=1&game=0&stime=0&gtime=0&value=#exe&size=", 0), 0u);
+        EXPECT_NE(
+            s.queue[1].find("&version=1.0.2 (build 7)&publisher=Brandelore & Co&title=Velmora&language=en&fname="),
+            std::string::npos);
+        EXPECT_NE(s.queue[2].find("value=#hardware&lx="), std::string::npos);
+        EXPECT_EQ(s.queue[3], "session=1&game=0&stime=0&gtime=0&value=#computer_guid&guid=");
+        ASSERT_EQ(s.once.size(), 2u);
+        EXPECT_EQ(s.once[0], "#computer_guid&guid=");
+        EXPECT_TRUE(std::regex_match(s.user, std::regex("[0-9a-f]{32}")));
+        EXPECT_EQ(s.total, 0u);
+        EXPECT_EQ(s.session, 1u);
+        // The state is renamed into place: no temporary file is left beside it.
+        EXPECT_EQ(testsupport::list_folder(dir.file("ws")), std::vector<std::string>{"ws.dat"});
+    }
+    // The next start brings the session, the user and the undelivered records back.
+    testsupport::LoopbackHttpServer up;
+    const std::string user = read_state(file).user;
+    WebStatistics ws;
+    set_facts(ws);
+    ws.set_server(up.base_url());
+    ws.start(file);
+    ws.wait_for_worker();
+    EXPECT_EQ(ws.session(), 2u);
+    EXPECT_EQ(ws.user_id(), user);
+    const auto requests = up.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::vector<std::string> posts = posts_of(requests[0].body);
+    ASSERT_EQ(posts.size(), 7u); // the five old ones (with "#exit"), then "#start" and "#exe"
+    EXPECT_EQ(posts[0], "session=1&game=0&stime=0&gtime=0&value=#start");
+    EXPECT_EQ(posts[4], "session=1&game=0&stime=0&gtime=0&value=#exit");
+    EXPECT_EQ(posts[5], "session=2&game=0&stime=0&gtime=0&value=#start");
+    EXPECT_TRUE(ws.queue().empty());
+}
+
+TEST(WebStatistics, PostsEveryFieldEncodedAsQueued)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    testsupport::LoopbackHttpServer up;
+    WebStatistics ws;
+    set_facts(ws);
+    ws.set_server(up.base_url());
+    ws.start(dir.file("ws.dat"));
+    ws.wait_for_worker();
+    const auto requests = up.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].head.rfind("POST /ws/ws.php HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(requests[0].header("User-Agent"), "WebStatistics 1");
+    EXPECT_EQ(
+        requests[0].body.rfind("user=" + ws.user_id() +
+                                   "&publisher=Brandelore%20%26%20Co&title=Velmora&language=en&version=1%2e0%2e2%20"
+                                   "(build%207)&post0=session%3d1%26game%3d0",
+                               0),
+        0u);
+    const auto fields = form_fields(requests[0].body);
+    ASSERT_GE(fields.size(), 6u);
+    EXPECT_EQ(fields[1].second, "Brandelore & Co");
+    EXPECT_EQ(fields[4].second, "1.0.2 (build 7)");
+    EXPECT_EQ(fields[5].second, "session=1&game=0&stime=0&gtime=0&value=#start");
+    EXPECT_TRUE(ws.queue().empty());
+    EXPECT_TRUE(read_state(dir.file("ws.dat")).queue.empty());
+}
+
+TEST(WebStatistics, EncodingKeepsOnlyLettersDigitsAndMarks)
+{
+    EXPECT_EQ(WebStatistics::url_encode("aZ09~!*()'"), "aZ09~!*()'");
+    EXPECT_EQ(WebStatistics::url_encode("a b&c=d-_./"), "a%20b%26c%3dd%2d%5f%2e%2f");
+    EXPECT_EQ(WebStatistics::url_encode(std::string("\xff\x00", 2)), "%ff%00");
+}
+
+TEST(WebStatistics, ManyRecordsArriveInBatchesInOrder)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    testsupport::LoopbackHttpServer up;
+    WebStatistics ws;
+    set_facts(ws);
+    ws.set_server(up.base_url());
+    ws.start(dir.file("ws.dat"));
+    ws.wait_for_worker();
+    std::vector<std::string> sent;
+    for (int i = 0; i < 600; ++i) {
+        ws.send_event("e" + std::to_string(i));
+        sent.push_back(ws.queue().back());
+    }
+    clock.advance(301 * second); // the five-minute posting
+    ws.tick(false);
+    ws.wait_for_worker();
+    const auto requests = up.requests();
+    ASSERT_GE(requests.size(), 3u);
+    std::vector<std::string> received;
+    for (size_t r = 1; r < requests.size(); ++r) {
+        const std::vector<std::string> posts = posts_of(requests[r].body);
+        EXPECT_LE(posts.size(), WebStatistics::max_records_per_post);
+        // A body stops at the first record that takes it past the limit.
+        if (r + 1 < requests.size()) {
+            EXPECT_GT(requests[r].body.size(), WebStatistics::body_limit);
+            const size_t last = requests[r].body.rfind("&post");
+            EXPECT_LE(last, WebStatistics::body_limit);
+        }
+        received.insert(received.end(), posts.begin(), posts.end());
+    }
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(ws.queue().empty());
+}
+
+TEST(WebStatistics, ErrorStatusCountsAsDeliveredAndDeadServiceKeeps)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    {
+        testsupport::LoopbackHttpServer failing(500);
+        WebStatistics ws;
+        set_facts(ws);
+        ws.set_server(failing.base_url());
+        ws.start(dir.file("a.dat"));
+        ws.wait_for_worker();
+        EXPECT_EQ(failing.requests().size(), 1u);
+        EXPECT_TRUE(ws.queue().empty());
+    }
+    testsupport::ClosedLoopbackPort down;
+    WebStatistics ws;
+    set_facts(ws);
+    ws.set_server(down.base_url());
+    ws.start(dir.file("b.dat"));
+    ws.wait_for_worker();
+    ws.exit(); // returns: the refused connection ends the posting at once
+    EXPECT_EQ(read_state(dir.file("b.dat")).queue.size(), 5u);
+}
+
+TEST(WebStatistics, EmptyServerSendsNothing)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    WebStatistics ws;
+    set_facts(ws);
+    ws.start(dir.file("ws.dat"));
+    ws.exit();
+    EXPECT_EQ(read_state(dir.file("ws.dat")).queue.size(), 5u);
+}
+
+TEST(WebStatistics, PlayTimeCountsOnlyWhileActive)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    WebStatistics ws;
+    ws.tick(true); // before start: nothing
+    ws.start(dir.file("ws.dat"));
+    clock.advance(second * 9 / 10);
+    ws.tick(true);
+    EXPECT_EQ(ws.stime(), 0u);
+    clock.advance(second * 2 / 10);
+    ws.tick(true);
+    EXPECT_EQ(ws.stime(), 1u);
+    EXPECT_EQ(ws.gtime(), 0u); // no game yet
+    clock.advance(50 * second);
+    ws.tick(false);
+    EXPECT_EQ(ws.stime(), 1u);
+    ws.new_game();
+    clock.advance(3 * second);
+    ws.tick(true);
+    EXPECT_EQ(ws.stime(), 4u);
+    EXPECT_EQ(ws.gtime(), 3u);
+    EXPECT_EQ(ws.total(), 4u);
+    EXPECT_EQ(ws.game(), 1u);
+}
+
+TEST(WebStatistics, HourIsQueuedOnceAfterSeventyMinutes)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    auto hours = [](const WebStatistics& ws) {
+        int n = 0;
+        for (const std::string& r : ws.queue())
+            n += r.find("value=#hour") != std::string::npos;
+        return n;
+    };
+    {
+        WebStatistics ws;
+        ws.start(dir.file("ws.dat"));
+        clock.advance(4200 * second);
+        ws.tick(true);
+        ws.tick(true);
+        EXPECT_EQ(hours(ws), 0); // 4200 is not past 4200
+        clock.advance(second);
+        ws.tick(true);
+        ws.tick(true);
+        EXPECT_EQ(hours(ws), 1);
+        ws.tick(true);
+        EXPECT_EQ(hours(ws), 1);
+    }
+    WebStatistics again;
+    again.start(dir.file("ws.dat"));
+    again.tick(true);
+    EXPECT_EQ(hours(again), 1); // the one of the first session, still queued
+    EXPECT_EQ(again.total(), 4201u);
+}
+
+TEST(WebStatistics, DamagedOrTruncatedStateGetsANewUser)
+{
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ws.dat");
+    {
+        WebStatistics ws;
+        ws.start(file);
+    }
+    const std::string good = testsupport::read_file(file);
+    const std::string user = read_state(file).user;
+    for (size_t cut : {size_t(0), size_t(10), good.size() / 2, good.size() - 1}) {
+        testsupport::write_file(file, good.substr(0, cut));
+        WebStatistics ws;
+        ws.start(file);
+        EXPECT_EQ(ws.user_id().size(), 32u) << cut;
+        EXPECT_EQ(read_state(file).session, ws.session());
+    }
+    // A huge count in a short file is refused without reading on.
+    {
+        tovak::io::OFStream out(file, tovak::file_write | tovak::file_create, 13);
+        out.write_u32_le(0);
+        out.write_u32_le(0x7FFFFFFF);
+        out.write_u32_le(3);
+    }
+    WebStatistics ws;
+    ws.start(file);
+    EXPECT_NE(ws.user_id(), user);
+    EXPECT_EQ(ws.session(), 1u);
+    EXPECT_EQ(read_state(file).queue.size(), 4u);
+}
+
+TEST(WebStatistics, ExitBeforeStartDoesNothing)
+{
+    testsupport::ManualClock clock;
+    WebStatistics ws;
+    ws.send_event("x");
+    ws.exit();
+    EXPECT_EQ(ws.queue().size(), 1u);
+}

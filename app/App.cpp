@@ -13,6 +13,7 @@
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "paklib/LooseFiles.h"
+#include "paklib/PakApi.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
 #include "resources/Group.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace tovak::popcap {
 
@@ -593,8 +595,11 @@ void App::InitResourceLoaders()
 
 void App::run_quality_test()
 {
-    // Without the test video (quality_test_path) the level stays high. Timing the test needs the
-    // video decoder, which the program does not have yet; until then the level stays as it is.
+    // Without the test video the level stays as it is (high).
+    if (!paklib::pak_file_exists(quality_test_path()))
+        return;
+    const int32_t budget = quality_test_budget_ms(std::thread::hardware_concurrency());
+    impl_->quality_level = detect_video_quality(quality_test_path(), budget, send_usage_event) ? 0 : 1;
 }
 
 ScreenSystem* App::screen_system() const { return impl_->screen_system.get(); }

@@ -133,7 +133,7 @@ void ResourceSetup::set_up_loaders(const std::string& language, const std::funct
         return;
     Sexy::SetFileReader(read_package_file);
     Sexy::set_image_packing(true);
-    // The animation and sound loaders ("a3d", "sound") are registered once those layers exist.
+    // The animation loader ("a3d") is registered once that layer exists.
     auto add = [this](std::shared_ptr<DataPathReplacer> replacer) {
         if (!replacer)
             return;

@@ -13,7 +13,9 @@
 #include "media/D3DInterface.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
+#include "media/VP8VideoImage.h"
 #include "paklib/LooseFiles.h"
+#include "paklib/PakApi.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/FileWatcher.h"
 #include "resources/Group.h"
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace tovak::popcap {
 
@@ -596,8 +599,15 @@ void App::InitResourceLoaders()
 
 void App::run_quality_test()
 {
-    // Without the test video (quality_test_path) the level stays high. Timing the test needs the
-    // video decoder, which the program does not have yet; until then the level stays as it is.
+    // Without the test video the level stays as it is (high).
+    if (!paklib::pak_file_exists(quality_test_path()))
+        return;
+    // No decode thread competes with the measurement.
+    const bool threaded = Sexy::threaded_video_decoding();
+    Sexy::set_threaded_video_decoding(false);
+    const int32_t budget = quality_test_budget_ms(std::thread::hardware_concurrency());
+    impl_->quality_level = detect_video_quality(quality_test_path(), budget, send_usage_event) ? 0 : 1;
+    Sexy::set_threaded_video_decoding(threaded);
 }
 
 ScreenSystem* App::screen_system() const { return impl_->screen_system.get(); }

@@ -2,6 +2,8 @@
 
 #include "app/AppPaths.h"
 
+#include "media/VP8VideoImage.h"
+
 #include "paklib/PakApi.h"
 #include "paklib/PakIFStream.h"
 #include "resources/DataPathReplacer.h"
@@ -13,6 +15,8 @@
 #include "resources/ResourceOpacityMap.h"
 #include "resources/SoundResources.h"
 #include "sexy/FileReader.h"
+#include "tovak/LogChannel.h"
+#include "win32/Clock.h"
 
 #include <thread>
 
@@ -57,6 +61,47 @@ std::shared_ptr<DataPathReplacer> make_quality_replacer(int level)
 
 const char* quality_test_path() { return "data/quality_test.ivf"; }
 
+namespace {
+uint64_t clock_ms()
+{
+    int64_t ticks = 0, frequency = 0;
+    if (win32::query_performance_counter(ticks) && win32::query_performance_frequency(frequency) && frequency > 0)
+        return static_cast<uint64_t>(ticks / (frequency / 1000 > 0 ? frequency / 1000 : 1));
+    return win32::tick_count();
+}
+} // namespace
+
+int32_t quality_test_budget_ms(uint32_t processors) { return processors <= 1 ? 30 : 60; }
+
+bool detect_video_quality(const std::string& path, int32_t budget_ms,
+                          const std::function<void(const std::string&)>& post)
+{
+    const uint64_t start = clock_ms();
+    Sexy::VP8VideoImage video;
+    video.open(path);
+    const int32_t frames = video.frame_count();
+    const int32_t total = 3 * frames;
+    int32_t decoded = 0;
+    // The budget is widened with its sign: a negative one is a huge unsigned value.
+    const uint64_t budget = static_cast<uint64_t>(static_cast<int64_t>(budget_ms));
+    while (decoded < total) {
+        if (clock_ms() - start > budget)
+            break;
+        video.show_frame(decoded % frames);
+        ++decoded;
+    }
+    const uint64_t elapsed = clock_ms() - start;
+    video.close();
+    const std::string result = "time=" + std::to_string(elapsed) + "&max_time=" + std::to_string(budget_ms) +
+                               "&n_frames=" + std::to_string(decoded);
+    if (auto s = logs::info().stream())
+        s << "Quality result: " << result << std::endl;
+    const bool high = decoded == total && elapsed <= budget;
+    if (post)
+        post((high ? "#detect_quality&high&" : "#detect_quality&low&") + result);
+    return high;
+}
+
 ResourceSetup::ResourceSetup() = default;
 
 ResourceSetup::~ResourceSetup() { shut_down(); }
@@ -88,7 +133,7 @@ void ResourceSetup::set_up_loaders(const std::string& language, const std::funct
         return;
     Sexy::SetFileReader(read_package_file);
     Sexy::set_image_packing(true);
-    // The animation and sound loaders ("a3d", "sound") are registered once those layers exist.
+    // The animation loader ("a3d") is registered once that layer exists.
     auto add = [this](std::shared_ptr<DataPathReplacer> replacer) {
         if (!replacer)
             return;

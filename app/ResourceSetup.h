@@ -55,4 +55,12 @@ std::shared_ptr<DataPathReplacer> make_quality_replacer(int level);
 // "data/quality_test.ivf", the video whose decoding speed decides the quality level.
 const char* quality_test_path();
 
+// Decodes the video's frames three times over within budget_ms milliseconds: true (high quality)
+// when all of them were decoded in time. Logs the result and posts "#detect_quality&high&..." or
+// "#detect_quality&low&..." through post (the usage statistics).
+bool detect_video_quality(const std::string& path, int32_t budget_ms,
+                          const std::function<void(const std::string&)>& post = {});
+// 30 ms on a machine of at most one processor, else 60 ms.
+int32_t quality_test_budget_ms(uint32_t processors);
+
 } // namespace tovak::popcap

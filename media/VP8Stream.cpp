@@ -247,7 +247,7 @@ void VP8Stream::decode_next_shown_frame()
     }
 }
 
-void VP8Stream::seek(int32_t target, const volatile bool* cancel)
+void VP8Stream::seek(int32_t target, const std::atomic<bool>* cancel)
 {
     if (!error_.empty() || !file_)
         return;
@@ -264,7 +264,7 @@ void VP8Stream::seek(int32_t target, const volatile bool* cancel)
     while (current_ < target && error_.empty()) {
         decode_next_shown_frame();
         ++current_;
-        if (cancel && *cancel)
+        if (cancel && cancel->load())
             break;
     }
 }

@@ -2,6 +2,7 @@
 // A VP8 video in an IVF file read through the pak layer, with its seek index kept in a ".hdr"
 // sidecar next to it, decoded by libvpx and converted to 32-bit pixels (bytes blue, green, red,
 // alpha) by libyuv. Failures keep an error text and make every later decode report failure.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,7 +26,7 @@ public:
     float length() const { return length_; }
     float frame_time() const { return frame_time_; }
     int32_t frame_count() const { return frames_; }
-    void seek(int32_t frame, const volatile bool* cancel = nullptr);
+    void seek(int32_t frame, const std::atomic<bool>* cancel = nullptr); // stops after a frame once cancel is set
     int32_t current_frame() const { return current_; }
     // Converts the current picture into width() x height() pixels; false on an error, without a
     // picture, or for a picture of another size than the header's.

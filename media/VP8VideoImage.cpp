@@ -5,8 +5,39 @@
 
 #include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
+#include "win32/Clock.h"
 
 namespace Sexy {
+
+namespace {
+std::atomic<bool> g_threaded{true};
+std::atomic<bool> g_key_frame_seeking{true};
+std::atomic<int32_t> g_running{0};
+
+VP8VideoImage::DecodeGate& decode_gate()
+{
+    static VP8VideoImage::DecodeGate gate;
+    return gate;
+}
+} // namespace
+
+void set_threaded_video_decoding(bool on)
+{
+    g_threaded.store(on);
+    if (!on)
+        while (g_running.load() > 0)
+            win32::sleep_ms(1); // a decode thread ends after the frame it is decoding
+}
+bool threaded_video_decoding() { return g_threaded.load(); }
+void set_video_key_frame_seeking(bool on) { g_key_frame_seeking.store(on); }
+int32_t running_decode_threads() { return g_running.load(); }
+
+VP8VideoImage::DecodeGate VP8VideoImage::set_decode_gate(DecodeGate gate)
+{
+    DecodeGate old = std::move(decode_gate());
+    decode_gate() = std::move(gate);
+    return old;
+}
 
 VP8VideoImage::~VP8VideoImage() { close(); }
 
@@ -27,19 +58,20 @@ int32_t VP8VideoImage::frame_count() const
 
 bool VP8VideoImage::open(const std::string& path)
 {
+    stop_decoding();
     mFilePath = path;
     path_ = path;
     const VP8Stream* last = nullptr;
     if (alpha_only_) {
         colour_.reset();
-        alpha_ = std::make_unique<VP8Stream>(path);
+        alpha_ = std::make_unique<VP8Stream>(path, threaded_video_decoding());
         last = alpha_.get();
     } else {
-        colour_ = std::make_unique<VP8Stream>(path);
+        colour_ = std::make_unique<VP8Stream>(path, threaded_video_decoding());
         alpha_.reset();
         const std::string a = alpha_path(path);
         if (paklib::pak_file_exists(a)) {
-            alpha_ = std::make_unique<VP8Stream>(a);
+            alpha_ = std::make_unique<VP8Stream>(a, threaded_video_decoding());
             // An alpha video of another size would be written past the picture: not used.
             if (alpha_->width() != colour_->width() || alpha_->height() != colour_->height()) {
                 if (auto s = tovak::logs::error().stream())
@@ -65,46 +97,99 @@ bool VP8VideoImage::open(const std::string& path)
 
 void VP8VideoImage::close()
 {
+    stop_decoding();
     if (colour_)
         colour_->close();
     if (alpha_)
         alpha_->close();
+    decoded_ = 0;
     length_ = frame_time_ = 0;
+}
+
+void VP8VideoImage::wait_for_decoding()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void VP8VideoImage::stop_decoding()
+{
+    if (!idle_.load())
+        cancel_.store(true);
+    wait_for_decoding();
+}
+
+void VP8VideoImage::start_decoding(int32_t frame)
+{
+    wait_for_decoding(); // the previous thread has ended (the image is idle)
+    idle_.store(false);
+    cancel_.store(false);
+    g_running.fetch_add(1);
+    thread_ = std::thread(&VP8VideoImage::decode_thread, this, frame);
+}
+
+void VP8VideoImage::decode_thread(int32_t frame)
+{
+    if (const DecodeGate& gate = decode_gate())
+        gate();
+    int32_t g;
+    if (colour_) {
+        colour_->seek(frame, &cancel_);
+        g = colour_->current_frame();
+        if (alpha_)
+            alpha_->seek(g);
+    } else {
+        alpha_->seek(frame, &cancel_);
+        g = alpha_->current_frame();
+    }
+    decoded_.store(g);
+    idle_.store(true);
+    g_running.fetch_sub(1);
+}
+
+void VP8VideoImage::convert_decoded()
+{
+    if (uint32_t* bits = GetBits()) {
+        if (colour_)
+            colour_->decode_to_buffer(bits, width_ * 4);
+        if (alpha_)
+            alpha_->decode_to_buffer(bits, width_ * 4);
+        BitsChanged();
+    }
+    displayed_ = decoded_.load();
 }
 
 int32_t VP8VideoImage::show_frame(int32_t f)
 {
-    if (std::abs(decoded_ - f) > 20 && f > 0)
+    const int32_t decoded = decoded_.load();
+    if (std::abs(decoded - f) > 20 && f > 0)
         if (auto s = tovak::logs::info().stream())
-            s << "VP8 Jumping from " << decoded_ << " to " << f << ", " << path_ << std::endl;
+            s << "VP8 Jumping from " << decoded << " to " << f << ", " << path_ << std::endl;
     const int32_t count = frame_count();
     if (f >= count)
         f = count - 1;
     if (f < 0)
         return displayed_;
     if (f != displayed_) {
-        if (f != decoded_) {
+        stop_decoding();
+        if (f != decoded_.load()) {
             if (colour_)
                 colour_->seek(f);
             if (alpha_)
                 alpha_->seek(f);
-            decoded_ = f;
+            decoded_.store(f);
         }
-        if (uint32_t* bits = GetBits()) {
-            if (colour_)
-                colour_->decode_to_buffer(bits, width_ * 4);
-            if (alpha_)
-                alpha_->decode_to_buffer(bits, width_ * 4);
-            BitsChanged();
-        }
-        displayed_ = decoded_;
+        convert_decoded();
     }
+    // Decode the next frame ahead while this one is on screen.
+    if (g_threaded.load() && g_running.load() == 0 && idle_.load() && f < count - 1 && f == decoded_.load())
+        start_decoding(f + 1);
     return displayed_;
 }
 
 int32_t VP8VideoImage::show_frame_fast(int32_t f)
 {
-    if (!colour_ || f == displayed_)
+    if (!colour_ || !g_key_frame_seeking.load() || f == displayed_)
         return show_frame(f);
     const int32_t k = colour_->key_frame_before(f);
     if (k > displayed_ || f < displayed_)
@@ -112,6 +197,35 @@ int32_t VP8VideoImage::show_frame_fast(int32_t f)
     return show_frame(displayed_ + 1);
 }
 
-int32_t VP8VideoImage::request_frame(int32_t f) { return show_frame(f); }
+int32_t VP8VideoImage::request_frame(int32_t f)
+{
+    if (!g_threaded.load())
+        return show_frame(f);
+    const int32_t count = frame_count();
+    if (f >= count)
+        f = count - 1;
+    if (f < 0 || f == displayed_)
+        return displayed_;
+    const int32_t decoded = decoded_.load();
+    if (std::abs(decoded - f) > 20 && f > 0)
+        if (auto s = tovak::logs::info().stream())
+            s << "VP8 Jumping from " << decoded << " to " << f << ", " << path_ << std::endl;
+    // A frame a finished thread decoded goes on screen first.
+    if (decoded != displayed_) {
+        if (!idle_.load())
+            return displayed_;
+        wait_for_decoding();
+        convert_decoded();
+    }
+    if (!idle_.load())
+        return displayed_;
+    if (f == displayed_) {
+        if (f == count - 1)
+            return displayed_;
+        ++f;
+    }
+    start_decoding(f);
+    return displayed_;
+}
 
 } // namespace Sexy

@@ -4,6 +4,8 @@
 #include <cfenv>
 #include <cstring>
 
+#include "d3d/Font.h"
+#include "d3d/Shaders.h"
 #include "d3d/Surface.h"
 #include "d3d/VertexBuffer.h"
 #include "d3d/d3d.h"
@@ -81,6 +83,9 @@ struct Device::Impl {
     std::vector<bool> palette_used;
     std::vector<std::unique_ptr<uint32_t[]>> palettes;
     std::function<void()> before_free;
+    std::shared_ptr<ShadersProcessor> shaders_processor;
+    std::unique_ptr<ShadersDictionary> shaders_dictionary = std::make_unique<ShadersDictionary>();
+    std::unique_ptr<Font> font;
 };
 
 Device::SleepHook Device::set_sleep_hook(SleepHook hook)
@@ -92,6 +97,7 @@ Device::SleepHook Device::set_sleep_hook(SleepHook hook)
 
 Device::Device() : impl_(std::make_unique<Impl>())
 {
+    impl_->shaders_processor = std::make_shared<ShadersProcessor>(this);
     // The documented initial states, with the device's own starting points: Z testing on, every
     // stage reading texture coordinates 0, the border colour 0x0000000F and no displacement offset.
     d3d9::default_render_states(render_states_, render_state_count, true);
@@ -108,6 +114,10 @@ Device::Device() : impl_(std::make_unique<Impl>())
 }
 
 Device::~Device() { free(); }
+
+Font* Device::font() const { return impl_->font.get(); }
+const std::shared_ptr<ShadersProcessor>& Device::shaders_processor() const { return impl_->shaders_processor; }
+ShadersDictionary& Device::shaders_dictionary() const { return *impl_->shaders_dictionary; }
 
 const D3DCAPS9* Device::caps() const { return device_caps_ ? &device_caps_->caps : nullptr; }
 
@@ -204,6 +214,9 @@ void Device::create(DeviceMode& mode)
         set_stream_source_if_changed(i, nullptr, 0, 0);
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetenv(FE_DFL_ENV);
+    log_message("creating the device font...");
+    impl_->font = std::make_unique<Font>();
+    impl_->font->create(this, "Arial", 11, true, false, 32, 128);
     log_message("--- end Device::create() ---");
 }
 
@@ -336,6 +349,8 @@ void Device::free()
     impl_->shared_dynamic_index_buffers.clear();
     log_message("deleting shared dynamic vertex buffers...");
     impl_->dynamic_vertex_buffers.clear();
+    log_message("deleting the device font...");
+    impl_->font.reset();
     log_message("deleting palettes...");
     for (auto& p : impl_->palettes)
         p.reset();

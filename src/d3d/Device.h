@@ -13,6 +13,9 @@
 namespace tovak::g::d3d {
 
 class AdapterCaps;
+class Font;
+class ShadersDictionary;
+class ShadersProcessor;
 class BackBufferCaps;
 class DeviceCaps;
 class Resource;
@@ -64,6 +67,11 @@ public:
     void set_before_free_callback(std::function<void()> callback);
 
     IDirect3DDevice9* device_p() const { return m_device_p; }
+    // The text font made by create ("Arial", 11 points, bold, characters 32-128), null before.
+    Font* font() const;
+    // The shader parameters and the (empty) shader dictionary, made with the device.
+    const std::shared_ptr<ShadersProcessor>& shaders_processor() const;
+    ShadersDictionary& shaders_dictionary() const;
     bool lost() const { return lost_; }
     bool in_scene() const { return in_scene_; }
     int32_t kind() const { return kind_; }

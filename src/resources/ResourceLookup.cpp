@@ -4,6 +4,7 @@
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceOpacityMap.h"
+#include "resources/SoundResources.h"
 
 #include <atomic>
 
@@ -33,6 +34,16 @@ void register_groups(const std::map<std::string, std::shared_ptr<resources::Grou
 }
 
 const char* common_resources_group_name() { return "common_resources"; }
+
+std::shared_ptr<Sound> get_sound_resource(const std::string& path, bool create_missing)
+{
+    auto resource = std::dynamic_pointer_cast<ResourceSound>(load(sound_type_name(), path, ""));
+    if (!resource)
+        return nullptr;
+    if (create_missing && resource->sound()->id == -1)
+        create_placeholder_sound(path);
+    return resource->sound();
+}
 
 } // namespace tovak::popcap
 

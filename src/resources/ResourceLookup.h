@@ -29,6 +29,11 @@ void register_groups(const std::map<std::string, std::shared_ptr<resources::Grou
 // "common_resources": the group of the resources every screen shares.
 const char* common_resources_group_name();
 
+struct Sound;
+// The sound of the path (id -1 when it cannot be loaded, empty without a manager). create_missing:
+// a sound that cannot be loaded gets its silent placeholder file written; the handle keeps id -1.
+std::shared_ptr<Sound> get_sound_resource(const std::string& path, bool create_missing);
+
 } // namespace tovak::popcap
 
 namespace Sexy {

@@ -3,12 +3,14 @@
 // by id. Every load goes through the typed look-ups by path (ResourceLookup.h); the loader only
 // knows which file an id means and holds the objects of entries it was asked to load.
 //
-// Sound, music and animation entries are catalogued with their kinds; loading them by id waits
-// for the sound and animation layers.
+// Animation entries are catalogued with their kind; loading them by id waits for the animation
+// layer. Music tracks opened by the loaders are counted process-wide: the last entry holding a
+// music id closes it.
 #include "resources/ResourceDescription.h"
 
 #include "tovak/BasicStrDup.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,10 @@ namespace Sexy {
 class Font;
 class Image;
 } // namespace Sexy
+
+namespace tovak::popcap {
+struct Sound;
+}
 
 namespace tovak::popcap_game {
 
@@ -39,6 +45,8 @@ public:
         BasicStrDup path;
         std::shared_ptr<Sexy::Image> image; // an image or an opacity map
         std::shared_ptr<Sexy::Font> font;
+        std::shared_ptr<popcap::Sound> sound;
+        int32_t music_id = -1; // the music track opened for the file
     };
     using Table = std::map<std::string, std::shared_ptr<ResourceData>>;
 
@@ -60,6 +68,10 @@ public:
     // lowered first; the entry's kind is not checked (only opacity maps are told apart).
     std::shared_ptr<Sexy::Image> image(const std::string& id) const;
     std::shared_ptr<Sexy::Font> font(const std::string& id) const;
+    // The sound of the path, its placeholder written when missing; id -1 for an unknown id.
+    std::shared_ptr<popcap::Sound> sound(const std::string& id) const;
+    // Loads a pending entry, opens its music track once; -1 for an unknown id or a failed open.
+    int32_t music_id(const std::string& id);
 
     // Unloads a loaded entry and makes it pending again; nothing for an unknown or pending id.
     void release(const std::string& id);
@@ -71,6 +83,8 @@ public:
 protected:
     virtual void load_image(ResourceData& data);
     virtual void load_font(ResourceData& data);
+    virtual void load_sound(ResourceData& data);
+    virtual void load_music(ResourceData& data);
 
 private:
     const ResourceData* find(const std::string& id) const;

@@ -1,5 +1,7 @@
 #include "resources/ResourcesWalker.h"
 
+#include "resources/SoundResources.h"
+
 #include "resources/SplitList.h"
 #include "resources/resources_local.h"
 
@@ -20,12 +22,6 @@ namespace {
 std::atomic<bool> g_write_duplicates{false};
 
 std::string lower(const std::string& text) { return lower_case(text, std::locale()); }
-
-bool ends_with(const std::string& text, const char* tail)
-{
-    const size_t n = std::char_traits<char>::length(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
 
 // The text before its last "."; the text itself when it has none.
 std::string cut_at_last_dot(const std::string& text)
@@ -256,16 +252,18 @@ void ResourcesWalker::read_description_file(const std::string& rel, const std::s
             }
             if (d.kind == ResourceKind::music) {
                 // The music track is opened by its file name: put the extension back. Without a
-                // file the ".wav" name stays (the placeholder sound is made by the sound layer).
-                if (!ends_with(d.path, ".wav") && !ends_with(d.path, ".ogg") && !ends_with(d.path, ".mp3")) {
-                    std::string found = d.path + ".wav";
-                    for (const char* extension : {".wav", ".ogg", ".mp3"})
-                        if (paklib::pak_file_exists(d.path + extension)) {
-                            found = d.path + extension;
-                            break;
-                        }
-                    d.path = found;
+                // file the ".wav" name stays, with its silent placeholder written.
+                std::string found;
+                for (const char* extension : {".wav", ".ogg", ".mp3"})
+                    if (paklib::pak_file_exists(d.path + extension)) {
+                        found = d.path + extension;
+                        break;
+                    }
+                if (found.empty()) {
+                    found = d.path + ".wav";
+                    popcap::create_placeholder_sound(found);
                 }
+                d.path = found;
             }
             add(d);
         }

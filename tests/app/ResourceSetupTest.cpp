@@ -1,10 +1,12 @@
 // The application's resource set-up: loading threads, data path replacers and loaders.
 #include "app/ResourceSetup.h"
 
+#include "media/VideoFixtures.h"
 #include "resources/DataPathReplacer.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "support/TestSupport.h"
+#include "win32/Clock.h"
 #include "win32/Folders.h"
 
 #include <gtest/gtest.h>
@@ -82,3 +84,43 @@ TEST(ResourceSetup, ReplacersInLookUpOrderAroundTheQualityTest)
 }
 
 } // namespace
+
+namespace {
+
+// Replaces the clock with one that moves step_ms on every reading; restores the previous one.
+struct SteppingClock {
+    int64_t now = 1'000'000'000;
+    int64_t step_ns;
+    win32::TimeSource previous;
+    explicit SteppingClock(int64_t step_ms) : step_ns(step_ms * 1'000'000)
+    {
+        previous = win32::set_time_source([this] { return now += step_ns; });
+    }
+    ~SteppingClock() { win32::set_time_source(previous); }
+};
+
+} // namespace
+
+TEST(ResourceSetup, QualityTestDecodesEveryFrameThriceWithinTheBudget)
+{
+    InFolder f;
+    testsupport::write_file("data/quality_test.ivf", videotest::encode_ivf(64, 48, 10, 30, 1, {0, 5}).ivf);
+    std::vector<std::string> posted;
+    auto post = [&](const std::string& text) { posted.push_back(text); };
+    {
+        SteppingClock frozen(0);
+        EXPECT_TRUE(tovak::popcap::detect_video_quality(tovak::popcap::quality_test_path(), 60, post));
+    }
+    {
+        SteppingClock slow(100); // the first look at the clock is past the budget already
+        EXPECT_FALSE(tovak::popcap::detect_video_quality(tovak::popcap::quality_test_path(), 60, post));
+    }
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0], "#detect_quality&high&time=0&max_time=60&n_frames=30");
+    EXPECT_EQ(posted[1].rfind("#detect_quality&low&time=", 0), 0u) << posted[1];
+    EXPECT_NE(posted[1].find("&max_time=60&n_frames=0"), std::string::npos) << posted[1];
+
+    EXPECT_EQ(tovak::popcap::quality_test_budget_ms(1), 30);
+    EXPECT_EQ(tovak::popcap::quality_test_budget_ms(0), 30);
+    EXPECT_EQ(tovak::popcap::quality_test_budget_ms(2), 60);
+}

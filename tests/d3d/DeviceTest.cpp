@@ -179,8 +179,9 @@ TEST_F(DeviceTest, SettersKeepShadowsAndCountAndIgnoreBadIndices)
 
 TEST_F(DeviceTest, ResourcesOutliveAFreedDevice)
 {
+    const size_t own = device.resource_count(); // the device font's texture
     auto r = std::make_unique<CountingResource>(&device);
-    EXPECT_EQ(device.resource_count(), 1u);
+    EXPECT_EQ(device.resource_count(), own + 1);
     device.free();
     EXPECT_EQ(device.resource_count(), 0u);
     EXPECT_EQ(r->device(), nullptr);

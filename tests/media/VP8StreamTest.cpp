@@ -183,6 +183,9 @@ TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
 
 #include "media/VP8VideoImage.h"
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 TEST_F(VP8StreamTest, VideoImageShowsClampedFramesOpaqueWithoutAlphaVideo)
@@ -219,6 +222,91 @@ TEST_F(VP8StreamTest, AlphaVideoOfAnotherSizeIsRefused)
     for (int i = 1; i < 64 * 48; ++i)
         varied |= (with_alpha.GetBits()[i] >> 24) != (with_alpha.GetBits()[0] >> 24);
     EXPECT_TRUE(varied);
+}
+
+} // namespace
+
+namespace {
+
+// Holds every decode thread at its start until released; counts the threads that reached it.
+struct HeldDecoding {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> entered{0};
+    Sexy::VP8VideoImage::DecodeGate previous;
+    HeldDecoding()
+    {
+        previous = Sexy::VP8VideoImage::set_decode_gate([this] {
+            entered.fetch_add(1);
+            released.wait();
+        });
+    }
+    ~HeldDecoding()
+    {
+        let_go();
+        Sexy::VP8VideoImage::set_decode_gate(previous);
+    }
+    void let_go()
+    {
+        if (released.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            release.set_value();
+    }
+};
+
+std::vector<uint32_t> pixels_of(Sexy::VP8VideoImage& image)
+{
+    return std::vector<uint32_t>(image.GetBits(), image.GetBits() + size_t(image.mWidth) * image.mHeight);
+}
+
+TEST_F(VP8StreamTest, RequestFrameNeverWaitsAndShowsWhatTheThreadDecoded)
+{
+    Sexy::VP8VideoImage reference;
+    Sexy::set_threaded_video_decoding(false);
+    ASSERT_TRUE(reference.open(path));
+    EXPECT_EQ(reference.show_frame(5), 5);
+    EXPECT_FALSE(reference.decoding()); // no thread when threaded decoding is off
+    Sexy::set_threaded_video_decoding(true);
+
+    HeldDecoding held;
+    Sexy::VP8VideoImage image;
+    ASSERT_TRUE(image.open(path)); // frame 0 shown, frame 1 decoded ahead (held)
+    EXPECT_TRUE(image.decoding());
+    EXPECT_EQ(image.request_frame(5), 0); // the thread is held: answers at once
+    EXPECT_EQ(image.request_frame(500), 0);
+    held.let_go();
+    image.wait_for_decoding();
+    EXPECT_EQ(image.decoded_frame(), 1);
+
+    EXPECT_EQ(image.request_frame(5), 1); // the decoded frame goes on screen, 5 is started
+    image.wait_for_decoding();
+    EXPECT_EQ(image.decoded_frame(), 5);
+    EXPECT_EQ(image.request_frame(5), 5);
+    EXPECT_EQ(pixels_of(image), pixels_of(reference));
+    image.wait_for_decoding(); // 6 is decoded ahead
+    EXPECT_EQ(image.decoded_frame(), 6);
+    EXPECT_EQ(held.entered.load(), 3);
+
+    // show_frame takes the frame decoded ahead, and waits for nothing else.
+    EXPECT_EQ(image.show_frame(6), 6);
+    EXPECT_EQ(reference.show_frame(6), 6);
+    EXPECT_EQ(pixels_of(image), pixels_of(reference));
+    image.close();
+    EXPECT_FALSE(image.decoding());
+    EXPECT_EQ(Sexy::running_decode_threads(), 0);
+}
+
+TEST_F(VP8StreamTest, SwitchesTurnThreadsAndKeyFrameSeekingOff)
+{
+    Sexy::set_threaded_video_decoding(false);
+    Sexy::VP8VideoImage image;
+    ASSERT_TRUE(image.open(path));
+    EXPECT_EQ(image.request_frame(7), 7); // shown on return
+    EXPECT_FALSE(image.decoding());
+    Sexy::set_video_key_frame_seeking(false);
+    EXPECT_EQ(image.show_frame_fast(3), 3); // exact, not the key frame at 0
+    Sexy::set_video_key_frame_seeking(true);
+    EXPECT_EQ(image.show_frame_fast(1), 0);
+    Sexy::set_threaded_video_decoding(true);
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 
 #include <unistd.h>
 
+#include "ResourceTestSupport.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
+#include "resources/ResourcesLoader.h"
+#include "resources/ResourcesWalker.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "support/GlobalGuard.h"
@@ -268,3 +273,95 @@ TEST_F(SoundResourcesTest, AmbientsFadeOutAllAndVanishWhenStopped)
 }
 
 } // namespace
+
+// The sound loader under the application's group resource manager.
+struct SoundLookupTest : SoundResourcesTest {
+    restest::FakeMemory memory;
+    std::unique_ptr<tovak::resources::GroupResourceManager> grm;
+    void SetUp() override
+    {
+        SoundResourcesTest::SetUp();
+        grm = std::make_unique<tovak::resources::GroupResourceManager>(memory.meter());
+        grm->register_loader(sound_type_name(), std::make_shared<ResourceSoundLoader>());
+        grm->set_thread_count(0);
+        grm->start("", "", 2);
+        set_group_resource_manager(grm.get());
+    }
+    void TearDown() override
+    {
+        set_group_resource_manager(nullptr);
+        grm->release_all();
+        grm.reset();
+        SoundResourcesTest::TearDown();
+    }
+};
+
+TEST_F(SoundLookupTest, SoundResourceByPathAndItsPlaceholder)
+{
+    write_file("sounds/door.wav", silent_wav(100));
+    auto a = get_sound_resource("sounds/door.wav", false);
+    auto b = get_sound_resource("sounds/door.wav", true);
+    ASSERT_TRUE(a);
+    EXPECT_GE(a->id, 0);
+    EXPECT_EQ(a.get(), b.get()); // the manager keeps one resource
+
+    auto missing = get_sound_resource("sfx/gone.ogg", true);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->id, -1);                                    // the handle stays without sound ...
+    EXPECT_EQ(testsupport::read_file("sfx/gone.wav").size(), 50u); // ... but the placeholder is written
+    EXPECT_FALSE(testsupport::exists("sfx/none.wav"));
+    EXPECT_EQ(get_sound_resource("sfx/none", false)->id, -1);
+    EXPECT_FALSE(testsupport::exists("sfx/none.wav"));
+}
+
+TEST_F(SoundLookupTest, LoaderOpensMusicOnceAndClosesItWithTheLastHolder)
+{
+    using tovak::popcap_game::ResourceKind;
+    write_file("musics/theme.wav", silent_wav(100));
+    write_file("sounds/ding.wav", silent_wav(10));
+    tovak::popcap_game::ResourcesWalker walker("unused");
+    walker.results = {{ResourceKind::music, "theme", "musics/theme.wav", true},
+                      {ResourceKind::music, "theme_again", "musics/theme.wav", false},
+                      {ResourceKind::sound, "ding", "sounds/ding.wav", true},
+                      {ResourceKind::music, "broken", "musics/broken.wav", false}};
+    tovak::popcap_game::ResourcesLoader loader;
+    loader.fill(walker);
+
+    const int32_t theme = loader.music_id("Theme");
+    ASSERT_NE(theme, -1);
+    EXPECT_FALSE(loader.table().at("theme")->pending);
+    EXPECT_EQ(loader.music_id("theme_again"), theme); // one entry for the path: opened once
+    EXPECT_EQ(loader.music_id("broken"), -1);
+    EXPECT_EQ(loader.music_id("unknown"), -1);
+
+    // A pending sound entry is loaded as a sound, then opened as a music track as well.
+    const int32_t ding = loader.music_id("ding");
+    EXPECT_NE(ding, -1);
+    ASSERT_TRUE(loader.table().at("ding")->sound);
+    EXPECT_GE(loader.table().at("ding")->sound->id, 0);
+
+    EXPECT_GE(loader.sound("ding")->id, 0);
+    ASSERT_TRUE(loader.sound("nothing"));
+    EXPECT_EQ(loader.sound("nothing")->id, -1);
+
+    music->play_music(theme, 0, false);
+    EXPECT_TRUE(music->is_music_playing(theme));
+    loader.release("theme");
+    loader.release("theme_again"); // pending already: the music is not closed twice
+    EXPECT_FALSE(music->is_music_playing(theme));
+    EXPECT_EQ(loader.table().at("theme")->music_id, -1);
+    EXPECT_NE(loader.music_id("theme"), -1); // opened again
+}
+
+TEST_F(SoundResourcesTest, WalkWritesPlaceholdersForMissingMusic)
+{
+    write_file("data/menu/common.xml", R"(<root><sounds Theme="music/theme.ogg" Calm="music/calm"/></root>)");
+    write_file("music/calm.ogg", "x");
+    tovak::popcap_game::ResourcesWalker walker("data");
+    walker.walk("", "", "*");
+    ASSERT_EQ(walker.results.size(), 2u);
+    EXPECT_EQ(walker.results[0].path, "music/theme.wav");
+    EXPECT_EQ(walker.results[1].path, "music/calm.ogg");
+    EXPECT_EQ(testsupport::read_file("music/theme.wav").size(), 50u); // the silent placeholder
+    EXPECT_FALSE(testsupport::exists("music/calm.wav"));
+}

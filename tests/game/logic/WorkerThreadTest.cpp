@@ -41,7 +41,10 @@ TEST(WorkerThread, ChangesTheTreeAndFiresBesideTheMainThread)
     game->add_game_object(scene);
     session.attach_game(game, false);
     std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
     std::thread worker([&] {
+        while (frames.load() == 0) // start beside a running main loop
+            std::this_thread::yield();
         for (int i = 0; i < 300; ++i) {
             auto listener = std::make_shared<Listener>();
             game->add_game_object(listener);
@@ -52,7 +55,6 @@ TEST(WorkerThread, ChangesTheTreeAndFiresBesideTheMainThread)
         }
         stop = true;
     });
-    int frames = 0;
     while (!stop) {
         session.update(0.016f);
         game->update(0.016f);

@@ -247,14 +247,20 @@ bool load_animation_file(Animation& animation, const std::string& path, int mode
                 }
             if (!found)
                 break;
-            const int id = loader.load_sound(base);
-            if (id != -1)
+            std::shared_ptr<void> hold;
+            const int id = loader.load_sound(base, hold);
+            if (id != -1) {
                 cue->sounds.push_back(id);
+                cue->held.push_back(std::move(hold));
+            }
         }
         if (cue->sounds.empty()) {
-            const int id = loader.load_sound(folder + "/" + cue->name);
-            if (id != -1)
+            std::shared_ptr<void> hold;
+            const int id = loader.load_sound(folder + "/" + cue->name, hold);
+            if (id != -1) {
                 cue->sounds.push_back(id);
+                cue->held.push_back(std::move(hold));
+            }
         }
     }
     return true;

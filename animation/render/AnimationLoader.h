@@ -19,8 +19,9 @@ public:
     virtual ~AnimationLoaderBase() = default;
     virtual std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool hint) = 0;
     virtual std::string resolve_path(const std::string& path) = 0;
-    // The sound id of the sound resource of the path without extension, loaded at once; -1 when none.
-    virtual int load_sound(const std::string& path) = 0;
+    // The sound id of the sound resource of the path without extension, loaded at once; -1 when
+    // none. hold keeps the sound loaded while the cue lives.
+    virtual int load_sound(const std::string& path, std::shared_ptr<void>& hold) = 0;
 };
 
 // Missing texture images: 0 writes a log line, 1 shows a message box, other values say nothing.

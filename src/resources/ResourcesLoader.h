@@ -3,8 +3,8 @@
 // by id. Every load goes through the typed look-ups by path (ResourceLookup.h); the loader only
 // knows which file an id means and holds the objects of entries it was asked to load.
 //
-// Sound, music and animation entries are catalogued with their kinds; loading them by id waits
-// for the sound and animation layers.
+// Sound and music entries are catalogued with their kinds; loading them by id waits for the sound
+// layer.
 #include "resources/ResourceDescription.h"
 
 #include "tovak/BasicStrDup.h"
@@ -18,6 +18,10 @@ namespace Sexy {
 class Font;
 class Image;
 } // namespace Sexy
+
+namespace tovak::popcap::a3d {
+class Animation;
+}
 
 namespace tovak::popcap_game {
 
@@ -38,6 +42,7 @@ public:
         bool pending = false; // not loaded through load: delayed at first, set again by release
         BasicStrDup path;
         std::shared_ptr<Sexy::Image> image; // an image or an opacity map
+        std::shared_ptr<tovak::popcap::a3d::Animation> animation;
         std::shared_ptr<Sexy::Font> font;
     };
     using Table = std::map<std::string, std::shared_ptr<ResourceData>>;
@@ -59,6 +64,7 @@ public:
     // Fetched through the resource manager on every call; empty for an unknown id. Ids are
     // lowered first; the entry's kind is not checked (only opacity maps are told apart).
     std::shared_ptr<Sexy::Image> image(const std::string& id) const;
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation(const std::string& id) const;
     std::shared_ptr<Sexy::Font> font(const std::string& id) const;
 
     // Unloads a loaded entry and makes it pending again; nothing for an unknown or pending id.
@@ -70,6 +76,7 @@ public:
 
 protected:
     virtual void load_image(ResourceData& data);
+    virtual void load_animation(ResourceData& data);
     virtual void load_font(ResourceData& data);
 
 private:

@@ -37,7 +37,7 @@ struct Loader : AnimationLoaderBase {
         auto it = resolved.find(path);
         return it == resolved.end() ? path : it->second;
     }
-    int load_sound(const std::string& path) override
+    int load_sound(const std::string& path, std::shared_ptr<void>&) override
     {
         sounds.push_back(path);
         return path.find("silent") != std::string::npos ? -1 : static_cast<int>(sounds.size());

@@ -7,6 +7,7 @@
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
+#include "animation/render/HitTest.h"
 #include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
 #include "media/D3DInterface.h"
@@ -240,6 +241,7 @@ App::~App()
         s << "popcap::~App()" << std::endl;
     reset_sound_playback();
     set_sound_system(nullptr, nullptr);
+    a3d::release_hit_test_target(); // before the renderer goes
     if (impl_->screen_system) {
         impl_->screen_system->reset();
         impl_->screen_system.reset();

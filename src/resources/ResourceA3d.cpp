@@ -2,6 +2,7 @@
 
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
+#include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 
 #include <algorithm>
@@ -28,6 +29,17 @@ int DefaultAnimationLoader::load_sound(const std::string& path, std::shared_ptr<
     hold = resource->sound();
     return resource->sound()->id;
 }
+
+int PlaybackCueSounds::play(int sound_id, bool loop, int group)
+{
+    return static_cast<int>(play_sound(sound_id, loop, group));
+}
+void PlaybackCueSounds::fade_in(int handle, double step) { fade_in_sound(static_cast<uint32_t>(handle), step); }
+void PlaybackCueSounds::fade_out(int handle, double step) { adjust_sound(static_cast<uint32_t>(handle), true, step); }
+void PlaybackCueSounds::stop(int handle) { stop_sound(static_cast<uint32_t>(handle)); }
+void PlaybackCueSounds::seek(int handle, float seconds) { seek_sound(static_cast<uint32_t>(handle), seconds); }
+float PlaybackCueSounds::length(int sound_id) { return static_cast<float>(sound_length(sound_id)); }
+bool PlaybackCueSounds::is_playing(int handle) { return is_sound_playing(static_cast<uint32_t>(handle)); }
 
 std::shared_ptr<Animation> load_animation(const std::string& path, int mode)
 {

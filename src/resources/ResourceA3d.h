@@ -3,6 +3,7 @@
 // sound cues beside it, through the resource system. With the reload switch on, a change of the
 // .a3d file reads it again into the same animation object.
 #include "animation/render/AnimationLoader.h"
+#include "animation/render/AnimationRender.h"
 #include "resources/FileWatcher.h"
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
@@ -22,6 +23,18 @@ public:
     std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool hint) override;
     std::string resolve_path(const std::string& path) override;
     int load_sound(const std::string& path, std::shared_ptr<void>& hold) override;
+};
+
+// The animation players' cue sounds over the game's sound playback (play handles, volume classes).
+class PlaybackCueSounds : public CueSounds {
+public:
+    int play(int sound_id, bool loop, int group) override;
+    void fade_in(int handle, double step) override;
+    void fade_out(int handle, double step) override;
+    void stop(int handle) override;
+    void seek(int handle, float seconds) override;
+    float length(int sound_id) override;
+    bool is_playing(int handle) override;
 };
 
 std::shared_ptr<Animation> load_animation(const std::string& path, int mode);

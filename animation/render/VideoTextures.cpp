@@ -164,7 +164,9 @@ std::shared_ptr<Mesh> frame_mesh(const std::vector<PackedFrames::Piece>& pieces,
         const auto base = static_cast<uint16_t>(mesh->vertices.size());
         const float l = float(p.left), t = float(p.top), r = float(p.right), b = float(p.bottom);
         const float u0 = float(p.source_x) / w, v0 = float(p.source_y) / h;
-        const float u1 = float(p.source_x + p.right - p.left) / w, v1 = float(p.source_y + p.bottom - p.top) / h;
+        // Sums in double: damaged pieces must not overflow.
+        const float u1 = float((double(p.source_x) + p.right - p.left) / w);
+        const float v1 = float((double(p.source_y) + p.bottom - p.top) / h);
         mesh->vertices.push_back({l, t, 0, u0, v0, 0});
         mesh->vertices.push_back({l, b, 0, u0, v1, 0});
         mesh->vertices.push_back({r, t, 0, u1, v0, 0});

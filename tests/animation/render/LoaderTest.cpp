@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -330,4 +332,14 @@ TEST(AnimationLoader, StoredVideoControllerRoundTrip)
         }
         EXPECT_TRUE(refused || !cut_in.good()) << cut;
     }
+}
+
+TEST(AnimationLoader, FrameMeshesOfDamagedPiecesStayFinite)
+{
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    auto mesh = frame_mesh({{-big, -big, big, big, big, big}}, 16, 16);
+    ASSERT_EQ(mesh->vertices.size(), 4u);
+    EXPECT_TRUE(std::isfinite(mesh->vertices[3].u));
+    EXPECT_GT(mesh->vertices[3].u, 0);
+    EXPECT_EQ(mesh->indices, (std::vector<uint16_t>{0, 2, 1, 3, 1, 2}));
 }

@@ -115,6 +115,24 @@ float Controller::local_time(float t)
     return time;
 }
 
+namespace {
+thread_local CloneContext* g_clone_context = nullptr;
+}
+
+CloneContext::CloneContext() : previous_(g_clone_context) { g_clone_context = this; }
+CloneContext::~CloneContext() { g_clone_context = previous_; }
+CloneContext* CloneContext::current() { return g_clone_context; }
+
+ControllerPtr CloneContext::find(const Controller* source) const
+{
+    for (const auto& [from, copy] : copies_)
+        if (from == source)
+            return copy;
+    return nullptr;
+}
+
+void CloneContext::record(const Controller* source, const ControllerPtr& copy) { copies_.emplace_back(source, copy); }
+
 ControlledObjMixin::ControlledObjMixin(const ControlledObjMixin& other) { *this = other; }
 
 ControlledObjMixin& ControlledObjMixin::operator=(const ControlledObjMixin& other)
@@ -128,13 +146,23 @@ ControlledObjMixin& ControlledObjMixin::operator=(const ControlledObjMixin& othe
             copies.emplace_back();
             continue;
         }
+        CloneContext* context = CloneContext::current();
+        if (context) {
+            if (ControllerPtr shared = context->find(c.get())) {
+                copies.push_back(std::move(shared));
+                continue;
+            }
+        }
         std::unique_ptr<io::Object> copy(copy_by_name(*c));
         auto* typed = dynamic_cast<Controller*>(copy.get());
         if (!typed)
             throw_factory_exception(c->class_name());
         copy.release();
         typed->controlled = nullptr;
-        copies.emplace_back(typed);
+        ControllerPtr made(typed);
+        if (context)
+            context->record(c.get(), made);
+        copies.push_back(std::move(made));
     }
     controllers_ = std::move(copies);
     return *this;

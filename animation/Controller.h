@@ -52,6 +52,25 @@ public:
 
 using ControllerPtr = std::shared_ptr<Controller>;
 
+// Maps source controllers to their copies during one copy operation, so that a controller shared
+// by several lists stays one shared copy. Contexts nest (the innermost is current, per thread);
+// copying a controller list without a current context copies every controller anew.
+class CloneContext {
+public:
+    CloneContext();
+    ~CloneContext();
+    CloneContext(const CloneContext&) = delete;
+    CloneContext& operator=(const CloneContext&) = delete;
+
+    static CloneContext* current();
+    ControllerPtr find(const Controller* source) const;
+    void record(const Controller* source, const ControllerPtr& copy);
+
+private:
+    CloneContext* previous_;
+    std::vector<std::pair<const Controller*, ControllerPtr>> copies_;
+};
+
 class ControlledObjMixin {
 public:
     ControlledObjMixin() = default;

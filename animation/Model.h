@@ -186,6 +186,7 @@ public:
     struct SoundInfo {
         std::string name;
         std::vector<int> sounds;
+        std::vector<std::shared_ptr<void>> held; // keeps the sounds loaded
         bool fade_in = false;
         bool loop = false;
         float start = 0;

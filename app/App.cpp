@@ -8,6 +8,7 @@
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
 
+#include "animation/render/HitTest.h"
 #include "d3d/d3d.h"
 #include "media/D3DAppRenderer.h"
 #include "media/D3DInterface.h"
@@ -20,6 +21,7 @@
 #include "resources/FileWatcher.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourcesWalker.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
@@ -245,7 +247,9 @@ App::~App()
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
     reset_sound_playback();
+    a3d::set_cue_sounds(nullptr);
     set_sound_system(nullptr, nullptr);
+    a3d::release_hit_test_target(); // before the renderer goes
     if (impl_->screen_system) {
         impl_->screen_system->reset();
         impl_->screen_system.reset();
@@ -338,6 +342,8 @@ void App::Init()
         impl_->music_interface = std::make_unique<Sexy::DMusicInterface>(*impl_->sound_manager);
     }
     set_sound_system(impl_->sound_manager.get(), impl_->music_interface.get());
+    static a3d::PlaybackCueSounds cue_sounds;
+    a3d::set_cue_sounds(&cue_sounds);
     if (auto s = logs::info().stream())
         s << "sound output: "
           << (impl_->sound_manager->device() ? impl_->sound_manager->device()->backend_name() : std::string("none"))

@@ -9,6 +9,7 @@
 #include "resources/DataPathReplacer.h"
 #include "resources/FileWatcher.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
@@ -133,7 +134,6 @@ void ResourceSetup::set_up_loaders(const std::string& language, const std::funct
         return;
     Sexy::SetFileReader(read_package_file);
     Sexy::set_image_packing(true);
-    // The animation loader ("a3d") is registered once that layer exists.
     auto add = [this](std::shared_ptr<DataPathReplacer> replacer) {
         if (!replacer)
             return;
@@ -148,6 +148,7 @@ void ResourceSetup::set_up_loaders(const std::string& language, const std::funct
     manager_->register_loader(Sexy::opacity_map_type_name(), std::make_shared<Sexy::ResourceOpacityMapLoader>());
     manager_->register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
     manager_->register_loader(popcap::sound_type_name(), std::make_shared<popcap::ResourceSoundLoader>());
+    manager_->register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
 }
 
 void ResourceSetup::shut_down()

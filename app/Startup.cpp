@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "animation/Model.h"
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
@@ -127,6 +128,7 @@ void create_skins(ResourceManager& resources, const std::string& language, int w
     Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
     Skin::set_resources_file("xml/resources.xml");
     Skin::set_screen_size(width, height);
+    tovak::popcap::a3d::Animation::set_screen_size(width, height);
     Skin::create(&resources);
     set_create_missing(config::create_path_in_language_xml.value());
     if (!resources.GetErrorText().empty())

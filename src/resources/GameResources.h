@@ -37,6 +37,10 @@ public:
     void descriptions(std::vector<ResourceDescription>& out) const;
 
     std::shared_ptr<Sexy::Image> image(const std::string& id) const { return gui_loader_.image(id); }
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation(const std::string& id) const
+    {
+        return gui_loader_.animation(id);
+    }
     std::shared_ptr<Sexy::Font> font(const std::string& id) const { return fonts_loader_.font(id); }
     void release(const std::string& id) { gui_loader_.release(id); }
     bool find_data(const std::string& id, ResourceDescription& out) const { return gui_loader_.find_data(id, out); }

@@ -1,5 +1,6 @@
 #include "resources/ResourcesLoader.h"
 
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceLookup.h"
 #include "resources/ResourcesWalker.h"
 #include "resources/SoundPlayback.h"
@@ -31,6 +32,7 @@ MusicCounts& music_counts()
 void ResourcesLoader::ResourceData::unload()
 {
     image.reset();
+    animation.reset();
     font.reset();
     sound.reset();
     if (music_id != -1) {
@@ -101,6 +103,12 @@ std::shared_ptr<Sexy::Image> ResourcesLoader::image(const std::string& id) const
     return Sexy::get_image_resource(data->path.str(), "");
 }
 
+std::shared_ptr<tovak::popcap::a3d::Animation> ResourcesLoader::animation(const std::string& id) const
+{
+    const ResourceData* data = find(id);
+    return data ? tovak::popcap::get_animation_resource(data->path.str()) : nullptr;
+}
+
 std::shared_ptr<Sexy::Font> ResourcesLoader::font(const std::string& id) const
 {
     const ResourceData* data = find(id);
@@ -142,6 +150,7 @@ void ResourcesLoader::load(ResourceData& data)
     switch (data.kind) {
     case ResourceKind::image:
     case ResourceKind::opacity_map: load_image(data); break;
+    case ResourceKind::animation: load_animation(data); break;
     case ResourceKind::font: load_font(data); break;
     case ResourceKind::sound: load_sound(data); break;
     case ResourceKind::music: load_music(data); break;
@@ -153,6 +162,11 @@ void ResourcesLoader::load_image(ResourceData& data)
 {
     data.image = data.kind == ResourceKind::opacity_map ? Sexy::get_opacity_map_resource(data.path.str())
                                                         : Sexy::get_image_resource(data.path.str(), "");
+}
+
+void ResourcesLoader::load_animation(ResourceData& data)
+{
+    data.animation = tovak::popcap::get_animation_resource(data.path.str());
 }
 
 void ResourcesLoader::load_font(ResourceData& data) { data.font = Sexy::get_font_resource(data.path.str()); }

@@ -3,9 +3,9 @@
 // by id. Every load goes through the typed look-ups by path (ResourceLookup.h); the loader only
 // knows which file an id means and holds the objects of entries it was asked to load.
 //
-// Animation entries are catalogued with their kind; loading them by id waits for the animation
-// layer. Music tracks opened by the loaders are counted process-wide: the last entry holding a
-// music id closes it.
+// Image, font, sound, music and animation entries are catalogued with their kinds and loaded by id.
+// Music tracks opened by the loaders are counted process-wide: the last entry holding a music id
+// closes it.
 #include "resources/ResourceDescription.h"
 
 #include "tovak/BasicStrDup.h"
@@ -23,6 +23,10 @@ class Image;
 
 namespace tovak::popcap {
 struct Sound;
+}
+
+namespace tovak::popcap::a3d {
+class Animation;
 }
 
 namespace tovak::popcap_game {
@@ -44,6 +48,7 @@ public:
         bool pending = false; // not loaded through load: delayed at first, set again by release
         BasicStrDup path;
         std::shared_ptr<Sexy::Image> image; // an image or an opacity map
+        std::shared_ptr<tovak::popcap::a3d::Animation> animation;
         std::shared_ptr<Sexy::Font> font;
         std::shared_ptr<popcap::Sound> sound;
         int32_t music_id = -1; // the music track opened for the file
@@ -67,6 +72,7 @@ public:
     // Fetched through the resource manager on every call; empty for an unknown id. Ids are
     // lowered first; the entry's kind is not checked (only opacity maps are told apart).
     std::shared_ptr<Sexy::Image> image(const std::string& id) const;
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation(const std::string& id) const;
     std::shared_ptr<Sexy::Font> font(const std::string& id) const;
     // The sound of the path, its placeholder written when missing; id -1 for an unknown id.
     std::shared_ptr<popcap::Sound> sound(const std::string& id) const;
@@ -82,6 +88,7 @@ public:
 
 protected:
     virtual void load_image(ResourceData& data);
+    virtual void load_animation(ResourceData& data);
     virtual void load_font(ResourceData& data);
     virtual void load_sound(ResourceData& data);
     virtual void load_music(ResourceData& data);

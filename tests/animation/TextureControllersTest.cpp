@@ -130,3 +130,37 @@ TEST(TextureAnimations, ColourSettersAndTextureNames)
     EXPECT_EQ(m.maps[0].image, image);
     EXPECT_FALSE(m.set_texture_by_name("window", nullptr));
 }
+
+TEST(Controllers, ASharedControllerStaysOneCopyWithinACloneContext)
+{
+    register_animation_classes();
+    auto shared = std::make_shared<VisibilityController>();
+    Object a, b;
+    a.add_controller(shared);
+    b.material.add_controller(shared);
+
+    tovak::g::CloneContext context;
+    Object a_copy(a), b_copy(b);
+    ASSERT_EQ(a_copy.controllers().size(), 1u);
+    ASSERT_EQ(b_copy.material.controllers().size(), 1u);
+    EXPECT_NE(a_copy.controllers()[0], shared);
+    EXPECT_EQ(a_copy.controllers()[0], b_copy.material.controllers()[0]);
+    EXPECT_TRUE(dynamic_cast<VisibilityController*>(a_copy.controllers()[0].get()));
+    {
+        tovak::g::CloneContext inner; // a nested context copies anew and puts the outer one back
+        EXPECT_NE(Object(a).controllers()[0], a_copy.controllers()[0]);
+    }
+    EXPECT_EQ(tovak::g::CloneContext::current(), &context);
+    EXPECT_EQ(Object(a).controllers()[0], a_copy.controllers()[0]);
+}
+
+TEST(Controllers, WithoutAContextEveryListCopiesItsControllers)
+{
+    register_animation_classes();
+    auto shared = std::make_shared<VisibilityController>();
+    Object a;
+    a.add_controller(shared);
+    a.material.add_controller(shared);
+    Object copy(a);
+    EXPECT_NE(copy.controllers()[0], copy.material.controllers()[0]);
+}

@@ -96,6 +96,7 @@ bool parse_description(const std::string& text, Animation& animation, std::strin
             track->insert({x, y, z}, t);
             track->start_time = track->keys.begin()->time;
             track->end_time = track->keys.rbegin()->time;
+            tc.set_mode(0); // played once, like the fades
             if (word == "position")
                 tc.set_position_track(track);
             else

@@ -1,0 +1,345 @@
+// Loading animations with their folder: sound descriptions and cue sounds, texture names, missing
+// images, videos with packed frames, and the packed-frame controllers.
+#include "../../media/VideoFixtures.h"
+#include "../A3dFixtures.h"
+#include "animation/render/AnimationLoader.h"
+#include "animation/render/VideoTextures.h"
+#include "media/VP8VideoImage.h"
+#include "sexy/MemoryImage.h"
+#include "support/TestSupport.h"
+#include "tovak/StringHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <sstream>
+
+using namespace tovak::popcap::a3d;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+namespace {
+
+struct Loader : AnimationLoaderBase {
+    std::vector<std::string> images, sounds;
+    std::map<std::string, std::string> resolved;
+    std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool) override
+    {
+        images.push_back(path);
+        if (path.find("missing") != std::string::npos)
+            return nullptr;
+        auto image = std::make_shared<Sexy::MemoryImage>();
+        image->Create(4, 4);
+        return image;
+    }
+    std::string resolve_path(const std::string& path) override
+    {
+        auto it = resolved.find(path);
+        return it == resolved.end() ? path : it->second;
+    }
+    int load_sound(const std::string& path, std::shared_ptr<void>&) override
+    {
+        sounds.push_back(path);
+        return path.find("silent") != std::string::npos ? -1 : static_cast<int>(sounds.size());
+    }
+};
+
+template <class Write>
+std::string stream_bytes(Write write, bool header = true)
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    if (header)
+        out.write_header();
+    write(out);
+    return buf.str();
+}
+
+void write_cue(tovak::io::OStream& out, int version, const std::string& name, float start, bool loop, bool fade,
+               float stop, int group)
+{
+    out.write_i32_le(version);
+    out.write_string(name.data(), static_cast<uint32_t>(name.size()));
+    if (version >= 2) {
+        out.write_f32_le(start);
+        out.write_bool(loop);
+        out.write_bool(fade);
+    }
+    if (version >= 3)
+        out.write_f32_le(stop);
+    if (version >= 4)
+        out.write_i32_le(group);
+}
+
+Animation cues_of(const std::string& bytes)
+{
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    in.set_exception_mask(0);
+    Animation a;
+    read_sound_cues(in, a);
+    return a;
+}
+
+} // namespace
+
+TEST(AnimationLoader, FolderWithSoundCuesAndNumberedSounds)
+{
+    TempDir dir;
+    const std::string folder = dir.file("anim");
+    Animation source = a3dtest::triangle_animation();
+    write_file(folder + "/anim.a3d", a3dwriter::animation_bytes(source));
+    write_file(folder + "/anim.snd", stream_bytes([](tovak::io::OStream& out) {
+                   out.write_i32_le(3);
+                   out.write_i32_le(2);
+                   write_cue(out, 4, "door", 0.0f, false, false, 0, 3);
+                   write_cue(out, 4, "Ambient_Loop", 1.0f, false, false, 0, 0);
+                   out.write_bool(true);
+               }));
+    for (const char* f : {"door_0.ogg", "door_1.wav", "door_3.wav", "Ambient_Loop.wav"})
+        write_file(folder + "/" + f, "x");
+
+    Loader loader;
+    auto a = load_animation(folder + "/anim.a3d", missing_silent, loader);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->sounds.size(), 2u);
+    EXPECT_TRUE(a->loops);
+    const auto& door = *a->sounds[0];
+    EXPECT_EQ(door.name, "door");
+    EXPECT_EQ(door.sounds.size(), 2u);
+    EXPECT_EQ(door.group, 3);
+    EXPECT_FALSE(door.loop);
+    const auto& ambient = *a->sounds[1];
+    EXPECT_TRUE(ambient.fade_in);
+    EXPECT_TRUE(ambient.loop);
+    EXPECT_FLOAT_EQ(ambient.start, 1.0f);
+    EXPECT_EQ(ambient.sounds.size(), 1u);
+    const std::vector<std::string> asked = {folder + "/door_0", folder + "/door_1", folder + "/Ambient_Loop"};
+    EXPECT_EQ(loader.sounds, asked); // door_3 is never looked at
+    const std::string lower_folder = tovak::lower_case(folder, std::locale());
+    EXPECT_EQ(loader.images, (std::vector<std::string>{lower_folder + "/base", lower_folder + "/mask"}));
+
+    // A reload without the description keeps the loops byte and has no cues.
+    std::remove((folder + "/anim.snd").c_str());
+    EXPECT_TRUE(load_animation_file(*a, folder + "/anim.a3d", missing_silent, loader));
+    EXPECT_TRUE(a->sounds.empty());
+    EXPECT_TRUE(a->loops);
+
+    EXPECT_FALSE(load_animation(folder + "/none.a3d", missing_silent, loader));
+}
+
+TEST(AnimationLoader, SoundDescriptionVersions)
+{
+    // Version 0: pairs ordered by start, equal starts in stored order.
+    Animation v0 = cues_of(stream_bytes(
+        [](tovak::io::OStream& out) {
+            out.write_i32_le(0);
+            out.write_i32_le(3);
+            for (auto [t, n] : {std::pair{2.0f, "b"}, {1.0f, "a"}, {1.0f, "c"}}) {
+                out.write_f32_le(t);
+                out.write_string(n, 1);
+            }
+            out.write_bool(false);
+        },
+        false));
+    ASSERT_EQ(v0.sounds.size(), 3u);
+    EXPECT_EQ(v0.sounds[0]->name + v0.sounds[1]->name + v0.sounds[2]->name, "acb");
+    EXPECT_FLOAT_EQ(v0.sounds[2]->start, 2.0f);
+
+    // Version 2 keeps every record field but the group; record versions 1 and 3 fill what they hold.
+    Animation v2 = cues_of(stream_bytes(
+        [](tovak::io::OStream& out) {
+            out.write_i32_le(2);
+            out.write_i32_le(-2);
+            out.write_i32_le(3);
+            write_cue(out, 4, "full", 0.5f, true, false, 2.5f, 9);
+            write_cue(out, 3, "three", 0.25f, false, true, 1.0f, 9);
+            write_cue(out, 1, "one", 0, false, false, 0, 0);
+            out.write_bool(true);
+        },
+        false));
+    ASSERT_EQ(v2.sounds.size(), 3u);
+    EXPECT_EQ(v2.sounds[0]->group, 0);
+    EXPECT_TRUE(v2.sounds[0]->loop);
+    EXPECT_FALSE(v2.sounds[0]->fade_in);
+    EXPECT_FLOAT_EQ(v2.sounds[0]->stop, 2.5f);
+    EXPECT_TRUE(v2.sounds[1]->fade_in);
+    EXPECT_EQ(v2.sounds[2]->name, "one");
+    EXPECT_FLOAT_EQ(v2.sounds[2]->start, 0);
+    EXPECT_TRUE(v2.loops);
+
+    // A count far beyond the bytes left reads no cues and allocates nothing.
+    Animation big = cues_of(stream_bytes(
+        [](tovak::io::OStream& out) {
+            out.write_i32_le(3);
+            out.write_i32_le(0x7fffffff);
+        },
+        false));
+    EXPECT_TRUE(big.sounds.empty());
+}
+
+TEST(AnimationLoader, MapImageNamesAndMissingFiles)
+{
+    Loader loader;
+    EXPECT_TRUE(load_map_image("Wall.PNG", "Anim\\Room", loader, missing_silent, true));
+    EXPECT_EQ(loader.images.back(), "anim/room/wall");
+
+    testsupport::MessageBoxRecorder boxes;
+    const std::string logged =
+        testsupport::log_of([&] { load_map_image("Missing.png", "a", loader, missing_log, false); });
+    EXPECT_NE(logged.find("File :a/missing not found!"), std::string::npos);
+    EXPECT_FALSE(load_map_image("missing", "a/", loader, missing_message_box, false));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "File :a/missing not found!");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+    const size_t asked = loader.images.size();
+    for (int mode : {0, 1, 2})
+        EXPECT_FALSE(load_map_image("", "a", loader, mode, false));
+    EXPECT_EQ(loader.images.size(), asked);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+namespace {
+
+Sexy::PackedFrames packed(int entries, float frame_time, bool loop)
+{
+    Sexy::PackedFrames f;
+    for (int i = 0; i < entries; ++i)
+        f.entries.push_back({i, i % 2});
+    f.piece_lists = {{{0, 0, 8, 8, 0, 0}}, {{0, 0, 8, 8, 8, 0}, {8, 0, 16, 4, 0, 8}}};
+    f.frame_time = frame_time;
+    f.width = 16;
+    f.height = 16;
+    f.loop = loop;
+    return f;
+}
+
+} // namespace
+
+TEST(AnimationLoader, VideoWithPackedFramesAndVideoControllers)
+{
+    TempDir dir;
+    const auto clip = videotest::encode_ivf(16, 16, 10, 10, 1, {0});
+    for (const char* name : {"x.ivf", "clip_loop.ivf", "clip.ivf", "y_opt.ivf", "opt_dir/z.ivf"})
+        write_file(dir.file(name), clip.ivf);
+    write_file(dir.file("x.frames"),
+               stream_bytes([](auto& out) { Sexy::PackedFrames::write(out, packed(10, 0.1f, true)); }));
+
+    auto textured = [&](const std::string& name) {
+        auto o = a3dtest::square_object(0, 0, name);
+        Loader loader;
+        load_texture(o->material.maps[0], *o, loader, dir.path() + "/", missing_silent);
+        return o;
+    };
+    auto x = textured("x.png");
+    ASSERT_TRUE(dynamic_cast<Sexy::VP8VideoImage*>(x->material.maps[0].image.get()));
+    ASSERT_EQ(x->controllers().size(), 1u);
+    auto* multi = dynamic_cast<MultiframeVideoController*>(x->controllers()[0].get());
+    ASSERT_TRUE(multi);
+    EXPECT_FLOAT_EQ(multi->end, 1.0f);
+    EXPECT_EQ(multi->mode, 1);
+    multi->update(0.35f);
+    EXPECT_EQ(multi->cached_piece_set, 1); // entry 3
+    EXPECT_EQ(x->mesh, multi->cached_mesh);
+    ASSERT_EQ(x->mesh->vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(x->mesh->vertices[4].v, 0.5f);
+
+    auto looped = textured("clip_loop");
+    ASSERT_EQ(looped->material.maps[0].controllers().size(), 1u);
+    auto* video = dynamic_cast<MapVideoTextureController*>(looped->material.maps[0].controllers()[0].get());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->mode, 1);
+    EXPECT_FLOAT_EQ(video->end, dynamic_cast<Sexy::VP8VideoImage*>(looped->material.maps[0].image.get())->length());
+    EXPECT_EQ(dynamic_cast<MapVideoTextureController*>(textured("clip")->material.maps[0].controllers()[0].get())->mode,
+              0);
+    EXPECT_TRUE(textured("y_opt")->material.maps[0].controllers().empty());
+    EXPECT_EQ(textured("z")->material.maps[0].controllers().size(), 0u); // no such video: an image
+}
+
+TEST(AnimationLoader, PackedFramesFilesAndSequences)
+{
+    const std::string bytes =
+        stream_bytes([](auto& out) { Sexy::PackedFrames::write(out, packed(3, 0.5f, false)); }, false);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::stringbuf buf(bytes.substr(0, cut));
+        tovak::io::IStream in(&buf);
+        in.set_exception_mask(0);
+        Sexy::PackedFrames f;
+        EXPECT_ANY_THROW(Sexy::PackedFrames::read(in, f)) << cut;
+    }
+    std::string bad = bytes;
+    bad[12] = 5; // entry 0's piece set beyond the two lists
+    std::stringbuf buf(bad);
+    tovak::io::IStream in(&buf);
+    Sexy::PackedFrames f;
+    EXPECT_ANY_THROW(Sexy::PackedFrames::read(in, f));
+
+    auto frames = std::make_shared<Sexy::PackedFrames>(packed(3, 0.5f, false));
+    Object o;
+    o.material.maps[0].frames.resize(3);
+    for (int i = 0; i < 3; ++i) {
+        auto image = std::make_shared<Sexy::MemoryImage>();
+        image->Create(16, 32);
+        o.material.maps[0].frame_images.push_back(image);
+    }
+    auto c = std::make_shared<MultiframeSequenceController>(frames);
+    o.add_controller(c);
+    c->update(10.0f); // past the end: the last entry
+    EXPECT_EQ(o.material.maps[0].image, o.material.maps[0].frame_images[2]);
+    EXPECT_EQ(c->cached_piece_set, 0);
+    EXPECT_FLOAT_EQ(o.mesh->vertices[1].v, 0.25f);
+
+    auto empty = std::make_shared<MultiframeSequenceController>(std::make_shared<Sexy::PackedFrames>());
+    Object p;
+    p.add_controller(empty);
+    const auto before = p.mesh;
+    empty->update(1.0f); // no entries: nothing shown
+    EXPECT_EQ(p.mesh, before);
+}
+
+TEST(AnimationLoader, StoredVideoControllerRoundTrip)
+{
+    register_video_classes();
+    OVideoController c;
+    c.entries = {{0, 1, nullptr, {}}, {1, 0, nullptr, {}}};
+    c.piece_lists = {{{0, 0, 4, 4, 0, 0}}, {{0, 0, 2, 2, 2, 2}}};
+    c.frame_time = 0.25f;
+    c.width = 8;
+    c.height = 8;
+    const std::string bytes = stream_bytes([&](auto& out) { c.save(out); }, false);
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    OVideoController r;
+    r.load(in);
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[0].piece_set, 1);
+    EXPECT_EQ(r.piece_lists.size(), 2u);
+    EXPECT_EQ(r.width, 8);
+    EXPECT_TRUE(r.is_persistent());
+
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::stringbuf part(bytes.substr(0, cut));
+        tovak::io::IStream cut_in(&part);
+        cut_in.set_exception_mask(0);
+        OVideoController t;
+        bool refused = false;
+        try {
+            t.load(cut_in);
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        EXPECT_TRUE(refused || !cut_in.good()) << cut;
+    }
+}
+
+TEST(AnimationLoader, FrameMeshesOfDamagedPiecesStayFinite)
+{
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    auto mesh = frame_mesh({{-big, -big, big, big, big, big}}, 16, 16);
+    ASSERT_EQ(mesh->vertices.size(), 4u);
+    EXPECT_TRUE(std::isfinite(mesh->vertices[3].u));
+    EXPECT_GT(mesh->vertices[3].u, 0);
+    EXPECT_EQ(mesh->indices, (std::vector<uint16_t>{0, 2, 1, 3, 1, 2}));
+}

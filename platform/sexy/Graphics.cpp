@@ -1,8 +1,10 @@
 #include "sexy/Graphics.h"
 
 #include "sexy/Image.h"
+#include "sexy/MemoryImage.h"
 
 #include <cmath>
+#include <memory>
 
 namespace Sexy {
 
@@ -120,6 +122,47 @@ void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect
     if (dest.Intersection(mClipRect).IsEmpty())
         return;
     mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+}
+
+namespace {
+
+// The source part of a memory image copied flipped left to right; empty for other images.
+std::unique_ptr<MemoryImage> mirrored_copy(Image* image, const Rect& srcRect)
+{
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    const Rect src = srcRect.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
+    if (!memory || src.IsEmpty() || !memory->GetBits())
+        return nullptr;
+    auto copy = std::make_unique<MemoryImage>(src.mWidth, src.mHeight);
+    const uint32_t* from = memory->GetBits();
+    uint32_t* to = copy->GetBits();
+    for (int y = 0; y < src.mHeight; ++y)
+        for (int x = 0; x < src.mWidth; ++x)
+            to[y * src.mWidth + x] = from[(src.mY + y) * image->mWidth + src.mX + src.mWidth - 1 - x];
+    copy->BitsChanged();
+    return copy;
+}
+
+} // namespace
+
+void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect)
+{
+    if (!image)
+        return;
+    if (std::unique_ptr<MemoryImage> copy = mirrored_copy(image, srcRect))
+        DrawImage(copy.get(), x, y, Rect(0, 0, copy->mWidth, copy->mHeight));
+    else
+        DrawImage(image, x, y, srcRect);
+}
+
+void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect)
+{
+    if (!image)
+        return;
+    if (std::unique_ptr<MemoryImage> copy = mirrored_copy(image, srcRect))
+        DrawImage(copy.get(), destRect, Rect(0, 0, copy->mWidth, copy->mHeight));
+    else
+        DrawImage(image, destRect, srcRect);
 }
 
 } // namespace Sexy

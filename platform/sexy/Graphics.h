@@ -61,6 +61,9 @@ public:
     void DrawImage(Image* image, int x, int y, const Rect& srcRect);
     void DrawImage(Image* image, int x, int y, int width, int height); // the whole image stretched
     void DrawImage(Image* image, const Rect& destRect, const Rect& srcRect);
+    // The same, flipped left to right (memory images; other images are drawn unflipped).
+    void DrawImageMirror(Image* image, int x, int y, const Rect& srcRect);
+    void DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect);
 
 private:
     Rect Translated(int x, int y, int width, int height) const;

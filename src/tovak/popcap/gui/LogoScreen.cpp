@@ -1,0 +1,234 @@
+#include "tovak/popcap/gui/LogoScreen.h"
+
+#include "animation/render/AnimationRender.h"
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/SexyAppBase.h"
+#include "tovak/popcap/gui/Events.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovak::popcap {
+
+namespace {
+
+int window_width() { return Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidth : 640; }
+int window_height() { return Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : 480; }
+
+std::unique_ptr<Sexy::MemoryImage> filled_background(const Sexy::Color& color)
+{
+    auto image = std::make_unique<Sexy::MemoryImage>(window_width(), window_height());
+    const uint32_t argb = static_cast<uint32_t>(color.mAlpha) << 24 | static_cast<uint32_t>(color.mRed) << 16 |
+                          static_cast<uint32_t>(color.mGreen) << 8 | static_cast<uint32_t>(color.mBlue);
+    if (uint32_t* bits = image->GetBits())
+        std::fill(bits, bits + image->mWidth * image->mHeight, argb);
+    image->BitsChanged();
+    return image;
+}
+
+} // namespace
+
+void ImageLogoFaderObject::draw(Sexy::Graphics* g, float alpha)
+{
+    if (!image_)
+        return;
+    // The layout size is the window size here: the screens are laid out for the window.
+    const int w = window_width(), h = window_height();
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Sexy::Color(255, 255, 255, static_cast<int>(std::floor(alpha * 255 + 0.5f))));
+    g->DrawImage(image_.get(), Sexy::Rect(0, 0, w, h), Sexy::Rect(0, 0, image_->mWidth, image_->mHeight));
+    g->PopState();
+}
+
+A3DLogoFaderObject::A3DLogoFaderObject(std::shared_ptr<a3d::Animation> animation)
+    : player_(std::make_shared<a3d::AnimationRender>())
+{
+    player_->set_animation(std::move(animation));
+    const float w = static_cast<float>(window_width()), h = static_cast<float>(window_height());
+    const a3d::Bounds b = player_->bounds();
+    const float bw = b.right - b.left, bh = b.bottom - b.top;
+    if (bw <= 0 || bh <= 0)
+        return;
+    // Stretched to cover the window; the steps keep rounding from leaving a gap.
+    float sx = w / bw, sy = h / bh;
+    while (bw * sx < w)
+        sx += 1 / w;
+    while (bh * sy < h)
+        sy += 1 / h;
+    const float s = player_->scale();
+    player_->set_position(-b.left, -b.top);
+    player_->set_scale(s * sx, s * sy, 1);
+}
+
+A3DLogoFaderObject::~A3DLogoFaderObject() = default;
+void A3DLogoFaderObject::update(float seconds) { player_->update(seconds); }
+void A3DLogoFaderObject::draw(Sexy::Graphics* g, float)
+{
+    if (!player_->is_finished())
+        player_->draw(*g);
+}
+float A3DLogoFaderObject::hold_time() const { return player_->length(); }
+
+CancelControl::CancelControl(Control* parent, std::function<void()> callback)
+    : Control(parent, "", "lang_property_manager_id"), callback_(std::move(callback))
+{}
+
+EventInterest CancelControl::wants_event(const events::Event& e)
+{
+    return {dynamic_cast<const SelectPressEvent*>(&e) != nullptr || dynamic_cast<const KeyPressEvent*>(&e) != nullptr,
+            false};
+}
+
+EventResult CancelControl::process_event(const events::Event&)
+{
+    callback_();
+    return {};
+}
+
+struct LogoFaderScreen::Impl {
+    std::list<std::shared_ptr<LogoFaderObject>> logos;
+    std::unique_ptr<Sexy::MemoryImage> background;
+    float show_time = 2.0f;
+    float fade_time = 1.0f;
+    float remaining = 0;
+    bool drawn = true;
+    int phase = 0;
+    bool skippable = true;
+    float step = 0.032f;
+    std::function<void()> on_finished;
+    bool finished = false;
+    LogoFaderScreen* screen = nullptr;
+    std::unique_ptr<CancelControl> cancel;
+
+    void skip()
+    {
+        if (skippable) {
+            phase = 3;
+            remaining = 0;
+        }
+    }
+    float or_default(float v, float fallback) const { return v < 0 ? fallback : v; }
+};
+
+LogoFaderScreen::LogoFaderScreen() : impl(std::make_unique<Impl>())
+{
+    impl->screen = this;
+    impl->background = filled_background(Sexy::Color(0, 0, 0, 255));
+    impl->cancel = std::make_unique<CancelControl>(&control(), [this] { impl->skip(); });
+    control().set_position({0, 0});
+    control().set_dimensions({window_width(), window_height()});
+}
+
+LogoFaderScreen::~LogoFaderScreen() = default;
+
+void LogoFaderScreen::on_enter()
+{
+    if (impl->logos.empty())
+        load_next_logo();
+}
+
+void LogoFaderScreen::on_pushed() { BasicScreen::on_pushed(); }
+void LogoFaderScreen::on_popped() { BasicScreen::on_popped(); }
+
+void LogoFaderScreen::finish()
+{
+    if (impl->on_finished) {
+        // Once: later updates of the finished sequence only draw the background.
+        if (!impl->finished) {
+            impl->finished = true;
+            impl->on_finished();
+        }
+    } else {
+        close();
+    }
+}
+
+void LogoFaderScreen::update()
+{
+    impl->step = static_cast<float>(Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mFrameTime : 32) / 1000;
+    if (impl->logos.empty()) {
+        load_next_logo();
+        if (impl->logos.empty()) {
+            finish();
+            return;
+        }
+    }
+    if (!impl->drawn)
+        return;
+    impl->drawn = false;
+    LogoFaderObject& front = *impl->logos.front();
+    if (impl->phase == 0) {
+        impl->phase = 1;
+        impl->remaining = impl->or_default(front.fade_in_time(), impl->show_time);
+    }
+    front.update(impl->step);
+    impl->remaining -= impl->step;
+}
+
+void LogoFaderScreen::draw(Sexy::Graphics& g)
+{
+    impl->drawn = true;
+    g.DrawImage(impl->background.get(), 0, 0);
+    if (impl->phase == 0 || impl->logos.empty())
+        return;
+    const float f = impl->fade_time, r = impl->remaining;
+    // A fade time of 0 makes the fades instant.
+    const float ramp = f > 0 ? (f - r) / f : 1.0f;
+    float a = 1;
+    if (impl->phase == 1)
+        a = ramp;
+    else if (impl->phase == 3)
+        a = impl->remaining <= 0 && f <= 0 ? 0.0f : 1 - ramp;
+    a = std::min(a, 1.0f);
+    if (a > 0)
+        impl->logos.front()->draw(&g, a);
+    advance();
+}
+
+void LogoFaderScreen::advance()
+{
+    if (impl->remaining > 0)
+        return;
+    if (impl->phase == 1) {
+        impl->phase = 2;
+        impl->remaining = impl->or_default(impl->logos.front()->hold_time(), impl->show_time);
+    } else if (impl->phase == 2) {
+        impl->phase = 3;
+        impl->remaining = impl->or_default(impl->logos.front()->fade_out_time(), impl->fade_time);
+    } else if (impl->phase == 3) {
+        impl->logos.pop_front();
+        if (impl->logos.empty())
+            load_next_logo();
+        if (impl->logos.empty()) {
+            impl->phase = 0;
+            finish();
+        } else {
+            impl->phase = 1;
+            impl->remaining = impl->or_default(impl->logos.front()->fade_in_time(), impl->show_time);
+        }
+    }
+}
+
+void LogoFaderScreen::add_logo(std::shared_ptr<LogoFaderObject> logo) { impl->logos.push_back(std::move(logo)); }
+void LogoFaderScreen::add_image_logo(std::shared_ptr<Sexy::Image> image)
+{
+    add_logo(std::make_shared<ImageLogoFaderObject>(std::move(image)));
+}
+void LogoFaderScreen::add_animation_logo(std::shared_ptr<a3d::Animation> animation)
+{
+    add_logo(std::make_shared<A3DLogoFaderObject>(std::move(animation)));
+}
+void LogoFaderScreen::set_show_time(float seconds) { impl->show_time = seconds; }
+float LogoFaderScreen::show_time() const { return impl->show_time; }
+void LogoFaderScreen::set_fade_time(float seconds) { impl->fade_time = seconds; }
+float LogoFaderScreen::fade_time() const { return impl->fade_time; }
+void LogoFaderScreen::set_skippable(bool on) { impl->skippable = on; }
+void LogoFaderScreen::set_background_color(const Sexy::Color& color) { impl->background = filled_background(color); }
+void LogoFaderScreen::set_on_finished(std::function<void()> f) { impl->on_finished = std::move(f); }
+int LogoFaderScreen::phase() const { return impl->phase; }
+size_t LogoFaderScreen::logo_count() const { return impl->logos.size(); }
+
+} // namespace tovak::popcap

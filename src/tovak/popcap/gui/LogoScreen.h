@@ -1,0 +1,107 @@
+#pragma once
+// The logo sequence: logos shown one after another over a background, each fading in, holding
+// and fading out; a click or key press cuts the current one short while skipping is allowed.
+// When no logo is left the screen closes itself or calls its finished callback.
+#include "sexy/Color.h"
+#include "tovak/popcap/gui/BasicScreen.h"
+#include "tovak/popcap/gui/Control.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+
+namespace Sexy {
+class Image;
+class MemoryImage;
+} // namespace Sexy
+
+namespace tovak::popcap {
+
+namespace a3d {
+class Animation;
+class AnimationRender;
+} // namespace a3d
+
+class LogoFaderObject {
+public:
+    virtual ~LogoFaderObject() = default;
+    virtual void update(float seconds) { (void)seconds; }
+    virtual void draw(Sexy::Graphics* g, float alpha) = 0;
+    // Negative: the screen's default for that phase.
+    virtual float hold_time() const { return -1; }
+    virtual float fade_in_time() const { return -1; }
+    virtual float fade_out_time() const { return -1; }
+};
+
+class ImageLogoFaderObject : public LogoFaderObject {
+public:
+    explicit ImageLogoFaderObject(std::shared_ptr<Sexy::Image> image) : image_(std::move(image)) {}
+    void draw(Sexy::Graphics* g, float alpha) override;
+
+private:
+    std::shared_ptr<Sexy::Image> image_;
+};
+
+// Played once without fades: it lasts the animation's length.
+class A3DLogoFaderObject : public LogoFaderObject {
+public:
+    explicit A3DLogoFaderObject(std::shared_ptr<a3d::Animation> animation);
+    ~A3DLogoFaderObject() override;
+    void update(float seconds) override;
+    void draw(Sexy::Graphics* g, float alpha) override;
+    float hold_time() const override;
+    float fade_in_time() const override { return 0; }
+    float fade_out_time() const override { return 0; }
+
+private:
+    std::shared_ptr<a3d::AnimationRender> player_;
+};
+
+// Turns every primary press and key press into a call of its callback.
+class CancelControl : public Control {
+public:
+    CancelControl(Control* parent, std::function<void()> callback);
+    EventInterest wants_event(const events::Event& e) override;
+    EventResult process_event(const events::Event& e) override;
+
+private:
+    std::function<void()> callback_;
+};
+
+class LogoFaderScreen : public BasicScreen {
+public:
+    LogoFaderScreen();
+    ~LogoFaderScreen() override;
+
+    void on_enter() override;
+    void on_pushed() override;
+    void on_popped() override;
+    void update() override;
+    void draw(Sexy::Graphics& g) override;
+    // Called whenever the list of logos is empty.
+    virtual void load_next_logo() {}
+
+    void add_logo(std::shared_ptr<LogoFaderObject> logo);
+    void add_image_logo(std::shared_ptr<Sexy::Image> image);
+    void add_animation_logo(std::shared_ptr<a3d::Animation> animation);
+    void set_show_time(float seconds);
+    float show_time() const;
+    void set_fade_time(float seconds);
+    float fade_time() const;
+    void set_skippable(bool on);
+    void set_not_skippable() { set_skippable(false); }
+    void set_background_color(const Sexy::Color& color);
+    // Called once, in place of closing, when the sequence ends.
+    void set_on_finished(std::function<void()> f);
+    int phase() const;
+    size_t logo_count() const;
+
+private:
+    void advance();
+    void finish();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace tovak::popcap

@@ -1,0 +1,211 @@
+#include "tovak/popcap/gui/Tooltip.h"
+
+#include "sexy/Flags.h"
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
+#include "sexy/WidgetContainer.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/SkinAccess.h"
+
+#include <algorithm>
+
+namespace tovak::popcap {
+
+struct Tooltip::Impl {
+    float border[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    int padding[4] = {0, 0, 0, 0};
+    std::shared_ptr<Sexy::Image> image;
+    std::shared_ptr<Control> content;
+    std::string path;
+    bool flipped_h = false, flipped_v = false;
+    Sexy::Color color{255, 255, 255, 255};
+    bool size_dirty = false;
+};
+
+namespace {
+
+int round_half(float v) { return static_cast<int>(v + 0.5f); }
+
+} // namespace
+
+Tooltip::Tooltip() : impl(std::make_unique<Impl>())
+{
+    widget()->mWidgetFlagsMod.mAddFlags = 0;
+    widget()->mWidgetFlagsMod.mRemoveFlags = 63;
+}
+
+Tooltip::Tooltip(const std::string& path, const std::string& manager_id)
+    : Control(path, manager_id), impl(std::make_unique<Impl>())
+{
+    widget()->mWidgetFlagsMod.mAddFlags = Sexy::WIDGETFLAGS_ALLOW_MOUSE;
+    widget()->mWidgetFlagsMod.mRemoveFlags = 0;
+    impl->path = path;
+    const SkinAccess& skin = SkinAccess::skin();
+    const char* sides[4] = {"left", "top", "right", "bottom"};
+    for (int i = 0; i < 4; ++i)
+        impl->border[i] = skin.float_value(path + "/border", sides[i], 0);
+    for (int i = 0; i < 4; ++i) {
+        const std::string key = path + "/padding";
+        impl->padding[i] = skin.has_value(key, sides[i]) ? static_cast<int>(skin.float_value(key, sides[i], 0))
+                                                         : round_half(impl->border[i]);
+    }
+    impl->image = skin.find_image(path);
+    impl->size_dirty = true;
+}
+
+Tooltip::Tooltip(const std::string& path, std::shared_ptr<Control> content, const std::string& manager_id)
+    : Tooltip(path, manager_id)
+{
+    set_content(std::move(content));
+}
+
+Tooltip::~Tooltip() { hide(); }
+
+void Tooltip::hide()
+{
+    if (Control_Impl_* w = widget(); w->mWidgetManager && w->mParent)
+        w->mParent->RemoveWidget(w);
+}
+
+void Tooltip::set_content(std::shared_ptr<Control> content)
+{
+    if (content)
+        add_child(content.get());
+    impl->content = std::move(content);
+    update_size();
+}
+const std::shared_ptr<Control>& Tooltip::content() const { return impl->content; }
+void Tooltip::set_border(std::shared_ptr<Sexy::Image> image) { impl->image = std::move(image); }
+void Tooltip::set_border_left(float v) { impl->border[0] = v; }
+void Tooltip::set_border_top(float v) { impl->border[1] = v; }
+void Tooltip::set_border_right(float v) { impl->border[2] = v; }
+void Tooltip::set_border_bottom(float v) { impl->border[3] = v; }
+void Tooltip::set_padding_left(int v)
+{
+    impl->padding[impl->flipped_h ? 2 : 0] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::set_padding_top(int v)
+{
+    impl->padding[impl->flipped_v ? 3 : 1] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::set_padding_right(int v)
+{
+    impl->padding[impl->flipped_h ? 0 : 2] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::set_padding_bottom(int v)
+{
+    impl->padding[impl->flipped_v ? 1 : 3] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::flip_horizontally()
+{
+    std::swap(impl->padding[0], impl->padding[2]);
+    impl->flipped_h = !impl->flipped_h;
+    if (impl->content)
+        update_size();
+}
+void Tooltip::flip_vertically()
+{
+    std::swap(impl->padding[1], impl->padding[3]);
+    impl->flipped_v = !impl->flipped_v;
+    if (impl->content)
+        update_size();
+}
+bool Tooltip::is_flipped_horizontally() const { return impl->flipped_h; }
+bool Tooltip::is_flipped_vertically() const { return impl->flipped_v; }
+void Tooltip::set_color(const Sexy::Color& color) { impl->color = color; }
+const Sexy::Color& Tooltip::color() const { return impl->color; }
+int Tooltip::padding_left() const { return impl->padding[0]; }
+int Tooltip::padding_top() const { return impl->padding[1]; }
+int Tooltip::padding_right() const { return impl->padding[2]; }
+int Tooltip::padding_bottom() const { return impl->padding[3]; }
+float Tooltip::border_left() const { return impl->border[0]; }
+float Tooltip::border_top() const { return impl->border[1]; }
+float Tooltip::border_right() const { return impl->border[2]; }
+float Tooltip::border_bottom() const { return impl->border[3]; }
+
+void Tooltip::place_at(const math::Point2<int>& p, int d)
+{
+    const math::Dimensions2<int> size = dimensions();
+    const int dx = impl->flipped_h ? -d : d - size.width();
+    const int dy = impl->flipped_v ? 0 : -size.height();
+    set_position({p.x() + dx, p.y() + dy});
+}
+
+math::Dimensions2<int> Tooltip::required_size() const
+{
+    const math::Dimensions2<int> c = impl->content ? impl->content->dimensions() : math::Dimensions2<int>{0, 0};
+    return {c.width() + impl->padding[0] + impl->padding[2], c.height() + impl->padding[1] + impl->padding[3]};
+}
+
+void Tooltip::update_size()
+{
+    const float* b = impl->border;
+    const int* pad = impl->padding;
+    math::Dimensions2<int> c{0, 0};
+    if (impl->content) {
+        impl->content->set_position({pad[0], pad[1]});
+        c = impl->content->dimensions();
+    }
+    set_dimensions({std::max(pad[0] + pad[2] + c.width(), round_half(b[0] + b[2])),
+                    std::max(pad[1] + pad[3] + c.height(), round_half(b[1] + b[3]))});
+    impl->size_dirty = false;
+}
+
+void Tooltip::update_layout()
+{
+    if (impl->content) {
+        const math::Point2<int> p = impl->content->position();
+        const math::Dimensions2<int> d = impl->content->dimensions();
+        if (!(p == content_position_) || !(d == content_size_)) {
+            content_position_ = p;
+            content_size_ = d;
+            impl->size_dirty = true;
+        }
+        if (impl->size_dirty)
+            update_size();
+    }
+}
+
+void Tooltip::draw(Sexy::Graphics& g)
+{
+    update_layout();
+    Sexy::Image* image = impl->image.get();
+    if (!image)
+        return;
+    const int W = image->mWidth, H = image->mHeight;
+    const int l = round_half(impl->border[0]), t = round_half(impl->border[1]);
+    const int r = round_half(impl->border[2]), b = round_half(impl->border[3]);
+    const int w = dimensions().width(), h = dimensions().height();
+    // Source and destination columns and rows: the insets keep their size, the middle stretches.
+    const int sx[4] = {0, l, W - r, W}, sy[4] = {0, t, H - b, H};
+    const int dx[4] = {0, l, w - r, w}, dy[4] = {0, t, h - b, h};
+    const Sexy::Color saved = g.GetColor();
+    const bool colorize = g.GetColorizeImages();
+    g.SetColor(impl->color);
+    g.SetColorizeImages(true);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Sexy::Rect src(sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]);
+            if (src.mWidth <= 0 || src.mHeight <= 0)
+                continue; // a piece of zero size is not drawn (no scale from it)
+            // Mirrored: the piece lands in the opposite column or row.
+            const Sexy::Rect dest(impl->flipped_h ? w - dx[column + 1] : dx[column],
+                                  impl->flipped_v ? h - dy[row + 1] : dy[row], dx[column + 1] - dx[column],
+                                  dy[row + 1] - dy[row]);
+            if (dest.mWidth <= 0 || dest.mHeight <= 0)
+                continue;
+            if (impl->flipped_h)
+                g.DrawImageMirror(image, dest, src);
+            else
+                g.DrawImage(image, dest, src);
+        }
+    }
+    g.SetColor(saved);
+    g.SetColorizeImages(colorize);
+}
+
+} // namespace tovak::popcap

@@ -1,0 +1,119 @@
+// Image and animation spots: cropping, frames over time, ends of the play and the settings.
+#include "tovak/popcap/gui/ImageSpot.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/Exception.h"
+#include "tovak/popcap/AnimationData.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap;
+
+namespace {
+
+std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, uint32_t argb)
+{
+    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
+    std::fill(image->GetBits(), image->GetBits() + w * h, argb);
+    image->BitsChanged();
+    return image;
+}
+
+TEST(ImageSpot, DrawsOnlyTheTopLeftPartThatFits)
+{
+    Sexy::MemoryImage target(20, 20);
+    Sexy::Graphics g(&target);
+    ImageSpot spot;
+    spot.set_image(filled(10, 10, 0xFFFF0000));
+    spot.set_rect(2, 2, 6, 6);
+    spot.draw(&g);
+    const uint32_t* bits = target.GetBits();
+    EXPECT_EQ(bits[2 * 20 + 2], 0xFFFF0000u);
+    EXPECT_EQ(bits[5 * 20 + 5], 0xFFFF0000u);
+    EXPECT_EQ(bits[6 * 20 + 6] >> 24, 0u);
+    EXPECT_EQ(spot.source_rect(), (SourceRect{0, 0, 10, 10}));
+}
+
+struct AnimationFixture : ::testing::Test {
+    AnimationFixture()
+    {
+        image = filled(100, 10, 0xFFFFFFFF);
+        spot.set_image(image, std::make_shared<AnimationRegularData>(100, 10, 10, 1));
+        spot.set_play_time(1.0f);
+    }
+    std::shared_ptr<Sexy::MemoryImage> image;
+    AnimationSpot spot;
+};
+
+TEST_F(AnimationFixture, FramesFollowTheElapsedTime)
+{
+    EXPECT_EQ(spot.frame_count(), 10);
+    EXPECT_EQ(spot.dimensions(), (tovak::math::Dimensions2<int>{10, 10}));
+    spot.play();
+    EXPECT_EQ(spot.current_frame(), 0);
+    EXPECT_TRUE(spot.update(0.35f));
+    EXPECT_EQ(spot.current_frame(), 3);
+    EXPECT_EQ(spot.source_rect().x, 30);
+    EXPECT_FALSE(spot.update(0.01f));
+}
+
+TEST_F(AnimationFixture, EndsOfThePlay)
+{
+    spot.play();
+    EXPECT_TRUE(spot.update(1.2f));
+    EXPECT_FALSE(spot.is_playing());
+    EXPECT_EQ(spot.current_frame(), 0);
+
+    spot.set_loop(true);
+    spot.play();
+    spot.update(0.95f);
+    spot.update(0.1f);
+    EXPECT_TRUE(spot.is_playing());
+    EXPECT_EQ(spot.current_frame(), 0);
+
+    spot.set_loop(false);
+    spot.set_direction(1);
+    spot.play();
+    EXPECT_TRUE(spot.update(0.1f));
+    EXPECT_FALSE(spot.is_playing());
+
+    spot.set_direction(2);
+    spot.play();
+    EXPECT_THROW(spot.update(0.1f), tovak::Exception);
+    try {
+        spot.update(0.1f);
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "NOT IMPLEMENTED");
+    }
+}
+
+TEST_F(AnimationFixture, AlphaCloneAndFloatPosition)
+{
+    spot.set_alpha(1.5f);
+    EXPECT_EQ(spot.color().mAlpha, 255);
+    spot.set_alpha(-1.0f);
+    EXPECT_EQ(spot.color().mAlpha, 0);
+    spot.set_alpha(0.5f);
+    spot.set_mirror(true);
+    spot.set_float_position(3.25f, 4.5f);
+    std::unique_ptr<AnimationSpot> copy = spot.clone();
+    EXPECT_FALSE(copy->mirror());
+    EXPECT_EQ(copy->color().mAlpha, 128);
+    EXPECT_FLOAT_EQ(copy->float_position().first, 3.25f);
+    EXPECT_FLOAT_EQ(copy->play_time(), 1.0f);
+    copy->set_position({1, 1});
+    EXPECT_FLOAT_EQ(copy->float_position().first, 1.0f);
+}
+
+TEST(AnimationSpot, ZeroFramesKeepADefaultFrameTime)
+{
+    AnimationSpot spot;
+    auto empty = std::make_shared<AnimationOptimizedData>();
+    spot.set_image(filled(4, 4, 0xFFFFFFFF), empty);
+    spot.set_play_time(1.0f);
+    spot.play();
+    EXPECT_FALSE(spot.update(0.5f));
+    EXPECT_EQ(spot.current_frame(), -1);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The scrollable panel: bars by size, the held-arrow repeat, the wheel and touch dragging.
+#include "tovak/popcap/gui/ScrollablePanel.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap;
+
+namespace {
+
+struct PanelFixture : ::testing::Test {
+    PanelFixture()
+    {
+        panel.set_dimensions({100, 100});
+        content.set_dimensions({100, 400});
+        for (int a = 0; a < 4; ++a)
+            panel.set_arrow_image(std::make_shared<Sexy::MemoryImage>(16, 16), a, 0);
+        for (int b = 0; b < 2; ++b)
+            panel.set_thumb_image(std::make_shared<Sexy::MemoryImage>(16, 16), b, 0);
+        panel.set_content(&content);
+    }
+    ScrollablePanel panel;
+    Control content;
+};
+
+TEST_F(PanelFixture, AHeldArrowStepsOnceThenTwiceAtEveryRepeat)
+{
+    panel.update(0);
+    EXPECT_TRUE(panel.is_bar_shown(1));
+    EXPECT_FALSE(panel.is_bar_shown(0));
+    content.set_position({0, -200});
+    panel.arrow(ScrollablePanel::up).set_selected(true);
+    std::vector<int> ys;
+    for (int i = 0; i < 9; ++i) {
+        panel.update(0.125f);
+        ys.push_back(content.position().y());
+    }
+    EXPECT_EQ(ys, (std::vector<int>{-180, -180, -180, -180, -140, -100, -60, -20, 0}));
+}
+
+TEST_F(PanelFixture, ReleasingClearsTheTimer)
+{
+    panel.update(0);
+    content.set_position({0, -200});
+    ImagePushButton& up = panel.arrow(ScrollablePanel::up);
+    up.set_selected(true);
+    panel.update(0.1f);
+    EXPECT_EQ(content.position().y(), -180);
+    up.deselect();
+    panel.update(0.1f);
+    up.set_selected(true);
+    panel.update(0.1f);
+    EXPECT_EQ(content.position().y(), -160);
+}
+
+TEST_F(PanelFixture, WheelAndTouchDrag)
+{
+    panel.update(0);
+    Input input;
+    input.set_cursor_position({50, 50});
+    WheelEvent wheel(input, -120);
+    EXPECT_TRUE(panel.process_event(wheel).handled);
+    EXPECT_EQ(content.position().y(), -20);
+
+    ScrollablePanel::TouchScrollHandler touch(&panel);
+    input.touch_down(1);
+    SelectPressEvent press(input, false, 1);
+    touch.process_event(press);
+    input.set_cursor_position({50, 46});
+    PositionEvent small(input, 0, -4, 1);
+    EXPECT_FALSE(touch.process_event(small).handled);
+    EXPECT_EQ(content.position().y(), -20);
+    input.set_cursor_position({50, 45});
+    PositionEvent enough(input, 0, -1, 1);
+    EXPECT_TRUE(touch.process_event(enough).handled);
+    EXPECT_EQ(content.position().y(), -25);
+    SelectReleaseEvent release(input, 1);
+    EXPECT_TRUE(touch.process_event(release).handled);
+}
+
+} // namespace

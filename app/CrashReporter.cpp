@@ -1,5 +1,7 @@
 #include "app/CrashReporter.h"
 
+#include "app/ReadFile.h"
+
 #include "tovak/CrashDump.h"
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
@@ -64,22 +66,6 @@ std::string format(const char* pattern, ...)
     std::vsnprintf(buffer, sizeof buffer, pattern, args);
     va_end(args);
     return buffer;
-}
-
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out)
-{
-    File file;
-    if (!file.open(path, file_read))
-        return false;
-    uint8_t buffer[65536];
-    for (;;) {
-        const uint32_t n = file.read(buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    file.close();
-    return true;
 }
 
 // The first "*.map" file of the current folder.

@@ -1,6 +1,6 @@
 #include "app/SurveyPoster.h"
 
-#include "tovak/File.h"
+#include "app/ReadFile.h"
 
 #include "sexy/HttpTransfer.h"
 
@@ -8,26 +8,6 @@
 #include <cctype>
 
 namespace tovak::popcap {
-
-namespace {
-
-bool read_text_file(const std::string& path, std::string& out)
-{
-    File file;
-    if (!file.open(path, file_read))
-        return false;
-    char buffer[4096];
-    for (;;) {
-        const uint32_t n = file.read(buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-    }
-    file.close();
-    return true;
-}
-
-} // namespace
 
 SurveyPoster::~SurveyPoster() { wait(); }
 
@@ -67,7 +47,7 @@ std::string SurveyPoster::survey_page(const std::string& shortcut_file)
 {
     std::string page = default_page();
     std::string content;
-    if (!read_text_file(shortcut_file, content))
+    if (!read_whole_file(shortcut_file, content))
         return page;
     size_t begin = 0;
     while (begin < content.size()) {

@@ -16,6 +16,45 @@ namespace {
 constexpr uint32_t list_marker = 0xFFFFFFFEu;
 constexpr uint32_t min_reference_bytes = 8; // an object key and the key of its count record
 
+template <class Ptr>
+void save_object_list(io::OStream& out, const std::vector<Ptr>& objects)
+{
+    out.write_u32_le(uint32_t(objects.size()));
+    for (const Ptr& object : objects)
+        io::save_shared_ptr(out, object);
+}
+
+template <class Ptr, class Raw>
+auto find_entry(std::vector<Ptr>& objects, const Raw* object)
+{
+    return std::find_if(objects.begin(), objects.end(), [object](const Ptr& entry) { return entry.get() == object; });
+}
+
+// The hooks run while an entry is removed may have moved it.
+template <class Ptr>
+void erase_entry(std::vector<Ptr>& objects, const Ptr& entry)
+{
+    auto at = std::find(objects.begin(), objects.end(), entry);
+    if (at != objects.end())
+        objects.erase(at);
+}
+
+// Reads a saved list; entries that fail to load are left out.
+template <class Ptr>
+std::vector<Ptr> load_object_list(io::IStream& in)
+{
+    const uint32_t count = read_list_count(in, min_reference_bytes);
+    std::vector<Ptr> loaded;
+    loaded.reserve(count);
+    for (uint32_t i = 0; i < count && in.good(); ++i) {
+        Ptr object;
+        io::load_shared_ptr(in, object);
+        if (object)
+            loaded.push_back(std::move(object));
+    }
+    return loaded;
+}
+
 } // namespace
 
 uint32_t read_list_count(io::IStream& in, uint32_t min_entry_bytes)
@@ -52,9 +91,7 @@ void BaseScene::save(io::OStream& out) const
 {
     out.write_u32_le(0);
     out.write_string(name_);
-    out.write_u32_le(uint32_t(objects_.size()));
-    for (const SceneObjectPtr& object : objects_)
-        io::save_shared_ptr(out, object);
+    save_object_list(out, objects_);
 }
 
 void BaseScene::load(io::IStream& in)
@@ -66,15 +103,7 @@ void BaseScene::load(io::IStream& in)
     for (SceneObjectPtr& object : objects_)
         object->owner_ = nullptr;
     objects_.clear();
-    const uint32_t count = read_list_count(in, min_reference_bytes);
-    std::vector<SceneObjectPtr> loaded;
-    loaded.reserve(count);
-    for (uint32_t i = 0; i < count && in.good(); ++i) {
-        SceneObjectPtr object;
-        io::load_shared_ptr(in, object);
-        if (object)
-            loaded.push_back(std::move(object));
-    }
+    const std::vector<SceneObjectPtr> loaded = load_object_list<SceneObjectPtr>(in);
     objects_ = loaded;
     for (const SceneObjectPtr& object : loaded)
         object->owner_ = this;
@@ -163,8 +192,7 @@ SceneObjectPtr BaseScene::remove_object(BaseSceneObject* object)
     GameLogicLock lock(game_logic_mutex());
     if (!object || object->owner_ != this)
         return {};
-    auto found = std::find_if(objects_.begin(), objects_.end(),
-                              [object](const SceneObjectPtr& entry) { return entry.get() == object; });
+    auto found = find_entry(objects_, object);
     if (found == objects_.end())
         return {};
     const SceneObjectPtr entry = *found;
@@ -175,10 +203,7 @@ SceneObjectPtr BaseScene::remove_object(BaseSceneObject* object)
     }
     entry->removed();
     entry->owner_ = nullptr;
-    // The hooks may have moved the entry.
-    auto at = std::find(objects_.begin(), objects_.end(), entry);
-    if (at != objects_.end())
-        objects_.erase(at);
+    erase_entry(objects_, entry);
     return entry;
 }
 
@@ -205,9 +230,7 @@ void BaseGame::save(io::OStream& out) const
 {
     GameLogicLock lock(game_logic_mutex());
     out.write_u32_le(0);
-    out.write_u32_le(uint32_t(objects_.size()));
-    for (const GameObjectPtr& object : objects_)
-        io::save_shared_ptr(out, object);
+    save_object_list(out, objects_);
 }
 
 void BaseGame::load(io::IStream& in)
@@ -217,15 +240,7 @@ void BaseGame::load(io::IStream& in)
         remove_game_object(objects_.back().get());
     uint32_t version = 0;
     in.read_u32_le(version);
-    const uint32_t count = read_list_count(in, min_reference_bytes);
-    std::vector<GameObjectPtr> loaded;
-    loaded.reserve(count);
-    for (uint32_t i = 0; i < count && in.good(); ++i) {
-        GameObjectPtr object;
-        io::load_shared_ptr(in, object);
-        if (object)
-            loaded.push_back(std::move(object));
-    }
+    const std::vector<GameObjectPtr> loaded = load_object_list<GameObjectPtr>(in);
     objects_ = loaded;
     for (const GameObjectPtr& object : loaded) {
         object->owner_ = this;
@@ -271,8 +286,7 @@ GameObjectPtr BaseGame::remove_game_object(BaseGameObject* object)
     GameLogicLock lock(game_logic_mutex());
     if (!object || object->owner_ != this)
         return {};
-    auto found = std::find_if(objects_.begin(), objects_.end(),
-                              [object](const GameObjectPtr& entry) { return entry.get() == object; });
+    auto found = find_entry(objects_, object);
     if (found == objects_.end())
         return {};
     const GameObjectPtr entry = *found;
@@ -281,9 +295,7 @@ GameObjectPtr BaseGame::remove_game_object(BaseGameObject* object)
         entry->detach();
     entry->removed();
     entry->owner_ = nullptr;
-    auto at = std::find(objects_.begin(), objects_.end(), entry);
-    if (at != objects_.end())
-        objects_.erase(at);
+    erase_entry(objects_, entry);
     return entry;
 }
 

@@ -60,6 +60,22 @@ void set_facts(WebStatistics& ws)
     ws.set_version("1.0.2 (build 7)");
 }
 
+// Statistics started against a live service; the start records have been posted.
+struct StartedWithService {
+    testsupport::ManualClock clock;
+    testsupport::TempDir dir;
+    testsupport::LoopbackHttpServer up;
+    WebStatistics ws;
+
+    StartedWithService()
+    {
+        set_facts(ws);
+        ws.set_server(up.base_url());
+        ws.start(dir.file("ws.dat"));
+        ws.wait_for_worker();
+    }
+};
+
 // The decoded "post<n>" values of a body, in order.
 std::vector<std::string> posts_of(const std::string& body)
 {
@@ -126,14 +142,9 @@ TEST(WebStatistics, FirstStartWithoutServiceKeepsTheStartRecords)
 
 TEST(WebStatistics, PostsEveryFieldEncodedAsQueued)
 {
-    testsupport::ManualClock clock;
-    testsupport::TempDir dir;
-    testsupport::LoopbackHttpServer up;
-    WebStatistics ws;
-    set_facts(ws);
-    ws.set_server(up.base_url());
-    ws.start(dir.file("ws.dat"));
-    ws.wait_for_worker();
+    StartedWithService started;
+    const testsupport::LoopbackHttpServer& up = started.up;
+    WebStatistics& ws = started.ws;
     const auto requests = up.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].head.rfind("POST /ws/ws.php HTTP/1.1\r\n", 0), 0u);
@@ -150,7 +161,7 @@ TEST(WebStatistics, PostsEveryFieldEncodedAsQueued)
     EXPECT_EQ(fields[4].second, "1.0.2 (build 7)");
     EXPECT_EQ(fields[5].second, "session=1&game=0&stime=0&gtime=0&value=#start");
     EXPECT_TRUE(ws.queue().empty());
-    EXPECT_TRUE(read_state(dir.file("ws.dat")).queue.empty());
+    EXPECT_TRUE(read_state(started.dir.file("ws.dat")).queue.empty());
 }
 
 TEST(WebStatistics, EncodingKeepsOnlyLettersDigitsAndMarks)
@@ -162,20 +173,15 @@ TEST(WebStatistics, EncodingKeepsOnlyLettersDigitsAndMarks)
 
 TEST(WebStatistics, ManyRecordsArriveInBatchesInOrder)
 {
-    testsupport::ManualClock clock;
-    testsupport::TempDir dir;
-    testsupport::LoopbackHttpServer up;
-    WebStatistics ws;
-    set_facts(ws);
-    ws.set_server(up.base_url());
-    ws.start(dir.file("ws.dat"));
-    ws.wait_for_worker();
+    StartedWithService started;
+    const testsupport::LoopbackHttpServer& up = started.up;
+    WebStatistics& ws = started.ws;
     std::vector<std::string> sent;
     for (int i = 0; i < 600; ++i) {
         ws.send_event("e" + std::to_string(i));
         sent.push_back(ws.queue().back());
     }
-    clock.advance(301 * second); // the five-minute posting
+    started.clock.advance(301 * second); // the five-minute posting
     ws.tick(false);
     ws.wait_for_worker();
     const auto requests = up.requests();

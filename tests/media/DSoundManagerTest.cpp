@@ -1,6 +1,7 @@
 // The sound manager on the null sink, ticked by hand under a manual clock.
 #include <gtest/gtest.h>
 
+#include "NullSoundSink.h"
 #include "SoundFixtures.h"
 #include "media/DSoundChannel.h"
 #include "media/DSoundChannelStream.h"
@@ -13,14 +14,6 @@ using testsupport::TempDir;
 using testsupport::write_file;
 
 namespace {
-
-Sexy::DSoundManager::Options null_sink()
-{
-    Sexy::DSoundManager::Options o;
-    o.backend = "null";
-    o.update_thread = false;
-    return o;
-}
 
 struct DSoundManagerTest : ::testing::Test {
     testsupport::ManualClock clock;

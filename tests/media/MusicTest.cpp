@@ -1,6 +1,7 @@
 // The music interface and the music playlist over the sound manager on the null sink.
 #include <gtest/gtest.h>
 
+#include "NullSoundSink.h"
 #include "SoundFixtures.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
@@ -15,14 +16,6 @@ using testsupport::write_file;
 using tovak::popcap_game::kr_engine::MusicManager;
 
 namespace {
-
-Sexy::DSoundManager::Options null_sink()
-{
-    Sexy::DSoundManager::Options o;
-    o.backend = "null";
-    o.update_thread = false;
-    return o;
-}
 
 struct MusicTest : ::testing::Test {
     testsupport::ManualClock clock;

@@ -320,8 +320,7 @@ bool Animation::object_vertices(Object& o, const Matrix4* m, std::vector<DrawVer
     const bool second = mat.maps[1].image || !mat.maps[1].frames.empty();
     const PointTransform pm(m ? *m : Matrix4::identity());
     const UvTransform t0(mat.maps[0].texture_matrix), t1(mat.maps[1].texture_matrix);
-    // Fills the vertex at q, which the caller has made room for.
-    auto put = [&](DrawVertex* q, const Mesh::Vertex& v) {
+    auto emit = [&](const Mesh::Vertex& v) {
         DrawVertex d;
         d.color = v.color;
         if (!m) {
@@ -343,21 +342,14 @@ bool Animation::object_vertices(Object& o, const Matrix4* m, std::vector<DrawVer
             else
                 d.u2 = d.v2 = 0;
         }
-        *q = d;
+        out.push_back(d);
     };
-    auto emit = [&](const Mesh::Vertex& v) {
-        out.emplace_back();
-        put(&out.back(), v);
-    };
-    // Emits source[i] for every index within the source, in order.
+    // Emits source(i) for every index within the source, in order.
     auto emit_indexed = [&](const std::vector<uint16_t>& indices, const auto& source, size_t size) {
-        const size_t start = out.size();
-        out.resize(start + indices.size());
-        DrawVertex* q = out.data() + start;
+        out.reserve(out.size() + indices.size());
         for (uint16_t i : indices)
             if (i < size)
-                put(q++, source(i));
-        out.resize(static_cast<size_t>(q - out.data()));
+                emit(source(i));
     };
     switch (o.kind) {
     case Object::draws_mesh: {

@@ -286,10 +286,40 @@ void Animation::node_position(const std::string& name, float t, float& x, float&
     y = p[1] / p[3];
 }
 
+namespace {
+
+// The rows of a matrix a vertex loop reads, taken out of the loop; each product keeps the order of
+// the general transforms, so that the results are the same to the bit.
+struct PointTransform {
+    float m00, m01, m02, m10, m11, m12, m20, m21, m22, m30, m31, m32;
+    explicit PointTransform(const Matrix4& m)
+        : m00(m.m[0][0]), m01(m.m[0][1]), m02(m.m[0][2]), m10(m.m[1][0]), m11(m.m[1][1]), m12(m.m[1][2]),
+          m20(m.m[2][0]), m21(m.m[2][1]), m22(m.m[2][2]), m30(m.m[3][0]), m31(m.m[3][1]), m32(m.m[3][2])
+    {}
+};
+
+// A texture matrix applied to (u, v, 1, 1).
+struct UvTransform {
+    float m00, m01, m10, m11, m20, m21, m30, m31;
+    explicit UvTransform(const Matrix4& m)
+        : m00(m.m[0][0]), m01(m.m[0][1]), m10(m.m[1][0]), m11(m.m[1][1]), m20(m.m[2][0]), m21(m.m[2][1]),
+          m30(m.m[3][0]), m31(m.m[3][1])
+    {}
+    void apply(float u, float v, float& ou, float& ov) const
+    {
+        ou = u * m00 + v * m10 + 1.0f * m20 + 1.0f * m30;
+        ov = u * m01 + v * m11 + 1.0f * m21 + 1.0f * m31;
+    }
+};
+
+} // namespace
+
 bool Animation::object_vertices(Object& o, const Matrix4* m, std::vector<DrawVertex>& out, Vector3f& pivot)
 {
     const Material& mat = o.material;
     const bool second = mat.maps[1].image || !mat.maps[1].frames.empty();
+    const PointTransform pm(m ? *m : Matrix4::identity());
+    const UvTransform t0(mat.maps[0].texture_matrix), t1(mat.maps[1].texture_matrix);
     auto emit = [&](const Mesh::Vertex& v) {
         DrawVertex d;
         d.color = v.color;
@@ -300,27 +330,34 @@ bool Animation::object_vertices(Object& o, const Matrix4* m, std::vector<DrawVer
             d.u = d.u2 = v.u;
             d.v = d.v2 = v.v;
         } else {
-            const Vector3f p = g::transform_point({v.x, v.y, v.z}, *m);
-            d.x = p.x - 0.5f;
-            d.y = p.y - 0.5f;
-            d.z = p.z;
-            texture_uv(mat.maps[0].texture_matrix, v.u, v.v, d.u, d.v);
+            const float x = v.x * pm.m00 + v.y * pm.m10 + v.z * pm.m20 + pm.m30;
+            const float y = v.x * pm.m01 + v.y * pm.m11 + v.z * pm.m21 + pm.m31;
+            const float z = v.x * pm.m02 + v.y * pm.m12 + v.z * pm.m22 + pm.m32;
+            d.x = x - 0.5f;
+            d.y = y - 0.5f;
+            d.z = z;
+            t0.apply(v.u, v.v, d.u, d.v);
             if (second)
-                texture_uv(mat.maps[1].texture_matrix, v.u, v.v, d.u2, d.v2);
+                t1.apply(v.u, v.v, d.u2, d.v2);
             else
                 d.u2 = d.v2 = 0;
         }
         out.push_back(d);
     };
+    // Emits source(i) for every index within the source, in order.
+    auto emit_indexed = [&](const std::vector<uint16_t>& indices, const auto& source, size_t size) {
+        out.reserve(out.size() + indices.size());
+        for (uint16_t i : indices)
+            if (i < size)
+                emit(source(i));
+    };
     switch (o.kind) {
     case Object::draws_mesh: {
         if (!o.mesh)
             return true;
-        const auto& verts = o.mesh->vertices;
-        out.reserve(out.size() + o.mesh->indices.size());
-        for (uint16_t i : o.mesh->indices)
-            if (i < verts.size())
-                emit(verts[i]);
+        const Mesh::Vertex* verts = o.mesh->vertices.data();
+        emit_indexed(
+            o.mesh->indices, [verts](uint16_t i) -> const Mesh::Vertex& { return verts[i]; }, o.mesh->vertices.size());
         pivot = o.mesh->center;
         return true;
     }
@@ -345,9 +382,9 @@ bool Animation::object_vertices(Object& o, const Matrix4* m, std::vector<DrawVer
         if (!a || !b || a->size() != b->size())
             return true;
         const float k = prev == next ? 0.0f : (morph.morph_time - prev->time) / (next->time - prev->time);
-        for (uint16_t i : morph.indices)
-            if (i < a->size())
-                emit(blend((*a)[i], (*b)[i], k));
+        const Mesh::Vertex *va = a->data(), *vb = b->data();
+        emit_indexed(
+            morph.indices, [va, vb, k](uint16_t i) { return blend(va[i], vb[i], k); }, a->size());
         const auto center = [&](int32_t index) {
             return index >= 0 && static_cast<size_t>(index) < morph.target_centers.size()
                        ? morph.target_centers[static_cast<size_t>(index)]

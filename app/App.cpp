@@ -4,6 +4,7 @@
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
+#include "app/DemoFile.h"
 #include "app/DeveloperOverlay.h"
 #include "app/FrameProfiler.h"
 #include "app/ResourceSetup.h"
@@ -166,6 +167,11 @@ public:
     DeveloperOverlay overlay;
     std::unique_ptr<Sexy::SysFont> overlay_font; // made when the overlay is first shown
     bool overlay_shown = false;
+    DemoSession demo; // while recording or playing back a demo
+    bool demo_failed = false;
+
+    void start_demo();
+    void end_demo();
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -244,6 +250,7 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
 
 App::~App()
 {
+    impl_->end_demo();
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
     reset_sound_playback();
@@ -317,8 +324,59 @@ void App::load_player_configuration(const std::string& path) { popcap::load_play
 
 const std::string& App::player_config_file() const { return impl_->config.player_file; }
 
+void App_Impl_::start_demo()
+{
+    if (!owner->mRecordingDemo && !owner->mPlayingDemo)
+        return;
+    demo.file_name = owner->mDemoFileName;
+    demo.recording = demo.values.recording = owner->mRecordingDemo;
+    demo.playing = demo.values.playing = owner->mPlayingDemo;
+    demo.product_version = owner->mProductVersion;
+    demo.store.mode = demo.playing ? DemoMode::playback : DemoMode::recording;
+    if (demo.playing) {
+        std::string error;
+        if (!read_demo_file(demo, error)) {
+            demo_failed = true;
+            if (auto s = logs::error().stream())
+                s << error << std::endl;
+            win32::message_box(nullptr, error, "Demo", win32::MB_ICONERROR);
+            demo = DemoSession();
+            return;
+        }
+        if (auto s = logs::info().stream())
+            s << "demo playback: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
+              << demo.values.table.size() << " values" << std::endl;
+    }
+    set_demo_values(&demo.values);
+    set_demo_file_store(&demo.store);
+}
+
+void App_Impl_::end_demo()
+{
+    if (!demo.recording && !demo.playing)
+        return;
+    if (demo.recording) {
+        demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
+        if (write_demo_file(demo)) {
+            if (auto s = logs::info().stream())
+                s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
+                  << demo.values.table.size() << " values" << std::endl;
+        }
+    }
+    set_demo_file_store(nullptr);
+    set_demo_values(nullptr);
+    demo.recording = demo.playing = false;
+}
+
+bool App::demo_playback_failed() const { return impl_->demo_failed; }
+
 void App::Init()
 {
+    impl_->start_demo();
+    if (impl_->demo_failed) {
+        Shutdown();
+        return;
+    }
     impl_->selecter = make_property_manager_selecter();
     PropertyManagerSelecter::set_instance(impl_->selecter);
     load_application_configuration();

@@ -62,6 +62,9 @@ public:
     virtual std::unique_ptr<ScreenSystem> make_screen_system();
     virtual bool may_close() { return true; }
 
+    // Playback was asked for and the demo file was refused (the reason is logged and shown).
+    bool demo_playback_failed() const;
+
     static App* instance();
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
     math::Point2<int> screen_offset() const;

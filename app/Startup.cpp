@@ -215,6 +215,8 @@ int run_application()
     create_skins(framework_resources, language, app.mWidth, app.mHeight);
 
     app.Init();
+    if (app.demo_playback_failed())
+        return 1;
     if (game_layer())
         game_layer()->make_session();
     else

@@ -27,6 +27,8 @@ void usage(std::ostream& out, const std::string& program)
         << "                      (default: the first that starts; headless needs no display)\n"
         << "  --dump-frames DIR   write every presented frame to DIR/frame00000.png, ...\n"
         << "                      (headless backend; chosen by this switch unless --window is given)\n"
+        << "  --record FILE       record the session into the demo file FILE (written at the end)\n"
+        << "  --play FILE         play the demo file FILE back\n"
         << "  --help              print this text and quit\n"
         << "Switches may also be written --name=value. Arguments without \"--\" are the program's own.\n";
 }
@@ -57,7 +59,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
             usage(out, program);
             return CommandLineResult::Exit;
         }
-        if (name != "--frames" && name != "--window" && name != "--dump-frames") {
+        if (name != "--frames" && name != "--window" && name != "--dump-frames" && name != "--record" &&
+            name != "--play") {
             err << program << ": unknown switch " << name << " (see --help)\n";
             return CommandLineResult::Error;
         }
@@ -86,6 +89,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
                 return CommandLineResult::Error;
             }
             options.window_driver = value;
+        } else if (name == "--record" || name == "--play") {
+            if (value.empty()) {
+                err << program << ": " << name << " needs a file name\n";
+                return CommandLineResult::Error;
+            }
+            (name == "--record" ? options.record_demo : options.play_demo) = value;
         } else {
             if (value.empty()) {
                 err << program << ": --dump-frames needs a folder\n";
@@ -93,6 +102,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
             }
             options.dump_frames = value;
         }
+    }
+    if (!options.record_demo.empty() && !options.play_demo.empty()) {
+        err << program << ": --record and --play exclude each other\n";
+        return CommandLineResult::Error;
     }
     if (!options.dump_frames.empty()) {
         if (options.window_driver.empty())

@@ -11,6 +11,8 @@ struct FrameworkOptions {
     int frames = 0;            // --frames N: quit after N frames (update and draw ticks); 0 runs on
     std::string window_driver; // --window NAME: the window backend; empty tries them in order
     std::string dump_frames;   // --dump-frames DIR: headless frames as PNG files into DIR
+    std::string record_demo;   // --record FILE: record the session into the demo file FILE
+    std::string play_demo;     // --play FILE: play the demo file FILE back
 };
 
 enum class CommandLineResult {

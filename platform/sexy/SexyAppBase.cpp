@@ -60,6 +60,9 @@ SexyAppBase::SexyAppBase()
     mMaxFrames = options.frames;
     mWindowDriverName = options.window_driver;
     mDumpFramesFolder = options.dump_frames;
+    mRecordingDemo = !options.record_demo.empty();
+    mPlayingDemo = !options.play_demo.empty();
+    mDemoFileName = mRecordingDemo ? options.record_demo : options.play_demo;
 }
 
 SexyAppBase::~SexyAppBase()

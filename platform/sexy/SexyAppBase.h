@@ -168,6 +168,10 @@ public:
     int mMaxFrames = 0; // quit after this many ticks; 0 runs on
     std::string mWindowDriverName;
     std::string mDumpFramesFolder;
+    // The demo modes (--record FILE, --play FILE): the application keeps the demo file's content.
+    bool mRecordingDemo = false;
+    bool mPlayingDemo = false;
+    std::string mDemoFileName;
 
 private:
     bool NextEvent(WindowEvent& event);

@@ -1,4 +1,5 @@
 // The real executable, run headless in temporary folders.
+#include "app/DemoFile.h"
 #include "app/VersionBlock.h"
 #include "support/TestSupport.h"
 
@@ -90,6 +91,36 @@ TEST(Program, CommandLineHelpAndMistakes)
     EXPECT_EQ(game.run({"--help"}), 0);
     EXPECT_EQ(game.run({"--frames"}), 2);
     EXPECT_EQ(game.run({"--no-such-switch"}), 2);
+    EXPECT_EQ(game.run({"--record", "a.dmo", "--play", "b.dmo"}), 2);
+    EXPECT_EQ(game.run({"--record="}), 2);
+}
+
+TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
+{
+    Installed game;
+    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless", "--record", "demo.dmo"}), 0);
+    tovak::popcap::DemoSession recorded;
+    recorded.file_name = game.dir.file("game/demo.dmo");
+    recorded.product_version = tovak::popcap::product_version_text();
+    std::string error;
+    ASSERT_TRUE(tovak::popcap::read_demo_file(recorded, error)) << error;
+    EXPECT_GE(recorded.update_count, 5u);
+    EXPECT_FALSE(recorded.values.table.empty()); // the demo settings the run read
+    const std::string counts = std::to_string(recorded.store.files.size()) + " recorded files, " +
+                               std::to_string(recorded.values.table.size()) + " values";
+    EXPECT_NE(game.log().find("demo recorded: demo.dmo, " + counts), std::string::npos) << game.log();
+
+    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless", "--play", "demo.dmo"}), 0);
+    EXPECT_NE(game.log().find("demo playback: demo.dmo, " + counts), std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("main loop ended"), std::string::npos);
+
+    // A demo of another build is refused, and the program ends before its main loop.
+    recorded.recording = true;
+    recorded.product_version = "1.0.0.0(other)";
+    ASSERT_TRUE(tovak::popcap::write_demo_file(recorded));
+    EXPECT_EQ(game.run({"--frames", "5", "--window", "headless", "--play", "demo.dmo"}), 1);
+    EXPECT_NE(game.log().find("This demo file appears to be for '1.0.0.0(other)'"), std::string::npos);
+    EXPECT_EQ(game.log().find("main loop"), std::string::npos);
 }
 
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)

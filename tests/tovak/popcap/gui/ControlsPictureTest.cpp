@@ -1,4 +1,4 @@
-// Image push buttons, check buttons and system-look buttons in their states, a wrapped marked-up
+// Image push buttons, check buttons, string push buttons and system-look buttons in their states, a wrapped marked-up
 // text, a scrolled panel, an edit box with a selection and a slide bar on one screen, drawn by the application through the
 // renderer into the headless window and compared with a reference picture; VELMORA_UPDATE_GOLDEN=1
 // writes it instead (look at it before committing it).
@@ -19,6 +19,7 @@
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/ScrollablePanel.h"
 #include "tovak/popcap/gui/Slidebar.h"
+#include "tovak/popcap/gui/StringPushButton.h"
 #include "tovak/popcap/gui/TextMarkup.h"
 #include "win32/Clock.h"
 
@@ -182,6 +183,20 @@ TEST(ControlsPicture, EveryControlInItsStates)
             check[i].set_checked(true);
         hover(check[2]);
         check[3].set_enabled(false);
+        // String push buttons: normal, hovered, pressed, disabled.
+        StringPushButton label[4] = {StringPushButton(nullptr), StringPushButton(nullptr), StringPushButton(nullptr),
+                                     StringPushButton(nullptr)};
+        for (int i = 0; i < 4; ++i) {
+            label[i].set_font(font);
+            label[i].set_color(Sexy::Color(230, 230, 230, 255));
+            label[i].set_active_color(Sexy::Color(255, 220, 80, 255));
+            label[i].set_selected_color(Sexy::Color(255, 120, 40, 255));
+            label[i].set_disabled_color(Sexy::Color(110, 110, 110, 255));
+            label[i].set_label(L"Go!");
+        }
+        hover(label[1]);
+        label[2].set_selected(true);
+        label[3].set_enabled(false);
         // The system-look button: bevel only, and pressed.
         WinPushButton bevel[2];
         for (auto& b : bevel)
@@ -193,6 +208,8 @@ TEST(ControlsPicture, EveryControlInItsStates)
             check[i].set_position({10 + 36 * i, 36});
             root.add_child(&push[i]);
             root.add_child(&check[i]);
+            label[i].set_position({10 + 36 * i, 64});
+            root.add_child(&label[i]);
         }
         bevel[0].set_position({154, 10});
         bevel[1].set_position({154, 36});

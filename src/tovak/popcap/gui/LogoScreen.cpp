@@ -1,14 +1,22 @@
 #include "tovak/popcap/gui/LogoScreen.h"
 
 #include "animation/render/AnimationRender.h"
+#include "paklib/PakApi.h"
+#include "resources/Group.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace tovak::popcap {
 
@@ -230,5 +238,111 @@ void LogoFaderScreen::set_background_color(const Sexy::Color& color) { impl->bac
 void LogoFaderScreen::set_on_finished(std::function<void()> f) { impl->on_finished = std::move(f); }
 int LogoFaderScreen::phase() const { return impl->phase; }
 size_t LogoFaderScreen::logo_count() const { return impl->logos.size(); }
+
+} // namespace tovak::popcap
+
+namespace tovak::popcap {
+
+namespace {
+constexpr const char* logo_group = "default_logo_screen";
+BasicStrDup group_key() { return BasicStrDup(std::string(logo_group)); }
+} // namespace
+
+struct DefaultLogoScreen::Impl {
+    std::set<std::string> required_groups;
+    std::list<PendingLogo> pending;
+};
+
+DefaultLogoScreen::DefaultLogoScreen() : impl(std::make_unique<Impl>())
+{
+    if (resources::GroupResourceManager* manager = group_resource_manager())
+        manager->request(group_key(), 3);
+    set_resource_group(logo_group);
+}
+
+DefaultLogoScreen::~DefaultLogoScreen()
+{
+    if (resources::GroupResourceManager* manager = group_resource_manager())
+        manager->request_unload(group_key());
+    impl->pending.clear();
+    impl->required_groups.clear();
+}
+
+void DefaultLogoScreen::add_required_group(const std::string& name) { impl->required_groups.insert(name); }
+
+const std::list<DefaultLogoScreen::PendingLogo>& DefaultLogoScreen::pending_logos() const { return impl->pending; }
+
+void DefaultLogoScreen::on_enter()
+{
+    impl->pending.push_back({0, "fsdata/splash2"});
+    impl->pending.push_back({0, "fsdata/splash1"});
+    resources::GroupResourceManager* manager = group_resource_manager();
+    if (manager)
+        manager->get_group(group_key())->clear_resources();
+    scan_folder("publisher/logo", false);
+    tovak::create_parent_folders("publisher/logo/");
+    scan_folder(Skin::data_path("logo"), false);
+    if (manager) {
+        manager->request(group_key(), 3);
+        for (const std::string& name : impl->required_groups) // a std::set: ascending names
+            manager->request(BasicStrDup(name), 2);
+    }
+    LogoFaderScreen::on_enter();
+}
+
+void DefaultLogoScreen::scan_folder(const std::string& path, bool animations_only)
+{
+    paklib::FindData data;
+    paklib::FindHandle handle = paklib::pak_find_first_file(path + (animations_only ? "/*.a3d" : "/*.*"), data);
+    if (handle == paklib::INVALID_HANDLE_VALUE)
+        return;
+    resources::GroupResourceManager* manager = group_resource_manager();
+    do {
+        const std::string& name = data.file_name;
+        if (data.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY) {
+            if (name != "." && name != "..")
+                scan_folder(path + "/" + name, true);
+            continue;
+        }
+        const std::string file = path + "/" + name;
+        impl->pending.push_back({animations_only ? 1 : 0, file});
+        if (manager)
+            manager->get_group(group_key())
+                ->add_resource(BasicStrDup(std::string(animations_only ? "a3d" : "img")), BasicStrDup(file),
+                               BasicStrDup());
+    } while (paklib::pak_find_next_file(handle, data));
+    paklib::pak_find_close(handle);
+}
+
+void DefaultLogoScreen::load_next_logo()
+{
+    while (!impl->pending.empty()) {
+        const PendingLogo logo = impl->pending.front();
+        impl->pending.pop_front();
+        if (logo.kind == 1) {
+            if (std::shared_ptr<a3d::Animation> animation = get_animation_resource(logo.path)) {
+                add_animation_logo(animation);
+                return;
+            }
+        } else if (logo.kind == 0) {
+            if (std::shared_ptr<Sexy::Image> image = Sexy::get_image_resource(logo.path, "")) {
+                add_image_logo(image);
+                return;
+            }
+        }
+    }
+}
+
+void DefaultLogoScreen::update()
+{
+    bool loaded = true;
+    if (resources::GroupResourceManager* manager = group_resource_manager())
+        for (const std::string& name : impl->required_groups)
+            loaded = loaded && manager->find_group(BasicStrDup(name)) && manager->is_group_loaded(BasicStrDup(name));
+    else
+        loaded = impl->required_groups.empty();
+    set_skippable(loaded);
+    LogoFaderScreen::update();
+}
 
 } // namespace tovak::popcap

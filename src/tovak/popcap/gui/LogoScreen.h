@@ -9,6 +9,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 
 namespace Sexy {
 class Image;
@@ -100,6 +101,34 @@ private:
     void advance();
     void finish();
 
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The game's logo screen: the images of "publisher/logo" and of the skin's "logo" data folder, and
+// the 3-D animations one folder below them, after the two splash images; loaded as the resource
+// group "default_logo_screen" and made one at a time. Skipping waits for the required groups.
+class DefaultLogoScreen : public LogoFaderScreen {
+public:
+    struct PendingLogo {
+        int kind = 0; // 0 image, 1 3-D animation
+        std::string path;
+    };
+
+    DefaultLogoScreen();
+    ~DefaultLogoScreen() override;
+
+    void add_required_group(const std::string& name);
+    void on_enter() override;
+    void update() override;
+    void load_next_logo() override;
+
+    const std::list<PendingLogo>& pending_logos() const;
+
+protected:
+    void scan_folder(const std::string& path, bool animations_only);
+
+private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/StringPushButton.h"
 
+#include "media/ExtendedMemoryImage.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -27,10 +28,18 @@ struct StringPushButton::Impl {
 
 namespace {
 
+// Images the renderer can draw (it takes only extended memory images).
+std::unique_ptr<Sexy::MemoryImage> blank_image(int w, int h)
+{
+    auto image = std::make_unique<Sexy::ExtendedMemoryImage>();
+    image->Create(w, h);
+    return image;
+}
+
 std::unique_ptr<Sexy::MemoryImage> label_image(int w, int h, const std::shared_ptr<Sexy::Font>& font,
                                                const std::wstring& label, const Sexy::Color& color)
 {
-    auto image = std::make_unique<Sexy::MemoryImage>(w, h);
+    std::unique_ptr<Sexy::MemoryImage> image = blank_image(w, h);
     Sexy::Graphics g(image.get());
     font->DrawString(&g, 0, font->GetAscent(), label, color, Sexy::Rect());
     return image;
@@ -50,13 +59,13 @@ void StringPushButton::Impl::render()
     normal = label_image(w, h, font, label, normal_color);
     active = label_image(w, h, active_font ? active_font : font, label, active_color);
     disabled = label_image(w, h, disabled_font ? disabled_font : font, label, disabled_color);
-    std::unique_ptr<Sexy::MemoryImage> face = selected_font ? label_image(w, h, selected_font, label, selected_color)
-                                                            : std::make_unique<Sexy::MemoryImage>(w, h);
+    std::unique_ptr<Sexy::MemoryImage> face =
+        selected_font ? label_image(w, h, selected_font, label, selected_color) : blank_image(w, h);
     if (!selected_font) {
         Sexy::Graphics g(face.get());
         g.DrawImage(active.get(), 0, 0);
     }
-    selected = std::make_unique<Sexy::MemoryImage>(w, h);
+    selected = blank_image(w, h);
     {
         // Scaled about the centre; drawn with normal blending.
         Sexy::Graphics g(selected.get());

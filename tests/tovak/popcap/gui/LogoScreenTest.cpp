@@ -6,7 +6,12 @@
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace tovak::popcap;
 
@@ -90,6 +95,41 @@ TEST_F(LogoFixture, AZeroFadeInShowsTheLogoAtOnce)
     Sexy::Graphics g(&target);
     only.draw(g);
     EXPECT_EQ(logo->alpha, 1.0f);
+}
+
+// Entering without the asked-for first logo, so that the pending list stays to be seen.
+class ScanOnlyLogoScreen : public DefaultLogoScreen {
+public:
+    void load_next_logo() override {}
+};
+
+TEST(DefaultLogoScreen, PendsTheSplashesThenTheFoundImagesAndSubfolderAnimations)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 16;
+    app.mHeight = 8;
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("publisher/logo/a.png"), "x");
+    testsupport::write_file(dir.file("publisher/logo/sub/b.a3d"), "x");
+    testsupport::write_file(dir.file("publisher/logo/sub/c.png"), "x");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::vector<std::pair<int, std::string>> pending;
+    {
+        ScanOnlyLogoScreen screen;
+        screen.on_enter();
+        for (const auto& logo : screen.pending_logos())
+            pending.emplace_back(logo.kind, logo.path);
+    }
+    std::filesystem::current_path(previous);
+    // The search's order of a.png and sub/ is the file system's: compare as found.
+    const std::vector<std::pair<int, std::string>> head = {{0, "fsdata/splash2"}, {0, "fsdata/splash1"}};
+    ASSERT_EQ(pending.size(), 4u);
+    EXPECT_EQ((std::vector<std::pair<int, std::string>>(pending.begin(), pending.begin() + 2)), head);
+    std::vector<std::pair<int, std::string>> found(pending.begin() + 2, pending.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (std::vector<std::pair<int, std::string>>{{0, "publisher/logo/a.png"}, {1, "publisher/logo/sub/b.a3d"}}));
 }
 
 } // namespace

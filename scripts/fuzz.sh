@@ -10,6 +10,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+mkdir -p "$build_dir" && build_dir=$(cd "$build_dir" && pwd)
 seconds=${FUZZ_SECONDS:-20}
 jobs=${FUZZ_JOBS:-8}
 
@@ -51,6 +52,10 @@ common=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10)
 run_target() {
   local t=$1 bin="$build_dir/fuzz/$1" work="$logs/$1.corpus"
   local stored=()
+  # Each target runs in a scratch folder of its own: parsers that write beside what they read
+  # (placeholders, sidecars) must never write into the source tree.
+  mkdir -p "$logs/$t.cwd"
+  cd "$logs/$t.cwd" || return 0
   for d in "$root/fuzz/corpus/$t" "$root/fuzz/crashes/$t"; do
     [ -d "$d" ] && while IFS= read -r -d '' f; do stored+=("$f"); done < <(find "$d" -type f -print0 | sort -z)
   done

@@ -82,7 +82,7 @@ TEST(Utils, FileNamesAndSystemFonts)
     EXPECT_FALSE(popcap::parse_sys_font("Arial", face, size));
     EXPECT_FALSE(popcap::parse_sys_font("sys(Arial", face, size));
 
-    // The font of a specification is the cached one.
+    // A "sys(face, size)" text gives the cached font of that face and size.
     auto font = popcap::sys_font_from_spec("sys(Tahoma, 70)");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetFaceName(), "Tahoma");

@@ -77,6 +77,18 @@ void ImagePushButton::set_normal_image(ImagePtr image)
 void ImagePushButton::set_active_image(ImagePtr image) { impl->active = std::move(image); }
 void ImagePushButton::set_selected_image(ImagePtr image) { impl->selected = std::move(image); }
 void ImagePushButton::set_disabled_image(ImagePtr image) { impl->disabled = std::move(image); }
+void ImagePushButton::set_state_image(ImagePtr image, int state)
+{
+    if (image)
+        set_dimensions({image->mWidth, image->mHeight});
+    switch (state) {
+    case 0: set_normal_image(std::move(image)); break;
+    case 1: set_active_image(std::move(image)); break;
+    case 2: set_selected_image(std::move(image)); break;
+    case 3: set_disabled_image(std::move(image)); break;
+    default: break;
+    }
+}
 const ImagePushButton::ImagePtr& ImagePushButton::normal_image() const { return impl->normal; }
 const ImagePushButton::ImagePtr& ImagePushButton::active_image() const { return impl->active; }
 const ImagePushButton::ImagePtr& ImagePushButton::selected_image() const { return impl->selected; }

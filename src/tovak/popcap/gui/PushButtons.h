@@ -35,6 +35,9 @@ public:
     void set_active_image(ImagePtr image);
     void set_selected_image(ImagePtr image);
     void set_disabled_image(ImagePtr image);
+    // The image of state 0 normal, 1 active, 2 selected or 3 disabled (others are ignored); the
+    // button takes the image's size.
+    void set_state_image(ImagePtr image, int state);
     const ImagePtr& normal_image() const;
     const ImagePtr& active_image() const;
     const ImagePtr& selected_image() const;

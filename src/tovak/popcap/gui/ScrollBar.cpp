@@ -8,23 +8,6 @@
 
 namespace tovak::popcap {
 
-namespace {
-
-void set_state_image(ImagePushButton& b, std::shared_ptr<Sexy::Image> image, int state)
-{
-    if (image)
-        b.set_dimensions({image->mWidth, image->mHeight});
-    switch (state) {
-    case 0: b.set_normal_image(std::move(image)); break;
-    case 1: b.set_active_image(std::move(image)); break;
-    case 2: b.set_selected_image(std::move(image)); break;
-    case 3: b.set_disabled_image(std::move(image)); break;
-    default: break;
-    }
-}
-
-} // namespace
-
 ScrollBarControl::ScrollBarControl(int orientation) : orientation_(orientation)
 {
     add_child(&first_);
@@ -43,12 +26,12 @@ void ScrollBarControl::set_target(Target* target)
 void ScrollBarControl::set_arrow_image(std::shared_ptr<Sexy::Image> image, int arrow, int state)
 {
     if (arrow == 0 || arrow == 1)
-        set_state_image(arrow == 0 ? first_ : second_, std::move(image), state);
+        (arrow == 0 ? first_ : second_).set_state_image(std::move(image), state);
 }
 
 void ScrollBarControl::set_thumb_image(std::shared_ptr<Sexy::Image> image, int state)
 {
-    set_state_image(thumb_, std::move(image), state);
+    thumb_.set_state_image(std::move(image), state);
 }
 
 math::Dimensions2<int> ScrollBarControl::preferred_size() const

@@ -49,32 +49,14 @@ void ScrollablePanel::set_arrow_image(std::shared_ptr<Sexy::Image> image, int ar
 {
     if (arrow < 0 || arrow > 3)
         return;
-    ImagePushButton& b = arrows_[arrow];
-    if (image)
-        b.set_dimensions({image->mWidth, image->mHeight});
-    switch (state) {
-    case 0: b.set_normal_image(std::move(image)); break;
-    case 1: b.set_active_image(std::move(image)); break;
-    case 2: b.set_selected_image(std::move(image)); break;
-    case 3: b.set_disabled_image(std::move(image)); break;
-    default: break;
-    }
+    arrows_[arrow].set_state_image(std::move(image), state);
 }
 
 void ScrollablePanel::set_thumb_image(std::shared_ptr<Sexy::Image> image, int bar, int state)
 {
     if (bar < 0 || bar > 1)
         return;
-    ImagePushButton& b = thumbs_[bar];
-    if (image)
-        b.set_dimensions({image->mWidth, image->mHeight});
-    switch (state) {
-    case 0: b.set_normal_image(std::move(image)); break;
-    case 1: b.set_active_image(std::move(image)); break;
-    case 2: b.set_selected_image(std::move(image)); break;
-    case 3: b.set_disabled_image(std::move(image)); break;
-    default: break;
-    }
+    thumbs_[bar].set_state_image(std::move(image), state);
 }
 
 bool ScrollablePanel::is_bar_shown(int bar) const { return (bar == 0 || bar == 1) && thumbs_[bar].is_visible(); }

@@ -3,6 +3,7 @@
 // renderer into the headless window and compared with a reference picture; VELMORA_UPDATE_GOLDEN=1
 // writes it instead (look at it before committing it).
 #include "GuiFixture.h"
+#include "PictureApp.h"
 
 #include "app/App.h"
 #include "media/D3DAppRenderer.h"
@@ -101,31 +102,6 @@ public:
     }
 };
 
-class PictureApp : public App {
-public:
-    PictureApp()
-    {
-        previous_ = win32::set_time_source([this] { return now_ns; });
-        mWindowDriverName = "headless";
-        mWidth = width;
-        mHeight = height;
-        renderer_ = std::make_unique<Sexy::D3DAppRenderer>(*this);
-    }
-    ~PictureApp() override
-    {
-        renderer_.reset();
-        win32::set_time_source(previous_);
-    }
-    bool should_quit() override { return false; }
-    void SleepMs(uint32_t ms) override { now_ns += int64_t(ms) * 1000000; }
-
-    int64_t now_ns = 1'000'000'000;
-
-private:
-    std::unique_ptr<Sexy::D3DAppRenderer> renderer_;
-    win32::TimeSource previous_;
-};
-
 // Hovers a control placed at the origin (before it is moved to its place).
 template <typename Button>
 void hover(Button& b)
@@ -153,7 +129,7 @@ TEST(ControlsPicture, EveryControlInItsStates)
     Sexy::SetFrameworkOptions(options);
     auto font = std::make_shared<BoxFont>();
     {
-        PictureApp app;
+        PictureApp app(width, height);
         app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);
         auto screen = std::make_shared<Picture>();

@@ -3,6 +3,7 @@
 // darkened by the popup's fader. Compared with a reference
 // picture; VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
 #include "GuiFixture.h"
+#include "PictureApp.h"
 
 #include "app/App.h"
 #include "media/D3DAppRenderer.h"
@@ -78,33 +79,6 @@ public:
     }
 };
 
-// An application on a fake clock that draws through the Direct3D renderer into the headless
-// window, which writes every presented frame to a PNG file.
-class PictureApp : public App {
-public:
-    PictureApp()
-    {
-        previous_ = win32::set_time_source([this] { return now_ns; });
-        mWindowDriverName = "headless";
-        mWidth = width;
-        mHeight = height;
-        renderer_ = std::make_unique<Sexy::D3DAppRenderer>(*this);
-    }
-    ~PictureApp() override
-    {
-        renderer_.reset();
-        win32::set_time_source(previous_);
-    }
-    bool should_quit() override { return false; }
-    void SleepMs(uint32_t ms) override { now_ns += int64_t(ms) * 1000000; }
-
-    int64_t now_ns = 1'000'000'000;
-
-private:
-    std::unique_ptr<Sexy::D3DAppRenderer> renderer_;
-    win32::TimeSource previous_;
-};
-
 TEST(ScreenPicture, ACoveredScreenShowsItsGreyCopyUnderThePopup)
 {
     testsupport::TempDir dir;
@@ -119,7 +93,7 @@ TEST(ScreenPicture, ACoveredScreenShowsItsGreyCopyUnderThePopup)
                                                    }).release());
     SkinAccess::install(&skin, &skin);
     {
-        PictureApp app; // the toolkit's host: the application's size and frame time
+        PictureApp app(width, height); // the toolkit's host: the application's size and frame time
         app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);
         auto screen = std::make_shared<Picture>();

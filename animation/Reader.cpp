@@ -1,6 +1,7 @@
 #include "animation/Reader.h"
 
 #include "animation/Factories.h"
+#include "animation/StoredCount.h"
 #include "animation/TextureControllers.h"
 #include "tovak/Exception.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -25,26 +26,10 @@ void check_version(const char* record, int32_t version, int32_t newest)
                            std::to_string(newest) + ")");
 }
 
-// A sequence count: -2 announces the real count in the next word. A negative count, or one whose
-// elements cannot fit in the bytes left, is refused; a count that cannot be read gives 0.
+// A sequence count: -2 announces the real count in the next word.
 int32_t read_count(io::IStream& in, const char* what, int64_t element_bytes)
 {
-    int32_t count = 0;
-    in.read_i32_le(count);
-    if (!in.good())
-        return 0;
-    if (count == -2) {
-        in.read_i32_le(count);
-        if (!in.good())
-            return 0;
-    }
-    if (count < 0)
-        refuse("read_count", std::string(what) + " count " + std::to_string(count));
-    const int64_t left = in.remaining();
-    if (left >= 0 && static_cast<int64_t>(count) * element_bytes > left)
-        refuse("read_count", std::string(what) + " count " + std::to_string(count) + " exceeds the " +
-                                 std::to_string(left) + " bytes left");
-    return count;
+    return read_stored_count(in, what, element_bytes, true, "damaged animation");
 }
 
 void read_vector(io::IStream& in, Vector3f& v)

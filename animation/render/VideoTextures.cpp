@@ -2,6 +2,7 @@
 
 #include "animation/Factories.h"
 #include "animation/Reader.h"
+#include "animation/StoredCount.h"
 #include "media/VP8VideoImage.h"
 #include "paklib/PakIFStream.h"
 #include "tovak/Exception.h"
@@ -19,24 +20,10 @@ namespace {
     TOVAK_RAISE(where, tovak::Exception("damaged frames: " + what));
 }
 
-// A count of elements of at least element_bytes each; -2 announces the count in the next word.
+// A count of elements of at least element_bytes each; with escape, -2 announces the count in the next word.
 int32_t read_count(tovak::io::IStream& in, const char* what, int64_t element_bytes, bool escape)
 {
-    int32_t count = 0;
-    in.read_i32_le(count);
-    if (!in.good())
-        return 0;
-    if (escape && count == -2) {
-        in.read_i32_le(count);
-        if (!in.good())
-            return 0;
-    }
-    if (count < 0)
-        refuse("read_count", std::string(what) + " count " + std::to_string(count));
-    const int64_t left = in.remaining();
-    if (left >= 0 && static_cast<int64_t>(count) * element_bytes > left)
-        refuse("read_count", std::string(what) + " count " + std::to_string(count) + " exceeds the bytes left");
-    return count;
+    return tovak::popcap::a3d::read_stored_count(in, what, element_bytes, escape, "damaged frames");
 }
 
 constexpr int64_t piece_bytes = 28;

@@ -292,6 +292,7 @@ TEST_F(VP8StreamTest, RequestFrameNeverWaitsAndShowsWhatTheThreadDecoded)
     EXPECT_EQ(pixels_of(image), pixels_of(reference));
     image.close();
     EXPECT_FALSE(image.decoding());
+    reference.close(); // its show_frame above, with threads on, started decoding ahead too
     EXPECT_EQ(Sexy::running_decode_threads(), 0);
 }
 

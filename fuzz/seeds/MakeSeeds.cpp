@@ -13,6 +13,7 @@
 #include "tovak/RefsPtr.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
+#include "tovak/popcap/PositionsPath.h"
 #include "win32/Registry.h"
 
 #include <cstdio>
@@ -237,6 +238,13 @@ void streams()
                 out, std::make_shared<tovak::popcap_game::NamedProperties>(record));
             tovak::popcap_game::write_named_properties_ptr(out, nullptr);
         }));
+    tovak::popcap::PositionsPath path;
+    for (int i = 0; i < 6; ++i)
+        path.add_position({i * 3, 10 - i});
+    put("positions_path", "path", stream_bytes([&](tovak::io::OStream& out) { path.save(out); }).substr(21));
+    tovak::popcap::PositionsPath point;
+    point.add_position({5, 5});
+    put("positions_path", "point", stream_bytes([&](tovak::io::OStream& out) { point.save(out); }).substr(21));
     // The state file: version 2, stamp 0, a load time, a group with a delay, a size.
     const std::string key = "img|data/a.png|";
     const std::string desc = u32le(0) + str("img") + str("data/a.png") + str("");

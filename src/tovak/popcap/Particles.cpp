@@ -140,7 +140,8 @@ bool parse_particle_settings(const uint8_t* data, size_t size, ParticleSettings&
     out.image = std::move(image);
     if (size < psi_record_size)
         return false;
-    std::memcpy(&out.emission, data + 4, 4); // little-endian hosts only, as the record is
+    std::memcpy(&out.blend_word, data, 4); // little-endian hosts only, as the record is
+    std::memcpy(&out.emission, data + 4, 4);
     out.lifetime = f32_at(data + 8);
     out.particle_life_min = f32_at(data + 12);
     out.particle_life_max = f32_at(data + 16);
@@ -161,6 +162,7 @@ std::vector<uint8_t> particle_settings_bytes(const ParticleSettings& settings)
 {
     ParticleSettings s = settings;
     std::vector<uint8_t> out(psi_record_size, 0);
+    std::memcpy(out.data(), &s.blend_word, 4);
     std::memcpy(out.data() + 4, &s.emission, 4);
     put_f32(out, 8, s.lifetime);
     put_f32(out, 12, s.particle_life_min);

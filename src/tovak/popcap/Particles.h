@@ -43,6 +43,9 @@ constexpr size_t psi_record_size = 128;
 
 struct ParticleSettings {
     std::shared_ptr<Sexy::Image> image;
+    // The record's first word as the particle editor stores it: the texture frame in the low half,
+    // the blend mode from bit 16 (bit 17 set: alpha blending; clear: additive).
+    uint32_t blend_word = 0;
     int32_t emission = 0;
     float lifetime = 0; // emitter duration; -1 endless
     float particle_life_min = 0, particle_life_max = 0;
@@ -92,12 +95,16 @@ public:
     void simulate(float dt);
     void draw(Sexy::Graphics& g);
     bool is_active() const;
+    // -2 stopped or finished, -1 running without end, 0 running for its lifetime.
+    int state() const { return run_ == -2 ? -2 : run_ == -1 ? -1 : 0; }
     void set_settings(const ParticleSettings& settings) { settings_ = settings; }
 
     const ParticleSettings& settings() const { return settings_; }
     int live_count() const { return live_; }
     const Particle& particle(int i) const { return particles_[size_t(i)]; }
     void set_additive(bool on) { additive_ = on; }
+    bool is_additive() const { return additive_; }
+    const Vector2& draw_offset() const { return offset_; }
     void set_track_bounds(bool on) { track_bounds_ = on; }
     const Bounds& bounds() const { return bounds_; }
     void set_draw_offset(float x, float y) { offset_ = Vector2{x, y}; }

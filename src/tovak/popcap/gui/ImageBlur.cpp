@@ -15,8 +15,7 @@ namespace {
 // The 32-bit pixels of a whole image, through its lock or, for a plain memory image, directly.
 class Pixels {
 public:
-    explicit Pixels(Sexy::Image& image)
-        : lock_(image, Sexy::Rect(0, 0, image.GetWidth(), image.GetHeight()), Sexy::LOCK_READ_WRITE)
+    Pixels(Sexy::Image& image, int flags) : lock_(image, Sexy::Rect(0, 0, image.GetWidth(), image.GetHeight()), flags)
     {
         if (lock_.locked())
             return;
@@ -32,7 +31,7 @@ public:
     bool ok() const { return lock_.locked() || memory_; }
     uint32_t* row(int y)
     {
-        written_ = true;
+        written_ = !lock_.read_only();
         if (lock_.locked())
             return lock_.row(y);
         return memory_->GetBits() + size_t(y) * size_t(memory_->GetWidth());
@@ -44,6 +43,23 @@ private:
     bool written_ = false;
 };
 
+// sum / n, truncated, for every sum of up to nine channel values.
+struct Quotients {
+    uint8_t of[10][9 * 255 + 1];
+    Quotients()
+    {
+        for (int n = 1; n <= 9; ++n)
+            for (int sum = 0; sum <= 9 * 255; ++sum)
+                of[n][sum] = uint8_t(std::min(sum / n, 255));
+    }
+};
+
+const Quotients& quotients()
+{
+    static const Quotients q;
+    return q;
+}
+
 } // namespace
 
 void blur_image(Sexy::Image& source, Sexy::Image& destination)
@@ -51,51 +67,48 @@ void blur_image(Sexy::Image& source, Sexy::Image& destination)
     const int w = source.GetWidth(), h = source.GetHeight();
     if (w <= 0 || h <= 0 || destination.GetWidth() != w || destination.GetHeight() != h)
         return;
-    std::vector<uint32_t> src(size_t(w) * size_t(h));
-    {
-        Pixels in(source);
-        if (!in.ok())
-            return;
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* r = in.row(y);
-            std::copy(r, r + w, src.begin() + long(y) * w);
-        }
-    }
-    // Sums of three across, per channel, then of three of those down: the same sums as the nine
-    // pixels, and each divided by the number of pixels inside.
-    std::vector<uint16_t> across(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int shift = 16 - 8 * c;
-                const uint32_t* r = &src[size_t(y) * size_t(w)];
-                uint32_t sum = (r[x] >> shift) & 0xFF;
-                if (x > 0)
-                    sum += (r[x - 1] >> shift) & 0xFF;
-                if (x + 1 < w)
-                    sum += (r[x + 1] >> shift) & 0xFF;
-                across[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint16_t(sum);
-            }
-    Pixels out(destination);
-    if (!out.ok())
+    Pixels in(source, Sexy::LOCK_READ_ONLY); // the source's textures stay as they are
+    Pixels out(destination, Sexy::LOCK_READ_WRITE);
+    if (!in.ok() || !out.ok())
         return;
+    // Red, green and blue ride in 16-bit lanes of one 64-bit word (nine sums stay below 2^16):
+    // sums of three across each row, then of three such rows, each divided by the number of
+    // pixels inside (the same as summing the nine pixels). A row is written only after the sums of
+    // the row below it are taken, so the destination may be the source.
+    auto lanes = [](uint32_t p) {
+        return uint64_t((p >> 16) & 0xFF) << 32 | uint64_t((p >> 8) & 0xFF) << 16 | uint64_t(p & 0xFF);
+    };
+    auto across = [&](int y, std::vector<uint64_t>& sums) {
+        const uint32_t* r = in.row(y);
+        uint64_t left = 0, here = lanes(r[0]);
+        for (int x = 0; x < w; ++x) {
+            const uint64_t right = x + 1 < w ? lanes(r[x + 1]) : 0;
+            sums[size_t(x)] = left + here + right;
+            left = here;
+            here = right;
+        }
+    };
+    const Quotients& q = quotients();
+    const size_t n = static_cast<size_t>(w);
+    std::vector<uint64_t> above(n), row(n), below(n);
+    across(0, row);
     for (int y = 0; y < h; ++y) {
-        const uint32_t rows = 1 + (y > 0) + (y + 1 < h);
+        if (y + 1 < h)
+            across(y + 1, below);
+        const int rows = 1 + (y > 0) + (y + 1 < h);
         uint32_t* d = out.row(y);
         for (int x = 0; x < w; ++x) {
-            const uint32_t n = rows * (1 + (x > 0) + (x + 1 < w));
-            uint32_t pixel = 0xFF000000u;
-            for (int c = 0; c < 3; ++c) {
-                const size_t at = (size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c);
-                uint32_t sum = across[at];
-                if (y > 0)
-                    sum += across[at - size_t(w) * 3];
-                if (y + 1 < h)
-                    sum += across[at + size_t(w) * 3];
-                pixel |= (sum / n) << (16 - 8 * c);
-            }
-            d[x] = pixel;
+            uint64_t v = row[size_t(x)];
+            if (y > 0)
+                v += above[size_t(x)];
+            if (y + 1 < h)
+                v += below[size_t(x)];
+            const uint8_t* by = q.of[size_t(rows * (1 + (x > 0) + (x + 1 < w)))];
+            d[x] = 0xFF000000u | uint32_t(by[(v >> 32) & 0xFFFF]) << 16 | uint32_t(by[(v >> 16) & 0xFFFF]) << 8 |
+                   by[v & 0xFFFF];
         }
+        std::swap(above, row);
+        std::swap(row, below);
     }
 }
 

@@ -88,8 +88,8 @@ void write_record(Bytes& out, const PSDLayerRecord& r)
     const int32_t w = width_of(r), h = height_of(r);
     out.u32(uint32_t(r.y));
     out.u32(uint32_t(r.x));
-    out.u32(uint32_t(r.y + h));
-    out.u32(uint32_t(r.x + w));
+    out.u32(uint32_t(int64_t(r.y) + h)); // wraps as the stored 32 bits do
+    out.u32(uint32_t(int64_t(r.x) + w));
     out.u16(4);
     for (int id : {-1, 0, 1, 2}) {
         out.u16(uint32_t(id));

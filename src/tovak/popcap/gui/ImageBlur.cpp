@@ -81,32 +81,39 @@ void blur_image(Sexy::Image& source, Sexy::Image& destination)
     auto across = [&](int y, std::vector<uint64_t>& sums) {
         const uint32_t* r = in.row(y);
         uint64_t left = 0, here = lanes(r[0]);
-        for (int x = 0; x < w; ++x) {
-            const uint64_t right = x + 1 < w ? lanes(r[x + 1]) : 0;
+        for (int x = 0; x + 1 < w; ++x) {
+            const uint64_t right = lanes(r[x + 1]);
             sums[size_t(x)] = left + here + right;
             left = here;
             here = right;
         }
+        sums[size_t(w - 1)] = left + here;
+    };
+    auto pixel = [](const uint8_t* by, uint64_t v) {
+        return 0xFF000000u | uint32_t(by[(v >> 32) & 0xFFFF]) << 16 | uint32_t(by[(v >> 16) & 0xFFFF]) << 8 |
+               by[v & 0xFFFF];
     };
     const Quotients& q = quotients();
     const size_t n = static_cast<size_t>(w);
-    std::vector<uint64_t> above(n), row(n), below(n);
+    std::vector<uint64_t> above(n), row(n), below(n), sums(n);
     across(0, row);
     for (int y = 0; y < h; ++y) {
+        // Rows outside the image add zeros (above is all zero on the first row).
         if (y + 1 < h)
             across(y + 1, below);
+        else
+            std::fill(below.begin(), below.end(), 0);
+        for (size_t x = 0; x < n; ++x)
+            sums[x] = above[x] + row[x] + below[x];
         const int rows = 1 + (y > 0) + (y + 1 < h);
+        const uint8_t* inside = q.of[size_t(rows * std::min(w, 3))];
+        const uint8_t* edge = q.of[size_t(rows * std::min(w, 2))];
         uint32_t* d = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            uint64_t v = row[size_t(x)];
-            if (y > 0)
-                v += above[size_t(x)];
-            if (y + 1 < h)
-                v += below[size_t(x)];
-            const uint8_t* by = q.of[size_t(rows * (1 + (x > 0) + (x + 1 < w)))];
-            d[x] = 0xFF000000u | uint32_t(by[(v >> 32) & 0xFFFF]) << 16 | uint32_t(by[(v >> 16) & 0xFFFF]) << 8 |
-                   by[v & 0xFFFF];
-        }
+        d[0] = pixel(edge, sums[0]);
+        for (size_t x = 1; x + 1 < n; ++x)
+            d[x] = pixel(inside, sums[x]);
+        if (n > 1)
+            d[n - 1] = pixel(edge, sums[n - 1]);
         std::swap(above, row);
         std::swap(row, below);
     }

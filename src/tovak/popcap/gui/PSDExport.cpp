@@ -107,7 +107,7 @@ void write_record(Bytes& out, const PSDLayerRecord& r)
     for (int i = 0; i < 10; ++i)
         out.u32(0x0000FFFF);
     out.u8(uint32_t(r.name.size()));
-    out.text(r.name.c_str());
+    out.append(reinterpret_cast<const uint8_t*>(r.name.data()), r.name.size());
     out.zeros(name_size - 1 - r.name.size());
     if (has_section(r)) {
         out.text("8BIMlsct");

@@ -248,6 +248,7 @@ TEST(PSDExport, NameFieldsAreLengthPrefixedAndPadded)
         {"abcd", "abcd", 8},
         {"", "Unnamed", 8},
         {std::string(300, 'n'), std::string(255, 'n'), 256},
+        {std::string("a\0b", 3), std::string("a\0b", 3), 4},
     };
     TempDir dir;
     for (const Case& c : cases) {

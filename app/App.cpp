@@ -91,6 +91,9 @@ public:
     Sexy::WidgetManager* widget_manager() const override { return app->mWidgetManager; }
     int cursor() const override { return app->mCursorNum; }
     void set_cursor(int cursor) override { app->SetCursor(cursor); }
+    bool custom_cursors() const override { return app->mCustomCursorsEnabled; }
+    void set_custom_cursors(bool on) override { app->EnableCustomCursors(on); }
+    bool can_edit_text() const override { return config::can_edit_text; }
     int mouse_hover_time_ms() const override
     {
         const int ms = mouse_hover_time();

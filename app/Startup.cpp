@@ -26,6 +26,7 @@
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/LanguageText.h"
+#include "tovak/popcap/gui/DropTarget.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 #include "tovak/popcap/gui/ResourceManager.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -275,6 +276,7 @@ int run_application()
     note("main loop");
     app.Start();
     note("main loop ended");
+    DropManager::shut_down();
     PopCapVisualHoldersManager::set_instance(nullptr);
     visual_holders.reset();
     if (config::design_mode.value()) {

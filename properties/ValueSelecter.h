@@ -46,9 +46,24 @@ private:
 
 // The attribute's value is an array in the brace-list form.
 class ArrayPropertyValueSelecter : public PropertyValueSelecter {};
-// Bases of selecters with an interface of their own.
-class CustomPropertyValueSelecter : public PropertyValueSelecter {};
-class TextPropertyValueSelecter : public PropertyValueSelecter {};
+// Bases of selecters with an interface of their own. The editor starts with begin_edit (the
+// current value's text), polls is_accepted and poll_dismissed, reads edited_value once accepted
+// and ends with end_edit.
+class CustomPropertyValueSelecter : public PropertyValueSelecter {
+public:
+    virtual void begin_edit(const std::string& value) = 0;
+    virtual void end_edit() = 0;
+    virtual bool is_accepted() const = 0;
+    virtual std::string edited_value() const = 0;
+    virtual bool poll_dismissed() = 0;
+};
+// A value shown and edited as another text (a text the value names, say); set_text with the
+// preview flag only shows the new text.
+class TextPropertyValueSelecter : public PropertyValueSelecter {
+public:
+    virtual const char* text(const std::string& value) = 0; // valid until the next call
+    virtual void set_text(const std::string& value, const std::string& text, bool preview) = 0;
+};
 
 using SelecterPtr = std::shared_ptr<PropertyValueSelecter>;
 using SelecterRegistry = std::map<std::string, std::map<std::string, SelecterPtr>>;

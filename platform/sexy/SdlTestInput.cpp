@@ -50,4 +50,37 @@ bool PushSdlFinger(float x, float y, long long finger, int phase)
     return SDL_PushEvent(&e) == 1;
 }
 
+bool PushSdlMouseMotion(int x, int y)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool PushSdlDrop(const std::vector<std::string>& files)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event e{};
+    e.type = SDL_DROPBEGIN;
+    if (SDL_PushEvent(&e) != 1)
+        return false;
+    for (const std::string& name : files) {
+        e = SDL_Event{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(name.c_str());
+        if (SDL_PushEvent(&e) != 1) {
+            SDL_free(e.drop.file);
+            return false;
+        }
+    }
+    e = SDL_Event{};
+    e.type = SDL_DROPCOMPLETE;
+    return SDL_PushEvent(&e) == 1;
+}
+
 } // namespace Sexy

@@ -21,6 +21,8 @@ struct Sdl {
     int texture_height = 0;
     SDL_Cursor* cursors[2] = {nullptr, nullptr};
     std::deque<uint32_t> typed; // UTF-16 units of text not yet reported
+    int pointer_x = 0;          // the last pointer position the events reported
+    int pointer_y = 0;
 };
 
 Sdl& state(WindowDriver& d) { return *static_cast<Sdl*>(d.self); }
@@ -148,6 +150,26 @@ int button_of(Uint8 b)
     }
 }
 
+// Where a drop lands. SDL's drop events carry no position, and while a file manager drags the
+// pointer is grabbed, so no motion reaches the window. On X11 the pointer is asked for (in
+// logical coordinates); elsewhere the last position the events reported is taken.
+void drop_point(Sdl& s, int& x, int& y)
+{
+    x = s.pointer_x;
+    y = s.pointer_y;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!s.window || !driver || SDL_strcmp(driver, "x11") != 0)
+        return;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(s.window, &wx, &wy);
+    float lx = static_cast<float>(gx - wx), ly = static_cast<float>(gy - wy);
+    if (s.renderer)
+        SDL_RenderWindowToLogical(s.renderer, gx - wx, gy - wy, &lx, &ly);
+    x = static_cast<int>(lx);
+    y = static_cast<int>(ly);
+}
+
 bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
 {
     out = WindowEvent();
@@ -179,9 +201,26 @@ bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
         out.contact = static_cast<int>(e.tfinger.fingerId & 0x7FFFFFFF);
         return true;
     }
+    case SDL_DROPBEGIN: out.type = WindowEvent::DropBegin; return true;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+        if (!e.drop.file)
+            return false;
+        out.text = e.drop.file;
+        SDL_free(e.drop.file); // the receiver owns the name
+        if (e.type != SDL_DROPFILE)
+            return false;
+        out.type = WindowEvent::DropFile;
+        return true;
+    case SDL_DROPCOMPLETE:
+        out.type = WindowEvent::DropComplete;
+        drop_point(s, out.x, out.y);
+        return true;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             return false; // the finger events report it
+        s.pointer_x = e.motion.x;
+        s.pointer_y = e.motion.y;
         out.type = WindowEvent::MouseMove;
         out.x = e.motion.x;
         out.y = e.motion.y;
@@ -194,8 +233,8 @@ bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
         if (out.button < 0)
             return false;
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::MouseDown : WindowEvent::MouseUp;
-        out.x = e.button.x;
-        out.y = e.button.y;
+        out.x = s.pointer_x = e.button.x;
+        out.y = s.pointer_y = e.button.y;
         out.clicks = e.button.clicks > 0 && e.button.clicks % 2 == 0 ? 2 : 1; // as Windows: every second press
         return true;
     case SDL_MOUSEWHEEL:

@@ -1,4 +1,5 @@
 #include "sexy/SexyAppBase.h"
+#include "sexy/DragDrop.h"
 
 #include "sexy/CommandLine.h"
 #include "sexy/Graphics.h"
@@ -404,6 +405,9 @@ void SexyAppBase::DispatchEvent(const WindowEvent& e)
         wParam = SIZE_RESTORED;
         lParam = static_cast<intptr_t>((static_cast<uint32_t>(mWindowHeight) << 16) | (mWindowWidth & 0xFFFF));
         break;
+    case WindowEvent::DropBegin:
+    case WindowEvent::DropFile:
+    case WindowEvent::DropComplete: HandleEvent(e); return;
     case WindowEvent::None: return;
     }
     intptr_t result = 0;
@@ -488,6 +492,15 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
         break;
     case WindowEvent::Minimized: mMinimized = true; break;
     case WindowEvent::Restored: mMinimized = false; break;
+    case WindowEvent::DropBegin: mDroppedFiles.clear(); break;
+    case WindowEvent::DropFile: mDroppedFiles.push_back(e.text); break;
+    case WindowEvent::DropComplete: {
+        const std::vector<std::string> files = std::move(mDroppedFiles);
+        mDroppedFiles.clear();
+        if (mHWnd)
+            DeliverFileDrop(mHWnd, files, Point(e.x, e.y));
+        break;
+    }
     case WindowEvent::None: break;
     }
 }

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sexy/ButtonListener.h"
 #include "sexy/DialogListener.h"
@@ -184,6 +185,7 @@ private:
     FrameRenderer* mFrameRenderer = nullptr;
     std::unique_ptr<MemoryImage> mIcon;
     std::deque<WindowEvent> mPostedEvents;
+    std::vector<std::string> mDroppedFiles; // of the drop under way
     bool mInitialized = false;
     bool mClockStarted = false;
     bool mStepIdle = false;

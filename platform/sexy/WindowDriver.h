@@ -31,6 +31,11 @@ struct WindowEvent {
         TouchDown, // x, y, contact
         TouchMove, // x, y, contact
         TouchUp,   // x, y, contact
+        // A drop of files on the window: one DropBegin, one DropFile (text: the file's UTF-8
+        // path) per file, then DropComplete at the pointer (x, y).
+        DropBegin,
+        DropFile,
+        DropComplete,
     };
     Type type = None;
     int x = 0; // mouse positions: the window's client coordinates in its logical size
@@ -42,6 +47,7 @@ struct WindowEvent {
     int clicks = 1;
     int wheel = 0;
     int contact = -1; // touch contact id
+    std::string text;
 };
 
 struct WindowSpec {

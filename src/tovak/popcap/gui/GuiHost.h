@@ -38,6 +38,12 @@ public:
     virtual void post_usage(const std::string& text) { (void)text; }
     // On-screen property editing takes the mouse and keyboard while it is active.
     virtual bool on_screen_editing_active() const { return false; }
+    // The application's custom-cursor switch, and the keyboard focus for the main window.
+    virtual bool custom_cursors() const { return true; }
+    virtual void set_custom_cursors(bool on) { (void)on; }
+    virtual void focus_main_window() {}
+    // The configuration's "debug/@can_edit_text": texts may be typed in place on the screen.
+    virtual bool can_edit_text() const { return false; }
 
     virtual void set_loading_mode(bool on) { (void)on; }
     virtual void queue_resource_group(const std::string& name) { (void)name; }

@@ -1,0 +1,276 @@
+// Editable text spots: the look from the property node, the text from the language texts by key,
+// the typing effect, typing in place with the cursor, undo and redo, and the alignment selecters.
+#include "TestFont.h"
+
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "support/TestSupport.h"
+#include "tovak/popcap/LanguageText.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/ResourceManager.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap;
+
+namespace {
+
+class FixedFontLoader : public FontLoader {
+public:
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override
+    {
+        asked.push_back(name);
+        return name == "test" ? font : nullptr;
+    }
+    std::shared_ptr<guitest::TestFont> font = std::make_shared<guitest::TestFont>();
+    std::vector<std::string> asked;
+};
+
+class EditingHost : public GuiHost {
+public:
+    bool can_edit_text() const override { return true; }
+};
+
+// A language text file with the spot's texts and a property node with its look.
+class TextSpots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::write_file(dir_.file("texts.xml"),
+                                "<root><dlg hello=\"abcdefgh\" two=\"ab\" esc=\"x\\ny\"/></root>");
+        testsupport::write_file(dir_.file("common.xml"), "<root/>");
+        testsupport::write_file(
+            dir_.file("lang.xml"),
+            "<root><dlg><typing font=\"test\" chars_per_time=\"2\" time_appear=\"0.1\"/>"
+            "<look font=\"test\" align=\"center\" rect_alignment_hor=\"right\" rect_alignment_ver=\"middle\""
+            " position=\"5; 6\" dimensions=\"200; 40\" color=\"10; 20; 30\"/></dlg></root>");
+        selecter_ = std::make_shared<PropertyManagerSelecter>();
+        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
+        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
+        selecter_->set_read_only_all();
+        PropertyManagerSelecter::set_instance(selecter_);
+        Skin::set_lang_text_file(dir_.file("texts.xml"));
+        Skin::create(&resources_);
+        GuiHost::install(&host_);
+    }
+    void TearDown() override
+    {
+        GuiHost::install(nullptr);
+        Skin::destroy();
+        Skin::set_lang_text_file("");
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+
+    std::unique_ptr<TextSpotProp> make(const std::string& path, const std::string& key)
+    {
+        return std::make_unique<TextSpotProp>(nullptr, path, loader, key, lang_property_manager_id,
+                                              lang_property_manager_id);
+    }
+    std::wstring stored(const std::string& key) { return Skin::texts()->value(key); }
+
+    testsupport::TempDir dir_;
+    EditingHost host_;
+    std::shared_ptr<PropertyManagerSelecter> selecter_;
+    ResourceManager resources_{nullptr};
+    std::shared_ptr<FixedFontLoader> loader = std::make_shared<FixedFontLoader>();
+};
+
+std::vector<guitest::DrawnText> draw(TextSpotProp& prop, FixedFontLoader& loader)
+{
+    loader.font->drawn.clear();
+    Sexy::MemoryImage image(300, 100);
+    Sexy::Graphics g(&image);
+    prop.spot()->draw(&g);
+    return loader.font->drawn;
+}
+
+TEST_F(TextSpots, TypingShowsGroupsAndFadesInTheNext)
+{
+    auto prop = make("root/dlg/typing", "root/dlg/@hello");
+    prop->spot()->set_dimensions({300, 40});
+    EXPECT_EQ(prop->chars_per_time(), 2);
+    EXPECT_FLOAT_EQ(prop->time_appear(), 0.1f);
+    prop->restart_appear();
+    auto start = draw(*prop, *loader); // only the first group, fading at factor 0
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].text, L"ab");
+    EXPECT_EQ(start[0].color.mAlpha, 0);
+    prop->advance_appear(0.25f);
+    EXPECT_EQ(prop->visible_chars(), 4);
+    EXPECT_EQ(prop->fading_chars(), 2);
+    EXPECT_NEAR(prop->fade_fraction(), 0.5f, 1e-4);
+    auto drawn = draw(*prop, *loader);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, L"abcd");
+    EXPECT_EQ(drawn[0].color.mAlpha, 255);
+    EXPECT_EQ(drawn[1].text, L"ef");
+    EXPECT_EQ(drawn[1].x, 40);
+    EXPECT_EQ(drawn[1].color.mAlpha, 127);
+    EXPECT_FALSE(prop->is_appear_done());
+
+    // The same key keeps the progress; another key starts over.
+    prop->set_text_key("root/dlg/@hello");
+    EXPECT_EQ(prop->visible_chars(), 4);
+    prop->set_text_key("root/dlg/@two");
+    EXPECT_EQ(prop->visible_chars(), 0);
+    prop->advance_appear(0.15f);
+    EXPECT_TRUE(prop->is_appear_done());
+}
+
+TEST_F(TextSpots, WithoutTimeAppearTheWholeTextShows)
+{
+    auto prop = make("root/dlg/look", "root/dlg/@hello");
+    prop->advance_appear(5);
+    prop->restart_appear();
+    EXPECT_EQ(prop->visible_chars(), 0);
+    auto drawn = draw(*prop, *loader);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, L"abcdefgh");
+}
+
+TEST_F(TextSpots, TheLookComesFromTheNode)
+{
+    auto prop = make("root/dlg/look", "root/dlg/@two");
+    EXPECT_EQ(prop->spot()->font(), loader->font);
+    EXPECT_EQ(prop->spot()->rect().left, 5);
+    EXPECT_EQ(prop->spot()->dimensions(), (tovak::math::Dimensions2<int>{200, 40}));
+    EXPECT_EQ(prop->spot()->color(), Sexy::Color(10, 20, 30, 255));
+    auto drawn = draw(*prop, *loader);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].x, 5 + (200 - 20) / 2); // "center" per line
+    EXPECT_EQ(drawn[0].y, 6 + 16);             // "middle" is no word: still at the top
+
+    // A font the loader does not know keeps the spot's font; a key without text gets an empty entry.
+    prop->text_holder().properties()->find_property("font")->set_value("nothing");
+    EXPECT_EQ(prop->spot()->font(), loader->font);
+    prop->set_text_key("root/dlg/@missing");
+    EXPECT_TRUE(Skin::texts()->exists("root/dlg/@missing"));
+    EXPECT_TRUE(prop->spot()->text().empty());
+    prop->set_text_key_quietly("root/dlg/@absent");
+    EXPECT_FALSE(Skin::texts()->exists("root/dlg/@absent"));
+    EXPECT_TRUE(prop->spot()->text().empty());
+}
+
+// One editing script per case: S select, D deselect, < left, > right, H home, E end, B backspace,
+// X delete, R return, Z undo, Y redo, +c types c.
+void run(TextSpotProp& prop, const std::string& script)
+{
+    for (size_t i = 0; i < script.size(); ++i) {
+        switch (script[i]) {
+        case 'S': prop.on_selected(); break;
+        case 'D': prop.on_deselected(); break;
+        case '<': prop.on_key_down(TextSpotProp::key_left, false, false); break;
+        case '>': prop.on_key_down(TextSpotProp::key_right, false, false); break;
+        case 'H': prop.on_key_down(TextSpotProp::key_home, false, false); break;
+        case 'E': prop.on_key_down(TextSpotProp::key_end, false, false); break;
+        case 'B': prop.on_key_down(TextSpotProp::key_back, false, false); break;
+        case 'X': prop.on_key_down(TextSpotProp::key_delete, false, false); break;
+        case 'R': prop.on_key_down(TextSpotProp::key_return, false, false); break;
+        case 'Z': prop.on_key_down(TextSpotProp::key_z, true, false); break;
+        case 'Y': prop.on_key_down(TextSpotProp::key_z, true, true); break;
+        case '+': prop.on_char(static_cast<wchar_t>(script[++i]), false); break;
+        default: FAIL() << "unknown step " << script[i];
+        }
+    }
+}
+
+TEST_F(TextSpots, EditingInPlace)
+{
+    struct Case {
+        const char* key;
+        const char* script;
+        const wchar_t* stored;
+        int cursor;
+    } cases[] = {
+        {"root/dlg/@two", "S", L"ab_", 2},        {"root/dlg/@two", "S+c", L"abc_", 3},
+        {"root/dlg/@two", "SH+c", L"c_ab", 1},    {"root/dlg/@two", "SD", L"ab", -1},
+        {"root/dlg/@two", "S<X", L"a_", 1},       {"root/dlg/@two", "SX", L"ab_", 2}, // nothing after the cursor
+        {"root/dlg/@two", "SHB", L"_ab", 0},                                          // nothing before it
+        {"root/dlg/@two", "S<R", L"a\n_b", 2}, // a real line break; the cursor stays behind it
+        {"root/dlg/@esc", "S<B", L"x_y", 1},   // the escaped line break goes as one
+        {"root/dlg/@esc", "SH>", L"x_\\ny", 1},   {"root/dlg/@esc", "SH>>", L"x\\n_y", 3},
+        {"root/dlg/@esc", "S<<", L"x_\\ny", 1},   {"root/dlg/@esc", "SH>X", L"x_y", 1},
+        {"root/dlg/@two", "+c", L"ab", -1}, // not being edited
+        {"root/dlg/@two", "SZ", L"ab_", 2}, // nothing to undo
+        {"root/dlg/@two", "S+cZ", L"ab_", 2},     {"root/dlg/@two", "S+c+dZZ", L"ab_", 2},
+        {"root/dlg/@two", "S+cY", L"abc_", 3}, // a change leaves nothing to redo
+        {"root/dlg/@two", "S+cZY", L"abc_", 3},   {"root/dlg/@two", "S+c+dZZY", L"abc_", 3},
+        {"root/dlg/@two", "S+cZ+eY", L"abe_", 3}, // a new change after undo ends the redo
+        {"root/dlg/@two", "S+cZYZ", L"ab_", 2},   {"root/dlg/@two", "SB+cZD", L"a", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.script);
+        Skin::texts()->set_value("root/dlg/@two", L"ab");
+        Skin::texts()->set_value("root/dlg/@esc", L"x\\ny");
+        auto prop = make("root/dlg/look", c.key);
+        run(*prop, c.script);
+        EXPECT_EQ(stored(c.key), c.stored);
+        EXPECT_EQ(prop->cursor(), c.cursor);
+        EXPECT_EQ(prop->is_cursor_shown(), c.cursor >= 0);
+    }
+}
+
+TEST_F(TextSpots, TheCursorCharacterNeverStaysInTheTexts)
+{
+    auto prop = make("root/dlg/look", "root/dlg/@two");
+    run(*prop, "S+c");
+    EXPECT_EQ(prop->spot()->text(), L"abc_");
+    prop->set_text_key("root/dlg/@hello");
+    EXPECT_EQ(stored("root/dlg/@two"), L"abc");
+    EXPECT_EQ(prop->cursor(), -1);
+    run(*prop, "S<");
+    prop.reset();
+    EXPECT_EQ(stored("root/dlg/@hello"), L"abcdefgh");
+}
+
+TEST_F(TextSpots, PasteInsertsTheClipboardAtTheCursor)
+{
+    TextSpotProp::set_clipboard_reader([] { return std::wstring(L"XY"); });
+    auto prop = make("root/dlg/look", "root/dlg/@two");
+    run(*prop, "S<");
+    prop->on_key_down(TextSpotProp::key_v, true, false);
+    EXPECT_EQ(stored("root/dlg/@two"), L"aXY_b");
+    run(*prop, "Z");
+    EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
+    TextSpotProp::set_clipboard_reader({});
+}
+
+TEST(AlignmentSelecters, OfferTheWordsInOrder)
+{
+    RectHorAligmentPropertyValueSelecter hor;
+    RectVerAligmentPropertyValueSelecter ver;
+    ASSERT_EQ(hor.count(), 3);
+    ASSERT_EQ(ver.count(), 3);
+    const char* hor_words[] = {"left", "center", "right"};
+    const char* ver_words[] = {"top", "center", "bottom"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(hor.item(i), hor_words[i]);
+        EXPECT_STREQ(ver.item(i), ver_words[i]);
+    }
+    EXPECT_EQ(hor.item(3), nullptr);
+    EXPECT_EQ(ver.item(-1), nullptr);
+}
+
+TEST_F(TextSpots, TheEditorGetsTheAlignmentSelecters)
+{
+    tovak::properties::create_selecter_registry();
+    auto fonts = tovak::properties::make_strings_selecter("a;b");
+    TextSpotProp::set_font_selecter(fonts);
+    auto prop = make("root/dlg/look", "root/dlg/@two");
+    const auto& registry = *tovak::properties::selecter_registry();
+    EXPECT_EQ(tovak::properties::find_value_selecter(registry, "root/dlg/look", "font"), fonts);
+    EXPECT_NE(std::dynamic_pointer_cast<RectHorAligmentPropertyValueSelecter>(
+                  tovak::properties::find_value_selecter(registry, "root/dlg/look", "align")),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<RectVerAligmentPropertyValueSelecter>(
+                  tovak::properties::find_value_selecter(registry, "root/dlg/look", "rect_alignment_ver")),
+              nullptr);
+    TextSpotProp::set_font_selecter(nullptr);
+    tovak::properties::destroy_selecter_registry();
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -94,10 +95,7 @@ void write_phrase_head(tovak::io::OStream& out, int32_t version)
 }
 
 struct MemoryFonts : FontLoader {
-    std::shared_ptr<Sexy::Font> load(const std::string& name) override
-    {
-        return name == "comics" ? font : nullptr;
-    }
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override { return name == "comics" ? font : nullptr; }
     std::shared_ptr<guitest::TestFont> font = std::make_shared<guitest::TestFont>();
 };
 
@@ -105,7 +103,11 @@ struct MemoryImages : ImageLoader {
     std::shared_ptr<Sexy::Image> load(const std::string& name) override
     {
         names.push_back(name);
-        return nullptr;
+        if (name != "white")
+            return nullptr;
+        auto image = std::make_shared<Sexy::MemoryImage>(2, 2);
+        std::fill_n(image->GetBits(), 4, 0xFFFFFFFFu);
+        return image;
     }
     std::vector<std::string> names;
 };
@@ -379,10 +381,12 @@ TEST(TextRenderControlTimeline, PhrasesShowFromTheirStartUntilTheirEnd)
 
     // Paused, neither the timeline nor the player moves.
     t.control.pause();
+    EXPECT_FALSE(t.control.player()->sounds_enabled());
     t.step(0.25f);
     EXPECT_FLOAT_EQ(t.control.time(), 0.5f);
     EXPECT_FLOAT_EQ(t.control.player()->time(), 0.5f);
     t.control.resume();
+    EXPECT_TRUE(t.control.player()->sounds_enabled());
     t.step(0.25f);
     EXPECT_FLOAT_EQ(t.control.time(), 0.75f);
 }
@@ -390,7 +394,7 @@ TEST(TextRenderControlTimeline, PhrasesShowFromTheirStartUntilTheirEnd)
 TEST(TextRenderControlTimeline, ALoopHoldsTheTimeUntilAClickInsideReleasesIt)
 {
     Timeline t({timed(3.5f, 5)}, {loop(3, 4)});
-    t.click(10, 10); // before the loop: forgotten when it is entered
+    t.click(10, 10);   // before the loop: forgotten when it is entered
     t.step(0.25f, 12); // 3
     EXPECT_EQ(t.control.active_loop(), 0);
     EXPECT_FALSE(t.control.is_released());
@@ -511,11 +515,13 @@ TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)
     auto p = timed(0, 10);
     p->font_name = "comics";
     p->backgrounds.push_back({2, 2, 6, 6, Sexy::Color(255, 0, 0, 255), "", "", ""});
-    p->backgrounds.push_back({8, 2, 12, 6, Sexy::Color(0, 255, 0, 0), "", "", ""}); // transparent: skipped
+    p->backgrounds.push_back({8, 2, 12, 6, Sexy::Color(0, 255, 0, 0), "", "", ""});    // transparent: skipped
     p->backgrounds.push_back({14, 2, 14, 6, Sexy::Color(0, 0, 255, 255), "", "", ""}); // empty: skipped
     auto hidden = timed(5, 10);
     hidden->font_name = "comics";
-    hidden->backgrounds.push_back({2, 10, 6, 14, Sexy::Color(255, 255, 255, 255), "", "", ""});
+    p->backgrounds.push_back({2, 8, 6, 12, Sexy::Color(0, 0, 255, 255), "white", "", ""});    // stretched, tinted
+    p->backgrounds.push_back({8, 8, 12, 12, Sexy::Color(0, 0, 255, 255), "unknown", "", ""}); // not loaded
+    hidden->backgrounds.push_back({2, 13, 6, 15, Sexy::Color(255, 255, 255, 255), "", "", ""});
     Timeline t({p, hidden});
     t.step(0.25f);
     Sexy::MemoryImage target(16, 16);
@@ -525,7 +531,9 @@ TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)
     EXPECT_EQ(bits[3 * 16 + 3], 0xFFFF0000u);
     EXPECT_EQ(bits[3 * 16 + 9], 0u);
     EXPECT_EQ(bits[3 * 16 + 14], 0u);
-    EXPECT_EQ(bits[11 * 16 + 3], 0u); // the second phrase is not shown yet
+    EXPECT_EQ(bits[11 * 16 + 5], 0xFF0000FFu);
+    EXPECT_EQ(bits[9 * 16 + 9], 0u);
+    EXPECT_EQ(bits[14 * 16 + 3], 0u); // the second phrase is not shown yet
     EXPECT_EQ(g.GetColor(), Sexy::Color::White);
 }
 

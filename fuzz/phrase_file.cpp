@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 

@@ -582,7 +582,8 @@ void TextRenderControl::draw(Sexy::Graphics& g)
         for (const PhraseBackground& b : m.phrases[i]->backgrounds) {
             if (b.right - b.left <= 0 || b.bottom - b.top <= 0 || b.color.mAlpha <= 0)
                 continue;
-            const math::Point2<int> lt = anchor({b.left, b.top}, b.rect_alignment_horizontal, b.rect_alignment_vertical);
+            const math::Point2<int> lt =
+                anchor({b.left, b.top}, b.rect_alignment_horizontal, b.rect_alignment_vertical);
             const Sexy::Rect dest(lt.x(), lt.y(), b.right - b.left, b.bottom - b.top);
             if (b.image_name.empty()) {
                 const Sexy::Color before = g.GetColor();

@@ -24,6 +24,8 @@
 #include "tovak/popcap/gui/Skin.h"
 #include "win32/MessageBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tovak::popcap {
@@ -32,6 +34,13 @@ using Phrases = std::vector<std::shared_ptr<TextRenderControl::ComicsPhrase>>;
 using Loops = std::vector<std::shared_ptr<TextRenderControl::ComicsLoop>>;
 
 // --- The phrase spot ---------------------------------------------------------------------------
+
+namespace {
+
+// Beyond any text a spot shows.
+constexpr double max_chars = 1 << 30;
+
+} // namespace
 
 TextRenderControl::PhraseSpot::PhraseSpot() = default;
 TextRenderControl::PhraseSpot::~PhraseSpot() = default;
@@ -58,7 +67,8 @@ void TextRenderControl::PhraseSpot::set_appear(int chars_per_time, float time_ap
 {
     chars_per_time_ = chars_per_time;
     time_appear_ = time_appear;
-    typing_ = time_appear != 0;
+    // A negative interval would never end a step: such a phrase shows its text at once.
+    typing_ = time_appear > 0;
 }
 
 void TextRenderControl::PhraseSpot::restart_appear()
@@ -78,9 +88,18 @@ void TextRenderControl::PhraseSpot::advance_appear(float seconds)
     if (!typing_)
         return;
     elapsed_ += seconds;
-    while (elapsed_ > time_appear_) {
-        visible_chars_ += chars_per_time_;
-        elapsed_ -= time_appear_;
+    if (elapsed_ > time_appear_) {
+        // Every whole interval passed shows a group; the time left stays above 0 and at most one
+        // interval. Counted at once: a tiny interval from a phrase file must not spin.
+        double groups = std::floor(static_cast<double>(elapsed_) / time_appear_);
+        double rest = static_cast<double>(elapsed_) - groups * time_appear_;
+        if (rest <= 0) {
+            groups -= 1;
+            rest += time_appear_;
+        }
+        const double shown = static_cast<double>(visible_chars_) + groups * chars_per_time_;
+        visible_chars_ = static_cast<int>(std::clamp(shown, -max_chars, max_chars));
+        elapsed_ = static_cast<float>(rest);
     }
     fade_ = elapsed_ / time_appear_;
     spot_.set_visible_chars(visible_chars_);

@@ -11,6 +11,7 @@
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
@@ -348,6 +349,23 @@ TEST(TextRenderControlFile, ThePhraseFileIsNamedAfterTheAnimation)
     EXPECT_EQ(child.spots().size(), 1u);
     child.update(0.1f); // without a player nothing moves
     EXPECT_EQ(child.time(), 0.0f);
+
+    // With the animation file there, the given loader supplies the animation.
+    struct OneAnimation : AnimationLoader {
+        std::shared_ptr<tovak::popcap::a3d::Animation> load(const std::string& name) override
+        {
+            asked = name;
+            return animation;
+        }
+        std::string asked;
+        std::shared_ptr<tovak::popcap::a3d::Animation> animation = std::make_shared<tovak::popcap::a3d::Animation>();
+    } loader;
+    testsupport::write_file(dir.file("cut.a3d"), "x");
+    TextRenderControl played(&parent, nullptr, dir.file("cut.a3d"), &loader, nullptr);
+    EXPECT_EQ(loader.asked, dir.file("cut.a3d"));
+    ASSERT_NE(played.player(), nullptr);
+    EXPECT_EQ(played.player()->animation(), loader.animation);
+    EXPECT_EQ(played.phrases().size(), 1u);
 }
 
 TEST(TextRenderControlTimeline, PhrasesShowFromTheirStartUntilTheirEnd)
@@ -508,6 +526,23 @@ TEST(TextRenderControlSpots, TypingShowsGroupsOfCharactersAtItsPace)
     EXPECT_FALSE(s.is_appear_done());
     s.advance_appear(0.3f);
     EXPECT_TRUE(s.is_appear_done());
+    s.restart_appear();
+    s.advance_appear(0.2f); // exactly two intervals: the second group is still fading in
+    EXPECT_EQ(s.visible_chars(), 2);
+    EXPECT_NEAR(s.fade_fraction(), 1.0f, 1e-5f);
+
+    // Intervals from a phrase file that would make the step spin: tiny ones count at once,
+    // negative ones show the text as set.
+    s.set_appear(3, 1e-30f);
+    s.restart_appear();
+    s.advance_appear(1);
+    EXPECT_TRUE(s.is_appear_done());
+    TextRenderControl::PhraseSpot negative;
+    negative.spot().set_text(L"abc");
+    negative.set_appear(1, -0.5f);
+    negative.restart_appear();
+    negative.advance_appear(1);
+    EXPECT_EQ(negative.spot().visible_chars(), 3);
 }
 
 TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)

@@ -50,4 +50,14 @@ bool PushSdlFinger(float x, float y, long long finger, int phase)
     return SDL_PushEvent(&e) == 1;
 }
 
+bool PushSdlText(const char* utf8)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return SDL_PushEvent(&e) == 1;
+}
+
 } // namespace Sexy

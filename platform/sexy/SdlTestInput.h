@@ -9,5 +9,7 @@ int PushSdlKeyboardSweep(bool down);
 bool PushSdlMouseButton(int x, int y, int button /*0 left, 1 right, 2 middle*/, bool down);
 // A finger event at a position given as fractions of the window (phase: 0 down, 1 move, 2 up).
 bool PushSdlFinger(float x, float y, long long finger, int phase);
+// Text typed through the system's text input, in UTF-8 (at most 31 bytes).
+bool PushSdlText(const char* utf8);
 
 } // namespace Sexy

@@ -2,7 +2,9 @@
 // A one-line text entry: the text, a cursor and a selection, drawn with a font in five colours
 // (background, border, text, selection, selected text). Typed characters come through KeyChar;
 // the listener is asked before a key, a character and a changed text are taken, and told when
-// Enter is typed.
+// Enter is typed. Shift with the cursor keys or a drag of the mouse selects; Ctrl+A selects
+// everything; Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through the clipboard; Ctrl+Z takes
+// back the last change (a run of typed characters is one change) and, pressed again, redoes it.
 #include "sexy/Color.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/Widget.h"
@@ -40,6 +42,15 @@ public:
     void Draw(Graphics* g) override;
     void KeyChar(wchar_t ch) override;
     void KeyDown(KeyCode key) override;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+
+    // The character position nearest to x in the widget's coordinates.
+    int GetCharAt(int x) const;
+    void Copy();
+    void Cut();
+    void Paste();
+    void Undo();
 
     int mId;
     EditListener* mListener;
@@ -52,10 +63,22 @@ public:
     int mCursorPos = 0;
     int mHilitePos = -1; // the selection's other end; -1: none
     int mBlinkCounter = 0;
+    // The state Undo returns to.
+    std::wstring mUndoString;
+    int mUndoCursor = 0;
+    int mUndoHilite = -1;
 
 private:
     void DeleteSelection();
     bool Fits(const std::wstring& text) const;
+    bool IsDown(KeyCode key) const;
+    // Replaces the selection with the text when it fits and the listener allows the result.
+    bool Insert(const std::wstring& text, bool typed);
+    // Takes a changed text the listener allowed; false puts the old state back.
+    bool Commit(const std::wstring& old, int old_cursor, int old_hilite, bool typed);
+    void MoveCursor(int pos, bool select);
+
+    bool mTyping = false; // the last change was a typed character
 };
 
 } // namespace Sexy

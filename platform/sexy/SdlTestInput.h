@@ -15,5 +15,7 @@ bool PushSdlFinger(float x, float y, long long finger, int phase);
 bool PushSdlMouseMotion(int x, int y);
 // A file manager's drop: begin, one file event per name, complete.
 bool PushSdlDrop(const std::vector<std::string>& files);
+// Text typed through the system's text input, in UTF-8 (at most 31 bytes).
+bool PushSdlText(const char* utf8);
 
 } // namespace Sexy

@@ -1,10 +1,13 @@
-// Image push buttons, check buttons, string push buttons and system-look buttons in their states, a wrapped marked-up
-// text, a scrolled panel, an edit box with a selection and a slide bar on one screen, drawn by the application through the
-// renderer into the headless window and compared with a reference picture; VELMORA_UPDATE_GOLDEN=1
-// writes it instead (look at it before committing it).
+// Image push buttons, check buttons, string push buttons, system-look buttons and 3-D animation buttons in their states,
+// a static 3-D animation, a wrapped marked-up text, a tooltip, text, image and animation spots, a scrolled panel with a
+// hovered and a pressed arrow, an edit box with a selection and a dragged slide bar on one screen, drawn by the
+// application through the renderer into the headless window and compared with a reference picture;
+// VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
 #include "GuiFixture.h"
 #include "PictureApp.h"
 
+#include "animation/Model.h"
+#include "animation/render/AnimationRender.h"
 #include "app/App.h"
 #include "media/D3DAppRenderer.h"
 #include "sexy/CommandLine.h"
@@ -14,25 +17,33 @@
 #include "sexy/SexyAppBase.h"
 #include "support/TestSupport.h"
 #include "tests/media/RendererFixture.h"
+#include "tovak/popcap/AnimationData.h"
+#include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/EditBox.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/ImageSpot.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/ScrollablePanel.h"
+#include "tovak/popcap/gui/SkinAccess.h"
 #include "tovak/popcap/gui/Slidebar.h"
+#include "tovak/popcap/gui/Spot.h"
+#include "tovak/popcap/gui/Static.h"
 #include "tovak/popcap/gui/StringPushButton.h"
 #include "tovak/popcap/gui/TextMarkup.h"
+#include "tovak/popcap/gui/Tooltip.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 using namespace tovak::popcap;
 
 namespace {
 
-constexpr int width = 320, height = 200;
+constexpr int width = 400, height = 250;
 
 // A font of fixed metrics that draws every character but the space as a filled box, so that
 // the picture shows where text goes and in which colour.
@@ -91,6 +102,62 @@ public:
     }
 };
 
+// A skin that answers the tooltip's insets and border image.
+class TableSkin : public SkinAccess {
+public:
+    bool has_value(const std::string& path, const std::string& attribute) const override
+    {
+        return values.count(path + "@" + attribute) != 0;
+    }
+    std::string value(const std::string& path, const std::string& attribute) const override
+    {
+        auto it = values.find(path + "@" + attribute);
+        return it == values.end() ? std::string() : it->second;
+    }
+    std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override
+    {
+        auto it = images.find(path);
+        return it == images.end() ? nullptr : it->second;
+    }
+    std::map<std::string, std::string> values;
+    std::map<std::string, std::shared_ptr<Sexy::Image>> images;
+};
+
+// A control that holds and draws a text spot, an image spot and an animation spot.
+class Spots : public Control {
+public:
+    void draw(Sexy::Graphics& g) override
+    {
+        text.draw(&g);
+        image.draw(&g);
+        animation.draw(&g);
+    }
+    TextSpot text;
+    ImageSpot image;
+    AnimationSpot animation;
+};
+
+// An animation of one textured square of the given size, its top-left at the animation's origin (the
+// animation's y axis points up).
+std::shared_ptr<tovak::popcap::a3d::Animation> square_animation(int side, uint32_t argb)
+{
+    namespace a3d = tovak::popcap::a3d;
+    auto object = std::make_shared<a3d::Object>();
+    auto mesh = std::make_shared<a3d::Mesh>();
+    const float s = float(side);
+    const uint32_t white = 0xFFFFFFFFu;
+    mesh->vertices = {{0, 0, 0, 0, 0, white}, {s, 0, 0, 1, 0, white}, {s, -s, 0, 1, 1, white}, {0, -s, 0, 0, 1, white}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    object->set_mesh(mesh);
+    object->material.set_alpha(1);
+    object->material.diffuse_color = Sexy::Color(255, 255, 255, 255);
+    object->material.maps[0].set_image(solid(16, 16, argb, 0xFF101010u));
+    object->set_kind(a3d::Object::draws_mesh);
+    auto animation = std::make_shared<a3d::Animation>();
+    animation->objects.push_back(object);
+    return animation;
+}
+
 class Picture : public BasicScreen {
 public:
     Picture() : BasicScreen("controls") { control().set_dimensions({width, height}); }
@@ -104,10 +171,10 @@ public:
 
 // Hovers a control placed at the origin (before it is moved to its place).
 template <typename Button>
-void hover(Button& b)
+void hover(Button& b, int x = 2, int y = 2)
 {
     Input input;
-    input.set_cursor_position({2, 2});
+    input.set_cursor_position({x, y});
     PositionEvent e(input, 0, 0);
     b.process_event(e);
 }
@@ -130,6 +197,8 @@ TEST(ControlsPicture, EveryControlInItsStates)
     auto font = std::make_shared<BoxFont>();
     {
         PictureApp app(width, height);
+        TableSkin skin; // its images are the renderer's: gone before the application
+        SkinAccess::install(&skin, &skin);
         app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);
         auto screen = std::make_shared<Picture>();
@@ -214,8 +283,75 @@ TEST(ControlsPicture, EveryControlInItsStates)
         panel.set_content(&content);
         panel.update(0);
         panel.scroll_by(0, -100, true);
+        // Vertical arrows (0 up, 1 down): the up arrow hovered, the down arrow pressed.
+        for (int a = 0; a < 2; ++a) {
+            panel.set_arrow_image(solid(12, 12, 0xFFF0F0A0u, 0xFF202020u), a, 1);
+            panel.set_arrow_image(solid(12, 12, 0xFF606060u, 0xFFFFFFFFu), a, 2);
+        }
+        hover(panel.arrow(0), panel.arrow(0).position().x() + 2, 2);
+        panel.arrow(1).set_selected(true);
         panel.set_position({240, 40});
         root.add_child(&panel);
+
+        // A tooltip framing a static text, its border cut from one image with insets of 4.
+        for (const char* side : {"left", "top", "right", "bottom"})
+            skin.values[std::string("tip/border@") + side] = "4";
+        skin.images["tip"] = solid(16, 16, 0xFFFFF4C0u, 0xFF806020u);
+        auto tip_text = std::make_shared<StaticText>();
+        tip_text->set_font(font);
+        tip_text->set_color(Sexy::Color(60, 40, 10, 255));
+        tip_text->set_text(L"A tip");
+        tip_text->set_dimensions({35, 12});
+        Tooltip tip("tip", tip_text, "lang_property_manager_id");
+        tip.set_position({320, 10});
+        root.add_child(&tip);
+
+        // A text spot with a typing reveal, an image spot and an animation spot on its third frame.
+        Spots spots;
+        spots.set_position({150, 120});
+        spots.set_dimensions({80, 40});
+        spots.text.set_font(font);
+        spots.text.set_color(Sexy::Color(160, 230, 160, 255));
+        spots.text.set_rect(0, 0, 50, 30);
+        spots.text.set_text(L"spot text");
+        spots.text.set_visible_chars(7);
+        spots.text.set_fading_chars(2, 0.5f);
+        spots.image.set_image(solid(14, 14, 0xFFC040C0u, 0xFFFFFFFFu));
+        spots.image.set_rect(56, 0, 70, 14);
+        auto strip = std::shared_ptr<Sexy::Image>(
+            rendertest::make_image(40, 10, [](int x, int) {
+                const uint32_t frames[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+                return frames[x / 10];
+            }).release());
+        spots.animation.set_image(strip, std::make_shared<AnimationRegularData>(40, 10, 4, 1));
+        spots.animation.set_rect(56, 20, 66, 30);
+        spots.animation.set_play_time(1);
+        spots.animation.play();
+        spots.animation.update(0.6f);
+        root.add_child(&spots);
+
+        // 3-D animation buttons: normal, hovered, pressed, disabled; and a static 3-D animation.
+        Animation3dButton spin[4];
+        for (int i = 0; i < 4; ++i) {
+            spin[i].set_dimensions({24, 24});
+            spin[i].set_animation(0, square_animation(24, 0xFF3080A0u));
+            spin[i].set_animation(1, square_animation(24, 0xFF60D0F0u));
+            spin[i].set_animation(2, square_animation(24, 0xFF204050u));
+            spin[i].set_animation(3, square_animation(24, 0xFF505050u));
+        }
+        hover(spin[1]);
+        spin[2].set_selected(true);
+        spin[3].set_enabled(false);
+        for (int i = 0; i < 4; ++i) {
+            spin[i].set_position({10 + 30 * i, 185});
+            root.add_child(&spin[i]);
+        }
+        auto player = std::make_shared<tovak::popcap::a3d::AnimationRender>();
+        player->set_animation(square_animation(20, 0xFFE0A020u));
+        StaticAnimation3D still(player);
+        still.set_position({140, 187});
+        still.set_dimensions({20, 20});
+        root.add_child(&still);
 
         system.push(screen);
         system.update();
@@ -223,7 +359,7 @@ TEST(ControlsPicture, EveryControlInItsStates)
         // An edit box with a selection and a slide bar, widgets of the window.
         EditBox box(app.mWidgetManager);
         box.set_font(font);
-        box.Resize(10, 160, 140, 18);
+        box.Resize(10, 220, 140, 18);
         box.set_background_color(Sexy::Color(250, 250, 240, 255));
         box.set_border_color(Sexy::Color(20, 20, 20, 255));
         box.set_text_color(Sexy::Color(20, 20, 20, 255));
@@ -233,8 +369,11 @@ TEST(ControlsPicture, EveryControlInItsStates)
         box.mHilitePos = 7;
         box.mCursorPos = 13;
         Slidebar bar(app.mWidgetManager, solid(110, 6, 0xFF909090u), solid(10, 14, 0xFFF0C040u, 0xFF202020u));
-        bar.Resize(170, 160, 110, 14);
+        bar.Resize(170, 222, 110, 14);
         bar.set_percent(40);
+        // Pressed on its thumb and dragged 30 pixels to the right.
+        bar.MouseDown(int(bar.GetValue() * 100) + 5, 7, 1, 1);
+        bar.MouseDrag(int(bar.GetValue() * 100) + 35, 7);
 
         app.RunPasses(2);
         system.reset();
@@ -255,6 +394,7 @@ TEST(ControlsPicture, EveryControlInItsStates)
             p |= 0xFF000000u;
         rendertest::expect_matches_reference(pixels, width, height, "gui_controls");
     }
+    SkinAccess::install(nullptr, nullptr);
     Sexy::SetFrameworkOptions({});
 }
 

@@ -1,9 +1,17 @@
-// Edit boxes: the character filter, Enter, change reports and the limits.
+// Edit boxes: the character filter, Enter, change reports, the limits, selecting by keys and by
+// the mouse, the clipboard, undo, and text typed through SDL.
 #include "tovak/popcap/gui/EditBox.h"
 #include "TestFont.h"
+#include "sexy/Clipboard.h"
+#include "sexy/CommandLine.h"
+#include "sexy/Flags.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/SdlTestInput.h"
+#include "sexy/SexyAppBase.h"
 #include "sexy/WidgetContainer.h"
+#include "sexy/WidgetManager.h"
+#include "win32/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +74,162 @@ TEST(EditBox, LimitsEditingKeysAndTheRegistry)
     }
     EXPECT_TRUE(parent.mWidgets.empty());
     EXPECT_FALSE(impl::EditBoxRegistry::instance().listener()->AllowChar(id, L'a'));
+}
+
+// A focused box in a widget manager that knows which modifier keys are held; the manager lets its
+// widgets take the focus, as an active screen does.
+struct FocusedBox : ::testing::Test {
+    FocusedBox()
+    {
+        wm.mWidgetFlags |= Sexy::WIDGETFLAGS_ALLOW_FOCUS | Sexy::WIDGETFLAGS_ALLOW_MOUSE;
+        box.set_font(std::make_shared<guitest::TestFont>()); // 10 pixels a character
+        box.Resize(0, 0, 200, 24);
+        wm.SetFocus(&box);
+    }
+    void chord(Sexy::KeyCode modifier, Sexy::KeyCode key)
+    {
+        wm.KeyDown(modifier);
+        wm.KeyDown(key);
+        wm.KeyUp(key);
+        wm.KeyUp(modifier);
+    }
+    static Sexy::KeyCode letter(char c) { return static_cast<Sexy::KeyCode>(c); }
+    Sexy::WidgetManager wm{nullptr};
+    EditBox box{&wm};
+};
+
+TEST_F(FocusedBox, ShiftSelectsAndTheClipboardCopiesCutsAndPastes)
+{
+    box.set_text(L"hidden key");
+    chord(Sexy::KEYCODE_SHIFT, Sexy::KEYCODE_HOME);
+    EXPECT_EQ(box.mHilitePos, 10);
+    EXPECT_EQ(box.mCursorPos, 0);
+    box.KeyDown(Sexy::KEYCODE_END);
+    wm.KeyDown(Sexy::KEYCODE_SHIFT);
+    for (int i = 0; i < 3; ++i)
+        wm.KeyDown(Sexy::KEYCODE_LEFT);
+    wm.KeyUp(Sexy::KEYCODE_SHIFT);
+    chord(Sexy::KEYCODE_CONTROL, letter('C'));
+    EXPECT_EQ(Sexy::GetClipboard(), L"key");
+    EXPECT_EQ(box.text(), L"hidden key");
+    chord(Sexy::KEYCODE_CONTROL, letter('X'));
+    EXPECT_EQ(box.text(), L"hidden ");
+    EXPECT_EQ(box.mHilitePos, -1);
+    wm.KeyDown(Sexy::KEYCODE_HOME);
+    chord(Sexy::KEYCODE_CONTROL, letter('V'));
+    EXPECT_EQ(box.text(), L"keyhidden ");
+    EXPECT_EQ(box.mCursorPos, 3);
+
+    // A paste takes the first line, asks the filter about each character and stops at the limit.
+    box.set_text(L"");
+    box.set_char_filter([](wchar_t c) { return c != L'x'; });
+    box.set_max_chars(4);
+    Sexy::SetClipboard(L"axbcde\nsecond");
+    chord(Sexy::KEYCODE_CONTROL, letter('V'));
+    EXPECT_EQ(box.text(), L"abcd");
+    chord(Sexy::KEYCODE_CONTROL, letter('A'));
+    chord(Sexy::KEYCODE_SHIFT, Sexy::KEYCODE_INSERT); // the selection is replaced
+    EXPECT_EQ(box.text(), L"abcd");
+    EXPECT_EQ(box.mCursorPos, 4);
+}
+
+TEST_F(FocusedBox, UndoTakesBackARunOfTypingAndThenRedoesIt)
+{
+    box.set_text(L"ab");
+    type(box, L"cd");
+    wm.KeyDown(Sexy::KEYCODE_BACK);
+    EXPECT_EQ(box.text(), L"abc");
+    chord(Sexy::KEYCODE_CONTROL, letter('Z'));
+    EXPECT_EQ(box.text(), L"abcd");
+    chord(Sexy::KEYCODE_CONTROL, letter('Z'));
+    EXPECT_EQ(box.text(), L"abc");
+    chord(Sexy::KEYCODE_CONTROL, letter('Z'));
+    type(box, L"ef"); // one run, taken back at once
+    EXPECT_EQ(box.text(), L"abcdef");
+    chord(Sexy::KEYCODE_CONTROL, letter('Z'));
+    EXPECT_EQ(box.text(), L"abcd");
+    EXPECT_EQ(box.mCursorPos, 4);
+
+    // A text set from outside is not taken back; an undo the listener refuses changes nothing.
+    box.set_text(L"new");
+    chord(Sexy::KEYCODE_CONTROL, letter('Z'));
+    EXPECT_EQ(box.text(), L"new");
+    struct Refusing : EditBox {
+        using EditBox::EditBox;
+        bool allow_text(const std::wstring& t) override { return t != L"new"; }
+    };
+    Refusing picky(&wm);
+    picky.set_text(L"new");
+    type(picky, L"s");
+    wm.SetFocus(&picky);
+    chord(Sexy::KEYCODE_CONTROL, letter('Z'));
+    EXPECT_EQ(picky.text(), L"news");
+}
+
+TEST_F(FocusedBox, TheMouseSetsTheCursorAndDragsASelection)
+{
+    box.set_text(L"abcdef");
+    // Characters start 4 pixels in; a press goes to the nearest boundary.
+    const struct {
+        int x, pos;
+    } presses[] = {{0, 0}, {8, 0}, {9, 1}, {38, 3}, {63, 6}, {150, 6}};
+    for (const auto& p : presses) {
+        box.MouseDown(p.x, 10, 0, 1);
+        EXPECT_EQ(box.mCursorPos, p.pos) << p.x;
+        EXPECT_EQ(box.mHilitePos, -1) << p.x;
+    }
+    box.MouseDown(14, 10, 0, 1);
+    box.MouseDrag(44, 10);
+    EXPECT_EQ(box.mHilitePos, 1);
+    EXPECT_EQ(box.mCursorPos, 4);
+    box.MouseDrag(14, 10);
+    EXPECT_EQ(box.mHilitePos, -1); // back where it started: nothing selected
+    box.MouseDown(64, 10, 1, -1);  // the right button leaves the cursor
+    EXPECT_EQ(box.mCursorPos, 1);
+    wm.KeyDown(Sexy::KEYCODE_SHIFT);
+    box.MouseDown(34, 10, 0, 1);
+    EXPECT_EQ(box.mHilitePos, 1);
+    EXPECT_EQ(box.mCursorPos, 3);
+}
+
+// Waits move a fake clock instead of the real one.
+class QuickApp : public Sexy::SexyAppBase {
+public:
+    QuickApp()
+    {
+        previous = win32::set_time_source([this] { return now; });
+    }
+    ~QuickApp() override { win32::set_time_source(previous); }
+    void SleepMs(uint32_t ms) override { now += static_cast<int64_t>(ms) * 1000000; }
+    int64_t now = 1000000000;
+    win32::TimeSource previous;
+};
+
+TEST(EditBox, SdlTextInputReachesTheFocusedBoxAndCopiesGoToSdl)
+{
+    Sexy::FrameworkOptions o;
+    o.window_driver = "sdl";
+    Sexy::SetFrameworkOptions(o);
+    auto app = std::make_unique<QuickApp>();
+    app->mWidth = 320;
+    app->mHeight = 240;
+    app->Init();
+    Sexy::SetFrameworkOptions({});
+    {
+        app->mWidgetManager->mWidgetFlags |= Sexy::WIDGETFLAGS_ALLOW_FOCUS;
+        EditBox box(app->mWidgetManager);
+        box.Resize(10, 10, 200, 24);
+        app->mWidgetManager->SetFocus(&box);
+        if (!Sexy::PushSdlText("h\xC3\xA9"))
+            GTEST_SKIP() << "no SDL events here";
+        ASSERT_TRUE(Sexy::PushSdlText("\xF0\x9F\x94\x91")); // a character outside the basic plane
+        app->RunPasses(2);
+        EXPECT_EQ(box.text(), std::wstring(L"h\u00E9") + wchar_t(0xD83D) + wchar_t(0xDD11));
+        // The clipboard is SDL's while SDL runs, in UTF-8 there.
+        box.SetSelection(0, 4);
+        box.Copy();
+        EXPECT_EQ(Sexy::GetClipboard(), box.text());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The logo sequence: fades over frames of the application's frame time, skipping and the end.
 #include "tovak/popcap/gui/LogoScreen.h"
+#include "paklib/PakApi.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
@@ -112,6 +113,8 @@ TEST(DefaultLogoScreen, PendsTheSplashesThenTheFoundImagesAndSubfolderAnimations
     testsupport::write_file(dir.file("publisher/logo/a.png"), "x");
     testsupport::write_file(dir.file("publisher/logo/sub/b.a3d"), "x");
     testsupport::write_file(dir.file("publisher/logo/sub/c.png"), "x");
+    for (const char* name : {"publisher/logo/z.png", "publisher/logo/m.jpg", "publisher/logo/b.png"})
+        testsupport::write_file(dir.file(name), "x"); // enough entries for an order of their own
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     std::vector<std::pair<int, std::string>> pending;
@@ -121,15 +124,21 @@ TEST(DefaultLogoScreen, PendsTheSplashesThenTheFoundImagesAndSubfolderAnimations
         for (const auto& logo : screen.pending_logos())
             pending.emplace_back(logo.kind, logo.path);
     }
+    // What the file search returns at the top level, in its order: files are images, the folder
+    // gives its animations.
+    std::vector<std::pair<int, std::string>> expected = {{0, "fsdata/splash2"}, {0, "fsdata/splash1"}};
+    paklib::FindData data;
+    paklib::FindHandle search = paklib::pak_find_first_file("publisher/logo/*.*", data);
+    ASSERT_NE(search, paklib::INVALID_HANDLE_VALUE);
+    do {
+        if (data.file_name == "sub")
+            expected.emplace_back(1, "publisher/logo/sub/b.a3d");
+        else if (data.file_name != "." && data.file_name != "..")
+            expected.emplace_back(0, "publisher/logo/" + data.file_name);
+    } while (paklib::pak_find_next_file(search, data));
+    paklib::pak_find_close(search);
     std::filesystem::current_path(previous);
-    // The search's order of a.png and sub/ is the file system's: compare as found.
-    const std::vector<std::pair<int, std::string>> head = {{0, "fsdata/splash2"}, {0, "fsdata/splash1"}};
-    ASSERT_EQ(pending.size(), 4u);
-    EXPECT_EQ((std::vector<std::pair<int, std::string>>(pending.begin(), pending.begin() + 2)), head);
-    std::vector<std::pair<int, std::string>> found(pending.begin() + 2, pending.end());
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found,
-              (std::vector<std::pair<int, std::string>>{{0, "publisher/logo/a.png"}, {1, "publisher/logo/sub/b.a3d"}}));
+    EXPECT_EQ(pending, expected);
 }
 
 } // namespace

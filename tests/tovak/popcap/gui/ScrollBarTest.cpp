@@ -63,6 +63,20 @@ TEST_F(BarFixture, AHeldArrowRepeats)
     EXPECT_EQ(ys, (std::vector<int>{-180, -180, -180, -180, -140, -100}));
 }
 
+// Arrows and thumb 16 high in a bar 48 high: the thumb fills its track.
+TEST_F(BarFixture, ATrackOfLengthZeroKeepsTheTargetAndTheThumbAtTheStart)
+{
+    bar.set_dimensions({16, 48});
+    bar.update(0);
+    view.o = {0, -100};
+    bar.move_thumb_to(40);
+    EXPECT_EQ(view.o.y(), -100);
+    EXPECT_EQ(bar.thumb().position().y(), 16);
+    bar.scroll_by(0, -1, true);
+    EXPECT_EQ(view.o.y(), -120);
+    EXPECT_EQ(bar.thumb().position().y(), 16);
+}
+
 TEST(ScrollBar, AnOrientationOtherThanZeroOrOneIsInert)
 {
     View view;

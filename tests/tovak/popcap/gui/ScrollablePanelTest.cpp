@@ -55,6 +55,25 @@ TEST_F(PanelFixture, ReleasingClearsTheTimer)
     EXPECT_EQ(content.position().y(), -160);
 }
 
+// Arrows and thumb 16 high in a panel 48 high: dragging a thumb that fills its track moves nothing.
+TEST_F(PanelFixture, ATrackOfLengthZeroKeepsTheContent)
+{
+    panel.set_dimensions({100, 48});
+    panel.update(0);
+    content.set_position({0, -100});
+    panel.scroll_by(0, 0, true);
+    EXPECT_EQ(panel.thumb(1).position().y(), 16);
+    Input input;
+    input.set_cursor_position({90, 20});
+    SelectPressEvent press(input, false, 0);
+    panel.process_event(press);
+    input.set_cursor_position({90, 40});
+    PositionEvent drag(input, 0, 20);
+    panel.process_event(drag);
+    EXPECT_EQ(panel.thumb(1).position().y(), 16);
+    EXPECT_EQ(content.position().y(), -100);
+}
+
 TEST_F(PanelFixture, WheelAndTouchDrag)
 {
     panel.update(0);

@@ -3,6 +3,7 @@
 #include "TestFont.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "support/TestSupport.h"
 #include "tovak/popcap/gui/Loaders.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,25 @@ TEST_F(MarkupFixture, ColourTags)
 
     for (const wchar_t* literal : {L"ab#col", L"#color=(FF"})
         EXPECT_EQ(draw(literal).at(0).text, literal);
+}
+
+// A six-digit colour is told once per text, naming the text and the colour, however often it is
+// laid out and however many such colours it holds.
+TEST_F(MarkupFixture, ASixDigitColourWarnsOncePerText)
+{
+    const std::string log = testsupport::log_of([this] {
+        draw(L"#color=(FF0000)x#color=(00FF00)y");
+        markup.set_max_width(5); // laid out again
+        draw(L"#color=(FF0000)x#color=(00FF00)y");
+        draw(L"#color=(FFFF0000)z"); // eight digits: no warning
+    });
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    size_t count = 0;
+    for (size_t at = log.find("six digits"); at != std::string::npos; at = log.find("six digits", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << log;
+    EXPECT_NE(log.find("FF0000"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"#color=(FF0000)x#color=(00FF00)y\""), std::string::npos) << log;
 }
 
 TEST_F(MarkupFixture, FontAndImageTags)

@@ -47,6 +47,7 @@
 #include "win32/Process.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <thread>
 
@@ -171,7 +172,8 @@ public:
     bool demo_failed = false;
 
     void start_demo();
-    void end_demo();
+    bool write_demo();
+    std::string end_demo(); // the demo file's name when a recording was written
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -332,6 +334,7 @@ void App_Impl_::start_demo()
     demo.recording = demo.values.recording = owner->mRecordingDemo;
     demo.playing = demo.values.playing = owner->mPlayingDemo;
     demo.product_version = owner->mProductVersion;
+    demo.random_seed = owner->mRandSeed;
     demo.store.mode = demo.playing ? DemoMode::playback : DemoMode::recording;
     if (demo.playing) {
         std::string error;
@@ -343,32 +346,52 @@ void App_Impl_::start_demo()
             demo = DemoSession();
             return;
         }
+        // The framework replays the recorded input from the recorded seed.
+        owner->mRandSeed = demo.random_seed;
+        owner->mDemoBuffer = demo.input;
+        owner->mDemoBufferPos = 0;
+        owner->mDemoUpdateCount = static_cast<int>(std::min<uint32_t>(demo.update_count, INT32_MAX));
         if (auto s = logs::info().stream())
             s << "demo playback: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
-              << demo.values.table.size() << " values" << std::endl;
+              << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
+              << " updates" << std::endl;
     }
     set_demo_values(&demo.values);
     set_demo_file_store(&demo.store);
 }
 
-void App_Impl_::end_demo()
+bool App_Impl_::write_demo()
+{
+    if (!demo.recording)
+        return false;
+    demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
+    demo.input = owner->mDemoBuffer;
+    if (!write_demo_file(demo))
+        return false;
+    if (auto s = logs::info().stream())
+        s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
+          << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
+          << " updates" << std::endl;
+    return true;
+}
+
+std::string App_Impl_::end_demo()
 {
     if (!demo.recording && !demo.playing)
-        return;
-    if (demo.recording) {
-        demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
-        if (write_demo_file(demo)) {
-            if (auto s = logs::info().stream())
-                s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
-                  << demo.values.table.size() << " values" << std::endl;
-        }
-    }
+        return {};
+    const std::string written = write_demo() ? demo.file_name : std::string();
     set_demo_file_store(nullptr);
     set_demo_values(nullptr);
     demo.recording = demo.playing = false;
+    owner->mRecordingDemo = owner->mPlayingDemo = false;
+    return written;
 }
 
 bool App::demo_playback_failed() const { return impl_->demo_failed; }
+
+void App::WriteDemoFile() { impl_->write_demo(); }
+
+std::string App::close_demo_recording() { return impl_->end_demo(); }
 
 void App::Init()
 {

@@ -64,6 +64,11 @@ public:
 
     // Playback was asked for and the demo file was refused (the reason is logged and shown).
     bool demo_playback_failed() const;
+    // While recording: writes the demo file with everything recorded so far.
+    void WriteDemoFile() override;
+    // After a crash: writes a running recording and switches recording and playback off; the
+    // demo file's name, empty when nothing was recorded.
+    std::string close_demo_recording();
 
     static App* instance();
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sexy/ButtonListener.h"
 #include "sexy/DialogListener.h"
@@ -94,6 +95,10 @@ public:
     virtual void InitResourceLoaders() {}
     // Every wait of the loop; the real sleep by default.
     virtual void SleepMs(uint32_t ms);
+
+    // While recording a demo: writes the demo file. Called on Ctrl+Alt+D during a recording; the
+    // application also calls it when it ends and after a crash. Nothing by default.
+    virtual void WriteDemoFile() {}
 
     // Runs up to count passes; returns how many ran before the application shut down.
     int RunPasses(int count);
@@ -172,9 +177,20 @@ public:
     bool mRecordingDemo = false;
     bool mPlayingDemo = false;
     std::string mDemoFileName;
+    // The seed of the framework's random source, chosen at construction (a playback sets the
+    // recorded one and seeds the source with it).
+    uint32_t mRandSeed = 0;
+    // The recorded input: every window event the loop handled while recording, each with the
+    // number of updates made before it. A playback handles these at the same updates instead of
+    // the window's own events (a close request of the window still ends it) and ends after
+    // mDemoUpdateCount updates (0: no end).
+    std::vector<uint8_t> mDemoBuffer;
+    size_t mDemoBufferPos = 0;
+    int mDemoUpdateCount = 0;
 
 private:
     bool NextEvent(WindowEvent& event);
+    bool NextDemoEvent(WindowEvent& event);
     void DispatchEvent(const WindowEvent& event);
     void HandleEvent(const WindowEvent& event);
     void OpenDriver();

@@ -380,6 +380,9 @@ std::string App_Impl_::end_demo()
     if (!demo.recording && !demo.playing)
         return {};
     const std::string written = write_demo() ? demo.file_name : std::string();
+    if (demo.playing)
+        if (auto s = logs::info().stream())
+            s << "demo playback ended after " << owner->mUpdateCount << " updates" << std::endl;
     set_demo_file_store(nullptr);
     set_demo_values(nullptr);
     demo.recording = demo.playing = false;

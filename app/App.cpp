@@ -18,7 +18,9 @@
 #include "media/VP8VideoImage.h"
 #include "paklib/LooseFiles.h"
 #include "paklib/PakApi.h"
+#include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWnd.h"
 #include "resources/FileWatcher.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
@@ -551,6 +553,13 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
         } else if (ctrl && key == 'G' && mDebugKeysEnabled) {
             if (grm)
                 grm->write_group_log("grm_groups.log");
+        } else if (ctrl && key == 'H') {
+            if (PopCapVisualHoldersManager* holders = PopCapVisualHoldersManager::instance()) {
+                if (holders->is_shown())
+                    holders->hide();
+                else
+                    holders->show();
+            }
         } else if (ctrl && key == 'M') {
             resources::MemoryStatistics totals;
             if (grm)
@@ -570,6 +579,8 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
             }
         } else if (ctrl && mDebugKeysEnabled && (key == Sexy::KEYCODE_ADD || key == Sexy::KEYCODE_SUBTRACT)) {
             mUpdateMultiplier = key == Sexy::KEYCODE_ADD ? mUpdateMultiplier * 2 : mUpdateMultiplier / 2;
+        } else if (key == Sexy::KEYCODE_F9 && PropertyWnd::instance().is_available()) {
+            toggle_property_window();
         } else if (key == Sexy::KEYCODE_F2) {
             if (paklib::has_loose_file_list())
                 paklib::scan_loose_files();
@@ -580,6 +591,26 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
     if (impl_->screen_system)
         impl_->screen_system->handle_window_message(message, wParam, lParam);
     return false;
+}
+
+void App::toggle_property_window()
+{
+    PropertyWnd& window = PropertyWnd::instance();
+    if (window.is_shown()) {
+        window.hide();
+        if (save_window_pos() && mIsWindowed) {
+            save_window_position();
+            fit_window_into_work_area();
+        }
+        if (impl_->selecter)
+            impl_->selecter->save_all();
+    } else {
+        if (!mIsWindowed)
+            SwitchScreenMode(true, true, false);
+        if (save_window_pos())
+            restore_window_position();
+        window.show();
+    }
 }
 
 bool App::UpdateAppStep(bool* updated)

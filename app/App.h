@@ -107,6 +107,9 @@ public:
 
     // The window's placement: fitted into the desktop's work area and centred.
     void fit_window_into_work_area();
+    // F9 with the property editor module: hides the window (keeping the window position and
+    // saving the modified property files) or shows it (windowed, at the kept position).
+    void toggle_property_window();
 
     const DeveloperOverlay& developer_overlay() const;
 

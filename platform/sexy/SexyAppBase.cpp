@@ -361,6 +361,7 @@ void SexyAppBase::MakeWindow()
     if (mIcon)
         mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
     mDriver->set_cursor(*mDriver, mCursorNum);
+    mDriver->show_cursor(*mDriver, mSysCursorShown);
 }
 
 void SexyAppBase::SetFrameRenderer(FrameRenderer* renderer)
@@ -596,6 +597,21 @@ void SexyAppBase::EnableCustomCursors(bool enabled)
 {
     mCustomCursorsEnabled = enabled;
     SetCursor(mCursorNum);
+}
+
+void SexyAppBase::SetSysCursorShown(bool shown)
+{
+    mSysCursorShown = shown;
+    if (mDriver && mHWnd)
+        mDriver->show_cursor(*mDriver, shown);
+}
+
+Point SexyAppBase::GetClientOrigin() const
+{
+    int x = 0, y = 0;
+    if (!mDriver || !mHWnd || !mDriver->client_origin(*mDriver, x, y))
+        return Point(0, 0);
+    return Point(x, y);
 }
 
 void SexyAppBase::SetIcon(MemoryImage* image)

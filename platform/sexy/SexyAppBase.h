@@ -22,6 +22,7 @@
 
 #include "sexy/ButtonListener.h"
 #include "sexy/DialogListener.h"
+#include "sexy/Point.h"
 #include "sexy/Rect.h"
 #include "sexy/WindowDriver.h"
 
@@ -108,6 +109,9 @@ public:
     void SetTitle(const std::wstring& title); // stores mTitle and shows it in the caption
     void SetCursor(int cursorNum);
     void EnableCustomCursors(bool enabled);
+    void SetSysCursorShown(bool shown); // the system cursor over the window (mSysCursorShown)
+    // The client area's top-left corner on the desktop; (0, 0) while there is no window.
+    Point GetClientOrigin() const;
     void SetIcon(MemoryImage* image); // the window's icon; kept for windows made later
 
     // The window on the desktop; false while there is no window.
@@ -166,6 +170,7 @@ public:
 
     int mCursorNum = CURSOR_POINTER;
     bool mCustomCursorsEnabled = false;
+    bool mSysCursorShown = true;
 
     WidgetManager* mWidgetManager = nullptr; // owned
 

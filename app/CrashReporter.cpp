@@ -11,6 +11,7 @@
 #include "win32/Crash.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
+#include "win32/Process.h"
 
 #include <atomic>
 #include <cctype>
@@ -239,7 +240,26 @@ std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, 
     for (const std::string& frame : win32::backtrace_lines(record))
         report += frame + "\r\n";
     report += "\r\n";
+    // The registers a fault signal gave (an uncaught exception has none), then the system line.
+    if (record.has_registers) {
+        using ull = unsigned long long;
+        report += format("RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX RSI:%016llX RDI:%016llX\r\n", ull(record.rax),
+                         ull(record.rbx), ull(record.rcx), ull(record.rdx), ull(record.rsi), ull(record.rdi));
+        report += format("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", ull(record.rip), ull(record.rsp), ull(record.rbp));
+        report += format("Flags:%08llX\r\n", ull(record.flags));
+        report += "\r\n";
+    }
+    report += system_version_line();
     return report;
+}
+
+std::string CrashReporter::system_version_line()
+{
+    win32::OsVersion os;
+    if (!win32::os_version(os))
+        return "System Ver: unknown\r\n";
+    return format("System Ver: %s %d.%d %s Build %d\r\n", os.name.c_str(), os.major, os.minor, os.release.c_str(),
+                  os.build);
 }
 
 std::string CrashReporter::multipart_body(const CrashUpload& u)

@@ -121,6 +121,31 @@ TEST(CrashReporter, AFaultsReportListsTheRegistersAndTheSystem)
     EXPECT_NE(report.find(line), std::string::npos);
 }
 
+TEST(CrashReporter, StackNamesAreUndecorated)
+{
+    struct Row {
+        const char* line;
+        const char* shown;
+    };
+    for (const Row& row : {
+             Row{"/lib/libstdc++.so.6(_ZSt9terminatev+0x1a) [0x7f00]",
+                 "/lib/libstdc++.so.6(std::terminate()+0x1a) [0x7f00]"},
+             Row{"./velmora(_ZN5tovak3fooEi) [0x10]", "./velmora(tovak::foo(int)) [0x10]"},
+             Row{"/lib/libc.so.6(abort+0x4) [0x20]", "/lib/libc.so.6(abort+0x4) [0x20]"},
+             Row{"./velmora(+0x1234) [0x30]", "./velmora(+0x1234) [0x30]"},
+             Row{"./velmora(_Znot_a_name+0x1) [0x40]", "./velmora(_Znot_a_name+0x1) [0x40]"},
+             Row{"(_Z", "(_Z"},
+         })
+        EXPECT_EQ(CrashReporter::undecorated_frame(row.line), row.shown) << row.line;
+    // A frame in a library of the system, as the report shows it.
+    win32::ExceptionRecord r = win32::current_place_record(0xC0000005);
+    r.frames[0] = reinterpret_cast<void*>(&std::set_terminate);
+    r.frame_count = 1;
+    std::string title;
+    const std::string report = CrashReporter::compose_report(r, title);
+    EXPECT_NE(report.find("(std::set_terminate(void (*)())+0"), std::string::npos) << report;
+}
+
 TEST(CrashReporter, MapFileResolvesSymbolsAndLines)
 {
     MapFile map;

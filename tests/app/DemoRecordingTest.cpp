@@ -9,7 +9,9 @@
 
 #include "sexy/CommandLine.h"
 #include "sexy/KeyCodes.h"
+#include "sexy/Rand.h"
 #include "sexy/WindowDriver.h"
+#include "sexy/WindowMessage.h"
 #include "win32/Clock.h"
 #include "win32/Crash.h"
 #include "win32/Folders.h"
@@ -27,18 +29,33 @@ namespace {
 // A recording application on a fake clock, in a folder of its own.
 class RecordingApp : public App {
 public:
-    RecordingApp(const std::string& folder, const std::string& demo)
+    RecordingApp(const std::string& folder, const std::string& demo, bool play = false)
     {
         previous_ = win32::set_time_source([this] { return now_ns; });
         mWindowDriverName = "headless";
         mProductVersion = "1.0 (test)";
-        mRecordingDemo = true;
+        mRecordingDemo = !play;
+        mPlayingDemo = play;
         mDemoFileName = demo;
         win32::set_current_folder(folder); // the application made its own folder the current one
     }
     ~RecordingApp() override { win32::set_time_source(previous_); }
     bool should_quit() override { return false; }
     void SleepMs(uint32_t ms) override { now_ns += int64_t(ms) * 1000000; }
+    // Every key and mouse message with its update, and one random draw per update.
+    bool WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override
+    {
+        if (message != Sexy::WM_ACTIVATEAPP && message != Sexy::WM_SIZE)
+            seen += std::to_string(mUpdateCount) + ":" + std::to_string(message) + "," + std::to_string(wParam) + "," +
+                    std::to_string(lParam) + " ";
+        return App::WindowMessage(message, wParam, lParam, result);
+    }
+    void UpdateFrames() override
+    {
+        seen += "r" + std::to_string(Sexy::Rand()) + " ";
+        App::UpdateFrames();
+    }
+    std::string seen;
     void key(int code, bool down)
     {
         Sexy::WindowEvent e;
@@ -145,4 +162,36 @@ TEST(DemoRecording, ACrashWritesTheRecordingAndEndsIt)
     const DemoSession written = read_back(demo + ".crash");
     EXPECT_EQ(written.update_count, 4u);
     EXPECT_EQ(written.input.size(), 36u);
+}
+
+TEST(DemoRecording, APlaybackReplaysTheRecordedInputWithTheRecordedSeed)
+{
+    Folder f;
+    const std::string demo = f.dir.file("input.dmo");
+    std::string recorded;
+    {
+        RecordingApp app(f.dir.path(), demo);
+        app.Init();
+        app.RunPasses(2);
+        Sexy::WindowEvent e;
+        e.type = Sexy::WindowEvent::MouseMove;
+        e.x = 300;
+        e.y = 200;
+        app.PostWindowEvent(e);
+        app.key('K', true);
+        app.RunPasses(3);
+        app.key('K', false);
+        app.RunPasses(2);
+        recorded = app.seen;
+    }
+    ASSERT_NE(recorded.find(std::to_string(Sexy::WM_MOUSEMOVE)), std::string::npos);
+    testsupport::TempDir elsewhere; // another installation plays it
+    RecordingApp play(elsewhere.path(), demo, true);
+    Sexy::SRand(1); // whatever the source held, the playback starts from the recorded seed
+    play.Init();
+    ASSERT_FALSE(play.demo_playback_failed());
+    play.key('Q', true); // the window's own input is not played
+    play.Start();
+    EXPECT_EQ(play.mUpdateCount, 7);
+    EXPECT_EQ(play.seen, recorded);
 }

@@ -18,7 +18,9 @@
 #include "media/VP8VideoImage.h"
 #include "paklib/LooseFiles.h"
 #include "paklib/PakApi.h"
+#include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWnd.h"
 #include "resources/FileWatcher.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
@@ -47,6 +49,7 @@
 #include "win32/Process.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <thread>
 
@@ -174,7 +177,8 @@ public:
     bool demo_failed = false;
 
     void start_demo();
-    void end_demo();
+    bool write_demo();
+    std::string end_demo(); // the demo file's name when a recording was written
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -335,6 +339,7 @@ void App_Impl_::start_demo()
     demo.recording = demo.values.recording = owner->mRecordingDemo;
     demo.playing = demo.values.playing = owner->mPlayingDemo;
     demo.product_version = owner->mProductVersion;
+    demo.random_seed = owner->mRandSeed;
     demo.store.mode = demo.playing ? DemoMode::playback : DemoMode::recording;
     if (demo.playing) {
         std::string error;
@@ -346,32 +351,55 @@ void App_Impl_::start_demo()
             demo = DemoSession();
             return;
         }
+        // The framework replays the recorded input from the recorded seed.
+        owner->mRandSeed = demo.random_seed;
+        owner->mDemoBuffer = demo.input;
+        owner->mDemoBufferPos = 0;
+        owner->mDemoUpdateCount = static_cast<int>(std::min<uint32_t>(demo.update_count, INT32_MAX));
         if (auto s = logs::info().stream())
             s << "demo playback: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
-              << demo.values.table.size() << " values" << std::endl;
+              << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
+              << " updates" << std::endl;
     }
     set_demo_values(&demo.values);
     set_demo_file_store(&demo.store);
 }
 
-void App_Impl_::end_demo()
+bool App_Impl_::write_demo()
+{
+    if (!demo.recording)
+        return false;
+    demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
+    demo.input = owner->mDemoBuffer;
+    if (!write_demo_file(demo))
+        return false;
+    if (auto s = logs::info().stream())
+        s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
+          << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
+          << " updates" << std::endl;
+    return true;
+}
+
+std::string App_Impl_::end_demo()
 {
     if (!demo.recording && !demo.playing)
-        return;
-    if (demo.recording) {
-        demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
-        if (write_demo_file(demo)) {
-            if (auto s = logs::info().stream())
-                s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
-                  << demo.values.table.size() << " values" << std::endl;
-        }
-    }
+        return {};
+    const std::string written = write_demo() ? demo.file_name : std::string();
+    if (demo.playing)
+        if (auto s = logs::info().stream())
+            s << "demo playback ended after " << owner->mUpdateCount << " updates" << std::endl;
     set_demo_file_store(nullptr);
     set_demo_values(nullptr);
     demo.recording = demo.playing = false;
+    owner->mRecordingDemo = owner->mPlayingDemo = false;
+    return written;
 }
 
 bool App::demo_playback_failed() const { return impl_->demo_failed; }
+
+void App::WriteDemoFile() { impl_->write_demo(); }
+
+std::string App::close_demo_recording() { return impl_->end_demo(); }
 
 void App::Init()
 {
@@ -528,6 +556,13 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
         } else if (ctrl && key == 'G' && mDebugKeysEnabled) {
             if (grm)
                 grm->write_group_log("grm_groups.log");
+        } else if (ctrl && key == 'H') {
+            if (PopCapVisualHoldersManager* holders = PopCapVisualHoldersManager::instance()) {
+                if (holders->is_shown())
+                    holders->hide();
+                else
+                    holders->show();
+            }
         } else if (ctrl && key == 'M') {
             resources::MemoryStatistics totals;
             if (grm)
@@ -547,6 +582,8 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
             }
         } else if (ctrl && mDebugKeysEnabled && (key == Sexy::KEYCODE_ADD || key == Sexy::KEYCODE_SUBTRACT)) {
             mUpdateMultiplier = key == Sexy::KEYCODE_ADD ? mUpdateMultiplier * 2 : mUpdateMultiplier / 2;
+        } else if (key == Sexy::KEYCODE_F9 && PropertyWnd::instance().is_available()) {
+            toggle_property_window();
         } else if (key == Sexy::KEYCODE_F2) {
             if (paklib::has_loose_file_list())
                 paklib::scan_loose_files();
@@ -557,6 +594,26 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
     if (impl_->screen_system)
         impl_->screen_system->handle_window_message(message, wParam, lParam);
     return false;
+}
+
+void App::toggle_property_window()
+{
+    PropertyWnd& window = PropertyWnd::instance();
+    if (window.is_shown()) {
+        window.hide();
+        if (save_window_pos() && mIsWindowed) {
+            save_window_position();
+            fit_window_into_work_area();
+        }
+        if (impl_->selecter)
+            impl_->selecter->save_all();
+    } else {
+        if (!mIsWindowed)
+            SwitchScreenMode(true, true, false);
+        if (save_window_pos())
+            restore_window_position();
+        window.show();
+    }
 }
 
 bool App::UpdateAppStep(bool* updated)

@@ -64,6 +64,11 @@ public:
 
     // Playback was asked for and the demo file was refused (the reason is logged and shown).
     bool demo_playback_failed() const;
+    // While recording: writes the demo file with everything recorded so far.
+    void WriteDemoFile() override;
+    // After a crash: writes a running recording and switches recording and playback off; the
+    // demo file's name, empty when nothing was recorded.
+    std::string close_demo_recording();
 
     static App* instance();
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
@@ -102,6 +107,9 @@ public:
 
     // The window's placement: fitted into the desktop's work area and centred.
     void fit_window_into_work_area();
+    // F9 with the property editor module: hides the window (keeping the window position and
+    // saving the modified property files) or shows it (windowed, at the kept position).
+    void toggle_property_window();
 
     const DeveloperOverlay& developer_overlay() const;
 

@@ -11,6 +11,7 @@
 #include "win32/Crash.h"
 #include "win32/FileSystem.h"
 #include "win32/MessageBox.h"
+#include "win32/Process.h"
 
 #include <atomic>
 #include <cctype>
@@ -215,6 +216,19 @@ std::string CrashReporter::exception_line(const win32::ExceptionRecord& record)
     return line;
 }
 
+std::string CrashReporter::undecorated_frame(const std::string& frame)
+{
+    // "module(symbol+0x1a) [0x...]": a compiler-decorated symbol becomes its readable form.
+    const size_t open = frame.find('(');
+    if (open == std::string::npos || frame.compare(open + 1, 2, "_Z") != 0)
+        return frame;
+    const size_t end = frame.find_first_of("+)", open + 1);
+    if (end == std::string::npos)
+        return frame;
+    const std::string symbol = frame.substr(open + 1, end - open - 1);
+    return frame.substr(0, open + 1) + win32::demangle(symbol.c_str()) + frame.substr(end);
+}
+
 std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, std::string& error_title)
 {
     std::string report = exception_line(record);
@@ -237,9 +251,28 @@ std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, 
     error_title = format("Exception at %04X:%08X", section, offset);
     // The stack, symbolised through the symbol table.
     for (const std::string& frame : win32::backtrace_lines(record))
-        report += frame + "\r\n";
+        report += undecorated_frame(frame) + "\r\n";
     report += "\r\n";
+    // The registers a fault signal gave (an uncaught exception has none), then the system line.
+    if (record.has_registers) {
+        using ull = unsigned long long;
+        report += format("RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX RSI:%016llX RDI:%016llX\r\n", ull(record.rax),
+                         ull(record.rbx), ull(record.rcx), ull(record.rdx), ull(record.rsi), ull(record.rdi));
+        report += format("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", ull(record.rip), ull(record.rsp), ull(record.rbp));
+        report += format("Flags:%08llX\r\n", ull(record.flags));
+        report += "\r\n";
+    }
+    report += system_version_line();
     return report;
+}
+
+std::string CrashReporter::system_version_line()
+{
+    win32::OsVersion os;
+    if (!win32::os_version(os))
+        return "System Ver: unknown\r\n";
+    return format("System Ver: %s %d.%d %s Build %d\r\n", os.name.c_str(), os.major, os.minor, os.release.c_str(),
+                  os.build);
 }
 
 std::string CrashReporter::multipart_body(const CrashUpload& u)

@@ -74,6 +74,10 @@ public:
 
     // "Exception: <name> (code 0x..) at address .. in thread ..\r\n" or the unknown-code form.
     static std::string exception_line(const win32::ExceptionRecord& record);
+    // A backtrace line with its compiler-decorated symbol in readable form.
+    static std::string undecorated_frame(const std::string& frame);
+    // "System Ver: <name> <major>.<minor> <release> Build <n>\r\n", in place of the Windows line.
+    static std::string system_version_line();
     // The report text and its error title, without the windows.
     static std::string compose_report(const win32::ExceptionRecord& record, std::string& error_title);
     // Writes the dump, composes the report and runs the windows; at most once per process.

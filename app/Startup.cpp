@@ -90,6 +90,7 @@ public:
     }
     std::string product_name() override { return app_.mProductName; }
     std::string version() override { return version_; }
+    std::string close_demo_recording() override { return app_.close_demo_recording(); }
 
 private:
     App& app_;

@@ -220,12 +220,15 @@ void WebStatistics::start(const std::string& state_file)
                "&publisher=" + publisher_ + "&title=" + title_ + "&language=" + language_ + "&fname=" + name);
 
     const win32::ScreenSize screen = win32::primary_screen_size();
+    win32::OsVersion os;
+    const std::string os_text =
+        win32::os_version(os) ? std::to_string(os.major) + "." + std::to_string(os.minor) : "0.0";
     uint64_t memory = 0, available = 0;
     if (!win32::machine_memory(memory, available))
         memory = 0;
     send_once("#hardware&lx=" + std::to_string(screen.width) + "&ly=" + std::to_string(screen.height) +
               "&mem=" + std::to_string(memory >> 20) + "&cores=" + std::to_string(std::thread::hardware_concurrency()) +
-              "&os=0.0");
+              "&os=" + os_text);
     send_once("#computer_guid&guid=" + computer_id_);
 
     started_ = true;

@@ -6,11 +6,11 @@
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "tovak/DemoIFStream.h"
 #include "tovak/Exception.h"
 #include "tovak/File.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
-#include "tovak/io/IFStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
@@ -295,12 +295,15 @@ std::shared_ptr<logic::BaseGame> KestrelRoadGameSession::load_game(const std::st
     logic::GameLogicLock lock(logic::game_logic_mutex());
     for (int i = 0; i <= max_copies; ++i) {
         const std::string path = save_path(profiles_folder(), user->folder_id(), i, slot, quick);
-        if (!file_exists(path))
+        // During a demo every copy is tried through the demo stream, so that a playback reads
+        // the copies the recording read, in the same order.
+        if (!popcap::demo_file_store() && !file_exists(path))
             continue;
         try {
-            io::IFStream in(path, 0, io::Stream::usual_mask);
+            popcap::DemoIFStream in(path);
             if (!in.is_open())
                 continue;
+            in.set_exception_mask(io::Stream::usual_mask);
             uint32_t version = 0;
             in.read_u32_le(version);
             std::shared_ptr<logic::BaseGame> game;

@@ -3,10 +3,10 @@
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "tovak/DemoIFStream.h"
 #include "tovak/Exception.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
-#include "tovak/io/IFStream.h"
 #include "tovak/io/OFStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
@@ -111,10 +111,15 @@ bool Users::load_user(User& user) const
     if (!kr_engine::is_safe_path_name(user.folder_id()))
         return false;
     const std::string path = user_file(user);
-    if (!file_exists(path))
+    // While a demo records or plays back, every attempt goes through the demo stream, so the
+    // recorded files line up with the attempts of the playback.
+    if (!popcap::demo_file_store() && !file_exists(path))
         return false;
     try {
-        io::IFStream in(path, 0, io::Stream::usual_mask);
+        popcap::DemoIFStream in(path);
+        if (!in.is_open())
+            return false;
+        in.set_exception_mask(io::Stream::usual_mask);
         user.load(in);
         return in.good();
     } catch (const std::exception& e) {

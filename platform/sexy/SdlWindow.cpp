@@ -386,6 +386,17 @@ void set_cursor(WindowDriver& d, int cursor)
         SDL_SetCursor(s.cursors[i]);
 }
 
+void show_cursor(WindowDriver&, bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+bool client_origin(WindowDriver& d, int& x, int& y)
+{
+    Sdl& s = state(d);
+    if (!s.window)
+        return false;
+    SDL_GetWindowPosition(s.window, &x, &y);
+    return true;
+}
+
 void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
 {
     Sdl& s = state(d);
@@ -420,6 +431,8 @@ bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
     d.has_focus = has_focus;
     d.set_cursor = set_cursor;
     d.set_icon = set_icon;
+    d.show_cursor = show_cursor;
+    d.client_origin = client_origin;
     return true;
 }
 

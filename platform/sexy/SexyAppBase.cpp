@@ -5,6 +5,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/Rand.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowMessage.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace Sexy {
 
@@ -51,6 +53,51 @@ std::string utf8(const std::wstring& text)
 // The click count of a press: 1 or 2 primary, -1 or -2 secondary, 3 middle.
 int click_count(int button, int clicks) { return button == 0 ? clicks : button == 1 ? -clicks : 3; }
 
+// One recorded event: the update number, the type and every field, little-endian.
+constexpr size_t kDemoEventSize = 4 + 1 + 4 * 4 + 1 + 4 + 1 + 1 + 4 + 4;
+
+void put_u32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t get_u32(const uint8_t* in) { return in[0] | (in[1] << 8) | (in[2] << 16) | (uint32_t(in[3]) << 24); }
+
+void append_demo_event(std::vector<uint8_t>& out, uint32_t update, const WindowEvent& e)
+{
+    put_u32(out, update);
+    out.push_back(static_cast<uint8_t>(e.type));
+    for (int v : {e.x, e.y, e.key, e.wheel})
+        put_u32(out, static_cast<uint32_t>(v));
+    out.push_back(e.repeat ? 1 : 0);
+    put_u32(out, e.ch);
+    out.push_back(static_cast<uint8_t>(e.button));
+    out.push_back(static_cast<uint8_t>(e.clicks));
+    put_u32(out, static_cast<uint32_t>(e.contact));
+    put_u32(out, 0); // reserved
+}
+
+// The event at `in` (kDemoEventSize bytes); false for a type this build does not know.
+bool read_demo_event(const uint8_t* in, uint32_t& update, WindowEvent& e)
+{
+    update = get_u32(in);
+    if (in[4] == WindowEvent::None || in[4] > WindowEvent::TouchUp)
+        return false;
+    e = WindowEvent();
+    e.type = static_cast<WindowEvent::Type>(in[4]);
+    e.x = static_cast<int>(get_u32(in + 5));
+    e.y = static_cast<int>(get_u32(in + 9));
+    e.key = static_cast<int>(get_u32(in + 13));
+    e.wheel = static_cast<int>(get_u32(in + 17));
+    e.repeat = in[21] != 0;
+    e.ch = get_u32(in + 22);
+    e.button = static_cast<int8_t>(in[26]);
+    e.clicks = static_cast<int8_t>(in[27]);
+    e.contact = static_cast<int>(get_u32(in + 28));
+    return true;
+}
+
 } // namespace
 
 SexyAppBase::SexyAppBase()
@@ -64,6 +111,8 @@ SexyAppBase::SexyAppBase()
     mRecordingDemo = !options.record_demo.empty();
     mPlayingDemo = !options.play_demo.empty();
     mDemoFileName = mRecordingDemo ? options.record_demo : options.play_demo;
+    mRandSeed = std::random_device{}();
+    SRand(mRandSeed);
 }
 
 SexyAppBase::~SexyAppBase()
@@ -139,6 +188,8 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
     }
     WindowEvent event;
     if (NextEvent(event)) {
+        if (mRecordingDemo)
+            append_demo_event(mDemoBuffer, static_cast<uint32_t>(mUpdateCount), event);
         DispatchEvent(event);
         return true;
     }
@@ -187,6 +238,8 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
         DrawFrame();
     if (mMaxFrames > 0 && mUpdateCount >= mMaxFrames)
         Shutdown();
+    if (mPlayingDemo && mDemoUpdateCount > 0 && mUpdateCount >= mDemoUpdateCount)
+        Shutdown(); // the recording ended here
     if (updated)
         *updated = true;
     return true;
@@ -309,6 +362,7 @@ void SexyAppBase::MakeWindow()
     if (mIcon)
         mDriver->set_icon(*mDriver, mIcon->GetBits(), mIcon->mWidth, mIcon->mHeight);
     mDriver->set_cursor(*mDriver, mCursorNum);
+    mDriver->show_cursor(*mDriver, mSysCursorShown);
 }
 
 void SexyAppBase::SetFrameRenderer(FrameRenderer* renderer)
@@ -330,8 +384,39 @@ bool SexyAppBase::WindowMessage(uint32_t, uintptr_t, intptr_t, intptr_t&) { retu
 
 void SexyAppBase::PostWindowEvent(const WindowEvent& event) { mPostedEvents.push_back(event); }
 
+bool SexyAppBase::NextDemoEvent(WindowEvent& event)
+{
+    // The window's own input is dropped; only its close request is kept.
+    WindowEvent live;
+    while (!mPostedEvents.empty() || (mDriver && mDriver->poll_event(*mDriver, live))) {
+        if (!mPostedEvents.empty()) {
+            live = mPostedEvents.front();
+            mPostedEvents.pop_front();
+        }
+        if (live.type == WindowEvent::Close) {
+            event = live;
+            return true;
+        }
+    }
+    uint32_t update = 0;
+    while (mDemoBufferPos + kDemoEventSize <= mDemoBuffer.size()) {
+        const uint8_t* at = mDemoBuffer.data() + mDemoBufferPos;
+        if (!read_demo_event(at, update, event)) {
+            mDemoBufferPos += kDemoEventSize; // a type of another build is skipped
+            continue;
+        }
+        if (update > static_cast<uint32_t>(mUpdateCount))
+            return false; // due at a later update
+        mDemoBufferPos += kDemoEventSize;
+        return true;
+    }
+    return false;
+}
+
 bool SexyAppBase::NextEvent(WindowEvent& event)
 {
+    if (mPlayingDemo)
+        return NextDemoEvent(event);
     if (!mPostedEvents.empty()) {
         event = mPostedEvents.front();
         mPostedEvents.pop_front();
@@ -436,6 +521,8 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
         if (!e.repeat && wm.IsKeyDown(KEYCODE_CONTROL)) {
             if (e.key == 'D' && wm.IsKeyDown(KEYCODE_MENU)) {
                 mDebugKeysEnabled = !mDebugKeysEnabled;
+                if (mRecordingDemo)
+                    WriteDemoFile();
                 break;
             }
             if (e.key == 'F' && mDebugKeysEnabled && !wm.IsKeyDown(KEYCODE_MENU)) {
@@ -523,6 +610,21 @@ void SexyAppBase::EnableCustomCursors(bool enabled)
 {
     mCustomCursorsEnabled = enabled;
     SetCursor(mCursorNum);
+}
+
+void SexyAppBase::SetSysCursorShown(bool shown)
+{
+    mSysCursorShown = shown;
+    if (mDriver && mHWnd)
+        mDriver->show_cursor(*mDriver, shown);
+}
+
+Point SexyAppBase::GetClientOrigin() const
+{
+    int x = 0, y = 0;
+    if (!mDriver || !mHWnd || !mDriver->client_origin(*mDriver, x, y))
+        return Point(0, 0);
+    return Point(x, y);
 }
 
 void SexyAppBase::SetIcon(MemoryImage* image)

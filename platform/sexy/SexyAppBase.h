@@ -22,6 +22,7 @@
 
 #include "sexy/ButtonListener.h"
 #include "sexy/DialogListener.h"
+#include "sexy/Point.h"
 #include "sexy/Rect.h"
 #include "sexy/WindowDriver.h"
 
@@ -96,6 +97,10 @@ public:
     // Every wait of the loop; the real sleep by default.
     virtual void SleepMs(uint32_t ms);
 
+    // While recording a demo: writes the demo file. Called on Ctrl+Alt+D during a recording; the
+    // application also calls it when it ends and after a crash. Nothing by default.
+    virtual void WriteDemoFile() {}
+
     // Runs up to count passes; returns how many ran before the application shut down.
     int RunPasses(int count);
     // Queues a window event as if the window had sent it (ahead of the backend's own).
@@ -104,6 +109,9 @@ public:
     void SetTitle(const std::wstring& title); // stores mTitle and shows it in the caption
     void SetCursor(int cursorNum);
     void EnableCustomCursors(bool enabled);
+    void SetSysCursorShown(bool shown); // the system cursor over the window (mSysCursorShown)
+    // The client area's top-left corner on the desktop; (0, 0) while there is no window.
+    Point GetClientOrigin() const;
     void SetIcon(MemoryImage* image); // the window's icon; kept for windows made later
 
     // The window on the desktop; false while there is no window.
@@ -162,6 +170,7 @@ public:
 
     int mCursorNum = CURSOR_POINTER;
     bool mCustomCursorsEnabled = false;
+    bool mSysCursorShown = true;
 
     WidgetManager* mWidgetManager = nullptr; // owned
 
@@ -173,9 +182,20 @@ public:
     bool mRecordingDemo = false;
     bool mPlayingDemo = false;
     std::string mDemoFileName;
+    // The seed of the framework's random source, chosen at construction (a playback sets the
+    // recorded one and seeds the source with it).
+    uint32_t mRandSeed = 0;
+    // The recorded input: every window event the loop handled while recording, each with the
+    // number of updates made before it. A playback handles these at the same updates instead of
+    // the window's own events (a close request of the window still ends it) and ends after
+    // mDemoUpdateCount updates (0: no end).
+    std::vector<uint8_t> mDemoBuffer;
+    size_t mDemoBufferPos = 0;
+    int mDemoUpdateCount = 0;
 
 private:
     bool NextEvent(WindowEvent& event);
+    bool NextDemoEvent(WindowEvent& event);
     void DispatchEvent(const WindowEvent& event);
     void HandleEvent(const WindowEvent& event);
     void OpenDriver();

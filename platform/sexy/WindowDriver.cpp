@@ -30,6 +30,17 @@ void no_move(WindowDriver&, int, int, int, int) {}
 bool always_focused(WindowDriver&) { return true; }
 void no_cursor(WindowDriver&, int) {}
 void no_icon(WindowDriver&, const uint32_t*, int, int) {}
+void no_show_cursor(WindowDriver&, bool) {}
+// Without a window frame the client area starts at the window's corner.
+bool outer_origin(WindowDriver& d, int& x, int& y)
+{
+    Rect outer;
+    if (!d.window_rect(d, outer))
+        return false;
+    x = outer.mX;
+    y = outer.mY;
+    return true;
+}
 
 void fill_defaults(WindowDriver& d)
 {
@@ -61,6 +72,10 @@ void fill_defaults(WindowDriver& d)
         d.set_cursor = no_cursor;
     if (!d.set_icon)
         d.set_icon = no_icon;
+    if (!d.show_cursor)
+        d.show_cursor = no_show_cursor;
+    if (!d.client_origin)
+        d.client_origin = outer_origin;
 }
 
 } // namespace

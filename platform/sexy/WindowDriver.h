@@ -83,6 +83,8 @@ struct WindowDriver {
     bool (*has_focus)(WindowDriver&) = nullptr;
     void (*set_cursor)(WindowDriver&, int cursor) = nullptr; // CURSOR_POINTER or CURSOR_HAND
     void (*set_icon)(WindowDriver&, const uint32_t* pixels, int width, int height) = nullptr; // A8R8G8B8
+    void (*show_cursor)(WindowDriver&, bool shown) = nullptr;       // the system cursor over the window
+    bool (*client_origin)(WindowDriver&, int& x, int& y) = nullptr; // the client area's corner on the desktop
 };
 
 // The backend names, in the order they are tried.

@@ -85,8 +85,21 @@ void handler(int sig, siginfo_t* info, void* context)
         r.code = code_of(sig, info ? info->si_code : 0);
         r.data_address = info ? reinterpret_cast<uint64_t>(info->si_addr) : 0;
 #if defined(__x86_64__)
-        if (context)
-            r.address = static_cast<uint64_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+        if (context) {
+            const greg_t* g = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+            r.address = static_cast<uint64_t>(g[REG_RIP]);
+            r.has_registers = true;
+            r.rax = static_cast<uint64_t>(g[REG_RAX]);
+            r.rbx = static_cast<uint64_t>(g[REG_RBX]);
+            r.rcx = static_cast<uint64_t>(g[REG_RCX]);
+            r.rdx = static_cast<uint64_t>(g[REG_RDX]);
+            r.rsi = static_cast<uint64_t>(g[REG_RSI]);
+            r.rdi = static_cast<uint64_t>(g[REG_RDI]);
+            r.rip = static_cast<uint64_t>(g[REG_RIP]);
+            r.rsp = static_cast<uint64_t>(g[REG_RSP]);
+            r.rbp = static_cast<uint64_t>(g[REG_RBP]);
+            r.flags = static_cast<uint64_t>(g[REG_EFL]);
+        }
 #else
         (void)context;
 #endif

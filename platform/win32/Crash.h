@@ -16,6 +16,9 @@ struct ExceptionRecord {
     int signal = 0;
     int frame_count = 0;
     void* frames[64] = {}; // the backtrace at the fault
+    // The general registers at the fault (x86-64), when the signal gave them.
+    bool has_registers = false;
+    uint64_t rax = 0, rbx = 0, rcx = 0, rdx = 0, rsi = 0, rdi = 0, rip = 0, rsp = 0, rbp = 0, flags = 0;
 };
 
 using ExceptionFilter = void (*)(const ExceptionRecord&);

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,30 @@ uint64_t process_private_bytes()
     if (!(f >> size >> resident >> shared))
         return 0;
     return resident > shared ? (resident - shared) * page_size() : 0;
+}
+
+bool os_version(OsVersion& version)
+{
+    struct utsname name;
+    if (::uname(&name) != 0)
+        return false;
+    version = OsVersion();
+    version.name = name.sysname;
+    version.release = name.release;
+    // "6.1.0-18-amd64": the numbers before the first character that is neither a digit nor a dot.
+    int* parts[3] = {&version.major, &version.minor, &version.build};
+    int at = 0;
+    for (const char* c = name.release; *c && at < 3; ++c) {
+        if (*c == '.') {
+            ++at;
+            continue;
+        }
+        if (*c < '0' || *c > '9')
+            break;
+        if (*parts[at] < 100000)
+            *parts[at] = *parts[at] * 10 + (*c - '0');
+    }
+    return true;
 }
 
 bool machine_memory(uint64_t& total, uint64_t& available)

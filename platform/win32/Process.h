@@ -10,6 +10,13 @@ uint32_t page_size();             // the system page size; 0 when unknown
 uint64_t process_private_bytes(); // resident private memory; 0 when it cannot be measured
 // The machine's physical memory and what is still available (free RAM and swap); false when unknown.
 bool machine_memory(uint64_t& total, uint64_t& available);
+// The operating system: its name ("Linux"), its release text and the release's first three numbers.
+struct OsVersion {
+    std::string name;
+    std::string release;
+    int major = 0, minor = 0, build = 0;
+};
+bool os_version(OsVersion& version); // false when the system does not tell
 bool is_debugger_present();
 void debug_break();                                // a trap the attached debugger stops at
 void output_debug_string(const std::string& text); // to stderr while a debugger is attached

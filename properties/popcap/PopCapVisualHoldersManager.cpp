@@ -1,12 +1,14 @@
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 
 #include "properties/Properties.h"
+#include "properties/ValueText.h"
 #include "properties/popcap/PropertyWnd.h"
 #include "properties/popcap/RectanglePropertyHolderBase.h"
 
 #include "sexy/Color.h"
 #include "sexy/Graphics.h"
 #include "sexy/SexyAppBase.h"
+#include "sexy/SysFont.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
@@ -38,6 +40,10 @@ public:
     std::map<Holder*, std::list<std::shared_ptr<PopCapVisualHoldersEventListener>>> listeners;
     bool shown = false;
     bool ctrl_down = false;
+    // The application's cursor state while the manager is not shown.
+    bool saved_custom_cursors = false, saved_sys_cursor_shown = true;
+    int saved_cursor = 0;
+    std::unique_ptr<Sexy::SysFont> label_font; // "Courier New" 8, made on the first label
     bool shift_down = false;
     int mouse_x = 0, mouse_y = 0;
     Holder* grabbed = nullptr;
@@ -64,10 +70,13 @@ public:
         if (!PropertyWnd::instance().selection(nodes))
             return out;
         std::lock_guard<std::recursive_mutex> guard(holders_lock);
-        for (properties::Properties* node : nodes)
+        for (properties::Properties* node : nodes) {
+            if (node && node->is_link())
+                node = &node->top(); // a selected alias stands for the node it links to
             for (Holder* h : holders)
                 if (h->properties() == node)
                     out.push_back(h);
+        }
         return out;
     }
 
@@ -203,8 +212,11 @@ public:
             if (ctrl_held()) {
                 PropertyWnd::instance().add_to_selection(h->properties());
             } else {
+                // The menu opens at the point on the desktop.
+                const Sexy::Point at = Sexy::Point(x, y) + GetAbsPos() +
+                                       (Sexy::gSexyAppBase ? Sexy::gSexyAppBase->GetClientOrigin() : Sexy::Point());
                 PropertyWnd::instance().select(h->properties());
-                PropertyWnd::instance().popup(h->properties(), x + mX, y + mY);
+                PropertyWnd::instance().popup(h->properties(), at.mX, at.mY);
             }
         } else {
             PropertyWnd::instance().clear_selection();
@@ -341,14 +353,94 @@ public:
         g->SetColor(saved);
     }
 
+    Sexy::Font& font()
+    {
+        if (!label_font)
+            label_font = std::make_unique<Sexy::SysFont>(Sexy::gSexyAppBase, "Courier New", 8);
+        return *label_font;
+    }
+
+    static std::wstring wide(const std::string& text)
+    {
+        std::wstring out;
+        for (unsigned char c : text)
+            out += static_cast<wchar_t>(c);
+        return out;
+    }
+
+    // A box of (0, 0, 0, 180) with the text in white at (text_x, baseline).
+    void label(Sexy::Graphics* g, const Sexy::Rect& box, const std::wstring& text, int text_x, int baseline,
+               const Sexy::Rect& screen)
+    {
+        const Sexy::Color saved = g->GetColor();
+        g->SetColor(Sexy::Color(0, 0, 0, 180));
+        g->FillRect(box.mX, box.mY, box.mWidth, box.mHeight);
+        g->SetColor(saved);
+        font().DrawString(g, text_x, baseline, text, Sexy::Color(255, 255, 255, 255), screen);
+    }
+
+    // The stored position over the top-left corner, the name over the middle of the top edge and
+    // the size under the bottom-right corner; labels that would leave the screen move inside.
+    void labels(Sexy::Graphics* g, const Holder& h)
+    {
+        const int screen_w = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidth : mWidth;
+        const int screen_h = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : mHeight;
+        const Sexy::Rect screen(0, 0, screen_w, screen_h);
+        Sexy::Font& f = font();
+        const int fh = f.GetHeight(), fa = f.GetAscent();
+        const auto p = h.screen_position();
+        const int x = p.x(), y = p.y(), w = h.dimensions().width(), ht = h.dimensions().height();
+
+        const std::wstring position = wide(properties::pair_text(h.position().x(), h.position().y()));
+        int tw = f.StringWidth(position);
+        Sexy::Rect box(x, y - fh - 2, tw + 4, fh + 2);
+        int baseline = y - 4;
+        if (box.mY < 0) {
+            box.mX = x + 1;
+            box.mY = y + 1;
+            baseline = y + fa + 2;
+        }
+        label(g, box, position, box.mX + 2, baseline, screen);
+        const int position_right = box.mX + box.mWidth;
+
+        const std::string path = h.path().str();
+        const std::wstring name = wide(path.substr(path.find_last_of('/') + 1));
+        if (!name.empty()) {
+            tw = f.StringWidth(name);
+            box = Sexy::Rect(x + (w - tw) / 2, y - fh - 2, tw + 4, fh + 2);
+            if (box.mX <= position_right)
+                box.mX = position_right + 1;
+            baseline = y - 4;
+            if (box.mY < 0) {
+                box.mY = y + 1;
+                box.mX += 1;
+                baseline = y + fa + 2;
+            }
+            label(g, box, name, box.mX + 2, baseline, screen);
+        }
+
+        const std::wstring size = wide(std::to_string(w) + " x " + std::to_string(ht));
+        tw = f.StringWidth(size);
+        box = Sexy::Rect(x + w - tw - 4, y + ht, tw + 4, fh + 2);
+        baseline = y + ht + fa + 1;
+        if (box.mY + box.mHeight > screen_h) {
+            box = Sexy::Rect(x + w - tw - 5, y + ht - fh - 3, tw + 4, fh + 2);
+            baseline = y + ht - 3;
+        }
+        label(g, box, size, x + w - tw - 3, baseline, screen);
+    }
+
     void Draw(Sexy::Graphics* g) override
     {
         for (Holder* h : selected())
             frame(g, *h, Sexy::Color(155, 155, 255, 25), Sexy::Color(0, 0, 255, 255));
-        if (grabbed)
-            frame(g, *grabbed, Sexy::Color(255, 255, 155, 25), Sexy::Color(255, 0, 0, 255));
-        else if (hovered)
-            frame(g, *hovered, Sexy::Color(255, 255, 255, 25), Sexy::Color(255, 0, 0, 255));
+        if (Holder* h = grabbed ? grabbed : hovered) {
+            if (grabbed)
+                frame(g, *h, Sexy::Color(255, 255, 155, 25), Sexy::Color(255, 0, 0, 255));
+            else
+                frame(g, *h, Sexy::Color(255, 255, 255, 25), Sexy::Color(255, 0, 0, 255));
+            labels(g, *h);
+        }
     }
 };
 
@@ -386,6 +478,15 @@ void PopCapVisualHoldersManager::show()
     if (wm)
         wm->SetFocus(impl_);
     impl_->notify(impl_->selected(), [](PopCapVisualHoldersEventListener& l, Impl::Holder& h) { l.on_selected(h); });
+    // The plain pointer while editing; the game's cursor comes back at hide.
+    if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
+        impl_->saved_custom_cursors = app->mCustomCursorsEnabled;
+        impl_->saved_sys_cursor_shown = app->mSysCursorShown;
+        impl_->saved_cursor = app->mCursorNum;
+        app->SetCursor(Sexy::CURSOR_POINTER);
+        app->EnableCustomCursors(false);
+        app->SetSysCursorShown(true);
+    }
 }
 
 void PopCapVisualHoldersManager::hide()
@@ -395,6 +496,11 @@ void PopCapVisualHoldersManager::hide()
     if (Sexy::WidgetManager* wm = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidgetManager : nullptr)
         wm->RemoveWidget(impl_);
     impl_->shown = false;
+    if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
+        app->SetCursor(impl_->saved_cursor);
+        app->EnableCustomCursors(impl_->saved_custom_cursors);
+        app->SetSysCursorShown(impl_->saved_sys_cursor_shown);
+    }
     impl_->notify(impl_->selected(), [](PopCapVisualHoldersEventListener& l, Impl::Holder& h) { l.on_deselected(h); });
     impl_->undo.clear();
     impl_->redo.clear();

@@ -3,12 +3,21 @@
 #include "app/App.h"
 #include "app/FrameProfiler.h"
 
+#include "properties/popcap/PopCapVisualHoldersManager.h"
+#include "properties/popcap/PropertyWnd.h"
+
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
+#include "sexy/KeyCodes.h"
+#include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
+#include "sexy/WindowMessage.h"
 #include "win32/Clock.h"
+#include "win32/Library.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 using namespace tovak::popcap;
 
@@ -133,4 +142,58 @@ TEST(App, FrameProfilerKeepsTheFiftySlowest)
     EXPECT_EQ(kept_frames().begin()->first, 12u);
     EXPECT_EQ(kept_frames().rbegin()->second.second, "slow");
     clear_frame_profile();
+}
+
+TEST(App, CtrlHShowsAndHidesTheOnScreenEditingOnlyWhenItIsInstalled)
+{
+    TestApp app;
+    app.Sexy::SexyAppBase::Init();
+    auto ctrl_h = [&] {
+        app.mWidgetManager->KeyDown(Sexy::KEYCODE_CONTROL);
+        intptr_t result = 0;
+        app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result);
+        app.mWidgetManager->KeyUp(Sexy::KEYCODE_CONTROL);
+    };
+    PopCapVisualHoldersManager manager;
+    ctrl_h(); // not installed: nothing happens
+    EXPECT_FALSE(manager.is_shown());
+    PopCapVisualHoldersManager::set_instance(&manager);
+    ctrl_h();
+    EXPECT_TRUE(PopCapVisualHoldersManager::is_active());
+    intptr_t result = 0;
+    app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result); // H alone is no toggle
+    EXPECT_TRUE(manager.is_shown());
+    ctrl_h();
+    EXPECT_FALSE(manager.is_shown());
+    PopCapVisualHoldersManager::set_instance(nullptr);
+}
+
+TEST(App, F9ShowsThePropertyWindowInAWindowAndHidesItAgain)
+{
+    testsupport::TempDir empty;
+    const std::string previous = win32::set_library_folder(empty.path());
+    PropertyWnd::destroy_instance();
+    TestApp app;
+    app.mIsWindowed = false;
+    app.Sexy::SexyAppBase::Init();
+    intptr_t result = 0;
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F9, 0, result); // no module: nothing
+    EXPECT_FALSE(app.mIsWindowed);
+
+    PropertyWnd::destroy_instance();
+    win32::set_library_folder(VELMORA_TEST_MODULES);
+    void* module = dlopen((std::string(VELMORA_TEST_MODULES) + "/libproperty_wnd.so").c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr);
+    auto& calls = *reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(module, "fake_calls"))();
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F9, 0, result);
+    EXPECT_TRUE(app.mIsWindowed);
+    EXPECT_TRUE(PropertyWnd::instance().is_shown());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "show");
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F9, 0, result);
+    EXPECT_FALSE(PropertyWnd::instance().is_shown());
+    EXPECT_EQ(calls.back(), "hide");
+    EXPECT_TRUE(app.mIsWindowed);
+    PropertyWnd::destroy_instance();
+    win32::set_library_folder(previous);
 }

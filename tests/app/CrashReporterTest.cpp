@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +70,80 @@ TEST(CrashReporter, ReportNamesTheModuleOfTheAddress)
     const std::string nowhere = CrashReporter::compose_report(r, title);
     EXPECT_NE(nowhere.find("Module: \r\nLogical Address: 0000:00000000\r\n"), std::string::npos);
     EXPECT_EQ(title, "Exception at 0000:00000000");
+}
+
+namespace {
+
+// Kept out of the sanitizers' sight, so that the signal itself is raised.
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void write_through_null()
+{
+    volatile int* volatile p = nullptr;
+    *p = 1;
+}
+
+} // namespace
+
+TEST(CrashReporter, AFaultsReportListsTheRegistersAndTheSystem)
+{
+    testsupport::TempDir dir;
+    const int rc = testsupport::run_in_child([&] {
+        tovak::set_dump_folder(dir.file("dumps"));
+        CrashReporter::set_host("");
+        win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) {
+            testsupport::write_file(dir.file("shown"), box.text);
+            return win32::IDOK;
+        });
+        CrashReporter::install_filter();
+        write_through_null();
+        return 0;
+    });
+    EXPECT_EQ(rc, 128 + SIGSEGV);
+    const std::string shown = testsupport::read_file(dir.file("shown"));
+    std::smatch at, rip;
+    ASSERT_TRUE(std::regex_search(shown, at, std::regex("at address ([0-9A-F]+) in thread"))) << shown;
+    ASSERT_TRUE(std::regex_search(shown, rip, std::regex("\r\nRIP:([0-9A-F]{16}) RSP:[0-9A-F]{16}  RBP:"))) << shown;
+    EXPECT_EQ(std::stoull(rip[1], nullptr, 16), std::stoull(at[1], nullptr, 16));
+    EXPECT_NE(shown.find("\r\nRAX:"), std::string::npos);
+    EXPECT_NE(shown.find("\r\nFlags:"), std::string::npos);
+
+    // The system line comes from the kernel's release ("6.1.0-18-amd64"); an uncaught exception
+    // has no registers to list.
+    std::string release = testsupport::read_file("/proc/sys/kernel/osrelease");
+    release = release.substr(0, release.find('\n'));
+    std::smatch numbers;
+    ASSERT_TRUE(std::regex_search(release, numbers, std::regex("^(\\d+)\\.(\\d+)")));
+    const std::string line =
+        "System Ver: Linux " + numbers[1].str() + "." + numbers[2].str() + " " + release + " Build ";
+    EXPECT_NE(shown.find("\r\n" + line), std::string::npos) << shown;
+    std::string title;
+    const std::string report = CrashReporter::compose_report(win32::current_place_record(0xE06D7363), title);
+    EXPECT_EQ(report.find("RAX:"), std::string::npos);
+    EXPECT_NE(report.find(line), std::string::npos);
+}
+
+TEST(CrashReporter, StackNamesAreUndecorated)
+{
+    struct Row {
+        const char* line;
+        const char* shown;
+    };
+    for (const Row& row : {
+             Row{"/lib/libstdc++.so.6(_ZSt9terminatev+0x1a) [0x7f00]",
+                 "/lib/libstdc++.so.6(std::terminate()+0x1a) [0x7f00]"},
+             Row{"./velmora(_ZN5tovak3fooEi) [0x10]", "./velmora(tovak::foo(int)) [0x10]"},
+             Row{"/lib/libc.so.6(abort+0x4) [0x20]", "/lib/libc.so.6(abort+0x4) [0x20]"},
+             Row{"./velmora(+0x1234) [0x30]", "./velmora(+0x1234) [0x30]"},
+             Row{"./velmora(_Znot_a_name+0x1) [0x40]", "./velmora(_Znot_a_name+0x1) [0x40]"},
+             Row{"(_Z", "(_Z"},
+         })
+        EXPECT_EQ(CrashReporter::undecorated_frame(row.line), row.shown) << row.line;
+    // A frame in a library of the system, as the report shows it.
+    win32::ExceptionRecord r = win32::current_place_record(0xC0000005);
+    r.frames[0] = reinterpret_cast<void*>(&std::set_terminate);
+    r.frame_count = 1;
+    std::string title;
+    const std::string report = CrashReporter::compose_report(r, title);
+    EXPECT_NE(report.find("(std::set_terminate(void (*)())+0"), std::string::npos) << report;
 }
 
 TEST(CrashReporter, MapFileResolvesSymbolsAndLines)

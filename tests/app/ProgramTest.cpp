@@ -106,13 +106,18 @@ TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
     ASSERT_TRUE(tovak::popcap::read_demo_file(recorded, error)) << error;
     EXPECT_GE(recorded.update_count, 5u);
     EXPECT_FALSE(recorded.values.table.empty()); // the demo settings the run read
+    // A headless run has no input; the start-up reads no profile or saved game yet.
     const std::string counts = std::to_string(recorded.store.files.size()) + " recorded files, " +
-                               std::to_string(recorded.values.table.size()) + " values";
+                               std::to_string(recorded.values.table.size()) + " values, 0 input bytes, " +
+                               std::to_string(recorded.update_count) + " updates";
     EXPECT_NE(game.log().find("demo recorded: demo.dmo, " + counts), std::string::npos) << game.log();
 
-    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless", "--play", "demo.dmo"}), 0);
+    // Without --frames the playback ends where the recording did.
+    ASSERT_EQ(game.run({"--window", "headless", "--play", "demo.dmo"}), 0);
     EXPECT_NE(game.log().find("demo playback: demo.dmo, " + counts), std::string::npos) << game.log();
-    EXPECT_NE(game.log().find("main loop ended"), std::string::npos);
+    EXPECT_NE(game.log().find("demo playback ended after " + std::to_string(recorded.update_count) + " updates"),
+              std::string::npos)
+        << game.log();
 
     // A demo of another build is refused, and the program ends before its main loop.
     recorded.recording = true;

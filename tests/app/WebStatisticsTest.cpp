@@ -111,6 +111,12 @@ TEST(WebStatistics, FirstStartWithoutServiceKeepsTheStartRecords)
             s.queue[1].find("&version=1.0.2 (build 7)&publisher=Brandelore & Co&title=Velmora&language=en&fname="),
             std::string::npos);
         EXPECT_NE(s.queue[2].find("value=#hardware&lx="), std::string::npos);
+        // The kernel's release ("6.1.0-18-amd64") gives the system version.
+        const std::string release = testsupport::read_file("/proc/sys/kernel/osrelease");
+        const size_t second_dot = release.find('.', release.find('.') + 1);
+        const std::string major_minor =
+            release.substr(0, std::min(second_dot, release.find_first_not_of("0123456789.")));
+        EXPECT_EQ(s.queue[2].substr(s.queue[2].size() - 4 - major_minor.size()), "&os=" + major_minor) << s.queue[2];
         EXPECT_EQ(s.queue[3], "session=1&game=0&stime=0&gtime=0&value=#computer_guid&guid=");
         ASSERT_EQ(s.once.size(), 2u);
         EXPECT_EQ(s.once[0], "#computer_guid&guid=");

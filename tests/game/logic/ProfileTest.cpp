@@ -6,10 +6,13 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
+#include "tovak/DemoIFStream.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 using namespace logictest;
@@ -126,6 +129,39 @@ TEST(UserFile, PlayerListWritesAndReadsUserDat)
     EXPECT_TRUE(half.has_flag("kept"));
     User evil(u"Eve", "../x");
     EXPECT_FALSE(users.save_user(evil));
+}
+
+TEST(UserFile, ADemoPlaybackReadsTheRecordedProfile)
+{
+    using tovak::popcap::DemoFileStore;
+    using tovak::popcap::DemoMode;
+    testsupport::OnScopeExit forget([] { tovak::popcap::set_demo_file_store(nullptr); });
+    testsupport::TempDir dir;
+    tovak::popcap_game::logic::Users users(dir.path());
+    ASSERT_TRUE(users.save_user(*full_user()));
+    DemoFileStore recording;
+    recording.mode = DemoMode::recording;
+    tovak::popcap::set_demo_file_store(&recording);
+    User ann(u"Ann", "1"), nobody(u"Bob", "2");
+    ASSERT_TRUE(users.load_user(ann));
+    EXPECT_FALSE(users.load_user(nobody)); // a missing profile is an empty entry
+    ASSERT_EQ(recording.files.size(), 2u);
+    EXPECT_EQ(std::string(recording.files["any_file0"].begin(), recording.files["any_file0"].end()),
+              testsupport::read_file(dir.file("1/user.dat")));
+
+    // On the disk Ann is gone and Bob exists: the playback reads what was recorded.
+    tovak::popcap::set_demo_file_store(nullptr);
+    std::filesystem::remove_all(dir.file("1"));
+    ASSERT_TRUE(users.save_user(User(u"Bob", "2")));
+    DemoFileStore playback;
+    playback.mode = DemoMode::playback;
+    playback.files = recording.files;
+    tovak::popcap::set_demo_file_store(&playback);
+    User again(u"Ann", "1"), still_nobody(u"Bob", "2");
+    EXPECT_TRUE(users.load_user(again));
+    EXPECT_TRUE(again.has_flag("f"));
+    EXPECT_FALSE(users.load_user(still_nobody));
+    EXPECT_EQ(playback.counters["any_file"], 2);
 }
 
 TEST(Difficulty, Table)

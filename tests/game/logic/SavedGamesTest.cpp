@@ -2,11 +2,15 @@
 
 #include "game/logic/Paths.h"
 
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
+
+#include "tovak/DemoIFStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using namespace logictest;
@@ -77,6 +81,36 @@ TEST_F(SavedGames, DamagedSaveFallsBackToTheNewestCopy)
     EXPECT_NE(log.find("can't load game: "), std::string::npos) << log;
     EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
     EXPECT_EQ(loaded_serial(), 1u);
+}
+
+TEST_F(SavedGames, ADemoPlaybackReadsTheCopiesTheRecordingRead)
+{
+    using tovak::popcap::DemoFileStore;
+    using tovak::popcap::DemoMode;
+    testsupport::OnScopeExit forget([] { tovak::popcap::set_demo_file_store(nullptr); });
+    session->save_game(game(1), user, false);
+    session->save_game(game(2), user, false);
+    testsupport::write_file(file("game.sav"), ""); // the current save is damaged: copy 1 is read
+    const std::string copy1 = testsupport::read_file(file("game1.sav"));
+    DemoFileStore recording;
+    recording.mode = DemoMode::recording;
+    tovak::popcap::set_demo_file_store(&recording);
+    EXPECT_EQ(loaded_serial(), 1u);
+    ASSERT_EQ(recording.files.size(), 2u);
+    EXPECT_TRUE(recording.files["any_file0"].empty());
+    EXPECT_EQ(std::string(recording.files["any_file1"].begin(), recording.files["any_file1"].end()), copy1);
+
+    // The saves on the disk are gone or different: the playback still reads what was recorded.
+    std::filesystem::remove_all(dir.file("1"));
+    session->save_game(game(7), user, false);
+    DemoFileStore playback;
+    playback.mode = DemoMode::playback;
+    playback.files = recording.files;
+    tovak::popcap::set_demo_file_store(&playback);
+    EXPECT_EQ(loaded_serial(), 1u);
+    EXPECT_EQ(playback.counters["any_file"], 2);
+    tovak::popcap::set_demo_file_store(nullptr);
+    EXPECT_EQ(loaded_serial(), 7u);
 }
 
 TEST_F(SavedGames, QuickSavesHaveTheirOwnFolder)

@@ -3,6 +3,7 @@
 #include "sexy/CommandLine.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/Rand.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
@@ -220,6 +221,102 @@ TEST_F(AppTest, MessagesReachTheHookFirstInWindowsForm)
     app->PostWindowEvent(e);
     app->RunPasses(1);
     EXPECT_TRUE(app->mShutdown);
+}
+
+namespace {
+
+// Notes, per update, every message the loop handled and one draw of the random source.
+class DemoApp : public TestApp {
+public:
+    using TestApp::TestApp;
+    void UpdateFrames() override
+    {
+        seen += "u" + std::to_string(mUpdateCount) + ":" + std::to_string(Rand()) + " ";
+        TestApp::UpdateFrames();
+    }
+    bool WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override
+    {
+        seen += "m" + std::to_string(message) + "," + std::to_string(wParam) + "," + std::to_string(lParam) + " ";
+        return TestApp::WindowMessage(message, wParam, lParam, result);
+    }
+    void WriteDemoFile() override { ++demo_writes; }
+    std::string seen;
+    int demo_writes = 0;
+};
+
+} // namespace
+
+TEST_F(AppTest, DemoRecordsTheInputAndSeedAndPlaysThemBackAtTheSameUpdates)
+{
+    std::vector<uint8_t> input;
+    uint32_t seed = 0;
+    std::string recorded;
+    {
+        DemoApp app(clock);
+        app.mRecordingDemo = true;
+        app.Init();
+        seed = app.mRandSeed;
+        app.RunPasses(2);
+        WindowEvent e;
+        e.type = WindowEvent::MouseDown;
+        e.x = 40;
+        e.y = 30;
+        e.button = 1;
+        app.PostWindowEvent(e);
+        e.type = WindowEvent::MouseUp;
+        app.PostWindowEvent(e);
+        app.RunPasses(3);
+        // Ctrl+Alt+D during the recording writes the demo file.
+        app.PostKey(KEYCODE_CONTROL, true);
+        app.PostKey(KEYCODE_MENU, true);
+        app.PostKey('D', true);
+        app.RunPasses(1);
+        EXPECT_TRUE(app.mDebugKeysEnabled);
+        EXPECT_EQ(app.demo_writes, 1);
+        e = WindowEvent();
+        e.type = WindowEvent::Char;
+        e.ch = 0x0436;
+        app.PostWindowEvent(e);
+        e.type = WindowEvent::MouseWheel;
+        e.wheel = -2;
+        app.PostWindowEvent(e);
+        app.RunPasses(4);
+        EXPECT_EQ(app.mUpdateCount, 10);
+        input = app.mDemoBuffer;
+        recorded = app.seen;
+    }
+    ASSERT_FALSE(input.empty());
+
+    // Playback: the window's own input is dropped, the recorded input and draws come back at the
+    // same updates, and the run ends where the recording did.
+    SRand(seed + 1);
+    DemoApp play(clock);
+    play.mPlayingDemo = true;
+    play.mRandSeed = seed;
+    SRand(seed);
+    play.mDemoBuffer = input;
+    play.mDemoUpdateCount = 10;
+    play.Init();
+    play.PostKey('Q', true);
+    play.Start();
+    EXPECT_EQ(play.mUpdateCount, 10);
+    EXPECT_EQ(play.seen, recorded);
+    EXPECT_TRUE(play.mDebugKeysEnabled);
+    EXPECT_EQ(play.demo_writes, 0); // not recording
+    EXPECT_FALSE(play.mWidgetManager->IsKeyDown(static_cast<KeyCode>('Q')));
+
+    // Without the debug-key toggle outside a recording, nothing is written; a cut or foreign
+    // buffer replays what it holds in full and nothing else.
+    DemoApp cut(clock);
+    cut.mPlayingDemo = true;
+    cut.mDemoBuffer.assign(input.begin(), input.end() - 5);
+    cut.mDemoBuffer.insert(cut.mDemoBuffer.begin(), 36, 0xEE); // an event of an unknown type first
+    cut.mDemoUpdateCount = 10;
+    cut.Init();
+    cut.Start();
+    EXPECT_EQ(cut.mUpdateCount, 10);
+    EXPECT_EQ(cut.seen.find("m522"), std::string::npos); // the cut-off wheel turn is not played
+    EXPECT_NE(cut.seen.find("m258,1078"), std::string::npos);
 }
 
 TEST_F(AppTest, ScreenShapesSetSizesAndLetterBox)

@@ -5,10 +5,20 @@
 #include "properties/popcap/PropertyWnd.h"
 #include "properties/popcap/RectanglePropertyHolder.h"
 
+#include "sexy/CommandLine.h"
+#include "sexy/Graphics.h"
+#include "sexy/ImageLib.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/SexyAppBase.h"
 #include "sexy/Widget.h"
+#include "sexy/WidgetManager.h"
 #include "win32/Library.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
 
 using namespace tovak::popcap;
 using tovak::math::Dimensions2;
@@ -96,4 +106,145 @@ TEST_F(VisualHolders, WheelCyclesStackedRectanglesAndDestroyedHoldersLeaveNoTrac
 
     manager_.hide();
     EXPECT_FALSE(PopCapVisualHoldersManager::is_active());
+}
+
+TEST_F(VisualHolders, HoveredAndGrabbedRectanglesAreLabelledInsideTheScreen)
+{
+    // In the middle; at the very top (position and name labels move inside); at the bottom edge
+    // (the size label moves inside); the name is the path's last part.
+    RectanglePropertyHolder middle("root/panel/ok_button", Point2<int>(60, 60), Dimensions2<int>(120, 40), true);
+    RectanglePropertyHolder top("root/title", Point2<int>(200, 0), Dimensions2<int>(100, 50), true);
+    RectanglePropertyHolder bottom("root/footer", Point2<int>(20, 160), Dimensions2<int>(150, 40), true);
+    auto& w = manager_.widget();
+    w.Resize(0, 0, 320, 200);
+
+    Sexy::MemoryImage screen(320, 200);
+    uint32_t* bits = screen.GetBits();
+    for (int i = 0; i < 320 * 200; ++i)
+        bits[i] = 0xFF305070u + uint32_t((i % 320) / 40);
+    screen.BitsChanged();
+    {
+        Sexy::Graphics g(&screen);
+        w.MouseMove(100, 80);
+        w.Draw(&g);
+        w.MouseMove(250, 20);
+        w.Draw(&g);
+        w.MouseMove(30, 170);
+        w.MouseDown(30, 170, 0, 1); // grabbed: drawn in the grabbed style
+        w.Draw(&g);
+        w.MouseUp(30, 170, 0, 1);
+        w.MouseMove(310, 190); // nothing under the mouse: no frame, no labels
+        w.Draw(&g);
+    }
+
+    const std::string reference_path = std::string(VELMORA_TEST_DATA) + "/golden/visual_holder_labels.png";
+    ImageLib::Image actual;
+    actual.Wrap(screen.GetBits(), 320, 200);
+    const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        ASSERT_TRUE(ImageLib::write_png(reference_path, actual));
+        actual.Wrap(nullptr, 0, 0);
+        GTEST_SKIP() << "reference written to " << reference_path;
+    }
+    std::unique_ptr<ImageLib::Image> reference = ImageLib::read_png(reference_path);
+    ASSERT_TRUE(reference) << "missing " << reference_path;
+    ASSERT_EQ(reference->mWidth, 320);
+    ASSERT_EQ(reference->mHeight, 200);
+    int differing = 0;
+    for (int i = 0; i < 320 * 200; ++i)
+        differing += (reference->mBits[i] | 0xFF000000u) != (screen.GetBits()[i] | 0xFF000000u);
+    if (differing) {
+        const std::string path = std::string(VELMORA_BUILD_DIR) + "/visual_holder_labels_actual.png";
+        ImageLib::write_png(path, actual);
+        ADD_FAILURE() << differing << " pixels differ; see " << path;
+    }
+    actual.Wrap(nullptr, 0, 0);
+}
+
+TEST_F(VisualHolders, ShowingTakesThePlainCursorAndTheFocusAndHidingGivesThemBack)
+{
+    manager_.hide();
+    Sexy::FrameworkOptions options;
+    options.window_driver = "headless";
+    Sexy::SetFrameworkOptions(options);
+    {
+        Sexy::SexyAppBase app;
+        app.mWidth = 640;
+        app.mHeight = 480;
+        app.Init();
+        app.SetCursor(Sexy::CURSOR_HAND);
+        app.EnableCustomCursors(true);
+        app.SetSysCursorShown(false);
+
+        manager_.show();
+        EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_POINTER);
+        EXPECT_FALSE(app.mCustomCursorsEnabled);
+        EXPECT_TRUE(app.mSysCursorShown);
+        EXPECT_EQ(app.mWidgetManager->mFocusWidget, &manager_.widget());
+        EXPECT_EQ(manager_.widget().mWidth, 640);
+        EXPECT_TRUE(PopCapVisualHoldersManager::is_active());
+
+        manager_.hide();
+        EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_HAND);
+        EXPECT_TRUE(app.mCustomCursorsEnabled);
+        EXPECT_FALSE(app.mSysCursorShown);
+        EXPECT_NE(app.mWidgetManager->mFocusWidget, &manager_.widget());
+        EXPECT_FALSE(PopCapVisualHoldersManager::is_active());
+    }
+    Sexy::SetFrameworkOptions({});
+}
+
+TEST_F(VisualHolders, RightClickSelectsInTheWindowAndOpensItsMenuAtTheDesktopPoint)
+{
+    PropertyWnd::destroy_instance();
+    win32::set_library_folder(VELMORA_TEST_MODULES);
+    void* module = dlopen((std::string(VELMORA_TEST_MODULES) + "/libproperty_wnd.so").c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr);
+    auto& calls = *reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(module, "fake_calls"))();
+    Sexy::FrameworkOptions options;
+    options.window_driver = "headless";
+    Sexy::SetFrameworkOptions(options);
+    {
+        Sexy::SexyAppBase app;
+        app.mWidth = 640;
+        app.mHeight = 480;
+        app.Init();
+        Sexy::Rect outer;
+        ASSERT_TRUE(app.GetWindowRect(outer));
+        RectanglePropertyHolder a("root/a", Point2<int>(10, 10), Dimensions2<int>(40, 40), true);
+        RectanglePropertyHolder b("root/b", Point2<int>(100, 10), Dimensions2<int>(40, 60), true);
+        auto& w = manager_.widget();
+        calls.clear();
+        w.MouseDown(20, 30, 1, -1);
+        const std::string popup = "popup 1 " + std::to_string(20 + outer.mX) + "," + std::to_string(30 + outer.mY);
+        const auto at = std::find(calls.begin(), calls.end(), popup);
+        ASSERT_NE(at, calls.end()) << testing::PrintToString(calls);
+        EXPECT_EQ(*std::prev(at), "select 1");
+        // Ctrl+right click adds to the selection and opens no menu; a click beside every
+        // rectangle clears the selection.
+        calls.clear();
+        w.KeyDown(static_cast<Sexy::KeyCode>(17));
+        w.MouseDown(110, 20, 1, -1);
+        w.KeyUp(static_cast<Sexy::KeyCode>(17));
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "add_to_selection 1"), calls.end());
+        w.MouseDown(300, 300, 1, -1);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "clear_selection"), calls.end());
+        EXPECT_EQ(
+            std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("popup", 0) == 0; }),
+            0);
+
+        // A selected alias stands for the node it links to: Shift+Right moves a's holder.
+        tovak::properties::Properties alias("root/alias_of_a", a.properties());
+        PropertyWnd::instance().select(&alias);
+        w.KeyDown(static_cast<Sexy::KeyCode>(16));
+        w.KeyDown(static_cast<Sexy::KeyCode>(39));
+        w.KeyUp(static_cast<Sexy::KeyCode>(39));
+        w.KeyUp(static_cast<Sexy::KeyCode>(16));
+        EXPECT_EQ(a.position(), Point2<int>(11, 10));
+        EXPECT_EQ(b.position(), Point2<int>(100, 10));
+        EXPECT_EQ(manager_.undo_count(), 1u);
+        PropertyWnd::instance().clear_selection();
+        manager_.hide();
+    }
+    Sexy::SetFrameworkOptions({});
 }

@@ -90,40 +90,6 @@ bool PushSdlText(const char* utf8)
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-{
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-        return false;
-    SDL_Event e{};
-<<<<<<< HEAD
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return SDL_PushEvent(&e) == 1;
-}
-
-bool PushSdlDrop(const std::vector<std::string>& files)
-{
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-        return false;
-    SDL_Event e{};
-    e.type = SDL_DROPBEGIN;
-    if (SDL_PushEvent(&e) != 1)
-        return false;
-    for (const std::string& name : files) {
-        e = SDL_Event{};
-        e.type = SDL_DROPFILE;
-        e.drop.file = SDL_strdup(name.c_str());
-        if (SDL_PushEvent(&e) != 1) {
-            SDL_free(e.drop.file);
-            return false;
-        }
-    }
-    e = SDL_Event{};
-    e.type = SDL_DROPCOMPLETE;
-=======
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
->>>>>>> i18c
     return SDL_PushEvent(&e) == 1;
 }
 

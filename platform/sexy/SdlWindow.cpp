@@ -397,6 +397,17 @@ bool client_origin(WindowDriver& d, int& x, int& y)
     return true;
 }
 
+int key_state(WindowDriver&, int key)
+{
+    const SDL_Keymod mods = SDL_GetModState();
+    switch (key) {
+    case 16: return (mods & KMOD_SHIFT) ? 1 : 0;
+    case 17: return (mods & KMOD_CTRL) ? 1 : 0;
+    case 18: return (mods & KMOD_ALT) ? 1 : 0;
+    default: return -1;
+    }
+}
+
 void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
 {
     Sdl& s = state(d);
@@ -433,6 +444,7 @@ bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
     d.set_icon = set_icon;
     d.show_cursor = show_cursor;
     d.client_origin = client_origin;
+    d.key_state = key_state;
     return true;
 }
 

@@ -627,6 +627,8 @@ Point SexyAppBase::GetClientOrigin() const
     return Point(x, y);
 }
 
+int SexyAppBase::GetLiveKeyState(int key) const { return mDriver && mHWnd ? mDriver->key_state(*mDriver, key) : -1; }
+
 void SexyAppBase::SetIcon(MemoryImage* image)
 {
     mIcon.reset();

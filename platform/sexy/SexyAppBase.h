@@ -112,6 +112,9 @@ public:
     void SetSysCursorShown(bool shown); // the system cursor over the window (mSysCursorShown)
     // The client area's top-left corner on the desktop; (0, 0) while there is no window.
     Point GetClientOrigin() const;
+    // The live state of a virtual key as the system tells it: 1 held, 0 not, -1 not known (no
+    // window, or a backend that does not tell).
+    int GetLiveKeyState(int key) const;
     void SetIcon(MemoryImage* image); // the window's icon; kept for windows made later
 
     // The window on the desktop; false while there is no window.

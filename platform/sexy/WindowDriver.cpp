@@ -31,6 +31,7 @@ bool always_focused(WindowDriver&) { return true; }
 void no_cursor(WindowDriver&, int) {}
 void no_icon(WindowDriver&, const uint32_t*, int, int) {}
 void no_show_cursor(WindowDriver&, bool) {}
+int unknown_key_state(WindowDriver&, int) { return -1; }
 // Without a window frame the client area starts at the window's corner.
 bool outer_origin(WindowDriver& d, int& x, int& y)
 {
@@ -76,6 +77,8 @@ void fill_defaults(WindowDriver& d)
         d.show_cursor = no_show_cursor;
     if (!d.client_origin)
         d.client_origin = outer_origin;
+    if (!d.key_state)
+        d.key_state = unknown_key_state;
 }
 
 } // namespace

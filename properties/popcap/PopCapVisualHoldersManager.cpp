@@ -62,6 +62,12 @@ public:
             return Sexy::gSexyAppBase->mWidgetManager->mKeyDown[key] || seen;
         return seen;
     }
+    // At a press: the key as the system holds it now, where the system tells.
+    static bool live_key_state(int key, bool seen)
+    {
+        const int live = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->GetLiveKeyState(key) : -1;
+        return live >= 0 ? live != 0 : key_state(key, seen);
+    }
 
     std::vector<Holder*> selected()
     {
@@ -196,7 +202,7 @@ public:
                 return;
             last_x = x;
             last_y = y;
-            if (!shift_held())
+            if (!live_key_state(key_shift, shift_down))
                 grabbed = hit(x, y);
             if (grabbed) {
                 pending_move = std::make_unique<MoveRecord>();
@@ -209,7 +215,7 @@ public:
         // The right button: select in the window and open its menu.
         notify(selected(), [](PopCapVisualHoldersEventListener& l, Holder& h) { l.on_deselected(h); });
         if (Holder* h = hit(x, y)) {
-            if (ctrl_held()) {
+            if (live_key_state(key_ctrl, ctrl_down)) {
                 PropertyWnd::instance().add_to_selection(h->properties());
             } else {
                 // The menu opens at the point on the desktop.

@@ -33,7 +33,7 @@ public:
     {
         previous_ = win32::set_time_source([this] { return now_ns; });
         mWindowDriverName = "headless";
-        mProductVersion = "1.0 (test)";
+        mProductVersion = "1.000(409)";
         mRecordingDemo = !play;
         mPlayingDemo = play;
         mDemoFileName = demo;
@@ -76,7 +76,7 @@ public:
     explicit CrashApp(App& app) : app(app) {}
     std::string close_demo_recording() override { return app.close_demo_recording(); }
     std::string product_name() override { return "Velmora"; }
-    std::string version() override { return "1.0 (test)"; }
+    std::string version() override { return "1.000(409)"; }
     App& app;
 };
 
@@ -84,7 +84,7 @@ DemoSession read_back(const std::string& path)
 {
     DemoSession s;
     s.file_name = path;
-    s.product_version = "1.0 (test)";
+    s.product_version = "1.000(409)";
     std::string error;
     EXPECT_TRUE(read_demo_file(s, error)) << error;
     return s;

@@ -12,6 +12,7 @@
 #include "sexy/SexyAppBase.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
+#include "sexy/WindowDriver.h"
 #include "win32/Library.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST_F(VisualHolders, ShowingTakesThePlainCursorAndTheFocusAndHidingGivesThemBac
     Sexy::SetFrameworkOptions({});
 }
 
-TEST_F(VisualHolders, RightClickSelectsInTheWindowAndOpensItsMenuAtTheDesktopPoint)
+TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLiveModifiers)
 {
     PropertyWnd::destroy_instance();
     win32::set_library_folder(VELMORA_TEST_MODULES);
@@ -243,6 +244,25 @@ TEST_F(VisualHolders, RightClickSelectsInTheWindowAndOpensItsMenuAtTheDesktopPoi
         EXPECT_EQ(a.position(), Point2<int>(11, 10));
         EXPECT_EQ(b.position(), Point2<int>(100, 10));
         EXPECT_EQ(manager_.undo_count(), 1u);
+
+        // At a press the system's live Shift and Ctrl count, not the keys seen before: with Shift
+        // held (live) a left press grabs nothing; with Ctrl held (live) a right press only adds.
+        Sexy::WindowDriver& driver = *app.GetWindowDriver();
+        driver.key_state = [](Sexy::WindowDriver&, int key) { return key == 16 || key == 17 ? 1 : 0; };
+        w.MouseDown(20, 20, 0, 1);
+        w.MouseDrag(30, 20);
+        w.MouseUp(30, 20, 0, 1);
+        EXPECT_EQ(a.position(), Point2<int>(11, 10));
+        calls.clear();
+        w.MouseDown(110, 20, 1, -1);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "add_to_selection 1"), calls.end());
+        driver.key_state = [](Sexy::WindowDriver&, int) { return 0; };
+        w.KeyDown(static_cast<Sexy::KeyCode>(16)); // seen by the widget, but not held now: a grab
+        w.MouseDown(20, 20, 0, 1);
+        w.KeyUp(static_cast<Sexy::KeyCode>(16));
+        w.MouseDrag(30, 20);
+        w.MouseUp(30, 20, 0, 1);
+        EXPECT_EQ(a.position(), Point2<int>(21, 10));
         PropertyWnd::instance().clear_selection();
         manager_.hide();
     }

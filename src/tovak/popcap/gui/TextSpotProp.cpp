@@ -155,14 +155,14 @@ void TextSpotProp::register_properties()
     }
     text_holder_->int_value("chars_per_time", 0, std::make_shared<properties::PropertyValueUpdater<int>>([this](int n) {
                                 chars_per_time_ = n;
-                                typing_ = time_appear_ != 0;
+                                typing_ = is_typing_interval(time_appear_);
                                 if (typing_)
                                     restart_appear();
                             }));
     text_holder_->float_value("time_appear", 0,
                               std::make_shared<properties::PropertyValueUpdater<float>>([this](float t) {
                                   time_appear_ = t;
-                                  typing_ = time_appear_ != 0;
+                                  typing_ = is_typing_interval(time_appear_);
                                   if (typing_)
                                       restart_appear();
                               }));
@@ -229,7 +229,7 @@ void TextSpotProp::set_appear(int chars_per_time, float time_appear)
 {
     chars_per_time_ = chars_per_time;
     time_appear_ = time_appear;
-    typing_ = time_appear_ != 0;
+    typing_ = is_typing_interval(time_appear_);
 }
 
 void TextSpotProp::restart_appear()
@@ -248,12 +248,7 @@ void TextSpotProp::advance_appear(float seconds)
 {
     if (!typing_)
         return;
-    elapsed_ += seconds;
-    while (elapsed_ > time_appear_) {
-        visible_chars_ += chars_per_time_;
-        elapsed_ -= time_appear_;
-    }
-    fade_fraction_ = elapsed_ / time_appear_;
+    fade_fraction_ = advance_typing(seconds, time_appear_, chars_per_time_, elapsed_, visible_chars_);
     spot_->set_visible_chars(visible_chars_);
     spot_->set_fading_chars(fading_chars_, fade_fraction_);
 }

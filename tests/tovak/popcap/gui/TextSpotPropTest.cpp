@@ -132,6 +132,25 @@ TEST_F(TextSpots, WithoutTimeAppearTheWholeTextShows)
     EXPECT_EQ(drawn[0].text, L"abcdefgh");
 }
 
+TEST_F(TextSpots, IntervalsThatCouldSpinReturnAtOnce)
+{
+    auto prop = make("root/dlg/look", "root/dlg/@hello");
+    prop->set_appear(3, 1e-30f); // every step counted at once
+    prop->restart_appear();
+    prop->advance_appear(1);
+    EXPECT_TRUE(prop->is_appear_done());
+    EXPECT_LE(prop->fade_fraction(), 1.0f);
+
+    auto negative = make("root/dlg/look", "root/dlg/@hello");
+    negative->set_appear(1, -0.5f); // typing off: the whole text shows
+    negative->restart_appear();
+    negative->advance_appear(1);
+    EXPECT_EQ(negative->visible_chars(), 0);
+    auto drawn = draw(*negative, *loader);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, L"abcdefgh");
+}
+
 TEST_F(TextSpots, TheLookComesFromTheNode)
 {
     auto prop = make("root/dlg/look", "root/dlg/@two");

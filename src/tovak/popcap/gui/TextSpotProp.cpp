@@ -22,12 +22,6 @@ properties::SelecterPtr& font_selecter()
     return selecter;
 }
 
-std::function<std::wstring()>& clipboard_reader()
-{
-    static std::function<std::wstring()> reader;
-    return reader;
-}
-
 // The spot's rectangle as "position" and "dimensions" of its node: edits move and resize the spot,
 // and the on-screen editor finds it inside its owner control.
 class SpotRectangleHolder : public RectanglePropertyHolder {
@@ -262,11 +256,6 @@ void TextSpotProp::set_text_changed_callback(std::function<void()> f)
 
 void TextSpotProp::set_font_selecter(properties::SelecterPtr selecter) { font_selecter() = std::move(selecter); }
 
-void TextSpotProp::set_clipboard_reader(std::function<std::wstring()> reader)
-{
-    clipboard_reader() = std::move(reader);
-}
-
 std::wstring TextSpotProp::plain_text() const
 {
     std::wstring text = text_of(key_);
@@ -365,7 +354,7 @@ void TextSpotProp::on_key_down(int key, bool ctrl, bool shift)
     if (!editing)
         return;
     if (ctrl && key == key_v) {
-        const std::wstring pasted = clipboard_reader() ? clipboard_reader()() : std::wstring();
+        const std::wstring pasted = GuiHost::get().clipboard_text();
         if (pasted.empty())
             return;
         snapshot(text);

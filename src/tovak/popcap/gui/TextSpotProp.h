@@ -104,8 +104,6 @@ public:
 
     // The selecter later constructions register for "font" (none by default).
     static void set_font_selecter(properties::SelecterPtr selecter);
-    // Where Ctrl+V takes its text from; nothing is pasted without one.
-    static void set_clipboard_reader(std::function<std::wstring()> reader);
 
 private:
     void register_properties();

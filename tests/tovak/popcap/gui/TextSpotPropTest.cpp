@@ -4,6 +4,7 @@
 
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/Clipboard.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
@@ -246,16 +247,25 @@ TEST_F(TextSpots, TheCursorCharacterNeverStaysInTheTexts)
     EXPECT_EQ(stored("root/dlg/@hello"), L"abcdefgh");
 }
 
-TEST_F(TextSpots, PasteInsertsTheClipboardAtTheCursor)
+TEST_F(TextSpots, PasteInsertsTheSystemClipboardAtTheCursor)
 {
-    TextSpotProp::set_clipboard_reader([] { return std::wstring(L"XY"); });
+    Sexy::SetClipboard(L"XY");
     auto prop = make("root/dlg/look", "root/dlg/@two");
+    prop->on_key_down(TextSpotProp::key_v, true, false); // not being edited
+    EXPECT_EQ(stored("root/dlg/@two"), L"ab");
     run(*prop, "S<");
     prop->on_key_down(TextSpotProp::key_v, true, false);
     EXPECT_EQ(stored("root/dlg/@two"), L"aXY_b");
+    EXPECT_EQ(prop->cursor(), 3);
     run(*prop, "Z");
     EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
-    TextSpotProp::set_clipboard_reader({});
+
+    // An empty clipboard changes nothing and leaves nothing to undo.
+    Sexy::SetClipboard(L"");
+    run(*prop, "Z");
+    prop->on_key_down(TextSpotProp::key_v, true, false);
+    EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
+    EXPECT_TRUE(prop->undo_redo()->undo.empty());
 }
 
 TEST(AlignmentSelecters, OfferTheWordsInOrder)

@@ -297,6 +297,19 @@ void TextSpotProp::edit(const std::wstring& text, int cursor)
     store_with_cursor(text, cursor);
 }
 
+// Undo and redo alike: the text leaves for the other list, and the front of this one comes back
+// with the cursor at its end.
+void TextSpotProp::step_history(std::list<std::wstring>& from, std::list<std::wstring>& to, const std::wstring& text)
+{
+    if (from.empty())
+        return;
+    to.push_front(text);
+    std::wstring back = std::move(from.front());
+    from.pop_front();
+    const int end = static_cast<int>(back.size());
+    edit(back, end);
+}
+
 void TextSpotProp::on_selected()
 {
     if (!texts_ || key_.empty())
@@ -342,13 +355,7 @@ void TextSpotProp::on_key_down(int key, bool ctrl, bool shift)
     const int at = editing ? std::min(cursor_, size) : size;
 
     if (ctrl && shift && key == key_z) {
-        if (undo_redo_->redo.empty())
-            return;
-        undo_redo_->undo.push_front(text);
-        std::wstring next = undo_redo_->redo.front();
-        undo_redo_->redo.pop_front();
-        const int end = static_cast<int>(next.size());
-        edit(next, end);
+        step_history(undo_redo_->redo, undo_redo_->undo, text);
         return;
     }
     if (!editing)
@@ -365,13 +372,7 @@ void TextSpotProp::on_key_down(int key, bool ctrl, bool shift)
     if (shift)
         return;
     if (ctrl && key == key_z) {
-        if (undo_redo_->undo.empty())
-            return;
-        undo_redo_->redo.push_front(text);
-        std::wstring previous = undo_redo_->undo.front();
-        undo_redo_->undo.pop_front();
-        const int end = static_cast<int>(previous.size());
-        edit(previous, end);
+        step_history(undo_redo_->undo, undo_redo_->redo, text);
         return;
     }
     switch (key) {

@@ -115,6 +115,7 @@ private:
     void remove_cursor_char();
     void snapshot(const std::wstring& plain);
     void edit(const std::wstring& text, int cursor); // a change after a snapshot
+    void step_history(std::list<std::wstring>& from, std::list<std::wstring>& to, const std::wstring& text);
     void set_horizontal(const std::string& word);
     void set_vertical(const std::string& word);
     void set_align(const std::string& word);

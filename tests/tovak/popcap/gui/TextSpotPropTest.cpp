@@ -2,6 +2,7 @@
 // the typing effect, typing in place with the cursor, undo and redo, and the alignment selecters.
 #include "TestFont.h"
 
+#include "PropertyManagers.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Clipboard.h"
@@ -43,17 +44,11 @@ protected:
     {
         testsupport::write_file(dir_.file("texts.xml"),
                                 "<root><dlg hello=\"abcdefgh\" two=\"ab\" esc=\"x\\ny\"/></root>");
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(
-            dir_.file("lang.xml"),
-            "<root><dlg><typing font=\"test\" chars_per_time=\"2\" time_appear=\"0.1\"/>"
-            "<look font=\"test\" align=\"center\" rect_alignment_hor=\"right\" rect_alignment_ver=\"middle\""
-            " position=\"5; 6\" dimensions=\"200; 40\" color=\"10; 20; 30\"/></dlg></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_ = guitest::install_property_managers(
+            dir_, "<root><dlg><typing font=\"test\" chars_per_time=\"2\" time_appear=\"0.1\"/>"
+                  "<look font=\"test\" align=\"center\" rect_alignment_hor=\"right\" rect_alignment_ver=\"middle\""
+                  " position=\"5; 6\" dimensions=\"200; 40\" color=\"10; 20; 30\"/></dlg></root>");
+        ASSERT_NE(selecter_, nullptr);
         Skin::set_lang_text_file(dir_.file("texts.xml"));
         Skin::create(&resources_);
         GuiHost::install(&host_);

@@ -78,6 +78,7 @@ public:
     // Puts the key's text on the spot; a key without an entry gets an empty one.
     void show_text();
 
+    // Typing runs only for a positive time_appear; 0 or a negative one shows the text as set.
     void set_appear(int chars_per_time, float time_appear);
     void restart_appear();
     void advance_appear(float seconds);

@@ -2,6 +2,7 @@
 // screen scales the picture to the display with bars, and mouse positions arrive in logical
 // coordinates. A frame is one texture upload and one copy.
 #include "sexy/KeyCodes.h"
+#include "sexy/Utf8_local.h"
 #include "sexy/WindowDriver_local.h"
 
 #include <SDL.h>
@@ -112,32 +113,8 @@ int key_code(const SDL_Keysym& k)
 // Appends the UTF-16 units of UTF-8 text; malformed bytes are dropped.
 void queue_text(std::deque<uint32_t>& out, const char* text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        ++p;
-        if (extra < 0)
-            continue;
-        c &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
-        bool bad = false;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                bad = true;
-                break;
-            }
-            c = c << 6 | (*p & 0x3F);
-        }
-        if (bad || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            continue;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(0xD800 + (c >> 10));
-            out.push_back(0xDC00 + (c & 0x3FF));
-        } else {
-            out.push_back(c);
-        }
-    }
+    for (wchar_t unit : Utf16FromUtf8(text))
+        out.push_back(static_cast<uint32_t>(unit));
 }
 
 int button_of(Uint8 b)

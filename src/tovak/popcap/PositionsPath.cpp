@@ -1,6 +1,6 @@
 #include "tovak/popcap/PositionsPath.h"
 
-#include "tovak/Exception.h"
+#include "animation/StoredCount.h"
 #include "tovak/StandardErrors.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -17,13 +17,7 @@ namespace tovak::popcap {
 
 namespace {
 
-constexpr int32_t count_marker = -2; // the real count follows in the next word
 constexpr int64_t point_bytes = 8;
-
-[[noreturn]] void damaged(const std::string& what)
-{
-    TOVAK_RAISE("tovak::popcap::PositionsPath::load", Exception("Damaged positions path: " + what));
-}
 
 // Truncated toward zero after adding one half, kept within the range of a position.
 int32_t rounded(float v)
@@ -188,20 +182,17 @@ void PositionsPath::save(io::OStream& out) const
 void PositionsPath::load(io::IStream& in)
 {
     impl->points.clear();
-    int32_t version = 0, width = 0, height = 0, count = 0;
+    int32_t version = 0, width = 0, height = 0;
     in.read_i32_le(version);
     in.read_i32_le(width);
     in.read_i32_le(height);
-    in.read_i32_le(count);
-    if (in.good() && count == count_marker)
-        in.read_i32_le(count);
     if (!in.good())
         return;
-    if (count < 0)
-        damaged("negative point count " + std::to_string(count));
+    // -2 announces the real count in the next word.
+    const int32_t count = a3d::read_stored_count(in, "point", point_bytes, true, "Damaged positions path");
+    if (!in.good())
+        return;
     const int64_t left = in.remaining();
-    if (left >= 0 && int64_t(count) * point_bytes > left)
-        damaged("point count " + std::to_string(count) + " exceeds the " + std::to_string(left) + " bytes left");
     std::vector<Point> points;
     // Without a known end the points are taken as they come, so a false count costs nothing ahead.
     points.reserve(left >= 0 ? size_t(count) : 0);

@@ -4,6 +4,7 @@
 #include "sexy/CommandLine.h"
 #include "sexy/SdlTestInput.h"
 #include "sexy/SexyAppBase.h"
+#include "tests/platform/sexy/SdlApp.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -70,28 +71,9 @@ TEST(DragDrop, OneTargetPerWindowUntilRevoked)
     EXPECT_FALSE(AcceptsDroppedFiles(&window));
 }
 
-class QuickApp : public SexyAppBase {
-public:
-    QuickApp()
-    {
-        previous = win32::set_time_source([this] { return now; });
-    }
-    ~QuickApp() override { win32::set_time_source(previous); }
-    void SleepMs(uint32_t ms) override { now += static_cast<int64_t>(ms) * 1000000; }
-    int64_t now = 1000000000;
-    win32::TimeSource previous;
-};
-
 TEST(DragDrop, SdlDropEventsReachTheWindowsTargetAtThePointer)
 {
-    FrameworkOptions o;
-    o.window_driver = "sdl";
-    SetFrameworkOptions(o);
-    auto app = std::make_unique<QuickApp>();
-    app->mWidth = 320;
-    app->mHeight = 240;
-    app->Init();
-    SetFrameworkOptions({});
+    auto app = sdltest::open_sdl_app();
     if (!PushSdlMouseMotion(40, 30))
         GTEST_SKIP() << "no SDL events here";
     RecordingTarget target;

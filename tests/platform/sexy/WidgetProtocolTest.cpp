@@ -9,6 +9,7 @@
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 
+#include "tests/platform/sexy/SdlApp.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -154,29 +155,9 @@ TEST(WidgetProtocol, HoverAndTheKeysKeptFromTheProcessor)
     EXPECT_EQ(processor->ups, (std::vector<int>{KEYCODE_CONTROL}));
 }
 
-// Waits move a fake clock instead of the real one.
-class QuickApp : public SexyAppBase {
-public:
-    QuickApp()
-    {
-        previous = win32::set_time_source([this] { return now; });
-    }
-    ~QuickApp() override { win32::set_time_source(previous); }
-    void SleepMs(uint32_t ms) override { now += static_cast<int64_t>(ms) * 1000000; }
-    int64_t now = 1000000000;
-    win32::TimeSource previous;
-};
-
 TEST(WidgetProtocol, NativeSdlInputReachesTheProcessorAsVirtualKeyCodes)
 {
-    FrameworkOptions o;
-    o.window_driver = "sdl";
-    SetFrameworkOptions(o);
-    auto app = std::make_unique<QuickApp>();
-    app->mWidth = 320;
-    app->mHeight = 240;
-    app->Init();
-    SetFrameworkOptions({});
+    auto app = sdltest::open_sdl_app();
     auto processor = std::make_shared<RecordingProcessor>();
     app->mWidgetManager->SetInputProcessor(processor);
     if (!PushSdlMouseButton(12, 34, 0, true))

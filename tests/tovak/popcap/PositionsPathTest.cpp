@@ -194,9 +194,9 @@ TEST(PositionsPathStream, DamagedCountsAreRefusedBeforeAllocating)
         const char* message;
     };
     const Case cases[] = {
-        {"negative count", words({0, 1, 1, uint32_t(-5)}), "Damaged positions path: negative point count -5"},
+        {"negative count", words({0, 1, 1, uint32_t(-5)}), "Damaged positions path: point count -5"},
         {"negative count behind the marker", words({0, 1, 1, 0xFFFFFFFE, 0x80000000}),
-         "Damaged positions path: negative point count -2147483648"},
+         "Damaged positions path: point count -2147483648"},
         {"count beyond the bytes", words({0, 1, 1, 0x7FFFFFFF, 1, 2}),
          "Damaged positions path: point count 2147483647 exceeds the 8 bytes left"},
         {"one point short", words({0, 1, 1, 2, 1, 2, 3}),

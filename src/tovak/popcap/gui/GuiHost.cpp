@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/GuiHost.h"
 
+#include "sexy/Clipboard.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
 #include <cstdlib>
@@ -26,6 +27,8 @@ GuiHost& GuiHost::get()
 }
 
 void GuiHost::install(GuiHost* host) { g_host = host; }
+
+std::wstring GuiHost::clipboard_text() const { return Sexy::GetClipboard(); }
 
 void GuiHost::sleep_ms(int ms)
 {

@@ -44,6 +44,8 @@ public:
     virtual void focus_main_window() {}
     // The configuration's "debug/@can_edit_text": texts may be typed in place on the screen.
     virtual bool can_edit_text() const { return false; }
+    // The text on the system clipboard (the framework's clipboard by default).
+    virtual std::wstring clipboard_text() const;
 
     virtual void set_loading_mode(bool on) { (void)on; }
     virtual void queue_resource_group(const std::string& name) { (void)name; }

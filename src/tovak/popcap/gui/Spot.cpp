@@ -4,6 +4,7 @@
 #include "sexy/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovak::popcap {
 
@@ -296,6 +297,34 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
         }
         y += font->GetHeight() + font->GetLineSpacingOffset();
     }
+}
+
+namespace {
+
+// Beyond any text a spot shows.
+constexpr double most_typed_chars = 1 << 30;
+
+} // namespace
+
+bool is_typing_interval(float interval) { return interval > 0; }
+
+float advance_typing(float seconds, float interval, int group, float& elapsed, int& shown)
+{
+    elapsed += seconds;
+    if (elapsed > interval) {
+        double rest = std::fmod(static_cast<double>(elapsed), interval); // exact
+        double steps = std::round((static_cast<double>(elapsed) - rest) / interval);
+        if (rest <= 0) { // a time of exactly whole intervals leaves the last step running
+            steps -= 1;
+            rest = interval;
+        }
+        if (!std::isfinite(rest)) // an endless time
+            rest = interval;
+        const double total = static_cast<double>(shown) + (group == 0 ? 0.0 : steps * group);
+        shown = static_cast<int>(std::clamp(total, -most_typed_chars, most_typed_chars));
+        elapsed = static_cast<float>(rest);
+    }
+    return elapsed / interval;
 }
 
 } // namespace tovak::popcap

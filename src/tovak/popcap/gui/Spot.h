@@ -102,4 +102,14 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
+// The typing reveal of a text shown through a text spot: its characters become fully visible in
+// groups of `group` every `interval` seconds while the next group fades in. Only a positive
+// interval types: with a negative one no step would ever end.
+bool is_typing_interval(float interval);
+// Adds the seconds to `elapsed` and turns every whole interval passed into a group added to
+// `shown`, counted at once so that a tiny interval cannot spin. A step ends only once the time
+// exceeds the interval, so `elapsed` keeps above 0 and at most one interval. Returns the current
+// step's fraction (elapsed / interval). The interval must be positive.
+float advance_typing(float seconds, float interval, int group, float& elapsed, int& shown);
+
 } // namespace tovak::popcap

@@ -118,7 +118,7 @@ void StaticText::set_typing(int step, float period)
 {
     impl->step = step;
     impl->period = period;
-    impl->typing = period != 0;
+    impl->typing = is_typing_interval(period);
     if (impl->typing)
         restart_typing();
 }
@@ -139,12 +139,7 @@ void StaticText::update_typing(float seconds)
 {
     if (!impl->typing)
         return;
-    impl->elapsed += seconds;
-    while (impl->elapsed > impl->period) {
-        impl->elapsed -= impl->period;
-        impl->shown += impl->step;
-    }
-    impl->fraction = impl->elapsed / impl->period;
+    impl->fraction = advance_typing(seconds, impl->period, impl->step, impl->elapsed, impl->shown);
     impl->spot.set_visible_chars(impl->shown);
     impl->spot.set_fading_chars(impl->fading, impl->fraction);
 }

@@ -52,7 +52,8 @@ public:
     TextSpot& spot();
     void fit_to_text();
 
-    // The reveal adds `step` characters every `period` seconds; a period of 0 switches it off.
+    // The reveal adds `step` characters every `period` seconds; a period of 0 or below switches
+    // it off.
     void set_typing(int step, float period);
     void restart_typing();
     void update_typing(float seconds); // called by the owner every frame of a reveal

@@ -16,100 +16,20 @@
 #include "tovak/File.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OFStream.h"
-#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
 #include "win32/MessageBox.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace tovak::popcap {
 
 using Phrases = std::vector<std::shared_ptr<TextRenderControl::ComicsPhrase>>;
 using Loops = std::vector<std::shared_ptr<TextRenderControl::ComicsLoop>>;
-
-// --- The phrase spot ---------------------------------------------------------------------------
-
-namespace {
-
-// Beyond any text a spot shows.
-constexpr double max_chars = 1 << 30;
-
-} // namespace
-
-TextRenderControl::PhraseSpot::PhraseSpot() = default;
-TextRenderControl::PhraseSpot::~PhraseSpot() = default;
-
-void TextRenderControl::PhraseSpot::set_text_key(const std::string& key)
-{
-    if (key == key_)
-        return;
-    key_ = key;
-    show_text();
-    restart_appear();
-}
-
-void TextRenderControl::PhraseSpot::show_text()
-{
-    if (key_.empty())
-        return;
-    // A key the table lacks shows nothing (the table would answer the key itself).
-    const std::shared_ptr<LanguageText> texts = Skin::texts();
-    spot_.set_text(texts && texts->exists(key_) ? texts->value(key_) : std::wstring());
-}
-
-void TextRenderControl::PhraseSpot::set_appear(int chars_per_time, float time_appear)
-{
-    chars_per_time_ = chars_per_time;
-    time_appear_ = time_appear;
-    // A negative interval would never end a step: such a phrase shows its text at once.
-    typing_ = time_appear > 0;
-}
-
-void TextRenderControl::PhraseSpot::restart_appear()
-{
-    if (!typing_)
-        return;
-    elapsed_ = 0;
-    fade_ = 0;
-    visible_chars_ = 0;
-    fading_chars_ = chars_per_time_;
-    spot_.set_fading_chars(fading_chars_, fade_);
-    spot_.set_visible_chars(visible_chars_);
-}
-
-void TextRenderControl::PhraseSpot::advance_appear(float seconds)
-{
-    if (!typing_)
-        return;
-    elapsed_ += seconds;
-    if (elapsed_ > time_appear_) {
-        // Every whole interval passed shows a group; the time left stays above 0 and at most one
-        // interval. Counted at once: a tiny interval from a phrase file must not spin.
-        double groups = std::floor(static_cast<double>(elapsed_) / time_appear_);
-        double rest = static_cast<double>(elapsed_) - groups * time_appear_;
-        if (rest <= 0) {
-            groups -= 1;
-            rest += time_appear_;
-        }
-        const double shown = static_cast<double>(visible_chars_) + groups * chars_per_time_;
-        visible_chars_ = static_cast<int>(std::clamp(shown, -max_chars, max_chars));
-        elapsed_ = static_cast<float>(rest);
-    }
-    fade_ = elapsed_ / time_appear_;
-    spot_.set_visible_chars(visible_chars_);
-    spot_.set_fading_chars(fading_chars_, fade_);
-}
-
-bool TextRenderControl::PhraseSpot::is_appear_done() const
-{
-    return visible_chars_ >= static_cast<int>(spot_.text().size());
-}
 
 // --- The phrase file -----------------------------------------------------------------------------
 
@@ -338,7 +258,7 @@ struct TextRenderControl::Impl {
     std::string animation_path;
     bool released = false;
     bool paused = false;
-    std::vector<std::shared_ptr<PhraseSpot>> spots;
+    std::vector<std::shared_ptr<TextSpotProp>> spots;
     float time = 0;
     float previous_time = 0;
     int active_loop = -1;
@@ -354,7 +274,7 @@ struct TextRenderControl::Impl {
     void hide_spots()
     {
         for (const auto& s : spots)
-            s->spot().hide();
+            s->spot()->hide();
     }
     // A looping animation shorter than t starts the timeline over.
     bool past_looping_animation(float t) const { return player && player->is_looped() && player->length() < t; }
@@ -372,10 +292,11 @@ void TextRenderControl::Impl::build_spots()
 {
     // Spot i shows phrase i: a new load gives a new set.
     spots.clear();
+    const std::string& manager_id = owner->widget()->manager_id;
     for (const auto& p : phrases) {
-        auto s = std::make_shared<PhraseSpot>();
+        auto s = std::make_shared<TextSpotProp>(owner, "", font_loader, "", manager_id, manager_id);
         spots.push_back(s);
-        TextSpot& spot = s->spot();
+        TextSpot& spot = *s->spot();
         if (!p->font_name.empty())
             spot.set_font(font_loader ? font_loader->load(p->font_name) : nullptr);
         else
@@ -499,20 +420,20 @@ void TextRenderControl::update(float seconds)
     }
     if (!m.paused)
         for (const auto& s : m.spots)
-            if (s->spot().is_visible())
+            if (s->spot()->is_visible())
                 s->advance_appear(seconds);
     if (is_visible()) {
         for (size_t i = 0; i < m.phrases.size() && i < m.spots.size(); ++i) {
             const ComicsPhrase& p = *m.phrases[i];
-            PhraseSpot& s = *m.spots[i];
+            TextSpotProp& s = *m.spots[i];
             const bool due = m.time >= p.start_time && (p.start_time > p.end_time || m.time < p.end_time);
             if (due) {
-                if (!s.spot().is_visible()) {
-                    s.spot().set_visible(true);
+                if (!s.spot()->is_visible()) {
+                    s.spot()->set_visible(true);
                     s.restart_appear();
                 }
             } else if (m.time >= p.end_time) {
-                s.spot().hide();
+                s.spot()->hide();
             }
         }
         for (size_t k = 0; k < m.loops.size(); ++k) {
@@ -546,11 +467,11 @@ void TextRenderControl::set_time(float seconds)
     m.time = m.previous_time = t;
     for (size_t i = 0; i < m.phrases.size() && i < m.spots.size(); ++i) {
         const ComicsPhrase& p = *m.phrases[i];
-        PhraseSpot& s = *m.spots[i];
+        TextSpotProp& s = *m.spots[i];
         if (t >= p.end_time || t < p.start_time) {
-            s.spot().hide();
-        } else if (p.start_time < t && t < p.end_time && !s.spot().is_visible()) {
-            s.spot().set_visible(true);
+            s.spot()->hide();
+        } else if (p.start_time < t && t < p.end_time && !s.spot()->is_visible()) {
+            s.spot()->set_visible(true);
             s.advance_appear(p.time_appear);
         }
     }
@@ -595,7 +516,7 @@ void TextRenderControl::draw(Sexy::Graphics& g)
     if (m.player && !m.animation_off && m.animation_suppressed == 0)
         m.player->draw(g);
     for (size_t i = 0; i < m.spots.size() && i < m.phrases.size(); ++i) {
-        TextSpot& spot = m.spots[i]->spot();
+        TextSpot& spot = *m.spots[i]->spot();
         if (!spot.font() || !spot.is_visible())
             continue;
         for (const PhraseBackground& b : m.phrases[i]->backgrounds) {
@@ -632,10 +553,7 @@ bool TextRenderControl::is_released() const { return impl->released; }
 const std::shared_ptr<a3d::AnimationRender>& TextRenderControl::player() const { return impl->player; }
 const Phrases& TextRenderControl::phrases() const { return impl->phrases; }
 const Loops& TextRenderControl::loops() const { return impl->loops; }
-const std::vector<std::shared_ptr<TextRenderControl::PhraseSpot>>& TextRenderControl::spots() const
-{
-    return impl->spots;
-}
+const std::vector<std::shared_ptr<TextSpotProp>>& TextRenderControl::spots() const { return impl->spots; }
 float TextRenderControl::time() const { return impl->time; }
 float TextRenderControl::last_step() const { return impl->last_step; }
 int TextRenderControl::active_loop() const { return impl->active_loop; }

@@ -6,7 +6,6 @@
 // The phrase texts are keys into the language text table, so one file serves every language.
 #include "sexy/Color.h"
 #include "tovak/popcap/gui/Control.h"
-#include "tovak/popcap/gui/Spot.h"
 
 #include <map>
 #include <memory>
@@ -29,6 +28,7 @@ namespace tovak::popcap {
 class AnimationLoader;
 class FontLoader;
 class ImageLoader;
+class TextSpotProp;
 namespace a3d {
 class Animation;
 class AnimationRender;
@@ -62,39 +62,6 @@ public:
     struct ComicsLoop {
         float start = 0, end = 0;
         bool operator==(const ComicsLoop&) const = default;
-    };
-
-    // The text spot of one phrase: its text is taken from the language text table by key, and its
-    // typing effect makes chars_per_time characters fully visible every time_appear seconds while
-    // the next group fades in.
-    class PhraseSpot {
-    public:
-        PhraseSpot();
-        ~PhraseSpot();
-        TextSpot& spot() { return spot_; }
-        const TextSpot& spot() const { return spot_; }
-        // Nothing when the key is unchanged; otherwise shows the key's text and restarts typing.
-        void set_text_key(const std::string& key);
-        const std::string& text_key() const { return key_; }
-        void set_appear(int chars_per_time, float time_appear);
-        void restart_appear();
-        void advance_appear(float seconds);
-        bool is_appear_done() const;
-        int chars_per_time() const { return chars_per_time_; }
-        float time_appear() const { return time_appear_; }
-        int visible_chars() const { return visible_chars_; }
-        float fade_fraction() const { return fade_; }
-
-    private:
-        void show_text();
-
-        TextSpot spot_;
-        std::string key_;
-        int chars_per_time_ = 0;
-        float time_appear_ = 0;
-        bool typing_ = false;
-        int visible_chars_ = 0, fading_chars_ = 0;
-        float fade_ = 0, elapsed_ = 0;
     };
 
     // A root control with the "Courier New" 12 default font, no animation and no phrases.
@@ -134,7 +101,7 @@ public:
     const std::shared_ptr<a3d::AnimationRender>& player() const;
     const std::vector<std::shared_ptr<ComicsPhrase>>& phrases() const;
     const std::vector<std::shared_ptr<ComicsLoop>>& loops() const;
-    const std::vector<std::shared_ptr<PhraseSpot>>& spots() const;
+    const std::vector<std::shared_ptr<TextSpotProp>>& spots() const; // spot i shows phrase i
     float time() const;
     float last_step() const;
     int active_loop() const;

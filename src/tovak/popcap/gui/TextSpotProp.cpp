@@ -22,12 +22,6 @@ properties::SelecterPtr& font_selecter()
     return selecter;
 }
 
-std::function<std::wstring()>& clipboard_reader()
-{
-    static std::function<std::wstring()> reader;
-    return reader;
-}
-
 // The spot's rectangle as "position" and "dimensions" of its node: edits move and resize the spot,
 // and the on-screen editor finds it inside its owner control.
 class SpotRectangleHolder : public RectanglePropertyHolder {
@@ -155,14 +149,14 @@ void TextSpotProp::register_properties()
     }
     text_holder_->int_value("chars_per_time", 0, std::make_shared<properties::PropertyValueUpdater<int>>([this](int n) {
                                 chars_per_time_ = n;
-                                typing_ = time_appear_ != 0;
+                                typing_ = is_typing_interval(time_appear_);
                                 if (typing_)
                                     restart_appear();
                             }));
     text_holder_->float_value("time_appear", 0,
                               std::make_shared<properties::PropertyValueUpdater<float>>([this](float t) {
                                   time_appear_ = t;
-                                  typing_ = time_appear_ != 0;
+                                  typing_ = is_typing_interval(time_appear_);
                                   if (typing_)
                                       restart_appear();
                               }));
@@ -229,7 +223,7 @@ void TextSpotProp::set_appear(int chars_per_time, float time_appear)
 {
     chars_per_time_ = chars_per_time;
     time_appear_ = time_appear;
-    typing_ = time_appear_ != 0;
+    typing_ = is_typing_interval(time_appear_);
 }
 
 void TextSpotProp::restart_appear()
@@ -248,12 +242,7 @@ void TextSpotProp::advance_appear(float seconds)
 {
     if (!typing_)
         return;
-    elapsed_ += seconds;
-    while (elapsed_ > time_appear_) {
-        visible_chars_ += chars_per_time_;
-        elapsed_ -= time_appear_;
-    }
-    fade_fraction_ = elapsed_ / time_appear_;
+    fade_fraction_ = advance_typing(seconds, time_appear_, chars_per_time_, elapsed_, visible_chars_);
     spot_->set_visible_chars(visible_chars_);
     spot_->set_fading_chars(fading_chars_, fade_fraction_);
 }
@@ -266,11 +255,6 @@ void TextSpotProp::set_text_changed_callback(std::function<void()> f)
 }
 
 void TextSpotProp::set_font_selecter(properties::SelecterPtr selecter) { font_selecter() = std::move(selecter); }
-
-void TextSpotProp::set_clipboard_reader(std::function<std::wstring()> reader)
-{
-    clipboard_reader() = std::move(reader);
-}
 
 std::wstring TextSpotProp::plain_text() const
 {
@@ -311,6 +295,19 @@ void TextSpotProp::edit(const std::wstring& text, int cursor)
 {
     undo_redo_->current = text;
     store_with_cursor(text, cursor);
+}
+
+// Undo and redo alike: the text leaves for the other list, and the front of this one comes back
+// with the cursor at its end.
+void TextSpotProp::step_history(std::list<std::wstring>& from, std::list<std::wstring>& to, const std::wstring& text)
+{
+    if (from.empty())
+        return;
+    to.push_front(text);
+    std::wstring back = std::move(from.front());
+    from.pop_front();
+    const int end = static_cast<int>(back.size());
+    edit(back, end);
 }
 
 void TextSpotProp::on_selected()
@@ -358,19 +355,13 @@ void TextSpotProp::on_key_down(int key, bool ctrl, bool shift)
     const int at = editing ? std::min(cursor_, size) : size;
 
     if (ctrl && shift && key == key_z) {
-        if (undo_redo_->redo.empty())
-            return;
-        undo_redo_->undo.push_front(text);
-        std::wstring next = undo_redo_->redo.front();
-        undo_redo_->redo.pop_front();
-        const int end = static_cast<int>(next.size());
-        edit(next, end);
+        step_history(undo_redo_->redo, undo_redo_->undo, text);
         return;
     }
     if (!editing)
         return;
     if (ctrl && key == key_v) {
-        const std::wstring pasted = clipboard_reader() ? clipboard_reader()() : std::wstring();
+        const std::wstring pasted = GuiHost::get().clipboard_text();
         if (pasted.empty())
             return;
         snapshot(text);
@@ -381,13 +372,7 @@ void TextSpotProp::on_key_down(int key, bool ctrl, bool shift)
     if (shift)
         return;
     if (ctrl && key == key_z) {
-        if (undo_redo_->undo.empty())
-            return;
-        undo_redo_->redo.push_front(text);
-        std::wstring previous = undo_redo_->undo.front();
-        undo_redo_->undo.pop_front();
-        const int end = static_cast<int>(previous.size());
-        edit(previous, end);
+        step_history(undo_redo_->undo, undo_redo_->redo, text);
         return;
     }
     switch (key) {

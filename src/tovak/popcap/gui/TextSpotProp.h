@@ -78,6 +78,7 @@ public:
     // Puts the key's text on the spot; a key without an entry gets an empty one.
     void show_text();
 
+    // Typing runs only for a positive time_appear; 0 or a negative one shows the text as set.
     void set_appear(int chars_per_time, float time_appear);
     void restart_appear();
     void advance_appear(float seconds);
@@ -104,8 +105,6 @@ public:
 
     // The selecter later constructions register for "font" (none by default).
     static void set_font_selecter(properties::SelecterPtr selecter);
-    // Where Ctrl+V takes its text from; nothing is pasted without one.
-    static void set_clipboard_reader(std::function<std::wstring()> reader);
 
 private:
     void register_properties();
@@ -117,6 +116,7 @@ private:
     void remove_cursor_char();
     void snapshot(const std::wstring& plain);
     void edit(const std::wstring& text, int cursor); // a change after a snapshot
+    void step_history(std::list<std::wstring>& from, std::list<std::wstring>& to, const std::wstring& text);
     void set_horizontal(const std::string& word);
     void set_vertical(const std::string& word);
     void set_align(const std::string& word);

@@ -2,6 +2,7 @@
 // their holders answer with the control's own geometry and screen.
 #include "GuiFixture.h"
 
+#include "PropertyManagers.h"
 #include "properties/Properties.h"
 #include "properties/PropertyViewHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -21,14 +22,9 @@ class NamedControls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(dir_.file("lang.xml"),
-                                "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_ = guitest::install_property_managers(
+            dir_, "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
+        ASSERT_NE(selecter_, nullptr);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "sexy/CommandLine.h"
 #include "sexy/SdlTestInput.h"
 #include "sexy/SexyAppBase.h"
+#include "tests/platform/sexy/SdlApp.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -161,35 +162,9 @@ TEST_F(DropRouting, RemovingTheFollowingHandlerForgetsIt)
     EXPECT_EQ(log, (Log{"a enter 5,5 1", "b enter 6,6 1"}));
 }
 
-// Waits move a fake clock instead of the real one.
-class QuickApp : public Sexy::SexyAppBase {
-public:
-    QuickApp()
-    {
-        previous = win32::set_time_source([this] { return now; });
-    }
-    ~QuickApp() override { win32::set_time_source(previous); }
-    void SleepMs(uint32_t ms) override { now += static_cast<int64_t>(ms) * 1000000; }
-    int64_t now = 1000000000;
-    win32::TimeSource previous;
-};
-
-std::unique_ptr<QuickApp> make_window_app()
-{
-    Sexy::FrameworkOptions o;
-    o.window_driver = "sdl";
-    Sexy::SetFrameworkOptions(o);
-    auto app = std::make_unique<QuickApp>();
-    app->mWidth = 320;
-    app->mHeight = 240;
-    app->Init();
-    Sexy::SetFrameworkOptions({});
-    return app;
-}
-
 TEST(DropWindow, AFileManagersDropReachesTheHandlerUnderThePointer)
 {
-    auto app = make_window_app();
+    auto app = sdltest::open_sdl_app();
     if (!Sexy::PushSdlMouseMotion(150, 120))
         GTEST_SKIP() << "no SDL events here";
     DropManager::start();

@@ -11,6 +11,7 @@
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetContainer.h"
 #include "sexy/WidgetManager.h"
+#include "tests/platform/sexy/SdlApp.h"
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
@@ -192,29 +193,9 @@ TEST_F(FocusedBox, TheMouseSetsTheCursorAndDragsASelection)
     EXPECT_EQ(box.mCursorPos, 3);
 }
 
-// Waits move a fake clock instead of the real one.
-class QuickApp : public Sexy::SexyAppBase {
-public:
-    QuickApp()
-    {
-        previous = win32::set_time_source([this] { return now; });
-    }
-    ~QuickApp() override { win32::set_time_source(previous); }
-    void SleepMs(uint32_t ms) override { now += static_cast<int64_t>(ms) * 1000000; }
-    int64_t now = 1000000000;
-    win32::TimeSource previous;
-};
-
 TEST(EditBox, SdlTextInputReachesTheFocusedBoxAndCopiesGoToSdl)
 {
-    Sexy::FrameworkOptions o;
-    o.window_driver = "sdl";
-    Sexy::SetFrameworkOptions(o);
-    auto app = std::make_unique<QuickApp>();
-    app->mWidth = 320;
-    app->mHeight = 240;
-    app->Init();
-    Sexy::SetFrameworkOptions({});
+    auto app = sdltest::open_sdl_app();
     {
         app->mWidgetManager->mWidgetFlags |= Sexy::WIDGETFLAGS_ALLOW_FOCUS;
         EditBox box(app->mWidgetManager);

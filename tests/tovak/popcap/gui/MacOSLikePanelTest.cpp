@@ -2,6 +2,7 @@
 // shrinking a row longer than the panel, and the settings read from the property node.
 #include "tovak/popcap/gui/MacOSLikePanel.h"
 
+#include "PropertyManagers.h"
 #include "properties/PropertyViewHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -258,15 +259,10 @@ class DockSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(dir_.file("lang.xml"),
-                                "<root><dock type_panel=\"vertical_panel_type\" content_aligment=\"middle\""
-                                " start_scale=\"0.4\" scaled_count=\"2\" flipped=\"false\"/></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_ = guitest::install_property_managers(
+            dir_, "<root><dock type_panel=\"vertical_panel_type\" content_aligment=\"middle\""
+                  " start_scale=\"0.4\" scaled_count=\"2\" flipped=\"false\"/></root>");
+        ASSERT_NE(selecter_, nullptr);
         tovak::properties::create_selecter_registry();
     }
     void TearDown() override

@@ -1,4 +1,4 @@
-// Spots: rectangle callbacks, text breaking by width and the character reveal.
+// Spots: rectangle callbacks, text breaking by width, the character reveal and the typing step.
 #include "tovak/popcap/gui/Spot.h"
 #include "TestFont.h"
 #include "sexy/Graphics.h"
@@ -126,6 +126,39 @@ TEST_F(TextSpotFixture, AlignmentsAndRebreakOnResize)
     EXPECT_EQ(font->drawn.at(0).y, 80 + 16);
     spot.set_dimensions({10, 100});
     EXPECT_EQ(spot.line_count(), 2);
+}
+
+TEST(TypingStep, CountsWholeIntervalsAtOnce)
+{
+    struct Case {
+        float elapsed, seconds, interval;
+        int group, shown;
+        int want_shown;
+        float want_elapsed;
+    } cases[] = {
+        {0, 0.25f, 0.1f, 2, 0, 4, 0.05f},
+        {0, 0.1f, 0.1f, 2, 0, 0, 0.1f}, // exactly one interval: the step still runs
+        {0, 0.2f, 0.1f, 2, 0, 2, 0.1f}, // exactly two: the second step still runs
+        {0.05f, 0.06f, 0.1f, 3, 6, 9, 0.01f},
+        {0, 1, 1e-30f, 3, 0, 1 << 30, 0}, // a tiny interval ends at once, its count held
+        {0, 1e30f, 1, 0, 5, 5, 0},        // a huge time with an empty group
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.elapsed << " + " << c.seconds << " / " << c.interval);
+        float elapsed = c.elapsed;
+        int shown = c.shown;
+        const float fraction = advance_typing(c.seconds, c.interval, c.group, elapsed, shown);
+        EXPECT_EQ(shown, c.want_shown);
+        EXPECT_GT(elapsed, 0.0f);
+        EXPECT_LE(elapsed, c.interval);
+        if (c.want_elapsed > 0) {
+            EXPECT_NEAR(elapsed, c.want_elapsed, 1e-5f);
+        }
+        EXPECT_FLOAT_EQ(fraction, elapsed / c.interval);
+    }
+    EXPECT_TRUE(is_typing_interval(0.1f));
+    EXPECT_FALSE(is_typing_interval(0));
+    EXPECT_FALSE(is_typing_interval(-0.5f));
 }
 
 } // namespace

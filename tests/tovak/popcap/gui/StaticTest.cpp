@@ -43,6 +43,19 @@ TEST(StaticText, AStepOfExactlyThePeriodAddsNothingYet)
     EXPECT_EQ(text.shown_count(), 0);
 }
 
+TEST(StaticText, PeriodsThatCouldSpinReturnAtOnce)
+{
+    StaticText text;
+    text.set_text(L"abcd");
+    text.set_typing(1, 1e-30f); // every step counted at once
+    text.update_typing(1);
+    EXPECT_TRUE(text.is_typing_done());
+    text.set_typing(1, -0.5f); // no reveal: the whole text shows
+    text.set_text(L"whole");
+    text.update_typing(1);
+    EXPECT_EQ(text.spot().visible_chars(), 5);
+}
+
 TEST(StaticText, FitsToTextAndDraws)
 {
     auto font = std::make_shared<guitest::TestFont>();

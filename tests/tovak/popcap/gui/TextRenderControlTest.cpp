@@ -11,11 +11,15 @@
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/Loaders.h"
+#include "tovak/popcap/gui/ResourceManager.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +140,7 @@ struct Timeline {
         ASSERT_TRUE(control.wants_event(e).interested);
         EXPECT_FALSE(control.process_event(e).handled);
     }
-    bool shown(size_t i) const { return control.spots().at(i)->spot().is_visible(); }
+    bool shown(size_t i) const { return control.spots().at(i)->spot()->is_visible(); }
 
     testsupport::TempDir dir;
     std::shared_ptr<MemoryFonts> fonts = std::make_shared<MemoryFonts>();
@@ -490,7 +494,7 @@ TEST(TextRenderControlSpots, SpotsFollowTheirPhrases)
 
     const auto& spots = t.control.spots();
     ASSERT_EQ(spots.size(), 3u);
-    const TextSpot& a = spots[0]->spot();
+    const TextSpot& a = *spots[0]->spot();
     EXPECT_EQ(a.font(), t.fonts->font);
     EXPECT_EQ(a.color(), Sexy::Color(10, 20, 30, 40));
     EXPECT_EQ(spots[0]->text_key(), "intro/p1/@text");
@@ -499,50 +503,54 @@ TEST(TextRenderControlSpots, SpotsFollowTheirPhrases)
     EXPECT_EQ(a.dimensions(), tovak::math::Dimensions2<int>(200, 80));
     EXPECT_FALSE(a.is_visible());
     EXPECT_EQ(spots[0]->chars_per_time(), 2);
+    EXPECT_FLOAT_EQ(spots[0]->time_appear(), 0.1f);
 
-    const TextSpot& b = spots[1]->spot();
+    const TextSpot& b = *spots[1]->spot();
     EXPECT_NE(b.font(), nullptr); // the default font
     EXPECT_NE(b.font(), t.fonts->font);
     EXPECT_EQ(b.color(), Sexy::Color(1, 2, 3, 255));
     EXPECT_EQ(b.position(), Point2<int>(-118, 4)); // "right" and "bottom" subtract
-    EXPECT_EQ(spots[2]->spot().font(), nullptr);
-    EXPECT_EQ(spots[2]->spot().color(), Sexy::Color(0, 0, 0, 255));
+    EXPECT_EQ(spots[2]->spot()->font(), nullptr);
+    EXPECT_EQ(spots[2]->spot()->color(), Sexy::Color(0, 0, 0, 255));
     EXPECT_EQ(spots[2]->text_key(), "t/@text");
 }
 
-TEST(TextRenderControlSpots, TypingShowsGroupsOfCharactersAtItsPace)
+TEST(TextRenderControlSpots, PhraseTextsComeFromTheLanguageTextsAndTypeOut)
 {
-    TextRenderControl::PhraseSpot s;
-    s.spot().set_text(L"abcdefghij");
-    s.advance_appear(1); // typing off: the spot draws as set
-    EXPECT_EQ(s.spot().visible_chars(), 10);
-    s.set_appear(2, 0.1f);
-    s.restart_appear();
-    EXPECT_EQ(s.spot().visible_chars(), 0);
-    s.advance_appear(0.25f);
-    EXPECT_EQ(s.visible_chars(), 4);
-    EXPECT_EQ(s.spot().visible_chars(), 4);
-    EXPECT_NEAR(s.fade_fraction(), 0.5f, 1e-5f);
-    EXPECT_FALSE(s.is_appear_done());
-    s.advance_appear(0.3f);
-    EXPECT_TRUE(s.is_appear_done());
-    s.restart_appear();
-    s.advance_appear(0.2f); // exactly two intervals: the second group is still fading in
-    EXPECT_EQ(s.visible_chars(), 2);
-    EXPECT_NEAR(s.fade_fraction(), 1.0f, 1e-5f);
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("texts.xml"), "<root><intro p1=\"abcdef\"/></root>");
+    ResourceManager resources(nullptr);
+    Skin::set_lang_text_file(dir.file("texts.xml"));
+    Skin::create(&resources);
+    auto typed = timed(0.25f, 10);
+    typed->text_key = "root/intro/@p1";
+    typed->chars_per_time = 2;
+    typed->time_appear = 0.5f;
+    auto missing = timed(0, 10);
+    missing->text_key = "root/intro/p2";
+    {
+        Timeline t({typed, missing});
+        const auto& spots = t.control.spots();
+        EXPECT_EQ(spots[0]->spot()->text(), L"abcdef");
+        // A key without text gets an empty entry and shows nothing.
+        EXPECT_TRUE(Skin::texts()->exists("root/intro/p2/@text"));
+        EXPECT_TRUE(spots[1]->spot()->text().empty());
 
-    // Intervals from a phrase file that would make the step spin: tiny ones count at once,
-    // negative ones show the text as set.
-    s.set_appear(3, 1e-30f);
-    s.restart_appear();
-    s.advance_appear(1);
-    EXPECT_TRUE(s.is_appear_done());
-    TextRenderControl::PhraseSpot negative;
-    negative.spot().set_text(L"abc");
-    negative.set_appear(1, -0.5f);
-    negative.restart_appear();
-    negative.advance_appear(1);
-    EXPECT_EQ(negative.spot().visible_chars(), 3);
+        t.step(0.25f); // shown, typing from the start
+        ASSERT_TRUE(t.shown(0));
+        EXPECT_EQ(spots[0]->visible_chars(), 0);
+        t.step(0.25f, 3);
+        EXPECT_EQ(spots[0]->visible_chars(), 2);
+        EXPECT_NEAR(spots[0]->fade_fraction(), 0.5f, 1e-4f);
+        t.control.pause(); // a paused control types nothing
+        t.step(0.25f, 4);
+        EXPECT_EQ(spots[0]->visible_chars(), 2);
+        t.control.resume();
+        t.step(0.25f, 4);
+        EXPECT_TRUE(spots[0]->is_appear_done());
+    }
+    Skin::destroy();
+    Skin::set_lang_text_file("");
 }
 
 TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)

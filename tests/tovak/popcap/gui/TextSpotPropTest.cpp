@@ -2,8 +2,10 @@
 // the typing effect, typing in place with the cursor, undo and redo, and the alignment selecters.
 #include "TestFont.h"
 
+#include "PropertyManagers.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/Clipboard.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
@@ -42,17 +44,11 @@ protected:
     {
         testsupport::write_file(dir_.file("texts.xml"),
                                 "<root><dlg hello=\"abcdefgh\" two=\"ab\" esc=\"x\\ny\"/></root>");
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(
-            dir_.file("lang.xml"),
-            "<root><dlg><typing font=\"test\" chars_per_time=\"2\" time_appear=\"0.1\"/>"
-            "<look font=\"test\" align=\"center\" rect_alignment_hor=\"right\" rect_alignment_ver=\"middle\""
-            " position=\"5; 6\" dimensions=\"200; 40\" color=\"10; 20; 30\"/></dlg></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_ = guitest::install_property_managers(
+            dir_, "<root><dlg><typing font=\"test\" chars_per_time=\"2\" time_appear=\"0.1\"/>"
+                  "<look font=\"test\" align=\"center\" rect_alignment_hor=\"right\" rect_alignment_ver=\"middle\""
+                  " position=\"5; 6\" dimensions=\"200; 40\" color=\"10; 20; 30\"/></dlg></root>");
+        ASSERT_NE(selecter_, nullptr);
         Skin::set_lang_text_file(dir_.file("texts.xml"));
         Skin::create(&resources_);
         GuiHost::install(&host_);
@@ -128,6 +124,25 @@ TEST_F(TextSpots, WithoutTimeAppearTheWholeTextShows)
     prop->restart_appear();
     EXPECT_EQ(prop->visible_chars(), 0);
     auto drawn = draw(*prop, *loader);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, L"abcdefgh");
+}
+
+TEST_F(TextSpots, IntervalsThatCouldSpinReturnAtOnce)
+{
+    auto prop = make("root/dlg/look", "root/dlg/@hello");
+    prop->set_appear(3, 1e-30f); // every step counted at once
+    prop->restart_appear();
+    prop->advance_appear(1);
+    EXPECT_TRUE(prop->is_appear_done());
+    EXPECT_LE(prop->fade_fraction(), 1.0f);
+
+    auto negative = make("root/dlg/look", "root/dlg/@hello");
+    negative->set_appear(1, -0.5f); // typing off: the whole text shows
+    negative->restart_appear();
+    negative->advance_appear(1);
+    EXPECT_EQ(negative->visible_chars(), 0);
+    auto drawn = draw(*negative, *loader);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].text, L"abcdefgh");
 }
@@ -227,16 +242,25 @@ TEST_F(TextSpots, TheCursorCharacterNeverStaysInTheTexts)
     EXPECT_EQ(stored("root/dlg/@hello"), L"abcdefgh");
 }
 
-TEST_F(TextSpots, PasteInsertsTheClipboardAtTheCursor)
+TEST_F(TextSpots, PasteInsertsTheSystemClipboardAtTheCursor)
 {
-    TextSpotProp::set_clipboard_reader([] { return std::wstring(L"XY"); });
+    Sexy::SetClipboard(L"XY");
     auto prop = make("root/dlg/look", "root/dlg/@two");
+    prop->on_key_down(TextSpotProp::key_v, true, false); // not being edited
+    EXPECT_EQ(stored("root/dlg/@two"), L"ab");
     run(*prop, "S<");
     prop->on_key_down(TextSpotProp::key_v, true, false);
     EXPECT_EQ(stored("root/dlg/@two"), L"aXY_b");
+    EXPECT_EQ(prop->cursor(), 3);
     run(*prop, "Z");
     EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
-    TextSpotProp::set_clipboard_reader({});
+
+    // An empty clipboard changes nothing and leaves nothing to undo.
+    Sexy::SetClipboard(L"");
+    run(*prop, "Z");
+    prop->on_key_down(TextSpotProp::key_v, true, false);
+    EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
+    EXPECT_TRUE(prop->undo_redo()->undo.empty());
 }
 
 TEST(AlignmentSelecters, OfferTheWordsInOrder)

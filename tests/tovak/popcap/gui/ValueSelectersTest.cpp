@@ -1,6 +1,7 @@
 // The property editor's selecters of the GUI layer: skin texts edited as texts, and positions
 // pointed at on the game window's overlay.
 #include "tovak/popcap/gui/ValueSelecters.h"
+#include "PropertyManagers.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -81,13 +82,8 @@ class PositionSelecter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(dir_.file("lang.xml"), "<root><scene><lamp position=\"1; 2\"/></scene></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_ = guitest::install_property_managers(dir_, "<root><scene><lamp position=\"1; 2\"/></scene></root>");
+        ASSERT_NE(selecter_, nullptr);
         GuiHost::install(&host_);
     }
     void TearDown() override

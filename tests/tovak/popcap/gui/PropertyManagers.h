@@ -1,0 +1,34 @@
+#pragma once
+// The common and the language property managers of a test: read from "common.xml" and "lang.xml"
+// written into the test's folder, and installed read-only as the process's managers (the test
+// takes them away with PropertyManagerSelecter::set_instance(nullptr)).
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace guitest {
+
+// The installed selecter; null, with the failure recorded, when a file does not read.
+inline std::shared_ptr<tovak::popcap::PropertyManagerSelecter>
+install_property_managers(const testsupport::TempDir& dir, const std::string& lang_xml,
+                          const std::string& common_xml = "<root/>")
+{
+    using tovak::popcap::PropertyManagerSelecter;
+    testsupport::write_file(dir.file("common.xml"), common_xml);
+    testsupport::write_file(dir.file("lang.xml"), lang_xml);
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    if (!selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml")) ||
+        !selecter->add(tovak::popcap::lang_property_manager_id, dir.file("lang.xml"))) {
+        ADD_FAILURE() << "the property files of " << dir.path() << " do not read";
+        return nullptr;
+    }
+    selecter->set_read_only_all();
+    PropertyManagerSelecter::set_instance(selecter);
+    return selecter;
+}
+
+} // namespace guitest

@@ -1,9 +1,12 @@
 #include "tovak/popcap/gui/Tooltip.h"
 
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Flags.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/WidgetContainer.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -126,6 +129,48 @@ float Tooltip::border_left() const { return impl->border[0]; }
 float Tooltip::border_top() const { return impl->border[1]; }
 float Tooltip::border_right() const { return impl->border[2]; }
 float Tooltip::border_bottom() const { return impl->border[3]; }
+
+void Tooltip::register_border_link_properties(Control* control, const std::string& path, const std::string& manager_id)
+{
+    PopCapPropertyHolder holder(path, manager_id);
+    if (!holder.bool_value("border_link_enabled", false))
+        return;
+    const std::string side_h = holder.value("side_h", "none"), side_v = holder.value("side_v", "none");
+    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
+        properties::register_value_selecter(*registry, path, "side_h",
+                                            properties::make_strings_selecter("left; right; center; none"));
+        properties::register_value_selecter(*registry, path, "side_v",
+                                            properties::make_strings_selecter("top; bottom; none"));
+    }
+    if (control)
+        control->set_position(shift_for_border_link(control->position(), side_h, side_v));
+}
+
+math::Point2<int> Tooltip::shift_for_border_link(const math::Point2<int>& p, const std::string& side_h,
+                                                 const std::string& side_v)
+{
+    const GuiHost& host = GuiHost::get();
+    const math::Dimensions2<int> layout = host.layout_size();
+    const int dx = (layout.width() - host.width()) / 2, dy = (layout.height() - host.height()) / 2;
+    if (dx == 0 && dy == 0)
+        return p;
+    int x = p.x(), y = p.y();
+    if (side_h == "left")
+        x += dx;
+    else if (side_h == "right")
+        x -= dx;
+    if (side_v == "top")
+        y += dy;
+    else if (side_v == "bottom")
+        y -= dy;
+    return {x, y};
+}
+
+math::Box2<int> Tooltip::shift_box_for_border_link(const math::Box2<int>& box, const std::string& side_h,
+                                                   const std::string& side_v)
+{
+    return {shift_for_border_link(box.position(), side_h, side_v), box.dimensions()};
+}
 
 void Tooltip::place_at(const math::Point2<int>& p, int d)
 {

@@ -24,6 +24,7 @@
 #include "tovak/popcap/gui/ImageSpot.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/ScrollBar.h"
 #include "tovak/popcap/gui/ScrollablePanel.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 #include "tovak/popcap/gui/Slidebar.h"
@@ -157,6 +158,16 @@ std::shared_ptr<tovak::popcap::a3d::Animation> square_animation(int side, uint32
     animation->objects.push_back(object);
     return animation;
 }
+
+// What a scroll bar scrolls: 100 high in a view of 40, scrolled by 30.
+struct View : ScrollBarControl::Target {
+    tovak::math::Point2<int> offset() const override { return o; }
+    tovak::math::Dimensions2<int> content_size() const override { return {16, 100}; }
+    tovak::math::Dimensions2<int> view_size() const override { return {16, 40}; }
+    void set_offset(const tovak::math::Point2<int>& p) override { o = p; }
+    bool contains(const tovak::math::Point2<int>&) const override { return false; }
+    tovak::math::Point2<int> o{0, -30};
+};
 
 class Picture : public BasicScreen {
 public:
@@ -292,6 +303,20 @@ TEST(ControlsPicture, EveryControlInItsStates)
         panel.arrow(1).set_selected(true);
         panel.set_position({240, 40});
         root.add_child(&panel);
+
+        // Scroll bars in the default look: the second arrow pressed; the whole bar disabled.
+        View view;
+        ScrollBarControl bars[2] = {ScrollBarControl(1), ScrollBarControl(1)};
+        for (int i = 0; i < 2; ++i) {
+            bars[i].set_default_images();
+            bars[i].set_target(&view);
+            bars[i].set_dimensions({16, 70});
+            bars[i].set_position({318 + 20 * i, 40});
+            bars[i].update(0);
+            root.add_child(&bars[i]);
+        }
+        bars[0].second_arrow().set_selected(true);
+        bars[1].set_enabled(false);
 
         // A tooltip framing a static text, its border cut from one image with insets of 4.
         for (const char* side : {"left", "top", "right", "bottom"})

@@ -1,8 +1,9 @@
 // Image push buttons, check buttons, string push buttons, system-look buttons and 3-D animation buttons in their states,
-// a static 3-D animation, a wrapped marked-up text, a tooltip, text, image and animation spots, a scrolled panel with a
-// hovered and a pressed arrow, an edit box with a selection and a dragged slide bar on one screen, drawn by the
-// application through the renderer into the headless window and compared with a reference picture;
-// VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
+// a static 3-D animation, a wrapped marked-up text, a tooltip, text, image and animation spots (mirrored, turned and
+// scaled), a scrolled panel with a hovered and a pressed arrow, scroll bars in the default look, an edit box with a
+// selection and a dragged slide bar on one screen, drawn by the application through the renderer into the headless
+// window and compared with a reference picture; VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before
+// committing it).
 #include "GuiFixture.h"
 #include "PictureApp.h"
 
@@ -131,11 +132,13 @@ public:
     {
         text.draw(&g);
         image.draw(&g);
+        mirrored.draw(&g);
         animation.draw(&g);
+        turned.draw(&g);
     }
     TextSpot text;
-    ImageSpot image;
-    AnimationSpot animation;
+    ImageSpot image, mirrored;
+    AnimationSpot animation, turned;
 };
 
 // An animation of one textured square of the given size, its top-left at the animation's origin (the
@@ -331,10 +334,11 @@ TEST(ControlsPicture, EveryControlInItsStates)
         tip.set_position({320, 10});
         root.add_child(&tip);
 
-        // A text spot with a typing reveal, an image spot and an animation spot on its third frame.
+        // A text spot with a typing reveal, an image spot and the same mirrored, an animation spot on
+        // its third frame and one turned by 30 degrees at one and a half times the size.
         Spots spots;
         spots.set_position({150, 120});
-        spots.set_dimensions({80, 40});
+        spots.set_dimensions({120, 40});
         spots.text.set_font(font);
         spots.text.set_color(Sexy::Color(160, 230, 160, 255));
         spots.text.set_rect(0, 0, 50, 30);
@@ -353,6 +357,21 @@ TEST(ControlsPicture, EveryControlInItsStates)
         spots.animation.set_play_time(1);
         spots.animation.play();
         spots.animation.update(0.6f);
+        auto flag = std::shared_ptr<Sexy::Image>(rendertest::make_image(14, 14, [](int x, int y) {
+                                                     return x < 5 || y < 3 ? 0xFFFFFFFFu : 0xFF40A040u;
+                                                 }).release());
+        spots.mirrored.set_image(flag);
+        spots.mirrored.set_rect(76, 0, 90, 14);
+        spots.mirrored.set_mirror(true);
+        auto arrow = std::shared_ptr<Sexy::Image>(rendertest::make_image(10, 10, [](int x, int y) {
+                                                      return y < 3 ? 0xFFFF8000u : x < 5 ? 0xFFFFFFFFu : 0xFF2060FFu;
+                                                  }).release());
+        spots.turned.set_image(arrow, std::make_shared<AnimationRegularData>(10, 10, 1, 1));
+        spots.turned.set_rect(100, 16, 110, 26);
+        spots.turned.set_play_time(1);
+        spots.turned.set_angle(3.14159265f / 6);
+        spots.turned.set_scale(1.5f);
+        spots.turned.play();
         root.add_child(&spots);
 
         // 3-D animation buttons: normal, hovered, pressed, disabled; and a static 3-D animation.

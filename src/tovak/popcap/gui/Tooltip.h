@@ -1,7 +1,7 @@
 #pragma once
 // The framed control shown under a resting cursor: a content control inside a padding, and a
-// border cut from one image into nine pieces stretched around it, mirrored on request so that an
-// asymmetric border can face either way. The screen system places it by its offset and calls
+// border cut from one image into nine pieces stretched around it, mirrored horizontally and
+// vertically on request so that an asymmetric border can face either way. The screen system places it by its offset and calls
 // on_closed when it takes it away.
 #include "sexy/Color.h"
 #include "tovak/Box2.h"

@@ -1,4 +1,5 @@
 #include "media/D3DImage.h"
+#include "media/Graphics3D.h"
 
 #include "d3d/ImageTextures.h"
 #include "media/D3DInterface.h"
@@ -59,6 +60,24 @@ void D3DImage::StretchBlt(Image* image, const Rect& destRect, const Rect& srcRec
                           const Color& color, int drawMode, bool fastStretch)
 {
     draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
+}
+
+void D3DImage::BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    draw_blt_mirror(image, x, y, srcRect, color, drawMode);
+}
+
+void D3DImage::StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                const Color& color, int drawMode, bool fastStretch)
+{
+    draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
+}
+
+void D3DImage::BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
+                         const Color& color, int drawMode, const Rect& srcRect)
+{
+    const Graphics3D* g = current_graphics();
+    draw_blt_matrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, g && g->mLinearBlend);
 }
 
 bool D3DImage::read_texel(int x, int y, uint32_t& argb)

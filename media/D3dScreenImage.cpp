@@ -232,6 +232,24 @@ void D3dScreenImage::StretchBlt(Image* image, const Rect& destRect, const Rect& 
     draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
 }
 
+void D3dScreenImage::BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    draw_blt_mirror(image, x, y, srcRect, color, drawMode);
+}
+
+void D3dScreenImage::StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                      const Color& color, int drawMode, bool fastStretch)
+{
+    draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
+}
+
+void D3dScreenImage::BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
+                               const Color& color, int drawMode, const Rect& srcRect)
+{
+    const Graphics3D* g = current_graphics();
+    draw_blt_matrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, g && g->mLinearBlend);
+}
+
 Color D3dScreenImage::pixel_at(int x, int y)
 {
     if (!mRenderer || !mRenderer->has_device())

@@ -47,6 +47,11 @@ public:
     void Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                     int drawMode, bool fastStretch) override;
+    void BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, bool fastStretch) override;
+    void BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect, const Color& color,
+                   int drawMode, const Rect& srcRect) override;
     Color pixel_at(int x, int y) override;
 
 private:

@@ -70,6 +70,7 @@ public:
     void DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror = true);
     // Through the matrix, the image centred on the origin, then moved by (x, y).
     void DrawImageMatrix(Image* image, const SexyMatrix3& matrix, float x, float y, const Rect* srcRect = nullptr);
+    using Graphics::DrawImageMatrix;
     // 2-D triangles in destination pixels (translation added), texture coordinates 0..1.
     void DrawTrianglesTex(Image* texture, const MeshTriVertex (*triangles)[3], int count);
     // Mesh triangles through the world, view and projection matrices.

@@ -124,45 +124,39 @@ void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect
     mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
-namespace {
-
-// The source part of a memory image copied flipped left to right; empty for other images.
-std::unique_ptr<MemoryImage> mirrored_copy(Image* image, const Rect& srcRect)
-{
-    auto* memory = dynamic_cast<MemoryImage*>(image);
-    const Rect src = srcRect.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
-    if (!memory || src.IsEmpty() || !memory->GetBits())
-        return nullptr;
-    auto copy = std::make_unique<MemoryImage>(src.mWidth, src.mHeight);
-    const uint32_t* from = memory->GetBits();
-    uint32_t* to = copy->GetBits();
-    for (int y = 0; y < src.mHeight; ++y)
-        for (int x = 0; x < src.mWidth; ++x)
-            to[y * src.mWidth + x] = from[(src.mY + y) * image->mWidth + src.mX + src.mWidth - 1 - x];
-    copy->BitsChanged();
-    return copy;
-}
-
-} // namespace
-
 void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect)
 {
-    if (!image)
+    if (!mDestImage || !image)
         return;
-    if (std::unique_ptr<MemoryImage> copy = mirrored_copy(image, srcRect))
-        DrawImage(copy.get(), x, y, Rect(0, 0, copy->mWidth, copy->mHeight));
-    else
-        DrawImage(image, x, y, srcRect);
+    Rect dest = Translated(x, y, srcRect.mWidth, srcRect.mHeight);
+    Rect visible = dest.Intersection(mClipRect);
+    if (visible.IsEmpty())
+        return;
+    // The visible part's columns come from the other side of the source.
+    Rect src(srcRect.mX + (dest.mX + dest.mWidth) - (visible.mX + visible.mWidth), srcRect.mY + visible.mY - dest.mY,
+             visible.mWidth, visible.mHeight);
+    mDestImage->BltMirror(image, visible.mX, visible.mY, src, ImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect)
 {
-    if (!image)
+    if (!mDestImage || !image)
         return;
-    if (std::unique_ptr<MemoryImage> copy = mirrored_copy(image, srcRect))
-        DrawImage(copy.get(), destRect, Rect(0, 0, copy->mWidth, copy->mHeight));
-    else
-        DrawImage(image, destRect, srcRect);
+    if (destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight) {
+        DrawImageMirror(image, destRect.mX, destRect.mY, srcRect);
+        return;
+    }
+    Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
+    if (dest.Intersection(mClipRect).IsEmpty())
+        return;
+    mDestImage->StretchBltMirror(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImageMatrix(Image* image, const SexyMatrix3& matrix, float x, float y, const Rect& srcRect)
+{
+    if (!mDestImage || !image)
+        return;
+    mDestImage->BltMatrix(image, x + mTransX, y + mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect);
 }
 
 } // namespace Sexy

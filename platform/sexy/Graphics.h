@@ -6,6 +6,7 @@
 
 #include "sexy/Color.h"
 #include "sexy/Rect.h"
+#include "sexy/SexyMatrix3.h"
 
 namespace Sexy {
 
@@ -61,9 +62,12 @@ public:
     void DrawImage(Image* image, int x, int y, const Rect& srcRect);
     void DrawImage(Image* image, int x, int y, int width, int height); // the whole image stretched
     void DrawImage(Image* image, const Rect& destRect, const Rect& srcRect);
-    // The same, flipped left to right (memory images; other images are drawn unflipped).
+    // The same, flipped left to right.
     void DrawImageMirror(Image* image, int x, int y, const Rect& srcRect);
     void DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect);
+    // The source rectangle centred on the origin, transformed by the matrix (rotated, scaled,
+    // sheared) and moved by (x, y).
+    void DrawImageMatrix(Image* image, const SexyMatrix3& matrix, float x, float y, const Rect& srcRect);
 
 private:
     Rect Translated(int x, int y, int width, int height) const;

@@ -8,6 +8,7 @@
 
 #include "sexy/Color.h"
 #include "sexy/Rect.h"
+#include "sexy/SexyMatrix3.h"
 
 namespace Sexy {
 
@@ -46,6 +47,16 @@ public:
     // Draws the source rectangle stretched onto the destination rectangle, only inside clip.
     virtual void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
                             const Color& color, int drawMode, bool fastStretch);
+    // The same flipped left to right. The base draws a flipped copy of the source's pixels (of a
+    // memory image, or read through get_pixel for other images) with Blt and StretchBlt; images of
+    // a renderer flip while drawing.
+    virtual void BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
+    virtual void StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                  const Color& color, int drawMode, bool fastStretch);
+    // The source rectangle centred on the origin, transformed by the matrix and moved by (x, y),
+    // only inside clip. The base draws nothing.
+    virtual void BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
+                           const Color& color, int drawMode, const Rect& srcRect);
     // A line between two points in the image's pixels, plain and anti-aliased.
     virtual void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode);
     virtual void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode);

@@ -1,6 +1,7 @@
 #include "sexy/MemoryImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sexy {
 
@@ -230,6 +231,63 @@ void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& src
                 continue;
             uint32_t p = white ? sp[sx] : modulate(sp[sx], c);
             dp[x] = blend(dp[x], p, drawMode);
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
+                            const Color& color, int drawMode, const Rect& srcRect)
+{
+    uint32_t* dst = GetBits();
+    if (!image || !dst)
+        return;
+    const Rect s = srcRect.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
+    if (s.IsEmpty())
+        return;
+    const float a = matrix.m[0][0], b = matrix.m[0][1], c = matrix.m[1][0], d = matrix.m[1][1];
+    const float det = a * d - b * c;
+    if (!(std::abs(det) > 1e-12f))
+        return; // flattened to a line: nothing covers a pixel
+    const float tx = matrix.m[0][2] + x, ty = matrix.m[1][2] + y;
+    // The source rectangle's corners, centred on the origin, give the pixels to visit.
+    const float hw = srcRect.mWidth / 2.0f, hh = srcRect.mHeight / 2.0f;
+    float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
+    for (const float cx : {-hw, hw})
+        for (const float cy : {-hh, hh}) {
+            const float px = a * cx + b * cy + tx, py = c * cx + d * cy + ty;
+            lo_x = std::min(lo_x, px);
+            hi_x = std::max(hi_x, px);
+            lo_y = std::min(lo_y, py);
+            hi_y = std::max(hi_y, py);
+        }
+    const Rect area = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
+    const int x0 = std::max(area.mX, static_cast<int>(std::floor(lo_x))),
+              x1 = std::min(area.mX + area.mWidth, static_cast<int>(std::ceil(hi_x)));
+    const int y0 = std::max(area.mY, static_cast<int>(std::floor(lo_y))),
+              y1 = std::min(area.mY + area.mHeight, static_cast<int>(std::ceil(hi_y)));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    uint32_t col[4];
+    channels(color, col);
+    const bool white = is_white(col);
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    const uint32_t* bits = memory && !image->mParent ? memory->GetBits() : nullptr;
+    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    for (int py = y0; py < y1; ++py) {
+        uint32_t* row = dst + static_cast<size_t>(py) * mWidth;
+        for (int px = x0; px < x1; ++px) {
+            // The pixel centre back in the source rectangle's own coordinates.
+            const float rx = px + 0.5f - tx, ry = py + 0.5f - ty;
+            const float u = ia * rx + ib * ry + hw, v = ic * rx + id * ry + hh;
+            if (!(u >= 0 && v >= 0 && u < srcRect.mWidth && v < srcRect.mHeight))
+                continue;
+            const int sx = srcRect.mX + static_cast<int>(u), sy = srcRect.mY + static_cast<int>(v);
+            if (sx < s.mX || sy < s.mY || sx >= s.mX + s.mWidth || sy >= s.mY + s.mHeight)
+                continue;
+            const uint32_t p =
+                bits ? bits[static_cast<size_t>(sy) * image->mWidth + sx] : image->get_pixel(sx, sy).ToInt();
+            row[px] = blend(row[px], white ? p : modulate(p, col), drawMode);
         }
     }
     BitsChanged();

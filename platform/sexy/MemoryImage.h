@@ -26,6 +26,9 @@ public:
     void Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
                     int drawMode, bool fastStretch) override;
+    // Nearest source pixels of the destination pixel centres.
+    void BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect, const Color& color,
+                   int drawMode, const Rect& srcRect) override;
     void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                    int coverHeight) override;

@@ -147,3 +147,96 @@ TEST(MemoryImage, SpansWithoutCoverageAreFilledWhole)
 }
 
 } // namespace
+
+// A memory image that also answers its pixels one by one, as images of the extensions do.
+struct PixelImage : MemoryImage {
+    using MemoryImage::MemoryImage;
+    Color pixel_at(int x, int y) override { return Color::FromInt(GetBits()[y * mWidth + x]); }
+};
+
+TEST(Graphics, MirroredDrawsFlipTheSourceOfAnyImageInsideTheClip)
+{
+    PixelImage src(3, 2);
+    for (int i = 0; i < 6; ++i)
+        src.GetBits()[i] = 0xFF000000u | static_cast<uint32_t>(i + 1);
+    MemoryImage dst(4, 4);
+    Graphics g(&dst);
+    g.DrawImageMirror(&src, 0, 0, Rect(0, 0, 3, 2));
+    EXPECT_EQ(pixel(dst, 0, 0), 0xFF000003u);
+    EXPECT_EQ(pixel(dst, 2, 0), 0xFF000001u);
+    EXPECT_EQ(pixel(dst, 0, 1), 0xFF000006u);
+
+    // Clipped to columns 1 and 2: they show what the whole flipped image shows there.
+    MemoryImage clipped(4, 1);
+    Graphics c(&clipped);
+    c.SetClipRect(1, 0, 2, 1);
+    c.DrawImageMirror(&src, 0, 0, Rect(0, 0, 3, 1));
+    EXPECT_EQ(pixel(clipped, 0, 0), 0u);
+    EXPECT_EQ(pixel(clipped, 1, 0), 0xFF000002u);
+    EXPECT_EQ(pixel(clipped, 2, 0), 0xFF000001u);
+
+    // A sub-image has no pixels of its own: its region of the parent is flipped.
+    Sexy::Image region;
+    region.mParent = &src;
+    region.mWidth = region.mRegionWidth = 2;
+    region.mHeight = region.mRegionHeight = 2;
+    region.mOffsetX = 1;
+    MemoryImage sub(2, 1);
+    Graphics s(&sub);
+    s.DrawImageMirror(&region, 0, 0, Rect(0, 0, 2, 1));
+    EXPECT_EQ(pixel(sub, 0, 0), 0xFF000003u);
+    EXPECT_EQ(pixel(sub, 1, 0), 0xFF000002u);
+
+    // Stretched: two pixels to four, flipped.
+    MemoryImage wide(4, 1);
+    Graphics w(&wide);
+    w.DrawImageMirror(&src, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1));
+    const uint32_t expect[] = {0xFF000002u, 0xFF000002u, 0xFF000001u, 0xFF000001u};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(pixel(wide, x, 0), expect[x]) << x;
+}
+
+TEST(Graphics, MatrixDrawsTurnAndScaleTheSourceAboutItsCentre)
+{
+    // A B over C D, centred at (2, 2) of a 4 by 4 image.
+    MemoryImage src(2, 2);
+    const uint32_t a = 0xFF0000AAu, b = 0xFF0000BBu, c = 0xFF0000CCu, d = 0xFF0000DDu;
+    src.GetBits()[0] = a;
+    src.GetBits()[1] = b;
+    src.GetBits()[2] = c;
+    src.GetBits()[3] = d;
+    const struct {
+        const char* what;
+        Sexy::SexyMatrix3 matrix;
+        uint32_t at[4][4]; // [y][x]
+    } cases[] = {
+        {"a quarter turn",
+         Sexy::SexyMatrix3::rotation(3.14159265f / 2),
+         {{0, 0, 0, 0}, {0, b, d, 0}, {0, a, c, 0}, {0, 0, 0, 0}}},
+        {"twice the size", Sexy::SexyMatrix3::scaling(2, 2), {{a, a, b, b}, {a, a, b, b}, {c, c, d, d}, {c, c, d, d}}},
+        {"flipped and moved",
+         Sexy::SexyMatrix3::translation(1, 0) * Sexy::SexyMatrix3::scaling(-1, 1),
+         {{0, 0, 0, 0}, {0, 0, b, a}, {0, 0, d, c}, {0, 0, 0, 0}}},
+    };
+    for (const auto& k : cases) {
+        MemoryImage dst(4, 4);
+        Graphics g(&dst);
+        g.Translate(1, 1);
+        g.DrawImageMatrix(&src, k.matrix, 1, 1, Rect(0, 0, 2, 2));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(pixel(dst, x, y), k.at[y][x]) << k.what << " at " << x << "," << y;
+    }
+    // Only inside the clip, in the colour.
+    MemoryImage dst(4, 4);
+    Graphics g(&dst);
+    g.SetClipRect(0, 0, 2, 4);
+    g.SetColorizeImages(true);
+    g.SetColor(Color(255, 255, 255, 0));
+    g.DrawImageMatrix(&src, Sexy::SexyMatrix3::scaling(2, 2), 2, 2, Rect(0, 0, 2, 2));
+    EXPECT_EQ(pixel(dst, 0, 0), 0u); // alpha 0 leaves the pixel
+    g.SetColor(Color::White);
+    g.DrawImageMatrix(&src, Sexy::SexyMatrix3::scaling(2, 2), 2, 2, Rect(0, 0, 2, 2));
+    EXPECT_EQ(pixel(dst, 1, 3), c);
+    EXPECT_EQ(pixel(dst, 2, 0), 0u);
+}

@@ -1,7 +1,13 @@
 #include "tovak/popcap/gui/Animation3D.h"
 
 #include "animation/render/AnimationRender.h"
+#include "properties/PropertyValueUpdater.h"
 #include "sexy/Flags.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/Loaders.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 namespace tovak::popcap {
 
@@ -106,6 +112,70 @@ void Animation3dButton::on_deactivated()
 {
     BasicButton::on_deactivated();
     state_changed();
+}
+
+Animation3dButtonProp::Animation3dButtonProp(const std::string& path, std::shared_ptr<AnimationLoader> animations,
+                                             const std::string& manager_id)
+    : animations_(std::move(animations)), holder_(std::make_unique<PropertyControlHolder>(this, path, manager_id))
+{
+    register_properties(path, manager_id);
+}
+
+Animation3dButtonProp::Animation3dButtonProp(Control* parent, const std::string& path,
+                                             std::shared_ptr<AnimationLoader> animations, const std::string& manager_id)
+    : Animation3dButton(parent), animations_(std::move(animations)),
+      holder_(std::make_unique<PropertyControlHolder>(this, path, manager_id))
+{
+    register_properties(path, manager_id);
+}
+
+Animation3dButtonProp::~Animation3dButtonProp()
+{
+    holder_.reset();
+    images_.reset();
+    animations_.reset();
+}
+
+void Animation3dButtonProp::register_properties(const std::string& path, const std::string& manager_id)
+{
+    const char* names[4] = {"animation_normal", "animation_active", "animation_selected", "animation_disabled"};
+    for (unsigned state = 0; state < 4; ++state)
+        holder_->value(names[state], "", properties::make_property_value_updater([this, state](const std::string& n) {
+                           load_state_animation(state, n);
+                       }));
+    holder_->bool_value("reset_time_on_state_change", false,
+                        std::make_shared<properties::PropertyValueUpdater<bool>>(
+                            [this](bool on) { set_reset_time_on_state_change(on); }));
+    Tooltip::register_border_link_properties(this, path, manager_id);
+}
+
+void Animation3dButtonProp::load_state_animation(unsigned state, const std::string& name)
+{
+    set_animation(state, animations_ ? animations_->load(name) : nullptr);
+}
+
+void Animation3dButtonProp::set_image_loader(std::shared_ptr<ImageLoader> images)
+{
+    images_ = std::move(images);
+    if (!images_ || input_mask_registered_)
+        return;
+    input_mask_registered_ = true;
+    holder_->value("input_mask", "",
+                   properties::make_property_value_updater([this](const std::string& name) { load_input_mask(name); }));
+}
+
+void Animation3dButtonProp::load_input_mask(const std::string& name)
+{
+    std::shared_ptr<Sexy::Image> image = images_ ? images_->load(name) : nullptr;
+    auto mask = std::dynamic_pointer_cast<Sexy::MemoryImage>(image);
+    if (image && !mask) {
+        // A copy the button can read the pixels of.
+        mask = std::make_shared<Sexy::MemoryImage>();
+        mask->Create(image->mWidth, image->mHeight);
+        Sexy::Graphics g(mask.get());
+        g.DrawImage(image.get(), 0, 0);
+    }
+    set_input_mask(std::move(mask));
 }
 
 StaticAnimation3D::StaticAnimation3D() = default;

@@ -16,6 +16,9 @@ class Animation;
 class AnimationRender;
 } // namespace a3d
 
+class ImageLoader;
+class PropertyControlHolder;
+
 class AnimationLoader {
 public:
     virtual ~AnimationLoader() = default;
@@ -61,6 +64,31 @@ private:
     bool reset_on_state_change_ = false;
     bool playing_ = false;
     std::unique_ptr<a3d::AnimationRender> player_;
+};
+
+// A 3-D animation button whose state animations ("animation_normal", "animation_active",
+// "animation_selected", "animation_disabled" by the loader's names), "reset_time_on_state_change",
+// border link and, once an image loader is set, "input_mask" are properties of its node.
+class Animation3dButtonProp : public Animation3dButton {
+public:
+    Animation3dButtonProp(const std::string& path, std::shared_ptr<AnimationLoader> animations,
+                          const std::string& manager_id);
+    Animation3dButtonProp(Control* parent, const std::string& path, std::shared_ptr<AnimationLoader> animations,
+                          const std::string& manager_id);
+    ~Animation3dButtonProp() override;
+
+    void set_image_loader(std::shared_ptr<ImageLoader> images);
+    PropertyControlHolder* property_holder() { return holder_.get(); }
+
+private:
+    void register_properties(const std::string& path, const std::string& manager_id);
+    void load_state_animation(unsigned state, const std::string& name);
+    void load_input_mask(const std::string& name);
+
+    std::shared_ptr<AnimationLoader> animations_;
+    std::shared_ptr<ImageLoader> images_;
+    bool input_mask_registered_ = false;
+    std::unique_ptr<PropertyControlHolder> holder_;
 };
 
 class StaticAnimation3D : public Control {

@@ -9,12 +9,16 @@ namespace tovak::popcap {
 class Control;
 
 // A control's rectangle whose defaults are the control's position (relative to its parent) and
-// size; editable on screen while the control is visible on the current screen.
+// size; the stored rectangle and later edits move and size the control. Editable on screen while
+// the control is visible on the current screen.
 class PropertyControlHolder : public RectanglePropertyHolder {
 public:
     PropertyControlHolder(Control* control, const std::string& path, const std::string& manager_id);
+    PropertyControlHolder(Control* control, const std::string& path, const char* manager_id); // not the bool form
     PropertyControlHolder(Control* control, const math::Point2<int>& position, const math::Dimensions2<int>& size,
                           const std::string& path, const std::string& manager_id);
+    PropertyControlHolder(Control* control, const math::Point2<int>& position, const math::Dimensions2<int>& size,
+                          const std::string& path, const char* manager_id);
     PropertyControlHolder(Control* control, const std::string& path, bool common);
     PropertyControlHolder(Control* control, const math::Point2<int>& position, const math::Dimensions2<int>& size,
                           const std::string& path, bool common);
@@ -24,6 +28,8 @@ public:
     bool is_editable_on_screen() const override;
 
 private:
+    void register_geometry();
+
     Control* control_;
 };
 

@@ -30,6 +30,8 @@ public:
     virtual math::Point2<int> screen_offset() const { return {0, 0}; }
     // The size screens are laid out for (the skin's screen size).
     virtual math::Dimensions2<int> layout_size() const { return {width(), height()}; }
+    // The size fixed when the window was first made: the layout size when one is set.
+    virtual math::Dimensions2<int> reference_size() const { return layout_size(); }
     virtual Sexy::WidgetManager* widget_manager() const { return nullptr; }
     virtual int cursor() const { return 0; }
     virtual void set_cursor(int cursor) { (void)cursor; }

@@ -370,7 +370,7 @@ AnimationSpot::Matrix AnimationSpot::drawing_matrix() const
     s[0] = impl->mirror ? -impl->scale : impl->scale;
     s[5] = impl->scale;
     m = multiply(m, s);
-    // A rotation about (0, 0, -1): row vectors, so the angle turns clockwise on screen.
+    // A rotation about (0, 0, -1): with y pointing down the angle turns counter-clockwise on screen.
     Matrix r = identity;
     const float c = std::cos(impl->angle), sn = std::sin(impl->angle);
     r[0] = c;
@@ -417,14 +417,21 @@ void AnimationSpot::do_draw(Sexy::Graphics* g)
     const bool plain = impl->transform_identity && impl->angle == 0 && impl->scale == 1.0f && impl->fraction_x == 0 &&
                        impl->fraction_y == 0;
     if (!plain) {
-        // Drawn into the transformed frame's enclosing rectangle; rotation is not drawn.
-        const Bounds b = bounds();
-        const Sexy::Rect dest(static_cast<int>(std::floor(b.left + 0.5f)), static_cast<int>(std::floor(b.top + 0.5f)),
-                              static_cast<int>(b.right - b.left + 0.5f), static_cast<int>(b.bottom - b.top + 0.5f));
-        if (impl->mirror)
-            g->DrawImageMirror(image, dest, src);
-        else
-            g->DrawImage(image, dest, src);
+        // The frame through the drawing matrix (and the extra transform): rotated, scaled, placed
+        // to the sub-pixel. Row vectors: x' = x m0 + y m4 + m12, y' = x m1 + y m5 + m13.
+        Matrix m = drawing_matrix();
+        if (!impl->transform_identity)
+            m = multiply(m, impl->transform);
+        Sexy::SexyMatrix3 frame;
+        frame.m[0][0] = m[0];
+        frame.m[0][1] = m[4];
+        frame.m[0][2] = m[12];
+        frame.m[1][0] = m[1];
+        frame.m[1][1] = m[5];
+        frame.m[1][2] = m[13];
+        // The drawing takes the source centred on the origin.
+        frame = frame * Sexy::SexyMatrix3::translation(src.mWidth / 2.0f, src.mHeight / 2.0f);
+        g->DrawImageMatrix(image, frame, 0, 0, src);
         return;
     }
     const AnimationFrame& f = impl->frames->frame(static_cast<unsigned>(impl->current_frame));

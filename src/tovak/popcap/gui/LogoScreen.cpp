@@ -1,4 +1,5 @@
 #include "tovak/popcap/gui/LogoScreen.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include "animation/render/AnimationRender.h"
 #include "paklib/PakApi.h"
@@ -42,12 +43,17 @@ void ImageLogoFaderObject::draw(Sexy::Graphics* g, float alpha)
 {
     if (!image_)
         return;
-    // The layout size is the window size here: the screens are laid out for the window.
+    // The layout area, centred in the window: the layout is larger than the window by as much
+    // as the application's is larger than its window.
+    const GuiHost& host = GuiHost::get();
+    const math::Dimensions2<int> layout = host.layout_size();
     const int w = window_width(), h = window_height();
+    const int cw = w + layout.width() - host.width(), ch = h + layout.height() - host.height();
     g->PushState();
     g->SetColorizeImages(true);
     g->SetColor(Sexy::Color(255, 255, 255, static_cast<int>(std::floor(alpha * 255 + 0.5f))));
-    g->DrawImage(image_.get(), Sexy::Rect(0, 0, w, h), Sexy::Rect(0, 0, image_->mWidth, image_->mHeight));
+    g->DrawImage(image_.get(), Sexy::Rect((w - cw) / 2, (h - ch) / 2, cw, ch),
+                 Sexy::Rect(0, 0, image_->mWidth, image_->mHeight));
     g->PopState();
 }
 
@@ -55,6 +61,14 @@ A3DLogoFaderObject::A3DLogoFaderObject(std::shared_ptr<a3d::Animation> animation
     : player_(std::make_shared<a3d::AnimationRender>())
 {
     player_->set_animation(std::move(animation));
+    const GuiHost& host = GuiHost::get();
+    const math::Dimensions2<int> reference = host.reference_size();
+    if (window_width() == reference.width() || window_height() == reference.height()) {
+        // The window as first made: unscaled, the layout area at the window's origin.
+        const math::Point2<int> offset = host.screen_offset();
+        player_->set_position(static_cast<float>(-offset.x()), static_cast<float>(-offset.y()));
+        return;
+    }
     const float w = static_cast<float>(window_width()), h = static_cast<float>(window_height());
     const a3d::Bounds b = player_->bounds();
     const float bw = b.right - b.left, bh = b.bottom - b.top;
@@ -138,8 +152,17 @@ void LogoFaderScreen::on_enter()
         load_next_logo();
 }
 
-void LogoFaderScreen::on_pushed() { BasicScreen::on_pushed(); }
-void LogoFaderScreen::on_popped() { BasicScreen::on_popped(); }
+void LogoFaderScreen::on_pushed()
+{
+    GuiHost::get().set_loading_mode(true);
+    BasicScreen::on_pushed();
+}
+
+void LogoFaderScreen::on_popped()
+{
+    GuiHost::get().set_loading_mode(false);
+    BasicScreen::on_popped();
+}
 
 void LogoFaderScreen::finish()
 {

@@ -53,6 +53,7 @@ public:
     float hold_time() const override;
     float fade_in_time() const override { return 0; }
     float fade_out_time() const override { return 0; }
+    const a3d::AnimationRender& player() const { return *player_; }
 
 private:
     std::shared_ptr<a3d::AnimationRender> player_;

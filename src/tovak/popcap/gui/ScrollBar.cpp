@@ -1,10 +1,14 @@
 #include "tovak/popcap/gui/ScrollBar.h"
 
+#include "media/ExtendedMemoryImage.h"
 #include "media/ImageDrawing.h"
+#include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Events.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tovak::popcap {
 
@@ -33,6 +37,67 @@ void ScrollBarControl::set_thumb_image(std::shared_ptr<Sexy::Image> image, int s
 {
     thumb_.set_state_image(std::move(image), state);
 }
+
+void ScrollBarControl::set_default_images()
+{
+    // The first arrow points left or up, the second right or down.
+    const int first = orientation_ == 0 ? 2 : 0, second = orientation_ == 0 ? 3 : 1;
+    for (int state = 0; state < 4; ++state) {
+        first_.set_state_image(impl::default_scroll_image(state, first), state);
+        second_.set_state_image(impl::default_scroll_image(state, second), state);
+        thumb_.set_state_image(impl::default_scroll_image(state, -1), state);
+    }
+}
+
+namespace impl {
+
+std::shared_ptr<Sexy::Image> default_scroll_image(int state, int arrow)
+{
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>(); // a memory image the renderer draws
+    image->Create(16, 16);
+    Sexy::Graphics g(image.get());
+    // Lines are horizontal or vertical and include both ends.
+    auto line = [&g](int x1, int y1, int x2, int y2) {
+        g.FillRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+    };
+    g.SetColor(Sexy::Color(212, 208, 200));
+    g.FillRect(0, 0, 16, 16);
+    if (arrow < 0)
+        state = 0;
+    if (state == 0 || state == 1) {
+        g.SetColor(Sexy::Color(255, 255, 255));
+        line(1, 1, 14, 1);
+        line(1, 1, 1, 14);
+        g.SetColor(Sexy::Color(128, 128, 128));
+        line(14, 14, 1, 14);
+        line(14, 14, 14, 1);
+        g.SetColor(Sexy::Color(64, 64, 64));
+        line(15, 15, 0, 15);
+        line(15, 15, 15, 0);
+    } else if (state == 2) {
+        g.SetColor(Sexy::Color(128, 128, 128));
+        line(0, 0, 15, 0);
+        line(0, 15, 15, 15);
+        line(0, 0, 0, 15);
+        line(15, 0, 15, 15);
+    }
+    static const int triangles[4][4][4] = {
+        {{4, 9, 10, 9}, {5, 8, 9, 8}, {6, 7, 8, 7}, {7, 6, 7, 6}}, // up
+        {{4, 6, 10, 6}, {5, 7, 9, 7}, {6, 8, 8, 8}, {7, 9, 7, 9}}, // down
+        {{8, 4, 8, 10}, {7, 5, 7, 9}, {6, 6, 6, 8}, {5, 7, 5, 7}}, // left
+        {{6, 4, 6, 10}, {7, 5, 7, 9}, {8, 6, 8, 8}, {9, 7, 9, 7}}, // right
+    };
+    if (arrow >= 0 && arrow < 4) {
+        const int d = state == 2 ? 1 : 0; // a pressed arrow's triangle moves down and right
+        g.SetColor(Sexy::Color(0, 0, 0));
+        for (const auto& l : triangles[arrow])
+            line(l[0] + d, l[1] + d, l[2] + d, l[3] + d);
+    }
+    image->BitsChanged();
+    return image;
+}
+
+} // namespace impl
 
 math::Dimensions2<int> ScrollBarControl::preferred_size() const
 {

@@ -33,6 +33,8 @@ public:
     void set_background(std::shared_ptr<Sexy::Image> image) { background_ = std::move(image); }
     void set_arrow_image(std::shared_ptr<Sexy::Image> image, int arrow, int state);
     void set_thumb_image(std::shared_ptr<Sexy::Image> image, int state);
+    // Plain 16 by 16 images in the system look for the arrows and the thumb, every state.
+    void set_default_images();
     math::Dimensions2<int> preferred_size() const;
     void relayout();
     void scroll_by(int steps_x, int steps_y, bool update_thumb);
@@ -68,5 +70,14 @@ private:
     bool drag_scrolling_ = false;
     int last_y_ = 0;
 };
+
+namespace impl {
+
+// A default image of a scroll button in a state (0 normal, 1 active, 2 selected, 3 disabled):
+// the bevel of the state and, for an arrow, its triangle (arrow 0 up, 1 down, 2 left, 3 right;
+// -1 for a thumb, which always has the normal bevel).
+std::shared_ptr<Sexy::Image> default_scroll_image(int state, int arrow);
+
+} // namespace impl
 
 } // namespace tovak::popcap

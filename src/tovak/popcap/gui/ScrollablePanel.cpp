@@ -2,6 +2,7 @@
 
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/ScrollBar.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +58,16 @@ void ScrollablePanel::set_thumb_image(std::shared_ptr<Sexy::Image> image, int ba
     if (bar < 0 || bar > 1)
         return;
     thumbs_[bar].set_state_image(std::move(image), state);
+}
+
+void ScrollablePanel::set_default_images()
+{
+    for (int state = 0; state < 4; ++state) {
+        for (int a = 0; a < 4; ++a) // up, down, left, right: the arrow's own direction
+            arrows_[a].set_state_image(impl::default_scroll_image(state, a), state);
+        for (auto& thumb : thumbs_)
+            thumb.set_state_image(impl::default_scroll_image(state, -1), state);
+    }
 }
 
 bool ScrollablePanel::is_bar_shown(int bar) const { return (bar == 0 || bar == 1) && thumbs_[bar].is_visible(); }

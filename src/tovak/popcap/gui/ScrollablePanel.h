@@ -37,6 +37,8 @@ public:
     Control* content() const { return content_; }
     void set_arrow_image(std::shared_ptr<Sexy::Image> image, int arrow, int state);
     void set_thumb_image(std::shared_ptr<Sexy::Image> image, int bar, int state);
+    // Plain 16 by 16 images in the system look for the four arrows and both thumbs, every state.
+    void set_default_images();
     bool is_bar_shown(int bar) const; // 0 horizontal, 1 vertical
     void scroll_by(int dx, int dy, bool update_thumbs);
     ImagePushButton& arrow(int index) { return arrows_[index]; }

@@ -1,8 +1,11 @@
 #include "tovak/popcap/gui/Static.h"
 
+#include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/ColorConversion.h"
 #include "sexy/Flags.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/SkinAccess.h"
@@ -38,14 +41,44 @@ struct StaticText::Impl {
     float fraction = 0;
     float elapsed = 0;
     float period = 0;
+    std::unique_ptr<PropertyControlHolder> holder; // in editable mode only
     std::shared_ptr<FontLoader> font_loader;
     StaticText* owner = nullptr;
 
     void load(const std::string& path);
+    void load_editable(const std::string& path);
 };
+
+void StaticText::Impl::load_editable(const std::string& path)
+{
+    holder = std::make_unique<PropertyControlHolder>(owner, path, owner->widget()->manager_id);
+    holder->value("font", "", properties::make_property_value_updater([this](const std::string& name) {
+                      if (name.empty())
+                          return;
+                      try {
+                          Skin* skin = Skin::instance();
+                          std::shared_ptr<Sexy::Font> font = font_loader ? font_loader->load(name)
+                                                             : skin      ? skin->id_font(name)
+                                                                         : nullptr;
+                          spot.set_font(std::move(font));
+                      } catch (...) {
+                          // A name the skin does not hold leaves the font.
+                      }
+                  }));
+    holder->color_value("color", Sexy::Color(0, 0, 0, 255),
+                        std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
+                            [this](const Sexy::Color& c) { spot.set_color(c); }));
+    const math::Dimensions2<int> size = holder->dimensions();
+    spot.set_dimensions(size);
+    owner->set_dimensions(size);
+}
 
 void StaticText::Impl::load(const std::string& path)
 {
+    if (editable_mode()) {
+        load_editable(path); // no text in this mode
+        return;
+    }
     Skin* skin = Skin::instance();
     if (!skin)
         return;

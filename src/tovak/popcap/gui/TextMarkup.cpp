@@ -1,16 +1,21 @@
 #include "tovak/popcap/gui/TextMarkup.h"
 
 #include "media/ImageDrawing.h"
+#include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/ColorConversion.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/TextUsageLog.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace tovak::popcap {
@@ -398,6 +403,7 @@ void TextMarkup::draw_piece(Sexy::Graphics* g, const Piece& p) const
 
 struct StaticTextMarkup::Impl {
     TextMarkup markup;
+    std::unique_ptr<PropertyControlHolder> holder; // in editable mode only
     StaticTextMarkup* owner = nullptr;
     int rect_hor = 0;
     int rect_ver = 0;
@@ -472,12 +478,65 @@ void StaticTextMarkup::update_position()
 
 void StaticTextMarkup::load_properties(const std::string& path)
 {
-    if (editable_mode())
-        return; // the property editor's holder is not built here
-    if (Skin* skin = Skin::instance()) {
-        const Skin::Pair size = skin->dimensions(path);
-        set_dimensions({size.x(), size.y()});
+    if (!editable_mode()) {
+        if (Skin* skin = Skin::instance()) {
+            const Skin::Pair size = skin->dimensions(path);
+            set_dimensions({size.x(), size.y()});
+        }
+        return;
     }
+    impl->holder = std::make_unique<PropertyControlHolder>(this, path, impl->manager_id);
+    PropertyControlHolder& h = *impl->holder;
+    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
+        properties::register_value_selecter(*registry, path, "rect_alignment_hor",
+                                            properties::make_strings_selecter("left;center;right"));
+        properties::register_value_selecter(*registry, path, "rect_alignment_ver",
+                                            properties::make_strings_selecter("top;center;bottom"));
+        properties::register_value_selecter(*registry, path, "h_align",
+                                            properties::make_strings_selecter("left;center;right"));
+    }
+    // A word of the list by its index; -1 for any other text.
+    auto index_of = [](const std::string& word, std::initializer_list<const char*> words) {
+        int i = 0;
+        for (const char* w : words) {
+            if (word == w)
+                return i;
+            ++i;
+        }
+        return -1;
+    };
+    h.value("font", "", properties::make_property_value_updater([this](const std::string& name) {
+                if (const std::shared_ptr<FontLoader>& loader = impl->markup.font_loader()) {
+                    impl->markup.set_font(loader->load(name));
+                    update_position();
+                }
+            }));
+    h.value("h_align", "left", properties::make_property_value_updater([this, index_of](const std::string& word) {
+                if (const int a = index_of(word, {"left", "center", "right"}); a >= 0)
+                    impl->markup.set_lines_alignment(a);
+            }));
+    h.color_value("color", Sexy::Color(0, 0, 0, 255),
+                  std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
+                      [this](const Sexy::Color& c) { impl->markup.set_color(c); }));
+    h.int_value("max_width", 50, std::make_shared<properties::PropertyValueUpdater<int>>([this](int w) {
+                    impl->markup.set_max_width(w);
+                    update_position();
+                }));
+    h.value("rect_alignment_hor", "left",
+            properties::make_property_value_updater([this, index_of](const std::string& word) {
+                if (const int a = index_of(word, {"left", "center", "right"}); a >= 0)
+                    set_rect_alignment_hor(a);
+            }));
+    h.value("rect_alignment_ver", "top",
+            properties::make_property_value_updater([this, index_of](const std::string& word) {
+                if (const int a = index_of(word, {"top", "center", "bottom"}); a >= 0)
+                    set_rect_alignment_ver(a);
+            }));
+    h.int_value("line_offset", 0, std::make_shared<properties::PropertyValueUpdater<int>>([this](int offset) {
+                    impl->markup.set_line_offset(offset);
+                    update_position();
+                }));
+    set_dimensions(h.dimensions());
 }
 
 } // namespace tovak::popcap

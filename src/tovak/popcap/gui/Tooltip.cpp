@@ -1,9 +1,13 @@
 #include "tovak/popcap/gui/Tooltip.h"
 
+#include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Flags.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/WidgetContainer.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -20,6 +24,8 @@ struct Tooltip::Impl {
     bool flipped_h = false, flipped_v = false;
     Sexy::Color color{255, 255, 255, 255};
     bool size_dirty = false;
+    // The live settings of a tooltip made from a path: edits of the insets and the padding reach it.
+    std::shared_ptr<PopCapPropertyHolder> border_holder, padding_holder;
 };
 
 namespace {
@@ -42,12 +48,29 @@ Tooltip::Tooltip(const std::string& path, const std::string& manager_id)
     impl->path = path;
     const SkinAccess& skin = SkinAccess::skin();
     const char* sides[4] = {"left", "top", "right", "bottom"};
-    for (int i = 0; i < 4; ++i)
+    // With a property node the stored settings apply at once, and every later edit as well.
+    impl->border_holder = std::make_shared<PopCapPropertyHolder>(path + "/border", manager_id);
+    impl->padding_holder = std::make_shared<PopCapPropertyHolder>(path + "/padding", manager_id);
+    void (Tooltip::*border_setters[4])(float) = {&Tooltip::set_border_left, &Tooltip::set_border_top,
+                                                 &Tooltip::set_border_right, &Tooltip::set_border_bottom};
+    void (Tooltip::*padding_setters[4])(int) = {&Tooltip::set_padding_left, &Tooltip::set_padding_top,
+                                                &Tooltip::set_padding_right, &Tooltip::set_padding_bottom};
+    for (int i = 0; i < 4; ++i) {
         impl->border[i] = skin.float_value(path + "/border", sides[i], 0);
+        if (impl->border_holder->properties())
+            impl->border_holder->float_value(sides[i], impl->border[i],
+                                             std::make_shared<properties::PropertyValueUpdater<float>>(
+                                                 [this, f = border_setters[i]](float v) { (this->*f)(v); }));
+    }
+    // The padding defaults to the inset rounded to the nearest pixel.
     for (int i = 0; i < 4; ++i) {
         const std::string key = path + "/padding";
         impl->padding[i] = skin.has_value(key, sides[i]) ? static_cast<int>(skin.float_value(key, sides[i], 0))
                                                          : round_half(impl->border[i]);
+        if (impl->padding_holder->properties())
+            impl->padding_holder->int_value(sides[i], impl->padding[i],
+                                            std::make_shared<properties::PropertyValueUpdater<int>>(
+                                                [this, f = padding_setters[i]](int v) { (this->*f)(v); }));
     }
     impl->image = skin.find_image(path);
     impl->size_dirty = true;
@@ -76,10 +99,26 @@ void Tooltip::set_content(std::shared_ptr<Control> content)
 }
 const std::shared_ptr<Control>& Tooltip::content() const { return impl->content; }
 void Tooltip::set_border(std::shared_ptr<Sexy::Image> image) { impl->image = std::move(image); }
-void Tooltip::set_border_left(float v) { impl->border[0] = v; }
-void Tooltip::set_border_top(float v) { impl->border[1] = v; }
-void Tooltip::set_border_right(float v) { impl->border[2] = v; }
-void Tooltip::set_border_bottom(float v) { impl->border[3] = v; }
+void Tooltip::set_border_left(float v)
+{
+    impl->border[0] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::set_border_top(float v)
+{
+    impl->border[1] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::set_border_right(float v)
+{
+    impl->border[2] = v;
+    impl->size_dirty = true;
+}
+void Tooltip::set_border_bottom(float v)
+{
+    impl->border[3] = v;
+    impl->size_dirty = true;
+}
 void Tooltip::set_padding_left(int v)
 {
     impl->padding[impl->flipped_h ? 2 : 0] = v;
@@ -126,6 +165,48 @@ float Tooltip::border_left() const { return impl->border[0]; }
 float Tooltip::border_top() const { return impl->border[1]; }
 float Tooltip::border_right() const { return impl->border[2]; }
 float Tooltip::border_bottom() const { return impl->border[3]; }
+
+void Tooltip::register_border_link_properties(Control* control, const std::string& path, const std::string& manager_id)
+{
+    PopCapPropertyHolder holder(path, manager_id);
+    if (!holder.bool_value("border_link_enabled", false))
+        return;
+    const std::string side_h = holder.value("side_h", "none"), side_v = holder.value("side_v", "none");
+    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
+        properties::register_value_selecter(*registry, path, "side_h",
+                                            properties::make_strings_selecter("left; right; center; none"));
+        properties::register_value_selecter(*registry, path, "side_v",
+                                            properties::make_strings_selecter("top; bottom; none"));
+    }
+    if (control)
+        control->set_position(shift_for_border_link(control->position(), side_h, side_v));
+}
+
+math::Point2<int> Tooltip::shift_for_border_link(const math::Point2<int>& p, const std::string& side_h,
+                                                 const std::string& side_v)
+{
+    const GuiHost& host = GuiHost::get();
+    const math::Dimensions2<int> layout = host.layout_size();
+    const int dx = (layout.width() - host.width()) / 2, dy = (layout.height() - host.height()) / 2;
+    if (dx == 0 && dy == 0)
+        return p;
+    int x = p.x(), y = p.y();
+    if (side_h == "left")
+        x += dx;
+    else if (side_h == "right")
+        x -= dx;
+    if (side_v == "top")
+        y += dy;
+    else if (side_v == "bottom")
+        y -= dy;
+    return {x, y};
+}
+
+math::Box2<int> Tooltip::shift_box_for_border_link(const math::Box2<int>& box, const std::string& side_h,
+                                                   const std::string& side_v)
+{
+    return {shift_for_border_link(box.position(), side_h, side_v), box.dimensions()};
+}
 
 void Tooltip::place_at(const math::Point2<int>& p, int d)
 {
@@ -198,10 +279,18 @@ void Tooltip::draw(Sexy::Graphics& g)
                                   dy[row + 1] - dy[row]);
             if (dest.mWidth <= 0 || dest.mHeight <= 0)
                 continue;
-            if (impl->flipped_h)
-                g.DrawImageMirror(image, dest, src);
-            else
+            if (impl->flipped_h || impl->flipped_v) {
+                // Stretched about the piece's centre and flipped the ways the tooltip is.
+                const float sx = static_cast<float>(dest.mWidth) / src.mWidth * (impl->flipped_h ? -1.0f : 1.0f);
+                const float sy = static_cast<float>(dest.mHeight) / src.mHeight * (impl->flipped_v ? -1.0f : 1.0f);
+                g.DrawImageMatrix(
+                    image,
+                    Sexy::SexyMatrix3::translation(dest.mX + dest.mWidth / 2.0f, dest.mY + dest.mHeight / 2.0f) *
+                        Sexy::SexyMatrix3::scaling(sx, sy),
+                    0, 0, src);
+            } else {
                 g.DrawImage(image, dest, src);
+            }
         }
     }
     g.SetColor(saved);

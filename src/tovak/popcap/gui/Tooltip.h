@@ -1,9 +1,10 @@
 #pragma once
 // The framed control shown under a resting cursor: a content control inside a padding, and a
-// border cut from one image into nine pieces stretched around it, mirrored on request so that an
-// asymmetric border can face either way. The screen system places it by its offset and calls
+// border cut from one image into nine pieces stretched around it, mirrored horizontally and
+// vertically on request so that an asymmetric border can face either way. The screen system places it by its offset and calls
 // on_closed when it takes it away.
 #include "sexy/Color.h"
+#include "tovak/Box2.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <memory>
@@ -52,6 +53,17 @@ public:
     float border_top() const;
     float border_right() const;
     float border_bottom() const;
+
+    // The border link of a control: when its node's "border_link_enabled" is true, the control is
+    // moved once by its "side_h" ("left", "right") and "side_v" ("top", "bottom"), so that it stays
+    // near that side of a window narrower or lower than the layout. The shift is half the
+    // difference between the layout size and the window size; other words leave their axis.
+    static void register_border_link_properties(Control* control, const std::string& path,
+                                                const std::string& manager_id);
+    static math::Point2<int> shift_for_border_link(const math::Point2<int>& p, const std::string& side_h,
+                                                   const std::string& side_v);
+    static math::Box2<int> shift_box_for_border_link(const math::Box2<int>& box, const std::string& side_h,
+                                                     const std::string& side_v);
 
     void place_at(const math::Point2<int>& p, int distance);
     math::Dimensions2<int> required_size() const;

@@ -69,6 +69,7 @@ TEST_F(NamedControls, OnScreenEditingNeedsTheCurrentScreenAndTheControlsFlag)
     gui.system.push(a);
     gui.system.update();
     PropertyControlHolder plain(&play, "root/menu/play", lang_property_manager_id);
+    EXPECT_EQ(plain.manager_id(), lang_property_manager_id); // the id, not the common manager
     EXPECT_TRUE(plain.is_editable_on_screen());
     EXPECT_EQ(plain.screen_position(), play.absolute_position());
     EXPECT_FALSE(play.property_holder()->is_editable_on_screen()); // not flagged

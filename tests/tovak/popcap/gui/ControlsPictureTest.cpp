@@ -1,8 +1,9 @@
 // Image push buttons, check buttons, string push buttons, system-look buttons and 3-D animation buttons in their states,
-// a static 3-D animation, a wrapped marked-up text, a tooltip, text, image and animation spots, a scrolled panel with a
-// hovered and a pressed arrow, an edit box with a selection and a dragged slide bar on one screen, drawn by the
-// application through the renderer into the headless window and compared with a reference picture;
-// VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
+// a static 3-D animation, a wrapped marked-up text, a tooltip, text, image and animation spots (mirrored, turned and
+// scaled), a scrolled panel with a hovered and a pressed arrow, scroll bars in the default look, an edit box with a
+// selection and a dragged slide bar on one screen, drawn by the application through the renderer into the headless
+// window and compared with a reference picture; VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before
+// committing it).
 #include "GuiFixture.h"
 #include "PictureApp.h"
 
@@ -24,6 +25,7 @@
 #include "tovak/popcap/gui/ImageSpot.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/ScrollBar.h"
 #include "tovak/popcap/gui/ScrollablePanel.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 #include "tovak/popcap/gui/Slidebar.h"
@@ -130,11 +132,13 @@ public:
     {
         text.draw(&g);
         image.draw(&g);
+        mirrored.draw(&g);
         animation.draw(&g);
+        turned.draw(&g);
     }
     TextSpot text;
-    ImageSpot image;
-    AnimationSpot animation;
+    ImageSpot image, mirrored;
+    AnimationSpot animation, turned;
 };
 
 // An animation of one textured square of the given size, its top-left at the animation's origin (the
@@ -157,6 +161,16 @@ std::shared_ptr<tovak::popcap::a3d::Animation> square_animation(int side, uint32
     animation->objects.push_back(object);
     return animation;
 }
+
+// What a scroll bar scrolls: 100 high in a view of 40, scrolled by 30.
+struct View : ScrollBarControl::Target {
+    tovak::math::Point2<int> offset() const override { return o; }
+    tovak::math::Dimensions2<int> content_size() const override { return {16, 100}; }
+    tovak::math::Dimensions2<int> view_size() const override { return {16, 40}; }
+    void set_offset(const tovak::math::Point2<int>& p) override { o = p; }
+    bool contains(const tovak::math::Point2<int>&) const override { return false; }
+    tovak::math::Point2<int> o{0, -30};
+};
 
 class Picture : public BasicScreen {
 public:
@@ -293,6 +307,20 @@ TEST(ControlsPicture, EveryControlInItsStates)
         panel.set_position({240, 40});
         root.add_child(&panel);
 
+        // Scroll bars in the default look: the second arrow pressed; the whole bar disabled.
+        View view;
+        ScrollBarControl bars[2] = {ScrollBarControl(1), ScrollBarControl(1)};
+        for (int i = 0; i < 2; ++i) {
+            bars[i].set_default_images();
+            bars[i].set_target(&view);
+            bars[i].set_dimensions({16, 70});
+            bars[i].set_position({318 + 20 * i, 40});
+            bars[i].update(0);
+            root.add_child(&bars[i]);
+        }
+        bars[0].second_arrow().set_selected(true);
+        bars[1].set_enabled(false);
+
         // A tooltip framing a static text, its border cut from one image with insets of 4.
         for (const char* side : {"left", "top", "right", "bottom"})
             skin.values[std::string("tip/border@") + side] = "4";
@@ -306,10 +334,11 @@ TEST(ControlsPicture, EveryControlInItsStates)
         tip.set_position({320, 10});
         root.add_child(&tip);
 
-        // A text spot with a typing reveal, an image spot and an animation spot on its third frame.
+        // A text spot with a typing reveal, an image spot and the same mirrored, an animation spot on
+        // its third frame and one turned by 30 degrees at one and a half times the size.
         Spots spots;
         spots.set_position({150, 120});
-        spots.set_dimensions({80, 40});
+        spots.set_dimensions({120, 40});
         spots.text.set_font(font);
         spots.text.set_color(Sexy::Color(160, 230, 160, 255));
         spots.text.set_rect(0, 0, 50, 30);
@@ -328,6 +357,21 @@ TEST(ControlsPicture, EveryControlInItsStates)
         spots.animation.set_play_time(1);
         spots.animation.play();
         spots.animation.update(0.6f);
+        auto flag = std::shared_ptr<Sexy::Image>(rendertest::make_image(14, 14, [](int x, int y) {
+                                                     return x < 5 || y < 3 ? 0xFFFFFFFFu : 0xFF40A040u;
+                                                 }).release());
+        spots.mirrored.set_image(flag);
+        spots.mirrored.set_rect(76, 0, 90, 14);
+        spots.mirrored.set_mirror(true);
+        auto arrow = std::shared_ptr<Sexy::Image>(rendertest::make_image(10, 10, [](int x, int y) {
+                                                      return y < 3 ? 0xFFFF8000u : x < 5 ? 0xFFFFFFFFu : 0xFF2060FFu;
+                                                  }).release());
+        spots.turned.set_image(arrow, std::make_shared<AnimationRegularData>(10, 10, 1, 1));
+        spots.turned.set_rect(100, 16, 110, 26);
+        spots.turned.set_play_time(1);
+        spots.turned.set_angle(3.14159265f / 6);
+        spots.turned.set_scale(1.5f);
+        spots.turned.play();
         root.add_child(&spots);
 
         // 3-D animation buttons: normal, hovered, pressed, disabled; and a static 3-D animation.

@@ -1,10 +1,13 @@
 // The logo sequence: fades over frames of the application's frame time, skipping and the end.
 #include "tovak/popcap/gui/LogoScreen.h"
+#include "animation/Model.h"
+#include "animation/render/AnimationRender.h"
 #include "paklib/PakApi.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
 
 #include "support/TestSupport.h"
@@ -96,6 +99,87 @@ TEST_F(LogoFixture, AZeroFadeInShowsTheLogoAtOnce)
     Sexy::Graphics g(&target);
     only.draw(g);
     EXPECT_EQ(logo->alpha, 1.0f);
+}
+
+// A window of 16 by 8 whose screens are laid out for 8 by 4, first made at the given size.
+struct LetterBox : GuiHost {
+    int width() const override { return 16; }
+    int height() const override { return 8; }
+    tovak::math::Dimensions2<int> layout_size() const override { return {8, 4}; }
+    tovak::math::Dimensions2<int> reference_size() const override { return reference; }
+    tovak::math::Point2<int> screen_offset() const override { return {3, 2}; }
+    void set_loading_mode(bool on) override { modes.push_back(on); }
+    tovak::math::Dimensions2<int> reference{16, 8};
+    std::vector<bool> modes;
+};
+
+struct HostedLogo : LogoFixture {
+    HostedLogo() { GuiHost::install(&host); }
+    ~HostedLogo() override { GuiHost::install(nullptr); }
+    LetterBox host;
+};
+
+TEST_F(HostedLogo, PushingSwitchesTheLoadingModeOnAndPoppingOff)
+{
+    screen->on_pushed();
+    screen->on_popped();
+    EXPECT_EQ(host.modes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HostedLogo, AnImageLogoFillsTheLayoutAreaCentredInTheWindow)
+{
+    auto logo = std::make_shared<Sexy::MemoryImage>(4, 4);
+    std::fill(logo->GetBits(), logo->GetBits() + 16, 0xFFFFFFFFu);
+    logo->BitsChanged();
+    ImageLogoFaderObject object(logo);
+    Sexy::MemoryImage target(16, 8);
+    Sexy::Graphics g(&target);
+    object.draw(&g, 1);
+    const uint32_t* bits = target.GetBits();
+    auto alpha = [&](int x, int y) { return bits[y * 16 + x] >> 24; };
+    EXPECT_EQ(alpha(4, 2), 255u);
+    EXPECT_EQ(alpha(11, 5), 255u);
+    EXPECT_EQ(alpha(3, 2), 0u);
+    EXPECT_EQ(alpha(12, 5), 0u);
+    EXPECT_EQ(alpha(4, 6), 0u);
+}
+
+// A textured square of 4 by 4 from (0, 0) to (4, 4) in the animation's space.
+std::shared_ptr<a3d::Animation> square_animation()
+{
+    auto object = std::make_shared<a3d::Object>();
+    auto mesh = std::make_shared<a3d::Mesh>();
+    mesh->vertices = {{0, 0, 0, 0, 0, 0}, {4, 0, 0, 1, 0, 0}, {4, 4, 0, 1, 1, 0}, {0, 4, 0, 0, 1, 0}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    object->set_mesh(mesh);
+    object->material.set_alpha(1);
+    object->set_kind(a3d::Object::draws_mesh);
+    object->material.maps[0].set_image(std::make_shared<Sexy::MemoryImage>(4, 4));
+    auto animation = std::make_shared<a3d::Animation>();
+    animation->objects.push_back(object);
+    return animation;
+}
+
+TEST_F(HostedLogo, AnAnimationLogoIsUnscaledAtTheFirstSizeAndStretchedAtAnother)
+{
+    A3DLogoFaderObject first(square_animation());
+    const a3d::Matrix4 unscaled = first.player().transform();
+    EXPECT_FLOAT_EQ(unscaled.m[0][0], 1);
+    EXPECT_FLOAT_EQ(unscaled.m[1][1], 1);
+    EXPECT_FLOAT_EQ(unscaled.m[3][0], -3); // at the negated screen offset
+    EXPECT_FLOAT_EQ(unscaled.m[3][1], -2);
+
+    host.reference = {20, 10}; // the window was resized since
+    A3DLogoFaderObject resized(square_animation());
+    // Bounds of 4 by 4 from (-0.5, -3.5) (y points up): scaled by at least 16 / 4 and 8 / 4, moved
+    // by the negated corner.
+    const a3d::Matrix4 stretched = resized.player().transform();
+    EXPECT_GE(stretched.m[0][0], 4.0f);
+    EXPECT_LT(stretched.m[0][0], 4.01f);
+    EXPECT_GE(stretched.m[1][1], 2.0f);
+    EXPECT_LT(stretched.m[1][1], 2.01f);
+    EXPECT_FLOAT_EQ(stretched.m[3][0], 0.5f);
+    EXPECT_FLOAT_EQ(stretched.m[3][1], 3.5f);
 }
 
 // Entering without the asked-for first logo, so that the pending list stays to be seen.

@@ -74,6 +74,30 @@ TEST_F(PanelFixture, ATrackOfLengthZeroKeepsTheContent)
     EXPECT_EQ(content.position().y(), -100);
 }
 
+// The default arrows point their own ways: the tip of each triangle is black, the opposite side
+// of it the face colour.
+TEST(ScrollablePanel, DefaultArrowsPointTheirWays)
+{
+    ScrollablePanel panel;
+    panel.set_default_images();
+    const struct {
+        int arrow, tip_x, tip_y, base_x, base_y;
+    } arrows[] = {{ScrollablePanel::up, 7, 6, 7, 10},
+                  {ScrollablePanel::down, 7, 9, 7, 5},
+                  {ScrollablePanel::left, 5, 7, 9, 7},
+                  {ScrollablePanel::right, 9, 7, 5, 7}};
+    for (const auto& a : arrows) {
+        auto* image = dynamic_cast<Sexy::MemoryImage*>(panel.arrow(a.arrow).normal_image().get());
+        ASSERT_NE(image, nullptr) << a.arrow;
+        EXPECT_EQ(panel.arrow(a.arrow).dimensions(), (tovak::math::Dimensions2<int>{16, 16}));
+        EXPECT_EQ(image->GetBits()[a.tip_y * 16 + a.tip_x], 0xFF000000u) << a.arrow;
+        EXPECT_EQ(image->GetBits()[a.base_y * 16 + a.base_x], 0xFFD4D0C8u) << a.arrow;
+    }
+    auto* thumb = dynamic_cast<Sexy::MemoryImage*>(panel.thumb(1).selected_image().get());
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->GetBits()[1 * 16 + 1], 0xFFFFFFFFu); // the raised bevel in every state
+}
+
 TEST_F(PanelFixture, WheelAndTouchDrag)
 {
     panel.update(0);

@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/AlphaFadeEffect.h"
 
+#include "media/ExtendedMemoryImage.h"
 #include "media/ImageDrawing.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -22,7 +23,8 @@ void AlphaFadeControlVisibilityChangeEffect::prepare(bool)
     const math::Dimensions2<int> size = control->dimensions();
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    auto image = std::make_shared<Sexy::MemoryImage>(size.width(), size.height());
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>(); // a memory image the renderer draws
+    image->Create(size.width(), size.height());
     Sexy::Graphics g(image.get());
     control->draw_to(g, 0, 0);
     snapshot_ = std::move(image);

@@ -2,6 +2,7 @@
 #include "tovak/popcap/gui/GuiHost.h"
 
 #include "animation/render/AnimationRender.h"
+#include "media/ExtendedMemoryImage.h"
 #include "paklib/PakApi.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
@@ -28,7 +29,8 @@ int window_height() { return Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : 
 
 std::unique_ptr<Sexy::MemoryImage> filled_background(const Sexy::Color& color)
 {
-    auto image = std::make_unique<Sexy::MemoryImage>(window_width(), window_height());
+    auto image = std::make_unique<Sexy::ExtendedMemoryImage>(); // a memory image the renderer draws
+    image->Create(window_width(), window_height());
     const uint32_t argb = static_cast<uint32_t>(color.mAlpha) << 24 | static_cast<uint32_t>(color.mRed) << 16 |
                           static_cast<uint32_t>(color.mGreen) << 8 | static_cast<uint32_t>(color.mBlue);
     if (uint32_t* bits = image->GetBits())

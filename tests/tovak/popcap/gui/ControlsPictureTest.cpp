@@ -1,9 +1,9 @@
 // Image push buttons, check buttons, string push buttons, system-look buttons and 3-D animation buttons in their states,
 // a static 3-D animation, a wrapped marked-up text, a tooltip, text, image and animation spots (mirrored, turned and
-// scaled), a scrolled panel with a hovered and a pressed arrow, scroll bars in the default look, an edit box with a
-// selection and a dragged slide bar on one screen, drawn by the application through the renderer into the headless
-// window and compared with a reference picture; VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before
-// committing it).
+// scaled), a mirrored static image, a static text typing, a scrolled panel with a hovered and a pressed arrow, scroll
+// bars in the default look, an edit box with a selection and a dragged slide bar on one screen, drawn by the
+// application through the renderer into the headless window and compared with a reference picture;
+// VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
 #include "GuiFixture.h"
 #include "PictureApp.h"
 
@@ -396,6 +396,24 @@ TEST(ControlsPicture, EveryControlInItsStates)
         still.set_position({140, 187});
         still.set_dimensions({20, 20});
         root.add_child(&still);
+
+        // A static image, mirrored, and a static text half way through its typing reveal.
+        StaticImage picture;
+        picture.set_image(std::shared_ptr<Sexy::Image>(rendertest::make_image(20, 20, [](int x, int y) {
+                                                           return x + y < 20 ? 0xFFE04060u : 0xFF60E0A0u;
+                                                       }).release()));
+        picture.set_mirror(true);
+        picture.set_position({170, 187});
+        root.add_child(&picture);
+        StaticText typed;
+        typed.set_font(font);
+        typed.set_color(Sexy::Color(240, 200, 120, 255));
+        typed.set_dimensions({100, 14});
+        typed.set_typing(2, 0.1f);
+        typed.set_text(L"typing on");
+        typed.update_typing(0.25f); // four shown, the next two fading in at half
+        typed.set_position({200, 190});
+        root.add_child(&typed);
 
         system.push(screen);
         system.update();

@@ -1,7 +1,9 @@
 // The alpha fade, the string push button's rendering and the push-screen effect.
 #include "TestFont.h"
+#include "media/Graphics3D.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/AlphaFadeEffect.h"
 #include "tovak/popcap/gui/StringPushButton.h"
 
@@ -41,6 +43,41 @@ TEST(AlphaFade, HidingCallsTheFadedOutFunctionOnceAtZero)
     fade.update(1.0f);
     EXPECT_EQ(fade.alpha(), 0.0f);
     EXPECT_EQ(faded, 1);
+}
+
+class FadeOnRenderer : public rendertest::RendererTest {};
+
+// The picture taken of the control is one the renderer can draw: a half-faded red control shows
+// half red on the screen.
+TEST_F(FadeOnRenderer, TheSnapshotIsDrawnThroughTheRenderer)
+{
+    struct Red : Control {
+        void draw(Sexy::Graphics& g) override
+        {
+            g.SetColor(Sexy::Color(255, 0, 0, 255));
+            g.FillRect(0, 0, dimensions().width(), dimensions().height());
+        }
+    } red;
+    red.set_dimensions({8, 4});
+    Sexy::D3DInterface& r = open(16, 8);
+    AlphaFadeControlVisibilityChangeEffect fade(1.0f, 1.0f, nullptr);
+    fade.control = &red;
+    fade.prepare(true);
+    fade.showing = true;
+    fade.update(0.5f);
+    {
+        Sexy::Graphics3D g(r.screen_image());
+        g.SetColor(Sexy::Color(0, 0, 0, 255));
+        g.FillRect(0, 0, 16, 8);
+        fade.draw(g);
+    }
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+    ASSERT_EQ(w, 16);
+    const uint32_t inside = frame[2 * 16 + 4], outside = frame[6 * 16 + 12];
+    EXPECT_NEAR(static_cast<int>(inside >> 16 & 0xFF), 128, 2);
+    EXPECT_EQ(inside & 0xFFFF, 0u);
+    EXPECT_EQ(outside & 0xFFFFFF, 0u);
 }
 
 TEST(AlphaFade, ZeroTimesDoNotDivideByZero)

@@ -2,10 +2,12 @@
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
+#include "media/Graphics3D.h"
 #include "paklib/PakApi.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
+#include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
@@ -99,6 +101,27 @@ TEST_F(LogoFixture, AZeroFadeInShowsTheLogoAtOnce)
     Sexy::Graphics g(&target);
     only.draw(g);
     EXPECT_EQ(logo->alpha, 1.0f);
+}
+
+class LogoOnRenderer : public rendertest::RendererTest {};
+
+// The background is a picture the renderer draws: the screen shows its colour.
+TEST_F(LogoOnRenderer, TheBackgroundIsDrawnThroughTheRenderer)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 16;
+    app.mHeight = 8;
+    Sexy::D3DInterface& r = open(16, 8);
+    LogoFaderScreen screen;
+    screen.set_background_color(Sexy::Color(0, 0, 255, 255));
+    {
+        Sexy::Graphics3D g(r.screen_image());
+        screen.draw(g);
+    }
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+    ASSERT_EQ(w, 16);
+    EXPECT_EQ(frame[4 * 16 + 8] & 0xFFFFFF, 0x0000FFu);
 }
 
 // A window of 16 by 8 whose screens are laid out for 8 by 4, first made at the given size.

@@ -385,10 +385,12 @@ int key_state(WindowDriver&, int key)
     }
 }
 
+// Like the system's focus call, nothing happens while the window has the focus already: callers
+// ask for it at every poll and every drag step.
 void focus_window(WindowDriver& d)
 {
     Sdl& s = state(d);
-    if (s.window)
+    if (s.window && !has_focus(d))
         SDL_RaiseWindow(s.window);
 }
 

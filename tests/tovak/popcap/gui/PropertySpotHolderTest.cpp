@@ -89,6 +89,12 @@ TEST_F(EditedSpots, TheEditorFindsTheSpotThroughItsOwner)
     gui.system.push_popup(b);
     gui.system.update();
     EXPECT_FALSE(holder.is_editable_on_screen());
+
+    // A spot without an owner control stands at its own corner and is never edited on the screen.
+    CountingSpot loose;
+    PropertySpotHolder ownerless(&loose, nullptr, "root/dlg/line", true, lang_property_manager_id);
+    EXPECT_EQ(ownerless.screen_position(), Point2<int>(3, 4));
+    EXPECT_FALSE(ownerless.is_editable_on_screen());
 }
 
 TEST(PropertyWndImageInfoContext, PreviewsTheWholeImageAtItsOffset)

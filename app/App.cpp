@@ -96,6 +96,11 @@ public:
     void set_cursor(int cursor) override { app->SetCursor(cursor); }
     bool custom_cursors() const override { return app->mCustomCursorsEnabled; }
     void set_custom_cursors(bool on) override { app->EnableCustomCursors(on); }
+    void focus_main_window() override
+    {
+        if (Sexy::WindowDriver* driver = app->GetWindowDriver())
+            driver->focus_window(*driver);
+    }
     bool can_edit_text() const override { return config::can_edit_text; }
     int mouse_hover_time_ms() const override
     {

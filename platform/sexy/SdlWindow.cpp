@@ -385,6 +385,15 @@ int key_state(WindowDriver&, int key)
     }
 }
 
+// Like the system's focus call, nothing happens while the window has the focus already: callers
+// ask for it at every poll and every drag step.
+void focus_window(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    if (s.window && !has_focus(d))
+        SDL_RaiseWindow(s.window);
+}
+
 void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
 {
     Sdl& s = state(d);
@@ -422,6 +431,7 @@ bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
     d.show_cursor = show_cursor;
     d.client_origin = client_origin;
     d.key_state = key_state;
+    d.focus_window = focus_window;
     return true;
 }
 

@@ -32,6 +32,7 @@ void no_cursor(WindowDriver&, int) {}
 void no_icon(WindowDriver&, const uint32_t*, int, int) {}
 void no_show_cursor(WindowDriver&, bool) {}
 int unknown_key_state(WindowDriver&, int) { return -1; }
+void no_focus(WindowDriver&) {}
 // Without a window frame the client area starts at the window's corner.
 bool outer_origin(WindowDriver& d, int& x, int& y)
 {
@@ -79,6 +80,8 @@ void fill_defaults(WindowDriver& d)
         d.client_origin = outer_origin;
     if (!d.key_state)
         d.key_state = unknown_key_state;
+    if (!d.focus_window)
+        d.focus_window = no_focus;
 }
 
 } // namespace

@@ -87,6 +87,8 @@ struct WindowDriver {
     bool (*client_origin)(WindowDriver&, int& x, int& y) = nullptr; // the client area's corner on the desktop
     // The live state of a virtual key (Shift 16, Ctrl 17, Alt 18): 1 down, 0 up, -1 not known.
     int (*key_state)(WindowDriver&, int key) = nullptr;
+    // Raises the window and gives it the keyboard focus; headless has nothing to focus.
+    void (*focus_window)(WindowDriver&) = nullptr;
 };
 
 // The backend names, in the order they are tried.

@@ -6,6 +6,7 @@
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyWnd.h"
 
+#include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
@@ -166,6 +167,19 @@ TEST(App, CtrlHShowsAndHidesTheOnScreenEditingOnlyWhenItIsInstalled)
     ctrl_h();
     EXPECT_FALSE(manager.is_shown());
     PopCapVisualHoldersManager::set_instance(nullptr);
+}
+
+TEST(App, TheToolkitFocusesTheMainWindowThroughTheWindowDriver)
+{
+    TestApp app;
+    app.Sexy::SexyAppBase::Init();
+    static int focused;
+    focused = 0;
+    Sexy::WindowDriver& driver = *app.GetWindowDriver();
+    driver.focus_window(driver); // headless: nothing to focus
+    driver.focus_window = [](Sexy::WindowDriver&) { ++focused; };
+    GuiHost::get().focus_main_window();
+    EXPECT_EQ(focused, 1);
 }
 
 TEST(App, F9ShowsThePropertyWindowInAWindowAndHidesItAgain)

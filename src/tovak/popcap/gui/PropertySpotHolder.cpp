@@ -49,11 +49,11 @@ void PropertySpotHolder::register_geometry(bool without_dimensions)
 
 math::Point2<int> PropertySpotHolder::screen_position() const
 {
-    const math::Point2<int> a = owner_->absolute_position(), p = spot_->position();
+    const math::Point2<int> a = owner_ ? owner_->absolute_position() : math::Point2<int>(), p = spot_->position();
     return {a.x() + p.x(), a.y() + p.y()};
 }
 
-bool PropertySpotHolder::is_editable_on_screen() const { return owner_->is_on_current_screen(); }
+bool PropertySpotHolder::is_editable_on_screen() const { return owner_ && owner_->is_on_current_screen(); }
 
 PropertyWndImageInfoContext::PropertyWndImageInfoContext(std::shared_ptr<Sexy::Image> image)
     : PropertyWndImageInfoContext(std::move(image), {0, 0})

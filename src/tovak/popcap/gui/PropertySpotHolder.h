@@ -31,9 +31,9 @@ public:
                        const std::string& manager_id);
     ~PropertySpotHolder() override;
 
-    // The owner's window position plus the spot's corner.
+    // The owner's window position plus the spot's corner (the corner alone without an owner).
     math::Point2<int> screen_position() const override;
-    // While the owner is on the current screen.
+    // While the owner is on the current screen; never without an owner.
     bool is_editable_on_screen() const override;
 
     BasicSpot* spot() const { return spot_; }

@@ -22,6 +22,7 @@
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/TextSpotProp.h"
+#include "tovak/popcap/gui/Tooltip.h"
 #include "win32/MessageBox.h"
 
 #include <utility>
@@ -227,26 +228,6 @@ std::string TextRenderControl::phrase_file_name(const std::string& animation_pat
     return (has_extension ? animation_path.substr(0, dot) : animation_path) + "_phrases.bin";
 }
 
-math::Point2<int> TextRenderControl::anchor(const math::Point2<int>& p, const std::string& horizontal,
-                                            const std::string& vertical)
-{
-    const GuiHost& host = GuiHost::get();
-    const math::Dimensions2<int> layout = host.layout_size();
-    const int dx = (layout.width() - host.width()) / 2, dy = (layout.height() - host.height()) / 2;
-    if (dx == 0 && dy == 0)
-        return p;
-    int x = p.x(), y = p.y();
-    if (horizontal == "left")
-        x += dx;
-    else if (horizontal == "right")
-        x -= dx;
-    if (vertical == "top")
-        y += dy;
-    else if (vertical == "bottom")
-        y -= dy;
-    return {x, y};
-}
-
 // --- The control ---------------------------------------------------------------------------------
 
 struct TextRenderControl::Impl {
@@ -302,7 +283,8 @@ void TextRenderControl::Impl::build_spots()
         else
             spot.set_font(default_font);
         s->set_text_key(p->text_key.find('@') == std::string::npos ? p->text_key + "/@text" : p->text_key);
-        spot.set_position(anchor({p->anchor_x, p->anchor_y}, p->rect_alignment_horizontal, p->rect_alignment_vertical));
+        spot.set_position(Tooltip::shift_for_border_link({p->anchor_x, p->anchor_y}, p->rect_alignment_horizontal,
+                                                         p->rect_alignment_vertical));
         spot.set_dimensions({p->width, p->height});
         spot.set_align(p->line_alignment);
         spot.set_horizontal_alignment(p->horizontal_alignment);
@@ -522,9 +504,10 @@ void TextRenderControl::draw(Sexy::Graphics& g)
         for (const PhraseBackground& b : m.phrases[i]->backgrounds) {
             if (b.right - b.left <= 0 || b.bottom - b.top <= 0 || b.color.mAlpha <= 0)
                 continue;
-            const math::Point2<int> lt =
-                anchor({b.left, b.top}, b.rect_alignment_horizontal, b.rect_alignment_vertical);
-            const Sexy::Rect dest(lt.x(), lt.y(), b.right - b.left, b.bottom - b.top);
+            const math::Box2<int> box =
+                Tooltip::shift_box_for_border_link({b.left, b.top, b.right - b.left, b.bottom - b.top},
+                                                   b.rect_alignment_horizontal, b.rect_alignment_vertical);
+            const Sexy::Rect dest(box.x(), box.y(), box.width(), box.height());
             if (b.image_name.empty()) {
                 const Sexy::Color before = g.GetColor();
                 g.SetColor(b.color);

@@ -116,10 +116,6 @@ public:
                              std::vector<std::shared_ptr<ComicsLoop>>& loops);
     static void write_phrases(io::OStream& out, const std::vector<std::shared_ptr<ComicsPhrase>>& phrases,
                               const std::vector<std::shared_ptr<ComicsLoop>>& loops);
-    // Moves a point by the window's margin against the layout size: "left" and "top" by plus the
-    // half difference, "right" and "bottom" by minus it; other words leave that axis.
-    static math::Point2<int> anchor(const math::Point2<int>& p, const std::string& horizontal,
-                                    const std::string& vertical);
 
 private:
     struct Impl;

@@ -4,10 +4,10 @@
 #include "properties/popcap/ColorConversion.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PopCapVisualHoldersManager.h"
-#include "properties/popcap/RectanglePropertyHolder.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/PropertySpotHolder.h"
 #include "tovak/popcap/gui/Skin.h"
 
 #include <algorithm>
@@ -21,32 +21,6 @@ properties::SelecterPtr& font_selecter()
     static properties::SelecterPtr selecter;
     return selecter;
 }
-
-// The spot's rectangle as "position" and "dimensions" of its node: edits move and resize the spot,
-// and the on-screen editor finds it inside its owner control.
-class SpotRectangleHolder : public RectanglePropertyHolder {
-public:
-    SpotRectangleHolder(TextSpot& spot, Control* owner, const std::string& path, const std::string& manager_id)
-        : RectanglePropertyHolder(path, spot.position(), spot.dimensions(), manager_id), spot_(spot), owner_(owner)
-    {
-        position_value("position", spot.position(),
-                       properties::make_point_updater([this](const math::Point2<int>& p) { spot_.set_position(p); }));
-        dimensions_value(
-            "dimensions", spot.dimensions(),
-            properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { spot_.set_dimensions(d); }));
-    }
-
-    math::Point2<int> screen_position() const override
-    {
-        const math::Point2<int> base = owner_ ? owner_->absolute_position() : math::Point2<int>();
-        return {base.x() + spot_.rect().left, base.y() + spot_.rect().top};
-    }
-    bool is_editable_on_screen() const override { return owner_ && owner_->is_on_current_screen(); }
-
-private:
-    TextSpot& spot_;
-    Control* owner_;
-};
 
 class TextSpotPropEventListener : public PopCapVisualHoldersEventListener {
 public:
@@ -101,10 +75,10 @@ TextSpotProp::TextSpotProp(Control* owner, const std::string& path, const std::s
 TextSpotProp::TextSpotProp(Control* owner, const std::string& path, std::shared_ptr<FontLoader> font_loader,
                            const std::string& text_key, const std::string& spot_manager_id,
                            const std::string& text_manager_id)
-    : texts_(Skin::texts()), spot_(std::make_shared<TextSpot>()), font_loader_(std::move(font_loader)), owner_(owner),
-      key_(text_key), undo_redo_(std::make_shared<UndoRedo>())
+    : texts_(Skin::texts()), spot_(std::make_shared<TextSpot>()), font_loader_(std::move(font_loader)), key_(text_key),
+      undo_redo_(std::make_shared<UndoRedo>())
 {
-    spot_holder_ = std::make_unique<SpotRectangleHolder>(*spot_, owner, path, spot_manager_id);
+    spot_holder_ = std::make_unique<PropertySpotHolder>(spot_.get(), owner, path, false, spot_manager_id);
     text_holder_ = std::make_unique<PopCapPropertyHolder>(path, text_manager_id);
     register_properties();
 }

@@ -19,7 +19,7 @@ namespace tovak::popcap {
 class Control;
 class LanguageText;
 class PopCapPropertyHolder;
-class RectanglePropertyHolder;
+class PropertySpotHolder;
 
 // Fonts by name from the skin: its font of that resource id, else the font file of that path. The
 // last font is kept for a repeated name.
@@ -64,7 +64,7 @@ public:
     TextSpotProp& operator=(const TextSpotProp&) = delete;
 
     const std::shared_ptr<TextSpot>& spot() const { return spot_; }
-    RectanglePropertyHolder& spot_holder() const { return *spot_holder_; }
+    PropertySpotHolder& spot_holder() const { return *spot_holder_; }
     PopCapPropertyHolder& text_holder() const { return *text_holder_; }
     bool has_texts() const { return texts_ != nullptr; }
     bool has_font_loader() const { return font_loader_ != nullptr; }
@@ -124,8 +124,7 @@ private:
     std::shared_ptr<LanguageText> texts_;
     std::shared_ptr<TextSpot> spot_;
     std::shared_ptr<FontLoader> font_loader_;
-    Control* owner_;
-    std::unique_ptr<RectanglePropertyHolder> spot_holder_;
+    std::unique_ptr<PropertySpotHolder> spot_holder_;
     std::unique_ptr<PopCapPropertyHolder> text_holder_;
     std::string key_;
     int cursor_ = -1;

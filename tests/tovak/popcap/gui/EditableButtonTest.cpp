@@ -1,11 +1,12 @@
 // The 3-D animation button whose look is its property node's, and the border link that keeps a
 // control near a side of a window smaller than the layout.
+#include "PropertyManagers.h"
+
 #include "animation/Model.h"
 #include "properties/Properties.h"
 #include "properties/PropertyViewHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/gui/Animation3D.h"
@@ -55,18 +56,13 @@ class EditableButton : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(
-            dir_.file("lang.xml"),
+        selecter_ = guitest::install_property_managers(
+            dir_,
             "<root><btn animation_normal=\"spin\" animation_active=\"unknown\" reset_time_on_state_change=\"true\""
             " input_mask=\"mask\" position=\"5; 6\" dimensions=\"40; 30\"/>"
             "<linked border_link_enabled=\"true\" side_h=\"left\" side_v=\"bottom\" position=\"10; 200\"/>"
             "<unlinked side_h=\"left\" side_v=\"top\" position=\"10; 200\"/></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        ASSERT_NE(selecter_, nullptr);
         GuiHost::install(&host_);
     }
     void TearDown() override
@@ -75,11 +71,6 @@ protected:
         tovak::properties::destroy_selecter_registry();
         tovak::properties::PropertyViewHolder::destroy();
         PropertyManagerSelecter::set_instance(nullptr);
-    }
-    static void edit(const std::string& path, const std::string& name, const std::string& value)
-    {
-        PopCapPropertyHolder editor(path, lang_property_manager_id);
-        editor.properties()->find_property(name)->set_value(value);
     }
     testsupport::TempDir dir_;
     std::shared_ptr<PropertyManagerSelecter> selecter_;
@@ -100,11 +91,11 @@ TEST_F(EditableButton, StateAnimationsTheResetAndTheRectangleComeFromTheNode)
     button.on_selected();
     EXPECT_EQ(button.time(), 0.0f); // reset on state change
 
-    edit("root/btn", "animation_active", "glow");
+    guitest::edit_property("root/btn", "animation_active", "glow");
     EXPECT_EQ(button.animation(1), animations->known["glow"]);
-    edit("root/btn", "animation_normal", "");
+    guitest::edit_property("root/btn", "animation_normal", "");
     EXPECT_EQ(button.animation(0), nullptr);
-    edit("root/btn", "reset_time_on_state_change", "false");
+    guitest::edit_property("root/btn", "reset_time_on_state_change", "false");
     button.update(0.5f);
     button.on_deselected();
     EXPECT_EQ(button.time(), 0.5f);
@@ -122,7 +113,7 @@ TEST_F(EditableButton, TheInputMaskIsRegisteredOnceAnImageLoaderComes)
     button.set_image_loader(images);
     button.set_image_loader(images);
     EXPECT_EQ(images->names, std::vector<std::string>{"mask"});
-    edit("root/btn", "input_mask", "other");
+    guitest::edit_property("root/btn", "input_mask", "other");
     EXPECT_EQ(images->names, (std::vector<std::string>{"mask", "other"}));
 }
 

@@ -1,12 +1,12 @@
 // Static texts and marked-up texts in editable mode: their look comes from their property node
 // through updaters, and edits in the property editor reach them at once.
+#include "PropertyManagers.h"
 #include "TestFont.h"
 
 #include "properties/Properties.h"
 #include "properties/PropertyViewHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/Static.h"
@@ -38,17 +38,12 @@ class EditableStatics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(
-            dir_.file("lang.xml"),
+        selecter_ = guitest::install_property_managers(
+            dir_,
             "<root><txt font=\"wide\" color=\"1; 2; 3; 4\" dimensions=\"70; 30\"/>"
             "<mk font=\"wide\" h_align=\"center\" color=\"9; 8; 7; 255\" max_width=\"45\" rect_alignment_hor=\"right\""
             " rect_alignment_ver=\"bottom\" line_offset=\"4\" dimensions=\"100; 80\"/></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        ASSERT_NE(selecter_, nullptr);
         set_editable_mode(true);
     }
     void TearDown() override
@@ -57,12 +52,6 @@ protected:
         tovak::properties::destroy_selecter_registry();
         tovak::properties::PropertyViewHolder::destroy();
         PropertyManagerSelecter::set_instance(nullptr);
-    }
-    // An edit made in the property editor.
-    static void edit(const std::string& path, const std::string& name, const std::string& value)
-    {
-        PopCapPropertyHolder editor(path, lang_property_manager_id);
-        editor.properties()->find_property(name)->set_value(value);
     }
     testsupport::TempDir dir_;
     std::shared_ptr<PropertyManagerSelecter> selecter_;
@@ -78,9 +67,9 @@ TEST_F(EditableStatics, AStaticTextTakesFontColourAndSizeFromItsNodeAndFollowsEd
     EXPECT_EQ(text.spot().dimensions(), Dimensions2<int>(70, 30));
     EXPECT_TRUE(text.text().empty()); // no text is read in this mode
 
-    edit("root/txt", "color", "10; 20; 30; 40");
+    guitest::edit_property("root/txt", "color", "10; 20; 30; 40");
     EXPECT_EQ(text.spot().color(), Sexy::Color(10, 20, 30, 40));
-    edit("root/txt", "font", "narrow");
+    guitest::edit_property("root/txt", "font", "narrow");
     EXPECT_EQ(text.font(), fonts_->fonts["narrow"]);
 
     // A node of its own is made with the defaults: no font, opaque black, 50 by 50.
@@ -106,13 +95,13 @@ TEST_F(EditableStatics, AMarkupTakesItsSettingsFromItsNodeAndIgnoresUnknownWords
     EXPECT_EQ(m.dimensions(), Dimensions2<int>(40, 44));
     EXPECT_EQ(m.position(), Point2<int>(60, 36));
 
-    edit("root/mk", "rect_alignment_hor", "middle"); // not a word of the list
-    edit("root/mk", "h_align", "sideways");
+    guitest::edit_property("root/mk", "rect_alignment_hor", "middle"); // not a word of the list
+    guitest::edit_property("root/mk", "h_align", "sideways");
     EXPECT_EQ(m.position(), Point2<int>(60, 36));
     EXPECT_EQ(m.lines_alignment(), 1);
-    edit("root/mk", "rect_alignment_ver", "center");
+    guitest::edit_property("root/mk", "rect_alignment_ver", "center");
     EXPECT_EQ(m.position(), Point2<int>(60, 18));
-    edit("root/mk", "max_width", "100");
+    guitest::edit_property("root/mk", "max_width", "100");
     EXPECT_EQ(m.dimensions(), Dimensions2<int>(100, 20));
     EXPECT_EQ(m.position(), Point2<int>(0, 30));
 

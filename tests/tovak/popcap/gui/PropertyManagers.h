@@ -1,7 +1,9 @@
 #pragma once
 // The common and the language property managers of a test: read from "common.xml" and "lang.xml"
 // written into the test's folder, and installed read-only as the process's managers (the test
-// takes them away with PropertyManagerSelecter::set_instance(nullptr)).
+// takes them away with PropertyManagerSelecter::set_instance(nullptr)), and edits of their values.
+#include "properties/Properties.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +31,13 @@ install_property_managers(const testsupport::TempDir& dir, const std::string& la
     selecter->set_read_only_all();
     PropertyManagerSelecter::set_instance(selecter);
     return selecter;
+}
+
+// An edit of a language property made in the property editor: updaters see it at once.
+inline void edit_property(const std::string& path, const std::string& name, const std::string& value)
+{
+    tovak::popcap::PopCapPropertyHolder editor(path, tovak::popcap::lang_property_manager_id);
+    editor.properties()->find_property(name)->set_value(value);
 }
 
 } // namespace guitest

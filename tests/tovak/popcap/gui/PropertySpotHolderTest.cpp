@@ -1,9 +1,9 @@
 // Spots edited through their property node: the stored rectangle and later edits reach the spot,
 // the editor places the spot through its owner; and the image preview of the property window.
 #include "GuiFixture.h"
+#include "PropertyManagers.h"
 
 #include "properties/PropertyViewHolder.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
@@ -30,14 +30,10 @@ class EditedSpots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::write_file(dir_.file("common.xml"), "<root/>");
-        testsupport::write_file(dir_.file("lang.xml"), "<root><dlg><spot position=\"12; 34\" dimensions=\"56; 78\"/>"
-                                                       "<line position=\"3; 4\" dimensions=\"5; 6\"/></dlg></root>");
-        selecter_ = std::make_shared<PropertyManagerSelecter>();
-        ASSERT_TRUE(selecter_->add(common_property_manager_id, dir_.file("common.xml")));
-        ASSERT_TRUE(selecter_->add(lang_property_manager_id, dir_.file("lang.xml")));
-        selecter_->set_read_only_all();
-        PropertyManagerSelecter::set_instance(selecter_);
+        selecter_ =
+            guitest::install_property_managers(dir_, "<root><dlg><spot position=\"12; 34\" dimensions=\"56; 78\"/>"
+                                                     "<line position=\"3; 4\" dimensions=\"5; 6\"/></dlg></root>");
+        ASSERT_NE(selecter_, nullptr);
     }
     void TearDown() override
     {
@@ -93,6 +89,12 @@ TEST_F(EditedSpots, TheEditorFindsTheSpotThroughItsOwner)
     gui.system.push_popup(b);
     gui.system.update();
     EXPECT_FALSE(holder.is_editable_on_screen());
+
+    // A spot without an owner control stands at its own corner and is never edited on the screen.
+    CountingSpot loose;
+    PropertySpotHolder ownerless(&loose, nullptr, "root/dlg/line", true, lang_property_manager_id);
+    EXPECT_EQ(ownerless.screen_position(), Point2<int>(3, 4));
+    EXPECT_FALSE(ownerless.is_editable_on_screen());
 }
 
 TEST(PropertyWndImageInfoContext, PreviewsTheWholeImageAtItsOffset)

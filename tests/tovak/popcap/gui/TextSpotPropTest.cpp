@@ -4,16 +4,22 @@
 
 #include "PropertyManagers.h"
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWnd.h"
 #include "sexy/Clipboard.h"
 #include "sexy/Graphics.h"
+#include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/Widget.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/PropertySpotHolder.h"
 #include "tovak/popcap/gui/ResourceManager.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/TextSpotProp.h"
+#include "win32/Library.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +267,50 @@ TEST_F(TextSpots, PasteInsertsTheSystemClipboardAtTheCursor)
     prop->on_key_down(TextSpotProp::key_v, true, false);
     EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
     EXPECT_TRUE(prop->undo_redo()->undo.empty());
+}
+
+// The whole road of on-screen editing: the spot's node selected in the (stand-in) editor window, the
+// editing widget shown, keys and typed characters, and the widget hidden again.
+TEST_F(TextSpots, TheOnScreenEditorSelectsTheSpotAndDeliversItsKeys)
+{
+    const std::string previous_folder = win32::set_library_folder(VELMORA_TEST_MODULES);
+    PropertyWnd::destroy_instance();
+    PopCapVisualHoldersManager editing;
+    PopCapVisualHoldersManager::set_instance(&editing);
+    {
+        auto prop = make("root/dlg/look", "root/dlg/@two");
+        GuiHost::install(nullptr); // texts may not be typed in place: no listener
+        auto fixed = make("root/dlg/look", "root/dlg/@hello");
+        GuiHost::install(&host_);
+        PropertyWnd::instance().select(prop->spot_holder().properties()); // the node of both spots
+        editing.show();                                                   // selects them
+        EXPECT_EQ(stored("root/dlg/@two"), L"ab_");
+
+        Sexy::Widget& w = editing.widget();
+        w.KeyChar(L'c');
+        w.KeyDown(static_cast<Sexy::KeyCode>(TextSpotProp::key_left));
+        w.KeyChar(L'd');
+        EXPECT_EQ(stored("root/dlg/@two"), L"abd_c");
+        EXPECT_EQ(stored("root/dlg/@hello"), L"abcdefgh");
+        w.KeyDown(Sexy::KEYCODE_CONTROL);
+        w.KeyDown(static_cast<Sexy::KeyCode>(TextSpotProp::key_z));
+        w.KeyChar(26); // what the system types for Ctrl+Z: no character
+        w.KeyUp(Sexy::KEYCODE_CONTROL);
+        EXPECT_EQ(stored("root/dlg/@two"), L"abc_");
+        w.KeyDown(Sexy::KEYCODE_CONTROL);
+        w.KeyDown(Sexy::KEYCODE_SHIFT);
+        w.KeyDown(static_cast<Sexy::KeyCode>(TextSpotProp::key_z));
+        w.KeyUp(Sexy::KEYCODE_SHIFT);
+        w.KeyUp(Sexy::KEYCODE_CONTROL);
+        EXPECT_EQ(stored("root/dlg/@two"), L"abdc_");
+
+        editing.hide(); // deselects it
+        EXPECT_EQ(stored("root/dlg/@two"), L"abdc");
+        EXPECT_EQ(prop->cursor(), -1);
+    }
+    PopCapVisualHoldersManager::set_instance(nullptr);
+    PropertyWnd::destroy_instance();
+    win32::set_library_folder(previous_folder);
 }
 
 TEST(AlignmentSelecters, OfferTheWordsInOrder)

@@ -133,6 +133,7 @@ D3DInterface::~D3DInterface()
             delete image->mTextures;
             image->mTextures = nullptr;
         }
+        mPlainCopies.clear(); // their records are gone with the others
         mImages.clear();
         mRenderTargets.clear();
     }
@@ -597,6 +598,8 @@ void D3DInterface::release_stale_textures()
             stale.push_back(image);
     for (ExtendedMemoryImage* image : stale)
         remove_image_textures(*image);
+    for (auto it = mPlainCopies.begin(); it != mPlainCopies.end();)
+        it = it->second.last_used < mFrameCounter - 50 ? mPlainCopies.erase(it) : std::next(it);
 }
 
 int D3DInterface::texture_memory_size()
@@ -666,9 +669,37 @@ bool D3DInterface::set_cursor_image(std::shared_ptr<Image> image)
 
 // ---- Drawing paths -------------------------------------------------------------------------
 
+ExtendedMemoryImage* D3DInterface::plain_copy_of(Image* image)
+{
+    auto* plain = dynamic_cast<MemoryImage*>(image);
+    if (!plain || plain->mWidth <= 0 || plain->mHeight <= 0 || !plain->GetBits())
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    PlainCopy& entry = mPlainCopies[plain];
+    if (!entry.copy || entry.serial != plain->mSerial || entry.change_count != plain->mChangeCount ||
+        entry.copy->mWidth != plain->mWidth || entry.copy->mHeight != plain->mHeight) {
+        if (!entry.copy || entry.serial != plain->mSerial)
+            entry.copy = std::make_unique<ExtendedMemoryImage>(this); // its textures go through this renderer
+        ExtendedMemoryImage& copy = *entry.copy;
+        if (copy.mWidth != plain->mWidth || copy.mHeight != plain->mHeight)
+            copy.Create(plain->mWidth, plain->mHeight);
+        std::copy_n(plain->GetBits(), size_t(plain->mWidth) * size_t(plain->mHeight), copy.get_bits());
+        copy.mPremultiplied = plain->mPremultiplied;
+        copy.mTextureFlags = texture_prefer_8888; // the framework draws these pixels exactly in software too
+        copy.bits_changed();
+        copy.analyze_pixels();
+        entry.serial = plain->mSerial;
+        entry.change_count = plain->mChangeCount;
+    }
+    entry.last_used = mFrameCounter;
+    return entry.copy.get();
+}
+
 ImageTextures* D3DInterface::textures_for(Image* image)
 {
     auto* memory = dynamic_cast<ExtendedMemoryImage*>(image);
+    if (!memory)
+        memory = plain_copy_of(image);
     if (!memory || !create_image_texture(*memory))
         return nullptr;
     Image* root = root_of(image);

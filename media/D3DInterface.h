@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "d3d/Device.h"
 #include "media/AppRenderState.h"
@@ -33,6 +34,7 @@ class ExtendedMemoryImage;
 class Graphics3D;
 class Image;
 class ImageTextures;
+class MemoryImage;
 class RTImage;
 class SexyAppBase;
 
@@ -136,6 +138,9 @@ private:
     void set_linear_filter(bool on);
     // The memory image behind a source, with its texture record ready; null draws nothing.
     ImageTextures* textures_for(Image* image);
+    // The renderer's copy of a framework memory image (one without texture records), brought up
+    // to date with the image; null for other images and for an image without pixels.
+    ExtendedMemoryImage* plain_copy_of(Image* image);
 
     HWND mWindow = nullptr;
     int mVirtualWidth = 640, mVirtualHeight = 480;
@@ -162,6 +167,14 @@ private:
     AppRenderState mAppState;
     ImageOwner* mPreviousOwner = nullptr;
     D3DInterface* mPreviousCurrent = nullptr;
+    struct PlainCopy {
+        uint64_t serial = 0;
+        int change_count = 0;
+        int last_used = 0;
+        std::unique_ptr<ExtendedMemoryImage> copy;
+    };
+    // Copies of the framework memory images drawn here, by image; dropped like stale textures.
+    std::unordered_map<const MemoryImage*, PlainCopy> mPlainCopies; // under mLock
 };
 
 bool is_power_of_two(int n);

@@ -110,4 +110,10 @@ const char* raster_backend();
 // Selects a backend by name; false (and no change) for an unknown or unavailable name.
 bool set_raster_backend(const std::string& name);
 
+// ---- Formats ------------------------------------------------------------------------------
+
+// Bytes of one stored pixel of the format; 0 for a format the stand-in cannot store (DXT, YUV,
+// float formats).
+int32_t pixel_bytes(D3DFORMAT format);
+
 } // namespace d3d9

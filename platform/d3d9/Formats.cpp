@@ -1,5 +1,7 @@
 #include "d3d9/Formats_local.h"
 
+#include "d3d9/Control.h"
+
 #include <array>
 #include <cstring>
 
@@ -273,3 +275,9 @@ void encode_row(D3DFORMAT f, const uint32_t* s, uint8_t* d, int32_t n)
 }
 
 } // namespace d3d9::detail
+
+namespace d3d9 {
+
+int32_t pixel_bytes(D3DFORMAT format) { return detail::format_bytes(format); }
+
+} // namespace d3d9

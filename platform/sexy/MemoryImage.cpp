@@ -1,6 +1,7 @@
 #include "sexy/MemoryImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Sexy {
@@ -73,6 +74,12 @@ void channels(const Color& color, uint32_t out[4])
 bool is_white(const uint32_t c[4]) { return c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255; }
 
 } // namespace
+
+uint64_t MemoryImage::NextSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 MemoryImage::MemoryImage() = default;
 

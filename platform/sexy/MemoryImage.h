@@ -35,7 +35,12 @@ public:
 
     std::unique_ptr<uint32_t[]> mBits;
     int mChangeCount = 0; // incremented at every change of the pixels
+    // Tells apart images made one after another at the same address (for caches keyed by image).
+    const uint64_t mSerial = NextSerial();
     bool mBitsChanged = false;
+
+private:
+    static uint64_t NextSerial();
 };
 
 } // namespace Sexy

@@ -152,7 +152,14 @@ void PopCapPropertyManager::load(const char* file_name)
     const std::string file = file_name ? file_name : "";
     const std::string previous = file + ".prev";
     xml::PugiXmlNodeReader reader;
-    reader.load(file_exists(previous) && !file_exists(file) ? previous : file);
+    const std::string chosen = file_exists(previous) && !file_exists(file) ? previous : file;
+    // A file without any element (as an earlier save of an empty tree left it) is an empty tree:
+    // refusing it would stop every later start on a file the program wrote itself.
+    if (!reader.load(chosen, true)) {
+        if (auto s = logs::info().stream())
+            s << "'" << chosen << "' holds no element and is read as an empty property file" << std::endl;
+        return;
+    }
 
     // Depth first in document order, without recursion: the nesting depth comes from the file.
     std::map<std::string, int64_t> counters;
@@ -238,6 +245,10 @@ void PopCapPropertyManager::save(const char* file_name)
         }
         prune(element, index);
     }
+
+    // An empty tree is written as an empty top element, so that the file stays a document.
+    if (!has_element_child(document.root()))
+        document.root().append_child("root");
 
     // F + ".tmp" is written first; then the old F moves to F + ".prev" until the new one is in place.
     AtomicWriteOptions options;

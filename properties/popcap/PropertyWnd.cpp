@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovak::popcap {
 
@@ -123,8 +125,18 @@ void PropertyWndCallback::remove_path(const std::string& path)
     nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
                                 [&](const properties::Properties* node) { return path_is(node, path); }),
                  nodes_.end());
-    for (properties::PropertyManager* manager : all_managers())
-        manager->remove(path);
+    // The node and every node below it; a manager removes one node at a time.
+    const std::string below = path + "/";
+    for (properties::PropertyManager* manager : all_managers()) {
+        std::vector<std::string> doomed;
+        for (const auto& node : manager->nodes()) {
+            const std::string_view p = node->path().c_str();
+            if (p == path || p.substr(0, below.size()) == below)
+                doomed.emplace_back(p);
+        }
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) // children before their parent
+            manager->remove(*it);
+    }
 }
 
 void PropertyWndCallback::get_preview_size_by_key(const char* path, const char* name, const char* file, int32_t* width,

@@ -1,6 +1,7 @@
 #include "d3d/Surface.h"
 
 #include "d3d/excd3d.h"
+#include "d3d9/Control.h"
 #include "imaging/PixelFormat.h"
 #include "tovak/Exception.h"
 
@@ -29,47 +30,20 @@ int32_t pel_fmt_of(D3DFORMAT format)
 
 int32_t n_bytes(D3DFORMAT format)
 {
+    // The stored pixel sizes are the device's own; the compressed formats count one byte a pixel
+    // and the index formats their index size.
     switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_A2B10G10R10:
-    case D3DFMT_G16R16:
-    case D3DFMT_X8L8V8U8:
-    case D3DFMT_Q8W8V8U8:
-    case D3DFMT_V16U16:
-    case D3DFMT_A2W10V10U10:
-    case D3DFMT_D32:
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4:
-    case D3DFMT_INDEX32: return 4;
-    case D3DFMT_R8G8B8: return 3;
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_A8R3G3B2:
-    case D3DFMT_X4R4G4B4:
-    case D3DFMT_A8P8:
-    case D3DFMT_A8L8:
-    case D3DFMT_V8U8:
-    case D3DFMT_L6V5U5:
-    case D3DFMT_D16_LOCKABLE:
-    case D3DFMT_D15S1:
-    case D3DFMT_D16:
-    case D3DFMT_INDEX16: return 2;
-    case D3DFMT_R3G3B2:
-    case D3DFMT_A8:
-    case D3DFMT_P8:
-    case D3DFMT_L8:
-    case D3DFMT_A4L4:
     case D3DFMT_DXT1:
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
     case D3DFMT_DXT4:
     case D3DFMT_DXT5: return 1;
+    case D3DFMT_INDEX16: return 2;
+    case D3DFMT_INDEX32: return 4;
     default: break;
     }
+    if (const int32_t bytes = d3d9::pixel_bytes(format); bytes > 0)
+        return bytes;
     TOVAK_RAISE("tovak::g::d3d::n_bytes", tovak::Exception("d3d::n_bytes(unknown format)"));
 }
 

@@ -241,7 +241,11 @@ GroupResourceManager::JobOutcome GroupResourceManager::take_and_load()
             wait_jobs_.pop_front();
             record.waited.store(true);
             waited = true;
-            wait_done_ += known_load_time(job->desc.key);
+            // Counted as done when the thread is finished with it, not now: the progress must
+            // not show a wait full while its last job still loads.
+            record.wait_job_open = true;
+            record.wait_share = job->wait_share;
+            record.wait_generation = job->wait_generation;
         }
     }
     if (!job) {
@@ -272,6 +276,8 @@ GroupResourceManager::JobOutcome GroupResourceManager::take_and_load()
             if (waited && it->second != main_thread_.load())
                 if (ThreadRecord* other = find_thread_record(it->second))
                     other->waited.store(true);
+            lock.unlock();
+            finish_wait_job(record);
             return JobOutcome::skipped;
         }
         being_loaded_.emplace(job->desc.key, self);
@@ -279,11 +285,15 @@ GroupResourceManager::JobOutcome GroupResourceManager::take_and_load()
     // A loader inserts into the loaded table before it lets go of its claim, so a key finished
     // meanwhile is seen here.
     if (is_loaded(job->desc.key)) {
-        std::unique_lock lock(being_loaded_mutex_);
-        being_loaded_.erase(job->desc.key);
+        {
+            std::unique_lock lock(being_loaded_mutex_);
+            being_loaded_.erase(job->desc.key);
+        }
+        finish_wait_job(record);
         return JobOutcome::skipped;
     }
     load_resource(job->desc);
+    finish_wait_job(record); // when load_resource found the key loaded and left early
     {
         // A direct load may have finished the key first; then load_resource left the claim alone.
         std::unique_lock lock(being_loaded_mutex_);
@@ -339,6 +349,8 @@ std::shared_ptr<Resource> GroupResourceManager::load_resource(const ResourceDesc
     }
 
     record.current_key = outer;
+    if (!has_text(outer))
+        finish_wait_job(record); // before the flag goes, so a finished wait shows its full progress
     std::unique_lock lock(being_loaded_mutex_);
     being_loaded_.erase(desc.key);
     if (has_text(outer))
@@ -346,6 +358,16 @@ std::shared_ptr<Resource> GroupResourceManager::load_resource(const ResourceDesc
     else
         record.waited.store(false);
     return result;
+}
+
+void GroupResourceManager::finish_wait_job(ThreadRecord& record)
+{
+    if (!record.wait_job_open)
+        return;
+    record.wait_job_open = false;
+    std::unique_lock lock(wait_mutex_);
+    if (record.wait_generation == wait_generation_)
+        wait_done_ += record.wait_share;
 }
 
 // --- waits -------------------------------------------------------------------------------------
@@ -358,6 +380,7 @@ void GroupResourceManager::flush_waits(WaitEstimate* estimate)
         std::unique_lock lock(wait_mutex_);
         wait_total_.store(0);
         wait_done_.store(0);
+        ++wait_generation_;
         KeySet handled;
         for (const GroupPtr& group : wait_list_) {
             for (const ResourceDesc& d : group->resources()) {
@@ -365,8 +388,9 @@ void GroupResourceManager::flush_waits(WaitEstimate* estimate)
                     continue;
                 if (is_loaded(d.key))
                     continue;
-                wait_jobs_.push_back(LoadJob{d, wait_priority, 0});
-                wait_total_ += known_load_time(d.key);
+                const uint64_t share = known_load_time(d.key);
+                wait_jobs_.push_back(LoadJob{d, wait_priority, 0, share, wait_generation_});
+                wait_total_ += share;
                 ++appended;
             }
         }

@@ -76,6 +76,8 @@ public:
         ResourceDesc desc;
         int32_t priority = 0;
         int32_t sequence = 0;
+        uint64_t wait_share = 0;      // a wait job: its part of the wait's total
+        uint64_t wait_generation = 0; // a wait job: the flush of the waits that queued it
     };
     struct UnloadCandidate {
         int32_t priority = 0;
@@ -175,6 +177,10 @@ private:
     struct ThreadRecord {
         std::atomic<bool> waited{false}; // loading something a waiting caller needs
         BasicStrDup current_key;         // the resource this thread loads now; its own thread only
+        // The wait job this thread works on, counted as done when the thread is finished with
+        // it; its own thread only.
+        bool wait_job_open = false;
+        uint64_t wait_share = 0, wait_generation = 0;
     };
     enum class JobOutcome { idle, skipped, loaded };
     using KeySet = std::set<BasicStrDup, BasicStrDup::Less>;
@@ -187,6 +193,8 @@ private:
     bool is_excluded(const BasicStrDup& key) const;
     void note_new_member() { unloader_last_seen_.store(-1); }
     JobOutcome take_and_load();
+    // Adds the thread's open wait job to the done part of its wait, unless a new wait began since.
+    void finish_wait_job(ThreadRecord& record);
     void plan(Order cutoff);
     void planner_loop(std::stop_token stop);
     void loader_loop(std::stop_token stop);
@@ -229,6 +237,7 @@ private:
     std::vector<GroupPtr> wait_list_;
     std::atomic<uint64_t> wait_total_{0};
     std::atomic<uint64_t> wait_done_{0};
+    uint64_t wait_generation_ = 0; // one per flush of the waits; guarded by wait_mutex_
     mutable std::shared_mutex known_times_mutex_;
     KeyMap<uint64_t> known_times_;
     mutable std::shared_mutex measured_times_mutex_;

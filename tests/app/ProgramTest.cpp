@@ -85,6 +85,27 @@ TEST(Program, RunsTheSkinStepsOnTheDemoContentWithTheLanguagesTitle)
     }
 }
 
+TEST(Program, DesignModeStartsAgainOnThePropertyFilesItWrote)
+{
+    Installed game;
+    testsupport::write_file(game.dir.file("game/config/config.cfg.xml"), "<root><debug design_mode=\"true\"/></root>");
+    const std::string common = game.dir.file("game/xml/properties.xml");
+    // No property file yet: the first run writes one at its end, the second starts on it.
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0);
+        ASSERT_TRUE(testsupport::exists(common));
+        EXPECT_NE(game.log().find("main loop ended"), std::string::npos) << run << "\n" << game.log();
+        EXPECT_EQ(game.log().find("No document element found"), std::string::npos) << run << "\n" << game.log();
+    }
+    // A file holding only the declaration, as earlier builds wrote an empty tree, is read as empty.
+    testsupport::write_file(common, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n");
+    ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0);
+    EXPECT_NE(game.log().find("main loop ended"), std::string::npos) << game.log();
+    EXPECT_NE(game.log().find("'xml/properties.xml' holds no element and is read as an empty property file"),
+              std::string::npos)
+        << game.log();
+}
+
 TEST(Program, CommandLineHelpAndMistakes)
 {
     Installed game;

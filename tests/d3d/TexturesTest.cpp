@@ -4,6 +4,7 @@
 #include "D3dFixture.h"
 #include "d3d/Surface.h"
 #include "d3d/Texture.h"
+#include "d3d9/Control.h"
 #include "imaging/PixelFormat.h"
 #include "tovak/Exception.h"
 
@@ -63,6 +64,15 @@ TEST_F(TexturesTest, FormatTables)
     EXPECT_EQ(pel_fmt_of(D3DFMT_L8), 0);
     EXPECT_EQ(n_bytes(D3DFMT_R8G8B8), 3);
     EXPECT_EQ(n_bytes(D3DFMT_DXT5), 1);
+    EXPECT_EQ(n_bytes(D3DFMT_INDEX32), 4);
+    // Every format the device stores is sized as the device stores it.
+    int stored = 0;
+    for (int f = 0; f < 256; ++f)
+        if (const int32_t bytes = d3d9::pixel_bytes(D3DFORMAT(f)); bytes > 0) {
+            ++stored;
+            EXPECT_EQ(n_bytes(D3DFORMAT(f)), bytes) << "format " << f;
+        }
+    EXPECT_GT(stored, 30);
     try {
         n_bytes(D3DFMT_A16B16G16R16F);
         FAIL() << "no exception";

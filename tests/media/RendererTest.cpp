@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "RendererFixture.h"
@@ -11,7 +12,9 @@
 #include "media/Graphics3D.h"
 #include "media/RTImage.h"
 #include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
+#include "sexy/SysFont.h"
 #include "sexy/WindowDriver.h"
 
 using rendertest::RendererTest;
@@ -110,6 +113,57 @@ TEST_F(RendererTest, TexturesOfAnImageNotDrawnFor50FramesAreReleased)
     EXPECT_NE(image->mTextures, nullptr);
     r.present();
     EXPECT_EQ(image->mTextures, nullptr);
+    EXPECT_EQ(r.image_count(), 0u);
+}
+
+TEST_F(RendererTest, FrameworkMemoryImagesAreDrawnThroughAKeptCopy)
+{
+    D3DInterface& r = open();
+    auto paint = [](Sexy::MemoryImage& image, uint32_t left, uint32_t right) {
+        for (int y = 0; y < image.mHeight; ++y)
+            for (int x = 0; x < image.mWidth; ++x)
+                image.GetBits()[y * image.mWidth + x] = x < image.mWidth / 2 ? left : right;
+        image.BitsChanged();
+    };
+    const uint32_t green = 0xFF00FF00u, blue = 0xFF0000FFu;
+    std::optional<Sexy::MemoryImage> plain(std::in_place, 10, 10);
+    paint(*plain, red, red);
+    Sexy::Graphics g(r.screen_image());
+    g.DrawImage(&*plain, 5, 5);
+    EXPECT_EQ(r.image_count(), 1u);
+    // A change of the pixels is seen; the mirrored draw goes through a copy of its own.
+    paint(*plain, green, blue);
+    g.DrawImage(&*plain, 30, 5);
+    EXPECT_EQ(r.image_count(), 1u);
+    g.DrawImageMirror(&*plain, 50, 5, Rect(0, 0, 10, 10));
+    // Another image made at the same address with the same change count is not taken for the first.
+    plain.reset();
+    plain.emplace(10, 10);
+    paint(*plain, red, red);
+    paint(*plain, blue, blue);
+    g.DrawImage(&*plain, 70, 5);
+    // The framework's own text reaches the screen too.
+    Sexy::SysFont font(nullptr, "Tahoma", 12);
+    font.DrawString(&g, 100, 30, L"HH", Color::White, Rect());
+
+    int w = 0, h = 0;
+    const auto frame = rendertest::back_buffer(r, w, h);
+    EXPECT_EQ(at(frame, w, 8, 8), red);
+    EXPECT_EQ(at(frame, w, 31, 8), green);
+    EXPECT_EQ(at(frame, w, 38, 8), blue);
+    EXPECT_EQ(at(frame, w, 51, 8), blue);
+    EXPECT_EQ(at(frame, w, 58, 8), green);
+    EXPECT_EQ(at(frame, w, 72, 8), blue);
+    int lit = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 100; x < 140; ++x)
+            lit += at(frame, w, x, y) != black;
+    EXPECT_GT(lit, 20);
+
+    // Copies not drawn for 50 frames go like textures.
+    const int drawn = r.frame_counter();
+    while (r.frame_counter() < drawn + 101)
+        r.present();
     EXPECT_EQ(r.image_count(), 0u);
 }
 

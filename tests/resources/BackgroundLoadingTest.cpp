@@ -121,6 +121,30 @@ TEST(BackgroundLoading, TwoThreadsFinishAWaitAndMeasureLoadTimes)
     EXPECT_GE(estimate.estimated_ms, 100u); // thread count 0 divides by 1
 }
 
+TEST(BackgroundLoading, ProgressCountsAWaitJobWhenItsLoadEndsAndOnlyForItsOwnWait)
+{
+    Gate first, second;
+    Started s(1);
+    s.loader->during = [&](const std::string& path) { (path.rfind("a/", 0) == 0 ? first : second).pass(); };
+    s.grm->publish_group(*group_of("a", "a/", 1));
+    s.grm->publish_group(*group_of("b", "b/", 2));
+    s.grm->wait_for(S("a"));
+    s.grm->flush_waits();
+    ASSERT_TRUE(eventually([&] { return first.inside() == 1; }));
+    EXPECT_EQ(s.grm->progress(), 0.0f); // the only job is still loading
+
+    // A new wait begins while the old one's job loads: that job's end is no part of it.
+    s.grm->wait_for(S("b"));
+    s.grm->flush_waits();
+    first.open();
+    ASSERT_TRUE(eventually([&] { return second.inside() == 1; }));
+    EXPECT_EQ(s.grm->progress(), 0.0f);
+    second.open();
+    ASSERT_TRUE(eventually([&] { return s.grm->is_waiting_done(); }));
+    EXPECT_EQ(s.grm->progress(), 1.0f);
+    s.grm->release_all();
+}
+
 TEST(BackgroundLoading, EmptyWaitGivesZerosAndFullProgress)
 {
     Started s(1);

@@ -173,8 +173,44 @@ TEST_F(PropertyFile, TransientAndDerivedAreNotWritten)
     only->set_transient();
     m.remove("root/keep");
     m.save(file.c_str());
-    EXPECT_EQ(testsupport::read_file(file), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n");
+    // Nothing to write still leaves a document the next open reads.
+    EXPECT_EQ(testsupport::read_file(file), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n<root />\n");
     m.set_read_only();
+    PopCapPropertyManager again;
+    EXPECT_EQ(load_error(again, file), "no error");
+    EXPECT_EQ(dump(again), "");
+    again.set_read_only();
+}
+
+TEST_F(PropertyFile, AFileWithoutElementsIsAnEmptyTreeAndIsSavedReadable)
+{
+    // Empty, the declaration alone (as an empty tree was once saved), comments only.
+    for (const char* text : {"", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n", "<?xml version=\"1.0\"?><!-- none -->"}) {
+        SCOPED_TRACE(text);
+        testsupport::write_file(file, text);
+        const std::string log = testsupport::log_of([&] {
+            PopCapPropertyManager m;
+            m.open(file);
+            if (!m.nodes().empty())
+                throw std::runtime_error("not empty");
+            m.set_read_only();
+        });
+        EXPECT_NE(log.find("'" + file + "' holds no element and is read as an empty property file"), std::string::npos)
+            << log;
+
+        PopCapPropertyManager m;
+        ASSERT_EQ(load_error(m, file), "no error");
+        m.create_node("root/a")->add_property(std::make_shared<Property>("x", "1"));
+        m.save_if_modified();
+        PopCapPropertyManager back;
+        back.open(file);
+        EXPECT_EQ(dump(back), "root/a: x=1\n");
+        back.set_read_only();
+    }
+    // A file that is not XML at all still raises.
+    testsupport::write_file(file, "not xml <");
+    PopCapPropertyManager m;
+    EXPECT_NE(load_error(m, file), "no error");
 }
 
 TEST_F(PropertyFile, PreviousCopyIsReadWhenTheFileIsMissing)

@@ -139,7 +139,14 @@ TEST(PropertyWndCallback, CopiesASubtreeAndRemovesPaths)
         EXPECT_EQ(callback.node_count(), before);
         callback.remove_path("root/z");
         EXPECT_FALSE(w.common().find("root/z"));
+        EXPECT_FALSE(w.common().find("root/z/c")); // the subtree goes with it
         EXPECT_TRUE(w.common().find("root/a/b"));
+        // a/bc is no child of a/b; the window's list loses exactly the removed nodes.
+        callback.remove_path("root/a/b");
+        EXPECT_FALSE(w.common().find("root/a/b"));
+        EXPECT_FALSE(w.common().find("root/a/b/c"));
+        EXPECT_TRUE(w.common().find("root/a/bc"));
+        EXPECT_EQ(callback.node_count(), static_cast<int32_t>(w.common().node_count()));
     }
 }
 

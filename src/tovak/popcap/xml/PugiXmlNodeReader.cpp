@@ -51,7 +51,7 @@ PugiXmlNodeReader::PugiXmlNodeReader(const std::string& file_name)
         load(file_name);
 }
 
-bool PugiXmlNodeReader::load(const std::string& file_name)
+bool PugiXmlNodeReader::load(const std::string& file_name, bool empty_allowed)
 {
     pugi::xml_parse_result result;
     result.status = pugi::status_internal_error;
@@ -71,6 +71,10 @@ bool PugiXmlNodeReader::load(const std::string& file_name)
         encoding_ = pugi::encoding_auto;
     } else if (result.status == pugi::status_ok) {
         encoding_ = result.encoding;
+    } else if (result.status == pugi::status_no_document_element && empty_allowed) {
+        document_.reset();
+        encoding_ = pugi::encoding_auto;
+        return false;
     } else {
         std::ostringstream text;
         text << "Error loading " << file_name << " error offset: " << result.offset

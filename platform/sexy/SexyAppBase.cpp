@@ -245,6 +245,12 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
     return true;
 }
 
+void SexyAppBase::RestartFrameClock()
+{
+    mClockStarted = false;
+    mTimeAccNs = 0;
+}
+
 void SexyAppBase::UpdateFrames() { mWidgetManager->UpdateFrame(); }
 
 void SexyAppBase::UpdateFramesF(float frac) { mWidgetManager->UpdateFrameF(frac); }

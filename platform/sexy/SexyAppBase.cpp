@@ -245,11 +245,7 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
     return true;
 }
 
-void SexyAppBase::RestartFrameClock()
-{
-    mClockStarted = false;
-    mTimeAccNs = 0;
-}
+void SexyAppBase::RestartFrameClock() { mClockStarted = false; }
 
 void SexyAppBase::UpdateFrames() { mWidgetManager->UpdateFrame(); }
 

@@ -39,6 +39,7 @@
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
+#include "sexy/Rand.h"
 #include "sexy/SysFont.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
@@ -91,6 +92,8 @@ public:
     int update_interval_ms() const override { return app->mFrameTime; }
     uint64_t frame_time_ms() const override { return app->frame_time_ms(); }
     math::Point2<int> screen_offset() const override { return app->screen_offset(); }
+    math::Dimensions2<int> layout_size() const override { return {app->layout_width(), app->layout_height()}; }
+    math::Dimensions2<int> reference_size() const override { return app->reference_size(); }
     Sexy::WidgetManager* widget_manager() const override { return app->mWidgetManager; }
     int cursor() const override { return app->mCursorNum; }
     void set_cursor(int cursor) override { app->SetCursor(cursor); }
@@ -108,6 +111,7 @@ public:
         return ms > 0 ? ms : 400;
     }
     void post_usage(const std::string& text) override { send_usage_event(text); }
+    void set_loading_mode(bool on) override { app->set_loading_mode(on); }
     void queue_resource_group(const std::string& name) override { app->queue_resource_group(name); }
     bool start_loading(int64_t& estimate_ms, int& count) override
     {
@@ -180,6 +184,9 @@ public:
     bool overlay_shown = false;
     DemoSession demo; // while recording or playing back a demo
     bool demo_failed = false;
+    bool loading_mode = false;
+    Sexy::RandState saved_rand;                           // while in the loading mode
+    std::optional<math::Dimensions2<int>> reference_size; // fixed when the window is first made
 
     void start_demo();
     bool write_demo();
@@ -460,6 +467,8 @@ void App::MakeWindow()
     Sexy::SexyAppBase::MakeWindow();
     if (mShutdown)
         return;
+    if (!impl_->reference_size)
+        impl_->reference_size.emplace(layout_width(), layout_height());
     if (impl_->screen_system)
         impl_->screen_system->relayout_screens();
     if (mIsWindowed)
@@ -775,5 +784,27 @@ float App::loading_progress() const
 }
 
 bool App::check_loading_finished() { return impl_->check_loading_finished(); }
+
+int App::layout_width() const { return mWideWidth > 0 ? mWideWidth : mWidth; }
+int App::layout_height() const { return mWideHeight > 0 ? mWideHeight : mHeight; }
+
+math::Dimensions2<int> App::reference_size() const
+{
+    if (impl_->reference_size)
+        return *impl_->reference_size;
+    return {layout_width(), layout_height()};
+}
+
+void App::set_loading_mode(bool on)
+{
+    if (on == impl_->loading_mode)
+        return;
+    impl_->loading_mode = on;
+    RestartFrameClock();
+    if (on)
+        impl_->saved_rand = Sexy::GetRandState();
+    else
+        Sexy::SetRandState(impl_->saved_rand);
+}
 
 } // namespace tovak::popcap

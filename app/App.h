@@ -5,6 +5,7 @@
 #include "app/ConfigurationSources.h"
 
 #include "sexy/SexyAppBase.h"
+#include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
 
 #include <cstdint>
@@ -72,7 +73,19 @@ public:
 
     static App* instance();
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
+    // It is (layout size - width and height) / 2.
     math::Point2<int> screen_offset() const;
+    // The size the screens are laid out for: the wide size while the window shows the 4:3 shape,
+    // otherwise the application's width and height.
+    int layout_width() const;
+    int layout_height() const;
+    // The layout size fixed when the window was first made; the current layout size before that.
+    math::Dimensions2<int> reference_size() const;
+    // The loading mode, on while a logo or loading screen shows. A change restarts the frame clock,
+    // so that the first update after a long load covers one frame time. Switching it on keeps the
+    // framework's random state and switching it off puts it back, so the random sequence the game
+    // draws does not depend on what was drawn while loading.
+    void set_loading_mode(bool on);
 
     ScreenSystem* screen_system() const;
     // Made by Init (silent when there is no audio output); null before.

@@ -34,4 +34,18 @@ void SRand(uint32_t seed)
     s.engine.seed(seed);
 }
 
+RandState GetRandState()
+{
+    Source& s = source();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return RandState{s.engine};
+}
+
+void SetRandState(const RandState& state)
+{
+    Source& s = source();
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.engine = state.engine;
+}
+
 } // namespace Sexy

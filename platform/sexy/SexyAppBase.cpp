@@ -245,6 +245,8 @@ bool SexyAppBase::UpdateAppStep(bool* updated)
     return true;
 }
 
+void SexyAppBase::RestartFrameClock() { mClockStarted = false; }
+
 void SexyAppBase::UpdateFrames() { mWidgetManager->UpdateFrame(); }
 
 void SexyAppBase::UpdateFramesF(float frac) { mWidgetManager->UpdateFrameF(frac); }

@@ -103,6 +103,9 @@ public:
 
     // Runs up to count passes; returns how many ran before the application shut down.
     int RunPasses(int count);
+    // Forgets the time owed to updates: the next step starts the clock afresh and its tick, due
+    // at once, covers one frame time, however long ago the last one was.
+    void RestartFrameClock();
     // Queues a window event as if the window had sent it (ahead of the backend's own).
     void PostWindowEvent(const WindowEvent& event);
 

@@ -7,9 +7,12 @@
 #include "properties/popcap/PropertyWnd.h"
 
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include "sexy/KeyCodes.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/Rand.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
 #include "sexy/WindowMessage.h"
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <vector>
 
 using namespace tovak::popcap;
 
@@ -95,6 +100,121 @@ TEST(App, LetterBoxOfTheFourByThreeShape)
     EXPECT_EQ(app.mLetterboxX, 128);
     EXPECT_EQ(app.mLetterboxY, 0);
     EXPECT_EQ(app.mWindowWidth, 1280);
+}
+
+// What the toolkit is told of the window: in the 4:3 shape the screens are laid out for the wide
+// size and shifted by the letter box; the reference size stays the one of the first window.
+TEST(App, GuiHostAnswersTheLayoutAreaOfTheWindowAsFirstMade)
+{
+    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
+    TestApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.m3x4Width = 1024;
+    app.m3x4Height = 768;
+    app.mIs3x4 = true;
+    GuiHost& host = GuiHost::get();
+    using Size = tovak::math::Dimensions2<int>;
+    using Offset = tovak::math::Point2<int>;
+    EXPECT_EQ(host.reference_size(), Size(1280, 768)); // no window yet: the layout size
+
+    struct Case {
+        const char* what;
+        bool four_by_three;
+        int width, height; // asked for before the window is made again
+        Size size, layout;
+        Offset offset;
+    };
+    const Case cases[] = {
+        {"first window, 4:3 shape", true, 0, 0, {1024, 768}, {1280, 768}, {128, 0}},
+        {"wide shape", false, 0, 0, {1280, 768}, {1280, 768}, {0, 0}},
+        {"made again at another size", false, 800, 600, {800, 600}, {800, 600}, {0, 0}},
+        {"another size, 4:3 shape", true, 1200, 768, {1024, 768}, {1200, 768}, {88, 0}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        app.mIs3x4 = c.four_by_three;
+        if (c.width > 0) {
+            app.mWidth = c.width;
+            app.mHeight = c.height;
+        }
+        if (first)
+            app.Sexy::SexyAppBase::Init();
+        else
+            app.MakeWindow();
+        first = false;
+        EXPECT_EQ(Size(host.width(), host.height()), c.size) << c.what;
+        EXPECT_EQ(host.layout_size(), c.layout) << c.what;
+        EXPECT_EQ(host.screen_offset(), c.offset) << c.what;
+        const Size layout = host.layout_size();
+        EXPECT_EQ(host.screen_offset(),
+                  Offset((layout.width() - host.width()) / 2, (layout.height() - host.height()) / 2))
+            << c.what;
+        EXPECT_EQ(host.reference_size(), Size(1280, 768)) << c.what;
+    }
+}
+
+std::vector<int> draw_random(int count)
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(Sexy::Rand());
+    return numbers;
+}
+
+TEST(App, LoadingModeKeepsTheRandomSequenceAndRestartsTheFrameClock)
+{
+    TestApp app;
+    app.mVariableTimestep = true;
+    app.Sexy::SexyAppBase::Init();
+    app.RunPasses(2);
+
+    Sexy::SRand(7);
+    const std::vector<int> expected = draw_random(6);
+    Sexy::SRand(7);
+    EXPECT_EQ(draw_random(2), std::vector<int>(expected.begin(), expected.begin() + 2));
+    app.set_loading_mode(true);
+    draw_random(5);
+    app.set_loading_mode(true); // no change: the state kept first stays
+    draw_random(3);
+    app.set_loading_mode(false);
+    EXPECT_EQ(draw_random(2), std::vector<int>(expected.begin() + 2, expected.begin() + 4));
+    app.set_loading_mode(false); // no change: nothing is put back
+    EXPECT_EQ(draw_random(2), std::vector<int>(expected.begin() + 4, expected.begin() + 6));
+
+    // A long stall on either side of a change is not owed to the next update.
+    for (bool on : {true, false}) {
+        app.now_ns += 3'000'000'000;
+        app.set_loading_mode(on);
+        app.RunPasses(1);
+        EXPECT_EQ(app.frame_time_ms(), 10u) << on;
+    }
+    app.now_ns += 3'000'000'000; // without a change the stall is owed, up to ten frame times
+    app.RunPasses(1);
+    EXPECT_EQ(app.frame_time_ms(), 100u);
+}
+
+TEST(App, LogoScreenIsShownInTheLoadingMode)
+{
+    TestApp app;
+    app.mWidth = 64;
+    app.mHeight = 48;
+    app.Sexy::SexyAppBase::Init();
+    ScreenSystem system(*app.mWidgetManager);
+    auto logos = std::make_shared<LogoFaderScreen>();
+    logos->add_image_logo(std::make_shared<Sexy::MemoryImage>(4, 4));
+
+    Sexy::SRand(11);
+    const std::vector<int> expected = draw_random(3);
+    Sexy::SRand(11);
+    system.push(logos);
+    system.run_requests();
+    ASSERT_EQ(system.top(), logos);
+    draw_random(4); // drawn while the logos show
+    system.pop(logos.get());
+    system.run_requests();
+    EXPECT_TRUE(system.is_empty());
+    EXPECT_EQ(draw_random(3), expected);
 }
 
 TEST(App, InactivitySleepStartsAfterFiveSeconds)

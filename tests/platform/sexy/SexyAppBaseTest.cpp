@@ -157,6 +157,28 @@ TEST_F(AppTest, VariableStepsCoverTheElapsedTime)
     EXPECT_FLOAT_EQ(app->fracs[1], 2.5f);
 }
 
+TEST_F(AppTest, RestartedFrameClockOwesNothingForAStall)
+{
+    auto app = MakeApp();
+    app->mFrameTime = 10;
+    app->Init();
+    app->RunPasses(2);
+    // Fixed steps: the stall would be owed as ten ticks run without waiting.
+    app->clock.now += 5000 * 1000000LL;
+    app->RestartFrameClock();
+    app->slept = 0;
+    app->RunPasses(3);
+    EXPECT_EQ(app->slept, 20u); // the first tick at once, each later one after its frame time
+
+    // Variable steps: the first update covers one frame time, not the stall.
+    app->mVariableTimestep = true;
+    app->clock.now += 5000 * 1000000LL;
+    app->RestartFrameClock();
+    app->durations.clear();
+    app->RunPasses(2);
+    EXPECT_EQ(app->durations, (std::vector<int>{10, 10}));
+}
+
 TEST_F(AppTest, FramesSwitchEndsTheLoop)
 {
     FrameworkOptions o;

@@ -265,6 +265,8 @@ struct TextRenderControl::Impl {
             return;
         PakIFStream in(path, io::Stream::usual_mask);
         read_phrases(in, phrases, loops);
+        // The loop held so far belongs to the loops just replaced.
+        active_loop = -1;
     }
     void build_spots();
 };

@@ -449,6 +449,20 @@ TEST(TextRenderControlTimeline, TheLaterOfTwoLoopsPassedInOneUpdateWins)
     EXPECT_FLOAT_EQ(t.control.last_step(), 1.2f - 1.25f);
 }
 
+TEST(TextRenderControlTimeline, ANewPhraseFileForgetsTheLoopHeldSoFar)
+{
+    Timeline t({}, {loop(1, 3), loop(1.2f, 2)});
+    t.step(0.5f);
+    t.step(0.75f);
+    ASSERT_EQ(t.control.active_loop(), 1);
+    // The new file has a single loop: the old index points past its end.
+    testsupport::write_file(t.dir.file("other.bin"), stored({}, {loop(5, 6)}));
+    t.control.load_phrases(t.dir.file("other.bin"));
+    EXPECT_EQ(t.control.active_loop(), -1);
+    t.step(0.75f); // 2: no loop holds the time
+    EXPECT_FLOAT_EQ(t.control.time(), 2.0f);
+}
+
 TEST(TextRenderControlTimeline, ALoopingAnimationRestartsTheTimelinePastItsLength)
 {
     Timeline t({timed(0.5f, 10)});

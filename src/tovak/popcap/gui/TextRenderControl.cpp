@@ -25,6 +25,7 @@
 #include "tovak/popcap/gui/Tooltip.h"
 #include "win32/MessageBox.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace tovak::popcap {
@@ -504,7 +505,9 @@ void TextRenderControl::draw(Sexy::Graphics& g)
         if (!spot.font() || !spot.is_visible())
             continue;
         for (const PhraseBackground& b : m.phrases[i]->backgrounds) {
-            if (b.right - b.left <= 0 || b.bottom - b.top <= 0 || b.color.mAlpha <= 0)
+            // The corners come from the file: an extent beyond an int is no box to draw.
+            const int64_t width = int64_t(b.right) - b.left, height = int64_t(b.bottom) - b.top;
+            if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX || b.color.mAlpha <= 0)
                 continue;
             const math::Box2<int> box =
                 Tooltip::shift_box_for_border_link({b.left, b.top, b.right - b.left, b.bottom - b.top},

@@ -594,4 +594,19 @@ TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)
     EXPECT_EQ(g.GetColor(), Sexy::Color::White);
 }
 
+TEST(TextRenderControlDraw, BackgroundsWiderThanAnIntAreSkipped)
+{
+    auto p = timed(0, 10);
+    p->font_name = "comics";
+    p->backgrounds.push_back({INT32_MIN, 0, INT32_MAX, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    p->backgrounds.push_back({0, INT32_MIN, 4, INT32_MAX, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    p->backgrounds.push_back({INT32_MAX, 0, INT32_MIN, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    Timeline t({p});
+    t.step(0.25f);
+    Sexy::MemoryImage target(8, 8);
+    Sexy::Graphics g(&target);
+    t.control.draw(g);
+    EXPECT_TRUE(std::all_of(target.GetBits(), target.GetBits() + 64, [](uint32_t v) { return v == 0; }));
+}
+
 } // namespace

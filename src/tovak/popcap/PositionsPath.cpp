@@ -225,6 +225,7 @@ struct PositionsPathFollower::Impl {
     bool reversed = false;
     float travelled = 0;
     float total_length = 0;
+    float lap_length = 0; // the total length and the closing segment from the last point to the first
     bool looped = false;
 
     explicit Impl(const PositionsPath& p) : path(&p) {}
@@ -299,6 +300,12 @@ void PositionsPathFollower::start(bool reversed)
         const float dy = float(m.path->position(i).y()) - float(m.path->position(i - 1).y());
         m.total_length += std::sqrt(dx * dx + dy * dy);
     }
+    m.lap_length = m.total_length;
+    if (size > 1) {
+        const float dx = float(m.path->position(0).x()) - float(m.path->position(size - 1).x());
+        const float dy = float(m.path->position(0).y()) - float(m.path->position(size - 1).y());
+        m.lap_length += std::sqrt(dx * dx + dy * dy);
+    }
     m.travelled = 0;
     m.segment_delta = Position();
     m.segment_time = 0;
@@ -317,6 +324,11 @@ void PositionsPathFollower::update(float seconds)
     }
     m.segment_time += seconds;
     float leftover = m.advance();
+    // Whole laps of a looped path end where they start. Taking them off keeps a long step from
+    // going round for ages, and from a time too large for the segments' own times to lessen.
+    const float lap_time = m.lap_length / m.speed;
+    if (m.looped && lap_time > 0 && leftover > lap_time)
+        leftover = std::fmod(leftover, lap_time);
     // A looped path whose segments all have length 0 would hand the time on forever.
     size_t idle_segments = 0;
     while (leftover != 0) {
@@ -331,7 +343,10 @@ void PositionsPathFollower::update(float seconds)
             return;
         }
         m.segment_time = leftover;
+        const float before = leftover;
         leftover = m.advance();
+        if (m.segment_length > 0 && leftover >= before)
+            break; // a segment too short to tell in the time left: the rest is spent on it
     }
     m.travelled += m.speed * seconds;
 }

@@ -359,3 +359,27 @@ TEST(PositionsPathFollower, PathsOfLengthZeroFinishInsteadOfSpinning)
 }
 
 } // namespace
+
+TEST(PositionsPathFollower, ALongStepOnALoopedPathEndsWhereTheLapsLeaveIt)
+{
+    // A lap of the square is 40 pixels: 1000 s at 10 px/s is 250 laps, plus 0.5 s = 5 px.
+    const PositionsPath square = path_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    PositionsPathFollower f(square);
+    f.set_looped(true);
+    f.set_speed(10);
+    f.start(false);
+    f.update(1000.5f);
+    EXPECT_FALSE(f.is_finished());
+    expect_at(f, 5, 0);
+
+    // Steps of one pixel cannot lessen a time of a million seconds in floats: the step still ends.
+    const PositionsPath pair = path_of({{0, 0}, {1, 0}});
+    PositionsPathFollower g(pair);
+    g.set_looped(true);
+    g.set_speed(1000);
+    g.start(false);
+    g.update(1e6f);
+    EXPECT_FALSE(g.is_finished());
+    EXPECT_GE(g.position().x(), 0);
+    EXPECT_LE(g.position().x(), 1);
+}

@@ -160,7 +160,8 @@ void MacOSLikePanel::Impl::pointer_at(const math::Point2<int>& p)
                 item.pointer_driven = true;
                 item.keep_size = false;
                 // Growth starts from what is on screen.
-                item.scale = static_cast<float>(panel_type == vertical ? d.width() : d.height()) / c;
+                if (c > 0)
+                    item.scale = static_cast<float>(panel_type == vertical ? d.width() : d.height()) / c;
             }
             item.target = r * max_scale;
             item.animating = true;
@@ -213,7 +214,9 @@ void MacOSLikePanel::Impl::animate(float dt)
         if (!item.keep_size)
             continue;
         item.keep_size = false;
-        if (box_cross(item.box) > 0)
+        // A panel without cross size, or a row with no room left for the resting children, has no
+        // scale that gives the box back.
+        if (box_cross(item.box) > 0 && k > 0 && c > 0)
             item.scale = box_cross(item.box) / k / c;
     }
 

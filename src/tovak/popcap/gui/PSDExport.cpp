@@ -6,6 +6,7 @@
 #include "sexy/MemoryImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tovak::popcap {
@@ -169,6 +170,29 @@ void write_merged(Bytes& out, int32_t width, int32_t height, const std::vector<P
     out.append(alpha.data(), alpha.size());
 }
 
+// The length of the layer information; more than its 32-bit field holds (with the 8 bytes of the
+// section's own length word) when the layers are too large for the format.
+uint64_t layer_info_size(const std::vector<PSDLayerRecord>& records)
+{
+    uint64_t info = 2;
+    for (const PSDLayerRecord& r : records)
+        info += 106 + name_field_size(r.name) + 8 + uint64_t(width_of(r)) * uint64_t(height_of(r)) * 4 +
+                (has_section(r) ? 16 : 0);
+    return info;
+}
+
+// Why the document cannot hold the records on that canvas; null when it can.
+const char* unstorable(int32_t width, int32_t height, const std::vector<PSDLayerRecord>& records)
+{
+    if (width < 0 || height < 0)
+        return "a negative canvas size";
+    if (records.size() > 32767) // the count is stored negated in 16 bits
+        return "more than 32767 layers";
+    if (layer_info_size(records) > UINT32_MAX - 8)
+        return "layers larger than the format's 4 GB";
+    return nullptr;
+}
+
 std::vector<uint8_t> document(int32_t width, int32_t height, const std::vector<PSDLayerRecord>& records)
 {
     Bytes out;
@@ -191,9 +215,7 @@ std::vector<uint8_t> document(int32_t width, int32_t height, const std::vector<P
         out.u16(1);
         out.u16(2);
     }
-    uint32_t info = 2;
-    for (const PSDLayerRecord& r : records)
-        info += 106 + name_field_size(r.name) + 8 + pixel_count(r) * 4 + (has_section(r) ? 16 : 0);
+    const uint32_t info = uint32_t(layer_info_size(records));
     out.u32(info + 8);
     out.u32(info);
     // Negative: the first alpha channel holds the merged image's transparency.
@@ -230,6 +252,11 @@ bool write_psd(int32_t width, int32_t height, const std::vector<std::shared_ptr<
     const std::vector<PSDLayerRecord> records = flatten_psd_layers(roots);
     if (records.empty())
         return true;
+    if (const char* why = unstorable(width, height, records)) {
+        if (auto s = export_errors().stream())
+            s << "cannot store the layered image " << path << ": " << why << std::endl;
+        return false;
+    }
     const std::vector<uint8_t> bytes = document(width, height, records);
     File file;
     if (!file.open(path, file_write | file_create | file_binary)) {

@@ -81,7 +81,9 @@ std::vector<PSDLayerRecord> flatten_psd_layers(const std::vector<std::shared_ptr
 
 // Writes the document of the roots (bottom first) on a canvas of that size, with the merged image of
 // the visible layers over white. An empty tree writes nothing and answers true. False when the file
-// could not be opened or written whole (the failure is logged; an incomplete file stays).
+// could not be opened or written whole (the failure is logged; an incomplete file stays), and,
+// without touching the file, when the format cannot hold the tree: a negative canvas size, more
+// than 32767 records, or layers beyond the format's 32-bit lengths.
 bool write_psd(int32_t width, int32_t height, const std::vector<std::shared_ptr<BasePSDLayer>>& roots,
                const std::string& path);
 

@@ -25,6 +25,7 @@
 #include "tovak/popcap/gui/Tooltip.h"
 #include "win32/MessageBox.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace tovak::popcap {
@@ -265,6 +266,8 @@ struct TextRenderControl::Impl {
             return;
         PakIFStream in(path, io::Stream::usual_mask);
         read_phrases(in, phrases, loops);
+        // The loop held so far belongs to the loops just replaced.
+        active_loop = -1;
     }
     void build_spots();
 };
@@ -502,7 +505,9 @@ void TextRenderControl::draw(Sexy::Graphics& g)
         if (!spot.font() || !spot.is_visible())
             continue;
         for (const PhraseBackground& b : m.phrases[i]->backgrounds) {
-            if (b.right - b.left <= 0 || b.bottom - b.top <= 0 || b.color.mAlpha <= 0)
+            // The corners come from the file: an extent beyond an int is no box to draw.
+            const int64_t width = int64_t(b.right) - b.left, height = int64_t(b.bottom) - b.top;
+            if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX || b.color.mAlpha <= 0)
                 continue;
             const math::Box2<int> box =
                 Tooltip::shift_box_for_border_link({b.left, b.top, b.right - b.left, b.bottom - b.top},

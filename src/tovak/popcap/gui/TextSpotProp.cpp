@@ -4,6 +4,7 @@
 #include "properties/popcap/ColorConversion.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PopCapVisualHoldersManager.h"
+#include "tovak/LogChannel.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -11,10 +12,17 @@
 #include "tovak/popcap/gui/Skin.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace tovak::popcap {
 
 namespace {
+
+const LogChannel& edit_errors()
+{
+    static const LogChannel c("gui", 1, 0);
+    return c;
+}
 
 properties::SelecterPtr& font_selecter()
 {
@@ -85,8 +93,19 @@ TextSpotProp::TextSpotProp(Control* owner, const std::string& path, std::shared_
 
 TextSpotProp::~TextSpotProp()
 {
-    if (cursor_shown_)
-        remove_cursor_char();
+    if (cursor_shown_) {
+        // The stored text is cleaned before the spot tells its owner; what the owner raises then
+        // must not leave the destructor.
+        try {
+            remove_cursor_char();
+        } catch (const std::exception& e) {
+            if (auto s = edit_errors().stream())
+                s << "text spot " << key_ << ": " << e.what() << std::endl;
+        } catch (...) {
+            if (auto s = edit_errors().stream())
+                s << "text spot " << key_ << ": an unknown error" << std::endl;
+        }
+    }
     spot_holder_.reset(); // takes the editing listener with it
 }
 

@@ -173,6 +173,8 @@ PositionOnWindowPropertyValueSelecter::~PositionOnWindowPropertyValueSelecter() 
 
 void PositionOnWindowPropertyValueSelecter::begin_edit(const std::string& value)
 {
+    // A second begin would save the cursor switch already turned off by the first.
+    end_edit();
     if (!origin_provider_)
         origin_provider_ = [origin = origin_] { return origin; };
     overlay_ = std::make_shared<ObjectSelecterControl>(value, origin_provider_, path_, common_);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace tovak::popcap;
 using tovak::math::Dimensions2;
@@ -243,6 +244,26 @@ TEST(MacOSLikePanel, AnUnknownPanelTypeStopsTheLayoutButKeepsPlacing)
     dock.panel.clear_controls();
     EXPECT_EQ(dock.panel.count(), 0u);
     EXPECT_EQ(dock.children[0].parent(), &dock.panel);
+}
+
+TEST(MacOSLikePanel, APanelWithoutCrossSizeKeepsFiniteScales)
+{
+    // The children settle in the first update, so their scale comes back from their 20-pixel boxes.
+    for (int type : {MacOSLikePanel::horizontal, MacOSLikePanel::vertical}) {
+        Dock dock(2, type == MacOSLikePanel::horizontal ? Dimensions2<int>(400, 0) : Dimensions2<int>(0, 400));
+        dock.panel.set_panel_type(type);
+        dock.panel.set_start_scale(0.55f);
+        dock.panel.reset_scales();
+        dock.panel.update(0.01f);
+        dock.panel.update(0.01f);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(std::isfinite(dock.panel.item(i).scale)) << type << " " << i;
+            const MacOSLikePanel::Box b = dock.panel.item_box(&dock.children[i]);
+            EXPECT_TRUE(std::isfinite(b.width) && std::isfinite(b.height) && std::isfinite(b.x) && std::isfinite(b.y))
+                << type << " " << i;
+            EXPECT_LE(std::abs(dock.size(i).width()) + std::abs(dock.size(i).height()), 1) << type << " " << i;
+        }
+    }
 }
 
 TEST(MacOSLikePanel, SettingTextsParseExactly)

@@ -278,6 +278,25 @@ TEST(PSDExport, FailuresToWriteAreReported)
     EXPECT_FALSE(testsupport::exists(dir.file("none.psd")));
 }
 
+TEST(PSDExport, TreesTheFormatCannotHoldAreRefusedBeforeTheFileIsTouched)
+{
+    TempDir dir;
+    // The record count is stored negated in 16 bits: 32767 records is the most.
+    Roots many(32767);
+    for (auto& r : many)
+        r = std::make_shared<PSDLayer>();
+    ASSERT_TRUE(write_psd(1, 1, many, dir.file("most.psd")));
+    many.push_back(std::make_shared<PSDLayer>());
+    EXPECT_FALSE(write_psd(1, 1, many, dir.file("many.psd")));
+    EXPECT_FALSE(testsupport::exists(dir.file("many.psd")));
+
+    const Roots one = {layer("a", image(1, 1, {0xFFFFFFFF}))};
+    for (auto [w, h] : {std::pair{-1, 4}, std::pair{4, -1}}) {
+        EXPECT_FALSE(write_psd(w, h, one, dir.file("negative.psd"))) << w << "x" << h;
+        EXPECT_FALSE(testsupport::exists(dir.file("negative.psd")));
+    }
+}
+
 TEST(PSDExport, ImageMagickListsTheLayers)
 {
     const std::string identify = "/usr/bin/identify";

@@ -449,6 +449,20 @@ TEST(TextRenderControlTimeline, TheLaterOfTwoLoopsPassedInOneUpdateWins)
     EXPECT_FLOAT_EQ(t.control.last_step(), 1.2f - 1.25f);
 }
 
+TEST(TextRenderControlTimeline, ANewPhraseFileForgetsTheLoopHeldSoFar)
+{
+    Timeline t({}, {loop(1, 3), loop(1.2f, 2)});
+    t.step(0.5f);
+    t.step(0.75f);
+    ASSERT_EQ(t.control.active_loop(), 1);
+    // The new file has a single loop: the old index points past its end.
+    testsupport::write_file(t.dir.file("other.bin"), stored({}, {loop(5, 6)}));
+    t.control.load_phrases(t.dir.file("other.bin"));
+    EXPECT_EQ(t.control.active_loop(), -1);
+    t.step(0.75f); // 2: no loop holds the time
+    EXPECT_FLOAT_EQ(t.control.time(), 2.0f);
+}
+
 TEST(TextRenderControlTimeline, ALoopingAnimationRestartsTheTimelinePastItsLength)
 {
     Timeline t({timed(0.5f, 10)});
@@ -578,6 +592,21 @@ TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)
     EXPECT_EQ(bits[9 * 16 + 9], 0u);
     EXPECT_EQ(bits[14 * 16 + 3], 0u); // the second phrase is not shown yet
     EXPECT_EQ(g.GetColor(), Sexy::Color::White);
+}
+
+TEST(TextRenderControlDraw, BackgroundsWiderThanAnIntAreSkipped)
+{
+    auto p = timed(0, 10);
+    p->font_name = "comics";
+    p->backgrounds.push_back({INT32_MIN, 0, INT32_MAX, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    p->backgrounds.push_back({0, INT32_MIN, 4, INT32_MAX, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    p->backgrounds.push_back({INT32_MAX, 0, INT32_MIN, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    Timeline t({p});
+    t.step(0.25f);
+    Sexy::MemoryImage target(8, 8);
+    Sexy::Graphics g(&target);
+    t.control.draw(g);
+    EXPECT_TRUE(std::all_of(target.GetBits(), target.GetBits() + 64, [](uint32_t v) { return v == 0; }));
 }
 
 } // namespace

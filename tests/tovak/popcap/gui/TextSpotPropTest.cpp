@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace tovak::popcap;
 
 namespace {
@@ -246,6 +248,15 @@ TEST_F(TextSpots, TheCursorCharacterNeverStaysInTheTexts)
     run(*prop, "S<");
     prop.reset();
     EXPECT_EQ(stored("root/dlg/@hello"), L"abcdefgh");
+}
+
+TEST_F(TextSpots, AnOwnerThatRaisesOnTheLastTextChangeDoesNotEscapeTheDestructor)
+{
+    auto prop = make("root/dlg/look", "root/dlg/@two");
+    run(*prop, "S");
+    prop->set_text_changed_callback([] { throw std::runtime_error("owner gone"); });
+    prop.reset(); // would end the program
+    EXPECT_EQ(stored("root/dlg/@two"), L"ab");
 }
 
 TEST_F(TextSpots, PasteInsertsTheSystemClipboardAtTheCursor)

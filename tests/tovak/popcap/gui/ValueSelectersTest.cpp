@@ -159,6 +159,19 @@ TEST_F(PositionSelecter, EscapeDismissesWithoutAccepting)
     EXPECT_TRUE(host_.custom);
 }
 
+TEST_F(PositionSelecter, BeginningAgainWhileEditingKeepsTheCursorSwitch)
+{
+    auto selecter = make_position_selecter(Point2<int>(0, 0), "", false);
+    selecter->begin_edit("1; 2");
+    selecter->begin_edit("3; 4");
+    EXPECT_EQ(selecter->overlay()->start_value(), Point2<int>(3, 4));
+    EXPECT_EQ(host_.widgets.mWidgets.size(), 1u);
+    EXPECT_FALSE(host_.custom);
+    selecter->end_edit();
+    EXPECT_TRUE(host_.widgets.mWidgets.empty());
+    EXPECT_TRUE(host_.custom);
+}
+
 TEST(PositionSelecterLabel, StaysInsideTheWindow)
 {
     struct Case {

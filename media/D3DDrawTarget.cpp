@@ -70,6 +70,12 @@ Image* resolve_source(Image* image, Rect& src)
 
 Graphics3D* D3DDrawTarget::current_graphics() { return dynamic_cast<Graphics3D*>(target_image().mGraphics); }
 
+bool D3DDrawTarget::linear_blend()
+{
+    const Graphics3D* g = current_graphics();
+    return g && g->mLinearBlend;
+}
+
 template <class Draw>
 void D3DDrawTarget::draw_from(Image* image, const Rect& src_rect, Draw&& draw)
 {

@@ -57,6 +57,8 @@ public:
 
 protected:
     Graphics3D* current_graphics();
+    // Whether a graphics draws on the target and blends linearly.
+    bool linear_blend();
 
 private:
     template <class Draw>

@@ -32,53 +32,12 @@ uint32_t to_argb(const uint8_t* p, D3DFORMAT format)
 } // namespace
 
 D3DImage::D3DImage(D3DInterface* renderer)
-    : ExtendedMemoryImage(renderer_or_current(renderer)), mRenderer(renderer_or_current(renderer))
+    : D3DDrawnImage(renderer_or_current(renderer)), mRenderer(renderer_or_current(renderer))
 {}
 
 D3DImage::~D3DImage() = default;
 
 void D3DImage::rebind_renderer() { mRenderer = D3DInterface::current(); }
-
-void D3DImage::FillRect(const Rect& rect, const Color& color, int drawMode) { draw_fill_rect(rect, color, drawMode); }
-
-void D3DImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
-{
-    draw_line(startX, startY, endX, endY, color, drawMode);
-}
-
-void D3DImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
-{
-    draw_line(startX, startY, endX, endY, color, drawMode);
-}
-
-void D3DImage::Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
-    draw_blt(image, x, y, srcRect, color, drawMode);
-}
-
-void D3DImage::StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                          const Color& color, int drawMode, bool fastStretch)
-{
-    draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
-}
-
-void D3DImage::BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
-    draw_blt_mirror(image, x, y, srcRect, color, drawMode);
-}
-
-void D3DImage::StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                                const Color& color, int drawMode, bool fastStretch)
-{
-    draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
-}
-
-void D3DImage::BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
-                         const Color& color, int drawMode, const Rect& srcRect)
-{
-    const Graphics3D* g = current_graphics();
-    draw_blt_matrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, g && g->mLinearBlend);
-}
 
 bool D3DImage::read_texel(int x, int y, uint32_t& argb)
 {

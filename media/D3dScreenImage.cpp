@@ -145,11 +145,6 @@ void D3dScreenImage::release_d3d()
     mSavedDepth.reset();
 }
 
-void D3dScreenImage::FillRect(const Rect& rect, const Color& color, int drawMode)
-{
-    draw_fill_rect(rect, color, drawMode);
-}
-
 void D3dScreenImage::ClearRect(const Rect& rect, const Color& color)
 {
     if (!mRenderer || !mRenderer->has_device())
@@ -167,17 +162,6 @@ void D3dScreenImage::ClearRect(const Rect& rect, const Color& color)
     mRenderer->device().clear(1, &cleared, D3DCLEAR_TARGET, color.ToInt(), 0, 1.0f);
     if (!open)
         end_draw();
-}
-
-void D3dScreenImage::DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode)
-{
-    draw_line(startX, startY, endX, endY, color, drawMode);
-}
-
-void D3dScreenImage::DrawLineAA(double startX, double startY, double endX, double endY, const Color& color,
-                                int drawMode)
-{
-    draw_line(startX, startY, endX, endY, color, drawMode);
 }
 
 void D3dScreenImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
@@ -219,35 +203,6 @@ void D3dScreenImage::FillScanLinesWithCoverage(const Span* spans, int count, con
                                                    coverX - box.mX, coverY - box.mY, coverWidth, coverHeight);
     covered.analyze_pixels();
     draw_blt(&covered, box.mX, box.mY, Rect(0, 0, box.mWidth, box.mHeight), Color::White, drawMode);
-}
-
-void D3dScreenImage::Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
-    draw_blt(image, x, y, srcRect, color, drawMode);
-}
-
-void D3dScreenImage::StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                                const Color& color, int drawMode, bool fastStretch)
-{
-    draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
-}
-
-void D3dScreenImage::BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
-    draw_blt_mirror(image, x, y, srcRect, color, drawMode);
-}
-
-void D3dScreenImage::StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                                      const Color& color, int drawMode, bool fastStretch)
-{
-    draw_stretch_blt(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
-}
-
-void D3dScreenImage::BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect,
-                               const Color& color, int drawMode, const Rect& srcRect)
-{
-    const Graphics3D* g = current_graphics();
-    draw_blt_matrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, g && g->mLinearBlend);
 }
 
 Color D3dScreenImage::pixel_at(int x, int y)

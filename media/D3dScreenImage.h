@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "d3d9/d3d9.h"
-#include "media/D3DDrawTarget.h"
+#include "media/D3DDrawnImage.h"
 #include "sexy/Image.h"
 
 namespace tovak::g::d3d {
@@ -13,13 +13,12 @@ class Surface;
 
 namespace Sexy {
 
-class D3dScreenImage : public Image, public D3DDrawTarget {
+class D3dScreenImage : public D3DDrawnImage<Image> {
 public:
     explicit D3dScreenImage(D3DInterface* renderer, bool stretch = false);
     ~D3dScreenImage() override;
 
     D3DInterface* renderer() const override { return mRenderer; }
-    Image& target_image() override { return *this; }
 
     // The game size; the presentation rectangle follows from it and the renderer's client size.
     void set_size(int width, int height);
@@ -35,23 +34,11 @@ public:
     static int open_drawings();
     static int most_open_drawings();
 
-    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void ClearRect(const Rect& rect, const Color& color) override;
-    // Both are the renderer's one-pixel line.
-    void DrawLine(double startX, double startY, double endX, double endY, const Color& color, int drawMode) override;
-    void DrawLineAA(double startX, double startY, double endX, double endY, const Color& color, int drawMode) override;
     // Drawn in software into a memory image of the spans' bounds, which is then blitted there.
     void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                    int coverHeight) override;
-    void Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-    void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect, const Color& color,
-                    int drawMode, bool fastStretch) override;
-    void BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-    void StretchBltMirror(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
-                          const Color& color, int drawMode, bool fastStretch) override;
-    void BltMatrix(Image* image, float x, float y, const SexyMatrix3& matrix, const Rect& clipRect, const Color& color,
-                   int drawMode, const Rect& srcRect) override;
     Color pixel_at(int x, int y) override;
 
 private:

@@ -91,18 +91,7 @@ void Graphics::DrawImage(Image* image, int x, int y)
         DrawImage(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
 }
 
-void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect)
-{
-    if (!mDestImage || !image)
-        return;
-    Rect dest = Translated(x, y, srcRect.mWidth, srcRect.mHeight);
-    Rect visible = dest.Intersection(mClipRect);
-    if (visible.IsEmpty())
-        return;
-    // Hand over only the part inside the clip rectangle.
-    Rect src(srcRect.mX + visible.mX - dest.mX, srcRect.mY + visible.mY - dest.mY, visible.mWidth, visible.mHeight);
-    mDestImage->Blt(image, visible.mX, visible.mY, src, ImageColor(), mDrawMode);
-}
+void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect) { BltClipped(image, x, y, srcRect, false); }
 
 void Graphics::DrawImage(Image* image, int x, int y, int width, int height)
 {
@@ -112,19 +101,20 @@ void Graphics::DrawImage(Image* image, int x, int y, int width, int height)
 
 void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& srcRect)
 {
-    if (!mDestImage || !image)
-        return;
-    if (destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight) {
-        DrawImage(image, destRect.mX, destRect.mY, srcRect);
-        return;
-    }
-    Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
-    if (dest.Intersection(mClipRect).IsEmpty())
-        return;
-    mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    StretchBltClipped(image, destRect, srcRect, false);
 }
 
 void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect)
+{
+    BltClipped(image, x, y, srcRect, true);
+}
+
+void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect)
+{
+    StretchBltClipped(image, destRect, srcRect, true);
+}
+
+void Graphics::BltClipped(Image* image, int x, int y, const Rect& srcRect, bool mirror)
 {
     if (!mDestImage || !image)
         return;
@@ -132,24 +122,31 @@ void Graphics::DrawImageMirror(Image* image, int x, int y, const Rect& srcRect)
     Rect visible = dest.Intersection(mClipRect);
     if (visible.IsEmpty())
         return;
-    // The visible part's columns come from the other side of the source.
-    Rect src(srcRect.mX + (dest.mX + dest.mWidth) - (visible.mX + visible.mWidth), srcRect.mY + visible.mY - dest.mY,
-             visible.mWidth, visible.mHeight);
-    mDestImage->BltMirror(image, visible.mX, visible.mY, src, ImageColor(), mDrawMode);
+    // Hand over only the part inside the clip rectangle; mirrored, the visible part's columns come
+    // from the other side of the source.
+    const int cut_x = mirror ? (dest.mX + dest.mWidth) - (visible.mX + visible.mWidth) : visible.mX - dest.mX;
+    Rect src(srcRect.mX + cut_x, srcRect.mY + visible.mY - dest.mY, visible.mWidth, visible.mHeight);
+    if (mirror)
+        mDestImage->BltMirror(image, visible.mX, visible.mY, src, ImageColor(), mDrawMode);
+    else
+        mDestImage->Blt(image, visible.mX, visible.mY, src, ImageColor(), mDrawMode);
 }
 
-void Graphics::DrawImageMirror(Image* image, const Rect& destRect, const Rect& srcRect)
+void Graphics::StretchBltClipped(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror)
 {
     if (!mDestImage || !image)
         return;
     if (destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight) {
-        DrawImageMirror(image, destRect.mX, destRect.mY, srcRect);
+        BltClipped(image, destRect.mX, destRect.mY, srcRect, mirror);
         return;
     }
     Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
     if (dest.Intersection(mClipRect).IsEmpty())
         return;
-    mDestImage->StretchBltMirror(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    if (mirror)
+        mDestImage->StretchBltMirror(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
+    else
+        mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageMatrix(Image* image, const SexyMatrix3& matrix, float x, float y, const Rect& srcRect)

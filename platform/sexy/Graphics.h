@@ -71,6 +71,10 @@ public:
 
 private:
     Rect Translated(int x, int y, int width, int height) const;
+    // The part of the source at (x, y), or stretched into the destination, that lies inside the
+    // clip rectangle, handed to the image's blit, flipped left to right when mirrored.
+    void BltClipped(Image* image, int x, int y, const Rect& srcRect, bool mirror);
+    void StretchBltClipped(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror);
     Color ImageColor() const { return mColorizeImages ? mColor : Color::White; }
 
     std::vector<GraphicsState> mStateStack;

@@ -29,6 +29,18 @@ constexpr uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu, red = 0xFFFF0000u;
 
 uint32_t at(const std::vector<uint32_t>& pixels, int width, int x, int y) { return pixels[size_t(y) * width + x]; }
 
+struct Probe {
+    int x, y;
+    uint32_t argb;
+};
+
+// Each probe's pixel of the frame has the probe's colour.
+void expect_pixels(const std::vector<uint32_t>& frame, int width, std::initializer_list<Probe> probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(frame, width, p.x, p.y), p.argb) << "at " << p.x << ", " << p.y;
+}
+
 // A headless full-screen application on a 1600 x 900 display with a 1024 x 768 game.
 struct FullScreenApp {
     FullScreenApp()
@@ -71,13 +83,14 @@ TEST_F(RendererTest, FullScreenGameIsLetterboxedAndOnlyTheSideBarsAreCleared)
     std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
     ASSERT_EQ(w, 1600);
     ASSERT_EQ(h, 900);
-    EXPECT_EQ(at(frame, w, 0, 450), black);
-    EXPECT_EQ(at(frame, w, 199, 899), black);
-    EXPECT_EQ(at(frame, w, 1400, 0), black);
-    EXPECT_EQ(at(frame, w, 1599, 450), black);
-    EXPECT_EQ(at(frame, w, 200, 0), white);
-    EXPECT_EQ(at(frame, w, 800, 450), white);
-    EXPECT_EQ(at(frame, w, 1399, 899), white);
+    expect_pixels(frame, w,
+                  {{0, 450, black},
+                   {199, 899, black},
+                   {1400, 0, black},
+                   {1599, 450, black},
+                   {200, 0, white},
+                   {800, 450, white},
+                   {1399, 899, white}});
 
     // The application's own frame goes through the renderer: the screen is cleared to black.
     fixture.app.DrawFrame();
@@ -148,12 +161,7 @@ TEST_F(RendererTest, FrameworkMemoryImagesAreDrawnThroughAKeptCopy)
 
     int w = 0, h = 0;
     const auto frame = rendertest::back_buffer(r, w, h);
-    EXPECT_EQ(at(frame, w, 8, 8), red);
-    EXPECT_EQ(at(frame, w, 31, 8), green);
-    EXPECT_EQ(at(frame, w, 38, 8), blue);
-    EXPECT_EQ(at(frame, w, 51, 8), blue);
-    EXPECT_EQ(at(frame, w, 58, 8), green);
-    EXPECT_EQ(at(frame, w, 72, 8), blue);
+    expect_pixels(frame, w, {{8, 8, red}, {31, 8, green}, {38, 8, blue}, {51, 8, blue}, {58, 8, green}, {72, 8, blue}});
     int lit = 0;
     for (int y = 10; y < 40; ++y)
         for (int x = 100; x < 140; ++x)

@@ -6,6 +6,7 @@
 // VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
 #include "GuiFixture.h"
 #include "PictureApp.h"
+#include "TableSkin.h"
 
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
@@ -39,7 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
 
 using namespace tovak::popcap;
 
@@ -77,21 +77,6 @@ std::shared_ptr<Sexy::Image> solid(int w, int h, uint32_t argb, uint32_t frame =
                                         }).release());
 }
 
-class Fill : public Control {
-public:
-    Fill(int x, int y, int w, int h, Sexy::Color colour) : colour(colour)
-    {
-        set_position({x, y});
-        set_dimensions({w, h});
-    }
-    void draw(Sexy::Graphics& g) override
-    {
-        g.SetColor(colour);
-        g.FillRect(0, 0, dimensions().width(), dimensions().height());
-    }
-    Sexy::Color colour;
-};
-
 // A striped content: where a panel scrolls to shows in the stripes.
 class Stripes : public Control {
 public:
@@ -102,27 +87,6 @@ public:
             g.FillRect(0, y, dimensions().width(), 10);
         }
     }
-};
-
-// A skin that answers the tooltip's insets and border image.
-class TableSkin : public SkinAccess {
-public:
-    bool has_value(const std::string& path, const std::string& attribute) const override
-    {
-        return values.count(path + "@" + attribute) != 0;
-    }
-    std::string value(const std::string& path, const std::string& attribute) const override
-    {
-        auto it = values.find(path + "@" + attribute);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override
-    {
-        auto it = images.find(path);
-        return it == images.end() ? nullptr : it->second;
-    }
-    std::map<std::string, std::string> values;
-    std::map<std::string, std::shared_ptr<Sexy::Image>> images;
 };
 
 // A control that holds and draws a text spot, an image spot and an animation spot.
@@ -211,7 +175,7 @@ TEST(ControlsPicture, EveryControlInItsStates)
     auto font = std::make_shared<BoxFont>();
     {
         PictureApp app(width, height);
-        TableSkin skin; // its images are the renderer's: gone before the application
+        guitest::TableSkin skin; // its images are the renderer's: gone before the application
         SkinAccess::install(&skin, &skin);
         app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);

@@ -20,7 +20,8 @@ TEST_F(SlidebarFixture, PercentAndClamp)
     Slidebar bar(&parent, track, thumb);
     int calls = 0;
     bar.set_on_change([&](int) { ++calls; });
-    const std::pair<int, int> cases[] = {{50, 50}, {150, 100}, {-5, 0}};
+    // Every percentage reads back as itself, also those whose fraction is just below it.
+    const std::pair<int, int> cases[] = {{50, 50}, {29, 29}, {57, 57}, {58, 58}, {150, 100}, {-5, 0}};
     for (auto [in, out] : cases) {
         bar.set_percent(in);
         EXPECT_EQ(bar.percent(), out) << in;
@@ -41,9 +42,10 @@ TEST_F(SlidebarFixture, DraggingTellsOnlyItsOwnCallback)
     a.set_on_change([&](int p) { heard_a.push_back(p); });
     b.set_on_change([&](int p) { heard_b.push_back(p); });
     a.MouseDown(5, 5, 1, 1); // on the thumb at 0
+    a.MouseDrag(34, 5);      // 29 of 100 pixels
     a.MouseDrag(55, 5);
     a.MouseUp(55, 5, 1, 1);
-    EXPECT_EQ(heard_a, std::vector<int>{50});
+    EXPECT_EQ(heard_a, (std::vector<int>{29, 50}));
     EXPECT_TRUE(heard_b.empty());
     EXPECT_TRUE(parent.HasWidget(&a));
 }

@@ -1,16 +1,13 @@
 // Image and animation spots: cropping, frames over time, ends of the play, the settings, the
 // bounds of a scaled frame and the settings read from the skin and the property nodes.
 #include "tovak/popcap/gui/ImageSpot.h"
-#include "PropertyManagers.h"
+#include "SkinImages.h"
 
-#include "properties/PropertyViewHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
 #include "tovak/popcap/AnimationData.h"
-#include "tovak/popcap/gui/ResourceManager.h"
-#include "tovak/popcap/gui/Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -128,35 +125,18 @@ TEST_F(AnimationFixture, BoundsOfAScaledFrameLeaveOutTheExtraTransform)
     EXPECT_FLOAT_EQ(spot.bounds().left, 0.0f);
 }
 
-// A language skin whose one image resource is a strip of ten frames, and the common and the
+std::shared_ptr<Sexy::MemoryImage> strip_of_ten()
+{
+    auto strip = filled(100, 10, 0xFFFFFFFF);
+    strip->mNumCols = 10;
+    return strip;
+}
+
+// A language skin whose image resources are strips of ten frames, and the common and the
 // language property files.
 class LoadedSpots : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        selecter_ = guitest::install_property_managers(
-            dir_, "<root><dlg><anim position=\"30; 40\" additive=\"true\"/><bare/></dlg></root>",
-            "<root><dlg><anim position=\"1; 2\" play_time=\"2\" loop=\"true\"/></dlg></root>");
-        ASSERT_NE(selecter_, nullptr);
-        resources_.set_image_loader([](const std::string&) -> std::shared_ptr<Sexy::Image> {
-            auto strip = filled(100, 10, 0xFFFFFFFF);
-            strip->mNumCols = 10;
-            return strip;
-        });
-        ASSERT_TRUE(resources_.ParseResourcesText("<ResourceManifest><Resources id=\"G\">"
-                                                  "<Image id=\"root/dlg/anim\" path=\"anim.png\"/>"
-                                                  "<Image id=\"root/dlg/bare\" path=\"bare.png\"/>"
-                                                  "</Resources></ResourceManifest>",
-                                                  "test"));
-        ASSERT_TRUE(resources_.LoadResources("G"));
-        Skin::create(&resources_);
-    }
-    void TearDown() override
-    {
-        Skin::destroy();
-        tovak::properties::PropertyViewHolder::destroy();
-        PropertyManagerSelecter::set_instance(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(skin_.ok()); }
     static std::string common_text(const std::string& path, const char* name)
     {
         PopCapPropertyHolder common(path, true);
@@ -164,8 +144,10 @@ protected:
         return p ? p->value().str() : "(none)";
     }
     testsupport::TempDir dir_;
-    std::shared_ptr<PropertyManagerSelecter> selecter_;
-    ResourceManager resources_{nullptr};
+    guitest::SkinImages skin_{dir_,
+                              "<root><dlg><anim position=\"30; 40\" additive=\"true\"/><bare/></dlg></root>",
+                              "<root><dlg><anim position=\"1; 2\" play_time=\"2\" loop=\"true\"/></dlg></root>",
+                              {{"root/dlg/anim", strip_of_ten()}, {"root/dlg/bare", strip_of_ten()}}};
 };
 
 TEST_F(LoadedSpots, TheLanguageValuesTakeThePlaceOfTheCommonOnes)

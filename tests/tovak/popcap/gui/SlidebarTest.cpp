@@ -1,7 +1,10 @@
 // Slide bars: the percentage, the clamp, dragging and the per-id callbacks.
 #include "tovak/popcap/gui/Slidebar.h"
+#include "SkinImages.h"
+
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetContainer.h"
+#include "tovak/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,26 @@ TEST_F(SlidebarFixture, AGoneSliderIsIgnoredAndLeavesItsParent)
     }
     EXPECT_TRUE(parent.mWidgets.empty());
     impl::SliderRegistry::instance().listener()->SliderVal(id, 0.5);
+}
+
+TEST_F(SlidebarFixture, FromTheSkin)
+{
+    testsupport::TempDir dir;
+    guitest::SkinImages skin(dir, "<root><bar position=\"3; 4\" dimensions=\"110; 12\"/></root>", "<root/>",
+                             {{"root/bar/thumb", thumb}});
+    ASSERT_TRUE(skin.ok());
+    Slidebar bar(&parent, "root/bar");
+    EXPECT_EQ(bar.impl().path, "root/bar");
+    EXPECT_EQ(std::vector<int>({bar.mX, bar.mY, bar.mWidth, bar.mHeight}), std::vector<int>({3, 4, 110, 12}));
+    EXPECT_TRUE(parent.HasWidget(&bar));
+    EXPECT_EQ(bar.mTrackImage, nullptr); // no track image: a slider without a track
+    try {
+        Slidebar none(&parent, "root/none");
+        ADD_FAILURE() << "no error";
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "Image resource not found: root/none/thumb");
+    }
+    EXPECT_EQ(parent.mWidgets.size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The language skin of a test over its property managers (PropertyManagers.h), whose image
-// resources are the given images under their ids; taken away again when the scope ends.
+// resources are the given images under their ids and whose language texts, when given, are read
+// from "texts.xml" in the test's folder; taken away again when the scope ends.
 #include "PropertyManagers.h"
 
 #include "properties/PropertyViewHolder.h"
@@ -21,9 +22,13 @@ public:
     using Images = std::map<std::string, std::shared_ptr<Sexy::Image>>;
 
     SkinImages(const testsupport::TempDir& dir, const std::string& lang_xml, const std::string& common_xml,
-               Images images)
+               Images images, const std::string& texts_xml = {})
         : images_(std::move(images))
     {
+        if (!texts_xml.empty()) {
+            testsupport::write_file(dir.file("texts.xml"), texts_xml);
+            tovak::popcap::Skin::set_lang_text_file(dir.file("texts.xml"));
+        }
         selecter_ = install_property_managers(dir, lang_xml, common_xml);
         resources_.set_image_loader([this](const std::string& path) -> std::shared_ptr<Sexy::Image> {
             auto it = images_.find(path);
@@ -40,6 +45,7 @@ public:
     ~SkinImages()
     {
         tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
         tovak::properties::PropertyViewHolder::destroy();
         tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
     }

@@ -39,8 +39,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using namespace tovak::popcap;
 
 namespace {
@@ -404,17 +402,8 @@ TEST(ControlsPicture, EveryControlInItsStates)
         app.RunPasses(2);
         system.reset();
 
-        std::string name;
-        for (int i = 0; i < 100; ++i) {
-            char candidate[32];
-            std::snprintf(candidate, sizeof candidate, "frame%05d.png", i);
-            if (testsupport::exists(dir.file(candidate)))
-                name = candidate;
-        }
-        std::unique_ptr<ImageLib::Image> frame = ImageLib::read_png(dir.file(name));
-        ASSERT_TRUE(frame) << "no frame " << name;
-        ASSERT_EQ(frame->mWidth, width);
-        ASSERT_EQ(frame->mHeight, height);
+        std::unique_ptr<ImageLib::Image> frame = last_frame(dir, width, height);
+        ASSERT_TRUE(frame);
         std::vector<uint32_t> pixels(frame->mBits, frame->mBits + size_t(width) * height);
         for (uint32_t& p : pixels)
             p |= 0xFF000000u;

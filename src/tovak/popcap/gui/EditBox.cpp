@@ -104,7 +104,7 @@ void EditBox::load(const std::string& path)
         SetColor(COLOR_BKG, Sexy::Color(0, 0, 0, 0));
         SetColor(COLOR_OUTLINE, Sexy::Color(0, 0, 0, 0));
         auto color_of = [&](const char* key, int index) {
-            if (skin->exists(path + key, "color"))
+            if (skin->has_value(path + key, "color"))
                 SetColor(index, skin->color(path + key));
         };
         if (!impl->background) {

@@ -1,5 +1,7 @@
 #include "tovak/popcap/gui/ImageSpot.h"
 
+#include "properties/Properties.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/Exception.h"
@@ -159,9 +161,10 @@ struct AnimationSpot::Impl {
     float fraction_x = 0, fraction_y = 0;
     Matrix transform = identity;
     bool transform_identity = true;
+    AnimationSpot* owner = nullptr;
 };
 
-AnimationSpot::AnimationSpot() : impl(std::make_unique<Impl>()) {}
+AnimationSpot::AnimationSpot() : impl(std::make_unique<Impl>()) { impl->owner = this; }
 AnimationSpot::~AnimationSpot() = default;
 
 void AnimationSpot::set_image(std::shared_ptr<Sexy::Image> image)
@@ -386,9 +389,7 @@ AnimationSpot::Bounds AnimationSpot::bounds() const
 {
     if (!impl->frames || impl->current_frame < 0 || impl->current_frame >= impl->frames->frame_count())
         return {};
-    Matrix m = drawing_matrix();
-    if (!impl->transform_identity)
-        m = multiply(m, impl->transform);
+    const Matrix m = drawing_matrix(); // without the extra transform
     const float w = static_cast<float>(impl->source.width), h = static_cast<float>(impl->source.height);
     const float corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
     Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
@@ -472,20 +473,18 @@ void AnimationSpot::load(const std::string& path)
     if (!skin)
         throw Exception("Image resource not found: " + path);
     set_image(skin->image(path));
-    // The language skin's values take the place of the common ones.
-    Skin* common = Skin::common();
-    auto read = [&](const char* key) -> const Skin* {
-        if (skin->exists(path, key))
-            return skin;
-        return common && common->exists(path, key) ? common : nullptr;
-    };
-    if (const Skin* s = read("position"))
-        set_position({s->position(path).x(), s->position(path).y()});
-    if (const Skin* s = read("play_time"))
-        set_play_time(s->float_value(path, "play_time", 0));
-    if (const Skin* s = read("loop"))
-        set_loop(s->bool_value(path, "loop", false));
-    if (const Skin* s = read("additive"); s && s->bool_value(path, "additive", false))
+    // The language's values take the place of the common ones, which are then read.
+    PopCapPropertyHolder common(path, true), lang(path, false);
+    if (common.properties() && lang.properties())
+        for (const char* key : {"position", "play_time", "loop", "additive"})
+            if (const std::shared_ptr<properties::Property> p = lang.properties()->find_property(key)) {
+                const std::string text = p->value().str();
+                common.get_property(key, text, {})->set_value(text);
+            }
+    set_position(common.position_value("position", math::Point2<int>(0, 0)));
+    set_play_time(common.float_value("play_time", 0));
+    set_loop(common.bool_value("loop", false));
+    if (common.bool_value("additive", false))
         set_additive(true);
 }
 

@@ -106,7 +106,12 @@ public:
     struct Bounds {
         float left = 0, top = 0, right = 0, bottom = 0;
     };
+    // The box around the current frame turned, scaled and placed as drawn, without the extra
+    // transform; zero without a current frame.
     Bounds bounds() const;
+    // The skin's image of the path, then "position", "play_time", "loop" and "additive" of the
+    // path's common property node, where the language node's values take the place of its own.
+    // Raises "Image resource not found: <path>" without the image.
     void load(const std::string& path);
 
 private:

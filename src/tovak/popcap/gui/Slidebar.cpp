@@ -8,6 +8,15 @@
 
 namespace tovak::popcap {
 
+namespace {
+
+// The value in percent, truncated; a value within a hair of a whole percent counts as that
+// percent, since a percentage stored as a binary fraction may come back just below it (0.29 * 100
+// gives 28.999...).
+int to_percent(double value) { return static_cast<int>(value * 100 + 1e-6); }
+
+} // namespace
+
 namespace impl {
 
 namespace {
@@ -40,7 +49,7 @@ void Listener::SliderVal(int id, double value)
 {
     Slidebar* s = SliderRegistry::instance().find(id);
     if (s && s->impl().on_change)
-        s->impl().on_change(static_cast<int>(value * 100));
+        s->impl().on_change(to_percent(value));
 }
 
 } // namespace impl
@@ -93,6 +102,6 @@ Slidebar::~Slidebar()
 void Slidebar::set_on_change(std::function<void(int)> f) { impl_->on_change = std::move(f); }
 void Slidebar::set_value(float value) { SetValue(value); }
 void Slidebar::set_percent(int percent) { SetValue(percent / 100.0); }
-int Slidebar::percent() const { return static_cast<int>(GetValue() * 100); }
+int Slidebar::percent() const { return to_percent(GetValue()); }
 
 } // namespace tovak::popcap

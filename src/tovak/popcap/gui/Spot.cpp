@@ -194,7 +194,8 @@ void TextSpot::break_lines()
                 b = s;
                 s = -1;
                 ox = oy = 0;
-            } else if (impl->break_words) {
+            } else if (impl->break_words && i > b + 1) {
+                // A character wider than the spot on its own starts its line: no empty line.
                 lines.push_back({text.substr(b + 1, i - b - 1), ox, oy});
                 consumed += i - b - 1;
                 b = i - 1;

@@ -6,6 +6,7 @@
 // VELMORA_UPDATE_GOLDEN=1 writes it instead (look at it before committing it).
 #include "GuiFixture.h"
 #include "PictureApp.h"
+#include "TableSkin.h"
 
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
@@ -37,9 +38,6 @@
 #include "win32/Clock.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <map>
 
 using namespace tovak::popcap;
 
@@ -77,21 +75,6 @@ std::shared_ptr<Sexy::Image> solid(int w, int h, uint32_t argb, uint32_t frame =
                                         }).release());
 }
 
-class Fill : public Control {
-public:
-    Fill(int x, int y, int w, int h, Sexy::Color colour) : colour(colour)
-    {
-        set_position({x, y});
-        set_dimensions({w, h});
-    }
-    void draw(Sexy::Graphics& g) override
-    {
-        g.SetColor(colour);
-        g.FillRect(0, 0, dimensions().width(), dimensions().height());
-    }
-    Sexy::Color colour;
-};
-
 // A striped content: where a panel scrolls to shows in the stripes.
 class Stripes : public Control {
 public:
@@ -102,27 +85,6 @@ public:
             g.FillRect(0, y, dimensions().width(), 10);
         }
     }
-};
-
-// A skin that answers the tooltip's insets and border image.
-class TableSkin : public SkinAccess {
-public:
-    bool has_value(const std::string& path, const std::string& attribute) const override
-    {
-        return values.count(path + "@" + attribute) != 0;
-    }
-    std::string value(const std::string& path, const std::string& attribute) const override
-    {
-        auto it = values.find(path + "@" + attribute);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override
-    {
-        auto it = images.find(path);
-        return it == images.end() ? nullptr : it->second;
-    }
-    std::map<std::string, std::string> values;
-    std::map<std::string, std::shared_ptr<Sexy::Image>> images;
 };
 
 // A control that holds and draws a text spot, an image spot and an animation spot.
@@ -211,7 +173,7 @@ TEST(ControlsPicture, EveryControlInItsStates)
     auto font = std::make_shared<BoxFont>();
     {
         PictureApp app(width, height);
-        TableSkin skin; // its images are the renderer's: gone before the application
+        guitest::TableSkin skin; // its images are the renderer's: gone before the application
         SkinAccess::install(&skin, &skin);
         app.Sexy::SexyAppBase::Init();
         ScreenSystem system(*app.mWidgetManager);
@@ -440,17 +402,8 @@ TEST(ControlsPicture, EveryControlInItsStates)
         app.RunPasses(2);
         system.reset();
 
-        std::string name;
-        for (int i = 0; i < 100; ++i) {
-            char candidate[32];
-            std::snprintf(candidate, sizeof candidate, "frame%05d.png", i);
-            if (testsupport::exists(dir.file(candidate)))
-                name = candidate;
-        }
-        std::unique_ptr<ImageLib::Image> frame = ImageLib::read_png(dir.file(name));
-        ASSERT_TRUE(frame) << "no frame " << name;
-        ASSERT_EQ(frame->mWidth, width);
-        ASSERT_EQ(frame->mHeight, height);
+        std::unique_ptr<ImageLib::Image> frame = last_frame(dir, width, height);
+        ASSERT_TRUE(frame);
         std::vector<uint32_t> pixels(frame->mBits, frame->mBits + size_t(width) * height);
         for (uint32_t& p : pixels)
             p |= 0xFF000000u;

@@ -1,6 +1,7 @@
 // Edit boxes: the character filter, Enter, change reports, the limits, selecting by keys and by
 // the mouse, the clipboard, undo, and text typed through SDL.
 #include "tovak/popcap/gui/EditBox.h"
+#include "SkinImages.h"
 #include "TestFont.h"
 #include "sexy/Clipboard.h"
 #include "sexy/CommandLine.h"
@@ -75,6 +76,32 @@ TEST(EditBox, LimitsEditingKeysAndTheRegistry)
     }
     EXPECT_TRUE(parent.mWidgets.empty());
     EXPECT_FALSE(impl::EditBoxRegistry::instance().listener()->AllowChar(id, L'a'));
+}
+
+TEST(EditBox, TheLookFromTheSkinWithAndWithoutABackgroundImage)
+{
+    testsupport::TempDir dir;
+    const char* colours = "<background color=\"1; 2; 3\"/><border color=\"4; 5; 6\"/><text color=\"7; 8; 9\"/>";
+    guitest::SkinImages skin(dir,
+                             std::string("<root><box position=\"5; 6\" dimensions=\"80; 20\">") + colours +
+                                 "</box><plain>" + colours + "</plain></root>",
+                             "<root/>", {{"root/box", std::make_shared<Sexy::MemoryImage>(80, 20)}});
+    ASSERT_TRUE(skin.ok());
+    Sexy::WidgetContainer parent;
+    const auto rgba = [](const Sexy::Color& c) { return std::vector<int>{c.mRed, c.mGreen, c.mBlue, c.mAlpha}; };
+
+    // Over a background image the background and border stay transparent.
+    EditBox box(&parent, "root/box");
+    EXPECT_TRUE(parent.HasWidget(&box));
+    EXPECT_EQ(std::vector<int>({box.mX, box.mY, box.mWidth, box.mHeight}), std::vector<int>({5, 6, 80, 20}));
+    EXPECT_EQ(rgba(box.mColors[EditBox::COLOR_BKG]), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(rgba(box.mColors[EditBox::COLOR_OUTLINE]), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(rgba(box.mColors[EditBox::COLOR_TEXT]), std::vector<int>({7, 8, 9, 255}));
+    EXPECT_EQ(rgba(box.mColors[EditBox::COLOR_HILITE]), std::vector<int>({0, 0, 255, 255})); // none in the skin
+
+    EditBox plain(&parent, "root/plain");
+    EXPECT_EQ(rgba(plain.mColors[EditBox::COLOR_BKG]), std::vector<int>({1, 2, 3, 255}));
+    EXPECT_EQ(rgba(plain.mColors[EditBox::COLOR_OUTLINE]), std::vector<int>({4, 5, 6, 255}));
 }
 
 // A focused box in a widget manager that knows which modifier keys are held; the manager lets its

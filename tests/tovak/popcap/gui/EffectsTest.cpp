@@ -1,6 +1,7 @@
 // Screen effects: easing, the grey copy of a covered screen, the fader of the top popup, the
 // random floats of the loading effects and the no-progress loading screen's worker.
 #include "GuiFixture.h"
+#include "TableSkin.h"
 
 #include "animation/RandomFloat.h"
 #include "sexy/Graphics.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
 
 using namespace tovak::popcap;
@@ -44,21 +44,6 @@ TEST(InactiveScreen, GreyOfAPixelKeepsItsAlpha)
     EXPECT_EQ(grey_pixel(0x00FFFFFFu), 0x00FFFFFFu);
 }
 
-// A skin of a few values.
-class MapSkin : public SkinAccess {
-public:
-    bool has_value(const std::string& path, const std::string& attribute) const override
-    {
-        return values.count(path + "/@" + attribute) != 0;
-    }
-    std::string value(const std::string& path, const std::string& attribute) const override
-    {
-        auto it = values.find(path + "/@" + attribute);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> values;
-};
-
 struct SkinScope {
     SkinScope(SkinAccess* skin, SkinAccess* neutral) { SkinAccess::install(skin, neutral); }
     ~SkinScope() { SkinAccess::install(nullptr, nullptr); }
@@ -76,9 +61,9 @@ public:
 
 TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
 {
-    MapSkin neutral;
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite/@enabled"] = "1";
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite/@alpha_inc_time"] = "0.5";
+    guitest::TableSkin neutral;
+    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@enabled"] = "1";
+    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@alpha_inc_time"] = "0.5";
     SkinScope scope(nullptr, &neutral);
     Log log;
     Gui gui;
@@ -112,9 +97,9 @@ TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
 
 TEST(InactiveScreen, AnIncreaseTimeOfZeroShowsTheGreyCopyAtOnce)
 {
-    MapSkin neutral;
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite/@enabled"] = "true";
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite/@alpha_inc_time"] = "0";
+    guitest::TableSkin neutral;
+    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@enabled"] = "true";
+    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@alpha_inc_time"] = "0";
     SkinScope scope(nullptr, &neutral);
     Log log;
     Gui gui;

@@ -1,7 +1,11 @@
-// Image and animation spots: cropping, frames over time, ends of the play and the settings.
+// Image and animation spots: cropping, frames over time, ends of the play, the settings, the
+// bounds of a scaled frame and the settings read from the skin and the property nodes.
 #include "tovak/popcap/gui/ImageSpot.h"
+#include "SkinImages.h"
+
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "support/TestSupport.h"
 #include "tovak/Exception.h"
 #include "tovak/popcap/AnimationData.h"
 
@@ -103,6 +107,83 @@ TEST_F(AnimationFixture, AlphaCloneAndFloatPosition)
     EXPECT_FLOAT_EQ(copy->play_time(), 1.0f);
     copy->set_position({1, 1});
     EXPECT_FLOAT_EQ(copy->float_position().first, 1.0f);
+}
+
+TEST_F(AnimationFixture, BoundsOfAScaledFrameLeaveOutTheExtraTransform)
+{
+    spot.set_position({5, 5});
+    spot.set_scale(2.0f);
+    EXPECT_FLOAT_EQ(spot.bounds().right, 0.0f); // no current frame before the play
+    spot.play();
+    AnimationSpot::Bounds b = spot.bounds();
+    EXPECT_FLOAT_EQ(b.left, 0.0f);
+    EXPECT_FLOAT_EQ(b.top, 0.0f);
+    EXPECT_FLOAT_EQ(b.right, 20.0f);
+    EXPECT_FLOAT_EQ(b.bottom, 20.0f);
+    AnimationSpot::Matrix shift{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 100, 100, 0, 1};
+    spot.set_transform(shift);
+    EXPECT_FLOAT_EQ(spot.bounds().left, 0.0f);
+}
+
+std::shared_ptr<Sexy::MemoryImage> strip_of_ten()
+{
+    auto strip = filled(100, 10, 0xFFFFFFFF);
+    strip->mNumCols = 10;
+    return strip;
+}
+
+// A language skin whose image resources are strips of ten frames, and the common and the
+// language property files.
+class LoadedSpots : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(skin_.ok()); }
+    static std::string common_text(const std::string& path, const char* name)
+    {
+        PopCapPropertyHolder common(path, true);
+        const auto p = common.properties()->find_property(name);
+        return p ? p->value().str() : "(none)";
+    }
+    testsupport::TempDir dir_;
+    guitest::SkinImages skin_{dir_,
+                              "<root><dlg><anim position=\"30; 40\" additive=\"true\"/><bare/></dlg></root>",
+                              "<root><dlg><anim position=\"1; 2\" play_time=\"2\" loop=\"true\"/></dlg></root>",
+                              {{"root/dlg/anim", strip_of_ten()}, {"root/dlg/bare", strip_of_ten()}}};
+};
+
+TEST_F(LoadedSpots, TheLanguageValuesTakeThePlaceOfTheCommonOnes)
+{
+    AnimationSpot spot;
+    spot.load("root/dlg/anim");
+    EXPECT_EQ(spot.frame_count(), 10);
+    EXPECT_EQ(spot.position(), (tovak::math::Point2<int>{30, 40}));
+    EXPECT_EQ(spot.dimensions(), (tovak::math::Dimensions2<int>{10, 10}));
+    EXPECT_FLOAT_EQ(spot.play_time(), 2.0f);
+    EXPECT_TRUE(spot.loop());
+    EXPECT_TRUE(spot.additive());
+    // The language's values are now the common node's too.
+    EXPECT_EQ(common_text("root/dlg/anim", "position"), "30; 40");
+    EXPECT_EQ(common_text("root/dlg/anim", "additive"), "true");
+
+    // Without values the defaults: at (0, 0), no play time, no loop, not additive.
+    AnimationSpot bare;
+    bare.set_position({7, 7});
+    bare.set_loop(true);
+    bare.load("root/dlg/bare");
+    EXPECT_EQ(bare.position(), (tovak::math::Point2<int>{0, 0}));
+    EXPECT_FLOAT_EQ(bare.play_time(), 0.0f);
+    EXPECT_FALSE(bare.loop());
+    EXPECT_FALSE(bare.additive());
+}
+
+TEST_F(LoadedSpots, AMissingImageRaises)
+{
+    AnimationSpot spot;
+    try {
+        spot.load("root/dlg/none");
+        ADD_FAILURE() << "no error";
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "Image resource not found: root/dlg/none");
+    }
 }
 
 TEST(AnimationSpot, ZeroFramesKeepADefaultFrameTime)

@@ -1,12 +1,19 @@
 #pragma once
 // An application on a fake clock that draws through the Direct3D renderer into the headless
-// window, which writes every presented frame to a PNG file; shared by the GUI picture tests.
+// window, which writes every presented frame to a PNG file, and the reading of the last frame;
+// shared by the GUI picture tests.
 #include "app/App.h"
 #include "media/D3DAppRenderer.h"
+#include "sexy/ImageLib.h"
+#include "support/TestSupport.h"
 #include "win32/Clock.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 class PictureApp : public tovak::popcap::App {
 public:
@@ -32,3 +39,26 @@ private:
     std::unique_ptr<Sexy::D3DAppRenderer> renderer_;
     win32::TimeSource previous_;
 };
+
+// The last frame the headless window wrote into the folder; empty, with the failure recorded, when
+// there is none or it is not of the size.
+inline std::unique_ptr<ImageLib::Image> last_frame(const testsupport::TempDir& dir, int width, int height)
+{
+    std::string name;
+    for (int i = 0; i < 100; ++i) {
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "frame%05d.png", i);
+        if (testsupport::exists(dir.file(candidate)))
+            name = candidate;
+    }
+    std::unique_ptr<ImageLib::Image> frame = name.empty() ? nullptr : ImageLib::read_png(dir.file(name));
+    if (!frame) {
+        ADD_FAILURE() << "no frame in " << dir.path();
+        return nullptr;
+    }
+    if (frame->mWidth != width || frame->mHeight != height) {
+        ADD_FAILURE() << name << " is " << frame->mWidth << " by " << frame->mHeight;
+        return nullptr;
+    }
+    return frame;
+}

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -109,17 +108,8 @@ TEST(ScreenPicture, ACoveredScreenShowsItsGreyCopyUnderThePopup)
         system.reset();
 
         // The last frame the window presented.
-        std::string name;
-        for (int i = 0; i < 100; ++i) {
-            char candidate[32];
-            std::snprintf(candidate, sizeof candidate, "frame%05d.png", i);
-            if (testsupport::exists(dir.file(candidate)))
-                name = candidate;
-        }
-        std::unique_ptr<ImageLib::Image> frame = ImageLib::read_png(dir.file(name));
-        ASSERT_TRUE(frame) << "no frame " << name;
-        ASSERT_EQ(frame->mWidth, width);
-        ASSERT_EQ(frame->mHeight, height);
+        std::unique_ptr<ImageLib::Image> frame = last_frame(dir, width, height);
+        ASSERT_TRUE(frame);
         std::vector<uint32_t> pixels(frame->mBits, frame->mBits + size_t(width) * height);
         // Grey and darkened below the popup: the red block has equal red, green and blue.
         const uint32_t at_red = pixels[30 * width + 30];

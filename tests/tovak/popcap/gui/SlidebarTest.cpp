@@ -1,7 +1,10 @@
 // Slide bars: the percentage, the clamp, dragging and the per-id callbacks.
 #include "tovak/popcap/gui/Slidebar.h"
+#include "SkinImages.h"
+
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetContainer.h"
+#include "tovak/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,8 @@ TEST_F(SlidebarFixture, PercentAndClamp)
     Slidebar bar(&parent, track, thumb);
     int calls = 0;
     bar.set_on_change([&](int) { ++calls; });
-    const std::pair<int, int> cases[] = {{50, 50}, {150, 100}, {-5, 0}};
+    // Every percentage reads back as itself, also those whose fraction is just below it.
+    const std::pair<int, int> cases[] = {{50, 50}, {29, 29}, {57, 57}, {58, 58}, {150, 100}, {-5, 0}};
     for (auto [in, out] : cases) {
         bar.set_percent(in);
         EXPECT_EQ(bar.percent(), out) << in;
@@ -41,9 +45,10 @@ TEST_F(SlidebarFixture, DraggingTellsOnlyItsOwnCallback)
     a.set_on_change([&](int p) { heard_a.push_back(p); });
     b.set_on_change([&](int p) { heard_b.push_back(p); });
     a.MouseDown(5, 5, 1, 1); // on the thumb at 0
+    a.MouseDrag(34, 5);      // 29 of 100 pixels
     a.MouseDrag(55, 5);
     a.MouseUp(55, 5, 1, 1);
-    EXPECT_EQ(heard_a, std::vector<int>{50});
+    EXPECT_EQ(heard_a, (std::vector<int>{29, 50}));
     EXPECT_TRUE(heard_b.empty());
     EXPECT_TRUE(parent.HasWidget(&a));
 }
@@ -58,6 +63,26 @@ TEST_F(SlidebarFixture, AGoneSliderIsIgnoredAndLeavesItsParent)
     }
     EXPECT_TRUE(parent.mWidgets.empty());
     impl::SliderRegistry::instance().listener()->SliderVal(id, 0.5);
+}
+
+TEST_F(SlidebarFixture, FromTheSkin)
+{
+    testsupport::TempDir dir;
+    guitest::SkinImages skin(dir, "<root><bar position=\"3; 4\" dimensions=\"110; 12\"/></root>", "<root/>",
+                             {{"root/bar/thumb", thumb}});
+    ASSERT_TRUE(skin.ok());
+    Slidebar bar(&parent, "root/bar");
+    EXPECT_EQ(bar.impl().path, "root/bar");
+    EXPECT_EQ(std::vector<int>({bar.mX, bar.mY, bar.mWidth, bar.mHeight}), std::vector<int>({3, 4, 110, 12}));
+    EXPECT_TRUE(parent.HasWidget(&bar));
+    EXPECT_EQ(bar.mTrackImage, nullptr); // no track image: a slider without a track
+    try {
+        Slidebar none(&parent, "root/none");
+        ADD_FAILURE() << "no error";
+    } catch (const tovak::Exception& e) {
+        EXPECT_STREQ(e.what(), "Image resource not found: root/none/thumb");
+    }
+    EXPECT_EQ(parent.mWidgets.size(), 1u);
 }
 
 } // namespace

@@ -71,6 +71,12 @@ TEST_F(TextSpotFixture, BreaksByWidth)
     }
     spot.set_text(L"a\\nb");
     EXPECT_EQ(spot.block_size(), (tovak::math::Dimensions2<int>{10, 40}));
+
+    // A spot of width 0 puts every character on a line of its own, with no empty line first.
+    spot.set_dimensions({0, 100});
+    spot.set_text(L"abc");
+    EXPECT_EQ(lines(), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(spot.block_size(), (tovak::math::Dimensions2<int>{10, 60}));
 }
 
 TEST_F(TextSpotFixture, ReplacementsAndTheChangedCallback)

@@ -1,8 +1,11 @@
-// Static texts and images: the typing reveal, fitting and the image's size.
+// Static texts and images: the typing reveal, fitting, the image's size and the looks loaded
+// from the skin.
 #include "tovak/popcap/gui/Static.h"
+#include "SkinImages.h"
 #include "TestFont.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/Loaders.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,60 @@ TEST(StaticImage, SetImageResizesTheControl)
     image.set_image(nullptr);
     EXPECT_EQ(image.dimensions(), (tovak::math::Dimensions2<int>{30, 12}));
     EXPECT_TRUE(image.is_flagged());
+}
+
+class NamedFonts : public FontLoader {
+public:
+    std::shared_ptr<Sexy::Font> load(const std::string& name) override
+    {
+        if (name != "main")
+            throw std::runtime_error("no font " + name);
+        return font;
+    }
+    std::shared_ptr<guitest::TestFont> font = std::make_shared<guitest::TestFont>();
+};
+
+TEST(StaticText, TheLookFromTheSkinKeepsTextAndColourWhenTheFontIsMissing)
+{
+    testsupport::TempDir dir;
+    guitest::SkinImages skin(dir,
+                             "<root><title dimensions=\"60; 20\" color=\"10; 20; 30\"><font id=\"main\"/></title>"
+                             "<other dimensions=\"40; 10\" color=\"1; 2; 3\"><font id=\"none\"/></other></root>",
+                             "<root/>", {}, "<root><title>Play</title><other>Quit</other></root>");
+    ASSERT_TRUE(skin.ok());
+    auto fonts = std::make_shared<NamedFonts>();
+    StaticText title(nullptr, "root/title", fonts);
+    EXPECT_EQ(title.text(), L"Play");
+    EXPECT_EQ(title.font(), fonts->font);
+    EXPECT_EQ(title.dimensions(), (tovak::math::Dimensions2<int>{60, 20}));
+    EXPECT_EQ(title.spot().dimensions(), (tovak::math::Dimensions2<int>{60, 20}));
+    EXPECT_EQ(title.spot().color().mGreen, 20);
+
+    StaticText other(nullptr, "root/other", fonts); // its font raises: text and colour still apply
+    EXPECT_EQ(other.text(), L"Quit");
+    EXPECT_EQ(other.font(), nullptr);
+    EXPECT_EQ(other.spot().color().mBlue, 3);
+    EXPECT_EQ(other.dimensions(), (tovak::math::Dimensions2<int>{40, 10}));
+}
+
+TEST(StaticImage, LoadsTheSkinImageOfItsPathOnlyWhenThePathChanges)
+{
+    testsupport::TempDir dir;
+    auto picture = std::make_shared<Sexy::MemoryImage>(30, 12), logo = std::make_shared<Sexy::MemoryImage>(5, 5);
+    guitest::SkinImages skin(dir, "<root/>", "<root/>", {{"root/picture", picture}, {"root/logo", logo}});
+    ASSERT_TRUE(skin.ok());
+    StaticImage image("root/picture", lang_property_manager_id);
+    EXPECT_EQ(image.image(), picture);
+
+    auto other = std::make_shared<Sexy::MemoryImage>(8, 8);
+    image.set_image(other);
+    image.set_path("root/picture"); // the same path: no reload
+    EXPECT_EQ(image.image(), other);
+    image.set_path("root/logo");
+    EXPECT_EQ(image.image(), logo);
+    EXPECT_EQ(image.dimensions(), (tovak::math::Dimensions2<int>{8, 8})); // loading leaves the size
+    image.set_path("root/none");
+    EXPECT_EQ(image.image(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Tooltips: sizing around the content from the skin's insets, flipping and the border drawing.
 #include "tovak/popcap/gui/Tooltip.h"
+#include "TableSkin.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/SkinAccess.h"
@@ -12,36 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace tovak::popcap;
 
 namespace {
 
-class TableSkin : public SkinAccess {
-public:
-    bool has_value(const std::string& path, const std::string& attribute) const override
-    {
-        return values.count(path + "@" + attribute) != 0;
-    }
-    std::string value(const std::string& path, const std::string& attribute) const override
-    {
-        auto it = values.find(path + "@" + attribute);
-        return it == values.end() ? std::string() : it->second;
-    }
-    std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override
-    {
-        auto it = images.find(path);
-        return it == images.end() ? nullptr : it->second;
-    }
-    std::map<std::string, std::string> values;
-    std::map<std::string, std::shared_ptr<Sexy::Image>> images;
-};
-
 struct TooltipFixture : ::testing::Test {
     TooltipFixture() { SkinAccess::install(&skin, &skin); }
     ~TooltipFixture() override { SkinAccess::install(nullptr, nullptr); }
-    TableSkin skin;
+    guitest::TableSkin skin;
 };
 
 TEST_F(TooltipFixture, TooltipGrowsAroundItsContent)

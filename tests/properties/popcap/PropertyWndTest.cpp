@@ -96,6 +96,37 @@ TEST(PropertyWnd, LoadsTheModuleAndDrivesIt)
     EXPECT_EQ(calls.back(), "set_callback(null)");
 }
 
+TEST(PropertyWnd, AHandlerMayUnregisterHandlersWhileTheWindowsRequestRuns)
+{
+    LinkFixture link(VELMORA_TEST_MODULES);
+    PropertyWnd& wnd = PropertyWnd::instance();
+    ASSERT_TRUE(wnd.is_available());
+    std::string seen;
+    int32_t second = -1;
+    // The first command closes its own screen and the next one's; the third still runs.
+    const int32_t first = wnd.register_handlers(nullptr, [&](const std::string& key, const std::string&) {
+        seen += "1" + key;
+        wnd.unregister_handlers(0);
+        wnd.unregister_handlers(second);
+    });
+    second = wnd.register_handlers(nullptr, [&](const std::string& key, const std::string&) { seen += "2" + key; });
+    wnd.register_handlers(nullptr, [&](const std::string& key, const std::string&) { seen += "3" + key; });
+    EXPECT_EQ(first, 0);
+    wnd.callback().run_command("a", "");
+    wnd.callback().run_command("b", "");
+    EXPECT_EQ(seen, "1a3a3b");
+
+    int32_t list = -1;
+    list = wnd.register_handlers_ex(
+        [&](const std::string&, const std::string&, std::vector<std::string>& out) {
+            out.push_back("once");
+            wnd.unregister_handlers_ex(list);
+        },
+        nullptr);
+    EXPECT_EQ(*wnd.callback().list_values_ex("k", "l"), (std::vector<std::string>{"once"}));
+    EXPECT_TRUE(wnd.callback().list_values_ex("k", "l")->empty());
+}
+
 namespace {
 
 // A selecter with one common manager over a small tree, the callback listening to it.

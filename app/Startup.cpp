@@ -25,6 +25,7 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/Timer.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/DropTarget.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
@@ -85,6 +86,7 @@ public:
     std::string information() override
     {
         return "Product: " + app_.mProductName + "\r\nVersion: " + version_ +
+               "\r\nRunning time: " + std::to_string(running_.elapsed_ms() / 1000) + " s" +
                "\r\nDisplay: " + std::to_string(app_.mWidth) + "x" + std::to_string(app_.mHeight) +
                (app_.mIsWindowed ? " windowed" : " full screen") + "\r\n";
     }
@@ -95,6 +97,7 @@ public:
 private:
     App& app_;
     std::string version_;
+    Timer running_; // from the start-up
 };
 
 // The process-wide package interface.

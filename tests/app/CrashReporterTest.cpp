@@ -155,6 +155,11 @@ TEST(CrashReporter, MapFileResolvesSymbolsAndLines)
     EXPECT_EQ(map.resolve("0001:00000010"), "_foo\r\n    main.cpp line 12 +0x0");
     EXPECT_EQ(map.resolve("0002:00000004"), "_data+0x4"); // no line records in that section
     EXPECT_EQ(map.resolve("0003:00000004 and 01:2 and 0001:0000001"), "0003:00000004 and 01:2 and 0001:0000001");
+    // Decorated names are shown readable; a plain one that would read as a type is kept.
+    MapFile decorated;
+    decorated.parse(" 0003:00000000       _Z3barv                    00403000 f   bar.obj\n"
+                    " 0003:00000040       i                          00403040 f   bar.obj\n");
+    EXPECT_EQ(decorated.resolve("0003:00000002 0003:00000041"), "bar()+0x2 i+0x1");
     // Without a map nothing changes.
     EXPECT_EQ(MapFile().resolve("0001:00000018"), "0001:00000018");
 }

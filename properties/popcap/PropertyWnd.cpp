@@ -235,6 +235,12 @@ void PropertyWndCallback::refresh()
     for (properties::PropertyManager* manager : all_managers()) {
         for (const properties::PropertyManager::NodePtr& node : manager->nodes())
             nodes_.push_back(node.get());
+        const std::vector<properties::Properties*> held = manager->holder_nodes();
+        {
+            std::lock_guard<std::mutex> guard(holder_counts_lock_);
+            for (properties::Properties* node : held)
+                ++holder_counts_[node];
+        }
         manager->add_listener(this);
     }
 }

@@ -197,6 +197,18 @@ TEST(PropertyWndCallback, CountsHoldersPerNode)
         EXPECT_TRUE(callback.has_holders(node.get()));
     }
     EXPECT_FALSE(callback.has_holders(node.get()));
+
+    // Holders attached before the window was refreshed count too, and their detaching is seen.
+    auto z = w.common().find("root/z");
+    ASSERT_TRUE(z);
+    PropertyWndCallback late;
+    auto held = std::make_unique<tovak::properties::PropertyHolder>(w.common(), "root/z");
+    EXPECT_FALSE(late.has_holders(z.get()));
+    late.refresh();
+    EXPECT_TRUE(late.has_holders(z.get()));
+    EXPECT_FALSE(late.has_holders(node.get()));
+    held.reset();
+    EXPECT_FALSE(late.has_holders(z.get()));
 }
 
 TEST(PropertyWndCallback, OutsideDesignModeEveryLookUpIsEmpty)

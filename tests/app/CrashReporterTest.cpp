@@ -164,6 +164,21 @@ TEST(CrashReporter, MapFileResolvesSymbolsAndLines)
     EXPECT_EQ(MapFile().resolve("0001:00000018"), "0001:00000018");
 }
 
+TEST(CrashReporter, ACutMapFileKeepsTheRecordsBeforeTheCut)
+{
+    const std::string full = map_fixture;
+    size_t last_count = 0;
+    for (size_t n = 0; n <= full.size(); ++n) {
+        MapFile map;
+        map.parse(full.substr(0, n));
+        EXPECT_GE(map.symbol_count(), last_count) << n;
+        last_count = map.symbol_count();
+        const std::string out = map.resolve("0001:00000018");
+        EXPECT_TRUE(out == "0001:00000018" || out == "_main+0x18" || out.rfind("_foo+0x8", 0) == 0) << n << ": " << out;
+    }
+    EXPECT_EQ(last_count, 3u);
+}
+
 TEST(CrashReporter, UploadRequestMatchesTheGoldenFile)
 {
     CrashUpload u;

@@ -15,11 +15,13 @@
 #include "paklib/LooseFiles.h"
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
+#include "properties/PropertyViewHolder.h"
 #include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "resources/SoundPlayback.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
@@ -252,8 +254,17 @@ int run_application()
         // The live property editor's registries: value selecters, display styles, and the editor
         // window told of every manager added or removed.
         properties::create_selecter_registry();
+        if (!PropertyWndInfoHolder::instance())
+            PropertyWndInfoHolder::create();
+        if (!properties::PropertyViewHolder::instance())
+            properties::PropertyViewHolder::create();
         if (!properties::PropertyWndStyleHolder::instance())
             properties::PropertyWndStyleHolder::create();
+        // What the editor window asks of the application: whether it keeps its window position, and
+        // whether the screen is wider than 4:3.
+        PropertyWndCallback& editor = PropertyWnd::instance().callback();
+        editor.save_window_pos_fn = [] { return config::app_save_window_pos.value(); };
+        editor.widescreen_fn = [&app] { return app.mWidth * 3 != app.mHeight * 4; };
         PropertyManagerSelecter::set_manager_hook(
             [](const std::string&, properties::PropertyManager& manager, bool added) {
                 if (added)

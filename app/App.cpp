@@ -523,8 +523,9 @@ void App::fit_window_into_work_area()
 
 void App::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
 {
-    // The position is kept only while the external property editor shows; that window does not
-    // exist here, so nothing is written.
+    // While the external property editor shows beside the window, the window's place is kept first.
+    if (save_window_pos() && mIsWindowed && PropertyWnd::instance().is_shown())
+        save_window_position();
     Sexy::SexyAppBase::SwitchScreenMode(wantWindowed, is3D, force);
 }
 

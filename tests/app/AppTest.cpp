@@ -8,6 +8,7 @@
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyWnd.h"
 
+#include "tovak/LuaDebugWnd.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
@@ -183,6 +184,27 @@ TEST(App, TheToolkitFocusesTheMainWindowThroughTheWindowDriver)
     driver.focus_window = [](Sexy::WindowDriver&) { ++focused; };
     GuiHost::get().focus_main_window();
     EXPECT_EQ(focused, 1);
+}
+
+TEST(App, F8TogglesTheScriptDebuggerWindow)
+{
+    const std::string previous = win32::set_library_folder(VELMORA_TEST_MODULES);
+    tovak::lua_debug_wnd::release();
+    void* module = dlopen((std::string(VELMORA_TEST_MODULES) + "/libLuaDebug.so").c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr);
+    auto& calls = *reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(module, "fake_calls"))();
+    calls.clear();
+    TestApp app;
+    app.Sexy::SexyAppBase::Init();
+    intptr_t result = 0;
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F8, 0, result);
+    EXPECT_TRUE(tovak::lua_debug_wnd::instance().is_shown());
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F8, 0, result);
+    EXPECT_FALSE(tovak::lua_debug_wnd::instance().is_shown());
+    EXPECT_EQ(calls, (std::vector<std::string>{"set_callback", "show", "hide"}));
+    tovak::lua_debug_wnd::release();
+    dlclose(module);
+    win32::set_library_folder(previous);
 }
 
 TEST(App, F9ShowsThePropertyWindowInAWindowAndHidesItAgain)

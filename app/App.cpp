@@ -30,6 +30,7 @@
 #include "resources/SoundResources.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
+#include "tovak/LuaDebugWnd.h"
 #include "tovak/MemoryUsageScope.h"
 #include "tovak/Paths.h"
 #include "tovak/Profiler.h"
@@ -532,8 +533,9 @@ void App::fit_window_into_work_area()
 
 void App::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
 {
-    // The position is kept only while the external property editor shows; that window does not
-    // exist here, so nothing is written.
+    // While the external property editor shows beside the window, the window's place is kept first.
+    if (save_window_pos() && mIsWindowed && PropertyWnd::instance().is_shown())
+        save_window_position();
     Sexy::SexyAppBase::SwitchScreenMode(wantWindowed, is3D, force);
 }
 
@@ -596,6 +598,8 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
             }
         } else if (ctrl && mDebugKeysEnabled && (key == Sexy::KEYCODE_ADD || key == Sexy::KEYCODE_SUBTRACT)) {
             mUpdateMultiplier = key == Sexy::KEYCODE_ADD ? mUpdateMultiplier * 2 : mUpdateMultiplier / 2;
+        } else if (key == Sexy::KEYCODE_F8) {
+            lua_debug_wnd::instance().toggle(); // the script debugger window, when its module is there
         } else if (key == Sexy::KEYCODE_F9 && PropertyWnd::instance().is_available()) {
             toggle_property_window();
         } else if (key == Sexy::KEYCODE_F2) {

@@ -157,7 +157,9 @@ std::string MapFile::resolve(const std::string& report) const
             read_hex(report, i + 5, 8, offset)) {
             auto symbol = symbols_.upper_bound({section, offset});
             if (symbol != symbols_.begin() && (--symbol)->first.first == section) {
-                std::string text = symbol->second;
+                // A compiler-decorated name in readable form; any other name stays as it is.
+                std::string text =
+                    symbol->second.compare(0, 2, "_Z") == 0 ? win32::demangle(symbol->second.c_str()) : symbol->second;
                 if (offset != symbol->first.second)
                     text += format("+0x%X", offset - symbol->first.second);
                 auto line = lines_.upper_bound({section, offset});

@@ -15,16 +15,19 @@
 #include "paklib/LooseFiles.h"
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
+#include "properties/PropertyViewHolder.h"
 #include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "resources/SoundPlayback.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/Timer.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/DropTarget.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
@@ -85,6 +88,7 @@ public:
     std::string information() override
     {
         return "Product: " + app_.mProductName + "\r\nVersion: " + version_ +
+               "\r\nRunning time: " + std::to_string(running_.elapsed_ms() / 1000) + " s" +
                "\r\nDisplay: " + std::to_string(app_.mWidth) + "x" + std::to_string(app_.mHeight) +
                (app_.mIsWindowed ? " windowed" : " full screen") + "\r\n";
     }
@@ -95,6 +99,7 @@ public:
 private:
     App& app_;
     std::string version_;
+    Timer running_; // from the start-up
 };
 
 // The process-wide package interface.
@@ -249,8 +254,17 @@ int run_application()
         // The live property editor's registries: value selecters, display styles, and the editor
         // window told of every manager added or removed.
         properties::create_selecter_registry();
+        if (!PropertyWndInfoHolder::instance())
+            PropertyWndInfoHolder::create();
+        if (!properties::PropertyViewHolder::instance())
+            properties::PropertyViewHolder::create();
         if (!properties::PropertyWndStyleHolder::instance())
             properties::PropertyWndStyleHolder::create();
+        // What the editor window asks of the application: whether it keeps its window position, and
+        // whether the screen is wider than 4:3.
+        PropertyWndCallback& editor = PropertyWnd::instance().callback();
+        editor.save_window_pos_fn = [] { return config::app_save_window_pos.value(); };
+        editor.widescreen_fn = [&app] { return app.mWidth * 3 != app.mHeight * 4; };
         PropertyManagerSelecter::set_manager_hook(
             [](const std::string&, properties::PropertyManager& manager, bool added) {
                 if (added)

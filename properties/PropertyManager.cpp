@@ -269,6 +269,18 @@ void PropertyManager::add_holder(PropertyHolder* holder)
     notify([&](PropertyManagerEvents& l) { l.on_holder_added(*holder); });
 }
 
+std::vector<Properties*> PropertyManager::holder_nodes() const
+{
+    // Under the lock a holder cannot finish its detaching, so each one read here is alive.
+    Lock lock(holder_lock_);
+    std::vector<Properties*> nodes;
+    nodes.reserve(holders_.size());
+    for (const PropertyHolder* holder : holders_)
+        if (holder->properties())
+            nodes.push_back(holder->properties());
+    return nodes;
+}
+
 void PropertyManager::remove_holder(PropertyHolder* holder)
 {
     {

@@ -62,6 +62,8 @@ public:
     void remove_listener(PropertyManagerEvents* listener);
     void add_holder(PropertyHolder* holder);
     void remove_holder(PropertyHolder* holder);
+    // The node of every holder attached now, one entry per holder (a holder without a node: none).
+    std::vector<Properties*> holder_nodes() const;
 
     // The edit of an attribute goes to a new attribute of the overlay, which the attribute links to.
     void write_to_overlay(Property& attribute, const std::string& text);

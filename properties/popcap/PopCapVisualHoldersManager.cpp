@@ -188,8 +188,12 @@ public:
         }
     }
 
+    // Every handler holds holders_lock while it works, so that holders made or destroyed on another
+    // thread (the level loading) do not change the list, the hovered or grabbed holder or the history
+    // under it; listeners_lock is always taken inside it, never the other way round.
     void MouseMove(int x, int y) override
     {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         mouse_x = x;
         mouse_y = y;
         hovered = hit(x, y);
@@ -197,6 +201,7 @@ public:
 
     void MouseDown(int x, int y, int button, int) override
     {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         if (button == 0) {
             if (pending_move)
                 return;
@@ -212,6 +217,8 @@ public:
             }
             return;
         }
+        if (button != 1)
+            return; // the middle button does nothing here
         // The right button: select in the window and open its menu.
         notify(selected(), [](PopCapVisualHoldersEventListener& l, Holder& h) { l.on_deselected(h); });
         if (Holder* h = hit(x, y)) {
@@ -232,6 +239,7 @@ public:
 
     void MouseDrag(int x, int y) override
     {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         mouse_x = x;
         mouse_y = y;
         if (grabbed && !shift_held()) {
@@ -251,6 +259,7 @@ public:
     {
         if (button != 0)
             return;
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         if (grabbed && pending_move) {
             pending_move->dx = x - pending_move->dx;
             pending_move->dy = y - pending_move->dy;
@@ -262,6 +271,7 @@ public:
 
     void MouseWheel(int delta) override
     {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         if (delta > 0) {
             for (auto it = holders.rbegin(); it != holders.rend(); ++it)
                 if ((*it)->is_editable_on_screen() && contains(**it, mouse_x, mouse_y)) {
@@ -287,16 +297,19 @@ public:
         const int k = static_cast<int>(key);
         if (k == key_shift)
             shift_down = true;
-        std::lock_guard<std::recursive_mutex> guard(listeners_lock);
-        if (k == key_ctrl) {
-            ctrl_down = true;
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
+        {
+            std::lock_guard<std::recursive_mutex> listeners_guard(listeners_lock);
+            if (k == key_ctrl) {
+                ctrl_down = true;
+                for (auto& [h, list] : listeners)
+                    for (auto& l : list)
+                        l->set_ctrl_down(true);
+            }
             for (auto& [h, list] : listeners)
                 for (auto& l : list)
-                    l->set_ctrl_down(true);
+                    l->set_shift_down(shift_held());
         }
-        for (auto& [h, list] : listeners)
-            for (auto& l : list)
-                l->set_shift_down(shift_held());
         if (k >= key_left && k <= key_down) {
             static const int steps[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
             if (ctrl_held())
@@ -310,6 +323,7 @@ public:
     void KeyUp(Sexy::KeyCode key) override
     {
         const int k = static_cast<int>(key);
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         if (!grabbed && pending_move) {
             commit(*pending_move);
             pending_move.reset();
@@ -327,6 +341,7 @@ public:
 
     void KeyChar(wchar_t c) override
     {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         if (c == 26) {
             std::list<MoveRecord>& from = shift_held() ? redo : undo;
             std::list<MoveRecord>& to = shift_held() ? undo : redo;
@@ -438,6 +453,7 @@ public:
 
     void Draw(Sexy::Graphics* g) override
     {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock);
         for (Holder* h : selected())
             frame(g, *h, Sexy::Color(155, 155, 255, 25), Sexy::Color(0, 0, 255, 255));
         if (Holder* h = grabbed ? grabbed : hovered) {
@@ -497,6 +513,7 @@ void PopCapVisualHoldersManager::show()
 
 void PopCapVisualHoldersManager::hide()
 {
+    std::lock_guard<std::recursive_mutex> guard(impl_->holders_lock);
     if (!impl_->shown)
         return;
     if (Sexy::WidgetManager* wm = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidgetManager : nullptr)

@@ -34,6 +34,16 @@ std::vector<properties::PropertyManager*> all_managers()
     return selecter ? selecter->managers() : std::vector<properties::PropertyManager*>{};
 }
 
+template <class Map>
+std::vector<int32_t> ids_of(const Map& handlers)
+{
+    std::vector<int32_t> ids;
+    ids.reserve(handlers.size());
+    for (const auto& entry : handlers)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 bool path_is(const properties::Properties* node, const std::string& text)
 {
     const BasicStrDup& path = node->path();
@@ -225,6 +235,12 @@ void PropertyWndCallback::refresh()
     for (properties::PropertyManager* manager : all_managers()) {
         for (const properties::PropertyManager::NodePtr& node : manager->nodes())
             nodes_.push_back(node.get());
+        const std::vector<properties::Properties*> held = manager->holder_nodes();
+        {
+            std::lock_guard<std::mutex> guard(holder_counts_lock_);
+            for (properties::Properties* node : held)
+                ++holder_counts_[node];
+        }
         manager->add_listener(this);
     }
 }
@@ -315,26 +331,37 @@ void PropertyWnd::load_module()
     if (w)
         if (properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance())
             styles->set_change_callback([w](const BasicStrDup& path) { w->style_changed(path.str()); });
+    // A handler may unregister itself or another one while the window's request runs (a command
+    // that closes its screen): the dispatch walks the ids present at its start and calls a copy of
+    // each handler that is still registered.
     callback_.list_function = [this](const std::string& key, std::vector<std::string>& out) {
-        for (auto& [id, pair] : handlers_)
-            if (pair.first)
-                pair.first(key, out);
+        for (const int32_t id : ids_of(handlers_))
+            if (auto it = handlers_.find(id); it != handlers_.end() && it->second.first) {
+                const ListHandler handler = it->second.first;
+                handler(key, out);
+            }
     };
     callback_.command_function = [this](const std::string& key, const std::string& value) {
-        for (auto& [id, pair] : handlers_)
-            if (pair.second)
-                pair.second(key, value);
+        for (const int32_t id : ids_of(handlers_))
+            if (auto it = handlers_.find(id); it != handlers_.end() && it->second.second) {
+                const CommandHandler handler = it->second.second;
+                handler(key, value);
+            }
     };
     callback_.list_ex_function = [this](const std::string& a, const std::string& b, std::vector<std::string>& out) {
-        for (auto& [id, pair] : handlers_ex_)
-            if (pair.first)
-                pair.first(a, b, out);
+        for (const int32_t id : ids_of(handlers_ex_))
+            if (auto it = handlers_ex_.find(id); it != handlers_ex_.end() && it->second.first) {
+                const ListHandlerEx handler = it->second.first;
+                handler(a, b, out);
+            }
     };
     callback_.command_ex_function = [this](const std::string& a, const std::string& b, const std::string& c,
                                            const std::string& d) {
-        for (auto& [id, pair] : handlers_ex_)
-            if (pair.second)
-                pair.second(a, b, c, d);
+        for (const int32_t id : ids_of(handlers_ex_))
+            if (auto it = handlers_ex_.find(id); it != handlers_ex_.end() && it->second.second) {
+                const CommandHandlerEx handler = it->second.second;
+                handler(a, b, c, d);
+            }
     };
     if (w && !text_.empty())
         w->set_text(text_);

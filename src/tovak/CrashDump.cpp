@@ -109,8 +109,9 @@ bool write_minidump_file(const std::string& path, const win32::ExceptionRecord* 
     f.close();
 
     // The error report: what the dump shows first, then the recent log entries.
+    // Written under a temporary name and renamed when complete, so a report is never half there.
     File report;
-    if (open_at_first_writable_place(report, report_path_of(path), file_write | file_create)) {
+    if (open_at_first_writable_place(report, report_path_of(path) + ".tmp", file_write | file_create)) {
         std::string text;
         {
             DumpSettings& s = settings();
@@ -129,7 +130,10 @@ bool write_minidump_file(const std::string& path, const win32::ExceptionRecord* 
             win32::write_backtrace(report.handle(), *record);
         std::string log = "\n" + recent_log_entries();
         report.write(log.data(), static_cast<uint32_t>(log.size()));
+        const std::string temp = report.name();
         report.close();
+        if (temp.size() > 4)
+            replace_file(temp, temp.substr(0, temp.size() - 4));
     }
     return ok;
 }

@@ -1,11 +1,14 @@
 #include "support/TestSupport.h"
 
 #include "app/App.h"
+#include "app/ConfigValue.h"
+#include "app/ConfigurationSources.h"
 #include "app/FrameProfiler.h"
 
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyWnd.h"
 
+#include "tovak/LuaDebugWnd.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
@@ -18,6 +21,7 @@
 #include "sexy/WindowMessage.h"
 #include "win32/Clock.h"
 #include "win32/Library.h"
+#include "win32/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +306,27 @@ TEST(App, TheToolkitFocusesTheMainWindowThroughTheWindowDriver)
     EXPECT_EQ(focused, 1);
 }
 
+TEST(App, F8TogglesTheScriptDebuggerWindow)
+{
+    const std::string previous = win32::set_library_folder(VELMORA_TEST_MODULES);
+    tovak::lua_debug_wnd::release();
+    void* module = dlopen((std::string(VELMORA_TEST_MODULES) + "/libLuaDebug.so").c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr);
+    auto& calls = *reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(module, "fake_calls"))();
+    calls.clear();
+    TestApp app;
+    app.Sexy::SexyAppBase::Init();
+    intptr_t result = 0;
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F8, 0, result);
+    EXPECT_TRUE(tovak::lua_debug_wnd::instance().is_shown());
+    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F8, 0, result);
+    EXPECT_FALSE(tovak::lua_debug_wnd::instance().is_shown());
+    EXPECT_EQ(calls, (std::vector<std::string>{"set_callback", "show", "hide"}));
+    tovak::lua_debug_wnd::release();
+    dlclose(module);
+    win32::set_library_folder(previous);
+}
+
 TEST(App, F9ShowsThePropertyWindowInAWindowAndHidesItAgain)
 {
     testsupport::TempDir empty;
@@ -330,4 +355,37 @@ TEST(App, F9ShowsThePropertyWindowInAWindowAndHidesItAgain)
     EXPECT_TRUE(app.mIsWindowed);
     PropertyWnd::destroy_instance();
     win32::set_library_folder(previous);
+}
+
+TEST(App, LeavingTheWindowWhileThePropertyWindowShowsKeepsTheWindowsPlace)
+{
+    testsupport::TempDir dir;
+    win32::set_registry_file_override(dir.file("registry.ini"));
+    const std::string previous = win32::set_library_folder(VELMORA_TEST_MODULES);
+    PropertyWnd::destroy_instance();
+    tovak::popcap::config::app_save_window_pos.set_default(true);
+    tovak::popcap::config::app_save_window_pos.load();
+    {
+        TestApp app;
+        app.mIsWindowed = true;
+        app.Sexy::SexyAppBase::Init();
+        const std::string key = tovak::popcap::window_position_key(app.mWidth, app.mHeight);
+        int x = 0, y = 0;
+        app.MoveWindow(40, 30, app.mWidth, app.mHeight);
+        app.SwitchScreenMode(false, true, false); // the editor window is not shown: nothing kept
+        EXPECT_FALSE(tovak::popcap::restore_window_position(key, app.mWidth, app.mHeight, x, y));
+        app.SwitchScreenMode(true, true, false);
+        ASSERT_NE(PropertyWnd::instance().show(), nullptr);
+        app.MoveWindow(40, 30, app.mWidth, app.mHeight);
+        app.SwitchScreenMode(false, true, false);
+        ASSERT_TRUE(tovak::popcap::restore_window_position(key, app.mWidth, app.mHeight, x, y));
+        EXPECT_EQ(x, 40);
+        EXPECT_EQ(y, 30);
+        PropertyWnd::instance().hide();
+    }
+    tovak::popcap::config::app_save_window_pos.set_default(false);
+    tovak::popcap::config::app_save_window_pos.load();
+    PropertyWnd::destroy_instance();
+    win32::set_library_folder(previous);
+    win32::set_registry_file_override("");
 }

@@ -155,8 +155,28 @@ TEST(CrashReporter, MapFileResolvesSymbolsAndLines)
     EXPECT_EQ(map.resolve("0001:00000010"), "_foo\r\n    main.cpp line 12 +0x0");
     EXPECT_EQ(map.resolve("0002:00000004"), "_data+0x4"); // no line records in that section
     EXPECT_EQ(map.resolve("0003:00000004 and 01:2 and 0001:0000001"), "0003:00000004 and 01:2 and 0001:0000001");
+    // Decorated names are shown readable; a plain one that would read as a type is kept.
+    MapFile decorated;
+    decorated.parse(" 0003:00000000       _Z3barv                    00403000 f   bar.obj\n"
+                    " 0003:00000040       i                          00403040 f   bar.obj\n");
+    EXPECT_EQ(decorated.resolve("0003:00000002 0003:00000041"), "bar()+0x2 i+0x1");
     // Without a map nothing changes.
     EXPECT_EQ(MapFile().resolve("0001:00000018"), "0001:00000018");
+}
+
+TEST(CrashReporter, ACutMapFileKeepsTheRecordsBeforeTheCut)
+{
+    const std::string full = map_fixture;
+    size_t last_count = 0;
+    for (size_t n = 0; n <= full.size(); ++n) {
+        MapFile map;
+        map.parse(full.substr(0, n));
+        EXPECT_GE(map.symbol_count(), last_count) << n;
+        last_count = map.symbol_count();
+        const std::string out = map.resolve("0001:00000018");
+        EXPECT_TRUE(out == "0001:00000018" || out == "_main+0x18" || out.rfind("_foo+0x8", 0) == 0) << n << ": " << out;
+    }
+    EXPECT_EQ(last_count, 3u);
 }
 
 TEST(CrashReporter, UploadRequestMatchesTheGoldenFile)

@@ -96,6 +96,37 @@ TEST(PropertyWnd, LoadsTheModuleAndDrivesIt)
     EXPECT_EQ(calls.back(), "set_callback(null)");
 }
 
+TEST(PropertyWnd, AHandlerMayUnregisterHandlersWhileTheWindowsRequestRuns)
+{
+    LinkFixture link(VELMORA_TEST_MODULES);
+    PropertyWnd& wnd = PropertyWnd::instance();
+    ASSERT_TRUE(wnd.is_available());
+    std::string seen;
+    int32_t second = -1;
+    // The first command closes its own screen and the next one's; the third still runs.
+    const int32_t first = wnd.register_handlers(nullptr, [&](const std::string& key, const std::string&) {
+        seen += "1" + key;
+        wnd.unregister_handlers(0);
+        wnd.unregister_handlers(second);
+    });
+    second = wnd.register_handlers(nullptr, [&](const std::string& key, const std::string&) { seen += "2" + key; });
+    wnd.register_handlers(nullptr, [&](const std::string& key, const std::string&) { seen += "3" + key; });
+    EXPECT_EQ(first, 0);
+    wnd.callback().run_command("a", "");
+    wnd.callback().run_command("b", "");
+    EXPECT_EQ(seen, "1a3a3b");
+
+    int32_t list = -1;
+    list = wnd.register_handlers_ex(
+        [&](const std::string&, const std::string&, std::vector<std::string>& out) {
+            out.push_back("once");
+            wnd.unregister_handlers_ex(list);
+        },
+        nullptr);
+    EXPECT_EQ(*wnd.callback().list_values_ex("k", "l"), (std::vector<std::string>{"once"}));
+    EXPECT_TRUE(wnd.callback().list_values_ex("k", "l")->empty());
+}
+
 namespace {
 
 // A selecter with one common manager over a small tree, the callback listening to it.
@@ -166,6 +197,18 @@ TEST(PropertyWndCallback, CountsHoldersPerNode)
         EXPECT_TRUE(callback.has_holders(node.get()));
     }
     EXPECT_FALSE(callback.has_holders(node.get()));
+
+    // Holders attached before the window was refreshed count too, and their detaching is seen.
+    auto z = w.common().find("root/z");
+    ASSERT_TRUE(z);
+    PropertyWndCallback late;
+    auto held = std::make_unique<tovak::properties::PropertyHolder>(w.common(), "root/z");
+    EXPECT_FALSE(late.has_holders(z.get()));
+    late.refresh();
+    EXPECT_TRUE(late.has_holders(z.get()));
+    EXPECT_FALSE(late.has_holders(node.get()));
+    held.reset();
+    EXPECT_FALSE(late.has_holders(z.get()));
 }
 
 TEST(PropertyWndCallback, OutsideDesignModeEveryLookUpIsEmpty)

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <thread>
 
 using namespace tovak::popcap;
 using tovak::math::Dimensions2;
@@ -216,6 +218,12 @@ TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLi
         RectanglePropertyHolder b("root/b", Point2<int>(100, 10), Dimensions2<int>(40, 60), true);
         auto& w = manager_.widget();
         calls.clear();
+        w.MouseDown(20, 30, 2, 3); // the middle button selects nothing and opens no menu
+        EXPECT_EQ(
+            std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.rfind("select", 0) == 0 || c.rfind("popup", 0) == 0; }),
+            0)
+            << testing::PrintToString(calls);
         w.MouseDown(20, 30, 1, -1);
         const std::string popup = "popup 1 " + std::to_string(20 + outer.mX) + "," + std::to_string(30 + outer.mY);
         const auto at = std::find(calls.begin(), calls.end(), popup);
@@ -267,4 +275,37 @@ TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLi
         manager_.hide();
     }
     Sexy::SetFrameworkOptions({});
+}
+
+TEST_F(VisualHolders, HoldersComingAndGoingOnAnotherThreadWhileTheSelectionIsEdited)
+{
+    PropertyWnd::destroy_instance();
+    win32::set_library_folder(VELMORA_TEST_MODULES);
+    RectanglePropertyHolder a("root/a", Point2<int>(10, 10), Dimensions2<int>(40, 40), true);
+    RectanglePropertyHolder b("root/b", Point2<int>(20, 20), Dimensions2<int>(40, 40), true);
+    manager_.add_listener(a, std::make_shared<PopCapVisualHoldersEventListener>());
+    PropertyWnd::instance().select(a.properties());
+    auto& w = manager_.widget();
+    // The loading thread makes and destroys holders (here: registers and unregisters one) while the
+    // designer moves the selection with the keyboard and the mouse; neither side may wait for ever.
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        while (!stop.load()) {
+            manager_.unregister_holder(b);
+            manager_.register_holder(b);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        w.KeyDown(static_cast<Sexy::KeyCode>(16));
+        w.KeyDown(static_cast<Sexy::KeyCode>(39));
+        w.KeyUp(static_cast<Sexy::KeyCode>(39));
+        w.KeyUp(static_cast<Sexy::KeyCode>(16));
+        w.MouseMove(30, 30);
+        w.MouseWheel(i % 2 ? 1 : -1);
+        w.KeyChar(26);
+    }
+    stop.store(true);
+    loader.join();
+    EXPECT_EQ(a.position().y(), 10);
+    PropertyWnd::instance().clear_selection();
 }

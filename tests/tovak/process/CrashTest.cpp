@@ -48,6 +48,7 @@ TEST(Crash, NullDereferenceLeavesDumpAndReport)
     const std::string report = testsupport::read_file(dir.file("game-1.000(409)-dump-0000.txt"));
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("[] before the crash"), std::string::npos) << report;
+    EXPECT_FALSE(testsupport::exists(dir.file("game-1.000(409)-dump-0000.txt.tmp"))); // renamed into place
     EXPECT_NE(testsupport::read_file(dump).find("Backtrace:"), std::string::npos);
 }
 

@@ -89,7 +89,7 @@ void StringPushButton::Impl::load_style(const std::string& path)
     normal_color = skin->color(path + "/normal");
     active_color = skin->color(path + "/active");
     disabled_color = skin->color(path + "/disabled");
-    if (skin->exists(path, "on_select_scale"))
+    if (skin->has_value(path, "on_select_scale"))
         on_select_scale = skin->float_value(path, "on_select_scale", on_select_scale);
     label = skin->value(path);
 }
@@ -141,7 +141,7 @@ void StringPushButton::apply_style(const std::string& path, const std::string& s
     set_color(skin->color(style_path + "/normal"));
     set_active_color(skin->color(style_path + "/active"));
     set_disabled_color(skin->color(style_path + "/disabled"));
-    if (skin->exists(style_path, "on_select_scale"))
+    if (skin->has_value(style_path, "on_select_scale"))
         set_on_select_scale(skin->float_value(style_path, "on_select_scale", impl->on_select_scale));
     set_label(skin->value(path + "/@label"));
 }

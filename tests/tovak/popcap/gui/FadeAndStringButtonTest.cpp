@@ -1,4 +1,5 @@
 // The alpha fade, the string push button's rendering and the push-screen effect.
+#include "SkinImages.h"
 #include "TestFont.h"
 #include "media/Graphics3D.h"
 #include "sexy/Graphics.h"
@@ -8,6 +9,9 @@
 #include "tovak/popcap/gui/StringPushButton.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace tovak::popcap;
 
@@ -108,6 +112,53 @@ TEST(StringPushButton, SizesToItsLabelAndRendersFourImages)
     EXPECT_EQ(button.current_image(), button.state_image(0));
     button.set_label(L"");
     EXPECT_EQ(button.dimensions(), (tovak::math::Dimensions2<int>{20, 20}));
+}
+
+// The box of the pixels drawn into an image, as {left, top, right, bottom}; all zero when none is.
+std::vector<int> drawn_box(const Sexy::MemoryImage* image)
+{
+    const uint32_t* bits = const_cast<Sexy::MemoryImage*>(image)->GetBits();
+    std::vector<int> box{image->mWidth, image->mHeight, 0, 0};
+    for (int y = 0; y < image->mHeight; ++y)
+        for (int x = 0; x < image->mWidth; ++x)
+            if (bits[size_t(y) * image->mWidth + x] >> 24 != 0)
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+    return box[2] == 0 ? std::vector<int>{0, 0, 0, 0} : box;
+}
+
+// The on-select scale of the skin's style shrinks the pressed face around its centre, whether the
+// style is the button's own path or a style path of its own.
+TEST(StringPushButton, TheSkinsOnSelectScaleShrinksTheSelectedImage)
+{
+    // Fills each character's cell, so that the drawn label can be measured.
+    struct BlockFont : guitest::TestFont {
+        void DrawString(Sexy::Graphics* g, int x, int y, const std::wstring& text, const Sexy::Color& color,
+                        const Sexy::Rect&) override
+        {
+            g->SetColor(color);
+            g->FillRect(x, y - mAscent, char_width * static_cast<int>(text.size()), mHeight);
+        }
+    };
+    const std::string style = "<normal color=\"0; 0; 255\"/><active color=\"255; 0; 0\"/>"
+                              "<disabled color=\"9; 9; 9\"/>";
+    testsupport::TempDir dir;
+    auto font = std::make_shared<BlockFont>();
+    guitest::SkinImages skin(dir,
+                             "<root><own on_select_scale=\"0.5\">" + style + "</own><style on_select_scale=\"0.5\">" +
+                                 style + "</style></root>",
+                             "<root/>", {}, "<root><own>ABCD</own><styled label=\"ABCD\"/></root>",
+                             {{"root/own/font", font}, {"root/style/font", font}});
+    ASSERT_TRUE(skin.ok());
+
+    StringPushButton own(nullptr, "root/own");
+    StringPushButton styled(nullptr, "root/styled", "root/style");
+    for (const StringPushButton* button : {&own, &styled}) {
+        SCOPED_TRACE(button == &own ? "own style" : "style path");
+        ASSERT_EQ(button->dimensions(), (tovak::math::Dimensions2<int>{40, 20}));
+        EXPECT_EQ(drawn_box(button->state_image(0)), std::vector<int>({0, 0, 40, 20}));
+        // 40 by 20 shrunk by half: 20 by 10, centred.
+        EXPECT_EQ(drawn_box(button->state_image(2)), std::vector<int>({10, 5, 30, 15}));
+    }
 }
 
 TEST(PushScreenEffect, IsNeverRunning)

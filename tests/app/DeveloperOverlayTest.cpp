@@ -1,12 +1,12 @@
 // The developer overlay: the panel's figures and refresh period, the peaks, and one reference
 // picture of the panel, the frame-time graph and the mouse position.
 // VELMORA_UPDATE_GOLDEN=1 writes the reference instead (look at it before committing it).
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 
 #include "app/DeveloperOverlay.h"
 
 #include "sexy/Graphics.h"
-#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SysFont.h"
 #include "win32/Clock.h"
@@ -19,8 +19,6 @@
 using tovak::popcap::DeveloperOverlay;
 
 namespace {
-
-const std::string reference_path = std::string(VELMORA_TEST_DATA) + "/golden/developer_overlay.png";
 
 struct FakeClock {
     int64_t ns = 1'000'000'000;
@@ -136,25 +134,5 @@ TEST(DeveloperOverlay, MatchesTheReferencePicture)
         overlay.draw(g, 2, 400, 300, 1279, 767);
     }
 
-    ImageLib::Image actual;
-    actual.Wrap(screen.GetBits(), 400, 300);
-    const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(ImageLib::write_png(reference_path, actual));
-        actual.Wrap(nullptr, 0, 0);
-        GTEST_SKIP() << "reference written to " << reference_path;
-    }
-    std::unique_ptr<ImageLib::Image> reference = ImageLib::read_png(reference_path);
-    ASSERT_TRUE(reference) << "missing " << reference_path;
-    ASSERT_EQ(reference->mWidth, 400);
-    ASSERT_EQ(reference->mHeight, 300);
-    int differing = 0;
-    for (int i = 0; i < 400 * 300; ++i)
-        differing += (reference->mBits[i] | 0xFF000000u) != (screen.GetBits()[i] | 0xFF000000u);
-    if (differing) {
-        const std::string path = std::string(VELMORA_BUILD_DIR) + "/developer_overlay_actual.png";
-        ImageLib::write_png(path, actual);
-        ADD_FAILURE() << differing << " pixels differ; see " << path;
-    }
-    actual.Wrap(nullptr, 0, 0);
+    testsupport::expect_opaque_matches_reference(screen.GetBits(), 400, 300, "developer_overlay");
 }

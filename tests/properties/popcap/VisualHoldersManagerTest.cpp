@@ -1,3 +1,4 @@
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 
 #include "properties/popcap/PopCapVisualHoldersManager.h"
@@ -7,7 +8,6 @@
 
 #include "sexy/CommandLine.h"
 #include "sexy/Graphics.h"
-#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/Widget.h"
@@ -140,28 +140,7 @@ TEST_F(VisualHolders, HoveredAndGrabbedRectanglesAreLabelledInsideTheScreen)
         w.Draw(&g);
     }
 
-    const std::string reference_path = std::string(VELMORA_TEST_DATA) + "/golden/visual_holder_labels.png";
-    ImageLib::Image actual;
-    actual.Wrap(screen.GetBits(), 320, 200);
-    const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(ImageLib::write_png(reference_path, actual));
-        actual.Wrap(nullptr, 0, 0);
-        GTEST_SKIP() << "reference written to " << reference_path;
-    }
-    std::unique_ptr<ImageLib::Image> reference = ImageLib::read_png(reference_path);
-    ASSERT_TRUE(reference) << "missing " << reference_path;
-    ASSERT_EQ(reference->mWidth, 320);
-    ASSERT_EQ(reference->mHeight, 200);
-    int differing = 0;
-    for (int i = 0; i < 320 * 200; ++i)
-        differing += (reference->mBits[i] | 0xFF000000u) != (screen.GetBits()[i] | 0xFF000000u);
-    if (differing) {
-        const std::string path = std::string(VELMORA_BUILD_DIR) + "/visual_holder_labels_actual.png";
-        ImageLib::write_png(path, actual);
-        ADD_FAILURE() << differing << " pixels differ; see " << path;
-    }
-    actual.Wrap(nullptr, 0, 0);
+    testsupport::expect_opaque_matches_reference(screen.GetBits(), 320, 200, "visual_holder_labels");
 }
 
 TEST_F(VisualHolders, ShowingTakesThePlainCursorAndTheFocusAndHidingGivesThemBack)

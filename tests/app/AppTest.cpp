@@ -89,15 +89,21 @@ TEST(App, WindowFitsIntoTheWorkArea)
     EXPECT_EQ(f.x, (1920 - 1296) / 2);
 }
 
-TEST(App, LetterBoxOfTheFourByThreeShape)
+// A 1280×768 application on a 1280×1024 display, asking for its 4:3 shape of 1024×768.
+void ask_for_the_four_by_three_shape(TestApp& app)
 {
     Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
-    TestApp app;
     app.mWidth = 1280;
     app.mHeight = 768;
     app.m3x4Width = 1024;
     app.m3x4Height = 768;
     app.mIs3x4 = true;
+}
+
+TEST(App, LetterBoxOfTheFourByThreeShape)
+{
+    TestApp app;
+    ask_for_the_four_by_three_shape(app);
     app.Sexy::SexyAppBase::Init(); // the window without the configuration
     EXPECT_EQ(app.mWidth, 1024);
     EXPECT_EQ(app.mHeight, 768);
@@ -110,13 +116,8 @@ TEST(App, LetterBoxOfTheFourByThreeShape)
 // size and shifted by the letter box; the reference size stays the one of the first window.
 TEST(App, GuiHostAnswersTheLayoutAreaOfTheWindowAsFirstMade)
 {
-    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
     TestApp app;
-    app.mWidth = 1280;
-    app.mHeight = 768;
-    app.m3x4Width = 1024;
-    app.m3x4Height = 768;
-    app.mIs3x4 = true;
+    ask_for_the_four_by_three_shape(app);
     GuiHost& host = GuiHost::get();
     using Size = tovak::math::Dimensions2<int>;
     using Offset = tovak::math::Point2<int>;

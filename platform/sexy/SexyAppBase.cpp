@@ -464,7 +464,10 @@ void SexyAppBase::DispatchEvent(const WindowEvent& e)
         break;
     case WindowEvent::MouseWheel:
         message = WM_MOUSEWHEEL;
-        wParam = static_cast<uintptr_t>(static_cast<uint16_t>(e.wheel * 120)) << 16;
+        { // notches of 120, as many as the message's 16 bits hold (a recorded event may claim any count)
+            const int64_t delta = std::clamp<int64_t>(int64_t(e.wheel) * 120, INT16_MIN, INT16_MAX);
+            wParam = static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16;
+        }
         lParam = MakeMouseLParam(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
         break;
     case WindowEvent::MouseLeave: message = WM_MOUSELEAVE; break;

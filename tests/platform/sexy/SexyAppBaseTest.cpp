@@ -193,6 +193,23 @@ TEST_F(AppTest, FramesSwitchEndsTheLoop)
     EXPECT_EQ(app->RunPasses(3), 0);
 }
 
+// A wheel event claiming more notches than the message holds (a damaged recording can) gives the
+// largest delta of its direction.
+TEST_F(AppTest, WheelTurnsBeyondTheMessageAreClamped)
+{
+    auto app = MakeApp();
+    app->Init();
+    WindowEvent e;
+    e.type = WindowEvent::MouseWheel;
+    for (int wheel : {1 << 30, -(1 << 30), 273, -274})
+        e.wheel = wheel, app->PostWindowEvent(e);
+    app->RunPasses(1);
+    ASSERT_EQ(app->messages.size(), 4u);
+    const int16_t expected[] = {32767, -32768, 273 * 120, -32768};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(static_cast<int16_t>(app->messages[i].wParam >> 16), expected[i]) << i;
+}
+
 TEST_F(AppTest, MessagesReachTheHookFirstInWindowsForm)
 {
     auto app = MakeApp();

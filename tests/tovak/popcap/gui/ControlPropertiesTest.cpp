@@ -18,21 +18,9 @@ using tovak::math::Point2;
 
 namespace {
 
-class NamedControls : public ::testing::Test {
+class NamedControls : public guitest::PropertyFilesTest {
 protected:
-    void SetUp() override
-    {
-        selecter_ = guitest::install_property_managers(
-            dir_, "<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>");
-        ASSERT_NE(selecter_, nullptr);
-    }
-    void TearDown() override
-    {
-        tovak::properties::PropertyViewHolder::destroy();
-        PropertyManagerSelecter::set_instance(nullptr);
-    }
-    testsupport::TempDir dir_;
-    std::shared_ptr<PropertyManagerSelecter> selecter_;
+    void SetUp() override { install("<root><menu><play position=\"12; 34\" dimensions=\"56; 78\"/></menu></root>"); }
 };
 
 TEST_F(NamedControls, TheNodeGivesTheGeometryAndEditsApplyIt)

@@ -52,28 +52,22 @@ struct SmallWindow : GuiHost {
     int w = 1024, h = 600;
 };
 
-class EditableButton : public ::testing::Test {
+class EditableButton : public guitest::PropertyFilesTest {
 protected:
     void SetUp() override
     {
-        selecter_ = guitest::install_property_managers(
-            dir_,
-            "<root><btn animation_normal=\"spin\" animation_active=\"unknown\" reset_time_on_state_change=\"true\""
-            " input_mask=\"mask\" position=\"5; 6\" dimensions=\"40; 30\"/>"
-            "<linked border_link_enabled=\"true\" side_h=\"left\" side_v=\"bottom\" position=\"10; 200\"/>"
-            "<unlinked side_h=\"left\" side_v=\"top\" position=\"10; 200\"/></root>");
-        ASSERT_NE(selecter_, nullptr);
+        install("<root><btn animation_normal=\"spin\" animation_active=\"unknown\" reset_time_on_state_change=\"true\""
+                " input_mask=\"mask\" position=\"5; 6\" dimensions=\"40; 30\"/>"
+                "<linked border_link_enabled=\"true\" side_h=\"left\" side_v=\"bottom\" position=\"10; 200\"/>"
+                "<unlinked side_h=\"left\" side_v=\"top\" position=\"10; 200\"/></root>");
         GuiHost::install(&host_);
     }
     void TearDown() override
     {
         GuiHost::install(nullptr);
         tovak::properties::destroy_selecter_registry();
-        tovak::properties::PropertyViewHolder::destroy();
-        PropertyManagerSelecter::set_instance(nullptr);
+        PropertyFilesTest::TearDown();
     }
-    testsupport::TempDir dir_;
-    std::shared_ptr<PropertyManagerSelecter> selecter_;
     SmallWindow host_;
 };
 

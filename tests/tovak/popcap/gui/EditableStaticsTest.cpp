@@ -34,27 +34,22 @@ public:
     std::map<std::string, std::shared_ptr<Sexy::Font>> fonts;
 };
 
-class EditableStatics : public ::testing::Test {
+class EditableStatics : public guitest::PropertyFilesTest {
 protected:
     void SetUp() override
     {
-        selecter_ = guitest::install_property_managers(
-            dir_,
+        install(
             "<root><txt font=\"wide\" color=\"1; 2; 3; 4\" dimensions=\"70; 30\"/>"
             "<mk font=\"wide\" h_align=\"center\" color=\"9; 8; 7; 255\" max_width=\"45\" rect_alignment_hor=\"right\""
             " rect_alignment_ver=\"bottom\" line_offset=\"4\" dimensions=\"100; 80\"/></root>");
-        ASSERT_NE(selecter_, nullptr);
         set_editable_mode(true);
     }
     void TearDown() override
     {
         set_editable_mode(false);
         tovak::properties::destroy_selecter_registry();
-        tovak::properties::PropertyViewHolder::destroy();
-        PropertyManagerSelecter::set_instance(nullptr);
+        PropertyFilesTest::TearDown();
     }
-    testsupport::TempDir dir_;
-    std::shared_ptr<PropertyManagerSelecter> selecter_;
     std::shared_ptr<Fonts> fonts_ = std::make_shared<Fonts>();
 };
 

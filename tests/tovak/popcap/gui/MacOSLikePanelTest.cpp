@@ -276,24 +276,19 @@ TEST(MacOSLikePanel, SettingTextsParseExactly)
     EXPECT_EQ(MacOSLikePanel::parse_content_alignment("Right"), 1);
 }
 
-class DockSettings : public ::testing::Test {
+class DockSettings : public guitest::PropertyFilesTest {
 protected:
     void SetUp() override
     {
-        selecter_ = guitest::install_property_managers(
-            dir_, "<root><dock type_panel=\"vertical_panel_type\" content_aligment=\"middle\""
-                  " start_scale=\"0.4\" scaled_count=\"2\" flipped=\"false\"/></root>");
-        ASSERT_NE(selecter_, nullptr);
+        install("<root><dock type_panel=\"vertical_panel_type\" content_aligment=\"middle\""
+                " start_scale=\"0.4\" scaled_count=\"2\" flipped=\"false\"/></root>");
         tovak::properties::create_selecter_registry();
     }
     void TearDown() override
     {
         tovak::properties::destroy_selecter_registry();
-        tovak::properties::PropertyViewHolder::destroy();
-        PropertyManagerSelecter::set_instance(nullptr);
+        PropertyFilesTest::TearDown();
     }
-    testsupport::TempDir dir_;
-    std::shared_ptr<PropertyManagerSelecter> selecter_;
 };
 
 TEST_F(DockSettings, TheNodeGivesTheSettingsAndTheEditorItsChoices)

@@ -3,6 +3,7 @@
 // written into the test's folder, and installed read-only as the process's managers (the test
 // takes them away with PropertyManagerSelecter::set_instance(nullptr)), and edits of their values.
 #include "properties/Properties.h"
+#include "properties/PropertyViewHolder.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
@@ -39,5 +40,23 @@ inline void edit_property(const std::string& path, const std::string& name, cons
     tovak::popcap::PopCapPropertyHolder editor(path, tovak::popcap::lang_property_manager_id);
     editor.properties()->find_property(name)->set_value(value);
 }
+
+// A test over its own property files: `install` in SetUp; TearDown takes the managers and the
+// property views away (a fixture that adds its own tear-down calls this one last).
+class PropertyFilesTest : public ::testing::Test {
+protected:
+    void install(const std::string& lang_xml, const std::string& common_xml = "<root/>")
+    {
+        selecter_ = install_property_managers(dir_, lang_xml, common_xml);
+        ASSERT_NE(selecter_, nullptr);
+    }
+    void TearDown() override
+    {
+        tovak::properties::PropertyViewHolder::destroy();
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    }
+    testsupport::TempDir dir_;
+    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter_;
+};
 
 } // namespace guitest

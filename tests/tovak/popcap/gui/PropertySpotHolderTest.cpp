@@ -26,22 +26,13 @@ public:
     int moved = 0, resized = 0;
 };
 
-class EditedSpots : public ::testing::Test {
+class EditedSpots : public guitest::PropertyFilesTest {
 protected:
     void SetUp() override
     {
-        selecter_ =
-            guitest::install_property_managers(dir_, "<root><dlg><spot position=\"12; 34\" dimensions=\"56; 78\"/>"
-                                                     "<line position=\"3; 4\" dimensions=\"5; 6\"/></dlg></root>");
-        ASSERT_NE(selecter_, nullptr);
+        install("<root><dlg><spot position=\"12; 34\" dimensions=\"56; 78\"/>"
+                "<line position=\"3; 4\" dimensions=\"5; 6\"/></dlg></root>");
     }
-    void TearDown() override
-    {
-        tovak::properties::PropertyViewHolder::destroy();
-        PropertyManagerSelecter::set_instance(nullptr);
-    }
-    testsupport::TempDir dir_;
-    std::shared_ptr<PropertyManagerSelecter> selecter_;
 };
 
 TEST_F(EditedSpots, TheStoredRectangleAndEditsMoveAndSizeTheSpot)

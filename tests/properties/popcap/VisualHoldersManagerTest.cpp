@@ -30,6 +30,27 @@ using tovak::math::Point2;
 namespace {
 
 // Two managers, no property window module, one visual holders manager installed.
+// A 640×480 application in a headless window; the framework's options go back to the defaults
+// after it is gone.
+struct HeadlessApp {
+    struct Options {
+        Options()
+        {
+            Sexy::FrameworkOptions options;
+            options.window_driver = "headless";
+            Sexy::SetFrameworkOptions(options);
+        }
+        ~Options() { Sexy::SetFrameworkOptions({}); }
+    } options;
+    Sexy::SexyAppBase app;
+    HeadlessApp()
+    {
+        app.mWidth = 640;
+        app.mHeight = 480;
+        app.Init();
+    }
+};
+
 class VisualHolders : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,14 +167,9 @@ TEST_F(VisualHolders, HoveredAndGrabbedRectanglesAreLabelledInsideTheScreen)
 TEST_F(VisualHolders, ShowingTakesThePlainCursorAndTheFocusAndHidingGivesThemBack)
 {
     manager_.hide();
-    Sexy::FrameworkOptions options;
-    options.window_driver = "headless";
-    Sexy::SetFrameworkOptions(options);
     {
-        Sexy::SexyAppBase app;
-        app.mWidth = 640;
-        app.mHeight = 480;
-        app.Init();
+        HeadlessApp headless;
+        Sexy::SexyAppBase& app = headless.app;
         app.SetCursor(Sexy::CURSOR_HAND);
         app.EnableCustomCursors(true);
         app.SetSysCursorShown(false);
@@ -173,7 +189,6 @@ TEST_F(VisualHolders, ShowingTakesThePlainCursorAndTheFocusAndHidingGivesThemBac
         EXPECT_NE(app.mWidgetManager->mFocusWidget, &manager_.widget());
         EXPECT_FALSE(PopCapVisualHoldersManager::is_active());
     }
-    Sexy::SetFrameworkOptions({});
 }
 
 TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLiveModifiers)
@@ -183,14 +198,9 @@ TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLi
     void* module = dlopen((std::string(VELMORA_TEST_MODULES) + "/libproperty_wnd.so").c_str(), RTLD_NOW);
     ASSERT_NE(module, nullptr);
     auto& calls = *reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(module, "fake_calls"))();
-    Sexy::FrameworkOptions options;
-    options.window_driver = "headless";
-    Sexy::SetFrameworkOptions(options);
     {
-        Sexy::SexyAppBase app;
-        app.mWidth = 640;
-        app.mHeight = 480;
-        app.Init();
+        HeadlessApp headless;
+        Sexy::SexyAppBase& app = headless.app;
         Sexy::Rect outer;
         ASSERT_TRUE(app.GetWindowRect(outer));
         RectanglePropertyHolder a("root/a", Point2<int>(10, 10), Dimensions2<int>(40, 40), true);
@@ -253,7 +263,6 @@ TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLi
         PropertyWnd::instance().clear_selection();
         manager_.hide();
     }
-    Sexy::SetFrameworkOptions({});
 }
 
 TEST_F(VisualHolders, HoldersComingAndGoingOnAnotherThreadWhileTheSelectionIsEdited)

@@ -37,6 +37,7 @@ Sexy::HResult DropTarget::QueryInterface(Sexy::InterfaceId id, void** out)
 
 Sexy::HResult DropTarget::DragEnter(const Sexy::DropData* data, uint32_t, const Sexy::Point& point, uint32_t*)
 {
+    const DropManager::Call call(manager);
     std::vector<std::string> files;
     if (!data || !data->GetFileNames(files))
         return Sexy::kResultOk;
@@ -48,6 +49,7 @@ Sexy::HResult DropTarget::DragEnter(const Sexy::DropData* data, uint32_t, const 
 
 Sexy::HResult DropTarget::DragOver(uint32_t, const Sexy::Point& point, uint32_t*)
 {
+    const DropManager::Call call(manager);
     manager->over(client_point(point));
     GuiHost::get().focus_main_window();
     return Sexy::kResultOk;
@@ -55,12 +57,14 @@ Sexy::HResult DropTarget::DragOver(uint32_t, const Sexy::Point& point, uint32_t*
 
 Sexy::HResult DropTarget::DragLeave()
 {
+    const DropManager::Call call(manager);
     manager->leave();
     return Sexy::kResultOk;
 }
 
 Sexy::HResult DropTarget::Drop(const Sexy::DropData* data, uint32_t, const Sexy::Point& point, uint32_t*)
 {
+    const DropManager::Call call(manager);
     std::vector<std::string> files;
     if (!data || !data->GetFileNames(files))
         return Sexy::kResultOk;
@@ -68,6 +72,14 @@ Sexy::HResult DropTarget::Drop(const Sexy::DropData* data, uint32_t, const Sexy:
         manager->drop(client_point(point));
     manager->set_dragging(false);
     return Sexy::kResultOk;
+}
+
+DropManager::Call::Call(DropManager* manager) : manager_(manager) { ++manager_->calls_; }
+
+DropManager::Call::~Call()
+{
+    if (--manager_->calls_ == 0 && manager_->shut_down_)
+        delete manager_;
 }
 
 DropManager::DropManager() : target_(std::make_shared<DropTarget>(this)) {}
@@ -96,6 +108,10 @@ void DropManager::shut_down()
         Sexy::DragAcceptFiles(window, false);
         if (manager->register_result_ == Sexy::kResultOk)
             Sexy::RevokeDragDrop(window);
+    }
+    if (manager->calls_ > 0) {
+        manager->shut_down_ = true; // the call running destroys it
+        return;
     }
     delete manager;
 }
@@ -145,6 +161,7 @@ DropHandler* DropManager::first_following(const math::Point2<int>& point) const
 
 void DropManager::enter(const math::Point2<int>& point, std::vector<std::string> files)
 {
+    const Call call(this);
     current_ = nullptr;
     files_ = std::move(files);
     if (DropHandler* h = first_following(point)) {
@@ -155,6 +172,7 @@ void DropManager::enter(const math::Point2<int>& point, std::vector<std::string>
 
 void DropManager::over(const math::Point2<int>& point)
 {
+    const Call call(this);
     if (files_.empty()) // a drag of no files (or of other data) reaches no handler
         return;
     if (current_ && contains(*current_, point) && current_->accepts_drag()) {
@@ -164,6 +182,8 @@ void DropManager::over(const math::Point2<int>& point)
     if (DropHandler* previous = current_) {
         current_ = nullptr;
         previous->on_drag_leave();
+        if (shut_down_)
+            return;
     }
     if (DropHandler* h = first_following(point)) {
         current_ = h;
@@ -173,6 +193,7 @@ void DropManager::over(const math::Point2<int>& point)
 
 void DropManager::leave()
 {
+    const Call call(this);
     if (DropHandler* previous = current_) {
         current_ = nullptr;
         previous->on_drag_leave();
@@ -184,6 +205,7 @@ void DropManager::leave()
 
 void DropManager::drop(const math::Point2<int>& point)
 {
+    const Call call(this);
     current_ = nullptr;
     for (DropHandler* h : handlers_)
         if (contains(*h, point)) {

@@ -52,6 +52,7 @@ public:
     // Creates the process's manager when there is none.
     static void start();
     // Stops the window taking files and destroys the manager; nothing when it was never started.
+    // Called from a handler's callback, it destroys the manager once the callback has returned.
     static void shut_down();
     static DropManager* instance();
 
@@ -73,6 +74,20 @@ public:
     ~DropManager();
 
 private:
+    friend class DropTarget;
+    // Keeps the manager alive while a call into it runs; the last one out destroys a manager
+    // shut down meanwhile.
+    class Call {
+    public:
+        explicit Call(DropManager* manager);
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        ~Call();
+
+    private:
+        DropManager* manager_;
+    };
+
     DropManager();
     static bool contains(const DropHandler& handler, const math::Point2<int>& point);
     DropHandler* first_following(const math::Point2<int>& point) const;
@@ -84,6 +99,8 @@ private:
     DropHandler* current_ = nullptr;
     std::vector<std::string> files_;
     bool dragging_ = false;
+    int calls_ = 0;
+    bool shut_down_ = false;
 };
 
 } // namespace tovak::popcap

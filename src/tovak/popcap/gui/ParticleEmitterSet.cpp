@@ -2,6 +2,8 @@
 
 #include "sexy/Image.h"
 
+#include <cmath>
+
 namespace tovak::popcap {
 
 namespace {
@@ -31,6 +33,8 @@ ParticleEmitter* ParticleEmitterSet::add(std::shared_ptr<Sexy::Image> source, Pa
 
 void ParticleEmitterSet::update(float seconds)
 {
+    if (!std::isfinite(seconds)) // would leave the pending time no number, and the set still
+        return;
     pending_ += seconds;
     if (pending_ > max_pending)
         pending_ = max_pending;

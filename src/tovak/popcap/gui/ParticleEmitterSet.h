@@ -31,6 +31,7 @@ public:
     // mode is alpha blending (bit 17 of its stored first word). The set owns the emitter.
     ParticleEmitter* add(std::shared_ptr<Sexy::Image> source, ParticleSettings definition, float start_x,
                          float start_y);
+    // A step that is not a finite number is left out.
     void update(float seconds);
     void draw(Sexy::Graphics& g);
     // Moves the drawing of every emitter, present and later.

@@ -12,6 +12,8 @@
 #include "tovak/popcap/gui/SkinAccess.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace tovak::popcap {
 
@@ -190,7 +192,8 @@ math::Point2<int> Tooltip::shift_for_border_link(const math::Point2<int>& p, con
     const int dx = (layout.width() - host.width()) / 2, dy = (layout.height() - host.height()) / 2;
     if (dx == 0 && dy == 0)
         return p;
-    int x = p.x(), y = p.y();
+    // Points may come from files: the shift stops at the limits of an int.
+    int64_t x = p.x(), y = p.y();
     if (side_h == "left")
         x += dx;
     else if (side_h == "right")
@@ -199,7 +202,10 @@ math::Point2<int> Tooltip::shift_for_border_link(const math::Point2<int>& p, con
         y += dy;
     else if (side_v == "bottom")
         y -= dy;
-    return {x, y};
+    const auto clamp = [](int64_t v) {
+        return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    return {clamp(x), clamp(y)};
 }
 
 math::Box2<int> Tooltip::shift_box_for_border_link(const math::Box2<int>& box, const std::string& side_h,

@@ -162,6 +162,68 @@ TEST_F(DropRouting, RemovingTheFollowingHandlerForgetsIt)
     EXPECT_EQ(log, (Log{"a enter 5,5 1", "b enter 6,6 1"}));
 }
 
+// A handler that shuts the manager down from one of its callbacks ("enter", "over", "leave", "drop").
+class Quitter : public Handler {
+public:
+    Quitter(std::string when, Log& log, Point2<int> at, Dimensions2<int> size)
+        : Handler("q", log, at, size), when(std::move(when))
+    {}
+    void on_drag_enter(const Point2<int>& p, const std::vector<std::string>& files) override
+    {
+        Handler::on_drag_enter(p, files);
+        quit_if("enter");
+    }
+    void on_drag_over(const Point2<int>& p) override
+    {
+        Handler::on_drag_over(p);
+        quit_if("over");
+    }
+    void on_drag_leave() override
+    {
+        Handler::on_drag_leave();
+        quit_if("leave");
+    }
+    void on_drop(const Point2<int>& p, const std::vector<std::string>& files) override
+    {
+        Handler::on_drop(p, files);
+        quit_if("drop");
+    }
+    void quit_if(const char* now)
+    {
+        if (when == now)
+            DropManager::shut_down();
+    }
+    std::string when;
+};
+
+TEST_F(DropRouting, AHandlerMayShutTheManagerDownFromItsCallbacks)
+{
+    const struct {
+        const char* when;
+        Log expected; // once shut down, no other handler hears of the drag
+    } cases[] = {{"enter", {"q enter 10,10 1"}},
+                 {"over", {"q enter 10,10 1", "q over 20,20"}},
+                 {"leave", {"q enter 10,10 1", "q leave"}},
+                 {"drop", {"q enter 10,10 1", "q over 20,20", "q drop 20,20 f"}}};
+    const Files files({"f"});
+    for (const auto& c : cases) {
+        DropManager::start();
+        manager = DropManager::instance();
+        Quitter quitter(c.when, log, {0, 0}, {100, 100});
+        Handler other("other", log, {100, 0}, {100, 100});
+        manager->add_handler(&quitter);
+        manager->add_handler(&other);
+        enter(files, 10, 10);
+        if (DropManager::instance())
+            over(std::string(c.when) == "leave" ? 150 : 20, 20);
+        if (DropManager::instance())
+            drop(files, 20, 20);
+        EXPECT_EQ(DropManager::instance(), nullptr) << c.when;
+        EXPECT_EQ(log, c.expected) << c.when;
+        log.clear();
+    }
+}
+
 TEST(DropWindow, AFileManagersDropReachesTheHandlerUnderThePointer)
 {
     auto app = sdltest::open_sdl_app();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 using namespace tovak::popcap;
@@ -147,6 +148,26 @@ TEST_F(EditableButton, TheBorderLinkShiftsByHalfTheMissingSize)
     host_.w = 1280;
     host_.h = 768;
     EXPECT_EQ(Tooltip::shift_for_border_link({10, 200}, "left", "top"), Point2<int>(10, 200));
+}
+
+TEST_F(EditableButton, TheBorderLinkShiftStopsAtTheLimitsOfAnInt)
+{
+    // Stored phrase anchors and background corners may lie anywhere an int reaches.
+    constexpr int most = INT_MAX, least = INT_MIN;
+    const struct {
+        Point2<int> p;
+        const char *h, *v;
+        Point2<int> expected;
+    } cases[] = {{{most - 100, most - 50}, "left", "top", {most, most}},
+                 {{least + 100, least + 50}, "right", "bottom", {least, least}},
+                 {{most, least}, "right", "top", {most - 128, least + 84}},
+                 {{most - 128, least + 84}, "left", "bottom", {most, least}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Tooltip::shift_for_border_link(c.p, c.h, c.v), c.expected) << c.h << " " << c.v;
+    const tovak::math::Box2<int> box =
+        Tooltip::shift_box_for_border_link({Point2<int>(most, least), Dimensions2<int>(30, 40)}, "left", "bottom");
+    EXPECT_EQ(box.position(), Point2<int>(most, least));
+    EXPECT_EQ(box.dimensions(), Dimensions2<int>(30, 40));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace tovak::popcap;
@@ -48,9 +49,12 @@ TEST(ParticleEmitterSet, AdvancesInWholeStepsOfAHundredth)
         std::vector<float> updates;
         int steps;
     };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // A step that is no number or no finite one is left out; the next ones count.
     const Case cases[] = {
-        {{0.005f}, 0},         {{0.005f, 0.005f}, 1}, {{3}, 100},       {{0.025f}, 2},
-        {{0.025f, 0.005f}, 3}, {{1.5f, 0.5f}, 150},   {{-1, 0.01f}, 0}, {{0.01f, 0.01f, 0.01f}, 3},
+        {{0.005f}, 0},         {{0.005f, 0.005f}, 1},      {{3}, 100},         {{0.025f}, 2},
+        {{0.025f, 0.005f}, 3}, {{1.5f, 0.5f}, 150},        {{-1, 0.01f}, 0},   {{0.01f, 0.01f, 0.01f}, 3},
+        {{nan, 0.01f}, 1},     {{0.005f, nan, 0.005f}, 1}, {{-inf, 0.01f}, 1}, {{inf, 0.01f}, 1},
     };
     for (const Case& c : cases) {
         ParticleEmitterSet set(0);

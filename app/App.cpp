@@ -64,6 +64,7 @@ const char* const common_manager_id = "common_property_manager_id";
 const char* const lang_manager_id = "lang_property_manager_id";
 
 int g_device_failures = 0;
+bool g_demo_write_failed = false; // a demo recording of this run could not be written
 
 // Usage events are queued for the statistics service and noted in the log.
 void send_usage_event(const std::string& text)
@@ -190,8 +191,9 @@ public:
     std::optional<math::Dimensions2<int>> reference_size; // fixed when the window is first made
 
     void start_demo();
-    bool write_demo();
-    std::string end_demo(); // the demo file's name when a recording was written
+    // A failed write is logged and, when `report`, also shown (not after a crash).
+    bool write_demo(bool report = true);
+    std::string end_demo(bool report = true); // the demo file's name when a recording was written
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -378,14 +380,21 @@ void App_Impl_::start_demo()
     set_demo_file_store(&demo.store);
 }
 
-bool App_Impl_::write_demo()
+bool App_Impl_::write_demo(bool report)
 {
     if (!demo.recording)
         return false;
     demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
     demo.input = owner->mDemoBuffer;
-    if (!write_demo_file(demo))
+    if (!write_demo_file(demo)) {
+        g_demo_write_failed = true;
+        const std::string error = "Demo file could not be written: " + demo.file_name;
+        if (auto s = logs::error().stream())
+            s << error << std::endl;
+        if (report)
+            win32::message_box(nullptr, error, "Demo", win32::MB_ICONERROR);
         return false;
+    }
     if (auto s = logs::info().stream())
         s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
           << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
@@ -393,11 +402,11 @@ bool App_Impl_::write_demo()
     return true;
 }
 
-std::string App_Impl_::end_demo()
+std::string App_Impl_::end_demo(bool report)
 {
     if (!demo.recording && !demo.playing)
         return {};
-    const std::string written = write_demo() ? demo.file_name : std::string();
+    const std::string written = write_demo(report) ? demo.file_name : std::string();
     if (demo.playing)
         if (auto s = logs::info().stream())
             s << "demo playback ended after " << owner->mUpdateCount << " updates" << std::endl;
@@ -412,7 +421,9 @@ bool App::demo_playback_failed() const { return impl_->demo_failed; }
 
 void App::WriteDemoFile() { impl_->write_demo(); }
 
-std::string App::close_demo_recording() { return impl_->end_demo(); }
+std::string App::close_demo_recording() { return impl_->end_demo(false); }
+
+bool demo_recording_failed() { return g_demo_write_failed; }
 
 void App::Init()
 {

@@ -149,6 +149,17 @@ TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
     EXPECT_EQ(game.log().find("main loop"), std::string::npos);
 }
 
+TEST(Program, ADemoThatCannotBeWrittenEndsTheRunWithAFailure)
+{
+    Installed game;
+    // The folder named for the demo is a file, so the demo cannot be written there (even as root).
+    testsupport::write_file(game.dir.file("game/blocked"), "");
+    EXPECT_EQ(game.run({"--frames", "3", "--window", "headless", "--record", "blocked/demo.dmo"}), 1);
+    EXPECT_NE(game.log().find("Demo file could not be written: blocked/demo.dmo"), std::string::npos) << game.log();
+    EXPECT_EQ(game.log().find("demo recorded:"), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(game.dir.file("game/blocked")), "");
+}
+
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)
 {
     // SDL's dummy display has a 1024 x 768 desktop: a fresh player is given the 4:3 shape.

@@ -370,7 +370,9 @@ void App_Impl_::start_demo()
         owner->mRandSeed = demo.random_seed;
         owner->mDemoBuffer = demo.input;
         owner->mDemoBufferPos = 0;
-        owner->mDemoUpdateCount = static_cast<int>(std::min<uint32_t>(demo.update_count, INT32_MAX));
+        // The framework takes 0 for a playback without end; a recording that ended before its
+        // first update (a crash or a close during start-up) ends after one.
+        owner->mDemoUpdateCount = static_cast<int>(std::clamp<uint32_t>(demo.update_count, 1, INT32_MAX));
         if (auto s = logs::info().stream())
             s << "demo playback: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
               << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count

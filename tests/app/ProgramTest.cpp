@@ -140,8 +140,14 @@ TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
               std::string::npos)
         << game.log();
 
-    // A demo of another build is refused, and the program ends before its main loop.
+    // A recording that ended before its first update still ends its playback.
     recorded.recording = true;
+    recorded.update_count = 0;
+    ASSERT_TRUE(tovak::popcap::write_demo_file(recorded));
+    ASSERT_EQ(game.run({"--window", "headless", "--play", "demo.dmo"}), 0);
+    EXPECT_NE(game.log().find("demo playback ended after 1 updates"), std::string::npos) << game.log();
+
+    // A demo of another build is refused, and the program ends before its main loop.
     recorded.product_version = "1.0.0.0(other)";
     ASSERT_TRUE(tovak::popcap::write_demo_file(recorded));
     EXPECT_EQ(game.run({"--frames", "5", "--window", "headless", "--play", "demo.dmo"}), 1);

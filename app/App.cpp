@@ -325,13 +325,26 @@ void App::register_properties()
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     if (!selecter)
         return;
+    // A damaged file is reported and left out: its values stay at their defaults, and the file
+    // stays as it is, since no manager writes over it.
+    const auto add = [selecter](const char* id, const std::string& file) {
+        try {
+            selecter->add(id, file);
+        } catch (const std::exception& e) {
+            const std::string error = "The property file " + file + " is left out: " + e.what();
+            if (auto s = logs::error().stream())
+                s << error << std::endl;
+            if (config::design_mode.value())
+                win32::message_box(nullptr, error, "Error", win32::MB_OK | win32::MB_ICONERROR);
+        }
+    };
     {
         MemoryUsageScope scope("App::register_properties.common");
-        selecter->add(common_manager_id, impl_->common_properties_file);
+        add(common_manager_id, impl_->common_properties_file);
     }
     {
         MemoryUsageScope scope("App::register_properties.lang");
-        selecter->add(lang_manager_id, impl_->language_properties_file);
+        add(lang_manager_id, impl_->language_properties_file);
     }
 }
 

@@ -106,6 +106,25 @@ TEST(Program, DesignModeStartsAgainOnThePropertyFilesItWrote)
         << game.log();
 }
 
+TEST(Program, ADamagedPropertyFileIsReportedAndLeftAsItIs)
+{
+    Installed game;
+    const std::string common = game.dir.file("game/xml/properties.xml");
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<root>\n  <app title=\"Velmora\" />\n  <menu>\n    <button";
+    for (const char* design : {"false", "true"}) {
+        testsupport::write_file(game.dir.file("game/config/config.cfg.xml"),
+                                std::string("<root><debug design_mode=\"") + design + "\"/></root>");
+        testsupport::write_file(common, damaged);
+        ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design << "\n" << game.log();
+        EXPECT_NE(game.log().find("main loop ended"), std::string::npos) << design << "\n" << game.log();
+        EXPECT_NE(game.log().find("The property file xml/properties.xml is left out: Error loading xml/properties.xml"),
+                  std::string::npos)
+            << design << "\n"
+            << game.log();
+        EXPECT_EQ(testsupport::read_file(common), damaged) << design; // nothing wrote over it
+    }
+}
+
 TEST(Program, CommandLineHelpAndMistakes)
 {
     Installed game;

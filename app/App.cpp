@@ -64,6 +64,7 @@ const char* const common_manager_id = "common_property_manager_id";
 const char* const lang_manager_id = "lang_property_manager_id";
 
 int g_device_failures = 0;
+bool g_demo_write_failed = false; // a demo recording of this run could not be written
 
 // Usage events are queued for the statistics service and noted in the log.
 void send_usage_event(const std::string& text)
@@ -190,8 +191,9 @@ public:
     std::optional<math::Dimensions2<int>> reference_size; // fixed when the window is first made
 
     void start_demo();
-    bool write_demo();
-    std::string end_demo(); // the demo file's name when a recording was written
+    // A failed write is logged and, when `report`, also shown (not after a crash).
+    bool write_demo(bool report = true);
+    std::string end_demo(bool report = true); // the demo file's name when a recording was written
 };
 
 void DummyWidget::Update() { impl_->per_update_step(); }
@@ -323,13 +325,26 @@ void App::register_properties()
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
     if (!selecter)
         return;
+    // A damaged file is reported and left out: its values stay at their defaults, and the file
+    // stays as it is, since no manager writes over it.
+    const auto add = [selecter](const char* id, const std::string& file) {
+        try {
+            selecter->add(id, file);
+        } catch (const std::exception& e) {
+            const std::string error = "The property file " + file + " is left out: " + e.what();
+            if (auto s = logs::error().stream())
+                s << error << std::endl;
+            if (config::design_mode.value())
+                win32::message_box(nullptr, error, "Error", win32::MB_OK | win32::MB_ICONERROR);
+        }
+    };
     {
         MemoryUsageScope scope("App::register_properties.common");
-        selecter->add(common_manager_id, impl_->common_properties_file);
+        add(common_manager_id, impl_->common_properties_file);
     }
     {
         MemoryUsageScope scope("App::register_properties.lang");
-        selecter->add(lang_manager_id, impl_->language_properties_file);
+        add(lang_manager_id, impl_->language_properties_file);
     }
 }
 
@@ -368,7 +383,9 @@ void App_Impl_::start_demo()
         owner->mRandSeed = demo.random_seed;
         owner->mDemoBuffer = demo.input;
         owner->mDemoBufferPos = 0;
-        owner->mDemoUpdateCount = static_cast<int>(std::min<uint32_t>(demo.update_count, INT32_MAX));
+        // The framework takes 0 for a playback without end; a recording that ended before its
+        // first update (a crash or a close during start-up) ends after one.
+        owner->mDemoUpdateCount = static_cast<int>(std::clamp<uint32_t>(demo.update_count, 1, INT32_MAX));
         if (auto s = logs::info().stream())
             s << "demo playback: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
               << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
@@ -378,14 +395,21 @@ void App_Impl_::start_demo()
     set_demo_file_store(&demo.store);
 }
 
-bool App_Impl_::write_demo()
+bool App_Impl_::write_demo(bool report)
 {
     if (!demo.recording)
         return false;
     demo.update_count = static_cast<uint32_t>(owner->mUpdateCount);
     demo.input = owner->mDemoBuffer;
-    if (!write_demo_file(demo))
+    if (!write_demo_file(demo)) {
+        g_demo_write_failed = true;
+        const std::string error = "Demo file could not be written: " + demo.file_name;
+        if (auto s = logs::error().stream())
+            s << error << std::endl;
+        if (report)
+            win32::message_box(nullptr, error, "Demo", win32::MB_ICONERROR);
         return false;
+    }
     if (auto s = logs::info().stream())
         s << "demo recorded: " << demo.file_name << ", " << demo.store.files.size() << " recorded files, "
           << demo.values.table.size() << " values, " << demo.input.size() << " input bytes, " << demo.update_count
@@ -393,11 +417,11 @@ bool App_Impl_::write_demo()
     return true;
 }
 
-std::string App_Impl_::end_demo()
+std::string App_Impl_::end_demo(bool report)
 {
     if (!demo.recording && !demo.playing)
         return {};
-    const std::string written = write_demo() ? demo.file_name : std::string();
+    const std::string written = write_demo(report) ? demo.file_name : std::string();
     if (demo.playing)
         if (auto s = logs::info().stream())
             s << "demo playback ended after " << owner->mUpdateCount << " updates" << std::endl;
@@ -412,7 +436,9 @@ bool App::demo_playback_failed() const { return impl_->demo_failed; }
 
 void App::WriteDemoFile() { impl_->write_demo(); }
 
-std::string App::close_demo_recording() { return impl_->end_demo(); }
+std::string App::close_demo_recording() { return impl_->end_demo(false); }
+
+bool demo_recording_failed() { return g_demo_write_failed; }
 
 void App::Init()
 {

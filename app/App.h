@@ -144,6 +144,8 @@ int device_failures();
 
 // The process's private bytes (saturated to 32 bits; 0 when they cannot be measured).
 uint32_t process_private_bytes();
+// A demo recording of this run could not be written (the program then ends with status 1).
+bool demo_recording_failed();
 // The touch-input functions of the system; there are none here, so touch input is never registered.
 bool resolve_touch_functions();
 

@@ -5,6 +5,7 @@
 #include "tovak/io/OFStream.h"
 
 #include "sexy/Rand.h"
+#include "win32/FileSystem.h"
 
 namespace tovak::popcap {
 
@@ -141,6 +142,9 @@ bool write_demo_file(const DemoSession& session)
         return false;
     try {
         const std::string& name = session.file_name;
+        // A folder of that name is not a demo: it is neither moved aside nor replaced.
+        if (win32::FileAttributes attributes; win32::get_attributes(name, attributes) && attributes.folder)
+            return false;
         if (file_exists(name)) {
             const std::string backup = demo_backup_name(name);
             delete_file(backup);

@@ -1,4 +1,5 @@
 // Program entry of the game.
+#include "app/App.h"
 #include "app/Startup.h"
 
 #include "sexy/CommandLine.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     int result = tovak::popcap::run_application();
     if (result == 0 && Sexy::FrameDumpFailed())
         result = 1; // the frames asked for were not written
+    if (result == 0 && tovak::popcap::demo_recording_failed())
+        result = 1; // the demo asked for was not written
     if (tovak::popcap::is_survey_enabled())
         tovak::popcap::open_survey_url();
     return result;

@@ -30,7 +30,8 @@ void usage(std::ostream& out, const std::string& program)
         << "  --record FILE       record the session into the demo file FILE (written at the end)\n"
         << "  --play FILE         play the demo file FILE back\n"
         << "  --help              print this text and quit\n"
-        << "Switches may also be written --name=value. Arguments without \"--\" are the program's own.\n";
+        << "Switches may also be written --name=value. Arguments without \"--\" are the program's own.\n"
+        << "The program works in its own folder: relative names of files and folders are taken from there.\n";
 }
 
 } // namespace

@@ -141,6 +141,16 @@ TEST(DemoFile, SecondWriteKeepsOneBackup)
     EXPECT_FALSE(write_demo_file(s));
 }
 
+TEST(DemoFile, AFolderOfTheDemosNameIsNeitherMovedNorReplaced)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("run.dmo/keep"), "kept");
+    DemoSession s = recorded_session(dir.file("run.dmo"));
+    EXPECT_FALSE(write_demo_file(s));
+    EXPECT_EQ(testsupport::list_folder(dir.path()), (std::vector<std::string>{"run.dmo"}));
+    EXPECT_EQ(testsupport::read_file(dir.file("run.dmo/keep")), "kept");
+}
+
 TEST(DemoIFStream, PlaybackGivesTheNthRecordedFile)
 {
     testsupport::TempDir dir;

@@ -106,6 +106,25 @@ TEST(Program, DesignModeStartsAgainOnThePropertyFilesItWrote)
         << game.log();
 }
 
+TEST(Program, ADamagedPropertyFileIsReportedAndLeftAsItIs)
+{
+    Installed game;
+    const std::string common = game.dir.file("game/xml/properties.xml");
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<root>\n  <app title=\"Velmora\" />\n  <menu>\n    <button";
+    for (const char* design : {"false", "true"}) {
+        testsupport::write_file(game.dir.file("game/config/config.cfg.xml"),
+                                std::string("<root><debug design_mode=\"") + design + "\"/></root>");
+        testsupport::write_file(common, damaged);
+        ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design << "\n" << game.log();
+        EXPECT_NE(game.log().find("main loop ended"), std::string::npos) << design << "\n" << game.log();
+        EXPECT_NE(game.log().find("The property file xml/properties.xml is left out: Error loading xml/properties.xml"),
+                  std::string::npos)
+            << design << "\n"
+            << game.log();
+        EXPECT_EQ(testsupport::read_file(common), damaged) << design; // nothing wrote over it
+    }
+}
+
 TEST(Program, CommandLineHelpAndMistakes)
 {
     Installed game;
@@ -140,13 +159,30 @@ TEST(Program, RecordsAHeadlessRunAndPlaysItBackWithTheSameReads)
               std::string::npos)
         << game.log();
 
-    // A demo of another build is refused, and the program ends before its main loop.
+    // A recording that ended before its first update still ends its playback.
     recorded.recording = true;
+    recorded.update_count = 0;
+    ASSERT_TRUE(tovak::popcap::write_demo_file(recorded));
+    ASSERT_EQ(game.run({"--window", "headless", "--play", "demo.dmo"}), 0);
+    EXPECT_NE(game.log().find("demo playback ended after 1 updates"), std::string::npos) << game.log();
+
+    // A demo of another build is refused, and the program ends before its main loop.
     recorded.product_version = "1.0.0.0(other)";
     ASSERT_TRUE(tovak::popcap::write_demo_file(recorded));
     EXPECT_EQ(game.run({"--frames", "5", "--window", "headless", "--play", "demo.dmo"}), 1);
     EXPECT_NE(game.log().find("This demo file appears to be for '1.0.0.0(other)'"), std::string::npos);
     EXPECT_EQ(game.log().find("main loop"), std::string::npos);
+}
+
+TEST(Program, ADemoThatCannotBeWrittenEndsTheRunWithAFailure)
+{
+    Installed game;
+    // The folder named for the demo is a file, so the demo cannot be written there (even as root).
+    testsupport::write_file(game.dir.file("game/blocked"), "");
+    EXPECT_EQ(game.run({"--frames", "3", "--window", "headless", "--record", "blocked/demo.dmo"}), 1);
+    EXPECT_NE(game.log().find("Demo file could not be written: blocked/demo.dmo"), std::string::npos) << game.log();
+    EXPECT_EQ(game.log().find("demo recorded:"), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(game.dir.file("game/blocked")), "");
 }
 
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)

@@ -137,8 +137,18 @@ void LanguageText::load(const std::string& file_name)
 {
     close_lock();
     auto reader = std::make_shared<xml::PugiXmlNodeReader>();
+    try {
+        reader->load(file_name);
+    } catch (const std::exception&) {
+        // A damaged file (the reader has logged where) gives no texts; a loose one is kept as
+        // ".bad" beside it, since texts added later would be saved over it.
+        reader = std::make_shared<xml::PugiXmlNodeReader>();
+        const bool kept = win32::copy_file(file_name, file_name + ".bad", false);
+        if (auto s = logs::error().stream())
+            s << "The language text file " << file_name << " is damaged and is read as empty"
+              << (kept ? "; it is kept as " + file_name + ".bad" : std::string()) << std::endl;
+    }
     reader_ = reader;
-    reader->load(file_name);
     modified_ = false;
     file_name_ = file_name;
     if (!locking_disabled_)

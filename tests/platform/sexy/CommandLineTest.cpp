@@ -49,8 +49,8 @@ TEST(CommandLine, HelpListsEverySwitchAndMistakesAreErrors)
 {
     Parsed p = parse({"--frames", "3", "--help"});
     EXPECT_EQ(p.result, CommandLineResult::Exit);
-    for (const char* s :
-         {"Usage: velmora", "--frames N", "--window NAME", "sdl, headless", "--dump-frames DIR", "--help"})
+    for (const char* s : {"Usage: velmora", "--frames N", "--window NAME", "sdl, headless", "--dump-frames DIR",
+                          "--help", "relative names of files and folders are taken from there"})
         EXPECT_NE(p.out.find(s), std::string::npos) << s;
 
     const std::vector<std::vector<const char*>> bad = {

@@ -99,6 +99,22 @@ TEST(LanguageText, AFlushThatCannotSaveSaysSo)
     EXPECT_FALSE(testsupport::exists(dir.file("missing.xml")));
 }
 
+TEST(LanguageText, ADamagedFileGivesNoTextsAndIsKeptBeforeASave)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("t.xml");
+    const std::string damaged = "<root><menu caption=\"Go\"/><title>Sta";
+    testsupport::write_file(file, damaged);
+    LanguageText t;
+    ASSERT_NO_THROW(t.load(file));
+    EXPECT_FALSE(t.exists("root/menu/@caption"));
+    EXPECT_EQ(testsupport::read_file(file + ".bad"), damaged);
+    t.set_value("root/menu/@caption", L"Go");
+    ASSERT_TRUE(t.flush());
+    EXPECT_NE(testsupport::read_file(file).find("caption=\"Go\""), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(file + ".bad"), damaged);
+}
+
 TEST(LanguageText, UsageReport)
 {
     testsupport::TempDir dir;

@@ -119,11 +119,17 @@ UserConfigValue<T>::UserConfigValue(const char* key, T default_value) : default_
 }
 
 template <class T>
+UserConfigValue<T>::UserConfigValue(const char* key, T (*default_value)()) : default_function_(default_value), key_(key)
+{
+    user_configuration().add_value(this);
+}
+
+template <class T>
 bool UserConfigValue<T>::load()
 {
     Configuration& store = user_configuration();
     if (!store.exists(key_))
-        store_set(store, key_, default_);
+        store_set(store, key_, default_function_ ? default_function_() : default_);
     return true;
 }
 
@@ -189,8 +195,9 @@ ConfigValueReadOnly<bool> lua_profile("debug/@lua_profile", false);
 ConfigValueReadOnly<bool> load_all_property_levels("debug/@load_all_property_levels", false);
 
 UserConfigValue<bool> full_screen("options/@full_screen", true);
-// Wide when the primary screen, as it is when the value is made, is closer to 5:3 than to 4:3.
-UserConfigValue<bool> wide_screen("options/@wide_screen", screen_ratio_closer_to(5.0f / 3, 4.0f / 3));
+// Wide on a screen closer to 5:3 than to 4:3; the screen is asked when the player's file is first made.
+static bool wide_screen_by_default() { return screen_ratio_closer_to(5.0f / 3, 4.0f / 3); }
+UserConfigValue<bool> wide_screen("options/@wide_screen", wide_screen_by_default);
 UserConfigValue<bool> keep_aspect_ratio("options/@keep_aspect_ratio", false);
 UserConfigValue<bool> custom_cursor("options/@custom_cursor", true);
 UserConfigValue<bool> hard_zoom_style("options/@hard_zoom_style", true);

@@ -61,13 +61,16 @@ template <class T>
 class UserConfigValue : public BasicConfigValue {
 public:
     UserConfigValue(const char* key, T default_value);
+    // A default that depends on the machine: asked for when a missing key is written, not before.
+    UserConfigValue(const char* key, T (*default_value)());
     bool load() override;
     T value() const; // the user configuration's text, false or 0 when absent
     void set(T v) const;
     const std::string& key() const { return key_; }
 
 private:
-    T default_;
+    T default_{};
+    T (*default_function_)() = nullptr;
     std::string key_;
 };
 

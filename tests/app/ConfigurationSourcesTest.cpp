@@ -10,6 +10,7 @@
 #include "tovak/File.h"
 #include "tovak/io/IFStream.h"
 
+#include "win32/Display.h"
 #include "win32/Folders.h"
 #include "win32/Registry.h"
 
@@ -89,6 +90,32 @@ TEST(ConfigurationSources, FirstStart)
     // Loading again only redoes the first steps.
     load_application_configuration(state);
     EXPECT_EQ(read_file(player), saved);
+}
+
+// A first start on a wide screen chooses the wide window, on a 4:3 one the 4:3 window: the screen
+// is asked when the player's file is made, not when the program starts.
+TEST(ConfigurationSources, FirstStartChoosesTheWindowShapeOfTheScreen)
+{
+    struct Case {
+        int w, h;
+        const char* saved;
+    };
+    for (const Case& c : {Case{1280, 768, "wide_screen=\"true\""}, Case{1024, 768, "wide_screen=\"false\""}}) {
+        testsupport::TempDir dir;
+        FakeInstall install(dir);
+        int asked = 0;
+        auto previous = win32::set_primary_screen_size_source([&] {
+            ++asked;
+            return win32::ScreenSize{c.w, c.h};
+        });
+        ConfigurationState state;
+        state.company = "Brandelore";
+        state.product = "Velmora";
+        load_application_configuration(state);
+        win32::set_primary_screen_size_source(previous);
+        EXPECT_EQ(asked, 1) << c.w;
+        EXPECT_NE(read_file(state.player_file).find(c.saved), std::string::npos) << c.saved;
+    }
 }
 
 TEST(ConfigurationSources, DamagedLastPlayerFileIsNamedInTheLog)

@@ -408,6 +408,17 @@ struct StaticTextMarkup::Impl {
     int rect_hor = 0;
     int rect_ver = 0;
     std::string manager_id = "lang_property_manager_id";
+
+    void start(const std::string& path, std::shared_ptr<FontLoader> fonts, std::shared_ptr<ImageLoader> images,
+               const std::string& id)
+    {
+        manager_id = id;
+        markup.set_font_loader(std::move(fonts));
+        markup.set_image_loader(std::move(images));
+        if (!path.empty())
+            owner->load_properties(path);
+        owner->update_position();
+    }
 };
 
 StaticTextMarkup::StaticTextMarkup() : impl(std::make_unique<Impl>()) { impl->owner = this; }
@@ -417,12 +428,7 @@ StaticTextMarkup::StaticTextMarkup(Control* parent, const std::string& path, std
     : BasicStatic(parent, path, manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
-    impl->manager_id = manager_id;
-    impl->markup.set_font_loader(std::move(fonts));
-    impl->markup.set_image_loader(std::move(images));
-    if (!path.empty())
-        load_properties(path);
-    update_position();
+    impl->start(path, std::move(fonts), std::move(images), manager_id);
 }
 
 StaticTextMarkup::StaticTextMarkup(const std::string& path, std::shared_ptr<FontLoader> fonts,
@@ -430,12 +436,7 @@ StaticTextMarkup::StaticTextMarkup(const std::string& path, std::shared_ptr<Font
     : BasicStatic(path, manager_id), impl(std::make_unique<Impl>())
 {
     impl->owner = this;
-    impl->manager_id = manager_id;
-    impl->markup.set_font_loader(std::move(fonts));
-    impl->markup.set_image_loader(std::move(images));
-    if (!path.empty())
-        load_properties(path);
-    update_position();
+    impl->start(path, std::move(fonts), std::move(images), manager_id);
 }
 
 StaticTextMarkup::~StaticTextMarkup() = default;

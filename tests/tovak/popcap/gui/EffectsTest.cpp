@@ -59,18 +59,28 @@ public:
     }
 };
 
-TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
-{
+// A skinned screen pushed and updated once, with the grey-copy drawer's switch and increase time.
+struct GreyedGui {
+    GreyedGui(const char* enabled, const char* alpha_inc_time)
+    {
+        neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@enabled"] = enabled;
+        neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@alpha_inc_time"] = alpha_inc_time;
+        gui.system.push(std::make_shared<SkinnedScreen>());
+        gui.system.update();
+        gui.widgets.UpdateFrame();
+    }
+
     guitest::TableSkin neutral;
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@enabled"] = "1";
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@alpha_inc_time"] = "0.5";
-    SkinScope scope(nullptr, &neutral);
+    SkinScope scope{nullptr, &neutral};
     Log log;
     Gui gui;
-    auto a = std::make_shared<SkinnedScreen>();
-    gui.system.push(a);
-    gui.system.update();
-    gui.widgets.UpdateFrame(); // the root's first update makes the drawer, right over the root
+};
+
+TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
+{
+    GreyedGui greyed("1", "0.5"); // the root's first update makes the drawer, right over the root
+    Gui& gui = greyed.gui;
+    Log& log = greyed.log;
     ASSERT_EQ(gui.widgets.mWidgets.size(), 2u);
     auto* drawer =
         dynamic_cast<InactiveScreenDrawer_BlackAndWhite*>(Control::control_of_widget(gui.widgets.mWidgets.back()));
@@ -97,16 +107,9 @@ TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
 
 TEST(InactiveScreen, AnIncreaseTimeOfZeroShowsTheGreyCopyAtOnce)
 {
-    guitest::TableSkin neutral;
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@enabled"] = "true";
-    neutral.values["menu/InactiveScreenDrawer/BlackAndWhite@alpha_inc_time"] = "0";
-    SkinScope scope(nullptr, &neutral);
-    Log log;
-    Gui gui;
-    auto a = std::make_shared<SkinnedScreen>();
-    gui.system.push(a);
-    gui.system.update();
-    gui.widgets.UpdateFrame();
+    GreyedGui greyed("true", "0");
+    Gui& gui = greyed.gui;
+    Log& log = greyed.log;
     gui.system.push_popup(std::make_shared<LoggingScreen>("B", log));
     gui.system.update();
     gui.widgets.UpdateFrame();

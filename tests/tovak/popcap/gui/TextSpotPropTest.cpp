@@ -92,6 +92,15 @@ std::vector<guitest::DrawnText> draw(TextSpotProp& prop, FixedFontLoader& loader
     return loader.font->drawn;
 }
 
+// With typing off no character is counted and the whole of "hello" is drawn at once.
+void expect_whole_text(TextSpotProp& prop, FixedFontLoader& loader)
+{
+    EXPECT_EQ(prop.visible_chars(), 0);
+    auto drawn = draw(prop, loader);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, L"abcdefgh");
+}
+
 TEST_F(TextSpots, TypingShowsGroupsAndFadesInTheNext)
 {
     auto prop = make("root/dlg/typing", "root/dlg/@hello");
@@ -130,10 +139,7 @@ TEST_F(TextSpots, WithoutTimeAppearTheWholeTextShows)
     auto prop = make("root/dlg/look", "root/dlg/@hello");
     prop->advance_appear(5);
     prop->restart_appear();
-    EXPECT_EQ(prop->visible_chars(), 0);
-    auto drawn = draw(*prop, *loader);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].text, L"abcdefgh");
+    expect_whole_text(*prop, *loader);
 }
 
 TEST_F(TextSpots, IntervalsThatCouldSpinReturnAtOnce)
@@ -149,10 +155,7 @@ TEST_F(TextSpots, IntervalsThatCouldSpinReturnAtOnce)
     negative->set_appear(1, -0.5f); // typing off: the whole text shows
     negative->restart_appear();
     negative->advance_appear(1);
-    EXPECT_EQ(negative->visible_chars(), 0);
-    auto drawn = draw(*negative, *loader);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].text, L"abcdefgh");
+    expect_whole_text(*negative, *loader);
 }
 
 TEST_F(TextSpots, TheLookComesFromTheNode)

@@ -217,30 +217,10 @@ void ScrollBarControl::update(float seconds)
     }
     if (!target_)
         return;
-    bool first = true, released = false;
     const bool a = first_.state() == 2, b = second_.state() == 2;
-    if (repeat_timer_ > 0) {
-        if (a || b) {
-            repeat_timer_ -= seconds;
-            if (repeat_timer_ <= 0) {
-                repeat_timer_ = 0;
-                scroll_by(pending_x_, pending_y_, true);
-                first = false;
-                pending_x_ = pending_y_ = 0;
-            }
-        } else {
-            repeat_timer_ = 0;
-            pending_x_ = pending_y_ = 0;
-            released = true;
-        }
-    }
-    if (repeat_timer_ == 0 && !released && (a || b)) {
-        const int d = a ? 1 : -1;
-        pending_x_ = orientation_ == 0 ? d : 0;
-        pending_y_ = orientation_ == 1 ? d : 0;
-        repeat_timer_ = first ? first_delay_ : repeat_interval_;
-        scroll_by(pending_x_, pending_y_, true);
-    }
+    const int d = a ? 1 : -1;
+    repeat_.update(seconds, a || b, orientation_ == 0 ? d : 0, orientation_ == 1 ? d : 0, first_delay_,
+                   repeat_interval_, [this](int x, int y) { scroll_by(x, y, true); });
     const int c = along(target_->content_size()), v = along(target_->view_size()), o = along(target_->offset());
     int q = o;
     if (c <= v && o != 0)

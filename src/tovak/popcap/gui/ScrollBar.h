@@ -1,6 +1,7 @@
 #pragma once
 // One scroll bar, horizontal (0) or vertical (1): two arrow buttons and a draggable thumb over
 // an optional background image, scrolling a separate target it does not own.
+#include "tovak/popcap/gui/ArrowRepeat.h"
 #include "tovak/popcap/gui/PushButtons.h"
 
 #include <memory>
@@ -62,8 +63,7 @@ private:
     bool laid_out_ = false;
     float first_delay_ = 0.5f, repeat_interval_ = 0.1f;
     int step_ = 20;
-    float repeat_timer_ = 0;
-    int pending_x_ = 0, pending_y_ = 0;
+    ArrowRepeat repeat_;
     bool dragging_thumb_ = false;
     math::Point2<int> grab_{0, 0};
     ImagePushButton first_, second_, thumb_;

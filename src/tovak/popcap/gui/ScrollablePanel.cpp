@@ -192,41 +192,18 @@ void ScrollablePanel::update(float seconds)
     if (!content_)
         return;
     show_bars();
-    bool first = true, released = false;
     auto pressed = [&](int i) { return arrows_[i].state() == 2; };
-    const bool any = pressed(up) || pressed(down) || pressed(left) || pressed(right);
-    if (repeat_timer_ > 0) {
-        if (any) {
-            repeat_timer_ -= seconds;
-            if (repeat_timer_ <= 0) {
-                repeat_timer_ = 0;
-                scroll_by(pending_x_ * step_, pending_y_ * step_, true);
-                first = false;
-                pending_x_ = pending_y_ = 0;
-            }
-        } else {
-            repeat_timer_ = 0;
-            pending_x_ = pending_y_ = 0;
-            released = true;
-        }
-    }
-    if (repeat_timer_ == 0 && !released) {
-        int x = 0, y = 0;
-        if (pressed(up))
-            y = 1;
-        else if (pressed(down))
-            y = -1;
-        else if (pressed(left))
-            x = 1;
-        else if (pressed(right))
-            x = -1;
-        if (x != 0 || y != 0) {
-            pending_x_ = x;
-            pending_y_ = y;
-            repeat_timer_ = first ? first_delay_ : repeat_interval_;
-            scroll_by(x * step_, y * step_, true);
-        }
-    }
+    int x = 0, y = 0;
+    if (pressed(up))
+        y = 1;
+    else if (pressed(down))
+        y = -1;
+    else if (pressed(left))
+        x = 1;
+    else if (pressed(right))
+        x = -1;
+    repeat_.update(seconds, x != 0 || y != 0, x, y, first_delay_, repeat_interval_,
+                   [this](int dx, int dy) { scroll_by(dx * step_, dy * step_, true); });
     // Clamping after size changes: y first, then x.
     const math::Dimensions2<int> view = visible_size(), size = content_->dimensions();
     for (int bar : {1, 0}) {

@@ -2,6 +2,7 @@
 // A control that shows one content control larger than itself and moves it inside its rectangle,
 // with a horizontal and a vertical bar (arrow buttons and thumbs) shown only when the content is
 // larger than the panel, the mouse wheel and dragging by touch.
+#include "tovak/popcap/gui/ArrowRepeat.h"
 #include "tovak/popcap/gui/PushButtons.h"
 
 #include <memory>
@@ -58,8 +59,7 @@ private:
     float first_delay_ = 0.5f;
     float repeat_interval_ = 0.1f;
     int step_ = 20;
-    float repeat_timer_ = 0;
-    int pending_x_ = 0, pending_y_ = 0;
+    ArrowRepeat repeat_;
     int dragged_thumb_ = 2;
     math::Point2<int> grab_{0, 0};
     std::shared_ptr<TouchScrollHandler> touch_;

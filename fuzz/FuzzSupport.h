@@ -1,8 +1,12 @@
 #pragma once
 // Helpers of the fuzz targets: a folder of this process for inputs that the parsers read from
 // files, and the input written there. The folder goes away when the process ends normally.
+#include "tovak/Exception.h"
+#include "tovak/io/IStream.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 namespace fuzzsupport {
@@ -17,6 +21,21 @@ std::string write_input(const std::string& name, const uint8_t* data, size_t siz
 inline std::string text(const uint8_t* data, size_t size)
 {
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Hands the input to read as an object stream whose header is read and whose usual faults throw; a
+// stream fault ends the reading quietly.
+template <class Read>
+void read_object_stream(const uint8_t* data, size_t size, Read&& read)
+{
+    std::stringbuf buf(std::string(reinterpret_cast<const char*>(data), size), std::ios::in | std::ios::binary);
+    try {
+        tovak::io::IStream in(&buf);
+        in.set_exception_mask(tovak::io::Stream::usual_mask);
+        in.read_header();
+        read(in);
+    } catch (const tovak::Exception&) {
+    }
 }
 
 // Reads every 97th pixel of a decoded picture (anything with mWidth, mHeight and mBits; null for

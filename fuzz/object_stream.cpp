@@ -1,8 +1,8 @@
 // Object streams: the header with its legacy fallback, object records with nested and shared
 // objects, raw records and plain values, as the files built on them (the last player's file: a
 // string after the header) read them.
+#include "FuzzSupport.h"
 #include "tovak/Allocator.h"
-#include "tovak/Exception.h"
 #include "tovak/Factory.h"
 #include "tovak/io/IStream.h"
 
@@ -48,12 +48,8 @@ tovak::Factory<Node, 3> node_factory("class Node");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::stringbuf buf(std::string(reinterpret_cast<const char*>(data), size), std::ios::in | std::ios::binary);
     std::set<void*> raw;
-    try {
-        tovak::io::IStream in(&buf);
-        in.set_exception_mask(tovak::io::Stream::usual_mask);
-        in.read_header();
+    fuzzsupport::read_object_stream(data, size, [&](tovak::io::IStream& in) {
         std::string text;
         in.read_string(text); // the last player's file
         for (int step = 0; step < 64 && in.good(); ++step) {
@@ -76,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             }
         }
-    } catch (const tovak::Exception&) {
-    }
+    });
     for (void* p : raw)
         tovak::Allocator::free(p);
     while (!alive().empty())

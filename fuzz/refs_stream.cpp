@@ -1,6 +1,6 @@
 // Object streams of reference, shared and weak pointers: one count block per object, every
 // handle to one object back as a handle to one object, nothing kept of a damaged stream.
-#include "tovak/Exception.h"
+#include "FuzzSupport.h"
 #include "tovak/Factory.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -32,14 +32,10 @@ tovak::Factory<Leaf, 3> leaf_factory("class Leaf");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::stringbuf buf(std::string(reinterpret_cast<const char*>(data), size), std::ios::in | std::ios::binary);
     std::vector<tovak::RefsPtr<Leaf>> handles;
     std::vector<std::shared_ptr<Leaf>> shared;
     std::vector<std::weak_ptr<Leaf>> weak;
-    try {
-        tovak::io::IStream in(&buf);
-        in.set_exception_mask(tovak::io::Stream::usual_mask);
-        in.read_header();
+    fuzzsupport::read_object_stream(data, size, [&](tovak::io::IStream& in) {
         for (int step = 0; step < 48 && in.good(); ++step) {
             switch (step % 3) {
             case 0: {
@@ -61,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             }
         }
-    } catch (const tovak::Exception&) {
-    }
+    });
     for (const auto& h : handles)
         if (h && h.use_count() <= 0)
             __builtin_trap(); // a live handle always counts itself

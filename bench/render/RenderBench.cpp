@@ -28,6 +28,8 @@
 #include "sexy/SexyAppBase.h"
 #include "sexy/WindowDriver.h"
 
+#include "BackBuffer.h"
+
 namespace {
 
 constexpr int W = 1280, H = 768;
@@ -179,30 +181,10 @@ void draw_scene(Sexy::Graphics3D& g, const Scene& s,
 // The back buffer as 0x00RRGGBB values.
 std::vector<uint32_t> read_back_buffer(Sexy::D3DInterface& r)
 {
-    std::vector<uint32_t> out;
-    IDirect3DDevice9* d = r.device().device_p();
-    IDirect3DSurface9* back = nullptr;
-    if (!d || FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)))
-        return out;
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    D3DLOCKED_RECT locked{};
-    if (copy && SUCCEEDED(d->GetRenderTargetData(back, copy)) &&
-        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        out.resize(size_t(desc.Width) * desc.Height);
-        for (UINT y = 0; y < desc.Height; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch);
-            for (UINT x = 0; x < desc.Width; ++x)
-                out[size_t(y) * desc.Width + x] = row[x] & 0xFFFFFFu;
-        }
-        copy->UnlockRect();
-    }
-    if (copy)
-        copy->Release();
-    back->Release();
+    int width = 0, height = 0;
+    std::vector<uint32_t> out = rendertest::back_buffer(r, width, height);
+    for (uint32_t& pixel : out)
+        pixel &= 0xFFFFFFu;
     return out;
 }
 

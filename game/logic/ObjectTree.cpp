@@ -39,6 +39,17 @@ void erase_entry(std::vector<Ptr>& objects, const Ptr& entry)
         objects.erase(at);
 }
 
+// Walks a copy of the list, since the hooks may add or remove entries, and skips the entries an earlier
+// hook has already taken out.
+template <class Ptr, class Fn>
+void for_each_held(const std::vector<Ptr>& objects, Fn&& fn)
+{
+    const std::vector<Ptr> walk = objects;
+    for (const Ptr& object : walk)
+        if (object->owner())
+            fn(object);
+}
+
 // Reads a saved list; entries that fail to load are left out.
 template <class Ptr>
 std::vector<Ptr> load_object_list(io::IStream& in)
@@ -120,18 +131,12 @@ void BaseScene::update(float elapsed)
         started_ = true;
         start_objects();
     }
-    const std::vector<SceneObjectPtr> walk = objects_;
-    for (const SceneObjectPtr& object : walk)
-        if (object->owner_)
-            object->update(elapsed);
+    for_each_held(objects_, [elapsed](const SceneObjectPtr& object) { object->update(elapsed); });
 }
 
 void BaseScene::start_objects()
 {
-    const std::vector<SceneObjectPtr> walk = objects_;
-    for (const SceneObjectPtr& object : walk)
-        if (object->owner_)
-            object->start();
+    for_each_held(objects_, [](const SceneObjectPtr& object) { object->start(); });
 }
 
 void BaseScene::attach()
@@ -139,25 +144,19 @@ void BaseScene::attach()
     GameLogicLock lock(game_logic_mutex());
     started_ = false;
     attached_ = true;
-    const std::vector<SceneObjectPtr> walk = objects_;
-    for (const SceneObjectPtr& object : walk) {
-        if (!object->owner_)
-            continue;
+    for_each_held(objects_, [this](const SceneObjectPtr& object) {
         object->attach();
         object_attached(object);
-    }
+    });
 }
 
 void BaseScene::detach()
 {
     GameLogicLock lock(game_logic_mutex());
-    const std::vector<SceneObjectPtr> walk = objects_;
-    for (const SceneObjectPtr& object : walk) {
-        if (!object->owner_)
-            continue;
+    for_each_held(objects_, [this](const SceneObjectPtr& object) {
         object->detach();
         object_detached(object);
-    }
+    });
     started_ = false;
     attached_ = false;
 }
@@ -252,19 +251,13 @@ void BaseGame::load(io::IStream& in)
 void BaseGame::attach()
 {
     GameLogicLock lock(game_logic_mutex());
-    const std::vector<GameObjectPtr> walk = objects_;
-    for (const GameObjectPtr& object : walk)
-        if (object->owner_)
-            object->attach();
+    for_each_held(objects_, [](const GameObjectPtr& object) { object->attach(); });
 }
 
 void BaseGame::detach()
 {
     GameLogicLock lock(game_logic_mutex());
-    const std::vector<GameObjectPtr> walk = objects_;
-    for (const GameObjectPtr& object : walk)
-        if (object->owner_)
-            object->detach();
+    for_each_held(objects_, [](const GameObjectPtr& object) { object->detach(); });
 }
 
 void BaseGame::add_game_object(const GameObjectPtr& object)

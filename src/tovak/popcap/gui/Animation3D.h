@@ -1,7 +1,7 @@
 #pragma once
 // Controls that show 3-D animations: a button with one animation per state drawn at the button's
 // time, a control that plays one animation player, and a cursor drawer showing an animation.
-#include "sexy/BaseCursorDrawer.h"
+#include "media/BaseCursorDrawer.h"
 #include "sexy/Color.h"
 #include "tovak/popcap/gui/BasicButton.h"
 

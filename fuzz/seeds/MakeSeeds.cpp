@@ -3,6 +3,8 @@
 //   make_seeds fuzz/corpus
 #include "FuzzSupport.h"
 
+#include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "media/AlphaRunMap.h"
 #include "media/QuickLz.h"
 #include "pak/PakWriter.h"
@@ -245,6 +247,16 @@ void streams()
     tovak::popcap::PositionsPath point;
     point.add_position({5, 5});
     put("positions_path", "point", stream_bytes([&](tovak::io::OStream& out) { point.save(out); }).substr(21));
+    using tovak::popcap_game::kr_engine::ObjectsStaticData;
+    ObjectsStaticData::set_scene_builder([](const auto&, ObjectsStaticData::SceneStaticData& data) {
+        data.covers = {{"key", {"box", "lamp"}}, {"coin", {}}};
+        data.change_scene_targets = {{"root/scenes/Hall/actions/change_scene", "Garden"}};
+    });
+    ObjectsStaticData facts;
+    facts.build_from_scene(tovak::popcap_game::logic::BaseScene("Hall"));
+    facts.uncovered()["Hall"] = {"key", "lamp"};
+    put("objects_static_data", "scenes", stream_bytes([&](tovak::io::OStream& out) { facts.save(out); }).substr(21));
+    ObjectsStaticData::set_scene_builder(nullptr);
     // The state file: version 2, stamp 0, a load time, a group with a delay, a size.
     const std::string key = "img|data/a.png|";
     const std::string desc = u32le(0) + str("img") + str("data/a.png") + str("");

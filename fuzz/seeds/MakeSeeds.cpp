@@ -15,6 +15,7 @@
 #include "tovak/RefsPtr.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
+#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/PositionsPath.h"
 #include "win32/Registry.h"
 
@@ -316,6 +317,17 @@ void texts()
     win32::reg_write_string("Software\\Brandelore\\CommonParam\\AppPos\\3x4", "pos", "10; 20");
     win32::reg_write_string("Software\\Brandelore\\Velmora", "", "quote \" and \\ back");
     put("registry_file", "registry.ini", read_back(temp("registry.ini")));
+    {
+        static const uint8_t empty_root[] = "<root/>";
+        fuzzsupport::write_input("texts.xml", empty_root, sizeof empty_root - 1);
+        tovak::popcap::LanguageText texts;
+        texts.load(temp("texts.xml"));
+        texts.set_value("root/menu/@caption", L"Go on");
+        texts.set_value("root/menu/title", L"  Start  ");
+        texts.set_value("root/dialog/line.00002", L"second");
+        texts.flush();
+    }
+    put("language_text", "texts.xml", read_back(temp("texts.xml")));
 }
 
 } // namespace

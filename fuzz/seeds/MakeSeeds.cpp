@@ -3,6 +3,8 @@
 //   make_seeds fuzz/corpus
 #include "FuzzSupport.h"
 
+#include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "media/AlphaRunMap.h"
 #include "media/QuickLz.h"
 #include "pak/PakWriter.h"
@@ -13,6 +15,7 @@
 #include "tovak/RefsPtr.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
+#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/PositionsPath.h"
 #include "win32/Registry.h"
 
@@ -245,6 +248,16 @@ void streams()
     tovak::popcap::PositionsPath point;
     point.add_position({5, 5});
     put("positions_path", "point", stream_bytes([&](tovak::io::OStream& out) { point.save(out); }).substr(21));
+    using tovak::popcap_game::kr_engine::ObjectsStaticData;
+    ObjectsStaticData::set_scene_builder([](const auto&, ObjectsStaticData::SceneStaticData& data) {
+        data.covers = {{"key", {"box", "lamp"}}, {"coin", {}}};
+        data.change_scene_targets = {{"root/scenes/Hall/actions/change_scene", "Garden"}};
+    });
+    ObjectsStaticData facts;
+    facts.build_from_scene(tovak::popcap_game::logic::BaseScene("Hall"));
+    facts.uncovered()["Hall"] = {"key", "lamp"};
+    put("objects_static_data", "scenes", stream_bytes([&](tovak::io::OStream& out) { facts.save(out); }).substr(21));
+    ObjectsStaticData::set_scene_builder(nullptr);
     // The state file: version 2, stamp 0, a load time, a group with a delay, a size.
     const std::string key = "img|data/a.png|";
     const std::string desc = u32le(0) + str("img") + str("data/a.png") + str("");
@@ -304,6 +317,17 @@ void texts()
     win32::reg_write_string("Software\\Brandelore\\CommonParam\\AppPos\\3x4", "pos", "10; 20");
     win32::reg_write_string("Software\\Brandelore\\Velmora", "", "quote \" and \\ back");
     put("registry_file", "registry.ini", read_back(temp("registry.ini")));
+    {
+        static const uint8_t empty_root[] = "<root/>";
+        fuzzsupport::write_input("texts.xml", empty_root, sizeof empty_root - 1);
+        tovak::popcap::LanguageText texts;
+        texts.load(temp("texts.xml"));
+        texts.set_value("root/menu/@caption", L"Go on");
+        texts.set_value("root/menu/title", L"  Start  ");
+        texts.set_value("root/dialog/line.00002", L"second");
+        texts.flush();
+    }
+    put("language_text", "texts.xml", read_back(temp("texts.xml")));
 }
 
 } // namespace

@@ -56,7 +56,9 @@ std::vector<Ptr> load_object_list(io::IStream& in)
 {
     const uint32_t count = read_list_count(in, min_reference_bytes);
     std::vector<Ptr> loaded;
-    loaded.reserve(count);
+    // The count is checked against the bytes left only when the stream knows them.
+    if (in.remaining() >= 0)
+        loaded.reserve(count);
     for (uint32_t i = 0; i < count && in.good(); ++i) {
         Ptr object;
         io::load_shared_ptr(in, object);

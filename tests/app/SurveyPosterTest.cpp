@@ -29,6 +29,20 @@ TEST(SurveyPoster, PageComesFromTheFirstUrlLine)
     EXPECT_EQ(SurveyPoster::encode("http://a"), "http%3a%2f%2fa");
 }
 
+TEST(SurveyPoster, ACutShortcutGivesThePageUpToTheCutOrTheDefault)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("survey.url");
+    const std::string whole = "[InternetShortcut]\r\nURL=Survey/Page?Id=7\r\n";
+    const std::string page = "survey/page?id=7";
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        testsupport::write_file(file, whole.substr(0, cut));
+        const std::string got = SurveyPoster::survey_page(file);
+        if (got != SurveyPoster::default_page())
+            EXPECT_EQ(page.rfind(got, 0), 0u) << cut << ": " << got;
+    }
+}
+
 TEST(SurveyPoster, PostsTitleAndPageOnce)
 {
     testsupport::TempDir dir;

@@ -201,6 +201,26 @@ TEST(ResourcesWalker, SkipsFontPagesAndDoesNotDoubleEntries)
     EXPECT_EQ(walker.results.size(), 2u);
 }
 
+TEST(ResourcesWalker, ACutDescriptionFileAddsAllItsEntriesOrNone)
+{
+    CatalogueWorld w;
+    w.make_tree();
+    write_file("data/fonts/logo.jpg", "x");
+    const std::string whole = "<root><objects a=\"x/a\" b=\"x/b\"/><delay_load_objects c=\"x/c\"/></root>";
+    tovak::popcap_game::ResourcesWalker walker("data/fonts");
+    walker.walk("", "", "*");
+    const std::vector<Row> files_only = sorted_rows(walker.results);
+    write_file("data/fonts/common.xml", whole);
+    walker.walk("", "", "*");
+    const std::vector<Row> described = sorted_rows(walker.results);
+    ASSERT_EQ(described.size(), files_only.size() + 3);
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        write_file("data/fonts/common.xml", whole.substr(0, cut));
+        walker.walk("", "", "*");
+        EXPECT_EQ(sorted_rows(walker.results), files_only) << cut;
+    }
+}
+
 TEST(ResourcesWalkerUseLang, LanguageCopiesWinAndPathsNameTheCommonFolder)
 {
     CatalogueWorld w;

@@ -155,6 +155,25 @@ bool load_scene(const std::string& bytes, LoggedScene& s)
 }
 } // namespace
 
+TEST_F(ObjectTree, AHugeCountInAStreamOfUnknownLengthReservesNothing)
+{
+    // A buffer that cannot seek: the bytes left are unknown, so the count cannot be checked
+    // before the list is read, and nothing may be reserved for it.
+    struct NoSeek : std::stringbuf {
+        using std::stringbuf::stringbuf;
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return pos_type(-1); }
+        pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(-1); }
+    };
+    LoggedScene s;
+    NoSeek buf(scene_bytes(0xF0000000u, true));
+    tovak::io::IStream in(&buf);
+    in.read_header();
+    ASSERT_EQ(in.remaining(), -1);
+    EXPECT_NO_THROW(s.load(in));
+    EXPECT_FALSE(in.good());
+    EXPECT_EQ(s.objects_count(), 0u); // a list cut short is not taken
+}
+
 TEST_F(ObjectTree, SceneListWithTheMarkerLoadsWithoutAdded)
 {
     LoggedScene s;

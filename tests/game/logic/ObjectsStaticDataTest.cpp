@@ -97,3 +97,37 @@ TEST_F(StaticData, SavedFormKeepsScenesAndVersionZeroKeepsUncovered)
     EXPECT_TRUE(back.scenes().empty());
     EXPECT_EQ(back.uncovered().at("a"), ObjectsStaticData::Names{"o"});
 }
+
+TEST_F(StaticData, TruncatedOrHugeSavedFormFailsKeepingOnlyWholeScenes)
+{
+    ObjectsStaticData data;
+    data.build_from_scene(tovak::popcap_game::logic::BaseScene("a"));
+    data.build_from_scene(tovak::popcap_game::logic::BaseScene("b"));
+    data.uncovered()["a"] = {"o", "p"};
+    std::stringbuf buf;
+    {
+        tovak::io::OStream out(&buf);
+        data.save(out);
+    }
+    const std::string bytes = buf.str();
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::stringbuf in_buf(bytes.substr(0, cut));
+        tovak::io::IStream in(&in_buf);
+        ObjectsStaticData back;
+        back.load(in);
+        EXPECT_FALSE(in.good()) << cut;
+        for (const auto& [name, scene] : back.scenes())
+            EXPECT_EQ(scene, data.scenes().at(name)) << cut;
+    }
+    // Counts far beyond the bytes left (of scenes; of the first scene's covers) are refused.
+    for (const uint32_t at : {4u, 4u + 4u + 5u + 4u}) {
+        std::string huge = bytes;
+        huge.replace(at, 4, std::string("\xFE\xFF\xFF\x7F", 4));
+        std::stringbuf in_buf(huge);
+        tovak::io::IStream in(&in_buf);
+        ObjectsStaticData back;
+        back.load(in);
+        EXPECT_FALSE(in.good()) << at;
+        EXPECT_TRUE(back.scenes().empty()) << at;
+    }
+}

@@ -307,3 +307,23 @@ TEST_F(PropertyFile, OverlayWinsAndReceivesEdits)
     const std::string overlay = testsupport::read_file(folder + "/" + file);
     EXPECT_NE(overlay.find("y=\"edited\""), std::string::npos) << overlay;
 }
+
+TEST_F(PropertyFile, EveryTruncationRaisesOrReadsNothingAndIsNeverOverwritten)
+{
+    // (An empty file is an empty tree, written back readable: see above.)
+    const std::string whole = sample;
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        const std::string part = whole.substr(0, cut);
+        testsupport::write_file(file, part);
+        {
+            PopCapPropertyManager m;
+            const std::string e = load_error(m, file);
+            if (e == "no error")
+                EXPECT_EQ(dump(m), "") << cut;
+            else
+                EXPECT_TRUE(m.is_read_only()) << cut;
+            m.save_if_modified();
+        }
+        EXPECT_EQ(testsupport::read_file(file), part) << cut;
+    }
+}

@@ -115,6 +115,24 @@ TEST(LanguageText, ADamagedFileGivesNoTextsAndIsKeptBeforeASave)
     EXPECT_EQ(testsupport::read_file(file + ".bad"), damaged);
 }
 
+TEST(LanguageText, EveryCutFileGivesNoTextsOrAllOfThem)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("t.xml");
+    const std::string whole = menu;
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        testsupport::write_file(file, whole.substr(0, cut));
+        LanguageText t;
+        ASSERT_NO_THROW(t.load(file)) << cut;
+        EXPECT_FALSE(t.exists("root/menu/title")) << cut;
+        EXPECT_FALSE(t.exists("root/menu/@caption")) << cut;
+    }
+    testsupport::write_file(file, whole);
+    LanguageText t;
+    t.load(file);
+    EXPECT_TRUE(t.exists("root/menu/title"));
+}
+
 TEST(LanguageText, UsageReport)
 {
     testsupport::TempDir dir;

@@ -226,6 +226,18 @@ struct SceneSounds : tovak::popcap_game::kr_engine::AmbientSource {
     int32_t music_id(const std::string&) override { return music; }
 };
 
+TEST_F(SoundResourcesTest, OpenMusicThatFailsUsesUpNoId)
+{
+    write_file("musics/theme.wav", silent_wav(4410));
+    const int32_t first = open_music("musics/theme.wav");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(open_music("musics/missing.wav"), -1);
+    const int32_t second = open_music("musics/theme.wav");
+    EXPECT_EQ(second, first + 1);
+    close_music(first);
+    close_music(second);
+}
+
 TEST_F(SoundResourcesTest, AmbientsFadeOutAllAndVanishWhenStopped)
 {
     write_file("sounds/wind.wav", silent_wav(44100));

@@ -10,6 +10,11 @@
 #include "media/DSoundManager.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
+#include "tovak/LogChannel.h"
+#include "win32/ThreadPriority.h"
+
+#include <stdexcept>
+#include <thread>
 
 using namespace soundtest;
 using testsupport::TempDir;
@@ -296,12 +301,38 @@ TEST(DSoundManagerSilent, AnswersForWhatItOpenedAndPlaysNothing)
     EXPECT_EQ(silent.get_sound_instance(3), nullptr);
 }
 
-TEST(DSoundManagerThread, UpdateThreadStartsAndStops)
+Sexy::DSoundManager::Options threaded_null_sink()
 {
     Sexy::DSoundManager::Options o;
     o.backend = "null";
-    Sexy::DSoundManager manager(o); // joins its thread on destruction without hanging
+    return o;
+}
+
+TEST(DSoundManagerThread, UpdateThreadRunsAtTheHighestPriorityTheSystemAllows)
+{
+    bool may_raise = false;
+    std::thread([&] { may_raise = win32::set_current_thread_priority(win32::ThreadPriority::highest); }).join();
+    Sexy::DSoundManager manager(threaded_null_sink()); // joins its thread on destruction without hanging
     EXPECT_TRUE(manager.is_initialized());
+    EXPECT_EQ(manager.update_thread_priority(),
+              may_raise ? win32::ThreadPriority::highest : win32::ThreadPriority::normal);
+}
+
+// Without the privilege to raise it, the thread runs at normal priority and says so in the log.
+TEST(DSoundManagerThread, ARefusedPriorityIsLoggedAndTheManagerRunsOn)
+{
+    const std::string log = testsupport::log_of([] {
+        // The log file opens with the first entry, while the child may still create it.
+        if (auto s = tovak::logs::info().stream())
+            s << "giving up the privileges" << std::endl;
+        if (!testsupport::drop_privileges())
+            throw std::runtime_error("privileges kept");
+        Sexy::DSoundManager manager(threaded_null_sink());
+        if (!manager.is_initialized() || manager.update_thread_priority() != win32::ThreadPriority::normal)
+            throw std::runtime_error("not running at normal priority");
+    });
+    EXPECT_NE(log.find("the sound update thread keeps its priority"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
 }
 
 } // namespace

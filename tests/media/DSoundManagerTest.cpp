@@ -8,9 +8,11 @@
 #include "media/DSoundChannel.h"
 #include "media/DSoundChannelStream.h"
 #include "media/DSoundManager.h"
+#include "paklib/PakInterface.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tovak/LogChannel.h"
+#include "win32/Folders.h"
 #include "win32/ThreadPriority.h"
 
 #include <stdexcept>
@@ -266,6 +268,27 @@ TEST_F(DSoundManagerTest, TheDemosMenuMusicStreamsLikeAWholeDecode)
     const std::string menu = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/musics/01_menu.ogg";
     expect_streams_like_a_whole_decode(*this, menu, false);
     expect_streams_like_a_whole_decode(*this, menu, true);
+}
+
+// The same files read from the demo's package, as the game reads them, in place of loose files.
+TEST_F(DSoundManagerTest, PackagedSoundsReadLikeTheirLooseFiles)
+{
+    const std::string loose = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/";
+    paklib::PakInterface packages;
+    ASSERT_TRUE(packages.mount_archive(std::string(VELMORA_BUILD_DIR) + "/app/packages/data.pak"));
+    const std::string previous_folder = win32::current_folder();
+    testsupport::OnScopeExit back([&] { win32::set_current_folder(previous_folder); });
+    win32::set_current_folder(dir.path()); // nothing loose under these names here
+    ASSERT_TRUE(packages.is_packed("data/musics/01_menu.ogg"));
+    EXPECT_EQ(decode_whole("data/musics/01_menu.ogg"), decode_whole(loose + "data/musics/01_menu.ogg"));
+    expect_streams_like_a_whole_decode(*this, "data/musics/01_menu.ogg", false);
+
+    ASSERT_TRUE(packages.is_packed("data/sounds/chime.wav"));
+    Sexy::AudioDecoderWav packed;
+    ASSERT_TRUE(packed.open("data/sounds/chime.wav"));
+    const auto samples = decode_whole("data/sounds/chime.wav");
+    EXPECT_EQ(samples.size() * 2, packed.data_size());
+    EXPECT_EQ(samples, decode_whole(loose + "data/sounds/chime.wav"));
 }
 
 TEST_F(DSoundManagerTest, NonLoopingStreamStopsAfterItsEnd)

@@ -6,12 +6,17 @@
 #include "support/TestSupport.h"
 
 #include "tovak/DemoIFStream.h"
+#include "tovak/io/RefsPtrIo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace logictest;
 using tovak::popcap_game::kr_engine::KestrelRoadGameSession;
@@ -231,4 +236,49 @@ TEST_F(SavedGames, EveryTruncationFallsBackToTheCopy)
         testsupport::write_file(file("game.sav"), full.substr(0, cut));
         EXPECT_EQ(loaded_serial(), 1u) << cut;
     }
+}
+
+namespace {
+
+// Saved as a slot game whose object list names its one object twice, as a damaged file may.
+class ListedTwiceGame : public SlotGame {
+public:
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_u32_le(0);
+        out.write_u32_le(0);
+        out.write_u32_le(2);
+        tovak::io::save_shared_ptr(out, object);
+        tovak::io::save_shared_ptr(out, object);
+        out.write_string(slot);
+        out.write_u32_le(serial);
+    }
+    std::shared_ptr<DataObject> object = std::make_shared<DataObject>();
+};
+
+// Runs fn on a thread of its own; a run that has not ended after the limit ends the test program,
+// since the thread can be neither stopped nor joined.
+void ends_within(std::chrono::milliseconds limit, const std::function<void()>& fn)
+{
+    std::packaged_task<void()> task(fn);
+    std::future<void> ended = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (ended.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "still running after %lld ms\n", static_cast<long long>(limit.count()));
+        std::_Exit(1);
+    }
+    ended.get();
+}
+
+} // namespace
+
+TEST_F(SavedGames, AnObjectListedTwiceFallsBackToTheCopy)
+{
+    session->save_game(game(1), user, false);
+    auto damaged = std::make_shared<ListedTwiceGame>();
+    damaged->serial = 2;
+    ASSERT_TRUE(session->save_game(damaged, user, false));
+    uint32_t serial = 0;
+    ends_within(std::chrono::seconds(1), [&] { serial = loaded_serial(); });
+    EXPECT_EQ(serial, 1u);
 }

@@ -2,7 +2,7 @@
 
 #include "game/logic/Paths.h"
 
-#include "tovak/FilePlacement.h"
+#include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/xml/Document.h"
 
@@ -85,11 +85,9 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const st
     }
     if (loader)
         loader(name);
-    std::string folder = narrow_attribute(description, "objects_folder");
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
-    if (!file_exists(game_data_folder() + "/objects/" + folder))
+    // The folder of the scene's object pictures, in the packages or, for what they lack, on disk.
+    const std::string folder = narrow_attribute(description, "objects_folder");
+    if (!paklib::pak_folder_exists("DATA\\OBJECTS\\" + folder + "\\"))
         return {};
     std::shared_ptr<logic::BaseScene> scene =
         const_cast<KestrelRoadGameScenario*>(this)->create_scene_object(name, type);
@@ -97,6 +95,16 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const st
     if (!scene || builder == builders_.end() || !builder->second || !builder->second->build(description, scene.get()))
         return {};
     return scene;
+}
+
+popcap::xml::Node::Ptr scenario_scenes_of(const popcap::xml::Node& part)
+{
+    for (const popcap::xml::Node::Ptr& scenario : part.children())
+        if (scenario->name() == "scenario")
+            for (const popcap::xml::Node::Ptr& scenes : scenario->children())
+                if (scenes->name() == "scenes")
+                    return scenes;
+    return nullptr;
 }
 
 std::string find_scenario_part(const std::string& scene)
@@ -108,12 +116,7 @@ std::string find_scenario_part(const std::string& scene)
     if (!root)
         return {};
     for (const popcap::xml::Node::Ptr& part : root->children()) {
-        popcap::xml::Node::Ptr scenes;
-        for (const auto& a : part->children())
-            if (a->name() == "scenario")
-                for (const auto& b : a->children())
-                    if (!scenes && b->name() == "scenes")
-                        scenes = b;
+        popcap::xml::Node::Ptr scenes = scenario_scenes_of(*part);
         if (!scenes)
             continue;
         for (const popcap::xml::Node::Ptr& description : scenes->children())

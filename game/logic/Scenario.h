@@ -58,6 +58,10 @@ private:
     std::map<std::string, popcap::xml::Node> descriptions_;
 };
 
+// The "scenario/scenes" element of a part of the scenario file (a child of its "root"); null when
+// the part has none.
+popcap::xml::Node::Ptr scenario_scenes_of(const popcap::xml::Node& part);
+
 // Look-ups in the scenario file; "" when it cannot be read or holds no such scene or part.
 std::string find_scenario_part(const std::string& scene);
 std::string first_scene_of_part(const std::string& part);

@@ -1,6 +1,8 @@
+#include "DemoPackages.h"
 #include "TestObjects.h"
 
 #include "game/logic/Difficulty.h"
+#include "game/logic/Paths.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
 
@@ -227,4 +229,25 @@ TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)
             std::abort();
     });
     EXPECT_NE(log.find("can't prepare scene \"s1\": damaged level"), std::string::npos) << log;
+}
+
+// In a packaged game the scenario file and the scenes' object folders lie in the packages only.
+TEST(PackagedScenario, TheDemoScenesAreCreated)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    tovak::popcap::xml::Document doc;
+    ASSERT_TRUE(doc.load(scenario_path()));
+    auto main = std::make_shared<TestScenario>();
+    main->load(doc.find("root/main/scenario/scenes").get());
+    EXPECT_EQ(main->scene_order(), (std::vector<std::string>{"greenhouse", "clock_tower", "fountain"}));
+    for (const std::string& name : main->scene_order())
+        EXPECT_TRUE(main->create_scene(name)) << name;
+    auto bonus = std::make_shared<TestScenario>();
+    bonus->load(doc.find("root/bonus/scenario/scenes").get());
+    EXPECT_TRUE(bonus->create_scene("workshop"));
+    EXPECT_FALSE(bonus->create_scene("greenhouse")); // its folder of this part is in no package
+    EXPECT_EQ(find_scenario_part("greenhouse"), "main");
+    EXPECT_EQ(find_scenario_part("workshop"), "bonus");
+    EXPECT_EQ(first_scene_of_part("bonus"), "workshop");
 }

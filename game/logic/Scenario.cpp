@@ -1,5 +1,6 @@
 #include "game/logic/Scenario.h"
 
+#include "game/logic/Lock.h"
 #include "game/logic/Paths.h"
 
 #include "paklib/PakApi.h"
@@ -180,10 +181,19 @@ void NextScenePreparer::prepare()
     }
 }
 
+void NextScenePreparer::wait_for_thread()
+{
+    if (!thread_.joinable())
+        return;
+    // The caller may hold the game-logic lock (the game's update, an action handler) that the
+    // builder on the thread needs to fill its scene: it is given up while waiting.
+    logic::GameLogicUnlock unlock;
+    thread_.join();
+}
+
 std::shared_ptr<logic::BaseScene> NextScenePreparer::take_scene()
 {
-    if (thread_.joinable())
-        thread_.join();
+    wait_for_thread();
     std::shared_ptr<logic::BaseScene> scene = done_ ? scene_ : nullptr;
     reset();
     return scene;
@@ -191,8 +201,7 @@ std::shared_ptr<logic::BaseScene> NextScenePreparer::take_scene()
 
 void NextScenePreparer::reset()
 {
-    if (thread_.joinable())
-        thread_.join();
+    wait_for_thread();
     scenario_.reset();
     name_.clear();
     scene_.reset();

@@ -74,7 +74,7 @@ public:
     NextScenePreparer() = default;
     NextScenePreparer(const NextScenePreparer&) = delete;
     NextScenePreparer& operator=(const NextScenePreparer&) = delete;
-    ~NextScenePreparer() { reset(); } // waits for the thread
+    ~NextScenePreparer() { reset(); } // waits for the thread, without the game-logic lock
 
     void start(const std::shared_ptr<KestrelRoadGameScenario>& scenario, const std::string& scene);
     void start(const std::shared_ptr<logic::BaseScene>& scene);
@@ -85,6 +85,7 @@ public:
 
 private:
     void prepare();
+    void wait_for_thread(); // without the game-logic lock, which the thread may need
 
     std::shared_ptr<KestrelRoadGameScenario> scenario_;
     std::string name_;

@@ -1,4 +1,5 @@
 #include "TestObjects.h"
+#include "Watchdog.h"
 
 #include "game/logic/Paths.h"
 
@@ -10,13 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <thread>
 
 using namespace logictest;
 using tovak::popcap_game::kr_engine::KestrelRoadGameSession;
@@ -255,20 +252,6 @@ public:
     }
     std::shared_ptr<DataObject> object = std::make_shared<DataObject>();
 };
-
-// Runs fn on a thread of its own; a run that has not ended after the limit ends the test program,
-// since the thread can be neither stopped nor joined.
-void ends_within(std::chrono::milliseconds limit, const std::function<void()>& fn)
-{
-    std::packaged_task<void()> task(fn);
-    std::future<void> ended = task.get_future();
-    std::thread(std::move(task)).detach();
-    if (ended.wait_for(limit) != std::future_status::ready) {
-        std::fprintf(stderr, "still running after %lld ms\n", static_cast<long long>(limit.count()));
-        std::_Exit(1);
-    }
-    ended.get();
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "DemoPackages.h"
 #include "TestObjects.h"
+#include "Watchdog.h"
 
 #include "game/logic/Difficulty.h"
 #include "game/logic/Paths.h"
@@ -174,10 +175,11 @@ struct TestScenario : KestrelRoadGameScenario {
     void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
 };
 
-std::shared_ptr<TestScenario> loaded_scenario()
+template <class Scenario = TestScenario>
+std::shared_ptr<Scenario> loaded_scenario()
 {
     tovak::popcap::xml::Document doc;
-    auto scenario = std::make_shared<TestScenario>();
+    auto scenario = std::make_shared<Scenario>();
     if (doc.load("xml/scenario.xml"))
         scenario->load(doc.find("root/main/scenario/scenes").get());
     return scenario;
@@ -216,6 +218,49 @@ TEST_F(InWorkFolder, PreparerHandsTheSceneOverOnce)
         running.start(scenario, "s1");
     } // joins
     EXPECT_EQ(scenario->builder->built.load(), 2);
+}
+
+namespace {
+
+// Fills its scene once it is let go, taking the game-logic lock as every insertion does.
+struct FillingBuilder : SceneBuilder {
+    std::atomic<bool> go{false};
+    bool build(const tovak::popcap::xml::Node&, BaseScene* scene) override
+    {
+        go.wait(false);
+        scene->add_object(std::make_shared<LoggedObject>("filled"));
+        return true;
+    }
+};
+
+struct FillingScenario : KestrelRoadGameScenario {
+    std::shared_ptr<FillingBuilder> builder = std::make_shared<FillingBuilder>();
+    void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
+};
+
+} // namespace
+
+// An action handler runs under the game-logic lock; taking a prepared scene there, or dropping a
+// preparer whose thread still builds, waits for a builder that needs the same lock.
+TEST_F(InWorkFolder, APreparedSceneIsTakenInsideAnActionHandler)
+{
+    auto scenario = loaded_scenario<FillingScenario>();
+    NextScenePreparer preparer;
+    preparer.start(scenario, "s1");
+    auto dropped = std::make_unique<NextScenePreparer>();
+    dropped->start(scenario, "s2");
+    ActionDispatcher bus;
+    std::shared_ptr<BaseScene> taken;
+    bus.connect(ActionId("arrived"), [&](const BaseAction&) {
+        scenario->builder->go = true;
+        scenario->builder->go.notify_all();
+        taken = preparer.take_scene();
+        dropped.reset();
+    });
+    ends_within(std::chrono::seconds(5), [&] { bus.dispatch(BaseAction(ActionId("arrived"))); });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->objects_count(), 1u);
+    EXPECT_FALSE(dropped);
 }
 
 TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)

@@ -6,6 +6,8 @@
 #include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/Crash.h"
+#include "win32/ThreadPriority.h"
 
 #include <mutex>
 
@@ -143,14 +145,28 @@ void NextScenePreparer::start(const std::shared_ptr<KestrelRoadGameScenario>& sc
     reset();
     scenario_ = scenario;
     name_ = scene;
-    thread_ = std::thread([this] { prepare(); });
+    thread_ = std::thread([this] { run(); });
 }
 
 void NextScenePreparer::start(const std::shared_ptr<logic::BaseScene>& scene)
 {
     reset();
     scene_ = scene;
-    thread_ = std::thread([this] { prepare(); });
+    thread_ = std::thread([this] { run(); });
+}
+
+void NextScenePreparer::run()
+{
+    {
+        // Below normal from its first step, unless a waiter has come first (then it keeps its step).
+        std::lock_guard<std::mutex> lock(thread_id_mutex_);
+        if (!waited_)
+            win32::set_current_thread_priority(win32::ThreadPriority::below_normal);
+        thread_id_ = win32::current_thread_id();
+    }
+    prepare();
+    std::lock_guard<std::mutex> lock(thread_id_mutex_);
+    thread_id_ = 0; // from here the id may name another thread
 }
 
 void NextScenePreparer::prepare()
@@ -185,10 +201,18 @@ void NextScenePreparer::wait_for_thread()
 {
     if (!thread_.joinable())
         return;
+    {
+        // The waiter is not held up by a low thread: raised to above normal where the system allows.
+        std::lock_guard<std::mutex> lock(thread_id_mutex_);
+        waited_ = true;
+        if (thread_id_)
+            win32::set_thread_priority(thread_id_, win32::ThreadPriority::above_normal);
+    }
     // The caller may hold the game-logic lock (the game's update, an action handler) that the
     // builder on the thread needs to fill its scene: it is given up while waiting.
     logic::GameLogicUnlock unlock;
     thread_.join();
+    waited_ = false;
 }
 
 std::shared_ptr<logic::BaseScene> NextScenePreparer::take_scene()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,7 @@ public:
     void reset();
 
 private:
+    void run(); // the thread: prepare at priority below normal
     void prepare();
     void wait_for_thread(); // without the game-logic lock, which the thread may need
 
@@ -92,6 +94,11 @@ private:
     std::thread thread_;
     std::shared_ptr<logic::BaseScene> scene_;
     std::atomic<bool> done_{false};
+    // The running thread's id, 0 before it starts and once it ends, and whether a waiter came: the
+    // waiter raises the thread only while the id still names it.
+    std::mutex thread_id_mutex_;
+    uint32_t thread_id_ = 0;
+    bool waited_ = false;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -10,6 +10,7 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/ThreadPriority.h"
 
 #include "support/TestSupport.h"
 
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 using namespace logictest;
 using namespace tovak::popcap_game::kr_engine;
@@ -222,16 +224,38 @@ TEST_F(InWorkFolder, PreparerHandsTheSceneOverOnce)
 
 namespace {
 
-// Fills its scene once it is let go, taking the game-logic lock as every insertion does.
+// Fills its scene once it is let go, taking the game-logic lock as every insertion does, and notes
+// its thread's priority when it starts and when it fills (after a raise, when it waits for one).
 struct FillingBuilder : SceneBuilder {
+    std::atomic<bool> entered{false};
     std::atomic<bool> go{false};
+    bool wait_for_raise = false;
+    std::atomic<win32::ThreadPriority> at_start{win32::ThreadPriority::normal};
+    std::atomic<win32::ThreadPriority> at_fill{win32::ThreadPriority::normal};
     bool build(const tovak::popcap::xml::Node&, BaseScene* scene) override
     {
+        at_start = win32::current_thread_priority();
+        entered = true;
+        entered.notify_all();
         go.wait(false);
+        while (wait_for_raise && win32::current_thread_priority() == at_start)
+            std::this_thread::yield();
+        at_fill = win32::current_thread_priority();
         scene->add_object(std::make_shared<LoggedObject>("filled"));
         return true;
     }
 };
+
+// Whether this process may raise a thread it has lowered (a privilege an ordinary user may lack).
+bool may_raise_threads()
+{
+    bool raised = false;
+    std::thread([&] {
+        raised = win32::set_current_thread_priority(win32::ThreadPriority::below_normal) &&
+                 win32::set_current_thread_priority(win32::ThreadPriority::above_normal);
+    }).join();
+    return raised;
+}
 
 struct FillingScenario : KestrelRoadGameScenario {
     std::shared_ptr<FillingBuilder> builder = std::make_shared<FillingBuilder>();
@@ -261,6 +285,26 @@ TEST_F(InWorkFolder, APreparedSceneIsTakenInsideAnActionHandler)
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->objects_count(), 1u);
     EXPECT_FALSE(dropped);
+}
+
+// A preparer's thread runs below normal; the one who waits for it raises it to above normal, where
+// the system lets the process raise a thread (quietly not, where it does not).
+TEST_F(InWorkFolder, PreparersRunBelowNormalAndAreRaisedWhileWaitedFor)
+{
+    auto scenario = loaded_scenario<FillingScenario>();
+    scenario->builder->wait_for_raise = may_raise_threads();
+    NextScenePreparer preparer;
+    preparer.start(scenario, "s1");
+    scenario->builder->entered.wait(false);
+    EXPECT_EQ(scenario->builder->at_start.load(), win32::ThreadPriority::below_normal);
+    scenario->builder->go = true;
+    scenario->builder->go.notify_all();
+    std::shared_ptr<BaseScene> taken;
+    ends_within(std::chrono::seconds(5), [&] { taken = preparer.take_scene(); });
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(scenario->builder->at_fill.load(), scenario->builder->wait_for_raise
+                                                     ? win32::ThreadPriority::above_normal
+                                                     : win32::ThreadPriority::below_normal);
 }
 
 TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)

@@ -3,6 +3,7 @@
 #include "Watchdog.h"
 
 #include "game/logic/Difficulty.h"
+#include "game/logic/Lock.h"
 #include "game/logic/Paths.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
@@ -276,6 +277,7 @@ TEST_F(InWorkFolder, APreparedSceneIsTakenInsideAnActionHandler)
     ActionDispatcher bus;
     std::shared_ptr<BaseScene> taken;
     bus.connect(ActionId("arrived"), [&](const BaseAction&) {
+        GameLogicLock nested(game_logic_mutex()); // held twice, as by a handler that changes the tree
         scenario->builder->go = true;
         scenario->builder->go.notify_all();
         taken = preparer.take_scene();

@@ -13,7 +13,7 @@ enum class ThreadPriority { lowest = -2, below_normal = -1, normal = 0, above_no
 bool set_current_thread_priority(ThreadPriority priority); // false when the system refuses it
 ThreadPriority current_thread_priority();                  // the nearest step
 
-// Another thread's priority, by the id the thread took of itself with current_thread_id (a
+// Another thread's priority, by the id the thread took of itself with current_thread_id (Crash.h; a
 // worker's waiter raises it while it waits). The same steps and the same refusal as above.
 bool set_thread_priority(uint32_t thread, ThreadPriority priority); // false when the system refuses it
 

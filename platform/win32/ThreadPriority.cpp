@@ -37,4 +37,10 @@ ThreadPriority current_thread_priority()
     return static_cast<ThreadPriority>(std::clamp(step, -2, 2));
 }
 
+bool set_thread_priority(uint32_t thread, ThreadPriority priority)
+{
+    const int wanted = std::clamp(process_nice() - static_cast<int>(priority) * nice_per_step, -20, 19);
+    return thread > 0 && ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), wanted) == 0;
+}
+
 } // namespace win32

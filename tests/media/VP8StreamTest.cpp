@@ -2,11 +2,15 @@
 // input, and files that lie.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <libyuv/convert_argb.h>
+#include <map>
 #include <utime.h>
 
 #include "VideoFixtures.h"
 #include "media/VP8Stream.h"
+#include "media/VP8VideoImage.h"
+#include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
 #include "tovak/io/IFStream.h"
 
@@ -177,6 +181,152 @@ TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
     Sexy::VP8Stream up(dotted);
     EXPECT_EQ(up.frame_count(), 10);
     EXPECT_FALSE(testsupport::exists(dir.file("up.ivf.hdr")));
+}
+
+// The sidecar that opening a video wrote, with its fields to be damaged one by one.
+struct Sidecar {
+    std::string bytes;
+    size_t fields = 0; // where the first field starts, after the stream header
+    explicit Sidecar(const std::string& path) : bytes(testsupport::read_file(path))
+    {
+        // Six words, k pairs and two floats end the file: the k that names itself gives the start.
+        for (size_t k = 0; 32 + 8 * k <= bytes.size(); ++k) {
+            fields = bytes.size() - 32 - 8 * k;
+            if (word(fields + 20) == k)
+                break;
+        }
+    }
+    uint32_t word(size_t at) const
+    {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    }
+    // Field i: 0 the zero word, 1 width, 2 height, 3 frames, 4 data offset, 5 key frames, then the
+    // pairs and the two floats.
+    std::string with(size_t i, uint32_t v) const
+    {
+        std::string out = bytes;
+        for (int b = 0; b < 4; ++b)
+            out[fields + 4 * i + size_t(b)] = char(v >> (8 * b));
+        return out;
+    }
+};
+
+uint32_t float_bits(float f)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
+std::string with_size(std::string ivf, uint16_t w, uint16_t h)
+{
+    ivf[12] = char(w & 0xFF);
+    ivf[13] = char(w >> 8);
+    ivf[14] = char(h & 0xFF);
+    ivf[15] = char(h >> 8);
+    return ivf;
+}
+
+TEST_F(VP8StreamTest, HeaderSizesTheDataCannotHoldAreRefused)
+{
+    for (uint16_t side : {uint16_t(65535), uint16_t(16384), uint16_t(8192)}) {
+        const std::string p = dir.file("huge" + std::to_string(side) + ".ivf");
+        write_file(p, with_size(clip.ivf, side, side));
+        Sexy::VP8Stream s(p);
+        EXPECT_NE(s.error(), "") << side;
+        EXPECT_EQ(s.width(), 0) << side;
+        EXPECT_EQ(s.frame_count(), 0) << side;
+        EXPECT_FALSE(testsupport::exists(p + ".hdr")) << side;
+    }
+    // The image of such a video makes no picture of the claimed size.
+    {
+        testsupport::AllocationWatch watch;
+        Sexy::VP8VideoImage image;
+        EXPECT_FALSE(image.open(dir.file("huge8192.ivf")));
+        EXPECT_EQ(image.mWidth, 0);
+        EXPECT_LT(watch.largest_request(), size_t(1) << 20);
+    }
+    // A picture the data can hold opens: 1024 by 1024 is within what any file may claim.
+    write_file(dir.file("large.ivf"), with_size(clip.ivf, 1024, 1024));
+    EXPECT_EQ(Sexy::VP8Stream(dir.file("large.ivf")).width(), 1024);
+}
+
+TEST_F(VP8StreamTest, SidecarsThatDoNotFitTheVideoAreBuiltAgain)
+{
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const std::string hdr = path + ".hdr";
+    const Sidecar good(hdr);
+    ASSERT_EQ(good.word(good.fields + 4 * 5), 2u); // two key frames: the layout is understood
+    const Sexy::VP8Stream scanned(path);
+    const std::map<int32_t, int32_t> keys = scanned.key_frames();
+
+    std::vector<std::pair<std::string, std::string>> damaged = {
+        {"another width", good.with(1, 65535)},
+        {"another height", good.with(2, 47)},
+        {"more frames than the file holds", good.with(3, 0x7FFFFFFF)},
+        {"a negative frame count", good.with(3, 0xFFFFFFFF)},
+        {"more key frames than frames", good.with(5, 0x7FFFFFFF)},
+        {"key frames out of order", good.with(8, 0)},
+        {"a key frame past the frames", good.with(8, 11)},
+        {"a NaN frame time", good.with(10, 0x7FC00000)},
+        {"a negative frame time", good.with(10, float_bits(-1))},
+        {"an infinite length", good.with(11, 0x7F800000)},
+    };
+    for (size_t n = 0; n < good.bytes.size(); ++n)
+        damaged.emplace_back("cut at " + std::to_string(n), good.bytes.substr(0, n));
+
+    for (const auto& [what, bytes] : damaged) {
+        write_file(hdr, bytes); // newer than the video: it would be trusted
+        try {
+            Sexy::VP8Stream s(path);
+            EXPECT_EQ(s.error(), "") << what;
+            EXPECT_EQ(s.width(), 64) << what;
+            EXPECT_EQ(s.height(), 48) << what;
+            EXPECT_EQ(s.frame_count(), 10) << what;
+            EXPECT_EQ(s.key_frames(), keys) << what;
+            EXPECT_FLOAT_EQ(s.frame_time(), 1.0f / 15) << what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << ": " << e.what();
+        }
+        EXPECT_EQ(testsupport::read_file(hdr), good.bytes) << what << ": written again from the video";
+    }
+}
+
+TEST_F(VP8StreamTest, AnIndexPromisingFramesTheFileLacksEndsAtTheLastFrame)
+{
+    // A video of no frames whose sidecar claims the most frames a count can hold.
+    const std::string empty = dir.file("empty.ivf");
+    write_file(empty, clip.ivf.substr(0, 32));
+    {
+        Sexy::VP8Stream s(empty);
+        EXPECT_EQ(s.frame_count(), 0);
+    }
+    const Sidecar none(empty + ".hdr");
+    write_file(empty + ".hdr", none.with(3, 0x7FFFFFFF));
+    {
+        Sexy::VP8Stream s(empty);
+        EXPECT_EQ(s.frame_count(), 0);
+        s.seek(0x7FFFFFFE);
+        EXPECT_EQ(s.current_frame(), -1);
+    }
+
+    // A count within what the file could hold but beyond its frames: seeking to the end stops
+    // at the last frame there is.
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const Sidecar good(path + ".hdr");
+    const uint32_t most = uint32_t((clip.ivf.size() - 32) / 13);
+    write_file(path + ".hdr", good.with(3, most));
+    Sexy::VP8Stream s(path);
+    ASSERT_EQ(s.frame_count(), int32_t(most));
+    s.seek(int32_t(most) - 1);
+    EXPECT_EQ(s.current_frame(), 9);
+    std::vector<uint32_t> out(64 * 48);
+    EXPECT_TRUE(s.decode_to_buffer(out.data(), 64 * 4));
 }
 
 } // namespace

@@ -345,6 +345,8 @@ TEST_F(VP8StreamTest, VideoImageShowsClampedFramesOpaqueWithoutAlphaVideo)
     EXPECT_EQ(image.mWidth, 64);
     EXPECT_EQ(image.frame_count(), 10);
     EXPECT_EQ(image.show_frame(500), 9);
+    EXPECT_NE(image.mTextureFlags & 8, 0); // its texture stays 32-bit ARGB
+    EXPECT_FALSE(image.mHasTrans || image.mHasAlpha);
     const uint32_t* bits = image.GetBits();
     for (int i = 0; i < 64 * 48; ++i)
         ASSERT_EQ(bits[i] >> 24, 255u) << i;
@@ -367,6 +369,7 @@ TEST_F(VP8StreamTest, AlphaVideoOfAnotherSizeIsRefused)
     Sexy::VP8VideoImage with_alpha;
     with_alpha.open(path);
     ASSERT_NE(with_alpha.alpha_stream(), nullptr);
+    EXPECT_TRUE(with_alpha.mHasTrans && with_alpha.mHasAlpha);
     // The gradient's luma, not 255, is in the alpha bytes.
     bool varied = false;
     for (int i = 1; i < 64 * 48; ++i)
@@ -458,6 +461,102 @@ TEST_F(VP8StreamTest, SwitchesTurnThreadsAndKeyFrameSeekingOff)
     Sexy::set_video_key_frame_seeking(true);
     EXPECT_EQ(image.show_frame_fast(1), 0);
     Sexy::set_threaded_video_decoding(true);
+}
+
+} // namespace
+
+#include "media/ExtendedMemoryImage.h"
+#include "media/YuvConvert.h"
+
+namespace {
+
+// The largest difference of the blue, green and red bytes of two pictures of the same size.
+int largest_colour_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    return most;
+}
+
+TEST(YuvConversion, TheTableConverterAgreesWithLibyuvOverEverySample)
+{
+    // Luma along x, U and V along y in opposite directions, odd sizes: every sample value meets
+    // the tables' ends, and the last column and row convert alone.
+    const int w = 257, h = 255, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::vector<uint8_t> y(size_t(w) * h), u(size_t(cw) * ch), v(size_t(cw) * ch);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            y[size_t(r) * w + c] = uint8_t(c);
+    for (int r = 0; r < ch; ++r)
+        for (int c = 0; c < cw; ++c) {
+            u[size_t(r) * cw + c] = uint8_t(std::min(255, 2 * r + (c & 1)));
+            v[size_t(r) * cw + c] = uint8_t(255 - std::min(255, 2 * c));
+        }
+    Sexy::YuvPicture picture;
+    picture.planes[0] = y.data();
+    picture.planes[1] = u.data();
+    picture.planes[2] = v.data();
+    picture.strides[0] = w;
+    picture.strides[1] = picture.strides[2] = cw;
+    picture.width = w;
+    picture.height = h;
+
+    std::vector<uint32_t> tables(size_t(w) * h, 0x5A000000u), theirs(size_t(w) * h);
+    Sexy::convert_yuv_to_bgr(picture, reinterpret_cast<uint8_t*>(tables.data()), w * 4);
+    libyuv::I420ToARGB(y.data(), w, u.data(), cw, v.data(), cw, reinterpret_cast<uint8_t*>(theirs.data()), w * 4, w, h);
+    EXPECT_LE(largest_colour_difference(tables, theirs), 3);
+    EXPECT_TRUE(std::all_of(tables.begin(), tables.end(), [](uint32_t p) { return p >> 24 == 0x5A; }));
+
+    // The alpha converter writes the luma curve into the alpha byte only.
+    std::vector<uint32_t> alpha(size_t(w) * h, 0x00123456u);
+    Sexy::convert_luma_to_alpha(picture, reinterpret_cast<uint8_t*>(alpha.data()), w * 4);
+    EXPECT_EQ(alpha[0], 0x00123456u); // luma 0 and 16 are transparent
+    EXPECT_EQ(alpha[16] >> 24, 0u);
+    EXPECT_EQ(alpha[235] >> 24, 255u); // 235 and above are opaque
+    EXPECT_EQ(alpha[128] >> 24, (76283u * 112 + 32768) >> 16);
+    EXPECT_EQ(alpha[128] & 0xFFFFFF, 0x123456u);
+}
+
+TEST_F(VP8StreamTest, AFrameDecodesAlikeThroughTheTablesAndThroughLibyuv)
+{
+    // A decoded picture is handed out once: two streams give the same frame twice.
+    Sexy::VP8Stream s(path), again(path);
+    s.seek(3);
+    again.seek(3);
+    std::vector<uint32_t> fast(64 * 48), tables(64 * 48, 0xFF000000u);
+    ASSERT_TRUE(s.decode_to_buffer(fast.data(), 64 * 4));
+    Sexy::set_yuv_tables_forced(true);
+    EXPECT_FALSE(Sexy::yuv_through_libyuv());
+    const bool decoded = again.decode_to_buffer(tables.data(), 64 * 4);
+    Sexy::set_yuv_tables_forced(false);
+    ASSERT_TRUE(decoded);
+    EXPECT_LE(largest_colour_difference(fast, tables), 3);
+}
+
+TEST_F(VP8StreamTest, DecodeToImageWritesThroughALockOfThePicturesSize)
+{
+    Sexy::VP8Stream s(path), reference(path);
+    s.seek(2);
+    reference.seek(2);
+    std::vector<uint32_t> direct(64 * 48);
+    ASSERT_TRUE(reference.decode_to_buffer(direct.data(), 64 * 4));
+
+    // A lock too small for the picture, or no lock at all, writes nothing.
+    Sexy::ExtendedMemoryImage small;
+    small.Create(32, 48);
+    EXPECT_FALSE(s.decode_to_image(small));
+    EXPECT_EQ(small.get_bits()[0], 0u);
+    Sexy::MemoryImage lockless(64, 48);
+    EXPECT_FALSE(s.decode_to_image(lockless));
+
+    Sexy::ExtendedMemoryImage image;
+    image.Create(64, 48);
+    const int changes = image.mChangeCount;
+    ASSERT_TRUE(s.decode_to_image(image));
+    EXPECT_EQ(std::vector<uint32_t>(image.get_bits(), image.get_bits() + 64 * 48), direct);
+    EXPECT_GT(image.mChangeCount, changes); // the renderer sees the new picture
 }
 
 } // namespace

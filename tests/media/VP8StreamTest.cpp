@@ -10,8 +10,10 @@
 #include "VideoFixtures.h"
 #include "media/VP8Stream.h"
 #include "media/VP8VideoImage.h"
+#include "paklib/PakInterface.h"
 #include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
+#include "tests/paklib/PakTestSupport.h"
 #include "tovak/io/IFStream.h"
 
 using namespace videotest;
@@ -147,15 +149,22 @@ TEST_F(VP8StreamTest, FilesThatLie)
     std::vector<uint32_t> buf(16 * 16);
     EXPECT_FALSE(s.decode_to_buffer(buf.data(), 16 * 4));
 
-    // Every truncation opens and decodes what it holds without reading past the file.
+    // Every truncation opens with the whole frames it holds and decodes the last of them,
+    // without reading past the file.
+    int32_t previous = 0;
     for (size_t n = 0; n < clip.ivf.size(); n += 97) {
         const std::string p = dir.file("cut" + std::to_string(n) + ".ivf");
         write_file(p, clip.ivf.substr(0, n));
         Sexy::VP8Stream cut(p);
+        EXPECT_GE(cut.frame_count(), previous) << n;
+        EXPECT_LT(cut.frame_count(), 10) << n;
+        previous = cut.frame_count();
         cut.seek(cut.frame_count() - 1);
+        EXPECT_EQ(cut.current_frame(), cut.frame_count() - 1) << n;
         std::vector<uint32_t> out(64 * 48);
-        cut.decode_to_buffer(out.data(), 64 * 4);
+        EXPECT_EQ(cut.decode_to_buffer(out.data(), 64 * 4), cut.frame_count() > 0) << n;
     }
+    EXPECT_GT(previous, 5);
 }
 
 TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
@@ -327,6 +336,34 @@ TEST_F(VP8StreamTest, AnIndexPromisingFramesTheFileLacksEndsAtTheLastFrame)
     EXPECT_EQ(s.current_frame(), 9);
     std::vector<uint32_t> out(64 * 48);
     EXPECT_TRUE(s.decode_to_buffer(out.data(), 64 * 4));
+}
+
+TEST_F(VP8StreamTest, PackedVideosTrustTheirSidecarOnlyWhereItFits)
+{
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const Sidecar good(path + ".hdr");
+    // Valid, but listing only the first key frame: seen only when the sidecar is read.
+    Sidecar first_only = good;
+    first_only.bytes = good.with(5, 1);
+    first_only.bytes.erase(good.fields + 4 * 8, 8);
+    for (const auto& [sidecar, keys] : std::vector<std::pair<std::string, size_t>>{
+             {first_only.bytes, 1u}, {good.with(1, 65535), 2u}, {good.bytes.substr(0, good.bytes.size() - 3), 2u}}) {
+        testsupport::TempDir packed;
+        paktest::write_pak(packed.file("data.pak"), {{"VIDEO\\CLIP.IVF", clip.ivf}, {"VIDEO\\CLIP.IVF.HDR", sidecar}});
+        paklib::PakInterface paks;
+        ASSERT_TRUE(paks.mount_archive(packed.file("data.pak")));
+        paktest::WorkingFolder here(packed.path());
+        Sexy::VP8Stream s("video/clip.ivf");
+        EXPECT_EQ(s.error(), "");
+        EXPECT_EQ(s.width(), 64);
+        EXPECT_EQ(s.frame_count(), 10);
+        EXPECT_EQ(s.key_frames().size(), keys);
+        s.seek(9);
+        EXPECT_EQ(s.current_frame(), 9);
+        EXPECT_FALSE(testsupport::exists(packed.file("video/clip.ivf.hdr"))); // nothing written beside a packed video
+    }
 }
 
 } // namespace

@@ -237,6 +237,36 @@ std::string with_size(std::string ivf, uint16_t w, uint16_t h)
     return ivf;
 }
 
+TEST_F(VP8StreamTest, FrameTimesOfOtherRatesAndVersions)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t frames;
+        float frame_time;
+    };
+    std::string millis = clip.ivf, version = clip.ivf;
+    millis[16] = char(1000 & 0xFF);
+    millis[17] = char(1000 >> 8);
+    version[4] = 1;
+    const Case cases[] = {
+        {"rate 30, scale 1: half the rate", clip.ivf, 10, 1.0f / 15},
+        {"millisecond stamps: their average spacing", millis, 10, 0.009f / 9},
+        {"one frame", encode_ivf(16, 16, 1, 30, 1, {0}).ivf, 1, 1000.0f},
+        {"another version", version, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir.file(std::string(c.what) + ".ivf");
+        write_file(p, c.bytes);
+        Sexy::VP8Stream s(p);
+        EXPECT_EQ(s.frame_count(), c.frames) << c.what;
+        EXPECT_FLOAT_EQ(s.frame_time(), c.frame_time) << c.what;
+        EXPECT_FLOAT_EQ(s.length(), float(c.frames) * c.frame_time) << c.what;
+    }
+    EXPECT_EQ(Sexy::VP8Stream(dir.file("another version.ivf")).error(),
+              "Error: Unrecognized IVF version! This file may not decode properly.");
+}
+
 TEST_F(VP8StreamTest, HeaderSizesTheDataCannotHoldAreRefused)
 {
     for (uint16_t side : {uint16_t(65535), uint16_t(16384), uint16_t(8192)}) {

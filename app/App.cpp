@@ -107,6 +107,7 @@ public:
             driver->focus_window(*driver);
     }
     bool can_edit_text() const override { return config::can_edit_text; }
+    bool on_screen_editing_active() const override { return PopCapVisualHoldersManager::is_active(); }
     int mouse_hover_time_ms() const override
     {
         const int ms = mouse_hover_time();

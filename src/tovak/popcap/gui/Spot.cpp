@@ -2,6 +2,7 @@
 
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
+#include "tovak/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +22,22 @@ void replace_every(std::wstring& text, const std::wstring& key, const std::wstri
 BasicSpot::BasicSpot() : state_(std::make_unique<SpotRect>()) {}
 BasicSpot::~BasicSpot() = default;
 
-math::Dimensions2<int> BasicSpot::dimensions() const
-{
-    return {state_->right - state_->left, state_->bottom - state_->top};
-}
+namespace {
+// Positions and sizes come from property files: sums and differences beyond the 32-bit range
+// stop at its ends.
+int sum(int a, int b) { return math::saturate_to_int(int64_t(a) + b); }
+int difference(int a, int b) { return math::saturate_to_int(int64_t(a) - b); }
+math::Dimensions2<int> size_of(const SpotRect& r) { return {difference(r.right, r.left), difference(r.bottom, r.top)}; }
+} // namespace
+
+math::Dimensions2<int> BasicSpot::dimensions() const { return size_of(*state_); }
 
 void BasicSpot::set_position(const math::Point2<int>& p)
 {
     if (p.x() != state_->left || p.y() != state_->top) {
-        state_->right += p.x() - state_->left;
-        state_->bottom += p.y() - state_->top;
+        const math::Dimensions2<int> d = dimensions();
+        state_->right = sum(p.x(), d.width());
+        state_->bottom = sum(p.y(), d.height());
         state_->left = p.x();
         state_->top = p.y();
     }
@@ -41,8 +48,8 @@ void BasicSpot::set_dimensions(const math::Dimensions2<int>& d)
 {
     if (d == dimensions())
         return;
-    state_->right = state_->left + d.width();
-    state_->bottom = state_->top + d.height();
+    state_->right = sum(state_->left, d.width());
+    state_->bottom = sum(state_->top, d.height());
     on_resized();
 }
 
@@ -51,9 +58,10 @@ void BasicSpot::set_rect(int left, int top, int right, int bottom)
     SpotRect& r = *state_;
     if (r.left == left && r.top == top && r.right == right && r.bottom == bottom)
         return;
+    const SpotRect next{left, top, right, bottom};
     const bool moved = r.left != left || r.top != top;
-    const bool resized = r.right - r.left != right - left || r.bottom - r.top != bottom - top;
-    r = {left, top, right, bottom};
+    const bool resized = size_of(r) != size_of(next);
+    r = next;
     if (moved)
         on_moved();
     if (resized)

@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/SexyInputProcessor.h"
 
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
@@ -116,7 +117,22 @@ void SexyInputProcessor::KeyChar(wchar_t ch)
 {
     if (guarded())
         return;
-    dispatch(CharEvent(input_, static_cast<uint8_t>(ch)));
+    // The framework types UTF-16 code units: the two halves of a pair make one character.
+    wchar_t c = ch;
+    if (ch >= 0xD800 && ch <= 0xDBFF) {
+        high_surrogate_ = ch;
+        return;
+    }
+    if (ch >= 0xDC00 && ch <= 0xDFFF && high_surrogate_ != 0)
+        c = static_cast<wchar_t>(0x10000 + ((high_surrogate_ - 0xD800) << 10) + (ch - 0xDC00));
+    high_surrogate_ = 0;
+    // Characters are 8-bit text of the code page: one event per byte, so a character of more
+    // than one byte arrives whole, in order; one the code page cannot hold arrives as "?".
+    std::string bytes;
+    if (to_narrow(&c, 1, bytes, code_page_ansi) <= 0)
+        bytes = "?";
+    for (const char b : bytes)
+        dispatch(CharEvent(input_, static_cast<uint8_t>(b)));
 }
 
 } // namespace tovak::popcap

@@ -1,6 +1,7 @@
 #pragma once
 // The input processor the screen system installs in the widget manager: it keeps the input state,
-// turns every framework input call into one event and hands it to the screen system's dispatch.
+// turns every framework input call into one event (a typed character into one per byte of its
+// code-page text) and hands it to the screen system's dispatch.
 // Mouse and keyboard calls do nothing while on-screen property editing is active; touch calls
 // always pass.
 #include "sexy/InputProcessorBase.h"
@@ -38,6 +39,7 @@ private:
     bool guarded() const;
     ScreenSystem* screen_system_;
     Input input_;
+    wchar_t high_surrogate_ = 0; // the first half of a pair typed last
 };
 
 } // namespace tovak::popcap

@@ -63,6 +63,8 @@ struct InputFixture : ::testing::Test {
                 s.primary = c->is_primary();
                 s.multi = c->is_multi_touch();
             }
+            if (auto* c = dynamic_cast<const CharEvent*>(&e))
+                chars += static_cast<char>(c->character());
             seen.push_back(s);
             return EventResult{true};
         });
@@ -71,6 +73,7 @@ struct InputFixture : ::testing::Test {
     Gui gui;
     std::shared_ptr<LoggingScreen> screen;
     std::vector<Seen> seen;
+    std::string chars; // what the character events spelt
 };
 
 TEST_F(InputFixture, MouseAndKeyCallsBecomeEvents)
@@ -95,6 +98,17 @@ TEST_F(InputFixture, MouseAndKeyCallsBecomeEvents)
     EXPECT_TRUE(in.input().is_key_down(65));
     EXPECT_TRUE(seen[0].primary);
     EXPECT_EQ(seen[0].contact, -1);
+}
+
+// Typed characters reach the controls as the code page's bytes (UTF-8 here), one event each: a
+// wide character is no longer cut to its low 8 bits ("Ł" arrived as "A").
+TEST_F(InputFixture, TypedCharactersArriveInTheCodePage)
+{
+    SexyInputProcessor& in = gui.input();
+    for (const wchar_t c : {L'a', L'\u0141', L'\u0416', wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0xDC00)})
+        in.KeyChar(c);
+    EXPECT_EQ(chars, "a\u0141\u0416\U0001F600?"); // a lone second half of a pair is no character
+    EXPECT_EQ(seen.size(), chars.size());
 }
 
 TEST_F(InputFixture, TheSecondFingerIsNotPrimaryUntilBothAreUp)

@@ -101,6 +101,8 @@ public:
     void set_cursor(int cursor) override { app->SetCursor(cursor); }
     bool custom_cursors() const override { return app->mCustomCursorsEnabled; }
     void set_custom_cursors(bool on) override { app->EnableCustomCursors(on); }
+    bool system_cursor_shown() const override { return app->mSysCursorShown; }
+    void show_system_cursor(bool shown) override { app->SetSysCursorShown(shown); }
     void focus_main_window() override
     {
         if (Sexy::WindowDriver* driver = app->GetWindowDriver())

@@ -298,7 +298,8 @@ TEST(App, CtrlHShowsAndHidesTheOnScreenEditingOnlyWhenItIsInstalled)
 }
 
 // While Ctrl+H shows the on-screen editing, the controls under its frames get no mouse or key
-// input and no tooltip shows; hidden again, the same press reaches the control.
+// input and no tooltip shows, and the plain system pointer shows; hidden again, the game's cursor
+// comes back and the same press reaches the control.
 TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
 {
     TestApp app;
@@ -332,10 +333,17 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
     system.push(screen);
     system.update();
 
+    app.SetCursor(Sexy::CURSOR_HAND);
+    app.EnableCustomCursors(true);
+    app.SetSysCursorShown(false);
     PopCapVisualHoldersManager manager;
     PopCapVisualHoldersManager::set_instance(&manager);
     ctrl_h();
     ASSERT_TRUE(manager.is_shown());
+    // The screen system's input processor hands the plain system pointer to the editing.
+    EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_POINTER);
+    EXPECT_FALSE(app.mCustomCursorsEnabled);
+    EXPECT_TRUE(app.mSysCursorShown);
     app.mWidgetManager->MouseDown(50, 50, 1);
     app.mWidgetManager->MouseUp(50, 50, 1);
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
@@ -346,6 +354,9 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
 
     ctrl_h();
     ASSERT_FALSE(manager.is_shown());
+    EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_HAND);
+    EXPECT_TRUE(app.mCustomCursorsEnabled);
+    EXPECT_FALSE(app.mSysCursorShown);
     app.mWidgetManager->MouseDown(50, 50, 1);
     app.mWidgetManager->MouseUp(50, 50, 1);
     app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);

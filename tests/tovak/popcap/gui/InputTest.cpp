@@ -111,6 +111,41 @@ TEST_F(InputFixture, TypedCharactersArriveInTheCodePage)
     EXPECT_EQ(seen.size(), chars.size());
 }
 
+// The cursor hand-over to on-screen editing keeps the host's cursor state, shows the plain system
+// pointer, and puts the state back in the order cursor number, custom cursors, system cursor.
+TEST(SexyInputProcessor, HandsTheCursorOverToOnScreenEditingAndBack)
+{
+    struct CursorHost : GuiHost {
+        int cursor() const override { return number; }
+        void set_cursor(int c) override { calls.push_back("cursor " + std::to_string(number = c)); }
+        bool custom_cursors() const override { return custom; }
+        void set_custom_cursors(bool on) override
+        {
+            calls.push_back(std::string("custom ") + ((custom = on) ? "on" : "off"));
+        }
+        bool system_cursor_shown() const override { return shown; }
+        void show_system_cursor(bool on) override
+        {
+            calls.push_back(std::string("system ") + ((shown = on) ? "on" : "off"));
+        }
+        int number = 1;
+        bool custom = true, shown = false;
+        Log calls;
+    } host;
+    GuiHost::install(&host);
+    {
+        Gui gui;
+        ASSERT_EQ(PopCapVisualHoldersManager::cursor_hand_over(), static_cast<VisualEditingCursor*>(&gui.input()));
+        PopCapVisualHoldersManager::cursor_hand_over()->save_cursor_state();
+        EXPECT_EQ(host.calls, (Log{"cursor 0", "custom off", "system on"}));
+        host.calls.clear();
+        gui.input().restore_cursor_state();
+        EXPECT_EQ(host.calls, (Log{"cursor 1", "custom on", "system off"}));
+    }
+    EXPECT_EQ(PopCapVisualHoldersManager::cursor_hand_over(), nullptr); // gone with its processor
+    GuiHost::install(nullptr);
+}
+
 TEST_F(InputFixture, TheSecondFingerIsNotPrimaryUntilBothAreUp)
 {
     SexyInputProcessor& in = gui.input();

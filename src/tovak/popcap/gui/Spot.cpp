@@ -231,19 +231,18 @@ void TextSpot::break_lines()
 int TextSpot::line_x(const Line& line) const
 {
     const SpotRect& r = rect();
-    const int spot_width = r.right - r.left;
-    int x;
+    const int64_t spot_width = dimensions().width();
+    int64_t x = r.left;
     if (impl->align == 0) {
-        x = r.left;
         if (impl->horizontal_alignment == 1)
             x += (spot_width - impl->block_size.width()) / 2;
         else if (impl->horizontal_alignment == 2)
             x += spot_width - impl->block_size.width();
     } else {
-        const int line_width = impl->font->StringWidth(line.text);
-        x = impl->align == 1 ? r.left + (spot_width - line_width) / 2 : r.left + spot_width - line_width;
+        const int64_t line_width = impl->font->StringWidth(line.text);
+        x += impl->align == 1 ? (spot_width - line_width) / 2 : spot_width - line_width;
     }
-    return x + line.x_offset;
+    return math::saturate_to_int(x + line.x_offset);
 }
 
 void TextSpot::do_draw(Sexy::Graphics* g)
@@ -258,22 +257,25 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
         break_lines();
     Sexy::Font* font = impl->font.get();
     const SpotRect& r = rect();
-    const int spot_height = r.bottom - r.top;
+    const math::Dimensions2<int> size = dimensions();
+    const int spot_height = size.height();
     const Sexy::Color text_color = impl->color;
     Sexy::Color fading = text_color;
     fading.mAlpha = static_cast<int>(impl->fading_factor * static_cast<float>(text_color.mAlpha));
-    int y = r.top + font->GetAscent();
+    // A rectangle near the ends of the integer range places the text there, without overflow.
+    int64_t baseline = int64_t(r.top) + font->GetAscent();
     if (impl->vertical_alignment == 1)
-        y += (spot_height - impl->block_size.height()) / 2;
+        baseline += (int64_t(spot_height) - impl->block_size.height()) / 2;
     else if (impl->vertical_alignment == 2)
-        y += spot_height - impl->block_size.height();
-    const Sexy::Rect clip(r.left + static_cast<int>(g->mTransX), r.top + static_cast<int>(g->mTransY),
-                          r.right - r.left + 1, spot_height + 1);
+        baseline += int64_t(spot_height) - impl->block_size.height();
+    const Sexy::Rect clip(sum(r.left, static_cast<int>(g->mTransX)), sum(r.top, static_cast<int>(g->mTransY)),
+                          sum(size.width(), 1), sum(spot_height, 1));
+    int y = math::saturate_to_int(baseline);
     int v = impl->visible_chars, f = impl->fading_chars;
     for (const Line& line : impl->lines) {
         if (v == 0 && f == 0)
             break;
-        y += line.y_offset;
+        y = sum(y, line.y_offset);
         int x = line_x(line);
         std::wstring rest;
         int rest_x = x;
@@ -283,8 +285,8 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
                 const std::wstring shown = line.text.substr(0, v);
                 font->DrawString(g, x, y, shown, text_color, clip);
                 const wchar_t next = line.text[v];
-                rest_x =
-                    x + font->KernedAdvance(shown) + font->CharWidthKern(next, shown.back()) - font->CharWidth(next);
+                rest_x = sum(x, font->KernedAdvance(shown) + font->CharWidthKern(next, shown.back()) -
+                                    font->CharWidth(next));
                 rest = line.text.substr(v);
                 v = 0;
             } else {
@@ -304,7 +306,7 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
                 f -= length;
             }
         }
-        y += font->GetHeight() + font->GetLineSpacingOffset();
+        y = sum(y, font->GetHeight() + font->GetLineSpacingOffset());
     }
 }
 

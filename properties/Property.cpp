@@ -135,11 +135,19 @@ bool Property::is_transient() const
 void Property::set_link_flag(bool flag)
 {
     if (value_) {
-        set_transient(flag);
+        value_->link_flag = flag;
         return;
     }
     if (auto t = reference_->target.lock())
         t->set_link_flag(flag);
+}
+
+bool Property::is_converted() const
+{
+    if (value_)
+        return value_->link_flag;
+    const auto t = reference_->target.lock();
+    return t && t->is_converted();
 }
 
 bool Property::is_base_reference() const

@@ -41,9 +41,10 @@ public:
     bool is_derived() const { return reference_ != nullptr; }
     bool is_base_reference() const;
     void set_base_reference();
-    // The transient flag of the attribute that holds the value, references followed (the editor's
-    // link flag); nothing when a reference's target is gone.
+    // The editor's flag of the attribute that holds the value, references followed; nothing when a
+    // reference's target is gone. It changes neither the text nor whether the attribute is saved.
     void set_link_flag(bool flag);
+    bool is_converted() const; // the link flag of the attribute that holds the value
 
     Properties* node() const;
     BasicStrDup node_path() const;

@@ -12,6 +12,7 @@ struct PropertyValue {
     Properties* node = nullptr;  // not owned; empty until the attribute is added to a node
     bool transient = false;      // not written back to the file
     bool base_reference = false; // the text is the path of a base node
+    bool link_flag = false;      // editor bookkeeping (a one-time conversion ran); never saved
 };
 
 } // namespace tovak::properties

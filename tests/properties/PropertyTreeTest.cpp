@@ -262,7 +262,8 @@ TEST(PropertyTree, ManagerNodeBookkeeping)
     EXPECT_EQ(value_of(*d, "x"), "<none>");
 }
 
-// The link flag lands on the attribute that holds the value: a reference flags its target.
+// The link flag lands on the attribute that holds the value (a reference flags its target) and is
+// bookkeeping only: the attribute stays one that is saved.
 TEST(PropertyTree, TheLinkFlagMarksTheAttributeHoldingTheValue)
 {
     PropertyManager m;
@@ -272,8 +273,10 @@ TEST(PropertyTree, TheLinkFlagMarksTheAttributeHoldingTheValue)
     const auto x = a->find_property(std::string("x")), reference = b->find_property(std::string("x"));
     ASSERT_TRUE(reference->is_derived());
     reference->set_link_flag(true);
-    EXPECT_TRUE(x->is_transient());
-    EXPECT_TRUE(reference->is_transient());
-    x->set_link_flag(false);
+    EXPECT_TRUE(x->is_converted());
+    EXPECT_TRUE(reference->is_converted());
     EXPECT_FALSE(x->is_transient());
+    EXPECT_EQ(x->value().str(), "1");
+    x->set_link_flag(false);
+    EXPECT_FALSE(x->is_converted());
 }

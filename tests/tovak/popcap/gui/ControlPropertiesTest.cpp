@@ -48,8 +48,7 @@ TEST_F(NamedControls, TheNodeGivesTheGeometryAndEditsApplyIt)
 }
 
 // A named control gives "multi_instances" of its node the link flag, in the common manager for a
-// control of the language manager and in its own manager otherwise: the attribute is then not
-// written back to its file.
+// control of the language manager and in its own manager otherwise; the attribute is still saved.
 class MultiInstanceNodes : public guitest::PropertyFilesTest {
 protected:
     void SetUp() override
@@ -61,7 +60,7 @@ protected:
     {
         PopCapPropertyHolder holder(path, manager_id);
         const auto p = holder.properties()->find_property("multi_instances");
-        return p && p->is_transient();
+        return p && p->is_converted() && !p->is_transient();
     }
 };
 

@@ -1,11 +1,14 @@
-// The blocks a saved game holds after the game: the usage-statistics state and the resource
-// groups' ignore lists, written by the services the game layer installs at start-up.
+// What the game layer installs at start-up: the blocks a saved game holds after the game (the
+// usage-statistics state and the resource groups' ignore lists), the statistics poster, the
+// action-name providers; and the session's music manager.
 #include "TestObjects.h"
 
 #include "game/logic/Difficulty.h"
+#include "game/logic/GameResourcesSetup.h"
 #include "game/logic/StartupHooks.h"
 
 #include "app/WebStatistics.h"
+#include "media/MusicManager.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <list>
 #include <set>
+#include <vector>
 
 using namespace logictest;
 using tovak::BasicStrDup;
@@ -37,7 +41,7 @@ std::string u32(uint32_t v)
 std::string u64(uint64_t v) { return u32(static_cast<uint32_t>(v)) + u32(static_cast<uint32_t>(v >> 32)); }
 std::string str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())) + s; }
 
-struct SavedGameBlocks : ::testing::Test {
+struct GameLayerServices : ::testing::Test {
     testsupport::TempDir dir;
     std::shared_ptr<User> user = std::make_shared<User>(u"Ann", "1");
     KestrelRoadGameSession session{dir.path()};
@@ -48,7 +52,7 @@ struct SavedGameBlocks : ::testing::Test {
     }};
     WebStatistics& statistics = WebStatistics::instance();
 
-    SavedGameBlocks()
+    GameLayerServices()
     {
         tovak::popcap::set_group_resource_manager(&grm);
         tovak::popcap_game::kr_engine::install_game_layer_services();
@@ -92,7 +96,7 @@ struct SavedGameBlocks : ::testing::Test {
 
 } // namespace
 
-TEST_F(SavedGameBlocks, TheGameIsFollowedByTheStatisticsAndTheIgnoresAndLoadingRestoresBoth)
+TEST_F(GameLayerServices, TheGameIsFollowedByTheStatisticsAndTheIgnoresAndLoadingRestoresBoth)
 {
     statistics.set_ingame({7, 1234});
     grm.get_group(BasicStrDup(std::string("menu")))->set_ignores({BasicStrDup(std::string("img|a.png"))});
@@ -121,7 +125,7 @@ TEST_F(SavedGameBlocks, TheGameIsFollowedByTheStatisticsAndTheIgnoresAndLoadingR
     EXPECT_TRUE(ignores("other").empty());
 }
 
-TEST_F(SavedGameBlocks, ACutOrOversizedBlockLoadsNothingAndChangesNothing)
+TEST_F(GameLayerServices, ACutOrOversizedBlockLoadsNothingAndChangesNothing)
 {
     tovak::popcap_game::kr_engine::set_saved_game_extras({});
     ASSERT_TRUE(session.save_game(game(1), user, false));
@@ -150,7 +154,7 @@ TEST_F(SavedGameBlocks, ACutOrOversizedBlockLoadsNothingAndChangesNothing)
     expect_other_state();
 }
 
-TEST_F(SavedGameBlocks, TheStatisticsPosterReachesTheClient)
+TEST_F(GameLayerServices, TheStatisticsPosterReachesTheClient)
 {
     const size_t before = statistics.queue().size();
     session.report_survey_complete();
@@ -159,4 +163,54 @@ TEST_F(SavedGameBlocks, TheStatisticsPosterReachesTheClient)
     ASSERT_EQ(queue.size(), before + 2);
     EXPECT_NE(std::next(queue.rbegin())->find("&value=survey_complete"), std::string::npos);
     EXPECT_NE(queue.back().find("&value=difficulty&mode=expert"), std::string::npos) << queue.back();
+}
+
+TEST_F(GameLayerServices, StartUpRegistersTheActionNameProvidersOnce)
+{
+    tovak::popcap_game::kr_engine::install_game_layer_services(); // a second time
+    auto selecter = tovak::popcap_game::kr_engine::ActionsPropertyValueSelecter::instance();
+    ASSERT_EQ(selecter->fill(), 114u);
+    EXPECT_EQ(selecter->names().back(), "set_scene_objects_offset");
+}
+
+namespace {
+
+// Remembers the songs the playlist asks for.
+struct RecordingMusic : Sexy::MusicInterface {
+    std::vector<std::string> loaded;
+    bool load_music(int32_t, const std::string& path) override
+    {
+        loaded.push_back(path);
+        return true;
+    }
+    void play_music(int32_t, int32_t, bool) override {}
+    void stop_music(int32_t) override {}
+    void pause_music(int32_t) override {}
+    void resume_music(int32_t) override {}
+    void stop_all_music() override {}
+    void unload_music(int32_t) override {}
+    void unload_all_music() override {}
+    void pause_all_music() override {}
+    void resume_all_music() override {}
+    void fade_in_music(int32_t, int32_t, double, bool) override {}
+    void fade_out_music(int32_t, bool, double) override {}
+    void fade_out_all_music(bool, double) override {}
+    void set_song_volume(int32_t, double) override {}
+    void set_song_max_volume(int32_t, double) override {}
+    double song_volume(int32_t) override { return 1; }
+    bool is_music_playing(int32_t) override { return true; }
+    void set_volume(double) override {}
+};
+
+} // namespace
+
+TEST_F(GameLayerServices, TheSessionUpdateAdvancesTheMusic)
+{
+    testsupport::write_file(dir.file("data/musics/01_menu.ogg"), "");
+    RecordingMusic music;
+    session.set_music(std::make_unique<tovak::popcap_game::kr_engine::MusicManager>(music, dir.file("data")));
+    session.music()->switch_to("menu");
+    EXPECT_TRUE(music.loaded.empty());
+    session.update(0.01f);
+    EXPECT_EQ(music.loaded, std::vector<std::string>{dir.file("data/musics/01_menu.ogg")});
 }

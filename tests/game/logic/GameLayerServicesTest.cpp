@@ -5,6 +5,7 @@
 
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameResourcesSetup.h"
+#include "game/logic/SkipableBlocks.h"
 #include "game/logic/StartupHooks.h"
 
 #include "app/WebStatistics.h"
@@ -154,15 +155,21 @@ TEST_F(GameLayerServices, ACutOrOversizedBlockLoadsNothingAndChangesNothing)
     expect_other_state();
 }
 
-TEST_F(GameLayerServices, TheStatisticsPosterReachesTheClient)
+TEST_F(GameLayerServices, DifficultySkipableBlockAndSurveyEventsReachTheStatisticsClient)
 {
+    using namespace tovak::popcap_game::kr_engine;
     const size_t before = statistics.queue().size();
+    DifficultHolderProfileObject holder;
+    holder.set_rules(std::make_shared<KRGameDifficultRules>(KRGameDifficultRules::expert));
+    SkipableBlocksManager blocks;
+    blocks.enter("puzzle", 10);
     session.report_survey_complete();
-    tovak::popcap_game::kr_engine::post_statistics_event("difficulty&mode=expert");
+    std::vector<std::string> values;
     const std::list<std::string> queue = statistics.queue();
-    ASSERT_EQ(queue.size(), before + 2);
-    EXPECT_NE(std::next(queue.rbegin())->find("&value=survey_complete"), std::string::npos);
-    EXPECT_NE(queue.back().find("&value=difficulty&mode=expert"), std::string::npos) << queue.back();
+    for (auto it = std::next(queue.begin(), std::ptrdiff_t(before)); it != queue.end(); ++it)
+        values.push_back(it->substr(it->find("&value=") + 7));
+    EXPECT_EQ(values, (std::vector<std::string>{"difficulty&mode=expert", "skipable_block:puzzle&action=enter",
+                                                "survey_complete"}));
 }
 
 TEST_F(GameLayerServices, StartUpRegistersTheActionNameProvidersOnce)

@@ -124,14 +124,15 @@ void load_player_configuration(ConfigurationState& state, const std::string& pat
     } catch (...) {
     }
 
-    if (!user.load(state.player_file)) {
-        if (!user.load(player_config_template(state))) {
-            if (auto s = logs::info().stream())
-                s << "Cannot load user configuration file" << std::endl;
-            user.load_values();
-        }
+    const bool loaded = user.load(state.player_file);
+    if (!loaded && !user.load(player_config_template(state)))
+        if (auto s = logs::info().stream())
+            s << "Cannot load user configuration file" << std::endl;
+    // Keys that the file or the template lacks (an older player's file, say) take their defaults,
+    // so that no option reads its getter's fallback (a silent music volume of 0) instead.
+    const bool added = user.load_values();
+    if (!loaded || added)
         user.save(state.player_file);
-    }
     if (state.player_file != previous && state.after_configuration)
         state.after_configuration();
 }

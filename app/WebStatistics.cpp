@@ -284,15 +284,20 @@ void WebStatistics::save_ingame(io::OStream& out) const
     out.write_u64_le(gtime_);
 }
 
-void WebStatistics::load_ingame(io::IStream& in)
+WebStatistics::InGame WebStatistics::read_ingame(io::IStream& in)
 {
     io::read_block_version(in, "ws_ingame_data", 0);
-    uint32_t game = 0;
-    uint64_t gtime = 0;
-    in.read_u32_le(game);
-    in.read_u64_le(gtime);
-    game_ = game;
-    gtime_ = gtime;
+    InGame state;
+    in.read_u32_le(state.game);
+    in.read_u64_le(state.gtime);
+    return state;
+}
+
+void WebStatistics::set_ingame(const InGame& state)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    game_ = state.game;
+    gtime_ = state.gtime;
 }
 
 void WebStatistics::start_worker()

@@ -41,8 +41,16 @@ public:
     void tick(bool active);
     void new_game();
     void heatmap(const std::string& group, const std::string& location, int x, int y);
+    // The statistics block of a saved game: the game counter and the play time of that game.
+    struct InGame {
+        uint32_t game = 0;
+        uint64_t gtime = 0;
+    };
     void save_ingame(io::OStream& out) const;
-    void load_ingame(io::IStream& in);
+    void load_ingame(io::IStream& in) { set_ingame(read_ingame(in)); }
+    // The halves of load_ingame, so that a saved game that fails later on changes nothing.
+    static InGame read_ingame(io::IStream& in);
+    void set_ingame(const InGame& state);
     // Queues "#exit", posts and waits for the posting; each transfer has a time limit.
     void exit();
 

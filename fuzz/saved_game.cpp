@@ -1,9 +1,14 @@
 // Saved games: the session's loading of a slot whose current save holds the input, with a game of
-// scenes and objects registered under their class names.
+// scenes and objects registered under their class names, followed by the usage-statistics block
+// and the resource groups' ignore lists that start-up's services read and put in place.
 #include "FuzzSupport.h"
 
 #include "game/logic/GameSession.h"
 #include "game/logic/SkipableBlocks.h"
+#include "game/logic/StartupHooks.h"
+
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
 
 #include "tovak/Exception.h"
 #include "tovak/Factory.h"
@@ -54,6 +59,14 @@ tovak::Factory<FuzzGame> game_factory("class fuzz::Game");
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static tovak::popcap_game::kr_engine::KestrelRoadGameSession session(fuzzsupport::work_folder());
+    static auto* grm = [] {
+        auto* manager = new tovak::resources::GroupResourceManager();
+        tovak::popcap::set_group_resource_manager(manager);
+        tovak::popcap_game::kr_engine::set_saved_game_extras(
+            tovak::popcap_game::kr_engine::statistics_and_ignores_blocks());
+        return manager;
+    }();
+    (void)grm;
     static auto user = std::make_shared<User>(u"Fuzz", "1");
     fuzzsupport::write_input("1/games/s/game.sav", data, size);
     try {

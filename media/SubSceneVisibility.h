@@ -2,10 +2,16 @@
 // Which objects of a scene may be shown: only those of the active sub-scene (a close-up view and
 // the like; the empty name is the scene itself). Leaving a sub-scene hides its objects and
 // remembers which were visible; entering one shows again those that were visible when it was left.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace tovak::io {
+class IStream;
+class OStream;
+} // namespace tovak::io
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -30,6 +36,14 @@ public:
     // Groups the objects by sub-scene, hiding those outside the active one.
     void collect(const std::vector<std::shared_ptr<SubSceneObject>>& objects);
     void switch_to(const std::string& name);
+
+    // The stored form inside the scene's object stream: the active name, then every group with its
+    // entries, each object as a weak reference of the stream (the scene's own list writes the
+    // objects, so that here they name objects already read). An object that is no saved object
+    // of the stream, or no longer lives, is written as an empty reference and read as a gone one.
+    // A stream that names an object that is no sub-scene object here is failed.
+    void save(io::OStream& out) const;
+    void load(io::IStream& in);
 
     bool has_groups() const { return !groups_.empty(); }
     const std::string& active() const { return active_; }

@@ -2,6 +2,7 @@
 // texts and bytes of each format), one folder per target below the given folder:
 //   make_seeds fuzz/corpus
 #include "FuzzSupport.h"
+#include "SubSceneFuzzObjects.h"
 
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
@@ -258,6 +259,18 @@ void streams()
     facts.uncovered()["Hall"] = {"key", "lamp"};
     put("objects_static_data", "scenes", stream_bytes([&](tovak::io::OStream& out) { facts.save(out); }).substr(21));
     ObjectsStaticData::set_scene_builder(nullptr);
+    // A scene with a close-up of two objects, the close-up entered.
+    fuzzsupport::SubSceneFuzzObjects sub_scene_objects;
+    for (const char* where : {"", "", "drawer", "drawer"}) {
+        sub_scene_objects.push_back(std::make_shared<fuzzsupport::SubSceneFuzzObject>());
+        sub_scene_objects.back()->scene = where;
+    }
+    sub_scene_objects[1]->visible = false;
+    tovak::popcap_game::kr_engine::SubSceneVisibility tracker;
+    tracker.collect({sub_scene_objects.begin(), sub_scene_objects.end()});
+    tracker.switch_to("drawer");
+    put("sub_scene_visibility", "close_up",
+        stream_bytes([&](tovak::io::OStream& out) { fuzzsupport::save_sub_scene(out, sub_scene_objects, tracker); }));
     // The state file: version 2, stamp 0, a load time, a group with a delay, a size.
     const std::string key = "img|data/a.png|";
     const std::string desc = u32le(0) + str("img") + str("data/a.png") + str("");

@@ -8,8 +8,13 @@
 #include "resources/NamedProperties.h"
 #include "resources/SplitList.h"
 
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
+#include <string_view>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -19,6 +24,12 @@ std::vector<ActionsListProvider>& providers()
 {
     static std::vector<ActionsListProvider> list;
     return list;
+}
+
+ActionsPropertyValueSelecter::ActionsReader& actions_reader()
+{
+    static ActionsPropertyValueSelecter::ActionsReader reader;
+    return reader;
 }
 
 } // namespace
@@ -163,7 +174,37 @@ std::shared_ptr<ActionsPropertyValueSelecter> ActionsPropertyValueSelecter::inst
     return selecter;
 }
 
-size_t ActionsPropertyValueSelecter::fill()
+void ActionsPropertyValueSelecter::set_actions_reader(ActionsReader reader) { actions_reader() = std::move(reader); }
+
+void ActionsPropertyValueSelecter::prepare(const char* path, const char* name, void*)
+{
+    static const std::string scenes = "root/scenes/";
+    if (!path || !name || std::string_view(name) != "actions")
+        return;
+    const std::string node = path;
+    const size_t at = node.find(scenes);
+    if (at == std::string::npos)
+        return;
+    const size_t begin = at + scenes.size();
+    const std::string scene = node.substr(begin, node.find('/', begin) - begin);
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (!selecter || scene.empty() || !selecter->manager(scene))
+        return;
+    popcap::PopCapPropertyHolder holder(node, scene);
+    const std::string actions = holder.value("actions", "");
+    if (actions_reader())
+        actions_reader()(actions, holder, scene);
+}
+
+const char* ActionsPropertyValueSelecter::item(int32_t index) const
+{
+    fill();
+    if (index < 0 || static_cast<size_t>(index) >= names_.size())
+        throw std::out_of_range("invalid selecter item index");
+    return names_[static_cast<size_t>(index)].c_str();
+}
+
+size_t ActionsPropertyValueSelecter::fill() const
 {
     if (!names_.empty())
         return names_.size();

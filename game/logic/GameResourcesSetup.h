@@ -1,10 +1,16 @@
 #pragma once
 // The game's resources as start-up makes them, the list of action names the property editor offers
 // for "actions" attributes, and the one application-level custom action.
+#include "properties/ValueSelecter.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace tovak::popcap {
+class PopCapPropertyHolder;
+}
 
 namespace tovak::popcap_game {
 class GameResources;
@@ -15,17 +21,35 @@ namespace tovak::popcap_game::kr_engine {
 
 std::shared_ptr<GameResources> create_game_resources();
 
-class ActionsPropertyValueSelecter {
+// The action type names the property editor offers for "actions" attributes.
+class ActionsPropertyValueSelecter : public properties::StringListPropertyValueSelecter {
 public:
+    // Builds the actions of an entry's "actions" text for its holder and the scene's name, so that
+    // the reader reports what it finds wrong; what it builds is dropped. The action reader sets it.
+    using ActionsReader =
+        std::function<void(const std::string& actions, popcap::PopCapPropertyHolder& holder, const std::string& scene)>;
+    static void set_actions_reader(ActionsReader reader);
+
     static std::shared_ptr<ActionsPropertyValueSelecter> instance();
+
+    // The check of an edited scene's actions: for the attribute "actions" of a node under
+    // "root/scenes/", the reader runs over its text in the manager registered under the scene's
+    // name, when there is one. Errors the reader raises reach the caller.
+    void prepare(const char* path, const char* name, void* unused) override;
+    bool flag_a() const override { return false; }
+    bool flag_b() const override { return false; }
+    bool flag_c() const override { return false; }
+    int32_t count() const override { return static_cast<int32_t>(fill()); }
+    // Raises std::out_of_range for an index outside the list.
+    const char* item(int32_t index) const override;
 
     // Fills the list once: the built-in names, the providers' names, then the script's
     // "custom_actions_list"; answers the number of names.
-    size_t fill();
+    size_t fill() const;
     const std::vector<std::string>& names() const { return names_; }
 
 private:
-    std::vector<std::string> names_;
+    mutable std::vector<std::string> names_;
 };
 
 using ActionsListProvider = std::function<void(std::vector<std::string>& names)>;

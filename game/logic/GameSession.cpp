@@ -212,7 +212,8 @@ void KestrelRoadGameSession::on_action(const logic::BaseAction& action)
 
 void KestrelRoadGameSession::on_update(float elapsed)
 {
-    (void)elapsed;
+    if (music_)
+        music_->update(elapsed);
     if (save_requested_) {
         save_requested_ = false;
         save_game(game(), user(), save_quick_);
@@ -308,10 +309,14 @@ std::shared_ptr<logic::BaseGame> KestrelRoadGameSession::load_game(const std::st
             in.read_u32_le(version);
             std::shared_ptr<logic::BaseGame> game;
             io::load_shared_ptr(in, game);
-            if (saved_game_extras().load)
-                saved_game_extras().load(in);
-            if (game && in.good())
+            std::function<void()> apply_extras;
+            if (game && in.good() && saved_game_extras().load)
+                apply_extras = saved_game_extras().load(in);
+            if (game && in.good()) {
+                if (apply_extras)
+                    apply_extras();
                 return game;
+            }
         } catch (const Exception& e) {
             log_error(std::string("can't load game: ") + e.what());
         } catch (...) {

@@ -7,6 +7,8 @@
 #include "game/logic/ObjectTree.h"
 #include "game/logic/User.h"
 
+#include "media/MusicManager.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,10 +61,12 @@ void set_current_game_session(BaseGameSession* session);
 namespace tovak::popcap_game::kr_engine {
 
 // What a saved game holds after the game: the usage-statistics state and the resource groups'
-// ignore lists. The application gives the writers and readers of its parts; none writes nothing.
+// ignore lists. Start-up installs the writer and the reader of these blocks; without them a saved
+// game holds the game alone. The reader only reads: what it returns puts the blocks in place, and
+// the session calls that once the whole copy has read, so that a copy that fails changes nothing.
 struct SavedGameExtras {
     std::function<void(io::OStream&)> save;
-    std::function<void(io::IStream&)> load;
+    std::function<std::function<void()>(io::IStream&)> load;
 };
 void set_saved_game_extras(SavedGameExtras extras);
 
@@ -91,6 +95,11 @@ public:
     void save_user();
     void report_survey_complete(); // the usage-statistics event "survey_complete"
 
+    // The game's music sets, advanced by every update; none until start-up gives the manager over
+    // the application's music interface (a run without sound has none).
+    void set_music(std::unique_ptr<MusicManager> music) { music_ = std::move(music); }
+    MusicManager* music() const { return music_.get(); }
+
     logic::Users& users() { return users_; }
     const std::string& profiles_folder() const { return users_.profiles_folder(); }
     // The path of a copy, empty when the user's folder or the slot is not a safe name.
@@ -106,6 +115,7 @@ private:
     void on_action(const logic::BaseAction& action);
 
     logic::Users users_;
+    std::unique_ptr<MusicManager> music_;
     bool save_requested_ = false;
     bool save_quick_ = false;
     std::string pending_load_;

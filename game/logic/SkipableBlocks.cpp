@@ -4,6 +4,8 @@
 #include "game/logic/ObjectTree.h"
 
 #include "app/ConfigValue.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -22,6 +24,19 @@ SkipableBlocksManager::DefinitionReader& definition_reader()
 void post(const std::string& name, const char* action)
 {
     post_statistics_event("skipable_block:" + name + "&action=" + action);
+}
+
+// The key as the system holds it now where the window layer can tell, else as the framework last
+// saw it go down and up.
+bool key_held(int key)
+{
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (!app)
+        return false;
+    const int live = app->GetLiveKeyState(key);
+    if (live >= 0)
+        return live != 0;
+    return app->mWidgetManager && key >= 0 && key < Sexy::KEYCODE_COUNT && app->mWidgetManager->mKeyDown[key];
 }
 
 } // namespace
@@ -122,6 +137,9 @@ void SkipableBlocksManager::update(float elapsed)
         if (!block.entered || block.elapsed == block.skip_time)
             continue;
         block.elapsed = std::min(block.elapsed + elapsed, block.skip_time);
+        // The developers' shortcut: holding S ends the waiting at once.
+        if (popcap::config::cheat_enabled.value() && key_held('S'))
+            block.elapsed = block.skip_time;
     }
 }
 

@@ -381,8 +381,20 @@ int key_state(WindowDriver&, int key)
     case 16: return (mods & KMOD_SHIFT) ? 1 : 0;
     case 17: return (mods & KMOD_CTRL) ? 1 : 0;
     case 18: return (mods & KMOD_ALT) ? 1 : 0;
-    default: return -1;
+    default: break;
     }
+    // Letters and digits by their upper-case character, wherever the keyboard layout puts them.
+    SDL_Keycode code = SDLK_UNKNOWN;
+    if (key >= 'A' && key <= 'Z')
+        code = SDLK_a + (key - 'A');
+    else if (key >= '0' && key <= '9')
+        code = SDLK_0 + (key - '0');
+    else
+        return -1;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const SDL_Scancode scancode = SDL_GetScancodeFromKey(code);
+    return keys && scancode > 0 && scancode < count && keys[scancode] ? 1 : 0;
 }
 
 // Like the system's focus call, nothing happens while the window has the focus already: callers

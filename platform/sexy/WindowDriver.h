@@ -85,7 +85,8 @@ struct WindowDriver {
     void (*set_icon)(WindowDriver&, const uint32_t* pixels, int width, int height) = nullptr; // A8R8G8B8
     void (*show_cursor)(WindowDriver&, bool shown) = nullptr;       // the system cursor over the window
     bool (*client_origin)(WindowDriver&, int& x, int& y) = nullptr; // the client area's corner on the desktop
-    // The live state of a virtual key (Shift 16, Ctrl 17, Alt 18): 1 down, 0 up, -1 not known.
+    // The live state of a virtual key (Shift 16, Ctrl 17, Alt 18, letters and digits by their
+    // upper-case character): 1 down, 0 up, -1 not known.
     int (*key_state)(WindowDriver&, int key) = nullptr;
     // Raises the window and gives it the keyboard focus; headless has nothing to focus.
     void (*focus_window)(WindowDriver&) = nullptr;

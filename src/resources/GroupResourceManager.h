@@ -166,7 +166,15 @@ public:
     void load_state(const std::string& path);
     void save_state(); // to the state path given to start, through a temporary file
     void write_ignores(io::OStream& out) const;
+    // Reads a group-ignores block and, once the whole block has read, gives it to the groups.
     void read_ignores(io::IStream& in);
+    // The block's two halves. Reading: a damaged or cut block leaves the stream failed and returns
+    // what was read before. Setting clears every group's ignores and then sets those of the lists,
+    // creating the groups they name. Writing leaves out the empty lists.
+    using IgnoreLists = std::map<std::string, Group::Keys>;
+    static IgnoreLists read_ignore_lists(io::IStream& in);
+    void set_ignore_lists(const IgnoreLists& lists);
+    static void write_ignore_lists(io::OStream& out, const IgnoreLists& lists);
     void set_state_opener(StateOpener opener) { state_opener_ = std::move(opener); }
 
     // --- diagnostics -------------------------------------------------------------------------------

@@ -250,18 +250,25 @@ void GroupResourceManager::save_state()
 
 void GroupResourceManager::write_ignores(io::OStream& out) const
 {
-    out.write_u32_le(ignores_version);
     std::vector<GroupPtr> groups;
     {
         std::shared_lock lock(groups_mutex_);
         for (const auto& [name, group] : groups_)
             groups.push_back(group);
     }
-    for (const GroupPtr& group : groups) {
-        const Group::Keys keys = group->ignores();
+    IgnoreLists lists;
+    for (const GroupPtr& group : groups)
+        lists[group->name().c_str()] = group->ignores();
+    write_ignore_lists(out, lists);
+}
+
+void GroupResourceManager::write_ignore_lists(io::OStream& out, const IgnoreLists& lists)
+{
+    out.write_u32_le(ignores_version);
+    for (const auto& [name, keys] : lists) {
         if (keys.empty())
             continue;
-        out.write_string(group->name().c_str());
+        out.write_string(name);
         out.write_u32_le(group_ignores_version);
         out.write_u32_le(static_cast<uint32_t>(keys.size()));
         for (const BasicStrDup& key : keys)
@@ -272,35 +279,47 @@ void GroupResourceManager::write_ignores(io::OStream& out) const
 
 void GroupResourceManager::read_ignores(io::IStream& in)
 {
+    const IgnoreLists lists = read_ignore_lists(in);
+    // A damaged block changes no group: the saved game it belongs to is not loaded either.
+    if (in.good())
+        set_ignore_lists(lists);
+}
+
+GroupResourceManager::IgnoreLists GroupResourceManager::read_ignore_lists(io::IStream& in)
+{
+    IgnoreLists lists;
     detail::read_version(in, "grm_ignores", ignores_version);
-    if (!in.good())
-        return;
+    while (in.good()) {
+        std::string name;
+        in.read_string(name);
+        if (!in.good() || name == ignores_end)
+            break;
+        detail::read_version(in, "group_ignores", group_ignores_version);
+        uint32_t count = 0;
+        in.read_u32_le(count);
+        if (!in.good() || !detail::count_fits(in, count, min_string))
+            break;
+        Group::Keys keys;
+        for (; count > 0 && in.good(); --count) {
+            std::string key;
+            in.read_string(key);
+            if (in.good())
+                keys.insert(BasicStrDup(key));
+        }
+        lists[name] = std::move(keys);
+    }
+    return lists;
+}
+
+void GroupResourceManager::set_ignore_lists(const IgnoreLists& lists)
+{
     {
         std::shared_lock lock(groups_mutex_);
         for (const auto& [name, group] : groups_)
             group->clear_ignores();
     }
-    for (;;) {
-        std::string name;
-        in.read_string(name);
-        if (!in.good() || name == ignores_end)
-            return;
-        GroupPtr group = get_group(BasicStrDup(name));
-        detail::read_version(in, "group_ignores", group_ignores_version);
-        uint32_t count = 0;
-        in.read_u32_le(count);
-        if (!in.good() || !detail::count_fits(in, count, min_string))
-            return;
-        Group::Keys keys;
-        for (; count > 0; --count) {
-            std::string key;
-            in.read_string(key);
-            if (!in.good())
-                return;
-            keys.insert(BasicStrDup(key));
-        }
-        group->set_ignores(std::move(keys));
-    }
+    for (const auto& [name, keys] : lists)
+        get_group(BasicStrDup(name))->set_ignores(keys);
 }
 
 } // namespace tovak::resources

@@ -203,10 +203,14 @@ TEST(GroupIgnores, DamagedBlocksEndTheRead)
     };
     for (const std::string& data : cases) {
         Started s;
+        s.grm->get_group(S("b"))->set_ignores({key("z")});
         std::stringbuf buf(data);
         tovak::io::IStream in(&buf);
         EXPECT_NO_THROW(s.grm->read_ignores(in));
         EXPECT_FALSE(in.good());
+        // The game of a damaged block is not loaded: no group takes the part read.
+        EXPECT_TRUE(s.grm->find_group(S("b"))->has_ignores());
+        EXPECT_FALSE(s.grm->find_group(S("a")));
     }
     Started s;
     std::stringbuf newer(u32(1));

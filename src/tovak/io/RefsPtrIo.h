@@ -136,6 +136,13 @@ void load_shared_ptr(IStream& in, std::shared_ptr<T>& shared)
     shared = owner;
 }
 
+// A weak reference is written as a shared one of the object while it lives, else as an empty one.
+template <class T>
+void write_weak_ptr(OStream& out, const std::weak_ptr<T>& weak)
+{
+    save_shared_ptr(out, weak.lock());
+}
+
 template <class T>
 void read_weak_ptr(IStream& in, std::weak_ptr<T>& weak)
 {

@@ -4,23 +4,97 @@
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
+#include "app/ConfigurationSources.h"
+
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace tovak::popcap_game::kr_engine;
 
-TEST(PlayerOptions, VolumesAreClampedAndOptionsStored)
+namespace {
+
+// The player's options as the program reads them: the player's file switched to through the
+// application shell, with the product folder below the test's own folder.
+struct PlayerFile : ::testing::Test {
+    testsupport::TempDir dir;
+    testsupport::EnvVar data_home{"XDG_DATA_HOME", dir.file("home")};
+    tovak::popcap::ConfigurationState state;
+    std::string path = dir.file("players/ann_user.cfg.xml");
+
+    PlayerFile()
+    {
+        state.company = "Brandelore";
+        state.product = "Velmora";
+        state.shared_configuration = false;
+    }
+    void load() { tovak::popcap::load_player_configuration(state, path); }
+    std::string file() const { return testsupport::read_file(path); }
+};
+
+} // namespace
+
+TEST_F(PlayerFile, AFreshPlayerReadsTheDefaultsOfTheTable)
 {
-    set_cfg_music_volume(150);
-    EXPECT_EQ(cfg_music_volume(), 100u);
-    set_cfg_sfx_volume(30);
-    EXPECT_EQ(cfg_sfx_volume(), 30u);
-    set_cfg_voice_volume(101);
-    EXPECT_EQ(cfg_voice_volume(), 100u);
-    set_cfg_hard_zoom_style(false);
-    EXPECT_FALSE(cfg_hard_zoom_style());
-    set_cfg_hard_zoom_style(true);
+    load();
+    EXPECT_TRUE(cfg_full_screen());
+    EXPECT_FALSE(cfg_keep_aspect_ratio());
+    EXPECT_TRUE(cfg_custom_cursor());
     EXPECT_TRUE(cfg_hard_zoom_style());
+    EXPECT_TRUE(cfg_extra_sounds_enabled());
+    EXPECT_TRUE(cfg_trophy_panel_enabled());
+    EXPECT_EQ(cfg_voice_volume(), 75u);
+    EXPECT_EQ(cfg_sfx_volume(), 75u);
+    EXPECT_EQ(cfg_music_volume(), 50u);
+    const std::string saved = file();
+    for (const char* key : {"full_screen=\"true\"", "keep_aspect_ratio=\"false\"", "voice_volume=\"75\"",
+                            "sfx_volume=\"75\"", "music_volume=\"50\"", "trophy_panel_enabled=\"true\""})
+        EXPECT_NE(saved.find(key), std::string::npos) << key << "\n" << saved;
+}
+
+TEST_F(PlayerFile, TheKeysOfThePlayersFileAreReadAndTheSettersWriteThem)
+{
+    testsupport::write_file(path, "<root><options full_screen=\"0\" wide_screen=\"false\" keep_aspect_ratio=\"1\" "
+                                  "custom_cursor=\"false\" hard_zoom_style=\"0\" extra_sounds_enabled=\"false\" "
+                                  "trophy_panel_enabled=\"0\" voice_volume=\"10\" sfx_volume=\"20\" "
+                                  "music_volume=\"30\"/></root>");
+    load();
+    EXPECT_FALSE(cfg_full_screen());
+    EXPECT_FALSE(cfg_wide_screen());
+    EXPECT_TRUE(cfg_keep_aspect_ratio());
+    EXPECT_FALSE(cfg_custom_cursor() || cfg_hard_zoom_style() || cfg_extra_sounds_enabled() ||
+                 cfg_trophy_panel_enabled());
+    EXPECT_EQ(cfg_voice_volume(), 10u);
+    EXPECT_EQ(cfg_sfx_volume(), 20u);
+    EXPECT_EQ(cfg_music_volume(), 30u);
+
+    set_cfg_music_volume(150);
+    set_cfg_voice_volume(101);
+    set_cfg_sfx_volume(100);
+    set_cfg_hard_zoom_style(true);
+    ASSERT_TRUE(tovak::popcap::user_configuration().save(path));
+    const std::string saved = file();
+    for (const char* key :
+         {"music_volume=\"100\"", "voice_volume=\"100\"", "sfx_volume=\"100\"", "hard_zoom_style=\"1\""})
+        EXPECT_NE(saved.find(key), std::string::npos) << key << "\n" << saved;
+    tovak::popcap::user_configuration().load(path);
+    EXPECT_EQ(cfg_music_volume(), 100u);
+    EXPECT_TRUE(cfg_hard_zoom_style());
+}
+
+TEST_F(PlayerFile, AnOlderPlayersFileGainsTheMissingKeysWithTheirDefaults)
+{
+    testsupport::write_file(path, "<root><options full_screen=\"0\" sfx_volume=\"20\"/></root>");
+    load();
+    EXPECT_FALSE(cfg_full_screen());
+    EXPECT_EQ(cfg_sfx_volume(), 20u);
+    EXPECT_EQ(cfg_music_volume(), 50u); // not the getter's 0: the music is not silenced
+    EXPECT_TRUE(cfg_trophy_panel_enabled());
+    EXPECT_TRUE(cfg_custom_cursor());
+    const std::string saved = file();
+    EXPECT_NE(saved.find("music_volume=\"50\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("sfx_volume=\"20\""), std::string::npos) << saved;
 }
 
 TEST(DataPaths, FixedAndComputed)

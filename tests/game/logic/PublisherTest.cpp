@@ -2,12 +2,16 @@
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/ScriptHost.h"
 
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace tovak::popcap_game::kr_engine;
 
@@ -91,4 +95,35 @@ TEST(ActionSelecter, SceneObjectsOffsetReader)
     read_scene_objects_offset("set_scene_objects_offset", "", action);
     action->get_text(tovak::BasicStrDup(std::string("offset")), text);
     EXPECT_EQ(text, "0; 0");
+}
+
+TEST(ActionSelecter, IsAStringListThatChecksTheActionsOfEditedScenes)
+{
+    auto selecter = ActionsPropertyValueSelecter::instance();
+    std::shared_ptr<tovak::properties::StringListPropertyValueSelecter> list = selecter;
+    EXPECT_EQ(list->count(), 113);
+    EXPECT_STREQ(list->item(0), "set_mark");
+    EXPECT_STREQ(list->item(112), "clear_inventory");
+    EXPECT_THROW(list->item(113), std::out_of_range);
+    EXPECT_THROW(list->item(-1), std::out_of_range);
+    EXPECT_FALSE(list->flag_a() || list->flag_b() || list->flag_c());
+
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("hall.xml"),
+                            "<root><scenes><hall><box actions=\"show_object\" other=\"x\"/></hall></scenes></root>");
+    auto managers = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    ASSERT_TRUE(managers->add("hall", dir.file("hall.xml")));
+    tovak::popcap::PropertyManagerSelecter::set_instance(managers);
+    std::vector<std::string> read;
+    ActionsPropertyValueSelecter::set_actions_reader(
+        [&](const std::string& actions, tovak::popcap::PopCapPropertyHolder& holder, const std::string& scene) {
+            read.push_back(scene + ": " + holder.path().c_str() + ": " + actions);
+        });
+    list->prepare("root/scenes/hall/box", "actions", nullptr);
+    list->prepare("root/scenes/hall/box", "other", nullptr);     // another attribute
+    list->prepare("root/levels/hall/box", "actions", nullptr);   // not under the scenes
+    list->prepare("root/scenes/cellar/box", "actions", nullptr); // no manager of that scene
+    ActionsPropertyValueSelecter::set_actions_reader(nullptr);
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    EXPECT_EQ(read, std::vector<std::string>{"hall: root/scenes/hall/box: show_object"});
 }

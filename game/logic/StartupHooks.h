@@ -1,0 +1,18 @@
+#pragma once
+// The game layer's part of the program's start-up.
+#include "game/logic/GameSession.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+// What the game layer gives the rest of the program from start-up on: the usage-statistics poster
+// (difficulty, skipable-block and survey events reach the statistics client), the saved game's
+// statistics and ignores blocks, and, once per run, the action-name providers of the property
+// editor's action list. Removing takes the poster and the blocks away again.
+void install_game_layer_services();
+void remove_game_layer_services();
+
+// The blocks a saved game holds after the game: the statistics client's state of the game, then
+// the group resource manager's ignore lists (an empty block while there is no manager).
+SavedGameExtras statistics_and_ignores_blocks();
+
+} // namespace tovak::popcap_game::kr_engine

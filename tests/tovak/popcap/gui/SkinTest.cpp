@@ -369,3 +369,104 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
     EXPECT_EQ(asked_images, (std::vector<std::string>{"data_de/gui/a", "data/gui/a"}));
     win32::set_current_folder(previous);
 }
+
+// Numbers a float holds but an int does not: clamped as the property readers clamp them.
+TEST_F(SkinFixture, IntValuesOutsideTheIntRangeAreClamped)
+{
+    files["xml_de/properties_de.xml"] =
+        R"(<root><n big="1e10" small="-1e10" nan="nan" inf="inf" edge="2147483648" ok="-7.5"/></root>)";
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.int_value("root/n", "big"), INT32_MAX);
+    EXPECT_EQ(skin.int_value("root/n", "small"), INT32_MIN);
+    EXPECT_EQ(skin.int_value("root/n", "nan"), 0);
+    EXPECT_EQ(skin.int_value("root/n", "inf", 3), INT32_MAX);
+    EXPECT_EQ(skin.int_value("root/n", "edge"), INT32_MAX);
+    EXPECT_EQ(skin.int_value("root/n", "ok"), -7);
+}
+
+// The attribute table is read without recursion: a file nested deeper than the stack could hold
+// frames for still gives its entries.
+TEST_F(SkinFixture, DeeplyNestedPropertyFilesFillTheTable)
+{
+    const int depth = 60000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "<b v=\"deep\"/>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    text += "";
+    files["xml_de/properties_de.xml"] = "<root>" + text + "<c>Tail</c></root>";
+    Skin::create(&manager);
+    std::string key = "root";
+    for (int i = 0; i < depth; ++i)
+        key += "/a";
+    const auto& table = Skin::instance()->attributes();
+    ASSERT_EQ(table.count(key + "/b/@v"), 1u);
+    EXPECT_EQ(table.at(key + "/b/@v"), "deep");
+    EXPECT_EQ(table.at("root/c"), "Tail"); // the walk goes on after the deep branch
+}
+
+// A value only in the table is offered to the property editor with its type, and the tree stays
+// without it; an attribute of the other skin's tree is moved into this one's by value_exist.
+TEST_F(SkinFixture, TableValuesAreAnnouncedAndOtherTreesGiveTheirAttributesUp)
+{
+    using tovak::properties::property_view;
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lang.xml"), "<root><menu speed=\"3\"/></root>");
+    testsupport::write_file(dir.file("common.xml"), "<root><menu shared=\"yes\"/><list id=\"main\"/></root>");
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    ASSERT_TRUE(selecter->add("lang_property_manager_id", dir.file("lang.xml")));
+    ASSERT_TRUE(selecter->add("common_property_manager_id", dir.file("common.xml")));
+    selecter->set_read_only_all();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    tovak::properties::PropertyViewHolder::create();
+    files["xml_de/properties_de.xml"] =
+        R"(<root><menu dimensions="10, 20" position="1,2" color="1,2,3" up="4.5" flag="true" title="Go"/></root>)";
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+
+    skin.dimensions("root/menu");
+    skin.position("root/menu");
+    skin.color("root/menu");
+    skin.int_value("root/menu", "up");
+    skin.bool_value("root/menu", "flag", false);
+    skin.string_value("root/menu", "title");
+    skin.float_value("root/menu", "speed"); // in the tree: nothing to announce
+    const std::pair<const char*, const char*> announced[] = {{"dimensions", "dimensions"}, {"position", "position"},
+                                                             {"color", "color"},           {"up", "float"},
+                                                             {"flag", "string"},           {"title", "string"}};
+    auto* lang = selecter->manager("lang_property_manager_id");
+    for (const auto& [name, type] : announced) {
+        const auto view = property_view("root/menu", name);
+        ASSERT_TRUE(view) << name;
+        EXPECT_EQ(view->type_name(), type) << name;
+        EXPECT_FALSE(lang->find("root/menu")->find_property(std::string(name))) << name << " was added to the tree";
+    }
+    EXPECT_FALSE(property_view("root/menu", "speed"));
+
+    // find_value and id read either store; a missing value leaves the out text alone.
+    std::string out = "unchanged";
+    EXPECT_TRUE(skin.find_value("root/menu", "title", out));
+    EXPECT_EQ(out, "Go");
+    out = "unchanged";
+    EXPECT_FALSE(skin.find_value("root/menu", "none", out));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_TRUE(skin.value_exist("root/menu", "speed"));
+    EXPECT_EQ(skin.id("root/list"), "");
+
+    // The common tree's attribute moves into the language tree when the language skin asks.
+    const uint32_t moved = tovak::popcap::adopted_attribute_count();
+    auto* common = selecter->manager("common_property_manager_id");
+    EXPECT_TRUE(skin.value_exist("root/menu/@shared"));
+    EXPECT_EQ(tovak::popcap::adopted_attribute_count(), moved + 1);
+    ASSERT_TRUE(lang->find("root/menu")->find_property(std::string("shared")));
+    EXPECT_EQ(lang->find("root/menu")->find_property(std::string("shared"))->value().str(), "yes");
+    EXPECT_FALSE(common->find("root/menu")); // left without attributes, the node goes too
+    EXPECT_TRUE(skin.value_exist("root/list/@id"));
+    EXPECT_EQ(skin.id("root/list"), "main");
+
+    tovak::properties::PropertyViewHolder::destroy();
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+}

@@ -14,6 +14,7 @@
 #include "tovak/popcap/AnimationData.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/Particles.h"
+#include "tovak/popcap/xml/PugiXmlNodeReader.h"
 
 #include "sexy/FileReader.h"
 #include "sexy/Image.h"
@@ -160,35 +161,24 @@ std::string normalised(std::string path)
     return path;
 }
 
-// The table's entries in document order, walked without recursion (a property file may nest its
-// elements as deep as it likes).
-class TableFiller : public pugi::xml_tree_walker {
+// The table's entries in document order; a later entry of the same key replaces the earlier.
+class TableFiller : public xml::ElementPathWalker {
 public:
     explicit TableFiller(std::map<std::string, std::string>& table) : table_(table) {}
 
-    bool for_each(pugi::xml_node& node) override
+protected:
+    void element(const pugi::xml_node& node, const std::string& walked) override
     {
-        if (node.type() != pugi::node_element)
-            return true;
-        const size_t d = size_t(depth());
-        ends_.resize(d + 1);
-        path_.resize(d == 0 ? 0 : ends_[d - 1]);
-        if (!path_.empty())
-            path_ += '/';
-        path_ += node.name();
-        ends_[d] = path_.size();
+        const std::string_view path = std::string_view(walked).substr(1); // no leading "/"
         for (pugi::xml_attribute a : node.attributes())
-            table_[path_ + "/@" + a.name()] = a.value();
+            table_[std::string(path) + "/@" + a.name()] = a.value();
         const pugi::xml_node first = node.first_child();
         if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) && !first.next_sibling())
-            table_[path_] = first.value();
-        return true;
+            table_[std::string(path)] = first.value();
     }
 
 private:
     std::map<std::string, std::string>& table_;
-    std::string path_;
-    std::vector<size_t> ends_; // per depth: where the path of the element open at that depth ends
 };
 
 // Float to a 32-bit integer by truncation, clamped to the integer's range; not-a-number gives 0.

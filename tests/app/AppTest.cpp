@@ -402,25 +402,27 @@ TEST(App, ShutdownWritesTheTextUsageReportAndReleasesTheSystemFonts)
 {
     testsupport::TempDir dir;
     const std::string previous = win32::current_folder();
-    win32::set_current_folder(dir.path());
-    testsupport::write_file("texts.xml", "<root><menu caption=\"Play\"/></root>");
-    auto texts = add_language_text("texts.xml");
-    std::weak_ptr<Sexy::SysFont> font;
-    {
-        TestApp app;
-        font = get_sys_font("Arial", 12);
-        EXPECT_FALSE(font.expired());
-    }
-    EXPECT_FALSE(testsupport::exists("text_usage.txt")); // nothing was recorded
+    // The application goes to its own folder when it is made; it ends in the test's folder.
+    const auto end_in_the_test_folder = [&](std::unique_ptr<TestApp> app) {
+        win32::set_current_folder(dir.path());
+        app.reset();
+        win32::set_current_folder(previous);
+    };
+    testsupport::write_file(dir.file("texts.xml"), "<root><menu caption=\"Play\"/></root>");
+    auto texts = add_language_text(dir.file("texts.xml"));
+
+    auto app = std::make_unique<TestApp>();
+    std::weak_ptr<Sexy::SysFont> font = get_sys_font("Arial", 12);
+    EXPECT_FALSE(font.expired());
+    end_in_the_test_folder(std::move(app));
+    EXPECT_FALSE(testsupport::exists(dir.file("text_usage.txt"))); // nothing was recorded
     EXPECT_TRUE(font.expired());
 
     tovak::TextUsageLog::instance().set_enabled(true);
     tovak::TextUsageLog::instance().note_text(L"Play");
-    {
-        TestApp app;
-    }
-    EXPECT_NE(testsupport::read_file("text_usage.txt").find("\tPlay\t/root/menu/@caption\r\n"), std::string::npos);
+    end_in_the_test_folder(std::make_unique<TestApp>());
+    EXPECT_NE(testsupport::read_file(dir.file("text_usage.txt")).find("\tPlay\t/root/menu/@caption\r\n"),
+              std::string::npos);
     tovak::TextUsageLog::instance().set_enabled(false);
     remove_language_text(texts.get());
-    win32::set_current_folder(previous);
 }

@@ -346,6 +346,21 @@ TEST(SysFont, DrawsInsideItsBoxAndUnderlines)
     }
 }
 
+// Point sizes from data may be anything: beyond the largest size the font draws (1000 pixels) they
+// give that size, also near the limit of an int, where the size in pixels once overflowed.
+TEST(SysFont, HugePointSizesGiveTheLargestFont)
+{
+    if (!have_dejavu())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    SysFont largest(nullptr, "Arial", 750), huge(nullptr, "Arial", 2147483647), over(nullptr, "Arial", 30000000);
+    EXPECT_GT(largest.GetHeight(), 900);
+    EXPECT_EQ(huge.GetHeight(), largest.GetHeight());
+    EXPECT_EQ(over.GetHeight(), largest.GetHeight());
+    SysFont tiny(nullptr, "Arial", -2147483647 - 1);
+    EXPECT_GE(tiny.GetHeight(), 1);
+    EXPECT_LT(tiny.GetHeight(), 5);
+}
+
 TEST(SysFont, MissingFontFilesGiveAnEmptyFont)
 {
     std::string previous = SysFont::GetFontFolder();

@@ -6,6 +6,8 @@
 #include "sexy/FileReader.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
+#include "sexy/ImageFont.h"
+#include "sexy/ImageLib.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
 #include "tovak/popcap/LanguageText.h"
@@ -206,6 +208,29 @@ TEST_F(SkinFixture, FontReferencesAndSharedFiles)
     EXPECT_EQ(skin.find_font("x"), nullptr);
 }
 
+// The tags of a font record are given to an image font, which then draws its tagged glyphs.
+TEST_F(SkinFixture, ImageFontsTakeTheTagsOfTheirRecord)
+{
+    testsupport::TempDir dir;
+    ImageLib::Image page;
+    ASSERT_TRUE(page.Create(4, 4));
+    ASSERT_TRUE(ImageLib::write_png(dir.file("page.png"), page));
+    files["fonts/page.png"] = testsupport::read_file(dir.file("page.png"));
+    files["fonts/tagged.txt"] = "height 4\nascent 3\npage 0 page.png\nglyph 65 0 0 0 1 1 0 0 2\n"
+                                "tag bold\nglyph 65 0 0 0 2 2 0 0 3\ntag small\nglyph 66 0 0 0 1 1 0 0 1\n";
+    manager.set_font_loader([](const std::string& path) { return std::make_shared<Sexy::ImageFont>(nullptr, path); });
+    files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="T">
+        <Font id="BOLD" path="fonts/tagged.txt" tags="bold,&#13;&#10;extra"/>
+      </Resources></ResourceManifest>)";
+    Skin::create(&manager);
+    Skin::instance()->load_resources("T");
+    auto font = std::dynamic_pointer_cast<Sexy::ImageFont>(Skin::instance()->font("BOLD"));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetTags(), (std::vector<std::string>{"bold", "extra"}));
+    EXPECT_EQ(font->CharWidth(L'A'), 3);
+    EXPECT_EQ(font->CharWidth(L'B'), 0);
+}
+
 TEST_F(SkinFixture, FailedFontsAreFailedLoads)
 {
     files["xml/resources.xml"] = manifest;
@@ -348,6 +373,8 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
     testsupport::write_file("data_de/sounds/click.wav", "RIFF");
     testsupport::write_file("data/sounds/click.wav", "RIFF");
     testsupport::write_file("data/sounds/only.wav", "RIFF");
+    testsupport::write_file("data_de/sounds/voice.mp3", "ID3"); // any extension counts
+    testsupport::write_file("data/sounds/voice.wav", "RIFF");
     Skin::set_data_folder("data");
     EXPECT_EQ(Skin::localized_path("data/Sounds/Click"), "data_de/sounds/click");
     EXPECT_EQ(Skin::localized_path("database/x"), "database/x");
@@ -355,11 +382,13 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
 
     files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="S">
         <Sound id="CLICK" path="data/sounds/click"/><Sound id="ONLY" path="data/sounds/only"/>
+        <Sound id="VOICE" path="data/sounds/voice"/>
       </Resources></ResourceManifest>)";
     Skin::create(&manager);
     Skin::instance()->load_resources("S");
     EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "CLICK")->path, "data_de/sounds/click");
     EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "ONLY")->path, "data/sounds/only");
+    EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "VOICE")->path, "data_de/sounds/voice");
     std::vector<std::string> asked_images;
     manager.set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
         asked_images.push_back(path);

@@ -3,6 +3,7 @@
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/GameSession.h"
 
+#include "app/ConfigValue.h"
 #include "app/Startup.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
     void create_resources() override
     {
         if (session_)
-            session_->set_resources(create_game_resources());
+            session_->set_resources(start_game_resources(popcap::config::design_mode.value()));
     }
     void end_session() override
     {

@@ -2,12 +2,15 @@
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/ScriptHost.h"
 
+#include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace tovak::popcap_game::kr_engine;
 
@@ -91,4 +94,25 @@ TEST(ActionSelecter, SceneObjectsOffsetReader)
     read_scene_objects_offset("set_scene_objects_offset", "", action);
     action->get_text(tovak::BasicStrDup(std::string("offset")), text);
     EXPECT_EQ(text, "0; 0");
+}
+
+// Start-up walks the catalogue before handing it on; in design mode the property editor's font
+// selecter is made over it.
+TEST(Publisher, StartedResourcesAreWalkedAndOfferTheirFontsInDesignMode)
+{
+    testsupport::TempDir dir;
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    testsupport::write_file("data/fonts/main.txt", "x");
+    testsupport::write_file("data/gui/menu/back.png", "x");
+    auto plain = start_game_resources(false);
+    std::vector<tovak::popcap_game::ResourceDescription> found;
+    plain->descriptions(found);
+    EXPECT_EQ(found.size(), 2u);
+    auto designed = start_game_resources(true);
+    const auto selecter = tovak::popcap_game::FontsPropertyValueSelecter::instance();
+    ASSERT_TRUE(selecter);
+    ASSERT_EQ(selecter->count(), 1);
+    EXPECT_STREQ(selecter->item(0), "main");
+    std::filesystem::current_path(previous);
 }

@@ -499,3 +499,17 @@ TEST_F(SkinFixture, TableValuesAreAnnouncedAndOtherTreesGiveTheirAttributesUp)
     tovak::properties::PropertyViewHolder::destroy();
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
 }
+
+// A cut property file gives no table entries at all, never part of a value.
+TEST_F(SkinFixture, EveryCutPropertyFileGivesAnEmptyTable)
+{
+    const std::string whole = properties;
+    for (size_t cut = 0; cut + 1 < whole.size(); ++cut) {
+        files["xml_de/properties_de.xml"] = whole.substr(0, cut);
+        Skin::create(&manager);
+        EXPECT_TRUE(Skin::instance()->attributes().empty()) << cut;
+    }
+    files["xml_de/properties_de.xml"] = whole;
+    Skin::create(&manager);
+    EXPECT_EQ(Skin::instance()->attributes().at("root/app/@title"), "Velmora");
+}

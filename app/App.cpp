@@ -28,6 +28,7 @@
 #include "resources/ResourcesWalker.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
+#include "resources/SysFontCache.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
 #include "tovak/LuaDebugWnd.h"
@@ -36,6 +37,7 @@
 #include "tovak/Profiler.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/Timer.h"
+#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
@@ -278,6 +280,9 @@ App::~App()
     impl_->end_demo();
     if (auto s = logs::info().stream())
         s << "popcap::~App()" << std::endl;
+    // The shown texts of the run with the times they were first shown, when any were recorded.
+    if (!TextUsageLog::instance().empty())
+        export_texts("text_usage.txt");
     reset_sound_playback();
     a3d::set_cue_sounds(nullptr);
     set_sound_system(nullptr, nullptr);
@@ -290,6 +295,7 @@ App::~App()
         mWidgetManager->RemoveWidget(impl_->dummy_widget.get());
         impl_->dummy_widget.reset();
     }
+    clear_sys_fonts();
     mWidgetManager->RemoveAllWidgets(false);
     if (!impl_->config.player_file.empty())
         user_configuration().save(impl_->config.player_file);

@@ -17,7 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         doc.find("root/a");
         std::wstring value;
         doc.attribute("root", "v", value);
-        doc.to_bytes();
+        // What was written reads back as the same document: written again, the bytes are equal.
+        const std::string written = doc.to_bytes();
+        const std::string again_path =
+            fuzzsupport::write_input("again.xml", reinterpret_cast<const uint8_t*>(written.data()), written.size());
+        tovak::popcap::xml::Document again;
+        if (!again.load(again_path) || again.to_bytes() != written)
+            __builtin_trap();
     }
     try {
         tovak::popcap::xml::PugiXmlNodeReader reader;

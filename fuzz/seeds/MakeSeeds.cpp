@@ -305,6 +305,9 @@ void texts()
         "\xEF\xBB\xBF<?xml version=\"1.0\"?><root v=\"\xD0\x94\" cr=\"1&cr;2\"><objects a=\"b\"/></root>");
     put("property_file", "props.xml",
         "<root><a x=\"1\"><b/><c y=\"2\"/></a><list><item. v=\"1\"/><item./><item. v=\"3\"/></list></root>");
+    put("skin_table", "properties.xml",
+        "<root><app title=\"Velmora\"/><menu dimensions=\"10, 20\" color=\"255,128,0,64\" up=\"2.9\" big=\"1e10\""
+        " flag=\"TRUE\"><caption>Play</caption></menu></root>");
     put("config_store", "config.xml",
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <app dt=\"0.02\" v=\"7\"/>\n"
         "  <options v=\"-1\" sfx_volume=\"0.5\"/>\n  <debug><x v=\"true\"/></debug>\n</root>\n");

@@ -4,6 +4,7 @@
 #include "game/logic/Publisher.h"
 #include "game/logic/ScriptHost.h"
 
+#include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
 #include "resources/SplitList.h"
@@ -47,6 +48,15 @@ std::shared_ptr<GameResources> create_game_resources()
         resources->set_group("trophy_room", false);
     if (publisher_bonus_content_enabled())
         resources->set_group("bonus_content", false);
+    return resources;
+}
+
+std::shared_ptr<GameResources> start_game_resources(bool design_mode)
+{
+    std::shared_ptr<GameResources> resources = create_game_resources();
+    resources->load_descriptions();
+    if (design_mode)
+        FontsPropertyValueSelecter::create(resources);
     return resources;
 }
 

@@ -20,6 +20,9 @@ class NamedProperties;
 namespace tovak::popcap_game::kr_engine {
 
 std::shared_ptr<GameResources> create_game_resources();
+// create_game_resources, walked (load_descriptions); in design mode the property editor's font
+// selecter is made over them.
+std::shared_ptr<GameResources> start_game_resources(bool design_mode);
 
 // The action type names the property editor offers for "actions" attributes.
 class ActionsPropertyValueSelecter : public properties::StringListPropertyValueSelecter {

@@ -7,6 +7,8 @@
 #include "paklib/PakApi.h"
 #include "resources/SplitList.h"
 #include "tovak/FilePlacement.h"
+#include "tovak/Paths.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Document.h"
@@ -48,6 +50,13 @@ void read_names(io::IStream& in, ObjectsStaticData::Names& names)
         if (in.good())
             names.insert(std::move(name));
     }
+}
+
+std::wstring widened(const std::string& utf8)
+{
+    std::wstring out;
+    to_wide(utf8.data(), static_cast<int>(utf8.size()), out, code_page_utf8);
+    return out;
 }
 
 } // namespace
@@ -121,8 +130,8 @@ bool ObjectsStaticData::save_scene_file(const std::string& scene)
         popcap::xml::set_attribute(doc, "root/covers", name, join(set));
     for (const auto& [path, target] : data.change_scene_targets) {
         popcap::xml::Node::Ptr base = actions->add_child("base");
-        base->add_attribute("base", std::wstring(path.begin(), path.end()), 0);
-        base->add_attribute("scene_name", std::wstring(target.begin(), target.end()), 1);
+        base->add_attribute("base", widened(path), 0);
+        base->add_attribute("scene_name", widened(target), 1);
     }
     create_parent_folders(file_path(scene));
     return doc.save(file_path(scene));

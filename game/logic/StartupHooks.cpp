@@ -7,6 +7,7 @@
 #include "game/logic/Paths.h"
 
 #include "app/App.h"
+#include "app/ConfigValue.h"
 #include "app/Startup.h"
 #include "app/WebStatistics.h"
 #include "media/DMusicInterface.h"
@@ -49,7 +50,7 @@ public:
     void create_resources() override
     {
         if (session_)
-            session_->set_resources(create_game_resources());
+            session_->set_resources(start_game_resources(popcap::config::design_mode.value()));
     }
     void end_session() override
     {

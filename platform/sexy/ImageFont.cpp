@@ -2,6 +2,7 @@
 
 #include "sexy/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Sexy {
@@ -29,6 +30,51 @@ void ImageFont::Apply(std::shared_ptr<ImageFontData> data)
     mAscent = Scaled(mFontData->mAscent);
     mHeight = Scaled(mFontData->mHeight);
     mLineSpacingOffset = Scaled(mFontData->mLineSpacingOffset);
+    Prepare();
+}
+
+void ImageFont::AddTag(const std::string& tag)
+{
+    if (!HasTag(tag))
+        mTags.push_back(tag);
+}
+
+void ImageFont::RemoveTag(const std::string& tag)
+{
+    mTags.erase(std::remove(mTags.begin(), mTags.end(), tag), mTags.end());
+}
+
+bool ImageFont::HasTag(const std::string& tag) const
+{
+    return std::find(mTags.begin(), mTags.end(), tag) != mTags.end();
+}
+
+void ImageFont::Prepare()
+{
+    mGlyphs = mFontData->mGlyphs;
+    mKerning = mFontData->mKerning;
+    for (const ImageFontTagged& tagged : mFontData->mTagged) {
+        if (!HasTag(tagged.mTag))
+            continue;
+        for (const auto& [code, glyph] : tagged.mGlyphs)
+            mGlyphs[code] = glyph;
+        for (const auto& [pair, amount] : tagged.mKerning)
+            mKerning[pair] = amount;
+    }
+}
+
+const ImageFontGlyph* ImageFont::Glyph(wchar_t ch) const
+{
+    auto it = mGlyphs.find(static_cast<uint32_t>(ch));
+    return it == mGlyphs.end() ? nullptr : &it->second;
+}
+
+int ImageFont::Kerning(wchar_t first, wchar_t second) const
+{
+    if (mKerning.empty())
+        return 0;
+    auto it = mKerning.find(ImageFontData::KerningKey(static_cast<uint32_t>(first), static_cast<uint32_t>(second)));
+    return it == mKerning.end() ? 0 : it->second;
 }
 
 int ImageFont::Scaled(double v) const
@@ -38,10 +84,10 @@ int ImageFont::Scaled(double v) const
 
 int ImageFont::CharWidthKern(wchar_t ch, wchar_t prev) const
 {
-    const ImageFontGlyph* glyph = mFontData->Glyph(static_cast<uint32_t>(ch));
+    const ImageFontGlyph* glyph = Glyph(ch);
     if (!glyph)
         return 0;
-    int kern = prev ? mFontData->Kerning(static_cast<uint32_t>(prev), static_cast<uint32_t>(ch)) : 0;
+    int kern = prev ? Kerning(prev, ch) : 0;
     return Scaled(glyph->mAdvance + kern);
 }
 
@@ -59,12 +105,12 @@ void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, 
     int pen = x;
     wchar_t prev = 0;
     for (wchar_t ch : text) {
-        const ImageFontGlyph* glyph = data.Glyph(static_cast<uint32_t>(ch));
+        const ImageFontGlyph* glyph = Glyph(ch);
         if (!glyph) {
             prev = ch;
             continue;
         }
-        int kern = prev ? data.Kerning(static_cast<uint32_t>(prev), static_cast<uint32_t>(ch)) : 0;
+        int kern = prev ? Kerning(prev, ch) : 0;
         prev = ch;
         if (!glyph->mRect.IsEmpty()) {
             MemoryImage* page = data.mPages[static_cast<size_t>(glyph->mPage)].get();

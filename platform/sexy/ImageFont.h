@@ -4,6 +4,8 @@
 // rounded per character. Glyphs are drawn through the graphics, colourised by the string's colour.
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "sexy/Font.h"
 #include "sexy/ImageFontData.h"
@@ -28,6 +30,14 @@ public:
     // The data in use: never null; not initialised when the last successful read was none.
     const std::shared_ptr<ImageFontData>& GetFontData() const { return mFontData; }
 
+    // Tags choose the tagged glyphs and kerning pairs of the description: after Prepare, those of
+    // every tag the font holds (in the order of the file) take the place of the untagged ones.
+    void AddTag(const std::string& tag);
+    void RemoveTag(const std::string& tag);
+    bool HasTag(const std::string& tag) const;
+    const std::vector<std::string>& GetTags() const { return mTags; }
+    void Prepare();
+
     int CharWidthKern(wchar_t ch, wchar_t prev) const override;
     void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
                     const Rect& clipRect) override;
@@ -35,11 +45,17 @@ public:
 private:
     void Apply(std::shared_ptr<ImageFontData> data);
     int Scaled(double v) const;
+    const ImageFontGlyph* Glyph(wchar_t ch) const;
+    int Kerning(wchar_t first, wchar_t second) const;
 
     SexyAppBase* mApp;
     std::string mPath;
     std::shared_ptr<ImageFontData> mFontData;
     double mScale = 1;
+    std::vector<std::string> mTags;
+    // The glyphs and pairs in use: the untagged ones with those of the held tags put in.
+    std::unordered_map<uint32_t, ImageFontGlyph> mGlyphs;
+    std::unordered_map<uint64_t, int> mKerning;
 };
 
 } // namespace Sexy

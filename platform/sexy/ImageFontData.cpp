@@ -93,6 +93,9 @@ bool parse(const std::string& text, const std::string& folder, ImageFontData& da
 {
     std::vector<std::string> pageFiles;
     bool haveHeight = false, haveAscent = false;
+    // Where glyph and kern lines go: the untagged set, or the set of the last "tag" line.
+    auto* glyphs = &data.mGlyphs;
+    auto* kerning = &data.mKerning;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
         data.mError = lineNo ? "line " + std::to_string(lineNo) + ": " + why : why;
@@ -158,7 +161,7 @@ bool parse(const std::string& text, const std::string& folder, ImageFontData& da
             g.mOffsetX = v[5];
             g.mOffsetY = v[6];
             g.mAdvance = v[7];
-            if (!data.mGlyphs.emplace(code, g).second)
+            if (!glyphs->emplace(code, g).second)
                 return fail("glyph " + std::to_string(code) + " is given twice");
         } else if (key == "kern") {
             uint32_t first = 0, second = 0;
@@ -166,8 +169,17 @@ bool parse(const std::string& text, const std::string& folder, ImageFontData& da
             if (w.size() != 4 || !parse_code(w[1], first) || !parse_code(w[2], second) ||
                 !parse_int(w[3], -MAX_METRIC, MAX_METRIC, amount))
                 return fail("kern needs: first second amount");
-            if (!data.mKerning.emplace(ImageFontData::KerningKey(first, second), amount).second)
+            if (!kerning->emplace(ImageFontData::KerningKey(first, second), amount).second)
                 return fail("kerning pair given twice");
+        } else if (key == "tag") {
+            if (w.size() != 2)
+                return fail("tag needs one name");
+            for (const ImageFontTagged& t : data.mTagged)
+                if (t.mTag == w[1])
+                    return fail("tag \"" + std::string(w[1]) + "\" is given twice");
+            data.mTagged.push_back(ImageFontTagged{std::string(w[1]), {}, {}});
+            glyphs = &data.mTagged.back().mGlyphs;
+            kerning = &data.mTagged.back().mKerning;
         } else {
             return fail("unknown entry \"" + std::string(key) + "\"");
         }
@@ -182,13 +194,17 @@ bool parse(const std::string& text, const std::string& folder, ImageFontData& da
         if (!data.mPages.back())
             return fail("page \"" + file + "\" cannot be read");
     }
-    for (const auto& [code, g] : data.mGlyphs) {
-        if (g.mPage >= static_cast<int>(data.mPages.size()))
-            return fail("glyph " + std::to_string(code) + " is on a page that is not given");
-        const MemoryImage& page = *data.mPages[static_cast<size_t>(g.mPage)];
-        if (g.mRect.mX + g.mRect.mWidth > page.mWidth || g.mRect.mY + g.mRect.mHeight > page.mHeight)
-            return fail("glyph " + std::to_string(code) + " is outside its page");
-    }
+    std::vector<const std::unordered_map<uint32_t, ImageFontGlyph>*> sets{&data.mGlyphs};
+    for (const ImageFontTagged& t : data.mTagged)
+        sets.push_back(&t.mGlyphs);
+    for (const auto* set : sets)
+        for (const auto& [code, g] : *set) {
+            if (g.mPage >= static_cast<int>(data.mPages.size()))
+                return fail("glyph " + std::to_string(code) + " is on a page that is not given");
+            const MemoryImage& page = *data.mPages[static_cast<size_t>(g.mPage)];
+            if (g.mRect.mX + g.mRect.mWidth > page.mWidth || g.mRect.mY + g.mRect.mHeight > page.mHeight)
+                return fail("glyph " + std::to_string(code) + " is outside its page");
+        }
     return true;
 }
 

@@ -19,6 +19,13 @@ struct ImageFontGlyph {
     int mAdvance = 0;
 };
 
+// Glyphs and kerning pairs that take the place of the untagged ones while the font holds the tag.
+struct ImageFontTagged {
+    std::string mTag;
+    std::unordered_map<uint32_t, ImageFontGlyph> mGlyphs;
+    std::unordered_map<uint64_t, int> mKerning;
+};
+
 struct ImageFontData {
     bool mInitialized = false; // the file was read whole and every page loaded
     std::string mError;        // why not, with the line number where there is one
@@ -30,6 +37,7 @@ struct ImageFontData {
     std::vector<std::unique_ptr<MemoryImage>> mPages;
     std::unordered_map<uint32_t, ImageFontGlyph> mGlyphs;
     std::unordered_map<uint64_t, int> mKerning; // KerningKey(first, second) -> amount
+    std::vector<ImageFontTagged> mTagged;       // in the order of the file
 
     static uint64_t KerningKey(uint32_t first, uint32_t second) { return uint64_t(first) << 32 | second; }
     const ImageFontGlyph* Glyph(uint32_t code) const;

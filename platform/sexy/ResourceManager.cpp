@@ -20,6 +20,8 @@ bool bool_attribute(const pugi::xml_node& node, const char* name)
     return text == "true";
 }
 
+constexpr int max_font_size = 1000;
+
 } // namespace
 
 ResourceManager::ResourceManager(SexyAppBase* app) : mApp(app) {}
@@ -86,7 +88,9 @@ bool ResourceManager::ParseResourcesText(const std::string& text, const std::str
                 font->kind = Kind::font;
                 font->image_path = item.attribute("image").as_string();
                 font->sys_font = bool_attribute(item, "isSysFont");
-                font->size = item.attribute("size").as_int();
+                // Point sizes beyond any face's (the system font draws at most 1000 pixels) are
+                // clamped as they are read.
+                font->size = std::clamp(item.attribute("size").as_int(), -max_font_size, max_font_size);
                 font->bold = bool_attribute(item, "bold");
                 font->italic = bool_attribute(item, "italic");
                 font->underline = bool_attribute(item, "underline");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -170,8 +171,10 @@ SysFont::SysFont(SexyAppBase* app, const std::string& faceName, int pointSize, i
     if (!opened)
         return;
     FT_Face face = mImpl->face;
-    // Windows point sizes are at 96 pixels per inch; the size is the em height.
-    int pixels = std::clamp((std::max(pointSize, 1) * 96 + 36) / 72, 1, 1000);
+    // Windows point sizes are at 96 pixels per inch; the size is the em height. Sizes from data
+    // may be anything: the product is taken where it cannot overflow, then clamped.
+    const int64_t points = std::clamp<int64_t>(pointSize, 1, 1000);
+    const int pixels = static_cast<int>(std::clamp<int64_t>((points * 96 + 36) / 72, 1, 1000));
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         FT_Done_Face(face);

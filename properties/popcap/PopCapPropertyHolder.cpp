@@ -135,6 +135,12 @@ Sexy::Color PopCapPropertyHolder::color_value(const std::string& name, const Sex
     return Sexy::Color((*channels)[0], (*channels)[1], (*channels)[2], (*channels)[3]);
 }
 
+void PopCapPropertyHolder::announce(const std::string& name, const char* editor_type) const
+{
+    if (properties())
+        record_view(name, editor_type);
+}
+
 std::shared_ptr<PopCapPropertyHolder> PopCapPropertyHolder::base_holder(const std::string& name,
                                                                         const std::string& default_path)
 {

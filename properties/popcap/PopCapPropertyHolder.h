@@ -46,6 +46,11 @@ public:
     Sexy::Color color_value(const std::string& name, const Sexy::Color& default_value,
                             const properties::PropertyValueUpdaterPtr& updater = {});
 
+    // A value the tree lacks, offered as the attribute's default without adding it to the tree:
+    // in the property editor's mode the attribute's editor type is recorded, so that the editor
+    // learns the attribute; the tree is left as it was.
+    void announce(const std::string& name, const char* editor_type) const;
+
     // A holder, owned by this one and with its manager id, on the base node that the property
     // names (created in the manager when missing); empty when no base node results.
     std::shared_ptr<PopCapPropertyHolder> base_holder(const std::string& name, const std::string& default_path);

@@ -2,6 +2,8 @@
 
 #include "properties/popcap/PopCapPropertyManager.h"
 
+#include <atomic>
+
 namespace tovak::popcap {
 
 using properties::PropertyManager;
@@ -193,18 +195,18 @@ void import_node(const std::string& target_path, const std::string& target_id, c
         s->import(target_path, target_id, source_path, source_id);
 }
 
-void move_property(const std::string& path, const std::string& name, bool to_common)
+bool move_property(const std::string& path, const std::string& name, bool to_common)
 {
     PropertyManager* source = to_common ? lang_property_manager() : common_property_manager();
     PropertyManager* target = to_common ? common_property_manager() : lang_property_manager();
     if (!source || !target)
-        return;
+        return false;
     const PropertyManager::NodePtr from = source->find(path);
     if (!from)
-        return;
+        return false;
     const std::shared_ptr<properties::Property> p = from->find_property(name);
     if (!p)
-        return;
+        return false;
     const std::string value = p->value().str();
     from->remove_property(name);
     if (from->attribute_list().empty())
@@ -214,6 +216,19 @@ void move_property(const std::string& path, const std::string& name, bool to_com
         to = target->create_node(path);
     if (!to->find_property(name))
         to->add_property(std::make_shared<properties::Property>(name, value));
+    return true;
 }
+
+namespace {
+std::atomic<uint32_t> adopted_count{0};
+} // namespace
+
+void adopt_attribute(const std::string& path, const std::string& name, bool common)
+{
+    if (move_property(path, name, common))
+        ++adopted_count;
+}
+
+uint32_t adopted_attribute_count() { return adopted_count; }
 
 } // namespace tovak::popcap

@@ -4,6 +4,7 @@
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -70,7 +71,11 @@ properties::PropertyManager* property_manager(const std::string& id);
 properties::PropertyManager* property_manager(bool common);
 void import_node(const std::string& target_path, const std::string& target_id, const std::string& source_path,
                  const std::string& source_id);
-// Moves the property from the language manager to the common one (to_common) or back.
-void move_property(const std::string& path, const std::string& name, bool to_common);
+// Moves the property from the language manager to the common one (to_common) or back; true when
+// the other manager had it at that node path.
+bool move_property(const std::string& path, const std::string& name, bool to_common);
+// move_property into the common tree (common) or the language tree, counting every attribute moved.
+void adopt_attribute(const std::string& path, const std::string& name, bool common);
+uint32_t adopted_attribute_count();
 
 } // namespace tovak::popcap

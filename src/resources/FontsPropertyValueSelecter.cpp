@@ -25,8 +25,9 @@ int32_t FontsPropertyValueSelecter::count() const
 {
     if (ids_.empty())
         if (std::shared_ptr<GameResources> resources = resources_.lock()) {
+            // Fonts of every folder of the catalogue: the gui's, the fonts', then the sounds'.
             std::vector<ResourceDescription> all;
-            resources->fonts_loader().descriptions(all);
+            resources->descriptions(all);
             for (const ResourceDescription& d : all)
                 if (d.kind == ResourceKind::font)
                     ids_.push_back(d.id);

@@ -166,6 +166,27 @@ void ImageLinkFile::parse(const char* bytes, size_t size)
     }
 }
 
+std::shared_ptr<Sexy::MemoryImage> ImageLinkFile::sub_image(const std::shared_ptr<Sexy::Image>& texture) const
+{
+    const int atlas_width = std::max(texture->mWidth, 0), atlas_height = std::max(texture->mHeight, 0);
+    int32_t region[4] = {0, 0, atlas_width, atlas_height};
+    if (rect_given)
+        std::copy(rect, rect + 4, region);
+    // Without dimensions, the rect as read (zeros without one).
+    int32_t size[2] = {dimensions_given ? dimensions[0] : rect[2], dimensions_given ? dimensions[1] : rect[3]};
+    // The image's own pixels, when they are taken, are as many as it reports, and a link may
+    // claim any size: both stay within the atlas.
+    region[0] = std::clamp(region[0], 0, atlas_width);
+    region[1] = std::clamp(region[1], 0, atlas_height);
+    region[2] = std::clamp(region[2], 0, atlas_width - region[0]);
+    region[3] = std::clamp(region[3], 0, atlas_height - region[1]);
+    size[0] = std::clamp(size[0], 0, atlas_width);
+    size[1] = std::clamp(size[1], 0, atlas_height);
+    auto image = std::make_shared<Sexy::LinkedImage>();
+    image->set_parent(texture, Sexy::Rect(region[0], region[1], region[2], region[3]), size[0], size[1]);
+    return image;
+}
+
 std::string image_link_path(const std::string& name)
 {
     const size_t dot = name.rfind('.');
@@ -222,10 +243,6 @@ std::shared_ptr<Sexy::MemoryImage> load_image_link(const std::string& name)
         record.parse(bytes, read);
         paklib::pak_fclose(file);
     }
-    if (!record.dimensions_given) {
-        record.dimensions[0] = record.rect[2];
-        record.dimensions[1] = record.rect[3];
-    }
     if (record.texture.empty())
         return nullptr; // no texture named (or the file did not open): nothing to link to
     const std::string texture_path = texture_path_of(folder, record.texture);
@@ -242,15 +259,7 @@ std::shared_ptr<Sexy::MemoryImage> load_image_link(const std::string& name)
     if (take_refusal(key) || !texture)
         return nullptr;
 
-    if (!record.rect_given) {
-        record.rect[0] = record.rect[1] = 0;
-        record.rect[2] = texture->mWidth;
-        record.rect[3] = texture->mHeight;
-    }
-    auto image = std::make_shared<Sexy::LinkedImage>();
-    image->set_parent(texture, Sexy::Rect(record.rect[0], record.rect[1], record.rect[2], record.rect[3]),
-                      record.dimensions[0], record.dimensions[1]);
-    return image;
+    return record.sub_image(texture);
 }
 
 } // namespace tovak::popcap

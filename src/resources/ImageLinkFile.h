@@ -12,8 +12,9 @@
 #include <utility>
 
 namespace Sexy {
+class Image;
 class MemoryImage;
-}
+} // namespace Sexy
 
 namespace tovak::popcap {
 
@@ -28,6 +29,10 @@ struct ImageLinkFile {
 
     // Reads the lines of a link file's bytes (only the first max_bytes count).
     void parse(const char* bytes, size_t size);
+    // The sub-image of the texture that the record describes: without a rect the whole texture,
+    // without dimensions the rect's size. The region and the size are bounded by the texture, so
+    // the image never claims more pixels than its atlas holds.
+    std::shared_ptr<Sexy::MemoryImage> sub_image(const std::shared_ptr<Sexy::Image>& texture) const;
 };
 
 // The link file of an image name: everything from the name's last "." removed, ".ilnk" appended.

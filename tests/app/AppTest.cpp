@@ -8,9 +8,12 @@
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 #include "properties/popcap/PropertyWnd.h"
 
+#include "resources/SysFontCache.h"
 #include "tovak/LuaDebugWnd.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/TextUsageLog.h"
+#include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
@@ -19,10 +22,12 @@
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/Rand.h"
+#include "sexy/SysFont.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
 #include "sexy/WindowMessage.h"
 #include "win32/Clock.h"
+#include "win32/Folders.h"
 #include "win32/Library.h"
 #include "win32/Registry.h"
 
@@ -463,4 +468,35 @@ TEST(App, LeavingTheWindowWhileThePropertyWindowShowsKeepsTheWindowsPlace)
     PropertyWnd::destroy_instance();
     win32::set_library_folder(previous);
     win32::set_registry_file_override("");
+}
+
+// At its end the application writes the report of the texts shown ("text_usage.txt", only when
+// any were recorded) and lets go of the system fonts of the run.
+TEST(App, ShutdownWritesTheTextUsageReportAndReleasesTheSystemFonts)
+{
+    testsupport::TempDir dir;
+    const std::string previous = win32::current_folder();
+    // The application goes to its own folder when it is made; it ends in the test's folder.
+    const auto end_in_the_test_folder = [&](std::unique_ptr<TestApp> app) {
+        win32::set_current_folder(dir.path());
+        app.reset();
+        win32::set_current_folder(previous);
+    };
+    testsupport::write_file(dir.file("texts.xml"), "<root><menu caption=\"Play\"/></root>");
+    auto texts = add_language_text(dir.file("texts.xml"));
+
+    auto app = std::make_unique<TestApp>();
+    std::weak_ptr<Sexy::SysFont> font = get_sys_font("Arial", 12);
+    EXPECT_FALSE(font.expired());
+    end_in_the_test_folder(std::move(app));
+    EXPECT_FALSE(testsupport::exists(dir.file("text_usage.txt"))); // nothing was recorded
+    EXPECT_TRUE(font.expired());
+
+    tovak::TextUsageLog::instance().set_enabled(true);
+    tovak::TextUsageLog::instance().note_text(L"Play");
+    end_in_the_test_folder(std::make_unique<TestApp>());
+    EXPECT_NE(testsupport::read_file(dir.file("text_usage.txt")).find("\tPlay\t/root/menu/@caption\r\n"),
+              std::string::npos);
+    tovak::TextUsageLog::instance().set_enabled(false);
+    remove_language_text(texts.get());
 }

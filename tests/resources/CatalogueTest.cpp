@@ -387,3 +387,20 @@ TEST(FontsPropertyValueSelecter, OffersTheCataloguesFontIds)
     tovak::popcap_game::FontsPropertyValueSelecter gone{std::weak_ptr<tovak::popcap_game::GameResources>()};
     EXPECT_EQ(gone.count(), 0);
 }
+
+// Fonts found in any of the three folders are offered, the gui folder's first, then the fonts
+// folder's, then the sounds folder's.
+TEST(FontsPropertyValueSelecter, ListsTheFontsOfEveryFolderInCatalogueOrder)
+{
+    CatalogueWorld w;
+    w.make_tree();
+    write_file("data/gui/menu/title.txt", "x");
+    write_file("data/sounds/voice/captions.txt", "x");
+    auto resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->load_descriptions();
+    tovak::popcap_game::FontsPropertyValueSelecter selecter(resources);
+    ASSERT_EQ(selecter.count(), 3);
+    EXPECT_STREQ(selecter.item(0), "menu/title");
+    EXPECT_STREQ(selecter.item(1), "arial");
+    EXPECT_STREQ(selecter.item(2), "voice/captions");
+}

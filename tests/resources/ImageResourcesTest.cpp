@@ -179,6 +179,41 @@ TEST(ImageLink, TextureLineAloneMapsTheWholeTextureAtZeroSize)
     EXPECT_EQ(image->mRegionHeight, 4);
 }
 
+// A link may claim any region and size; what it gets stays within its atlas, so taking its pixels
+// asks for no more than the atlas holds.
+TEST(ImageLink, ClaimedSizesAreBoundedByTheAtlas)
+{
+    ImageWorld w;
+    write_png("gui/atlas.png", 8, 8, coords);
+    const struct {
+        const char* link;
+        int x, y, region_w, region_h, w, h;
+    } cases[] = {
+        {"rect=0,0,2000000000,2000000000", 0, 0, 8, 8, 8, 8},
+        {"rect=0,0,4,4\r\ndimensions=65536,32768", 0, 0, 4, 4, 8, 8},
+        {"rect=-5,-3,4,4\r\ndimensions=-1,2", 0, 0, 4, 4, 0, 2},
+        {"rect=6,7,4,4", 6, 7, 2, 1, 4, 4},
+        {"rect=2147483647,2147483647,2147483647,2147483647", 8, 8, 0, 0, 8, 8},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "gui/k" + std::to_string(n++);
+        write_file(name + ".ilnk", std::string(c.link) + "\r\ntexture=atlas.png");
+        auto image = w.image(name);
+        ASSERT_TRUE(image && image->mParent) << c.link;
+        EXPECT_EQ(image->mOffsetX, c.x) << c.link;
+        EXPECT_EQ(image->mOffsetY, c.y) << c.link;
+        EXPECT_EQ(image->mRegionWidth, c.region_w) << c.link;
+        EXPECT_EQ(image->mRegionHeight, c.region_h) << c.link;
+        ASSERT_EQ(image->mWidth, c.w) << c.link;
+        ASSERT_EQ(image->mHeight, c.h) << c.link;
+        auto* own = dynamic_cast<Sexy::MemoryImage*>(image.get());
+        ASSERT_TRUE(own);
+        if (c.w * c.h > 0)
+            EXPECT_NE(own->GetBits(), nullptr) << c.link;
+    }
+}
+
 TEST(ImageLink, BackslashDotsClimbFoldersAndChainsOfLinksWork)
 {
     ImageWorld w;

@@ -1,5 +1,6 @@
 #include "tovak/popcap/LanguageText.h"
 
+#include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/TextUsageLog.h"
@@ -93,21 +94,25 @@ void write_line(std::ostream& out, const std::string& text, const std::string& p
     out << usage_time(first_use(widen(text))) << '\t' << text << '\t' << path << '\n';
 }
 
-void export_node(std::ostream& out, const pugi::xml_node& node, const std::string& parent)
-{
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const std::string path = parent + "/" + child.name();
-        const std::string text = child.child_value();
+// The report's walker: every element in document order.
+class Exporter : public xml::ElementPathWalker {
+public:
+    explicit Exporter(std::ostream& out) : out_(out) {}
+
+protected:
+    void element(const pugi::xml_node& node, const std::string& path) override
+    {
+        const std::string text = node.child_value();
         if (!text.empty())
-            write_line(out, text, path);
-        for (pugi::xml_attribute a : child.attributes())
+            write_line(out_, text, path);
+        for (pugi::xml_attribute a : node.attributes())
             if (*a.value())
-                write_line(out, a.value(), path + "/@" + a.name());
-        export_node(out, child, path);
+                write_line(out_, a.value(), path + "/@" + a.name());
     }
-}
+
+private:
+    std::ostream& out_;
+};
 
 } // namespace
 
@@ -268,7 +273,8 @@ bool LanguageText::flush()
         return false;
     }
     close_lock();
-    const bool saved = reader_->save(file_name_);
+    // Through a temporary file, so that a failed or interrupted save leaves the texts as they were.
+    const bool saved = write_file_atomically(file_name_, [&](const std::string& temp) { return reader_->save(temp); });
     if (!saved)
         if (auto s = texts_log().stream())
             s << "texts of " << file_name_ << " not saved: the file could not be written" << std::endl;
@@ -278,8 +284,10 @@ bool LanguageText::flush()
 
 bool LanguageText::export_to(std::ostream& out) const
 {
-    if (reader_)
-        export_node(out, reader_->root(), "");
+    if (reader_) {
+        Exporter exporter(out);
+        reader_->root().traverse(exporter);
+    }
     return bool(out);
 }
 

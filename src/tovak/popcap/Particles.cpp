@@ -6,6 +6,8 @@
 #include "sexy/Image.h"
 #include "sexy/Rand.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,22 @@ namespace tovak::popcap {
 namespace {
 
 constexpr float half_pi = 1.5707963705062866f;
+
+// Float to int32 by truncation toward zero. A value the integer cannot hold (also not-a-number)
+// gives 0x80000000, the value the conversion instruction of the platform the effects were made
+// on gives, so that such colours come out as they always did, and without undefined behaviour.
+int32_t truncated(float v)
+{
+    if (!(v >= -2147483648.0f && v < 2147483648.0f))
+        return INT32_MIN;
+    return int32_t(v);
+}
+
+// Particles farther out than this (or with a size this large) are never on a screen; they are
+// not drawn, so the drawing code only meets sizes and places it can work with.
+constexpr float max_draw_extent = 1e6f;
+
+bool drawable(float v) { return std::isfinite(v) && std::fabs(v) < max_draw_extent; }
 
 float f32_at(const uint8_t* p)
 {
@@ -104,10 +122,10 @@ int random_int(int a, int b)
 
 uint32_t pack_color(float red, float green, float blue, float alpha)
 {
-    uint32_t v = uint32_t(int32_t(alpha * 255));
-    v = v * 256 + uint32_t(int32_t(red * 255));
-    v = v * 256 + uint32_t(int32_t(green * 255));
-    v = v * 256 + uint32_t(int32_t(blue * 255));
+    uint32_t v = uint32_t(truncated(alpha * 255));
+    v = v * 256 + uint32_t(truncated(red * 255));
+    v = v * 256 + uint32_t(truncated(green * 255));
+    v = v * 256 + uint32_t(truncated(blue * 255));
     return v;
 }
 
@@ -137,7 +155,7 @@ bool parse_particle_settings(const uint8_t* data, size_t size, ParticleSettings&
 {
     std::shared_ptr<Sexy::Image> image = out.image;
     out = ParticleSettings{};
-    out.image = std::move(image);
+    out.image = image;
     if (size < psi_record_size)
         return false;
     std::memcpy(&out.blend_word, data, 4); // little-endian hosts only, as the record is
@@ -155,6 +173,14 @@ bool parse_particle_settings(const uint8_t* data, size_t size, ParticleSettings&
         *f = f32_at(data + at);
         at += 4;
     }
+    // A record with a value that is no number (or infinite) is damaged: as a short one, it gives
+    // settings that spawn nothing.
+    for (size_t offset = 8; offset < psi_record_size; offset += 4)
+        if (offset != 28 && !std::isfinite(f32_at(data + offset))) {
+            out = ParticleSettings{};
+            out.image = std::move(image);
+            return false;
+        }
     return true;
 }
 
@@ -241,6 +267,10 @@ void ParticleEmitter::move_to(float x, float y, bool carry)
 
 void ParticleEmitter::update(float dt)
 {
+    // A step that is no number or longer than any pause of the game would leave the emitter no
+    // number, or (with fixed steps) never finish taking its time off.
+    if (!(dt >= 0 && dt <= max_update_step))
+        return;
     if (step_ == 0) {
         simulate(dt);
         return;
@@ -286,8 +316,10 @@ void ParticleEmitter::simulate(float dt)
     }
     if (run_ != -2) {
         const float e = dt * float(settings_.emission) + remainder_;
-        const int n = int(e);
-        remainder_ = e - float(n);
+        const float whole = std::trunc(e);
+        remainder_ = e - whole;
+        // Never more than the array holds; a negative count spawns nothing.
+        const int n = whole >= float(max_particles) ? max_particles : whole <= 0 ? 0 : int(whole);
         const ParticleSettings& s = settings_;
         for (int k = 0; k < n && live_ < max_particles; ++k) {
             Particle& p = particles_[size_t(live_)];
@@ -336,15 +368,18 @@ void ParticleEmitter::draw(Sexy::Graphics& g)
     const Sexy::Color color = g.GetColor();
     g.SetColorizeImages(true);
     Sexy::Image* image = settings_.image.get();
+    const int width = image ? image->GetWidth() : 0, height = image ? image->GetHeight() : 0;
     for (int i = 0; image && i < live_; ++i) {
         const Particle& p = particles_[size_t(i)];
         const uint32_t argb = pack_color(p.color[0], p.color[1], p.color[2], p.color[3]);
         g.SetColor(Sexy::Color(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)));
-        // Scaled about the particle's centre; the stand-in graphics draw no rotated images.
-        const int w = int(float(image->GetWidth()) * p.size);
-        const int h = int(float(image->GetHeight()) * p.size);
-        if (w > 0 && h > 0)
-            g.DrawImage(image, int(offset_.x + p.x) - w / 2, int(offset_.y + p.y) - h / 2, w, h);
+        // Turned by spin times age and scaled by the size, about the particle's centre.
+        const float x = offset_.x + p.x, y = offset_.y + p.y, turn = p.spin * p.age;
+        if (!drawable(x) || !drawable(y) || !drawable(p.size * float(std::max(width, height))) || !std::isfinite(turn))
+            continue;
+        const Sexy::SexyMatrix3 transform =
+            Sexy::SexyMatrix3::rotation(turn) * Sexy::SexyMatrix3::scaling(p.size, p.size);
+        g.DrawImageMatrix(image, transform, x, y, Sexy::Rect(0, 0, width, height));
     }
     g.SetColor(color);
     g.SetColorizeImages(colorize);

@@ -62,8 +62,8 @@ struct ParticleSettings {
     float color_var = 0, alpha_var = 0;
 };
 
-// Reads a record of bytes; false (settings all zero) when it is shorter than the record. The
-// values stored in hundredths come back divided by 100.
+// Reads a record of bytes; false (settings all zero) when it is shorter than the record or holds a
+// float that is no number or infinite. The values stored in hundredths come back divided by 100.
 bool parse_particle_settings(const uint8_t* data, size_t size, ParticleSettings& out);
 std::vector<uint8_t> particle_settings_bytes(const ParticleSettings& settings); // hundredths multiplied back
 // The settings of a ".psi" file in the packages; all zero when the file cannot be read whole.
@@ -82,6 +82,8 @@ struct Particle {
 class ParticleEmitter {
 public:
     static constexpr int max_particles = 500;
+    // update ignores steps longer than this (seconds), and steps that are no number.
+    static constexpr float max_update_step = 3600;
 
     ParticleEmitter(const ParticleSettings& settings, float rate);
     // Reads the file's settings the same way as load_particle_settings (hundredths divided).

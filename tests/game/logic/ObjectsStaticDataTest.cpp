@@ -154,3 +154,27 @@ TEST(PackagedStaticData, SceneFilesAreFoundInThePackages)
     EXPECT_EQ(builds, 0); // read from its file, not computed
     ObjectsStaticData::set_scene_builder(nullptr);
 }
+
+// Object and scene names in Cyrillic come back as they were saved.
+TEST_F(StaticData, CyrillicNamesReadBackAfterASave)
+{
+    const std::string key = "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87";                   // "Ключ"
+    const std::string lamp = "\xD0\x9B\xD0\xB0\xD0\xBC\xD0\xBF\xD0\xB0";          // "Лампа"
+    const std::string garden = "\xD0\xA1\xD0\xB0\xD0\xB4";                        // "Сад"
+    const std::string path = "root/scenes/Hall/actions/\xD0\xB2\xD1\x8B\xD1\x85"; // ".../вых"
+    ObjectsStaticData data;
+    data.build_from_scene(tovak::popcap_game::logic::BaseScene("Hall"));
+    auto& entry = const_cast<ObjectsStaticData::SceneStaticData&>(*data.find("Hall"));
+    entry.covers = {{key, {lamp}}};
+    entry.change_scene_targets = {{path, garden}};
+    ASSERT_TRUE(data.save_scene_file("Hall"));
+
+    ObjectsStaticData fresh;
+    fresh.load_all();
+    ASSERT_NE(fresh.find("Hall"), nullptr);
+    ASSERT_EQ(fresh.find("Hall")->covers.count(key), 1u);
+    EXPECT_EQ(fresh.find("Hall")->covers.at(key), ObjectsStaticData::Names{lamp});
+    std::string target;
+    EXPECT_TRUE(fresh.change_scene_target(path, "Hall", &target));
+    EXPECT_EQ(target, garden);
+}

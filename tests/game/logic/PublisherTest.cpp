@@ -4,6 +4,7 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <filesystem>
 
 using namespace tovak::popcap_game::kr_engine;
 
@@ -126,4 +128,25 @@ TEST(ActionSelecter, IsAStringListThatChecksTheActionsOfEditedScenes)
     ActionsPropertyValueSelecter::set_actions_reader(nullptr);
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
     EXPECT_EQ(read, std::vector<std::string>{"hall: root/scenes/hall/box: show_object"});
+}
+
+// Start-up walks the catalogue before handing it on; in design mode the property editor's font
+// selecter is made over it.
+TEST(Publisher, StartedResourcesAreWalkedAndOfferTheirFontsInDesignMode)
+{
+    testsupport::TempDir dir;
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    testsupport::write_file("data/fonts/main.txt", "x");
+    testsupport::write_file("data/gui/menu/back.png", "x");
+    auto plain = start_game_resources(false);
+    std::vector<tovak::popcap_game::ResourceDescription> found;
+    plain->descriptions(found);
+    EXPECT_EQ(found.size(), 2u);
+    auto designed = start_game_resources(true);
+    const auto selecter = tovak::popcap_game::FontsPropertyValueSelecter::instance();
+    ASSERT_TRUE(selecter);
+    ASSERT_EQ(selecter->count(), 1);
+    EXPECT_STREQ(selecter->item(0), "main");
+    std::filesystem::current_path(previous);
 }

@@ -83,6 +83,46 @@ TEST(ImageFont, MetricsWidthsAndKerning)
     EXPECT_EQ(font.StringWidth(L""), 0);
 }
 
+// Tagged lines take the place of the untagged glyphs and pairs once the font holds the tag and has
+// prepared its tags; tags apply in the order of the file and survive a reload.
+TEST(ImageFont, TagsChooseTheirGlyphsAndPairs)
+{
+    FontFiles files(std::string(kFont) + "tag wide\n"
+                                         "glyph 97 0 0 0 4 6 0 0 9\n"
+                                         "kern 97 98 -3\n"
+                                         "tag tall\n"
+                                         "glyph 97 0 0 0 4 6 0 0 11\n"
+                                         "glyph 98 0 4 0 3 6 1 0 7\n");
+    ImageFont font(nullptr, files.path);
+    ASSERT_TRUE(font.GetFontData()->mInitialized) << font.GetFontData()->mError;
+    EXPECT_EQ(font.CharWidth(L'a'), 5);
+    font.AddTag("wide");
+    EXPECT_EQ(font.CharWidth(L'a'), 5); // not before Prepare
+    font.Prepare();
+    EXPECT_EQ(font.CharWidth(L'a'), 9);
+    EXPECT_EQ(font.CharWidthKern(L'b', L'a'), 1);
+    EXPECT_EQ(font.CharWidth(L'b'), 4);
+    font.AddTag("tall");
+    font.AddTag("tall");
+    font.Prepare();
+    EXPECT_EQ(font.GetTags(), (std::vector<std::string>{"wide", "tall"}));
+    EXPECT_EQ(font.CharWidth(L'a'), 11); // the later tag of the file wins
+    EXPECT_EQ(font.CharWidth(L'b'), 7);
+    ASSERT_TRUE(font.reload());
+    EXPECT_EQ(font.CharWidth(L'a'), 11);
+    font.RemoveTag("wide");
+    font.RemoveTag("tall");
+    font.Prepare();
+    EXPECT_EQ(font.CharWidth(L'a'), 5);
+
+    for (const char* bad :
+         {"tag\n", "tag a b\n", "tag x\ntag x\n", "tag x\nglyph 98 0 0 0 1 1 0 0 1\nglyph 98 0 0 0 1 1 0 0 1\n",
+          "tag x\nglyph 99 0 7 0 4 6 0 0 1\n", "tag x\nglyph 99 3 0 0 1 1 0 0 1\n"}) {
+        FontFiles broken(std::string(kFont) + bad);
+        EXPECT_FALSE(ImageFont(nullptr, broken.path).GetFontData()->mInitialized) << bad;
+    }
+}
+
 TEST(ImageFont, DrawsGlyphsAtTheBaselineInTheColourInsideTheClip)
 {
     FontFiles files;
@@ -344,6 +384,21 @@ TEST(SysFont, DrawsInsideItsBoxAndUnderlines)
         }
         EXPECT_EQ(fullRows > 0, underline);
     }
+}
+
+// Point sizes from data may be anything: beyond the largest size the font draws (1000 pixels) they
+// give that size, also near the limit of an int, where the size in pixels once overflowed.
+TEST(SysFont, HugePointSizesGiveTheLargestFont)
+{
+    if (!have_dejavu())
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    SysFont largest(nullptr, "Arial", 750), huge(nullptr, "Arial", 2147483647), over(nullptr, "Arial", 30000000);
+    EXPECT_GT(largest.GetHeight(), 900);
+    EXPECT_EQ(huge.GetHeight(), largest.GetHeight());
+    EXPECT_EQ(over.GetHeight(), largest.GetHeight());
+    SysFont tiny(nullptr, "Arial", -2147483647 - 1);
+    EXPECT_GE(tiny.GetHeight(), 1);
+    EXPECT_LT(tiny.GetHeight(), 5);
 }
 
 TEST(SysFont, MissingFontFilesGiveAnEmptyFont)

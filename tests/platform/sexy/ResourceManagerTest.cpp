@@ -22,3 +22,26 @@ TEST(ResourceManifest, EveryTruncationIsRefusedAndAddsNothing)
         EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::image, "Logo"), nullptr) << cut;
     }
 }
+
+// System-font sizes are clamped as the manifest is read; a size near the limit of an int makes a
+// font of the largest size, not an overflowing product.
+TEST(ResourceManifest, SystemFontSizesAreClampedWhenRead)
+{
+    Sexy::ResourceManager manager(nullptr);
+    ASSERT_TRUE(manager.ParseResourcesText(R"(<ResourceManifest><Resources id="F">)"
+                                           R"(<Font id="Huge" path="Arial" isSysFont="true" size="2147483647"/>)"
+                                           R"(<Font id="Low" path="Arial" isSysFont="true" size="-2147483648"/>)"
+                                           R"(<Font id="Plain" path="Arial" isSysFont="true" size="12"/>)"
+                                           R"(</Resources></ResourceManifest>)",
+                                           "fonts.xml"))
+        << manager.GetErrorText();
+    const auto size_of = [&](const char* id) {
+        return static_cast<const Sexy::ResourceManager::FontRes*>(
+                   manager.GetRecord(Sexy::ResourceManager::Kind::font, id))
+            ->size;
+    };
+    EXPECT_EQ(size_of("Huge"), 1000);
+    EXPECT_EQ(size_of("Low"), -1000);
+    EXPECT_EQ(size_of("Plain"), 12);
+    EXPECT_TRUE(manager.LoadResources("F")) << manager.GetErrorText();
+}

@@ -151,3 +151,71 @@ TEST(LanguageText, UsageReport)
     EXPECT_EQ(usage_time(5 * 60 + 7), "0:5:7");
     EXPECT_EQ(usage_time(3600 * 2 + 1), "2:0:1");
 }
+
+// A text split by a comment reads as its first part; after a save it reads the same.
+TEST(LanguageText, ASaveKeepsTextsSplitByACommentApart)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("t.xml");
+    testsupport::write_file(file, "<root><a>Hello<!-- later -->World</a><b>One<?pi?>Two<![CDATA[Three]]></b></root>");
+    LanguageText t;
+    t.load(file);
+    EXPECT_EQ(t.value("root/a"), L"Hello");
+    t.set_value("root/c", L"new");
+    ASSERT_TRUE(t.flush());
+    LanguageText again;
+    again.load(file);
+    EXPECT_EQ(again.value("root/a"), L"Hello");
+    EXPECT_EQ(again.value("root/b"), L"One");
+    EXPECT_EQ(again.value("root/c"), L"new");
+    // Saved twice, the file does not grow: the separators read as nothing.
+    again.set_value("root/c", L"newer");
+    ASSERT_TRUE(again.flush());
+    LanguageText third;
+    third.load(file);
+    third.set_value("root/c", L"newer");
+    ASSERT_TRUE(third.flush());
+    EXPECT_EQ(testsupport::read_file(file).find("<!----><!---->"), std::string::npos);
+}
+
+// A save is written beside the file and renamed into place: when that cannot be done, the file
+// keeps its texts.
+TEST(LanguageText, AFailedSaveLeavesTheFileAsItWas)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("t.xml");
+    testsupport::write_file(file, menu);
+    LanguageText t;
+    t.load(file);
+    t.set_value("root/menu/@caption", L"Changed");
+    testsupport::write_file(file + ".tmp/in_the_way", ""); // the temporary file cannot be made
+    EXPECT_FALSE(t.flush());
+    EXPECT_EQ(testsupport::read_file(file), menu);
+    EXPECT_TRUE(t.is_lock_held());
+}
+
+// The report walks the file without recursion: an element deeper than the stack could hold
+// frames for is reported, and so is what follows it.
+TEST(LanguageText, UsageReportOfADeeplyNestedFile)
+{
+    testsupport::TempDir dir;
+    const int depth = 60000;
+    std::string text = "<root>";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "deep";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    text += "<b>after</b></root>";
+    testsupport::write_file(dir.file("t.xml"), text);
+    auto previous = set_usage_lookup([](const std::wstring&) { return 0u; });
+    LanguageText t;
+    t.load(dir.file("t.xml"));
+    std::ostringstream out;
+    t.export_to(out);
+    std::string path = "/root";
+    for (int i = 0; i < depth; ++i)
+        path += "/a";
+    EXPECT_EQ(out.str(), "0:0:0\tdeep\t" + path + "\n0:0:0\tafter\t/root/b\n");
+    set_usage_lookup(previous);
+}

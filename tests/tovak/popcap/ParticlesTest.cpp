@@ -1,12 +1,17 @@
 #include "tovak/popcap/Particles.h"
 #include "tovak/popcap/Greyscale.h"
 
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 
+#include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/Rand.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace tovak::popcap;
 
@@ -116,6 +121,198 @@ TEST(Particles, BothRoutesReadTheSameSettings)
     EXPECT_EQ(none.emission, 0);
     EXPECT_EQ(none.speed_max, 0);
     EXPECT_EQ(none.lifetime, 0);
+}
+
+namespace {
+
+// One particle a step (rate 10 at 0.1 s), flying up the screen at 3 pixels a step, living long.
+ParticleSettings one_a_step()
+{
+    ParticleSettings s;
+    s.emission = 10;
+    s.lifetime = -1;
+    s.particle_life_min = s.particle_life_max = 100;
+    s.speed_min = s.speed_max = 3;
+    s.size_start = s.size_end = 1;
+    s.color_start[3] = s.color_end[3] = 1;
+    return s;
+}
+
+} // namespace
+
+// Velocities are per step: the particle moves by its velocity each step, gravity adds to the
+// vertical velocity by gravity × dt, and radial acceleration pushes it away from the emitter.
+TEST(Particles, ParticlesMoveByTheirVelocityAndAccelerations)
+{
+    Sexy::SRand(3);
+    ParticleSettings s = one_a_step();
+    s.gravity_min = s.gravity_max = 5;
+    ParticleEmitter emitter(s, 0);
+    emitter.restart_at(100, 100);
+    emitter.simulate(0.1f);
+    ASSERT_EQ(emitter.live_count(), 1);
+    emitter.stop(false);
+    const Particle spawned = emitter.particle(0);
+    EXPECT_NEAR(spawned.x, 100, 2); // the spawn point, give or take the jitter of ±2
+    EXPECT_NEAR(spawned.y, 100, 2);
+    EXPECT_NEAR(spawned.vx, 0, 1e-5); // direction 0 points up the screen
+    EXPECT_NEAR(spawned.vy, -3, 1e-5);
+    EXPECT_FLOAT_EQ(spawned.gravity, 5);
+    float x = spawned.x, y = spawned.y, vy = spawned.vy;
+    for (int step = 0; step < 4; ++step) {
+        emitter.simulate(0.1f);
+        vy += 5 * 0.1f;
+        y += vy;
+        EXPECT_NEAR(emitter.particle(0).x, x, 1e-4) << step;
+        EXPECT_NEAR(emitter.particle(0).y, y, 1e-4) << step;
+    }
+    EXPECT_NEAR(emitter.particle(0).y, spawned.y - 7, 1e-4); // up 2.5, 2, 1.5 and 1 pixels
+
+    // Radial acceleration: a particle right of the emitter is pushed further right.
+    Sexy::SRand(3);
+    ParticleSettings r = one_a_step();
+    r.speed_min = r.speed_max = 0;
+    r.radial_accel_min = r.radial_accel_max = 10;
+    ParticleEmitter radial(r, 0);
+    radial.restart_at(0, 0);
+    radial.simulate(0.1f);
+    radial.stop(false);
+    radial.move_to(-50, radial.particle(0).y, false); // the particle is now 50 to the right of it
+    const float before = radial.particle(0).x;
+    radial.simulate(0.1f);
+    EXPECT_NEAR(radial.particle(0).x - before, 1.0f, 0.01f); // 0.1 s × 10, inverse_sqrt's error
+    EXPECT_NEAR(radial.particle(0).vy, 0, 0.01f);
+}
+
+// Particles spawned while the emitter moves lie along its path; carried particles move with it.
+TEST(Particles, SpawnsAlongTheEmittersPathAndCarriedParticlesFollowIt)
+{
+    Sexy::SRand(11);
+    ParticleSettings s = one_a_step();
+    s.emission = 200; // 20 a step
+    s.speed_min = s.speed_max = 0;
+    ParticleEmitter emitter(s, 0);
+    emitter.restart_at(0, 0);
+    emitter.move_to(100, 0, false);
+    emitter.simulate(0.1f);
+    ASSERT_EQ(emitter.live_count(), 20);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < emitter.live_count(); ++i) {
+        lo = std::min(lo, emitter.particle(i).x);
+        hi = std::max(hi, emitter.particle(i).x);
+        EXPECT_LE(std::fabs(emitter.particle(i).y), 2.0f);
+    }
+    EXPECT_GE(lo, -2.0f);
+    EXPECT_LE(hi, 102.0f);
+    EXPECT_GT(hi - lo, 60.0f); // spread over the segment, not bunched at one end
+
+    emitter.stop(false);
+    const float first = emitter.particle(0).x;
+    emitter.move_to(130, 10, true);
+    EXPECT_FLOAT_EQ(emitter.particle(0).x, first + 30);
+    emitter.move_to(0, 0, false);
+    EXPECT_FLOAT_EQ(emitter.particle(0).x, first + 30); // left behind
+}
+
+// Steps that are no number or absurdly long are ignored (with fixed steps, taking such a step's
+// time off never ended).
+TEST(Particles, UpdateIgnoresStepsThatAreNoNumberOrHuge)
+{
+    ParticleSettings s = one_a_step();
+    for (float rate : {0.0f, 60.0f}) {
+        ParticleEmitter emitter(s, rate);
+        emitter.restart_at(0, 0);
+        for (float dt :
+             {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f, -1.0f, 1e5f})
+            emitter.update(dt);
+        EXPECT_EQ(emitter.live_count(), 0) << rate;
+        emitter.update(0.1f);
+        EXPECT_EQ(emitter.live_count(), rate == 0 ? 1 : 0) << rate; // a fixed step takes 1/60 s of emission
+        for (int i = 0; i < emitter.live_count(); ++i)
+            EXPECT_TRUE(std::isfinite(emitter.particle(i).y));
+    }
+}
+
+// A ".psi" record holding a float that is no number or infinite is refused, as a short one is;
+// colours beyond any range pack as the effects' platform packed them, without undefined behaviour.
+TEST(Particles, RecordsWithValuesThatAreNoNumberAreRefused)
+{
+    const std::vector<uint8_t> good = particle_settings_bytes(one_a_step());
+    ParticleSettings out;
+    ASSERT_TRUE(parse_particle_settings(good.data(), good.size(), out));
+    for (size_t offset : {size_t(8), size_t(20), size_t(32), size_t(64), size_t(100), size_t(124)})
+        for (uint32_t bits : {0x7FC00000u, 0x7F800000u, 0xFF800000u}) {
+            std::vector<uint8_t> bad = good;
+            for (int i = 0; i < 4; ++i)
+                bad[offset + size_t(i)] = uint8_t(bits >> (8 * i));
+            ParticleSettings refused;
+            EXPECT_FALSE(parse_particle_settings(bad.data(), bad.size(), refused)) << offset;
+            EXPECT_EQ(refused.emission, 0) << offset;
+        }
+    EXPECT_EQ(pack_color(0, 0, 0, std::numeric_limits<float>::quiet_NaN()), 0u);
+    EXPECT_EQ(pack_color(1e30f, 0, 0, 0), 0x80000000u * 256u);
+    EXPECT_EQ(pack_color(0, 0, -1e30f, 0), 0x80000000u);
+    EXPECT_EQ(pack_color(2, 0, 0, 1), 0xFFFE0000u + (1u << 24)); // 510 carries into alpha
+}
+
+// What an emitter draws: each particle's image turned by spin × age, scaled by its size, in its
+// colour, centred on the particle. The reference shows three arrows on black: a white one upright
+// at the left, a red one turned a quarter counter-clockwise (pointing left) and twice as big in the
+// middle, a half transparent (dark) green one turned half way (pointing down) at the right.
+TEST(Particles, DrawsEachParticleTurnedScaledAndColoured)
+{
+    // An arrow pointing up, 8 × 8.
+    auto arrow = std::make_shared<Sexy::MemoryImage>();
+    arrow->Create(8, 8);
+    uint32_t* bits = arrow->GetBits();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool head = y < 4 && std::abs(2 * x - 7) <= 2 * y + 1;
+            const bool shaft = y >= 4 && (x == 3 || x == 4);
+            bits[y * 8 + x] = head || shaft ? 0xFFFFFFFFu : 0;
+        }
+    arrow->BitsChanged();
+
+    ParticleSettings s;
+    s.image = arrow;
+    s.lifetime = -1;
+    ParticleEmitter emitter(s, 0);
+    struct Placed {
+        float x, y, size, spin, age, r, g, b, a;
+    };
+    const Placed placed[] = {{12, 16, 1, 0, 0, 1, 1, 1, 1},
+                             {32, 16, 2, 1.5707964f, 1, 1, 0, 0, 1},
+                             {52, 16, 1, 1.5707964f, 2, 0, 1, 0, 0.5f}};
+    // Spawned with no spread and no speed, then placed by hand: the emitter draws what it holds.
+    s.emission = 30;
+    s.particle_life_min = s.particle_life_max = 100;
+    emitter.set_settings(s);
+    emitter.restart_at(0, 0);
+    emitter.simulate(0.1f);
+    ASSERT_EQ(emitter.live_count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        Particle& p = const_cast<Particle&>(emitter.particle(i));
+        const Placed& w = placed[i];
+        p = Particle{};
+        p.x = w.x;
+        p.y = w.y;
+        p.size = w.size;
+        p.spin = w.spin;
+        p.age = w.age;
+        p.color[0] = w.r;
+        p.color[1] = w.g;
+        p.color[2] = w.b;
+        p.color[3] = w.a;
+    }
+    Sexy::MemoryImage target;
+    target.Create(64, 32);
+    std::fill(target.GetBits(), target.GetBits() + 64 * 32, 0xFF000000u);
+    Sexy::Graphics g(&target);
+    g.SetColor(Sexy::Color(1, 2, 3, 4));
+    emitter.draw(g);
+    EXPECT_EQ(g.GetColor().mRed, 1); // the graphics' colour and colourising are as they were
+    EXPECT_FALSE(g.GetColorizeImages());
+    testsupport::expect_opaque_matches_reference(target.GetBits(), 64, 32, "particles_drawn");
 }
 
 TEST(Greyscale, WeightsKeepAlpha)

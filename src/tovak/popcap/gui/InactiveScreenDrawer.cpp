@@ -60,10 +60,13 @@ void InactiveScreenDrawer_BlackAndWhite::update(float seconds)
 void InactiveScreenDrawer_BlackAndWhite::draw(Sexy::Graphics& g)
 {
     Control::draw(g);
-    if (!grey_)
-        return;
-    // Colourised white at the opacity; the graphics' colour and colourising are put back.
-    draw_image_colored(grey_.get(), &g, 0, 0, Sexy::Color(255, 255, 255, static_cast<int>(alpha_)));
+    draw_grey_copy(*this, g);
+}
+
+void draw_grey_copy(const InactiveScreenDrawer_BlackAndWhite& drawer, Sexy::Graphics& g)
+{
+    if (drawer.grey_image())
+        draw_with_alpha(g, drawer.grey_image().get(), 0, 0, static_cast<int>(drawer.alpha()));
 }
 
 std::shared_ptr<InactiveScreenDrawer> make_inactive_screen_drawer(BasicScreen* screen)

@@ -40,6 +40,9 @@ private:
     float alpha_inc_time_ = 1.0f;
 };
 
+// Draws the drawer's grey copy, when it holds one, at (0, 0) with the drawer's current opacity.
+void draw_grey_copy(const InactiveScreenDrawer_BlackAndWhite& drawer, Sexy::Graphics& g);
+
 // The drawer the skin asks for at the screen's "/InactiveScreenDrawer/BlackAndWhite", or null.
 std::shared_ptr<InactiveScreenDrawer> make_inactive_screen_drawer(BasicScreen* screen);
 

@@ -4,6 +4,7 @@
 #include "resources/ResourceLookup.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
+#include "tovak/Paths.h"
 #include "tovak/popcap/gui/Skin.h"
 
 #include "sexy/ImageFont.h"
@@ -92,9 +93,16 @@ bool ResourceManager::DoLoadSound(SoundRes& res)
     if (localized != res.path) {
         const size_t slash = localized.find_last_of("/\\");
         const bool has_extension = localized.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+        // On disk a name without an extension stands for a file of that name with any extension;
+        // in the packages (and their disk fallback) the sound manager's own extensions are tried.
         bool found = paklib::pak_file_exists(localized);
-        for (const char* extension : {".ogg", ".wav"})
-            found = found || (!has_extension && paklib::pak_file_exists(localized + extension));
+        if (!has_extension) {
+            DirectoryIterator on_disk(localized + ".*", DirectoryIterator::files);
+            DirectoryEntry entry;
+            found = found || (on_disk.valid() && on_disk.next(entry));
+            for (const char* extension : {".ogg", ".wav"})
+                found = found || paklib::pak_file_exists(localized + extension);
+        }
         if (found)
             res.path = localized;
     }
@@ -142,6 +150,11 @@ bool ResourceManager::DoLoadFont(FontRes& res)
         if (auto s = resources_log().stream())
             s << "font " << res.id << ": failed to load " << res.path << std::endl;
         return Fail("Failed to load font: " + res.path);
+    }
+    if (image_font && !res.tags.empty()) {
+        for (const std::string& tag : split_tags(res.tags))
+            image_font->AddTag(tag);
+        image_font->Prepare();
     }
     res.font = font;
     ResourceLoaded(res);

@@ -1,8 +1,11 @@
 #include "tovak/popcap/gui/Skin.h"
 
 #include "paklib/PakApi.h"
+#include "properties/EditorTypes.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyViewHolder.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/ResourceLookup.h"
@@ -11,6 +14,7 @@
 #include "tovak/popcap/AnimationData.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/Particles.h"
+#include "tovak/popcap/xml/PugiXmlNodeReader.h"
 
 #include "sexy/FileReader.h"
 #include "sexy/Image.h"
@@ -21,6 +25,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace tovak::popcap {
@@ -155,19 +161,36 @@ std::string normalised(std::string path)
     return path;
 }
 
-void fill_table(const pugi::xml_node& node, const std::string& section, std::map<std::string, std::string>& table)
-{
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const std::string path = section.empty() ? std::string(child.name()) : section + "/" + child.name();
-        for (pugi::xml_attribute a : child.attributes())
-            table[path + "/@" + a.name()] = a.value();
-        const pugi::xml_node first = child.first_child();
+// The table's entries in document order; a later entry of the same key replaces the earlier.
+class TableFiller : public xml::ElementPathWalker {
+public:
+    explicit TableFiller(std::map<std::string, std::string>& table) : table_(table) {}
+
+protected:
+    void element(const pugi::xml_node& node, const std::string& walked) override
+    {
+        const std::string_view path = std::string_view(walked).substr(1); // no leading "/"
+        for (pugi::xml_attribute a : node.attributes())
+            table_[std::string(path) + "/@" + a.name()] = a.value();
+        const pugi::xml_node first = node.first_child();
         if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) && !first.next_sibling())
-            table[path] = first.value();
-        fill_table(child, path, table);
+            table_[std::string(path)] = first.value();
     }
+
+private:
+    std::map<std::string, std::string>& table_;
+};
+
+// Float to a 32-bit integer by truncation, clamped to the integer's range; not-a-number gives 0.
+int truncated_int(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    if (v >= 2147483648.0f)
+        return INT32_MAX;
+    return int(v);
 }
 
 } // namespace
@@ -373,7 +396,8 @@ void Skin::read_properties(const std::string& file)
     pugi::xml_document doc;
     if (!doc.load_buffer(bytes.data(), bytes.size()))
         return;
-    fill_table(doc, "", table_);
+    TableFiller filler(table_);
+    doc.traverse(filler);
 }
 
 void Skin::load_resources(const std::string& group)
@@ -459,29 +483,43 @@ std::string Skin::attribute_of(const std::string& attribute_path)
     return at == std::string::npos ? std::string() : attribute_path.substr(at + 2);
 }
 
-Skin::Pair Skin::dimensions(const std::string& path) const
+void Skin::announce(const std::string& path, const std::string& attribute, const char* editor_type) const
+{
+    if (!editor_type || !properties::PropertyViewHolder::instance())
+        return;
+    PopCapPropertyHolder holder(path, manager_id());
+    holder.announce(attribute, editor_type);
+}
+
+Skin::Pair Skin::pair_read(const std::string& path, const char* attribute, const char* editor_type) const
 {
     std::string text;
-    return tree_text(path, "dimensions", text) ? tree_pair(text) : table_pair(table_value(path, "dimensions", ""));
+    if (tree_text(path, attribute, text))
+        return tree_pair(text);
+    const Pair result = table_pair(table_value(path, attribute, ""));
+    announce(path, attribute, editor_type);
+    return result;
+}
+
+Skin::Pair Skin::dimensions(const std::string& path) const
+{
+    return pair_read(path, "dimensions", properties::dimensions_editor_type);
 }
 
 Skin::Pair Skin::position(const std::string& path) const
 {
-    std::string text;
-    return tree_text(path, "position", text) ? tree_pair(text) : table_pair(table_value(path, "position", ""));
+    return pair_read(path, "position", properties::position_editor_type);
 }
 
-Skin::Pair Skin::offset(const std::string& path) const
-{
-    std::string text;
-    return tree_text(path, "offset", text) ? tree_pair(text) : table_pair(table_value(path, "offset", ""));
-}
+// A plain pair: the holder records no editor type for it.
+Skin::Pair Skin::offset(const std::string& path) const { return pair_read(path, "offset", nullptr); }
 
 Sexy::Color Skin::color(const std::string& path) const
 {
     std::string text;
     if (tree_text(path, "color", text))
         return numbers_color(read_numbers(text, 4));
+    announce(path, "color", properties::color_editor_type);
     return numbers_color(read_numbers(table_value(path, "color", ""), 5));
 }
 
@@ -496,6 +534,7 @@ float Skin::float_value(const std::string& path, const std::string& attribute) c
     }
     if (!to_float(table_value(path, attribute, ""), v))
         report_cast_error(attribute, path);
+    announce(path, attribute, properties::float_editor_type);
     return v;
 }
 
@@ -508,23 +547,27 @@ float Skin::float_value(const std::string& path, const std::string& attribute, f
             report_cast_error(attribute, path);
         return v;
     }
+    announce(path, attribute, properties::float_editor_type);
     return to_float(table_value(path, attribute, ""), v) ? v : default_value;
 }
 
+// The float read, truncated toward zero and clamped to the integer's range (not-a-number: 0), as
+// the property readers do.
 int Skin::int_value(const std::string& path, const std::string& attribute) const
 {
-    return int(float_value(path, attribute));
+    return truncated_int(float_value(path, attribute));
 }
 
 int Skin::int_value(const std::string& path, const std::string& attribute, int default_value) const
 {
-    return int(float_value(path, attribute, float(default_value)));
+    return truncated_int(float_value(path, attribute, float(default_value)));
 }
 
 bool Skin::bool_value(const std::string& path, const std::string& attribute, bool default_value) const
 {
     std::string text;
     if (!tree_text(path, attribute, text)) {
+        announce(path, attribute, properties::string_editor_type);
         text = table_value(path, attribute, "");
         if (text.empty())
             return default_value;
@@ -537,8 +580,13 @@ std::string Skin::string_value(const std::string& path, const std::string& attri
                                const std::string& default_value) const
 {
     std::string text;
-    return tree_text(path, attribute, text) ? text : table_value(path, attribute, default_value);
+    if (tree_text(path, attribute, text))
+        return text;
+    announce(path, attribute, properties::string_editor_type);
+    return table_value(path, attribute, default_value);
 }
+
+std::string Skin::id(const std::string& path) const { return string_value(path, "id"); }
 
 bool Skin::value_exist(const std::string& attribute_path) const
 {
@@ -548,8 +596,28 @@ bool Skin::value_exist(const std::string& attribute_path) const
                     Exception("Invalid path at attempt to check up existence of attribute"));
     const std::string node = at == 0 ? std::string() : attribute_path.substr(0, at - 1);
     const std::string attribute = attribute_path.substr(at + 1);
-    std::string text;
-    return tree_text(node, attribute, text) || table_.count(attribute_path) != 0;
+    adopt_attribute(node, attribute, common_);
+    if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance())
+        if (properties::PropertyManager* manager = selecter->manager(manager_id()))
+            if (const auto found = manager->find(node); found && found->find_property(attribute))
+                return true;
+    if (table_.count(attribute_path) == 0)
+        return false;
+    announce(node, attribute, properties::string_editor_type);
+    return true;
+}
+
+bool Skin::value_exist(const std::string& path, const std::string& attribute) const
+{
+    return value_exist(path + "/@" + attribute);
+}
+
+bool Skin::find_value(const std::string& path, const std::string& attribute, std::string& out) const
+{
+    if (!value_exist(path, attribute))
+        return false;
+    out = string_value(path, attribute);
+    return true;
 }
 
 bool Skin::has_value(const std::string& path, const std::string& attribute) const
@@ -645,8 +713,8 @@ std::shared_ptr<Sexy::Image> Skin::path_image(const std::string& path, const Sub
 
 std::shared_ptr<Sexy::Font> Skin::id_font(const std::string& path) const
 {
-    const std::string id = string_value(path, "id");
-    return id.empty() ? nullptr : font(id);
+    const std::string font_id = id(path);
+    return font_id.empty() ? nullptr : font(font_id);
 }
 
 ParticleSettings Skin::particle_system(const std::string& path) const

@@ -118,8 +118,14 @@ public:
     bool bool_value(const std::string& path, const std::string& attribute, bool default_value) const;
     std::string string_value(const std::string& path, const std::string& attribute,
                              const std::string& default_value = {}) const;
-    // True when either store has the attribute path ("root/app/@title"); raises without "@".
+    // The text of the attribute "id"; empty when neither store has it.
+    std::string id(const std::string& path) const;
+    // True when either store has the attribute path ("root/app/@title"); raises without "@". An
+    // attribute that sits at that node path in the other skin's tree is moved into this one's first.
     bool value_exist(const std::string& attribute_path) const;
+    bool value_exist(const std::string& path, const std::string& attribute) const;
+    // The attribute's text when value_exist says yes; otherwise false and `out` unchanged.
+    bool find_value(const std::string& path, const std::string& attribute, std::string& out) const;
     std::string table_value(const std::string& path, const std::string& attribute,
                             const std::string& default_value) const;
     static std::string node_path_of(const std::string& attribute_path);
@@ -157,6 +163,10 @@ private:
     Skin(bool common, Sexy::ResourceManager* manager);
     void read_properties(const std::string& file);
     bool tree_text(const std::string& path, const std::string& attribute, std::string& out) const;
+    // Tells the property holder of the node about a value found only in the table (the editor
+    // learns the attribute and its type; the tree is not changed). No type: nothing to record.
+    void announce(const std::string& path, const std::string& attribute, const char* editor_type) const;
+    Pair pair_read(const std::string& path, const char* attribute, const char* editor_type) const;
     const char* manager_id() const;
 
     std::string touch_path(const std::string& path) const;

@@ -193,6 +193,13 @@ std::string escaped(const std::wstring& s, uint32_t code_page, bool text)
     return narrow(out, code_page);
 }
 
+// An element or attribute name in the file's code page: names are held in UTF-8, as they were
+// read, and are written unescaped.
+std::string name_bytes(const std::string& name, uint32_t code_page)
+{
+    return code_page == code_page_utf8 ? name : narrow(widen(name), code_page);
+}
+
 // Indentation stops growing at this depth, so that the file of a very deep tree stays linear in
 // its size.
 constexpr size_t max_indent_depth = 64;
@@ -205,7 +212,7 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
 {
     if (n.name().empty())
         return false; // nor its children
-    out += indent(depth) + "<" + n.name();
+    out += indent(depth) + "<" + name_bytes(n.name(), code_page);
     if (!n.attributes().empty()) {
         out += "\r\n";
         std::vector<const Attribute*> attrs;
@@ -214,7 +221,8 @@ bool write_start(const Node& n, size_t depth, uint32_t code_page, std::string& o
         std::stable_sort(attrs.begin(), attrs.end(),
                          [](const Attribute* a, const Attribute* b) { return a->order < b->order; });
         for (const Attribute* a : attrs)
-            out += indent(depth + 1) + a->name + "=\"" + escaped(a->value, code_page, false) + "\"\r\n";
+            out += indent(depth + 1) + name_bytes(a->name, code_page) + "=\"" + escaped(a->value, code_page, false) +
+                   "\"\r\n";
         out += indent(depth);
     }
     const bool leaf = n.children().empty() && n.text().empty();
@@ -226,7 +234,7 @@ void write_end(const Node& n, size_t depth, uint32_t code_page, std::string& out
 {
     if (!n.text().empty())
         out += "\r\n" + indent(depth + 1) + escaped(n.text(), code_page, true);
-    out += "\r\n" + indent(depth) + "</" + n.name() + ">";
+    out += "\r\n" + indent(depth) + "</" + name_bytes(n.name(), code_page) + ">";
 }
 
 // The element and its children, without recursion. Lines end in CR LF, the text-file line end of

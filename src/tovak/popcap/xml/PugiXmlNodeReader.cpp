@@ -43,6 +43,22 @@ size_t code_unit_size(pugi::xml_encoding encoding)
     }
 }
 
+bool is_text(const pugi::xml_node& node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
+
+// The texts that are followed directly by another text of the same element. The reader drops
+// comments and instructions, so a text split by one reads as two (an element's value is its first
+// text) but would be written as one.
+class TextSplits : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (is_text(node) && is_text(node.next_sibling()))
+            found.push_back(node);
+        return true;
+    }
+    std::vector<pugi::xml_node> found;
+};
+
 } // namespace
 
 PugiXmlNodeReader::PugiXmlNodeReader(const std::string& file_name)
@@ -96,9 +112,24 @@ bool PugiXmlNodeReader::save(const std::string& file_name) const
         if (n.type() == pugi::node_declaration)
             has_declaration = true;
 
+    // Where texts lie side by side, an empty comment between them keeps them apart in the file, so
+    // the document reads back as it was read.
+    const pugi::xml_document* written = &document_;
+    pugi::xml_document kept_apart;
+    TextSplits splits;
+    root().traverse(splits);
+    if (!splits.found.empty()) {
+        kept_apart.reset(document_);
+        TextSplits copied;
+        kept_apart.traverse(copied);
+        for (pugi::xml_node text : copied.found)
+            text.parent().insert_child_after(pugi::node_comment, text);
+        written = &kept_apart;
+    }
+
     StringWriter out;
     if (has_declaration) {
-        document_.save(out, "  ", pugi::format_indent | pugi::format_write_bom, encoding);
+        written->save(out, "  ", pugi::format_indent | pugi::format_write_bom, encoding);
     } else {
         // The declaration line and the empty line after it, in the document's encoding.
         pugi::xml_document head;
@@ -107,7 +138,7 @@ bool PugiXmlNodeReader::save(const std::string& file_name) const
         const size_t unit = code_unit_size(encoding);
         if (out.bytes.size() >= unit)
             out.bytes.append(out.bytes, out.bytes.size() - unit, unit); // the line feed once more
-        document_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, encoding);
+        written->save(out, "  ", pugi::format_indent | pugi::format_no_declaration, encoding);
     }
 
     File file;
@@ -122,6 +153,20 @@ bool PugiXmlNodeReader::save(const std::string& file_name) const
     }
     ok = file.flush() && ok;
     return file.close() && ok;
+}
+
+bool ElementPathWalker::for_each(pugi::xml_node& node)
+{
+    if (node.type() != pugi::node_element)
+        return true;
+    const size_t d = size_t(depth());
+    ends_.resize(d + 1);
+    path_.resize(d == 0 ? 0 : ends_[d - 1]);
+    path_ += '/';
+    path_ += node.name();
+    ends_[d] = path_.size();
+    element(node, path_);
+    return true;
 }
 
 pugi::xml_node element_at(const PugiXmlNodeReader& reader, const std::string& path)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap::xml {
 
@@ -32,6 +33,21 @@ public:
 private:
     pugi::xml_document document_;
     pugi::xml_encoding encoding_ = pugi::encoding_auto;
+};
+
+// Walks the elements below a node in document order without recursion (pugixml's walk keeps its
+// own place), so that files of any depth are walked whole. Each element comes with its path: the
+// names of its ancestors below the start node and its own, each after a "/" ("/root/menu").
+class ElementPathWalker : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) final;
+
+protected:
+    virtual void element(const pugi::xml_node& node, const std::string& path) = 0;
+
+private:
+    std::string path_;
+    std::vector<size_t> ends_; // per depth: where the path of the element open at that depth ends
 };
 
 // The first element of the path below the document node; empty when absent.

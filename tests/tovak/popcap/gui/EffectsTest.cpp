@@ -98,11 +98,24 @@ TEST(InactiveScreen, ACoveredScreenTurnsGreyOverTheSkinsTime)
     for (int i = 0; i < 60; ++i)
         gui.widgets.UpdateFrame();
     EXPECT_FLOAT_EQ(drawer->alpha(), 255.0f);
+    // The grey copy is drawn at the drawer's opacity; the graphics keep their colour.
+    Sexy::MemoryImage target;
+    target.Create(4, 4);
+    std::fill(target.GetBits(), target.GetBits() + 16, 0xFF000000u);
+    Sexy::Graphics g(&target);
+    g.SetColor(Sexy::Color(1, 2, 3, 4));
+    draw_grey_copy(*drawer, g);
+    EXPECT_EQ(target.GetBits()[5], 0xFF999999u);
+    EXPECT_EQ(g.GetColor().mBlue, 3);
+    EXPECT_FALSE(g.GetColorizeImages());
 
     b->close();
     gui.system.update();
     gui.widgets.UpdateFrame();
     EXPECT_EQ(drawer->grey_image(), nullptr);
+    std::fill(target.GetBits(), target.GetBits() + 16, 0xFF000000u);
+    draw_grey_copy(*drawer, g); // no copy: nothing drawn
+    EXPECT_EQ(target.GetBits()[5], 0xFF000000u);
 }
 
 TEST(InactiveScreen, AnIncreaseTimeOfZeroShowsTheGreyCopyAtOnce)

@@ -6,6 +6,8 @@
 #include "sexy/FileReader.h"
 #include "sexy/Font.h"
 #include "sexy/Image.h"
+#include "sexy/ImageFont.h"
+#include "sexy/ImageLib.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
 #include "tovak/popcap/LanguageText.h"
@@ -206,6 +208,29 @@ TEST_F(SkinFixture, FontReferencesAndSharedFiles)
     EXPECT_EQ(skin.find_font("x"), nullptr);
 }
 
+// The tags of a font record are given to an image font, which then draws its tagged glyphs.
+TEST_F(SkinFixture, ImageFontsTakeTheTagsOfTheirRecord)
+{
+    testsupport::TempDir dir;
+    ImageLib::Image page;
+    ASSERT_TRUE(page.Create(4, 4));
+    ASSERT_TRUE(ImageLib::write_png(dir.file("page.png"), page));
+    files["fonts/page.png"] = testsupport::read_file(dir.file("page.png"));
+    files["fonts/tagged.txt"] = "height 4\nascent 3\npage 0 page.png\nglyph 65 0 0 0 1 1 0 0 2\n"
+                                "tag bold\nglyph 65 0 0 0 2 2 0 0 3\ntag small\nglyph 66 0 0 0 1 1 0 0 1\n";
+    manager.set_font_loader([](const std::string& path) { return std::make_shared<Sexy::ImageFont>(nullptr, path); });
+    files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="T">
+        <Font id="BOLD" path="fonts/tagged.txt" tags="bold,&#13;&#10;extra"/>
+      </Resources></ResourceManifest>)";
+    Skin::create(&manager);
+    Skin::instance()->load_resources("T");
+    auto font = std::dynamic_pointer_cast<Sexy::ImageFont>(Skin::instance()->font("BOLD"));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetTags(), (std::vector<std::string>{"bold", "extra"}));
+    EXPECT_EQ(font->CharWidth(L'A'), 3);
+    EXPECT_EQ(font->CharWidth(L'B'), 0);
+}
+
 TEST_F(SkinFixture, FailedFontsAreFailedLoads)
 {
     files["xml/resources.xml"] = manifest;
@@ -348,6 +373,8 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
     testsupport::write_file("data_de/sounds/click.wav", "RIFF");
     testsupport::write_file("data/sounds/click.wav", "RIFF");
     testsupport::write_file("data/sounds/only.wav", "RIFF");
+    testsupport::write_file("data_de/sounds/voice.mp3", "ID3"); // any extension counts
+    testsupport::write_file("data/sounds/voice.wav", "RIFF");
     Skin::set_data_folder("data");
     EXPECT_EQ(Skin::localized_path("data/Sounds/Click"), "data_de/sounds/click");
     EXPECT_EQ(Skin::localized_path("database/x"), "database/x");
@@ -355,11 +382,13 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
 
     files["xml/resources.xml"] = R"(<ResourceManifest><Resources id="S">
         <Sound id="CLICK" path="data/sounds/click"/><Sound id="ONLY" path="data/sounds/only"/>
+        <Sound id="VOICE" path="data/sounds/voice"/>
       </Resources></ResourceManifest>)";
     Skin::create(&manager);
     Skin::instance()->load_resources("S");
     EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "CLICK")->path, "data_de/sounds/click");
     EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "ONLY")->path, "data/sounds/only");
+    EXPECT_EQ(manager.GetRecord(Sexy::ResourceManager::Kind::sound, "VOICE")->path, "data_de/sounds/voice");
     std::vector<std::string> asked_images;
     manager.set_image_loader([&](const std::string& path) -> std::shared_ptr<Sexy::Image> {
         asked_images.push_back(path);
@@ -368,4 +397,119 @@ TEST_F(SkinFixture, LanguageFilesBeforePlainOnes)
     EXPECT_EQ(manager.localized_image("data/gui/a"), nullptr);
     EXPECT_EQ(asked_images, (std::vector<std::string>{"data_de/gui/a", "data/gui/a"}));
     win32::set_current_folder(previous);
+}
+
+// Numbers a float holds but an int does not: clamped as the property readers clamp them.
+TEST_F(SkinFixture, IntValuesOutsideTheIntRangeAreClamped)
+{
+    files["xml_de/properties_de.xml"] =
+        R"(<root><n big="1e10" small="-1e10" nan="nan" inf="inf" edge="2147483648" ok="-7.5"/></root>)";
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+    EXPECT_EQ(skin.int_value("root/n", "big"), INT32_MAX);
+    EXPECT_EQ(skin.int_value("root/n", "small"), INT32_MIN);
+    EXPECT_EQ(skin.int_value("root/n", "nan"), 0);
+    EXPECT_EQ(skin.int_value("root/n", "inf", 3), INT32_MAX);
+    EXPECT_EQ(skin.int_value("root/n", "edge"), INT32_MAX);
+    EXPECT_EQ(skin.int_value("root/n", "ok"), -7);
+}
+
+// The attribute table is read without recursion: a file nested deeper than the stack could hold
+// frames for still gives its entries.
+TEST_F(SkinFixture, DeeplyNestedPropertyFilesFillTheTable)
+{
+    const int depth = 60000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "<b v=\"deep\"/>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    text += "";
+    files["xml_de/properties_de.xml"] = "<root>" + text + "<c>Tail</c></root>";
+    Skin::create(&manager);
+    std::string key = "root";
+    for (int i = 0; i < depth; ++i)
+        key += "/a";
+    const auto& table = Skin::instance()->attributes();
+    ASSERT_EQ(table.count(key + "/b/@v"), 1u);
+    EXPECT_EQ(table.at(key + "/b/@v"), "deep");
+    EXPECT_EQ(table.at("root/c"), "Tail"); // the walk goes on after the deep branch
+}
+
+// A value only in the table is offered to the property editor with its type, and the tree stays
+// without it; an attribute of the other skin's tree is moved into this one's by value_exist.
+TEST_F(SkinFixture, TableValuesAreAnnouncedAndOtherTreesGiveTheirAttributesUp)
+{
+    using tovak::properties::property_view;
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lang.xml"), "<root><menu speed=\"3\"/></root>");
+    testsupport::write_file(dir.file("common.xml"), "<root><menu shared=\"yes\"/><list id=\"main\"/></root>");
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    ASSERT_TRUE(selecter->add("lang_property_manager_id", dir.file("lang.xml")));
+    ASSERT_TRUE(selecter->add("common_property_manager_id", dir.file("common.xml")));
+    selecter->set_read_only_all();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    tovak::properties::PropertyViewHolder::create();
+    files["xml_de/properties_de.xml"] =
+        R"(<root><menu dimensions="10, 20" position="1,2" color="1,2,3" up="4.5" flag="true" title="Go"/></root>)";
+    Skin::create(&manager);
+    const Skin& skin = *Skin::instance();
+
+    skin.dimensions("root/menu");
+    skin.position("root/menu");
+    skin.color("root/menu");
+    skin.int_value("root/menu", "up");
+    skin.bool_value("root/menu", "flag", false);
+    skin.string_value("root/menu", "title");
+    skin.float_value("root/menu", "speed"); // in the tree: nothing to announce
+    const std::pair<const char*, const char*> announced[] = {{"dimensions", "dimensions"}, {"position", "position"},
+                                                             {"color", "color"},           {"up", "float"},
+                                                             {"flag", "string"},           {"title", "string"}};
+    auto* lang = selecter->manager("lang_property_manager_id");
+    for (const auto& [name, type] : announced) {
+        const auto view = property_view("root/menu", name);
+        ASSERT_TRUE(view) << name;
+        EXPECT_EQ(view->type_name(), type) << name;
+        EXPECT_FALSE(lang->find("root/menu")->find_property(std::string(name))) << name << " was added to the tree";
+    }
+    EXPECT_FALSE(property_view("root/menu", "speed"));
+
+    // find_value and id read either store; a missing value leaves the out text alone.
+    std::string out = "unchanged";
+    EXPECT_TRUE(skin.find_value("root/menu", "title", out));
+    EXPECT_EQ(out, "Go");
+    out = "unchanged";
+    EXPECT_FALSE(skin.find_value("root/menu", "none", out));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_TRUE(skin.value_exist("root/menu", "speed"));
+    EXPECT_EQ(skin.id("root/list"), "");
+
+    // The common tree's attribute moves into the language tree when the language skin asks.
+    const uint32_t moved = tovak::popcap::adopted_attribute_count();
+    auto* common = selecter->manager("common_property_manager_id");
+    EXPECT_TRUE(skin.value_exist("root/menu/@shared"));
+    EXPECT_EQ(tovak::popcap::adopted_attribute_count(), moved + 1);
+    ASSERT_TRUE(lang->find("root/menu")->find_property(std::string("shared")));
+    EXPECT_EQ(lang->find("root/menu")->find_property(std::string("shared"))->value().str(), "yes");
+    EXPECT_FALSE(common->find("root/menu")); // left without attributes, the node goes too
+    EXPECT_TRUE(skin.value_exist("root/list/@id"));
+    EXPECT_EQ(skin.id("root/list"), "main");
+
+    tovak::properties::PropertyViewHolder::destroy();
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+}
+
+// A cut property file gives no table entries at all, never part of a value.
+TEST_F(SkinFixture, EveryCutPropertyFileGivesAnEmptyTable)
+{
+    const std::string whole = properties;
+    for (size_t cut = 0; cut + 1 < whole.size(); ++cut) {
+        files["xml_de/properties_de.xml"] = whole.substr(0, cut);
+        Skin::create(&manager);
+        EXPECT_TRUE(Skin::instance()->attributes().empty()) << cut;
+    }
+    files["xml_de/properties_de.xml"] = whole;
+    Skin::create(&manager);
+    EXPECT_EQ(Skin::instance()->attributes().at("root/app/@title"), "Velmora");
 }

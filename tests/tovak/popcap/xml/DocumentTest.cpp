@@ -314,3 +314,30 @@ TEST(XmlDocument, PublisherSettingOperations)
     a.value = L"true";
     EXPECT_TRUE(a.bool_value());
 }
+
+// Element and attribute names of a Windows-1251 file are read into UTF-8 and written back in the
+// file's code page, as the values are: a Cyrillic object name reads back as itself.
+TEST(XmlDocument, CyrillicNamesRoundTripInWindows1251)
+{
+    testsupport::TempDir dir;
+    // <objects><Ключ имя="Д"/></objects> in Windows-1251.
+    write_file(dir.file("w.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                                  "<objects><\xCA\xEB\xFE\xF7 \xE8\xEC\xFF=\"\xC4\">x</\xCA\xEB\xFE\xF7></objects>");
+    Document first;
+    ASSERT_TRUE(first.load(dir.file("w.xml")));
+    const std::string key = "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87"; // "Ключ" in UTF-8
+    const std::string name = "\xD0\xB8\xD0\xBC\xD1\x8F";        // "имя"
+    ASSERT_TRUE(first.find("objects/" + key));
+    ASSERT_TRUE(first.save(dir.file("w2.xml")));
+    const std::string saved = read_file(dir.file("w2.xml"));
+    EXPECT_NE(saved.find("<\xCA\xEB\xFE\xF7\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("</\xCA\xEB\xFE\xF7>"), std::string::npos);
+    Document again;
+    ASSERT_TRUE(again.load(dir.file("w2.xml")));
+    const auto node = again.find("objects/" + key);
+    ASSERT_TRUE(node);
+    std::wstring v;
+    ASSERT_TRUE(again.attribute("objects/" + key, name, v));
+    EXPECT_EQ(v, L"\u0414");
+    EXPECT_EQ(node->text(), L"x");
+}

@@ -10,10 +10,10 @@
 
 #include "resources/SysFontCache.h"
 #include "tovak/LuaDebugWnd.h"
-#include "tovak/popcap/gui/BasicScreen.h"
-#include "tovak/popcap/gui/Events.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/LanguageText.h"
+#include "tovak/popcap/gui/BasicScreen.h"
+#include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"

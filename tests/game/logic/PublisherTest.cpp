@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <filesystem>
+#include <stdexcept>
 
 using namespace tovak::popcap_game::kr_engine;
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 using namespace a3dtest;
 using tovak::io::IStream;
 using tovak::io::OStream;
@@ -314,6 +317,9 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
     ASSERT_EQ(r.animation.objects.size(), 1u);
     Object& o = *r.animation.objects[0];
     EXPECT_EQ(o.tag, "logo");
+    // A vertex without a colour stores 0, the renderer's "take the draw colour", so that the
+    // material colour and the fades reach it; a given colour replaces the draw colour.
+    EXPECT_EQ(o.mesh->vertices.at(0).color, 0u);
     EXPECT_EQ(o.mesh->vertices.at(2).color, 0x80FFFFFFu);
     EXPECT_EQ(o.material.maps[0].texture_name, "logo.png");
     ASSERT_TRUE(o.transformation.position_track);
@@ -323,9 +329,31 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
     EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
     EXPECT_EQ(r.animation.cameras.count("main"), 1u);
 
-    for (const char* bad : {"texture x\n", "object a\ntriangle 0 1 2\n", "object a\nvertex 1 2\n", "object a\nfly\n"}) {
+    for (const char* bad : {"texture x\n", "object a\ntriangle 0 1 2\n", "object a\nvertex 1 2\n", "object a\nfly\n",
+                            "object a\nvertex 0 0 0 0 0 white\n", "object a\nvertex 0 0 0 0 0 1FFFFFFFF\n"}) {
         Animation a;
         EXPECT_FALSE(a3dwriter::parse_description(bad, a, error)) << bad;
         EXPECT_NE(error.find("line "), std::string::npos);
+    }
+}
+
+// The demo's animations are what a3dmake writes from their descriptions: a change of the writer or
+// of a description shows here until the files are made again.
+TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
+{
+    const std::string root = std::string(VELMORA_TEST_DATA) + "/../../demo";
+    for (const char* name : {"intro", "logo"}) {
+        SCOPED_TRACE(name);
+        auto slurp = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            return bytes.str();
+        };
+        Animation built;
+        std::string error;
+        ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + name + ".txt"), built, error)) << error;
+        EXPECT_TRUE(a3dwriter::animation_bytes(built) ==
+                    slurp(root + "/packages/data/data/animations/" + name + ".a3d"));
     }
 }

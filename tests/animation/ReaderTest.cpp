@@ -98,62 +98,68 @@ TEST(A3dReader, VersionTwoCameraFlagGivesCameraOne)
 
 TEST(A3dReader, TheNewestVersionKeepsCamerasNodesFogAndSharedTracks)
 {
-    Animation a = triangle_animation();
-    auto camera = std::make_shared<Camera>();
-    camera->set_fov(0.8f);
-    camera->set_orthographic(true);
-    a.cameras["main"] = camera;
-    a.camera_track = std::make_shared<tovak::g::DiscreteStringTrack>();
-    a.camera_track->insert("main", 0);
-    a.named_nodes["pivot"].set_position({1, 2, 3});
-    a.fog.enabled = true;
-    a.fog.color = Sexy::Color(1, 2, 3, 0);
-    a.reserved_a = 4;
-    // Two controllers naming one track.
-    auto track = std::make_shared<tovak::g::LinearFloatTrack>();
-    track->insert(0.25f, 0);
-    track->insert(0.75f, 2);
-    track->start_time = 0;
-    track->end_time = 2;
-    for (int i = 0; i < 2; ++i) {
-        auto c = std::make_shared<MaterialAlphaController>();
-        c->track = track;
-        a.objects[0]->material.add_controller(c);
+    // With the stream header and without it (a legacy stream: names by length, no record lengths).
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "with the header" : "without the header");
+        Animation a = triangle_animation();
+        auto camera = std::make_shared<Camera>();
+        camera->set_fov(0.8f);
+        camera->set_orthographic(true);
+        a.cameras["main"] = camera;
+        a.camera_track = std::make_shared<tovak::g::DiscreteStringTrack>();
+        a.camera_track->insert("main", 0);
+        a.named_nodes["pivot"].set_position({1, 2, 3});
+        a.fog.enabled = true;
+        a.fog.color = Sexy::Color(1, 2, 3, 0);
+        a.reserved_a = 4;
+        // Two controllers naming one track.
+        auto track = std::make_shared<tovak::g::LinearFloatTrack>();
+        track->insert(0.25f, 0);
+        track->insert(0.75f, 2);
+        track->start_time = 0;
+        track->end_time = 2;
+        for (int i = 0; i < 2; ++i) {
+            auto c = std::make_shared<MaterialAlphaController>();
+            c->track = track;
+            a.objects[0]->material.add_controller(c);
+        }
+        a.objects.push_back(square_object());
+        a.objects.back()->material.maps[0].frames.push_back({"f0", 0, 0, 0.5f, 0.5f, 1, 2, 16, 16});
+
+        a3dwriter::Versions v;
+        v.header = header;
+        Read r(a3dwriter::animation_bytes(a, v));
+        ASSERT_TRUE(r.in.good());
+        const Animation& b = r.animation;
+        ASSERT_EQ(b.objects.size(), 2u);
+        ASSERT_EQ(b.cameras.count("main"), 1u);
+        EXPECT_TRUE(b.cameras.at("main")->orthographic);
+        EXPECT_EQ(b.camera_track->value_at(0), "main");
+        EXPECT_FLOAT_EQ(b.named_nodes.at("pivot").position.z, 3);
+        EXPECT_TRUE(b.fog.enabled);
+        EXPECT_EQ(b.fog.color.mAlpha, 0);
+        EXPECT_EQ(b.fog.color.mBlue, 3);
+        EXPECT_EQ(b.reserved_a, 4);
+        const auto& list = b.objects[0]->material.controllers();
+        ASSERT_EQ(list.size(), 2u);
+        auto* c0 = dynamic_cast<MaterialAlphaController*>(list[0].get());
+        auto* c1 = dynamic_cast<MaterialAlphaController*>(list[1].get());
+        ASSERT_TRUE(c0 && c1 && c0->track);
+        EXPECT_EQ(c0->track, c1->track); // one track in memory
+        EXPECT_FLOAT_EQ(c0->start, 0);
+        EXPECT_FLOAT_EQ(c0->end, 2);
+        const Map::Frame& f = b.objects[1]->material.maps[0].frames.at(0);
+        EXPECT_EQ(f.name, "f0");
+        EXPECT_EQ(f.offset_x, 1);
+        EXPECT_EQ(f.height, 16);
+
+        // The controller drives the material.
+        Object& o = *b.objects[0];
+        o.update(1);
+        EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
+        o.update(3); // looped within the track's stored range
+        EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
     }
-    a.objects.push_back(square_object());
-    a.objects.back()->material.maps[0].frames.push_back({"f0", 0, 0, 0.5f, 0.5f, 1, 2, 16, 16});
-
-    Read r(a3dwriter::animation_bytes(a));
-    ASSERT_TRUE(r.in.good());
-    const Animation& b = r.animation;
-    ASSERT_EQ(b.objects.size(), 2u);
-    ASSERT_EQ(b.cameras.count("main"), 1u);
-    EXPECT_TRUE(b.cameras.at("main")->orthographic);
-    EXPECT_EQ(b.camera_track->value_at(0), "main");
-    EXPECT_FLOAT_EQ(b.named_nodes.at("pivot").position.z, 3);
-    EXPECT_TRUE(b.fog.enabled);
-    EXPECT_EQ(b.fog.color.mAlpha, 0);
-    EXPECT_EQ(b.fog.color.mBlue, 3);
-    EXPECT_EQ(b.reserved_a, 4);
-    const auto& list = b.objects[0]->material.controllers();
-    ASSERT_EQ(list.size(), 2u);
-    auto* c0 = dynamic_cast<MaterialAlphaController*>(list[0].get());
-    auto* c1 = dynamic_cast<MaterialAlphaController*>(list[1].get());
-    ASSERT_TRUE(c0 && c1 && c0->track);
-    EXPECT_EQ(c0->track, c1->track); // one track in memory
-    EXPECT_FLOAT_EQ(c0->start, 0);
-    EXPECT_FLOAT_EQ(c0->end, 2);
-    const Map::Frame& f = b.objects[1]->material.maps[0].frames.at(0);
-    EXPECT_EQ(f.name, "f0");
-    EXPECT_EQ(f.offset_x, 1);
-    EXPECT_EQ(f.height, 16);
-
-    // The controller drives the material.
-    Object& o = *b.objects[0];
-    o.update(1);
-    EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
-    o.update(3); // looped within the track's stored range
-    EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
 }
 
 TEST(A3dReader, OlderRecordsConvert)

@@ -230,11 +230,23 @@ void write_animation(tovak::io::OStream& out, const Animation& animation, const 
         write_fog(out, animation.fog);
 }
 
+// The stream base is virtual: this class, as the most derived one, binds the buffer.
+LegacyOStream::LegacyOStream(std::streambuf* buffer) : tovak::io::Stream(buffer), tovak::io::OStream(buffer)
+{
+    set_registry(&registry_);
+    set_options(options() & ~uint32_t(option_lengths));
+}
+
 std::string animation_bytes(const Animation& animation, const Versions& v)
 {
     std::stringbuf buf;
-    tovak::io::OStream out(&buf);
-    write_animation(out, animation, v);
+    if (v.header) {
+        tovak::io::OStream out(&buf);
+        write_animation(out, animation, v);
+    } else {
+        LegacyOStream out(&buf);
+        write_animation(out, animation, v);
+    }
     return buf.str();
 }
 

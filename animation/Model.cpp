@@ -4,6 +4,7 @@
 #include "tovak/io/OStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <locale>
 
@@ -22,7 +23,12 @@ std::string lowered(const std::string& s)
 
 int channel(float f) { return static_cast<int>(f * 255.0f + 0.5f); }
 
+std::atomic<VideoFrameHook> g_video_frame_hook{nullptr};
+
 } // namespace
+
+void set_video_frame_hook(VideoFrameHook hook) { g_video_frame_hook = hook; }
+VideoFrameHook video_frame_hook() { return g_video_frame_hook; }
 
 Sexy::Color RgbaFColor::to_color(const RgbaF& c) { return Sexy::Color(channel(c.r), channel(c.g), channel(c.b), 255); }
 
@@ -32,6 +38,8 @@ void Map::set_frame(int32_t index)
     if (!frame_images.empty()) {
         if (index >= 0 && static_cast<size_t>(index) < frame_images.size())
             image = frame_images[static_cast<size_t>(index)];
+    } else if (const VideoFrameHook hook = g_video_frame_hook; hook && image && index >= 0) {
+        hook(*image, index);
     }
 }
 

@@ -78,6 +78,7 @@ void load_texture(Map& map, Object& object, AnimationLoaderBase& loader, const s
     if (!video.empty()) {
         // The file is opened under the name found (file names are case-sensitive here); the
         // name tests below look at its lower-case form.
+        register_video_classes(); // also the hook through which the map's frame reaches the video
         auto image = std::make_shared<Sexy::VP8VideoImage>();
         image->set_alpha_only(map.second_stage);
         image->open(video);

@@ -258,6 +258,35 @@ TEST(AnimationLoader, VideoWithPackedFramesAndVideoControllers)
     EXPECT_EQ(textured("z")->material.maps[0].controllers().size(), 0u); // no such video: an image
 }
 
+// A texture animation over a map whose image is a video (no frame images) moves the video to the
+// frame; a negative frame (a switcher with no frames) leaves it where it is.
+TEST(AnimationLoader, TextureAnimationOfAVideoMapShowsTheVideoFrame)
+{
+    TempDir dir;
+    write_file(dir.file("clip.ivf"), videotest::encode_ivf(16, 16, 10, 10, 1, {0}).ivf);
+    auto o = a3dtest::square_object(0, 0, "clip");
+    Loader loader;
+    load_texture(o->material.maps[0], *o, loader, dir.path() + "/", missing_silent);
+    Map& map = o->material.maps[0];
+    auto* video = dynamic_cast<Sexy::VP8VideoImage*>(map.image.get());
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(map.frame_images.empty());
+
+    auto sequence = std::make_shared<TextureSequence>();
+    sequence->frame_count = 10;
+    sequence->frame_duration = 0.1f;
+    auto controller = std::make_shared<TextureAnimationController>();
+    controller->animation = sequence;
+    controller->controlled = &map; // alone: the map's own video clock stays out of it
+    controller->set_start(sequence->first_time());
+    controller->set_duration(sequence->last_time());
+    controller->update(0.45f);
+    EXPECT_EQ(map.current_frame, 4);
+    EXPECT_EQ(video->displayed_frame(), 4);
+    map.set_frame(-1);
+    EXPECT_EQ(video->displayed_frame(), 4);
+}
+
 TEST(AnimationLoader, PackedFramesFilesAndSequences)
 {
     const std::string bytes =

@@ -21,7 +21,8 @@ std::string lowered(const std::string& s)
     return r;
 }
 
-int channel(float f) { return static_cast<int>(f * 255.0f + 0.5f); }
+// A colour channel from 0..1; values beyond (or not a number, from a damaged track) end at 0 or 255.
+int channel(float f) { return f > 0 ? static_cast<int>(std::min(f, 1.0f) * 255.0f + 0.5f) : 0; }
 
 std::atomic<VideoFrameHook> g_video_frame_hook{nullptr};
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 using namespace a3dtest;
 using tovak::io::IStream;
@@ -361,5 +363,53 @@ TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
         ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + name + ".txt"), built, error)) << error;
         EXPECT_TRUE(a3dwriter::animation_bytes(built) ==
                     slurp(root + "/packages/data/data/animations/" + name + ".a3d"));
+    }
+}
+
+// Stored values that would reach integer conversions while converting or drawing: colours beyond
+// 0..255 are clamped, alphas and visibilities that are not numbers refused, and an old sprite whose
+// frame sizes or offsets are not numbers or lie beyond any picture is refused.
+TEST(A3dReader, ValuesThatReachIntegersAreClampedOrRefused)
+{
+    Animation a = triangle_animation();
+    a.objects[0]->material.diffuse_color = Sexy::Color(-5, 300, 2000000000, 255);
+    Read colours(a3dwriter::animation_bytes(a));
+    ASSERT_TRUE(colours.in.good());
+    EXPECT_EQ(colours.animation.objects.at(0)->material.diffuse_color, Sexy::Color(0, 255, 255, 255));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf}) {
+        Animation alpha = triangle_animation();
+        alpha.objects[0]->material.set_alpha(bad);
+        EXPECT_THROW(Read(a3dwriter::animation_bytes(alpha), 13), tovak::Exception) << bad;
+        Animation visible = triangle_animation();
+        visible.objects[0]->visibility = bad;
+        EXPECT_THROW(Read(a3dwriter::animation_bytes(visible), 13), tovak::Exception) << bad;
+    }
+
+    // An old sprite: frames from the keys of its old controller, each sized by a scale key.
+    auto old_sprite = [](float scale_x, float position_x) {
+        auto sprite = std::make_unique<tovak::g::DiscreteTransformationController>();
+        sprite->position_track = std::make_shared<tovak::g::DiscreteVectorTrack>();
+        sprite->position_track->insert({position_x, 0, 0}, 0);
+        sprite->scale_track = std::make_shared<tovak::g::DiscreteVectorTrack>();
+        sprite->scale_track->insert({scale_x, 1, 1}, 0);
+        return sprite;
+    };
+    a3dwriter::Versions v;
+    v.object = 6;
+    const auto good = old_sprite(0.5f, 0);
+    v.old_sprite = good.get();
+    Read converted(a3dwriter::animation_bytes(triangle_animation(), v), 13);
+    const Object& o = *converted.animation.objects.at(0);
+    EXPECT_EQ(o.kind, Object::draws_sprite);
+    ASSERT_EQ(o.material.maps[0].frames.size(), 1u);
+    EXPECT_EQ(o.material.maps[0].frames[0].width, 1); // half of the mesh's width 1, rounded
+    for (const auto& [scale_x, position_x] : {std::pair{nan, 0.0f}, std::pair{inf, 0.0f}, std::pair{1e10f, 0.0f},
+                                              std::pair{1.0f, nan}, std::pair{1.0f, -2.2e9f}, std::pair{1.0f, 3e9f}}) {
+        const auto bad = old_sprite(scale_x, position_x);
+        v.old_sprite = bad.get();
+        EXPECT_THROW(Read(a3dwriter::animation_bytes(triangle_animation(), v), 13), tovak::Exception)
+            << scale_x << " " << position_x;
     }
 }

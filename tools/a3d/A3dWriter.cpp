@@ -170,8 +170,11 @@ void write_object(tovak::io::OStream& out, const Object& object, const Versions&
     write_material(out, object.material, v);
     object.transformation.save(out);
     if (version >= 1 && version < 7) {
-        tovak::g::DiscreteTransformationController().save(out);
-        out.write_bool(false);
+        if (v.old_sprite)
+            v.old_sprite->save(out);
+        else
+            tovak::g::DiscreteTransformationController().save(out);
+        out.write_bool(v.old_sprite != nullptr);
     }
     if (version >= 2 && version <= 5)
         tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::g::Controller>());

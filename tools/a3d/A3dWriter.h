@@ -20,6 +20,8 @@ struct Versions {
     // stream as legacy: factory references by name length and no record lengths, which only a
     // LegacyOStream writes.
     bool header = true;
+    // Written as every object's old sprite controller, with the sprite flag (object versions 1..6).
+    const tovak::g::DiscreteTransformationController* old_sprite = nullptr;
 };
 
 // An output stream in the form a headerless (legacy) stream is read in.

@@ -130,6 +130,36 @@ TEST(AnimationLoader, FolderWithSoundCuesAndNumberedSounds)
     EXPECT_FALSE(load_animation(folder + "/none.a3d", missing_silent, loader));
 }
 
+// Cue names that would never end the numbered-sound scan: a NUL byte (the file calls see the
+// name cut short, at the animation's folder), numbered folders, and more numbered files than any
+// cue uses (the scan is bounded).
+TEST(AnimationLoader, NumberedSoundScansEnd)
+{
+    TempDir dir;
+    const std::string folder = dir.file("anim");
+    write_file(folder + "/anim.a3d", a3dwriter::animation_bytes(a3dtest::triangle_animation()));
+    write_file(folder + "/anim.snd", stream_bytes([](tovak::io::OStream& out) {
+                   out.write_i32_le(3);
+                   out.write_i32_le(3);
+                   write_cue(out, 4, std::string(1, '\0'), 0.0f, false, false, 0, 0);
+                   write_cue(out, 4, "pipe", 0.0f, false, false, 0, 0);
+                   write_cue(out, 4, "rain", 0.0f, false, false, 0, 0);
+                   out.write_bool(false);
+               }));
+    write_file(folder + "/pipe_0.wav/inside.txt", "a folder, not a sound");
+    for (int i = 0; i < 300; ++i)
+        write_file(folder + "/rain_" + std::to_string(i) + ".ogg", "x");
+
+    Loader loader;
+    auto a = load_animation(folder + "/anim.a3d", missing_silent, loader);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->sounds.size(), 3u);
+    EXPECT_TRUE(a->sounds[0]->sounds.empty());
+    EXPECT_EQ(a->sounds[1]->sounds.size(), 1u); // the plain "pipe" resource, asked for as a fallback
+    EXPECT_EQ(loader.sounds.at(0), folder + "/pipe");
+    EXPECT_EQ(a->sounds[2]->sounds.size(), 256u);
+}
+
 TEST(AnimationLoader, SoundDescriptionVersions)
 {
     // Version 0: pairs ordered by start, equal starts in stored order.

@@ -128,6 +128,15 @@ TEST(AnimationLoader, FolderWithSoundCuesAndNumberedSounds)
     EXPECT_TRUE(a->loops);
 
     EXPECT_FALSE(load_animation(folder + "/none.a3d", missing_silent, loader));
+
+    // A file without the stream header (a legacy stream) loads as well.
+    a3dwriter::Versions headerless;
+    headerless.header = false;
+    write_file(folder + "/plain.a3d", a3dwriter::animation_bytes(source, headerless));
+    auto plain = load_animation(folder + "/plain.a3d", missing_silent, loader);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->objects.size(), 1u);
+    EXPECT_EQ(plain->objects[0]->tag, "door");
 }
 
 // Cue names that would never end the numbered-sound scan: a NUL byte (the file calls see the

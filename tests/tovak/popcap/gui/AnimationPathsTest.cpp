@@ -76,8 +76,8 @@ TEST(SkinAnimations, ByPathLocalizedFirstAndAsPlayersOfANodesPath)
 
     SkinAccess::install(nullptr, nullptr);
     Skin::destroy();
-    Skin::set_data_folder("");
-    Skin::set_language("en");
+    Skin::set_language(""); // the defaults
+    Skin::set_data_folder("data");
 }
 
 TEST(SkinAnimations, PathAnimationGivesANewPlayerEveryTime)

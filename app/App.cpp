@@ -102,12 +102,15 @@ public:
     void set_cursor(int cursor) override { app->SetCursor(cursor); }
     bool custom_cursors() const override { return app->mCustomCursorsEnabled; }
     void set_custom_cursors(bool on) override { app->EnableCustomCursors(on); }
+    bool system_cursor_shown() const override { return app->mSysCursorShown; }
+    void show_system_cursor(bool shown) override { app->SetSysCursorShown(shown); }
     void focus_main_window() override
     {
         if (Sexy::WindowDriver* driver = app->GetWindowDriver())
             driver->focus_window(*driver);
     }
     bool can_edit_text() const override { return config::can_edit_text; }
+    bool on_screen_editing_active() const override { return PopCapVisualHoldersManager::is_active(); }
     int mouse_hover_time_ms() const override
     {
         const int ms = mouse_hover_time();

@@ -1,23 +1,23 @@
-// The IVF reader and the VP8 decode behind it: open (scan and sidecar), seek to the end and back,
-// convert the picture.
+// The IVF reader and the VP8 decode behind it: open (scan and sidecar) as a video image, whose
+// picture is as large as the header claims once the data can hold it; seek to the end and back
+// and convert the pictures into it.
 #include "FuzzSupport.h"
-#include "media/VP8Stream.h"
-
-#include <vector>
+#include "media/VP8VideoImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Sexy::set_threaded_video_decoding(false);
     const std::string path = fuzzsupport::write_input("input.ivf", data, size);
     std::remove((path + ".hdr").c_str());
     try {
-        Sexy::VP8Stream s(path);
-        if (s.width() <= 0 || s.height() <= 0 || s.width() > 2048 || s.height() > 2048)
-            return 0;
-        std::vector<uint32_t> out(size_t(s.width()) * size_t(s.height()));
-        s.seek(std::min(s.frame_count() - 1, 30));
-        s.decode_to_buffer(out.data(), s.width() * 4);
-        s.seek(0);
-        s.decode_to_buffer(out.data(), s.width() * 4);
+        Sexy::VP8VideoImage image;
+        image.open(path);
+        image.show_frame(std::min(image.frame_count() - 1, 30));
+        image.show_frame(0);
+        volatile uint32_t sum = 0;
+        const uint32_t* bits = image.GetBits();
+        for (int32_t i = 0; bits && i < image.mWidth * image.mHeight; i += 97)
+            sum = sum + bits[i];
     } catch (const std::exception&) {
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "media/AudioDecoderWav.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "paklib/PakApi.h"
@@ -68,7 +69,9 @@ bool AudioDecoderWav::rewind() { return file_ && paklib::pak_fseek(file_, int32_
 
 bool AudioDecoderWav::seek(uint32_t offset)
 {
-    return file_ && paklib::pak_fseek(file_, int32_t(data_offset_ + offset), 0) == 0;
+    // Counted wide: a sum that wrapped would land before the data, in the header.
+    const int64_t at = int64_t(data_offset_) + offset;
+    return file_ && at <= INT32_MAX && paklib::pak_fseek(file_, int32_t(at), 0) == 0;
 }
 
 uint32_t AudioDecoderWav::read(void* buffer, uint32_t bytes)
@@ -124,24 +127,29 @@ bool AudioDecoderWav::open(const std::string& path)
             if (length > 255)
                 length = 255;
             std::string source(length, '\0');
-            if (paklib::pak_fread(source.data(), 1, length, file_) != length)
-                break;
-            uint8_t stamp[8];
-            paklib::pak_fread(stamp, 1, 8, file_);
-            if (is_outdated(path_, source))
+            // A name cut off by the end of the file names no source to compare with; the chunk
+            // size still says where the next chunk starts.
+            if (paklib::pak_fread(source.data(), 1, length, file_) == length && is_outdated(path_, source))
                 break;
         } else if (std::memcmp(id, "data", 4) == 0) {
-            // A format that cannot describe a sample would divide by zero later on.
-            if (channels == 0 || bits == 0 || bits % 8 != 0 || rate == 0)
+            // A frame must be a whole byte or more (channels * bits / 8, as 12 bits give), and the
+            // bytes a second must fit the format: anything else would divide by zero later on.
+            const uint32_t align = uint32_t(channels) * bits / 8;
+            if (align == 0 || align > UINT16_MAX || rate == 0 || uint64_t(align) * rate > UINT32_MAX)
+                break;
+            // The samples are what the file holds: a size claimed past its end (4 294 967 295 from
+            // a writer that never came back to fill it in) would reach reads and seeks.
+            const int32_t end = paklib::pak_fseek(file_, 0, 2) == 0 ? paklib::pak_ftell(file_) : -1;
+            if (end < after_size || paklib::pak_fseek(file_, after_size, 0) != 0)
                 break;
             data_offset_ = uint32_t(after_size);
-            data_size_ = size;
+            data_size_ = std::min(size, uint32_t(end - after_size));
             format_.format_tag = 1;
             format_.channels = channels;
             format_.samples_per_sec = rate;
             format_.bits_per_sample = bits;
-            format_.block_align = uint16_t(channels * bits / 8);
-            format_.avg_bytes_per_sec = format_.block_align * rate;
+            format_.block_align = uint16_t(align);
+            format_.avg_bytes_per_sec = align * rate;
             format_.extra_size = 0;
             return true;
         }

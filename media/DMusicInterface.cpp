@@ -7,8 +7,8 @@ namespace Sexy {
 
 bool DMusicInterface::load_music(int32_t id, const std::string& path)
 {
+    unload_music(id); // what the id held stops and gives its channel back
     auto& slot = music_[id];
-    slot.reset();
     const int32_t sound = manager_.load_sound(path);
     if (sound < 0)
         return false;

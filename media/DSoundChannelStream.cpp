@@ -14,8 +14,7 @@ DSoundChannelStream::DSoundChannelStream(DSoundManager& manager, const AudioDeco
     decoder_ = source.clone();
     total_size_ = decoder_->data_size();
     ring_size_ = std::min(total_size_, format_.avg_bytes_per_sec);
-    if (format_.block_align)
-        ring_size_ -= ring_size_ % format_.block_align;
+    ring_size_ = whole_frames(ring_size_);
     if (manager.device() && ring_size_ > 0)
         buffer_ = manager.device()->create_buffer(format_, ring_size_);
     if (buffer_)
@@ -38,7 +37,7 @@ bool DSoundChannelStream::play(bool looping, bool auto_release)
     looping_ = looping;
     auto_release_ = auto_release;
     played_ = true;
-    fill(ring_size_ / 4);
+    fill(whole_frames(ring_size_ / 4));
     return resume();
 }
 
@@ -50,10 +49,15 @@ bool DSoundChannelStream::resume()
     if (!buffer_)
         return false;
     const bool loop = looping_ || total_size_ > ring_size_;
-    if (!buffer_->play(loop ? dsound::PLAY_LOOPING : 0))
+    if (!buffer_->play(loop ? uint32_t(dsound::PLAY_LOOPING) : 0u))
         return false;
     update_volume();
     return true;
+}
+
+uint32_t DSoundChannelStream::whole_frames(uint32_t bytes) const
+{
+    return format_.block_align ? bytes - bytes % format_.block_align : bytes;
 }
 
 void DSoundChannelStream::fill(uint32_t bytes)
@@ -88,6 +92,9 @@ void DSoundChannelStream::decode_into(uint8_t* part, uint32_t bytes)
             rewound = false;
             continue;
         }
+        // Only a real end gets here (parts are whole frames); a frame cut off by the end of the
+        // data is dropped, so that what follows it stays on frame boundaries.
+        done = whole_frames(done);
         // A decoder that gives nothing right after a rewind would spin: treat it as the end.
         if (looping_ && !rewound && decoder_->rewind()) {
             rewound = true;
@@ -126,10 +133,7 @@ void DSoundChannelStream::update()
         }
     }
     uint32_t bytes = (play + ring_size_ - write_pos_) % ring_size_;
-    bytes = std::min(bytes, ring_size_ / 4);
-    if (format_.block_align)
-        bytes -= bytes % format_.block_align;
-    fill(bytes);
+    fill(whole_frames(std::min(bytes, ring_size_ / 4)));
 }
 
 void DSoundChannelStream::set_position(double seconds)

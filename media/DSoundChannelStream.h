@@ -22,7 +22,8 @@ public:
     uint32_t ring_size() const { return ring_size_; }
 
 private:
-    void fill(uint32_t bytes);
+    uint32_t whole_frames(uint32_t bytes) const; // rounded down to a whole sample frame
+    void fill(uint32_t bytes);                   // whole frames at the write position
     void decode_into(uint8_t* part, uint32_t bytes);
 
     std::mutex decoder_lock_;

@@ -7,6 +7,7 @@
 #include "media/AudioDecoderWav.h"
 #include "tovak/LogChannel.h"
 #include "win32/Folders.h"
+#include "win32/ThreadPriority.h"
 
 namespace Sexy {
 namespace {
@@ -37,8 +38,12 @@ DSoundManager::DSoundManager(const Options& options) : shared_fmod_(options.shar
     cache_folder_ = win32::app_data_folder() + "/cached";
     if (options.window)
         device_ = dsound::Device::create(options.backend);
-    if (options.update_thread)
-        thread_ = std::thread([this] { run_updates(); });
+    if (options.update_thread) {
+        std::promise<win32::ThreadPriority> started;
+        auto priority = started.get_future();
+        thread_ = std::thread([this, &started] { run_updates(started); });
+        update_priority_ = priority.get();
+    }
 }
 
 DSoundManager::~DSoundManager()
@@ -55,8 +60,14 @@ DSoundManager::~DSoundManager()
     release_sounds();
 }
 
-void DSoundManager::run_updates()
+void DSoundManager::run_updates(std::promise<win32::ThreadPriority>& started)
 {
+    // Fades and refills must not wait behind the game's own threads; a system that refuses the
+    // raise leaves the thread where it was, which plays as well on an idle machine.
+    if (!win32::set_current_thread_priority(win32::ThreadPriority::highest))
+        if (auto log = sound_log().stream())
+            log << "the sound update thread keeps its priority: the system refused the highest" << std::endl;
+    started.set_value(win32::current_thread_priority());
     std::unique_lock lock(wake_lock_);
     while (!stopping_) {
         lock.unlock();

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "media/DSoundChannel.h"
 #include "media/DSoundSource.h"
 #include "media/SoundManager.h"
+#include "win32/ThreadPriority.h"
 
 namespace Sexy {
 
@@ -71,9 +73,12 @@ public:
     dsound::Device* device() const { return device_.get(); }
     double group_volume(int32_t group) const;
     bool shared_fmod() const { return shared_fmod_; }
+    // The priority the update thread runs at: the highest when the system allows it (normal
+    // without a thread).
+    win32::ThreadPriority update_thread_priority() const { return update_priority_; }
 
 private:
-    void run_updates();
+    void run_updates(std::promise<win32::ThreadPriority>& started);
     std::shared_ptr<DSoundSource> source(int32_t id) const;
 
     std::array<std::shared_ptr<DSoundSource>, max_sounds> sounds_;
@@ -91,6 +96,7 @@ private:
     std::mutex wake_lock_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    win32::ThreadPriority update_priority_ = win32::ThreadPriority::normal;
 };
 
 } // namespace Sexy

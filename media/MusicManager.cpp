@@ -103,11 +103,9 @@ void MusicManager::play_next()
     const std::string path = song_path(name_, n);
     if (path.empty())
         return;
-    const int32_t id = next_id_++;
-    if (!music_.load_music(id, path)) {
-        music_.unload_music(id);
+    const int32_t id = music_.load_next_music(path);
+    if (id < 0)
         return;
-    }
     song_ = id;
     number_ = n;
     music_.play_music(id, 0, true);

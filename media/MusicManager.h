@@ -58,7 +58,6 @@ private:
     float countdown_ = 0;
     int32_t song_ = -1;
     int32_t number_ = -1;
-    int32_t next_id_ = 0;
     std::map<std::string, SetSettings> cache_;
 };
 

@@ -1,13 +1,17 @@
 #include "media/VP8Stream.h"
 
+#include <cmath>
 #include <cstring>
-#include <libyuv/convert_argb.h>
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
 
 #include "media/AudioDecoderWav.h"
+#include "media/ImageLock.h"
+#include "media/YuvConvert.h"
 #include "paklib/PakApi.h"
 #include "paklib/PakIFStream.h"
+#include "sexy/ImageLib.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/Exception.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/io/OFStream.h"
@@ -36,13 +40,6 @@ bool safe_to_write(const std::string& path)
             return true;
         start = end + 1;
     }
-}
-
-// The table converter's luma curve, for the alpha of alpha streams.
-uint8_t luma_to_alpha(int y)
-{
-    const int v = (76283 * (y - 16) + 32768) >> 16;
-    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 } // namespace
@@ -76,6 +73,18 @@ bool VP8Stream::read_header()
         return false;
     }
     return true;
+}
+
+// A damaged header can claim a picture of 65535 by 65535 pixels: sizes are bounded by the bytes
+// of the file, as the image readers bound theirs, before any picture is made.
+bool VP8Stream::size_fits_data()
+{
+    const int32_t w = u16(file_header_ + 12), h = u16(file_header_ + 14);
+    if (ImageLib::DataCanHold(w, h, size_t(file_size_)))
+        return true;
+    error_ = path_ + " claims a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels that its " +
+             std::to_string(file_size_) + " bytes cannot hold.";
+    return false;
 }
 
 bool VP8Stream::read_frame_header() { return paklib::pak_fread(frame_header_, 1, 12, file_) == 12; }
@@ -124,28 +133,46 @@ void VP8Stream::scan_frames()
 
 bool VP8Stream::read_index(const std::string& sidecar)
 {
-    tovak::popcap::PakIFStream in(sidecar); // reads the stream header
+    // Every shown frame takes at least its frame header and one byte of data.
+    const int64_t most_frames = (file_size_ - 32) / 13;
     int32_t zero = 0, w = 0, h = 0, n = 0, offset = 0, k = 0;
-    in.read_i32_le(zero);
-    in.read_i32_le(w);
-    in.read_i32_le(h);
-    in.read_i32_le(n);
-    in.read_i32_le(offset);
-    in.read_i32_le(k);
-    if (k < 0 || n < 0 || offset < 32 || offset > file_size_)
-        return false;
-    key_frames_.clear();
-    for (int32_t i = 0; i < k; ++i) {
-        int32_t frame = 0, at = 0;
-        in.read_i32_le(frame);
-        in.read_i32_le(at);
-        // An offset outside the frames would send the decoder anywhere: refuse the index.
-        if (at < offset || int64_t(at) + 12 > file_size_)
+    std::map<int32_t, int32_t> key_frames;
+    float frame_time = 0, length = 0;
+    try {
+        tovak::popcap::PakIFStream in(sidecar); // reads the stream header
+        in.read_i32_le(zero);
+        in.read_i32_le(w);
+        in.read_i32_le(h);
+        in.read_i32_le(n);
+        in.read_i32_le(offset);
+        in.read_i32_le(k);
+        // A sidecar of another video, or one that claims more than this file holds, is not used.
+        if (w != u16(file_header_ + 12) || h != u16(file_header_ + 14) || n < 0 || n > most_frames || offset < 32 ||
+            offset > file_size_ || k < 0 || k > n + 1)
             return false;
-        key_frames_[frame] = at;
+        int32_t last_frame = -1, last_at = -1;
+        for (int32_t i = 0; i < k; ++i) {
+            int32_t frame = 0, at = 0;
+            in.read_i32_le(frame);
+            in.read_i32_le(at);
+            // Key frames come in order, at frame headers inside the frames: an offset elsewhere
+            // would send the decoder anywhere.
+            if (frame <= last_frame || frame > n || at <= last_at || at < offset || int64_t(at) + 13 > file_size_)
+                return false;
+            key_frames.emplace_hint(key_frames.end(), frame, at);
+            last_frame = frame;
+            last_at = at;
+        }
+        in.read_f32_le(frame_time);
+        in.read_f32_le(length);
+    } catch (const tovak::Exception&) {
+        return false; // cut or damaged: built again from the video
     }
-    in.read_f32_le(frame_time_);
-    in.read_f32_le(length_);
+    if (!std::isfinite(frame_time) || frame_time <= 0 || !std::isfinite(length) || length < 0)
+        return false;
+    key_frames_ = std::move(key_frames);
+    frame_time_ = frame_time;
+    length_ = length;
     width_ = w;
     height_ = h;
     frames_ = n;
@@ -184,7 +211,9 @@ bool VP8Stream::open(const std::string& path)
     close();
     path_ = path;
     current_ = -1;
-    frames_ = 0;
+    frames_ = width_ = height_ = 0;
+    length_ = frame_time_ = 0;
+    key_frames_.clear();
     file_ = paklib::pak_fopen(path, "rb");
     if (!file_) {
         error_ = path + " is not an IVF file.";
@@ -192,7 +221,7 @@ bool VP8Stream::open(const std::string& path)
         paklib::pak_fseek(file_, 0, 2);
         file_size_ = paklib::pak_ftell(file_);
         paklib::pak_fseek(file_, 0, 0);
-        if (read_header()) {
+        if (read_header() && size_fits_data()) {
             const std::string sidecar = sidecar_path(path);
             bool indexed = false;
             win32::FileAttributes loose;
@@ -216,6 +245,7 @@ bool VP8Stream::open(const std::string& path)
     if (vpx_codec_dec_init(ctx(codec_), vpx_codec_vp8_dx(), &cfg, 0) != VPX_CODEC_OK)
         throw tovak::Exception("Failed to initialize decoder");
     decoder_ready_ = true;
+    init_yuv_tables();
     return error_.empty();
 }
 
@@ -236,15 +266,16 @@ void VP8Stream::decode_frame()
     vpx_codec_decode(ctx(codec_), frame_.data(), size, nullptr, 1);
 }
 
-void VP8Stream::decode_next_shown_frame()
+bool VP8Stream::decode_next_shown_frame()
 {
     while (error_.empty() && file_ && read_frame_header()) {
         decode_frame();
         if (!error_.empty())
-            return;
+            return false;
         if (u32(frame_header_) > 0 && (frame_[0] & 16))
-            return;
+            return true;
     }
+    return false;
 }
 
 void VP8Stream::seek(int32_t target, const std::atomic<bool>* cancel)
@@ -261,8 +292,10 @@ void VP8Stream::seek(int32_t target, const std::atomic<bool>* cancel)
             }
         }
     }
+    // The file may end before the frame its index promised: the last frame read stays current.
     while (current_ < target && error_.empty()) {
-        decode_next_shown_frame();
+        if (!decode_next_shown_frame())
+            break;
         ++current_;
         if (cancel && cancel->load())
             break;
@@ -288,17 +321,25 @@ bool VP8Stream::decode_to_buffer(uint32_t* bits, int32_t pitch)
     // A picture that does not match the header would be written past the image.
     if (int32_t(img->d_w) != width_ || int32_t(img->d_h) != height_)
         return false;
-    if (alpha_) {
-        for (int32_t y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<uint8_t*>(bits) + size_t(y) * size_t(pitch);
-            const uint8_t* luma = img->planes[0] + size_t(y) * size_t(img->stride[0]);
-            for (int32_t x = 0; x < width_; ++x)
-                row[4 * x + 3] = luma_to_alpha(luma[x]);
-        }
-        return true;
+    YuvPicture picture;
+    for (int i = 0; i < 3; ++i) {
+        picture.planes[i] = img->planes[i];
+        picture.strides[i] = img->stride[i];
     }
-    return libyuv::I420ToARGB(img->planes[0], img->stride[0], img->planes[1], img->stride[1], img->planes[2],
-                              img->stride[2], reinterpret_cast<uint8_t*>(bits), pitch, width_, height_) == 0;
+    picture.width = width_;
+    picture.height = height_;
+    auto* out = reinterpret_cast<uint8_t*>(bits);
+    if (alpha_)
+        convert_luma_to_alpha(picture, out, pitch);
+    else
+        convert_yuv(picture, out, pitch);
+    return true;
+}
+
+bool VP8Stream::decode_to_image(MemoryImage& image)
+{
+    Image::Lock lock(image, Rect(0, 0, width_, height_), LOCK_WRITE);
+    return lock.locked() && decode_to_buffer(static_cast<uint32_t*>(lock.bits), lock.pitch);
 }
 
 } // namespace Sexy

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "media/ImageLock.h"
 #include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
 #include "win32/Clock.h"
@@ -62,7 +63,7 @@ bool VP8VideoImage::open(const std::string& path)
     mFilePath = path;
     path_ = path;
     const VP8Stream* last = nullptr;
-    if (alpha_only_) {
+    if (alpha_only()) {
         colour_.reset();
         alpha_ = std::make_unique<VP8Stream>(path, threaded_video_decoding());
         last = alpha_.get();
@@ -90,6 +91,8 @@ bool VP8VideoImage::open(const std::string& path)
     Create(width_, height_);
     if (uint32_t* bits = GetBits())
         std::fill(bits, bits + size_t(width_) * size_t(height_), 0xFFFFFFFFu);
+    BitsChanged();
+    mHasTrans = mHasAlpha = alpha_ != nullptr;
     displayed_ = decoded_ = -1;
     show_frame(0);
     return last->error().empty();
@@ -149,12 +152,15 @@ void VP8VideoImage::decode_thread(int32_t frame)
 
 void VP8VideoImage::convert_decoded()
 {
-    if (uint32_t* bits = GetBits()) {
-        if (colour_)
-            colour_->decode_to_buffer(bits, width_ * 4);
-        if (alpha_)
-            alpha_->decode_to_buffer(bits, width_ * 4);
-        BitsChanged();
+    {
+        Lock lock(*this, Rect(0, 0, mWidth, mHeight), LOCK_WRITE_DISCARD);
+        if (lock.locked()) {
+            auto* bits = static_cast<uint32_t*>(lock.bits);
+            if (colour_)
+                colour_->decode_to_buffer(bits, lock.pitch);
+            if (alpha_)
+                alpha_->decode_to_buffer(bits, lock.pitch);
+        }
     }
     displayed_ = decoded_.load();
 }
@@ -179,7 +185,11 @@ int32_t VP8VideoImage::show_frame(int32_t f)
                 alpha_->seek(f);
             decoded_.store(f);
         }
-        convert_decoded();
+        if (colour_)
+            colour_->decode_to_image(*this);
+        if (alpha_)
+            alpha_->decode_to_image(*this);
+        displayed_ = decoded_.load();
     }
     // Decode the next frame ahead while this one is on screen.
     if (g_threaded.load() && g_running.load() == 0 && idle_.load() && f < count - 1 && f == decoded_.load())

@@ -10,26 +10,23 @@
 #include <thread>
 
 #include "media/VP8Stream.h"
-#include "sexy/MemoryImage.h"
+#include "media/VideoImage.h"
 
 namespace Sexy {
 
-class VP8VideoImage : public MemoryImage {
+class VP8VideoImage final : public VideoImage {
 public:
     VP8VideoImage() = default;
     ~VP8VideoImage() override;
 
-    void set_alpha_only(bool on) { alpha_only_ = on; }
-    bool alpha_only() const { return alpha_only_; }
-
-    float length() const { return length_; }
-    float frame_time() const { return frame_time_; }
-    int32_t frame_count() const;
-    int32_t show_frame(int32_t frame);      // the image shows the frame (clamped) on return
-    int32_t show_frame_fast(int32_t frame); // the frame or a cheaper one: the next one or a key frame
-    int32_t request_frame(int32_t frame);   // never waits: the frame shown now, the next one decoded ahead
-    bool open(const std::string& path);     // false when the colour stream has an error
-    void close();                           // stops and joins the decode thread first
+    float length() const override { return length_; }
+    float frame_time() const override { return frame_time_; }
+    int32_t frame_count() const override;
+    int32_t show_frame(int32_t frame) override;
+    int32_t show_frame_fast(int32_t frame) override; // the next frame or a key frame
+    int32_t request_frame(int32_t frame) override;   // the next frame is decoded ahead
+    bool open(const std::string& path) override;     // false when the stream read last has an error
+    void close() override;                           // stops and joins the decode thread first
 
     // Joins a started decode thread (the handshake tests and shutdown use); at once when none runs.
     void wait_for_decoding();
@@ -50,10 +47,9 @@ public:
 private:
     void start_decoding(int32_t frame);
     void decode_thread(int32_t frame);
-    void stop_decoding(); // cancels a running thread and joins it
-    void convert_decoded();
+    void stop_decoding();   // cancels a running thread and joins it
+    void convert_decoded(); // the frame the thread decoded, through one lock of the whole image
 
-    bool alpha_only_ = false;
     std::unique_ptr<VP8Stream> colour_, alpha_;
     float frame_time_ = 0, length_ = 0;
     int32_t width_ = 0, height_ = 0;

@@ -132,6 +132,16 @@ bool Property::is_transient() const
     return p->value_->transient || (p->value_->node && p->value_->node->is_transient());
 }
 
+void Property::set_link_flag(bool flag)
+{
+    if (value_) {
+        set_transient(flag);
+        return;
+    }
+    if (auto t = reference_->target.lock())
+        t->set_link_flag(flag);
+}
+
 bool Property::is_base_reference() const
 {
     if (value_)

@@ -41,6 +41,9 @@ public:
     bool is_derived() const { return reference_ != nullptr; }
     bool is_base_reference() const;
     void set_base_reference();
+    // The transient flag of the attribute that holds the value, references followed (the editor's
+    // link flag); nothing when a reference's target is gone.
+    void set_link_flag(bool flag);
 
     Properties* node() const;
     BasicStrDup node_path() const;

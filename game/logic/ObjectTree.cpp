@@ -8,6 +8,7 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tovak::popcap_game::logic {
 
@@ -50,7 +51,9 @@ void for_each_held(const std::vector<Ptr>& objects, Fn&& fn)
             fn(object);
 }
 
-// Reads a saved list; entries that fail to load are left out.
+// Reads a saved list; entries that fail to load are left out. An object may be in one container
+// only, once: a list that names an object twice, or one that another list of the stream already
+// holds, is damaged (keeping it would break the removal loops), so the stream fails there.
 template <class Ptr>
 std::vector<Ptr> load_object_list(io::IStream& in)
 {
@@ -59,13 +62,31 @@ std::vector<Ptr> load_object_list(io::IStream& in)
     // The count is checked against the bytes left only when the stream knows them.
     if (in.remaining() >= 0)
         loaded.reserve(count);
+    std::unordered_set<const void*> seen;
     for (uint32_t i = 0; i < count && in.good(); ++i) {
         Ptr object;
         io::load_shared_ptr(in, object);
-        if (object)
-            loaded.push_back(std::move(object));
+        if (!object)
+            continue;
+        if (object->owner() || !seen.insert(object.get()).second) {
+            in.setstate(io::Stream::fail);
+            break;
+        }
+        loaded.push_back(std::move(object));
     }
     return loaded;
+}
+
+// Empties a container through its removal (with the hooks). An entry the removal does not take
+// (its owner pointer no longer names the container) is dropped, so the loop always ends.
+template <class Ptr, class Remove>
+void remove_all(std::vector<Ptr>& objects, Remove&& remove)
+{
+    while (!objects.empty()) {
+        const Ptr last = objects.back();
+        if (!remove(last.get()) && !objects.empty() && objects.back() == last)
+            objects.pop_back();
+    }
 }
 
 } // namespace
@@ -96,8 +117,7 @@ BaseScene::~BaseScene()
 {
     GameLogicLock lock(game_logic_mutex());
     destroying_ = true;
-    while (!objects_.empty())
-        remove_object(objects_.back().get());
+    remove_all(objects_, [this](BaseSceneObject* object) { return remove_object(object); });
 }
 
 void BaseScene::save(io::OStream& out) const
@@ -223,8 +243,7 @@ BaseGame::~BaseGame()
 {
     GameLogicLock lock(game_logic_mutex());
     destroying_ = true;
-    while (!objects_.empty())
-        remove_game_object(objects_.back().get());
+    remove_all(objects_, [this](BaseGameObject* object) { return remove_game_object(object); });
 }
 
 void BaseGame::save(io::OStream& out) const
@@ -237,8 +256,7 @@ void BaseGame::save(io::OStream& out) const
 void BaseGame::load(io::IStream& in)
 {
     GameLogicLock lock(game_logic_mutex());
-    while (!objects_.empty())
-        remove_game_object(objects_.back().get());
+    remove_all(objects_, [this](BaseGameObject* object) { return remove_game_object(object); });
     uint32_t version = 0;
     in.read_u32_le(version);
     const std::vector<GameObjectPtr> loaded = load_object_list<GameObjectPtr>(in);

@@ -4,9 +4,9 @@
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "paklib/PakApi.h"
 #include "resources/SplitList.h"
 #include "tovak/FilePlacement.h"
-#include "tovak/Paths.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Document.h"
@@ -67,12 +67,17 @@ std::string ObjectsStaticData::key_of(const std::string& scene)
 void ObjectsStaticData::load_all()
 {
     scenes_.clear();
-    DirectoryIterator files(folder() + "/*.xml", DirectoryIterator::files);
-    DirectoryEntry entry;
-    while (files.valid() && files.next(entry)) {
-        const size_t dot = entry.name.rfind('.');
-        load_scene_file(entry.name.substr(0, dot));
-    }
+    // The search covers the mounted packages, and the disk when there are none.
+    paklib::FindData found;
+    paklib::FindHandle search = paklib::pak_find_first_file(folder() + "/*.xml", found);
+    if (search == paklib::INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (found.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        load_scene_file(key_of(found.file_name.substr(0, found.file_name.rfind('.'))));
+    } while (paklib::pak_find_next_file(search, found));
+    paklib::pak_find_close(search);
 }
 
 void ObjectsStaticData::load_scene_file(const std::string& scene)
@@ -138,7 +143,7 @@ void ObjectsStaticData::ensure_scene(const logic::BaseScene& scene)
         return;
     scenes_[key];
     const bool design = popcap::config::design_mode.value();
-    if (!design && file_exists(file_path(scene.name()))) {
+    if (!design && paklib::pak_file_exists(file_path(scene.name()))) {
         load_scene_file(scene.name());
         return;
     }

@@ -1,5 +1,7 @@
 #include "game/logic/Paths.h"
 
+#include "game/logic/Scenario.h"
+
 #include "app/AppPaths.h"
 #include "app/ConfigValue.h"
 #include "tovak/popcap/xml/Document.h"
@@ -18,29 +20,38 @@ const std::string& language_xml_folder()
     return folder;
 }
 
-using FolderTable = std::map<std::string, std::string>;
+} // namespace
 
-FolderTable read_objects_folders()
+ObjectsFolderTable read_objects_folder_table()
 {
-    FolderTable table;
+    ObjectsFolderTable table;
     popcap::xml::Document doc;
     if (!doc.load(scenario_path()))
         return table;
-    popcap::xml::Node::Ptr scenes = doc.find("root/scenario/scenes");
-    if (!scenes)
+    popcap::xml::Node::Ptr root = doc.find("root");
+    if (!root)
         return table;
-    for (const popcap::xml::Node::Ptr& scene : scenes->children()) {
-        std::string folder;
-        if (!popcap::xml::find_attribute(*scene, "objects_folder", folder))
-            folder = scene->name();
-        table[scene->name()] = game_data_folder() + "/objects/" + folder;
+    // The file holds one element per part of the story, each with its "scenario/scenes". A scene
+    // that two parts list keeps the entry of the first, as the scenario's part look-up finds it.
+    for (const popcap::xml::Node::Ptr& part : root->children()) {
+        popcap::xml::Node::Ptr scenes = scenario_scenes_of(*part);
+        if (!scenes)
+            continue;
+        for (const popcap::xml::Node::Ptr& scene : scenes->children()) {
+            std::string folder;
+            if (!popcap::xml::find_attribute(*scene, "objects_folder", folder))
+                folder = scene->name();
+            table.emplace(scene->name(), game_data_folder() + "/objects/" + folder);
+        }
     }
     return table;
 }
 
-const FolderTable& objects_folders()
+namespace {
+
+const ObjectsFolderTable& objects_folders()
 {
-    static const FolderTable table = read_objects_folders();
+    static const ObjectsFolderTable table = read_objects_folder_table();
     return table;
 }
 
@@ -123,7 +134,7 @@ std::string sounds_folder() { return game_data_folder() + "/sounds"; }
 
 std::string objects_folder(const std::string& scene)
 {
-    const FolderTable& table = objects_folders();
+    const ObjectsFolderTable& table = objects_folders();
     auto found = table.find(scene);
     return found != table.end() ? found->second : game_data_folder() + "/objects/" + scene;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Where the engine finds its data and the players' files, and the player's options over the
 // per-player configuration store.
+#include <map>
 #include <string>
 
 namespace tovak::popcap_game::kr_engine {
@@ -22,9 +23,17 @@ const std::string& language_data_folder();
 const std::string& psi_folder();
 
 std::string sounds_folder();
+// The folder of a scene's object pictures: its entry in the objects-folder table, read from the
+// scenario file at the first call and kept for the run, else "data/objects/" + scene.
 std::string objects_folder(const std::string& scene);
 std::string sub_scene_objects_path(const std::string& scene, const std::string& sub_scene);
 std::string scene_sounds_folder(const std::string& scene);
+
+// Scene name to objects folder, for the scenes of every part of the scenario file in document
+// order ("data/objects/" + the scene's "objects_folder", else its name); a scene listed by two parts
+// keeps its first entry. Empty when the file cannot be read.
+using ObjectsFolderTable = std::map<std::string, std::string>;
+ObjectsFolderTable read_objects_folder_table();
 
 // profiles + "/" + folder id + "/games/" (or "/quick_saves/") + slot + "/game" + copy + ".sav".
 std::string save_path(const std::string& folder_id, int copy, const std::string& slot, bool quick);

@@ -1,10 +1,13 @@
 #include "game/logic/Scenario.h"
 
+#include "game/logic/Lock.h"
 #include "game/logic/Paths.h"
 
-#include "tovak/FilePlacement.h"
+#include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/Crash.h"
+#include "win32/ThreadPriority.h"
 
 #include <mutex>
 
@@ -85,11 +88,9 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const st
     }
     if (loader)
         loader(name);
-    std::string folder = narrow_attribute(description, "objects_folder");
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
-    if (!file_exists(game_data_folder() + "/objects/" + folder))
+    // The folder of the scene's object pictures, in the packages or, for what they lack, on disk.
+    const std::string folder = narrow_attribute(description, "objects_folder");
+    if (!paklib::pak_folder_exists("DATA\\OBJECTS\\" + folder + "\\"))
         return {};
     std::shared_ptr<logic::BaseScene> scene =
         const_cast<KestrelRoadGameScenario*>(this)->create_scene_object(name, type);
@@ -97,6 +98,16 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const st
     if (!scene || builder == builders_.end() || !builder->second || !builder->second->build(description, scene.get()))
         return {};
     return scene;
+}
+
+popcap::xml::Node::Ptr scenario_scenes_of(const popcap::xml::Node& part)
+{
+    for (const popcap::xml::Node::Ptr& scenario : part.children())
+        if (scenario->name() == "scenario")
+            for (const popcap::xml::Node::Ptr& scenes : scenario->children())
+                if (scenes->name() == "scenes")
+                    return scenes;
+    return nullptr;
 }
 
 std::string find_scenario_part(const std::string& scene)
@@ -108,12 +119,7 @@ std::string find_scenario_part(const std::string& scene)
     if (!root)
         return {};
     for (const popcap::xml::Node::Ptr& part : root->children()) {
-        popcap::xml::Node::Ptr scenes;
-        for (const auto& a : part->children())
-            if (a->name() == "scenario")
-                for (const auto& b : a->children())
-                    if (!scenes && b->name() == "scenes")
-                        scenes = b;
+        popcap::xml::Node::Ptr scenes = scenario_scenes_of(*part);
         if (!scenes)
             continue;
         for (const popcap::xml::Node::Ptr& description : scenes->children())
@@ -139,14 +145,28 @@ void NextScenePreparer::start(const std::shared_ptr<KestrelRoadGameScenario>& sc
     reset();
     scenario_ = scenario;
     name_ = scene;
-    thread_ = std::thread([this] { prepare(); });
+    thread_ = std::thread([this] { run(); });
 }
 
 void NextScenePreparer::start(const std::shared_ptr<logic::BaseScene>& scene)
 {
     reset();
     scene_ = scene;
-    thread_ = std::thread([this] { prepare(); });
+    thread_ = std::thread([this] { run(); });
+}
+
+void NextScenePreparer::run()
+{
+    {
+        // Below normal from its first step, unless a waiter has come first (then it keeps its step).
+        std::lock_guard<std::mutex> lock(thread_id_mutex_);
+        if (!waited_)
+            win32::set_current_thread_priority(win32::ThreadPriority::below_normal);
+        thread_id_ = win32::current_thread_id();
+    }
+    prepare();
+    std::lock_guard<std::mutex> lock(thread_id_mutex_);
+    thread_id_ = 0; // from here the id may name another thread
 }
 
 void NextScenePreparer::prepare()
@@ -177,10 +197,27 @@ void NextScenePreparer::prepare()
     }
 }
 
+void NextScenePreparer::wait_for_thread()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        // The waiter is not held up by a low thread: raised to above normal where the system allows.
+        std::lock_guard<std::mutex> lock(thread_id_mutex_);
+        waited_ = true;
+        if (thread_id_)
+            win32::set_thread_priority(thread_id_, win32::ThreadPriority::above_normal);
+    }
+    // The caller may hold the game-logic lock (the game's update, an action handler) that the
+    // builder on the thread needs to fill its scene: it is given up while waiting.
+    logic::GameLogicUnlock unlock;
+    thread_.join();
+    waited_ = false;
+}
+
 std::shared_ptr<logic::BaseScene> NextScenePreparer::take_scene()
 {
-    if (thread_.joinable())
-        thread_.join();
+    wait_for_thread();
     std::shared_ptr<logic::BaseScene> scene = done_ ? scene_ : nullptr;
     reset();
     return scene;
@@ -188,8 +225,7 @@ std::shared_ptr<logic::BaseScene> NextScenePreparer::take_scene()
 
 void NextScenePreparer::reset()
 {
-    if (thread_.joinable())
-        thread_.join();
+    wait_for_thread();
     scenario_.reset();
     name_.clear();
     scene_.reset();

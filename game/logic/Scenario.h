@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,10 @@ private:
     std::map<std::string, popcap::xml::Node> descriptions_;
 };
 
+// The "scenario/scenes" element of a part of the scenario file (a child of its "root"); null when
+// the part has none.
+popcap::xml::Node::Ptr scenario_scenes_of(const popcap::xml::Node& part);
+
 // Look-ups in the scenario file; "" when it cannot be read or holds no such scene or part.
 std::string find_scenario_part(const std::string& scene);
 std::string first_scene_of_part(const std::string& part);
@@ -70,7 +75,7 @@ public:
     NextScenePreparer() = default;
     NextScenePreparer(const NextScenePreparer&) = delete;
     NextScenePreparer& operator=(const NextScenePreparer&) = delete;
-    ~NextScenePreparer() { reset(); } // waits for the thread
+    ~NextScenePreparer() { reset(); } // waits for the thread, without the game-logic lock
 
     void start(const std::shared_ptr<KestrelRoadGameScenario>& scenario, const std::string& scene);
     void start(const std::shared_ptr<logic::BaseScene>& scene);
@@ -80,13 +85,20 @@ public:
     void reset();
 
 private:
+    void run(); // the thread: prepare at priority below normal
     void prepare();
+    void wait_for_thread(); // without the game-logic lock, which the thread may need
 
     std::shared_ptr<KestrelRoadGameScenario> scenario_;
     std::string name_;
     std::thread thread_;
     std::shared_ptr<logic::BaseScene> scene_;
     std::atomic<bool> done_{false};
+    // The running thread's id, 0 before it starts and once it ends, and whether a waiter came: the
+    // waiter raises the thread only while the id still names it.
+    std::mutex thread_id_mutex_;
+    uint32_t thread_id_ = 0;
+    bool waited_ = false;
 };
 
 } // namespace tovak::popcap_game::kr_engine

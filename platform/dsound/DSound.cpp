@@ -2,6 +2,7 @@
 #include "dsound/DSound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "dsound/Backend_local.h"
@@ -329,17 +330,26 @@ void Device::mix_locked(int32_t* acc, uint32_t frames)
 void Device::render(int16_t* out, uint32_t frames)
 {
     std::lock_guard render_lock(render_mutex_);
-    if (scratch_.size() < size_t(frames) * 2)
-        scratch_.resize(size_t(frames) * 2);
-    int32_t master;
-    {
-        std::lock_guard lock(mutex_);
-        mix_locked(scratch_.data(), frames);
-        master = master_q16_;
-    }
-    for (size_t i = 0; i < size_t(frames) * 2; ++i) {
-        const int64_t v = (int64_t(scratch_[i]) * master) >> 16;
-        out[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+    while (frames > 0) {
+        const uint32_t n = std::min(frames, mix_block_frames);
+        int32_t master;
+        {
+            std::lock_guard lock(mutex_);
+            mix_locked(scratch_.data(), n);
+            master = master_q16_;
+        }
+        for (size_t i = 0; i < size_t(n) * 2; ++i) {
+            const int64_t v = (int64_t(scratch_[i]) * master) >> 16;
+            out[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (capture_)
+                captured_.insert(captured_.end(), out, out + size_t(n) * 2);
+        }
+        mixed_.notify_all();
+        out += size_t(n) * 2;
+        frames -= n;
     }
 }
 
@@ -353,13 +363,14 @@ void Device::pump()
     const uint64_t due = elapsed > 0 ? uint64_t(__int128(elapsed) * MIX_RATE / 1000000000) : 0;
     if (due <= pumped_)
         return;
-    const uint64_t frames = due - pumped_;
+    uint64_t frames = due - pumped_;
     pumped_ = due;
-    std::vector<int16_t> out(size_t(frames) * 2);
-    render(out.data(), uint32_t(frames));
-    std::lock_guard lock(mutex_);
-    if (capture_)
-        captured_.insert(captured_.end(), out.begin(), out.end());
+    std::array<int16_t, 2 * mix_block_frames> block;
+    while (frames > 0) {
+        const uint32_t n = uint32_t(std::min<uint64_t>(frames, mix_block_frames));
+        render(block.data(), n);
+        frames -= n;
+    }
 }
 
 void Device::set_capture(bool on)
@@ -380,6 +391,12 @@ uint64_t Device::frames_mixed() const
 {
     std::lock_guard lock(mutex_);
     return frames_mixed_;
+}
+
+bool Device::wait_frames_mixed(uint64_t frames, uint32_t timeout_ms)
+{
+    std::unique_lock lock(mutex_);
+    return mixed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return frames_mixed_ >= frames; });
 }
 
 } // namespace dsound

@@ -5,6 +5,8 @@
 // picked once from an ordered table: SDL2 audio, or the null sink, which is always present. The
 // null sink mixes only when asked (render, or pump by the clock), so tests get exact positions with
 // no thread and no sleep.
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,7 @@ constexpr int32_t VOLUME_MIN = -10000, VOLUME_MAX = 0;
 constexpr int32_t PAN_LEFT = -10000, PAN_RIGHT = 10000;
 constexpr uint32_t FREQUENCY_MIN = 100, FREQUENCY_MAX = 100000;
 constexpr uint32_t MIX_RATE = 44100; // output: 16-bit stereo
+constexpr uint32_t mix_block_frames = 4096;
 
 class Device;
 
@@ -95,14 +98,20 @@ public:
     double master_volume() const; // 0 .. 1
     void set_master_volume(double volume);
 
-    // Mixes frames of 16-bit stereo into out (2 * frames values), advancing every playing buffer.
+    // Mixes frames of 16-bit stereo into out (2 * frames values), advancing every playing buffer,
+    // and keeps a copy when capture is on. Works in blocks of mix_block_frames, so that no request
+    // grows what it holds.
     void render(int16_t* out, uint32_t frames);
-    // Null sink: mixes the frames that the clock says have passed since the last pump and keeps
-    // them when capture is on. The SDL backend mixes on its own and ignores this.
+    // Null sink: mixes the frames that the clock says have passed since the last pump; a long
+    // stall is caught up block by block. The SDL backend mixes in its callback and ignores this.
     void pump();
+    // Capture keeps everything mixed from now on, whichever backend asked for it (tests).
     void set_capture(bool on);
     std::vector<int16_t> take_captured();
     uint64_t frames_mixed() const;
+    // Waits (real time, at most timeout_ms) until frames have been mixed in all: for tests of a
+    // backend that mixes on its own thread. Answers whether they were.
+    bool wait_frames_mixed(uint64_t frames, uint32_t timeout_ms);
 
 private:
     friend class Buffer;
@@ -112,6 +121,7 @@ private:
     void forget(Buffer* buffer);
 
     mutable std::mutex mutex_;
+    std::condition_variable mixed_; // after each block, under mutex_
     std::string backend_;
     std::vector<Buffer*> buffers_;
     int32_t master_q16_ = 65536;
@@ -121,8 +131,8 @@ private:
     int64_t last_pump_ns_ = 0; // the null sink's clock mark
     uint64_t pumped_ = 0;      // frames pumped since the mark
     uint64_t frames_mixed_ = 0;
-    std::vector<int32_t> scratch_;
-    void* sdl_ = nullptr; // the SDL backend's state
+    std::array<int32_t, 2 * mix_block_frames> scratch_{}; // under render_mutex_
+    void* sdl_ = nullptr;                                 // the SDL backend's state
     std::mutex render_mutex_;
 };
 

@@ -40,8 +40,24 @@ void sync_folder(const std::string& native)
     }
 }
 
+// Puts temp in place only when target does not exist: a rename that refuses to replace, or, where
+// the file system has no such rename, a hard link (which refuses an existing name too).
+bool put_in_place_new(const std::string& temp, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::link(temp.c_str(), target.c_str()) != 0)
+        return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
 bool put_in_place(const std::string& temp, const std::string& target, const AtomicWriteOptions& options)
 {
+    if (!options.replace)
+        return put_in_place_new(temp, target);
     if (!options.keep_previous)
         return ::rename(temp.c_str(), target.c_str()) == 0;
     const std::string previous = target + options.previous_suffix;

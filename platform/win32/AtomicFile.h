@@ -14,6 +14,9 @@ struct AtomicWriteOptions {
     bool keep_previous = false;
     std::string previous_suffix = ".prev";
     bool sync = true; // the temporary file reaches the disk before the rename
+    // False: the file is created new, and the write fails when a file of that name exists by the
+    // time it goes in (the existing file is kept as it is).
+    bool replace = true;
 };
 
 // `write` fills the file at the temporary path it is given and says whether that worked. False

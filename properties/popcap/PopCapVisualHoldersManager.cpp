@@ -23,6 +23,7 @@ namespace tovak::popcap {
 
 namespace {
 PopCapVisualHoldersManager* g_instance = nullptr;
+VisualEditingCursor* g_cursor = nullptr;
 
 constexpr int key_shift = 16, key_ctrl = 17, key_left = 37, key_up = 38, key_right = 39, key_down = 40;
 } // namespace
@@ -40,9 +41,6 @@ public:
     std::map<Holder*, std::list<std::shared_ptr<PopCapVisualHoldersEventListener>>> listeners;
     bool shown = false;
     bool ctrl_down = false;
-    // The application's cursor state while the manager is not shown.
-    bool saved_custom_cursors = false, saved_sys_cursor_shown = true;
-    int saved_cursor = 0;
     std::unique_ptr<Sexy::SysFont> label_font; // "Courier New" 8, made on the first label
     bool shift_down = false;
     int mouse_x = 0, mouse_y = 0;
@@ -485,6 +483,8 @@ void PopCapVisualHoldersManager::set_instance(PopCapVisualHoldersManager* manage
 
 PopCapVisualHoldersManager* PopCapVisualHoldersManager::instance() { return g_instance; }
 bool PopCapVisualHoldersManager::is_active() { return g_instance && g_instance->is_shown(); }
+void PopCapVisualHoldersManager::set_cursor_hand_over(VisualEditingCursor* cursor) { g_cursor = cursor; }
+VisualEditingCursor* PopCapVisualHoldersManager::cursor_hand_over() { return g_cursor; }
 bool PopCapVisualHoldersManager::is_shown() const { return impl_->shown; }
 
 void PopCapVisualHoldersManager::show()
@@ -501,14 +501,8 @@ void PopCapVisualHoldersManager::show()
         wm->SetFocus(impl_);
     impl_->notify(impl_->selected(), [](PopCapVisualHoldersEventListener& l, Impl::Holder& h) { l.on_selected(h); });
     // The plain pointer while editing; the game's cursor comes back at hide.
-    if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
-        impl_->saved_custom_cursors = app->mCustomCursorsEnabled;
-        impl_->saved_sys_cursor_shown = app->mSysCursorShown;
-        impl_->saved_cursor = app->mCursorNum;
-        app->SetCursor(Sexy::CURSOR_POINTER);
-        app->EnableCustomCursors(false);
-        app->SetSysCursorShown(true);
-    }
+    if (g_cursor)
+        g_cursor->save_cursor_state();
 }
 
 void PopCapVisualHoldersManager::hide()
@@ -519,11 +513,8 @@ void PopCapVisualHoldersManager::hide()
     if (Sexy::WidgetManager* wm = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidgetManager : nullptr)
         wm->RemoveWidget(impl_);
     impl_->shown = false;
-    if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
-        app->SetCursor(impl_->saved_cursor);
-        app->EnableCustomCursors(impl_->saved_custom_cursors);
-        app->SetSysCursorShown(impl_->saved_sys_cursor_shown);
-    }
+    if (g_cursor)
+        g_cursor->restore_cursor_state();
     impl_->notify(impl_->selected(), [](PopCapVisualHoldersEventListener& l, Impl::Holder& h) { l.on_deselected(h); });
     impl_->undo.clear();
     impl_->redo.clear();

@@ -35,6 +35,16 @@ private:
     bool shift_down_ = false;
 };
 
+// What the program does with its cursor when on-screen editing takes the input over (keep the
+// cursor state and show the plain system pointer) and when it gives it back (the state as kept).
+// The toolkit's input side installs one; without one showing and hiding leave the cursor alone.
+class VisualEditingCursor {
+public:
+    virtual ~VisualEditingCursor() = default;
+    virtual void save_cursor_state() = 0;
+    virtual void restore_cursor_state() = 0;
+};
+
 class PopCapVisualHoldersManager : public RectangleHolderRegistry {
 public:
     class Impl;
@@ -45,6 +55,9 @@ public:
     static void set_instance(PopCapVisualHoldersManager* manager);
     static PopCapVisualHoldersManager* instance();
     static bool is_active();
+    // The cursor hand-over used by every manager; not owned, null to remove it.
+    static void set_cursor_hand_over(VisualEditingCursor* cursor);
+    static VisualEditingCursor* cursor_hand_over();
 
     bool is_shown() const;
     void show();

@@ -23,7 +23,6 @@ struct State {
     std::recursive_mutex lock;
     std::map<uint32_t, Playing> playing;
     uint32_t next_handle = 1;
-    int32_t next_music = 0;
     double music_volume = 1.0;
     SoundRandom random;
 };
@@ -222,18 +221,7 @@ void fade_out_all_sounds()
 int32_t open_music(const std::string& path)
 {
     auto* m = music_system();
-    if (!m)
-        return -1;
-    int32_t id;
-    {
-        std::lock_guard lock(state().lock);
-        id = state().next_music++;
-    }
-    if (!m->load_music(id, path)) {
-        m->unload_music(id);
-        return -1;
-    }
-    return id;
+    return m ? m->load_next_music(path) : -1;
 }
 
 void close_music(int32_t id)

@@ -29,7 +29,8 @@ void pause_all_sounds();
 void resume_all_sounds();
 void fade_out_all_sounds();
 
-int32_t open_music(const std::string& path); // -1 on failure
+// Under the music interface's next music id; -1 on failure, which uses up no id.
+int32_t open_music(const std::string& path);
 void close_music(int32_t id);
 void play_music(int32_t id, int32_t offset, bool no_loop);
 void stop_music(int32_t id);

@@ -93,12 +93,12 @@ bool create_placeholder_sound(const std::string& path)
         if (c == '\\')
             c = '/';
     create_parent_folders(native);
-    File out;
-    if (!out.open(native, file_write | file_create | file_binary))
-        return false;
-    const bool ok = out.write(placeholder, sizeof placeholder) == sizeof placeholder;
-    out.close();
-    return ok;
+    // Whole or not at all: a cut placeholder would stay behind as a sound that never loads. Created
+    // new, so that a file that appeared meanwhile is kept.
+    AtomicWriteOptions options;
+    options.replace = false;
+    return tovak::write_file_atomically(
+        native, std::string_view(reinterpret_cast<const char*>(placeholder), sizeof placeholder), options);
 }
 
 int32_t acquire_sound(const std::string& path, bool create_missing)

@@ -8,7 +8,8 @@ namespace tovak::popcap {
 
 namespace {
 std::atomic<DemoFileStore*> g_store{nullptr};
-}
+constexpr size_t window_bytes = 64 * 1024;
+} // namespace
 
 std::vector<uint8_t>& DemoFileStore::next_recorded_file()
 {
@@ -28,6 +29,11 @@ bool DemoIFStreamBuf::open(const std::string& path)
     mode_ = store ? store->mode : DemoMode::plain;
     if (mode_ != DemoMode::playback)
         file_ = std::fopen(path.c_str(), "rb");
+    if (file_) {
+        std::setvbuf(file_, nullptr, _IONBF, 0); // the window is the buffer
+        if (std::fseek(file_, 0, SEEK_END) == 0)
+            file_size_ = std::ftell(file_);
+    }
     if (mode_ == DemoMode::plain)
         return is_open();
     // A recording keeps a file that could not be opened as an empty entry, so the counts stay aligned.
@@ -47,6 +53,23 @@ void DemoIFStreamBuf::close()
     file_ = nullptr;
     recorded_ = nullptr;
     position_ = 0;
+    file_size_ = -1;
+    window_.clear();
+    window_start_ = 0;
+}
+
+bool DemoIFStreamBuf::fill_window(size_t count) // count <= window_bytes
+{
+    const uint64_t window_end = window_start_ + window_.size();
+    if (position_ >= window_start_ && position_ <= window_end && count <= window_end - position_)
+        return true;
+    window_.clear();
+    window_start_ = position_;
+    if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0)
+        return false;
+    window_.resize(window_bytes);
+    window_.resize(std::fread(window_.data(), 1, window_.size(), file_));
+    return count <= window_.size();
 }
 
 std::streamsize DemoIFStreamBuf::xsgetn(char* out, std::streamsize n)
@@ -66,17 +89,27 @@ std::streamsize DemoIFStreamBuf::xsgetn(char* out, std::streamsize n)
     }
     if (!file_)
         return 0;
-    if (mode_ == DemoMode::recording && recorded_) {
-        const size_t at = recorded_->size();
-        position_ = at;
-        recorded_->resize(at + count);
-        const size_t got = std::fread(recorded_->data() + at, count, 1, file_) == 1 ? count : 0;
-        recorded_->resize(at + got);
-        if (got)
-            std::memcpy(out, recorded_->data() + at, got);
-        return static_cast<std::streamsize>(got);
+    // As one item: a short read delivers nothing and leaves the file at its end.
+    if (count > window_bytes) {
+        // Larger than a window: straight into the caller's memory.
+        window_.clear();
+        const bool whole =
+            std::fseek(file_, static_cast<long>(position_), SEEK_SET) == 0 && std::fread(out, count, 1, file_) == 1;
+        const long at = std::ftell(file_);
+        if (at >= 0)
+            position_ = static_cast<uint64_t>(at);
+        if (!whole)
+            return 0;
+    } else if (fill_window(count)) {
+        std::memcpy(out, window_.data() + (position_ - window_start_), count);
+        position_ += count;
+    } else {
+        position_ = window_start_ + window_.size();
+        return 0;
     }
-    return std::fread(out, count, 1, file_) == 1 ? n : 0;
+    if (mode_ == DemoMode::recording && recorded_)
+        recorded_->insert(recorded_->end(), out, out + count);
+    return n;
 }
 
 DemoIFStreamBuf::int_type DemoIFStreamBuf::underflow()
@@ -87,13 +120,9 @@ DemoIFStreamBuf::int_type DemoIFStreamBuf::underflow()
             return traits_type::eof();
         return traits_type::to_int_type(static_cast<char>((*recorded_)[position_]));
     }
-    if (!file_ || mode_ == DemoMode::recording)
+    if (!file_ || mode_ == DemoMode::recording || !fill_window(1))
         return traits_type::eof();
-    const int c = std::fgetc(file_);
-    if (c == EOF)
-        return traits_type::eof();
-    std::ungetc(c, file_);
-    return c;
+    return traits_type::to_int_type(static_cast<char>(window_[position_ - window_start_]));
 }
 
 DemoIFStreamBuf::int_type DemoIFStreamBuf::uflow()
@@ -113,16 +142,14 @@ std::streamsize DemoIFStreamBuf::showmanyc()
 DemoIFStreamBuf::pos_type DemoIFStreamBuf::seekoff(off_type offset, std::ios_base::seekdir origin,
                                                    std::ios_base::openmode)
 {
-    if (file_) {
-        const int whence = origin == std::ios_base::beg ? SEEK_SET : origin == std::ios_base::cur ? SEEK_CUR : SEEK_END;
-        if (std::fseek(file_, static_cast<long>(offset), whence) != 0)
-            return pos_type(off_type(-1));
-        return pos_type(static_cast<off_type>(std::ftell(file_)));
-    }
-    if (mode_ == DemoMode::playback && recorded_) {
-        int64_t base = origin == std::ios_base::beg   ? 0
-                       : origin == std::ios_base::cur ? static_cast<int64_t>(position_)
-                                                      : static_cast<int64_t>(recorded_->size());
+    // The file's size, or the recorded bytes' in playback.
+    const int64_t size = file_                                      ? file_size_
+                         : mode_ == DemoMode::playback && recorded_ ? static_cast<int64_t>(recorded_->size())
+                                                                    : -1;
+    if (size >= 0 || (file_ && origin != std::ios_base::end)) {
+        const int64_t base = origin == std::ios_base::beg   ? 0
+                             : origin == std::ios_base::cur ? static_cast<int64_t>(position_)
+                                                            : size;
         const int64_t target = base + static_cast<int64_t>(offset);
         if (target < 0)
             return pos_type(off_type(-1));

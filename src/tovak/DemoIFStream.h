@@ -52,10 +52,21 @@ protected:
     pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override;
 
 private:
+    // Makes the window hold count bytes from the position, reading the file when it does not; false
+    // when the file ends first (the window then reaches the file's end).
+    bool fill_window(size_t count);
+
     std::FILE* file_ = nullptr;
     std::vector<uint8_t>* recorded_ = nullptr;
     DemoMode mode_ = DemoMode::plain;
     uint64_t position_ = 0;
+    // The file is read in blocks into a window, and its size is taken once at opening, so that the
+    // position and the bytes left, which the object stream asks for before most reads, cost no
+    // system call: a seek only moves the position, and the file is read again only when a read
+    // leaves the window.
+    int64_t file_size_ = -1; // -1 when the file cannot tell it
+    std::vector<uint8_t> window_;
+    uint64_t window_start_ = 0;
 };
 
 class DemoIFStream : public io::IStream {

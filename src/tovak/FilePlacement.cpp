@@ -217,4 +217,9 @@ bool write_file_atomically(const std::string& path, const std::function<bool(con
     return win32::write_file_atomically(path, write, options);
 }
 
+bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options)
+{
+    return win32::write_file_atomically(path, bytes, options);
+}
+
 } // namespace tovak

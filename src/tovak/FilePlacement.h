@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tovak {
 
@@ -38,5 +39,6 @@ bool replace_file(const std::string& source, const std::string& target);
 using AtomicWriteOptions = win32::AtomicWriteOptions;
 bool write_file_atomically(const std::string& path, const std::function<bool(const std::string& temp_path)>& write,
                            const AtomicWriteOptions& options = {});
+bool write_file_atomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options = {});
 
 } // namespace tovak

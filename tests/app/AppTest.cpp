@@ -9,9 +9,12 @@
 #include "properties/popcap/PropertyWnd.h"
 
 #include "tovak/LuaDebugWnd.h"
+#include "tovak/popcap/gui/BasicScreen.h"
+#include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
@@ -292,6 +295,77 @@ TEST(App, CtrlHShowsAndHidesTheOnScreenEditingOnlyWhenItIsInstalled)
     ctrl_h();
     EXPECT_FALSE(manager.is_shown());
     PopCapVisualHoldersManager::set_instance(nullptr);
+}
+
+// While Ctrl+H shows the on-screen editing, the controls under its frames get no mouse or key
+// input and no tooltip shows, and the plain system pointer shows; hidden again, the game's cursor
+// comes back and the same press reaches the control.
+TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
+{
+    TestApp app;
+    app.Sexy::SexyAppBase::Init();
+    auto ctrl_h = [&] {
+        app.mWidgetManager->KeyDown(Sexy::KEYCODE_CONTROL);
+        intptr_t result = 0;
+        app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result);
+        app.mWidgetManager->KeyUp(Sexy::KEYCODE_CONTROL);
+    };
+    struct Pressed : Control {
+        EventInterest wants_event(const tovak::popcap::events::Event&) override { return {true, true}; }
+        EventResult process_event(const tovak::popcap::events::Event& e) override
+        {
+            const auto* key = dynamic_cast<const KeyPressEvent*>(&e);
+            if (dynamic_cast<const SelectPressEvent*>(&e) || (key && key->key() == Sexy::KEYCODE_SPACE))
+                ++presses;
+            return {true};
+        }
+        int presses = 0;
+    };
+    ScreenSystem system(*app.mWidgetManager);
+    auto screen = std::make_shared<BasicScreen>();
+    screen->control().set_dimensions({200, 200});
+    Pressed button;
+    button.set_dimensions({100, 100});
+    auto tip = std::make_shared<Tooltip>();
+    tip->set_dimensions({40, 10});
+    button.set_tooltip(tip);
+    screen->control().add_child(&button);
+    system.push(screen);
+    system.update();
+
+    app.SetCursor(Sexy::CURSOR_HAND);
+    app.EnableCustomCursors(true);
+    app.SetSysCursorShown(false);
+    PopCapVisualHoldersManager manager;
+    PopCapVisualHoldersManager::set_instance(&manager);
+    ctrl_h();
+    ASSERT_TRUE(manager.is_shown());
+    // The screen system's input processor hands the plain system pointer to the editing.
+    EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_POINTER);
+    EXPECT_FALSE(app.mCustomCursorsEnabled);
+    EXPECT_TRUE(app.mSysCursorShown);
+    app.mWidgetManager->MouseDown(50, 50, 1);
+    app.mWidgetManager->MouseUp(50, 50, 1);
+    app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
+    app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
+    system.on_cursor_hover(50, 50);
+    EXPECT_EQ(button.presses, 0);
+    EXPECT_EQ(app.mWidgetManager->mPopupCommandWidget, nullptr);
+
+    ctrl_h();
+    ASSERT_FALSE(manager.is_shown());
+    EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_HAND);
+    EXPECT_TRUE(app.mCustomCursorsEnabled);
+    EXPECT_FALSE(app.mSysCursorShown);
+    app.mWidgetManager->MouseDown(50, 50, 1);
+    app.mWidgetManager->MouseUp(50, 50, 1);
+    app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
+    app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
+    system.on_cursor_hover(50, 50);
+    EXPECT_EQ(button.presses, 2);
+    EXPECT_EQ(app.mWidgetManager->mPopupCommandWidget, tip->widget());
+    PopCapVisualHoldersManager::set_instance(nullptr);
+    system.reset();
 }
 
 TEST(App, TheToolkitFocusesTheMainWindowThroughTheWindowDriver)

@@ -193,3 +193,75 @@ TEST(DemoIFStream, PlaybackGivesTheNthRecordedFile)
     char got[16] = {};
     EXPECT_EQ(plain.read_some(got, 10), 0u);
 }
+
+// Reads of every size, across the stream's read-ahead blocks and larger than one, give the file's
+// bytes with the bytes left right at every step, in a plain read, a recording and its playback.
+TEST(DemoIFStream, ReadsOfAnySizeKeepTheBytesLeftRight)
+{
+    testsupport::TempDir dir;
+    std::string payload(200000, '\0');
+    uint32_t seed = 7;
+    for (char& c : payload)
+        c = char(testsupport::random_u32(seed));
+    write_stream_file(dir.file("big.sav"), payload);
+    const std::string file = testsupport::read_file(dir.file("big.sav"));
+    const int64_t header = int64_t(file.size() - payload.size());
+
+    auto read_all = [&](const char* mode) {
+        DemoIFStream in(dir.file("big.sav"));
+        ASSERT_TRUE(in.is_open()) << mode;
+        ASSERT_EQ(in.tellg(), header) << mode;
+        std::string got;
+        const size_t sizes[] = {1, 3, 4, 7, 1000, 65536, 70000, 4};
+        for (size_t i = 0; got.size() < payload.size(); ++i) {
+            std::string part(std::min(sizes[i % std::size(sizes)], payload.size() - got.size()), '\0');
+            ASSERT_EQ(in.read(part.data(), part.size()), part.size()) << mode << " at " << got.size();
+            got += part;
+            ASSERT_EQ(in.remaining(), int64_t(payload.size() - got.size())) << mode << " at " << got.size();
+        }
+        EXPECT_TRUE(got == payload) << mode;
+        char extra = 0;
+        EXPECT_EQ(in.read(&extra, 1), 0u) << mode;
+        EXPECT_FALSE(in.good()) << mode;
+    };
+    read_all("plain");
+
+    DemoFileStore recording;
+    recording.mode = DemoMode::recording;
+    set_demo_file_store(&recording);
+    read_all("recording");
+    set_demo_file_store(nullptr);
+    const std::vector<uint8_t>& recorded = recording.files["any_file0"];
+    EXPECT_TRUE(std::string(recorded.begin(), recorded.end()) == file);
+
+    DemoFileStore playback;
+    playback.mode = DemoMode::playback;
+    playback.files = recording.files;
+    set_demo_file_store(&playback);
+    read_all("playback");
+    set_demo_file_store(nullptr);
+}
+
+// Seeks move within the file and past its end as the C library's do; a short read delivers nothing
+// and leaves the stream at the file's end.
+TEST(DemoIFStream, SeeksAndShortReads)
+{
+    testsupport::TempDir dir;
+    write_stream_file(dir.file("s.sav"), "0123456789");
+    DemoIFStream in(dir.file("s.sav"));
+    const int64_t header = in.tellg();
+    char got[8] = {};
+    EXPECT_EQ(in.seekg(header + 6), header + 6);
+    EXPECT_EQ(in.read(got, 2), 2u);
+    EXPECT_EQ(std::string(got, 2), "67");
+    EXPECT_EQ(in.seekg(header + 1), header + 1);
+    EXPECT_EQ(in.remaining(), 9);
+    EXPECT_EQ(in.read(got, 3), 3u);
+    EXPECT_EQ(std::string(got, 3), "123");
+    EXPECT_EQ(in.read_some(got, 8), 0u); // 8 asked, 6 left: nothing of it
+    EXPECT_EQ(in.remaining(), 0);
+    DemoIFStream past(dir.file("s.sav"));
+    EXPECT_EQ(past.seekg(header + 20), header + 20);
+    EXPECT_EQ(past.remaining(), 0);
+    EXPECT_EQ(past.read(got, 1), 0u);
+}

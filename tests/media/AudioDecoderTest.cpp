@@ -52,6 +52,25 @@ TEST(AudioDecoderWav, EightBitStereoHasSilence128)
     EXPECT_EQ(wav.silence_byte(), 128);
 }
 
+// The data chunk's rule gives a 12-bit sound whole bytes per frame (channels * bits / 8).
+TEST(AudioDecoderWav, TwelveBitsASampleOpenWithTheBlockAlignOfTheDataRule)
+{
+    TempDir dir;
+    const struct {
+        uint16_t channels;
+        uint16_t block_align;
+    } cases[] = {{1, 1}, {2, 3}};
+    for (const auto& c : cases) {
+        write_file(dir.file("12.wav"), riff(fmt_chunk(c.channels, 22050, 12) + chunk("data", std::string(12, 'x'))));
+        Sexy::AudioDecoderWav wav;
+        ASSERT_TRUE(wav.open(dir.file("12.wav"))) << c.channels;
+        EXPECT_EQ(wav.format().bits_per_sample, 12);
+        EXPECT_EQ(wav.format().block_align, c.block_align);
+        EXPECT_EQ(wav.format().avg_bytes_per_sec, 22050u * c.block_align);
+        EXPECT_EQ(wav.data_size(), 12u);
+    }
+}
+
 TEST(AudioDecoderWav, RefusesBadHeadersAndFormats)
 {
     const std::string data = chunk("data", std::string(16, 'x'));
@@ -64,6 +83,7 @@ TEST(AudioDecoderWav, RefusesBadHeadersAndFormats)
         {"not PCM", riff(fmt_chunk(1, 22050, 16, 3) + data)},
         {"0 channels", riff(fmt_chunk(0, 22050, 16) + data)},
         {"0 bits", riff(fmt_chunk(1, 22050, 0) + data)},
+        {"under a byte a frame", riff(fmt_chunk(1, 22050, 4) + data)},
         {"no data chunk", riff(fmt_chunk(1, 22050, 16))},
         {"chunk past the end", riff(chunk("LIST", "ab").substr(0, 4) + "\xff\xff\xff\x7f")},
     };
@@ -78,20 +98,6 @@ TEST(AudioDecoderWav, RefusesBadHeadersAndFormats)
     EXPECT_FALSE(missing.open(dir.file("none.wav")));
 }
 
-TEST(AudioDecoderWav, EveryTruncationFailsOrReadsWithinTheFile)
-{
-    const std::string whole = riff(fmt_chunk(2, 44100, 16) + chunk("data", std::string(64, 'z')));
-    TempDir dir;
-    for (size_t n = 0; n < whole.size(); ++n) {
-        write_file(dir.file("t.wav"), whole.substr(0, n));
-        Sexy::AudioDecoderWav wav;
-        if (!wav.open(dir.file("t.wav")))
-            continue;
-        char buf[128];
-        EXPECT_LE(wav.read(buf, sizeof buf), n) << n;
-    }
-}
-
 std::string dep_chunk(const std::string& source, uint16_t length_field)
 {
     std::string body;
@@ -99,6 +105,83 @@ std::string dep_chunk(const std::string& source, uint16_t length_field)
     body += source;
     body += std::string(8, '\0');
     return chunk("dep ", body);
+}
+
+// A cut file either fails to open or reads only the sample bytes it still holds, whatever chunk the
+// cut falls in.
+TEST(AudioDecoderWav, EveryTruncationFailsOrReadsWithinTheFile)
+{
+    const std::string samples(64, 'z');
+    for (const std::string& whole :
+         {riff(fmt_chunk(2, 44100, 16) + chunk("data", samples)),
+          riff(dep_chunk("source.aif", 10) + fmt_chunk(1, 11025, 12) + chunk("data", samples))}) {
+        TempDir dir;
+        const size_t data_at = whole.size() - samples.size();
+        for (size_t n = 0; n < whole.size(); ++n) {
+            write_file(dir.file("t.wav"), whole.substr(0, n));
+            Sexy::AudioDecoderWav wav;
+            if (!wav.open(dir.file("t.wav")))
+                continue;
+            EXPECT_LE(wav.data_size(), n - data_at) << n;
+            char buf[128];
+            const uint32_t got = wav.read(buf, sizeof buf);
+            EXPECT_EQ(got, n - data_at) << n;
+            EXPECT_EQ(std::string(buf, got), samples.substr(0, got)) << n;
+        }
+    }
+}
+
+// A data chunk that claims 4 294 967 295 bytes holds only what the file has: every read and seek
+// stays inside the samples, so writing out what was read and reading that again gives the same.
+TEST(AudioDecoderWav, AHugeDataSizeReadsOnlyTheSamplesAndSurvivesARoundTrip)
+{
+    TempDir dir;
+    const auto samples = ramp(50, 9);
+    std::string data;
+    for (int16_t v : samples)
+        put_u16(data, uint16_t(v));
+    std::string bytes = riff(fmt_chunk(1, 22050, 16)) + "data";
+    put_u32(bytes, 0xFFFFFFFFu);
+    write_file(dir.file("huge.wav"), bytes + data);
+
+    Sexy::AudioDecoderWav wav;
+    ASSERT_TRUE(wav.open(dir.file("huge.wav")));
+    EXPECT_EQ(wav.data_size(), 100u);
+    std::vector<int16_t> read(64);
+    ASSERT_EQ(wav.read(read.data(), 128), 100u);
+    read.resize(50);
+    EXPECT_EQ(read, samples);
+    for (const uint32_t at : {0xFFFFFFFFu, 0xFFFFFFF0u, 0x80000000u, 101u}) {
+        wav.seek(at);
+        char c;
+        EXPECT_EQ(wav.read(&c, 1), 0u) << at; // past the end, never back into the header
+    }
+    ASSERT_TRUE(wav.seek(98));
+    int16_t last = 0;
+    ASSERT_EQ(wav.read(&last, 2), 2u);
+    EXPECT_EQ(last, samples.back());
+
+    write_file(dir.file("again.wav"), wav16(read, 1, 22050));
+    Sexy::AudioDecoderWav again;
+    ASSERT_TRUE(again.open(dir.file("again.wav")));
+    std::vector<int16_t> reread(50);
+    ASSERT_EQ(again.read(reread.data(), 100), 100u);
+    EXPECT_EQ(reread, read);
+}
+
+// The name length runs past the end of the file, but the chunk size leads on to the data chunk.
+TEST(AudioDecoderWav, DepNameRunningPastTheFileIsSkippedByTheChunkSize)
+{
+    TempDir dir;
+    std::string body;
+    put_u16(body, 200);
+    body += "ab";
+    write_file(dir.file("f.wav"), riff(chunk("dep ", body) + chunk("data", "abcd")));
+    Sexy::AudioDecoderWav wav;
+    ASSERT_TRUE(wav.open(dir.file("f.wav")));
+    EXPECT_EQ(wav.data_size(), 4u);
+    char buf[8];
+    EXPECT_EQ(std::string(buf, wav.read(buf, sizeof buf)), "abcd");
 }
 
 TEST(AudioDecoderWav, DepChunkFailsWhenTheSourceIsNewer)

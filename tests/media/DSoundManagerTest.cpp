@@ -3,11 +3,20 @@
 
 #include "NullSoundSink.h"
 #include "SoundFixtures.h"
+#include "media/AudioDecoderOgg.h"
+#include "media/AudioDecoderWav.h"
 #include "media/DSoundChannel.h"
 #include "media/DSoundChannelStream.h"
 #include "media/DSoundManager.h"
+#include "paklib/PakInterface.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
+#include "tovak/LogChannel.h"
+#include "win32/Folders.h"
+#include "win32/ThreadPriority.h"
+
+#include <stdexcept>
+#include <thread>
 
 using namespace soundtest;
 using testsupport::TempDir;
@@ -170,6 +179,118 @@ TEST_F(DSoundManagerTest, LoopingStreamCrossesTheRingWithoutLosingASample)
         ASSERT_EQ(out[i], samples[i % samples.size()]) << "sample " << i;
 }
 
+// Every sample of a sound file, read whole by the decoder the manager would pick for it.
+std::vector<int16_t> decode_whole(const std::string& path)
+{
+    std::unique_ptr<Sexy::AudioDecoder> decoder = std::make_unique<Sexy::AudioDecoderWav>();
+    if (!decoder->open(path)) {
+        decoder = std::make_unique<Sexy::AudioDecoderOgg>();
+        if (!decoder->open(path))
+            return {};
+    }
+    std::vector<int16_t> samples(decoder->data_size() / 2);
+    const uint32_t got = decoder->read(samples.data(), uint32_t(samples.size() * 2));
+    samples.resize(got / 2);
+    return samples;
+}
+
+// What the mixer makes of a sound's samples at 44100 Hz stereo: each output frame takes the source
+// frame under its position (the rates here divide 44100), a mono frame on both sides.
+int16_t mixed_sample(const std::vector<int16_t>& source, uint16_t channels, uint32_t rate, size_t out_index)
+{
+    const size_t frames = source.size() / channels;
+    const size_t frame = (out_index / 2) * rate / 44100 % frames;
+    return source[frame * channels + (channels == 2 ? out_index % 2 : 0)];
+}
+
+// Streams a sound through the manager, once or looping, and compares the mixed output with a
+// whole decode of the same file, sample by sample over its full length (and a second lap when
+// looping); a sound played once ends in silence and stops.
+void expect_streams_like_a_whole_decode(DSoundManagerTest& t, const std::string& path, bool looping)
+{
+    SCOPED_TRACE(path + (looping ? " looping" : " once"));
+    const auto whole = decode_whole(path);
+    ASSERT_FALSE(whole.empty());
+    const int32_t id = t.manager.load_sound(path);
+    ASSERT_GE(id, 0);
+    auto channel = std::dynamic_pointer_cast<Sexy::DSoundChannelStream>(t.manager.get_sound_instance(id));
+    ASSERT_NE(channel, nullptr) << "not streamed";
+    const uint16_t channels = channel->buffer()->format().channels;
+    const uint32_t rate = channel->buffer()->format().samples_per_sec;
+    ASSERT_EQ(44100 % rate, 0u);
+    const size_t length_ms = whole.size() / channels * 1000 / rate;
+    t.manager.device()->set_capture(true);
+    ASSERT_TRUE(channel->play(looping, false));
+    t.run_ms(int(looping ? length_ms * 2 : length_ms + 200));
+    EXPECT_EQ(channel->is_playing(), looping);
+    const auto out = t.manager.device()->take_captured();
+    const size_t heard = looping ? out.size() : whole.size() / channels * (44100 / rate) * 2;
+    ASSERT_GE(out.size(), heard);
+    for (size_t i = 0; i < heard; ++i)
+        ASSERT_EQ(out[i], mixed_sample(whole, channels, rate, i)) << "sample " << i << " of " << heard;
+    for (size_t i = heard; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0) << "after the end, sample " << i;
+    channel->release();
+    t.manager.release_finished_channels();
+    t.manager.release_sound(id);
+}
+
+// Long enough to be streamed (200000 bytes or more) and to wrap the one-second ring.
+TEST_F(DSoundManagerTest, StreamsEveryRateAndChannelCountOfWavAndOggLikeAWholeDecode)
+{
+    for (const uint32_t rate : {11025u, 22050u, 44100u})
+        for (const uint16_t channels : {uint16_t(1), uint16_t(2)}) {
+            const uint32_t frames = 100000 + rate;
+            const std::string stem = dir.file(std::to_string(rate) + "_" + std::to_string(channels));
+            write_file(stem + ".wav", wav16(ramp(size_t(frames) * channels, int32_t(rate)), channels, rate));
+            write_file(stem + "x.ogg", encode_ogg(frames, channels, int(rate)));
+            for (const bool looping : {false, true}) {
+                expect_streams_like_a_whole_decode(*this, stem + ".wav", looping);
+                expect_streams_like_a_whole_decode(*this, stem + "x.ogg", looping);
+            }
+        }
+}
+
+// A data chunk of an odd byte count ends inside a 16-bit frame: the cut frame is not played and the
+// next lap starts on a frame boundary.
+TEST_F(DSoundManagerTest, AStreamWhoseDataEndsInsideAFrameLoopsOnWholeFrames)
+{
+    std::string data;
+    for (int16_t v : ramp(120000, 5))
+        put_u16(data, uint16_t(v));
+    data += char(0x7F);
+    write_file(dir.file("odd.wav"), riff(fmt_chunk(1, 44100, 16) + chunk("data", data)));
+    expect_streams_like_a_whole_decode(*this, dir.file("odd.wav"), true);
+}
+
+TEST_F(DSoundManagerTest, TheDemosMenuMusicStreamsLikeAWholeDecode)
+{
+    const std::string menu = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/musics/01_menu.ogg";
+    expect_streams_like_a_whole_decode(*this, menu, false);
+    expect_streams_like_a_whole_decode(*this, menu, true);
+}
+
+// The same files read from the demo's package, as the game reads them, in place of loose files.
+TEST_F(DSoundManagerTest, PackagedSoundsReadLikeTheirLooseFiles)
+{
+    const std::string loose = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/";
+    paklib::PakInterface packages;
+    ASSERT_TRUE(packages.mount_archive(std::string(VELMORA_BUILD_DIR) + "/app/packages/data.pak"));
+    const std::string previous_folder = win32::current_folder();
+    testsupport::OnScopeExit back([&] { win32::set_current_folder(previous_folder); });
+    win32::set_current_folder(dir.path()); // nothing loose under these names here
+    ASSERT_TRUE(packages.is_packed("data/musics/01_menu.ogg"));
+    EXPECT_EQ(decode_whole("data/musics/01_menu.ogg"), decode_whole(loose + "data/musics/01_menu.ogg"));
+    expect_streams_like_a_whole_decode(*this, "data/musics/01_menu.ogg", false);
+
+    ASSERT_TRUE(packages.is_packed("data/sounds/chime.wav"));
+    Sexy::AudioDecoderWav packed;
+    ASSERT_TRUE(packed.open("data/sounds/chime.wav"));
+    const auto samples = decode_whole("data/sounds/chime.wav");
+    EXPECT_EQ(samples.size() * 2, packed.data_size());
+    EXPECT_EQ(samples, decode_whole(loose + "data/sounds/chime.wav"));
+}
+
 TEST_F(DSoundManagerTest, NonLoopingStreamStopsAfterItsEnd)
 {
     const size_t frames = 55125; // 1.25 s stereo
@@ -203,12 +324,38 @@ TEST(DSoundManagerSilent, AnswersForWhatItOpenedAndPlaysNothing)
     EXPECT_EQ(silent.get_sound_instance(3), nullptr);
 }
 
-TEST(DSoundManagerThread, UpdateThreadStartsAndStops)
+Sexy::DSoundManager::Options threaded_null_sink()
 {
     Sexy::DSoundManager::Options o;
     o.backend = "null";
-    Sexy::DSoundManager manager(o); // joins its thread on destruction without hanging
+    return o;
+}
+
+TEST(DSoundManagerThread, UpdateThreadRunsAtTheHighestPriorityTheSystemAllows)
+{
+    bool may_raise = false;
+    std::thread([&] { may_raise = win32::set_current_thread_priority(win32::ThreadPriority::highest); }).join();
+    Sexy::DSoundManager manager(threaded_null_sink()); // joins its thread on destruction without hanging
     EXPECT_TRUE(manager.is_initialized());
+    EXPECT_EQ(manager.update_thread_priority(),
+              may_raise ? win32::ThreadPriority::highest : win32::ThreadPriority::normal);
+}
+
+// Without the privilege to raise it, the thread runs at normal priority and says so in the log.
+TEST(DSoundManagerThread, ARefusedPriorityIsLoggedAndTheManagerRunsOn)
+{
+    const std::string log = testsupport::log_of([] {
+        // The log file opens with the first entry, while the child may still create it.
+        if (auto s = tovak::logs::info().stream())
+            s << "giving up the privileges" << std::endl;
+        if (!testsupport::drop_privileges())
+            throw std::runtime_error("privileges kept");
+        Sexy::DSoundManager manager(threaded_null_sink());
+        if (!manager.is_initialized() || manager.update_thread_priority() != win32::ThreadPriority::normal)
+            throw std::runtime_error("not running at normal priority");
+    });
+    EXPECT_NE(log.find("the sound update thread keeps its priority"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
 }
 
 } // namespace

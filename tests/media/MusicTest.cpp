@@ -69,6 +69,41 @@ TEST_F(MusicTest, InterfacePlaysInGroupOneAndFadesOut)
     EXPECT_EQ(music.channel(7), nullptr);
 }
 
+TEST_F(MusicTest, ReloadingAnIdStopsWhatItReplaces)
+{
+    song("first.wav");
+    song("second.wav");
+    ASSERT_TRUE(music.load_music(4, dir.file("musics/first.wav")));
+    music.play_music(4, 0, false);
+    const auto first = music.channel(4);
+    ASSERT_TRUE(music.load_music(4, dir.file("musics/second.wav")));
+    EXPECT_FALSE(first->is_playing());
+    EXPECT_TRUE(first->is_released());
+    EXPECT_NE(music.channel(4), first);
+    EXPECT_FALSE(music.is_music_playing(4));
+}
+
+TEST_F(MusicTest, IdsComeFromOneCounterAndAFailedLoadUsesNone)
+{
+    song("theme.wav");
+    song("w_wind.wav");
+    EXPECT_EQ(music.load_next_music(dir.file("musics/theme.wav")), 0);
+    EXPECT_EQ(music.load_next_music(dir.file("musics/missing.wav")), -1);
+    EXPECT_EQ(music.next_music_id(), 1);
+    music.play_music(0, 0, false);
+    const auto theme = music.channel(0);
+
+    // The playlist numbers its songs from the same counter: the theme keeps its id and plays on.
+    write_file(dir.file("musics/w_wind.ogg"), "found by the search; the WAV beside it is played");
+    MusicManager m(music, dir.path());
+    m.switch_to("wind");
+    frame(m);
+    EXPECT_EQ(m.current_song(), 1);
+    EXPECT_EQ(music.channel(0), theme);
+    EXPECT_TRUE(music.is_music_playing(0));
+    EXPECT_EQ(music.next_music_id(), 2);
+}
+
 TEST_F(MusicTest, PlaylistPlaysInOrderWithTheSongDelayBetween)
 {
     for (const char* name : {"01_forest.ogg", "forest_1.ogg", "b_forest_2.ogg", "forest_4.ogg"})

@@ -2,12 +2,18 @@
 // input, and files that lie.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <libyuv/convert_argb.h>
+#include <map>
 #include <utime.h>
 
 #include "VideoFixtures.h"
 #include "media/VP8Stream.h"
+#include "media/VP8VideoImage.h"
+#include "paklib/PakInterface.h"
+#include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
+#include "tests/paklib/PakTestSupport.h"
 #include "tovak/io/IFStream.h"
 
 using namespace videotest;
@@ -143,15 +149,22 @@ TEST_F(VP8StreamTest, FilesThatLie)
     std::vector<uint32_t> buf(16 * 16);
     EXPECT_FALSE(s.decode_to_buffer(buf.data(), 16 * 4));
 
-    // Every truncation opens and decodes what it holds without reading past the file.
+    // Every truncation opens with the whole frames it holds and decodes the last of them,
+    // without reading past the file.
+    int32_t previous = 0;
     for (size_t n = 0; n < clip.ivf.size(); n += 97) {
         const std::string p = dir.file("cut" + std::to_string(n) + ".ivf");
         write_file(p, clip.ivf.substr(0, n));
         Sexy::VP8Stream cut(p);
+        EXPECT_GE(cut.frame_count(), previous) << n;
+        EXPECT_LT(cut.frame_count(), 10) << n;
+        previous = cut.frame_count();
         cut.seek(cut.frame_count() - 1);
+        EXPECT_EQ(cut.current_frame(), cut.frame_count() - 1) << n;
         std::vector<uint32_t> out(64 * 48);
-        cut.decode_to_buffer(out.data(), 64 * 4);
+        EXPECT_EQ(cut.decode_to_buffer(out.data(), 64 * 4), cut.frame_count() > 0) << n;
     }
+    EXPECT_GT(previous, 5);
 }
 
 TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
@@ -179,6 +192,210 @@ TEST_F(VP8StreamTest, SidecarOffsetsAreCheckedAndDotDotPathsGetNone)
     EXPECT_FALSE(testsupport::exists(dir.file("up.ivf.hdr")));
 }
 
+// The sidecar that opening a video wrote, with its fields to be damaged one by one.
+struct Sidecar {
+    std::string bytes;
+    size_t fields = 0; // where the first field starts, after the stream header
+    explicit Sidecar(const std::string& path) : bytes(testsupport::read_file(path))
+    {
+        // Six words, k pairs and two floats end the file: the k that names itself gives the start.
+        for (size_t k = 0; 32 + 8 * k <= bytes.size(); ++k) {
+            fields = bytes.size() - 32 - 8 * k;
+            if (word(fields + 20) == k)
+                break;
+        }
+    }
+    uint32_t word(size_t at) const
+    {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    }
+    // Field i: 0 the zero word, 1 width, 2 height, 3 frames, 4 data offset, 5 key frames, then the
+    // pairs and the two floats.
+    std::string with(size_t i, uint32_t v) const
+    {
+        std::string out = bytes;
+        for (int b = 0; b < 4; ++b)
+            out[fields + 4 * i + size_t(b)] = char(v >> (8 * b));
+        return out;
+    }
+};
+
+uint32_t float_bits(float f)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
+std::string with_size(std::string ivf, uint16_t w, uint16_t h)
+{
+    ivf[12] = char(w & 0xFF);
+    ivf[13] = char(w >> 8);
+    ivf[14] = char(h & 0xFF);
+    ivf[15] = char(h >> 8);
+    return ivf;
+}
+
+TEST_F(VP8StreamTest, FrameTimesOfOtherRatesAndVersions)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t frames;
+        float frame_time;
+    };
+    std::string millis = clip.ivf, version = clip.ivf;
+    millis[16] = char(1000 & 0xFF);
+    millis[17] = char(1000 >> 8);
+    version[4] = 1;
+    const Case cases[] = {
+        {"rate 30, scale 1: half the rate", clip.ivf, 10, 1.0f / 15},
+        {"millisecond stamps: their average spacing", millis, 10, 0.009f / 9},
+        {"one frame", encode_ivf(16, 16, 1, 30, 1, {0}).ivf, 1, 1000.0f},
+        {"another version", version, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir.file(std::string(c.what) + ".ivf");
+        write_file(p, c.bytes);
+        Sexy::VP8Stream s(p);
+        EXPECT_EQ(s.frame_count(), c.frames) << c.what;
+        EXPECT_FLOAT_EQ(s.frame_time(), c.frame_time) << c.what;
+        EXPECT_FLOAT_EQ(s.length(), float(c.frames) * c.frame_time) << c.what;
+    }
+    EXPECT_EQ(Sexy::VP8Stream(dir.file("another version.ivf")).error(),
+              "Error: Unrecognized IVF version! This file may not decode properly.");
+}
+
+TEST_F(VP8StreamTest, HeaderSizesTheDataCannotHoldAreRefused)
+{
+    for (uint16_t side : {uint16_t(65535), uint16_t(16384), uint16_t(8192)}) {
+        const std::string p = dir.file("huge" + std::to_string(side) + ".ivf");
+        write_file(p, with_size(clip.ivf, side, side));
+        Sexy::VP8Stream s(p);
+        EXPECT_NE(s.error(), "") << side;
+        EXPECT_EQ(s.width(), 0) << side;
+        EXPECT_EQ(s.frame_count(), 0) << side;
+        EXPECT_FALSE(testsupport::exists(p + ".hdr")) << side;
+    }
+    // The image of such a video makes no picture of the claimed size.
+    {
+        testsupport::AllocationWatch watch;
+        Sexy::VP8VideoImage image;
+        EXPECT_FALSE(image.open(dir.file("huge8192.ivf")));
+        EXPECT_EQ(image.mWidth, 0);
+        EXPECT_LT(watch.largest_request(), size_t(1) << 20);
+    }
+    // A picture the data can hold opens: 1024 by 1024 is within what any file may claim.
+    write_file(dir.file("large.ivf"), with_size(clip.ivf, 1024, 1024));
+    EXPECT_EQ(Sexy::VP8Stream(dir.file("large.ivf")).width(), 1024);
+}
+
+TEST_F(VP8StreamTest, SidecarsThatDoNotFitTheVideoAreBuiltAgain)
+{
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const std::string hdr = path + ".hdr";
+    const Sidecar good(hdr);
+    ASSERT_EQ(good.word(good.fields + 4 * 5), 2u); // two key frames: the layout is understood
+    const Sexy::VP8Stream scanned(path);
+    const std::map<int32_t, int32_t> keys = scanned.key_frames();
+
+    std::vector<std::pair<std::string, std::string>> damaged = {
+        {"another width", good.with(1, 65535)},
+        {"another height", good.with(2, 47)},
+        {"more frames than the file holds", good.with(3, 0x7FFFFFFF)},
+        {"a negative frame count", good.with(3, 0xFFFFFFFF)},
+        {"more key frames than frames", good.with(5, 0x7FFFFFFF)},
+        {"key frames out of order", good.with(8, 0)},
+        {"a key frame past the frames", good.with(8, 11)},
+        {"a NaN frame time", good.with(10, 0x7FC00000)},
+        {"a negative frame time", good.with(10, float_bits(-1))},
+        {"an infinite length", good.with(11, 0x7F800000)},
+    };
+    for (size_t n = 0; n < good.bytes.size(); ++n)
+        damaged.emplace_back("cut at " + std::to_string(n), good.bytes.substr(0, n));
+
+    for (const auto& [what, bytes] : damaged) {
+        write_file(hdr, bytes); // newer than the video: it would be trusted
+        try {
+            Sexy::VP8Stream s(path);
+            EXPECT_EQ(s.error(), "") << what;
+            EXPECT_EQ(s.width(), 64) << what;
+            EXPECT_EQ(s.height(), 48) << what;
+            EXPECT_EQ(s.frame_count(), 10) << what;
+            EXPECT_EQ(s.key_frames(), keys) << what;
+            EXPECT_FLOAT_EQ(s.frame_time(), 1.0f / 15) << what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << ": " << e.what();
+        }
+        EXPECT_EQ(testsupport::read_file(hdr), good.bytes) << what << ": written again from the video";
+    }
+}
+
+TEST_F(VP8StreamTest, AnIndexPromisingFramesTheFileLacksEndsAtTheLastFrame)
+{
+    // A video of no frames whose sidecar claims the most frames a count can hold.
+    const std::string empty = dir.file("empty.ivf");
+    write_file(empty, clip.ivf.substr(0, 32));
+    {
+        Sexy::VP8Stream s(empty);
+        EXPECT_EQ(s.frame_count(), 0);
+    }
+    const Sidecar none(empty + ".hdr");
+    write_file(empty + ".hdr", none.with(3, 0x7FFFFFFF));
+    {
+        Sexy::VP8Stream s(empty);
+        EXPECT_EQ(s.frame_count(), 0);
+        s.seek(0x7FFFFFFE);
+        EXPECT_EQ(s.current_frame(), -1);
+    }
+
+    // A count within what the file could hold but beyond its frames: seeking to the end stops
+    // at the last frame there is.
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const Sidecar good(path + ".hdr");
+    const uint32_t most = uint32_t((clip.ivf.size() - 32) / 13);
+    write_file(path + ".hdr", good.with(3, most));
+    Sexy::VP8Stream s(path);
+    ASSERT_EQ(s.frame_count(), int32_t(most));
+    s.seek(int32_t(most) - 1);
+    EXPECT_EQ(s.current_frame(), 9);
+    std::vector<uint32_t> out(64 * 48);
+    EXPECT_TRUE(s.decode_to_buffer(out.data(), 64 * 4));
+}
+
+TEST_F(VP8StreamTest, PackedVideosTrustTheirSidecarOnlyWhereItFits)
+{
+    {
+        Sexy::VP8Stream s(path);
+    }
+    const Sidecar good(path + ".hdr");
+    // Valid, but listing only the first key frame: seen only when the sidecar is read.
+    Sidecar first_only = good;
+    first_only.bytes = good.with(5, 1);
+    first_only.bytes.erase(good.fields + 4 * 8, 8);
+    for (const auto& [sidecar, keys] : std::vector<std::pair<std::string, size_t>>{
+             {first_only.bytes, 1u}, {good.with(1, 65535), 2u}, {good.bytes.substr(0, good.bytes.size() - 3), 2u}}) {
+        testsupport::TempDir packed;
+        paktest::write_pak(packed.file("data.pak"), {{"VIDEO\\CLIP.IVF", clip.ivf}, {"VIDEO\\CLIP.IVF.HDR", sidecar}});
+        paklib::PakInterface paks;
+        ASSERT_TRUE(paks.mount_archive(packed.file("data.pak")));
+        paktest::WorkingFolder here(packed.path());
+        Sexy::VP8Stream s("video/clip.ivf");
+        EXPECT_EQ(s.error(), "");
+        EXPECT_EQ(s.width(), 64);
+        EXPECT_EQ(s.frame_count(), 10);
+        EXPECT_EQ(s.key_frames().size(), keys);
+        s.seek(9);
+        EXPECT_EQ(s.current_frame(), 9);
+        EXPECT_FALSE(testsupport::exists(packed.file("video/clip.ivf.hdr"))); // nothing written beside a packed video
+    }
+}
+
 } // namespace
 
 #include "media/VP8VideoImage.h"
@@ -195,6 +412,8 @@ TEST_F(VP8StreamTest, VideoImageShowsClampedFramesOpaqueWithoutAlphaVideo)
     EXPECT_EQ(image.mWidth, 64);
     EXPECT_EQ(image.frame_count(), 10);
     EXPECT_EQ(image.show_frame(500), 9);
+    EXPECT_NE(image.mTextureFlags & 8, 0); // its texture stays 32-bit ARGB
+    EXPECT_FALSE(image.mHasTrans || image.mHasAlpha);
     const uint32_t* bits = image.GetBits();
     for (int i = 0; i < 64 * 48; ++i)
         ASSERT_EQ(bits[i] >> 24, 255u) << i;
@@ -217,6 +436,7 @@ TEST_F(VP8StreamTest, AlphaVideoOfAnotherSizeIsRefused)
     Sexy::VP8VideoImage with_alpha;
     with_alpha.open(path);
     ASSERT_NE(with_alpha.alpha_stream(), nullptr);
+    EXPECT_TRUE(with_alpha.mHasTrans && with_alpha.mHasAlpha);
     // The gradient's luma, not 255, is in the alpha bytes.
     bool varied = false;
     for (int i = 1; i < 64 * 48; ++i)
@@ -308,6 +528,102 @@ TEST_F(VP8StreamTest, SwitchesTurnThreadsAndKeyFrameSeekingOff)
     Sexy::set_video_key_frame_seeking(true);
     EXPECT_EQ(image.show_frame_fast(1), 0);
     Sexy::set_threaded_video_decoding(true);
+}
+
+} // namespace
+
+#include "media/ExtendedMemoryImage.h"
+#include "media/YuvConvert.h"
+
+namespace {
+
+// The largest difference of the blue, green and red bytes of two pictures of the same size.
+int largest_colour_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    return most;
+}
+
+TEST(YuvConversion, TheTableConverterAgreesWithLibyuvOverEverySample)
+{
+    // Luma along x, U and V along y in opposite directions, odd sizes: every sample value meets
+    // the tables' ends, and the last column and row convert alone.
+    const int w = 257, h = 255, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::vector<uint8_t> y(size_t(w) * h), u(size_t(cw) * ch), v(size_t(cw) * ch);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            y[size_t(r) * w + c] = uint8_t(c);
+    for (int r = 0; r < ch; ++r)
+        for (int c = 0; c < cw; ++c) {
+            u[size_t(r) * cw + c] = uint8_t(std::min(255, 2 * r + (c & 1)));
+            v[size_t(r) * cw + c] = uint8_t(255 - std::min(255, 2 * c));
+        }
+    Sexy::YuvPicture picture;
+    picture.planes[0] = y.data();
+    picture.planes[1] = u.data();
+    picture.planes[2] = v.data();
+    picture.strides[0] = w;
+    picture.strides[1] = picture.strides[2] = cw;
+    picture.width = w;
+    picture.height = h;
+
+    std::vector<uint32_t> tables(size_t(w) * h, 0x5A000000u), theirs(size_t(w) * h);
+    Sexy::convert_yuv_to_bgr(picture, reinterpret_cast<uint8_t*>(tables.data()), w * 4);
+    libyuv::I420ToARGB(y.data(), w, u.data(), cw, v.data(), cw, reinterpret_cast<uint8_t*>(theirs.data()), w * 4, w, h);
+    EXPECT_LE(largest_colour_difference(tables, theirs), 3);
+    EXPECT_TRUE(std::all_of(tables.begin(), tables.end(), [](uint32_t p) { return p >> 24 == 0x5A; }));
+
+    // The alpha converter writes the luma curve into the alpha byte only.
+    std::vector<uint32_t> alpha(size_t(w) * h, 0x00123456u);
+    Sexy::convert_luma_to_alpha(picture, reinterpret_cast<uint8_t*>(alpha.data()), w * 4);
+    EXPECT_EQ(alpha[0], 0x00123456u); // luma 0 and 16 are transparent
+    EXPECT_EQ(alpha[16] >> 24, 0u);
+    EXPECT_EQ(alpha[235] >> 24, 255u); // 235 and above are opaque
+    EXPECT_EQ(alpha[128] >> 24, (76283u * 112 + 32768) >> 16);
+    EXPECT_EQ(alpha[128] & 0xFFFFFF, 0x123456u);
+}
+
+TEST_F(VP8StreamTest, AFrameDecodesAlikeThroughTheTablesAndThroughLibyuv)
+{
+    // A decoded picture is handed out once: two streams give the same frame twice.
+    Sexy::VP8Stream s(path), again(path);
+    s.seek(3);
+    again.seek(3);
+    std::vector<uint32_t> fast(64 * 48), tables(64 * 48, 0xFF000000u);
+    ASSERT_TRUE(s.decode_to_buffer(fast.data(), 64 * 4));
+    Sexy::set_yuv_tables_forced(true);
+    EXPECT_FALSE(Sexy::yuv_through_libyuv());
+    const bool decoded = again.decode_to_buffer(tables.data(), 64 * 4);
+    Sexy::set_yuv_tables_forced(false);
+    ASSERT_TRUE(decoded);
+    EXPECT_LE(largest_colour_difference(fast, tables), 3);
+}
+
+TEST_F(VP8StreamTest, DecodeToImageWritesThroughALockOfThePicturesSize)
+{
+    Sexy::VP8Stream s(path), reference(path);
+    s.seek(2);
+    reference.seek(2);
+    std::vector<uint32_t> direct(64 * 48);
+    ASSERT_TRUE(reference.decode_to_buffer(direct.data(), 64 * 4));
+
+    // A lock too small for the picture, or no lock at all, writes nothing.
+    Sexy::ExtendedMemoryImage small;
+    small.Create(32, 48);
+    EXPECT_FALSE(s.decode_to_image(small));
+    EXPECT_EQ(small.get_bits()[0], 0u);
+    Sexy::MemoryImage lockless(64, 48);
+    EXPECT_FALSE(s.decode_to_image(lockless));
+
+    Sexy::ExtendedMemoryImage image;
+    image.Create(64, 48);
+    const int changes = image.mChangeCount;
+    ASSERT_TRUE(s.decode_to_image(image));
+    EXPECT_EQ(std::vector<uint32_t>(image.get_bits(), image.get_bits() + 64 * 48), direct);
+    EXPECT_GT(image.mChangeCount, changes); // the renderer sees the new picture
 }
 
 } // namespace

@@ -261,3 +261,19 @@ TEST(PropertyTree, ManagerNodeBookkeeping)
     EXPECT_TRUE(d->bases().empty());
     EXPECT_EQ(value_of(*d, "x"), "<none>");
 }
+
+// The link flag lands on the attribute that holds the value: a reference flags its target.
+TEST(PropertyTree, TheLinkFlagMarksTheAttributeHoldingTheValue)
+{
+    PropertyManager m;
+    auto a = node(m, "a", {{"x", "1"}});
+    auto b = node(m, "b");
+    b->import_properties(*a);
+    const auto x = a->find_property(std::string("x")), reference = b->find_property(std::string("x"));
+    ASSERT_TRUE(reference->is_derived());
+    reference->set_link_flag(true);
+    EXPECT_TRUE(x->is_transient());
+    EXPECT_TRUE(reference->is_transient());
+    x->set_link_flag(false);
+    EXPECT_FALSE(x->is_transient());
+}

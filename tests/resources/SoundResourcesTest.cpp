@@ -1,7 +1,10 @@
 // Sound ids, placeholders and playback by handle over the sound manager on the null sink.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "ResourceTestSupport.h"
 #include "media/DMusicInterface.h"
@@ -94,6 +97,24 @@ TEST_F(SoundResourcesTest, PlaceholderIsTheFiftyByteSilentWav)
     ASSERT_GE(id, 0); // the placeholder decodes
     EXPECT_EQ(sound_size(id), 4u);
     release_sound(id);
+}
+
+// A write cut short (here by a file-size limit of 20 bytes, in a child process) leaves no placeholder
+// behind, rather than a cut one that would never load.
+TEST_F(SoundResourcesTest, PlaceholderIsWrittenWholeOrNotAtAll)
+{
+    const int rc = testsupport::run_in_child([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20, 20};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        return create_placeholder_sound("sfx/cut") ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(testsupport::exists("sfx/cut.wav"));
+    EXPECT_FALSE(testsupport::exists("sfx/cut.wav.tmp"));
+    EXPECT_TRUE(create_placeholder_sound("sfx/cut"));
+    EXPECT_EQ(testsupport::read_file("sfx/cut.wav").size(), 50u);
 }
 
 TEST_F(SoundResourcesTest, PlaceholderStaysInsideTheGameFolder)
@@ -225,6 +246,18 @@ struct SceneSounds : tovak::popcap_game::kr_engine::AmbientSource {
     }
     int32_t music_id(const std::string&) override { return music; }
 };
+
+TEST_F(SoundResourcesTest, OpenMusicThatFailsUsesUpNoId)
+{
+    write_file("musics/theme.wav", silent_wav(4410));
+    const int32_t first = open_music("musics/theme.wav");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(open_music("musics/missing.wav"), -1);
+    const int32_t second = open_music("musics/theme.wav");
+    EXPECT_EQ(second, first + 1);
+    close_music(first);
+    close_music(second);
+}
 
 TEST_F(SoundResourcesTest, AmbientsFadeOutAllAndVanishWhenStopped)
 {

@@ -2,6 +2,7 @@
 
 #include "tovak/LogChannel.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,14 @@ std::string log_of(const std::function<void()>& fn)
     if (rc != 0)
         text += "\n<child failed>";
     return text;
+}
+
+bool drop_privileges()
+{
+    const rlimit no_raise{0, 0};
+    if (::setrlimit(RLIMIT_NICE, &no_raise) != 0)
+        return false;
+    return ::getuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int answer)

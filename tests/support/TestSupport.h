@@ -42,6 +42,10 @@ int run_program(const std::string& path, const std::vector<std::string>& args,
 // threw or ended badly.
 std::string log_of(const std::function<void()>& fn);
 
+// For a child process (run_in_child, log_of): gives up root and the right to raise a nice value,
+// so that what needs a privilege is refused as for an ordinary user. False when that fails.
+bool drop_privileges();
+
 // Records message boxes instead of showing them, answering with a fixed answer (0: the default button).
 class MessageBoxRecorder {
 public:

@@ -194,3 +194,66 @@ TEST_F(ObjectTree, CountsBeyondTheBytesAreRefused)
         EXPECT_EQ(s.objects_count(), 0u);
     }
 }
+
+namespace {
+
+// Writes the list it is given, so that a test can save what the tree itself never holds: one
+// object twice, or one object in two scenes.
+class ListScene : public LoggedScene {
+public:
+    using LoggedScene::LoggedScene;
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_u32_le(0);
+        out.write_string(name());
+        out.write_u32_le(uint32_t(list.size()));
+        for (const SceneObjectPtr& object : list)
+            tovak::io::save_shared_ptr(out, object);
+    }
+    std::vector<SceneObjectPtr> list;
+};
+
+std::string game_bytes(const std::vector<std::shared_ptr<ListScene>>& scenes)
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    out.write_header();
+    out.write_u32_le(0);
+    out.write_u32_le(uint32_t(scenes.size()));
+    for (const auto& scene : scenes)
+        tovak::io::save_shared_ptr(out, scene);
+    return buf.str();
+}
+
+} // namespace
+
+// A damaged list that names one object twice, or an object that another list already holds, must
+// not load as valid: the removal loops of the destructors and of the next load would never end.
+TEST_F(ObjectTree, ListsThatHoldAnObjectTwiceAreRefused)
+{
+    auto a = std::make_shared<LoggedObject>("A");
+    auto b = std::make_shared<LoggedObject>("B");
+    auto scene = [](const char* name, std::vector<SceneObjectPtr> list) {
+        auto s = std::make_shared<ListScene>(name);
+        s->list = std::move(list);
+        return s;
+    };
+    auto plain = scene("P", {b});
+    const struct {
+        const char* what;
+        std::vector<std::shared_ptr<ListScene>> scenes;
+    } cases[] = {
+        {"an object twice in one scene", {scene("T", {a, b, a})}},
+        {"an object in two scenes", {scene("T", {a, b}), scene("O", {a})}},
+        {"a scene twice in the game", {plain, plain}},
+    };
+    for (const auto& c : cases) {
+        std::stringbuf buf(game_bytes(c.scenes));
+        tovak::io::IStream in(&buf);
+        in.read_header();
+        BaseGame game;
+        game.load(in);
+        EXPECT_FALSE(in.good()) << c.what;
+        game.load(in); // the next load empties the game first, and the destructor does again
+    }
+}

@@ -1,5 +1,7 @@
-#include "game/logic/ObjectsStaticData.h"
+#include "DemoPackages.h"
+
 #include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -130,4 +132,25 @@ TEST_F(StaticData, TruncatedOrHugeSavedFormFailsKeepingOnlyWholeScenes)
         EXPECT_FALSE(in.good()) << at;
         EXPECT_TRUE(back.scenes().empty()) << at;
     }
+}
+
+// In a packaged game the scene files are found in the packages, by the search and by the test of a
+// single scene.
+TEST(PackagedStaticData, SceneFilesAreFoundInThePackages)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    int builds = 0;
+    ObjectsStaticData::set_scene_builder([&](const auto&, ObjectsStaticData::SceneStaticData&) { ++builds; });
+    ObjectsStaticData data;
+    data.load_all();
+    ASSERT_NE(data.find("greenhouse"), nullptr);
+    EXPECT_EQ(data.find("greenhouse")->covers.at("watering_can"), (ObjectsStaticData::Names{"fern", "pot"}));
+    std::string target;
+    EXPECT_TRUE(data.change_scene_target("root/scenes/greenhouse/door/actions/change_scene", "greenhouse", &target));
+    EXPECT_EQ(target, "clock_tower");
+    ObjectsStaticData fresh;
+    fresh.ensure_scene(tovak::popcap_game::logic::BaseScene("Greenhouse"));
+    EXPECT_EQ(builds, 0); // read from its file, not computed
+    ObjectsStaticData::set_scene_builder(nullptr);
 }

@@ -1,3 +1,5 @@
+#include "DemoPackages.h"
+
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
@@ -35,4 +37,17 @@ TEST(DataPaths, FixedAndComputed)
     for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "c:"})
         EXPECT_FALSE(is_safe_path_name(bad)) << bad;
     EXPECT_TRUE(is_safe_path_name("slot 1"));
+}
+
+// The scenario file holds parts; the table takes the scenes of all of them, the first part that
+// lists a scene giving its folder.
+TEST(DataPaths, TheTableReadsEveryPartOfTheDemoScenario)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    const ObjectsFolderTable expected = {{"clock_tower", "data/objects/Garden\\Clock_Tower"},
+                                         {"fountain", "data/objects/fountain"},
+                                         {"greenhouse", "data/objects/Garden\\Greenhouse"},
+                                         {"workshop", "data/objects/Workshop"}};
+    EXPECT_EQ(read_objects_folder_table(), expected);
 }

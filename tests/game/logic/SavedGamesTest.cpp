@@ -1,4 +1,5 @@
 #include "TestObjects.h"
+#include "Watchdog.h"
 
 #include "game/logic/Paths.h"
 
@@ -6,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "tovak/DemoIFStream.h"
+#include "tovak/io/RefsPtrIo.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +233,35 @@ TEST_F(SavedGames, EveryTruncationFallsBackToTheCopy)
         testsupport::write_file(file("game.sav"), full.substr(0, cut));
         EXPECT_EQ(loaded_serial(), 1u) << cut;
     }
+}
+
+namespace {
+
+// Saved as a slot game whose object list names its one object twice, as a damaged file may.
+class ListedTwiceGame : public SlotGame {
+public:
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_u32_le(0);
+        out.write_u32_le(0);
+        out.write_u32_le(2);
+        tovak::io::save_shared_ptr(out, object);
+        tovak::io::save_shared_ptr(out, object);
+        out.write_string(slot);
+        out.write_u32_le(serial);
+    }
+    std::shared_ptr<DataObject> object = std::make_shared<DataObject>();
+};
+
+} // namespace
+
+TEST_F(SavedGames, AnObjectListedTwiceFallsBackToTheCopy)
+{
+    session->save_game(game(1), user, false);
+    auto damaged = std::make_shared<ListedTwiceGame>();
+    damaged->serial = 2;
+    ASSERT_TRUE(session->save_game(damaged, user, false));
+    uint32_t serial = 0;
+    ends_within(std::chrono::seconds(1), [&] { serial = loaded_serial(); });
+    EXPECT_EQ(serial, 1u);
 }

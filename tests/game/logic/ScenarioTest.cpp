@@ -1,12 +1,17 @@
+#include "DemoPackages.h"
 #include "TestObjects.h"
+#include "Watchdog.h"
 
 #include "game/logic/Difficulty.h"
+#include "game/logic/Lock.h"
+#include "game/logic/Paths.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/ThreadPriority.h"
 
 #include "support/TestSupport.h"
 
@@ -14,6 +19,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 using namespace logictest;
 using namespace tovak::popcap_game::kr_engine;
@@ -172,10 +178,11 @@ struct TestScenario : KestrelRoadGameScenario {
     void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
 };
 
-std::shared_ptr<TestScenario> loaded_scenario()
+template <class Scenario = TestScenario>
+std::shared_ptr<Scenario> loaded_scenario()
 {
     tovak::popcap::xml::Document doc;
-    auto scenario = std::make_shared<TestScenario>();
+    auto scenario = std::make_shared<Scenario>();
     if (doc.load("xml/scenario.xml"))
         scenario->load(doc.find("root/main/scenario/scenes").get());
     return scenario;
@@ -216,6 +223,92 @@ TEST_F(InWorkFolder, PreparerHandsTheSceneOverOnce)
     EXPECT_EQ(scenario->builder->built.load(), 2);
 }
 
+namespace {
+
+// Fills its scene once it is let go, taking the game-logic lock as every insertion does, and notes
+// its thread's priority when it starts and when it fills (after a raise, when it waits for one).
+struct FillingBuilder : SceneBuilder {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> go{false};
+    bool wait_for_raise = false;
+    std::atomic<win32::ThreadPriority> at_start{win32::ThreadPriority::normal};
+    std::atomic<win32::ThreadPriority> at_fill{win32::ThreadPriority::normal};
+    bool build(const tovak::popcap::xml::Node&, BaseScene* scene) override
+    {
+        at_start = win32::current_thread_priority();
+        entered = true;
+        entered.notify_all();
+        go.wait(false);
+        while (wait_for_raise && win32::current_thread_priority() == at_start)
+            std::this_thread::yield();
+        at_fill = win32::current_thread_priority();
+        scene->add_object(std::make_shared<LoggedObject>("filled"));
+        return true;
+    }
+};
+
+// Whether this process may raise a thread it has lowered (a privilege an ordinary user may lack).
+bool may_raise_threads()
+{
+    bool raised = false;
+    std::thread([&] {
+        raised = win32::set_current_thread_priority(win32::ThreadPriority::below_normal) &&
+                 win32::set_current_thread_priority(win32::ThreadPriority::above_normal);
+    }).join();
+    return raised;
+}
+
+struct FillingScenario : KestrelRoadGameScenario {
+    std::shared_ptr<FillingBuilder> builder = std::make_shared<FillingBuilder>();
+    void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
+};
+
+} // namespace
+
+// An action handler runs under the game-logic lock; taking a prepared scene there, or dropping a
+// preparer whose thread still builds, waits for a builder that needs the same lock.
+TEST_F(InWorkFolder, APreparedSceneIsTakenInsideAnActionHandler)
+{
+    auto scenario = loaded_scenario<FillingScenario>();
+    NextScenePreparer preparer;
+    preparer.start(scenario, "s1");
+    auto dropped = std::make_unique<NextScenePreparer>();
+    dropped->start(scenario, "s2");
+    ActionDispatcher bus;
+    std::shared_ptr<BaseScene> taken;
+    bus.connect(ActionId("arrived"), [&](const BaseAction&) {
+        GameLogicLock nested(game_logic_mutex()); // held twice, as by a handler that changes the tree
+        scenario->builder->go = true;
+        scenario->builder->go.notify_all();
+        taken = preparer.take_scene();
+        dropped.reset();
+    });
+    ends_within(std::chrono::seconds(5), [&] { bus.dispatch(BaseAction(ActionId("arrived"))); });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->objects_count(), 1u);
+    EXPECT_FALSE(dropped);
+}
+
+// A preparer's thread runs below normal; the one who waits for it raises it to above normal, where
+// the system lets the process raise a thread (quietly not, where it does not).
+TEST_F(InWorkFolder, PreparersRunBelowNormalAndAreRaisedWhileWaitedFor)
+{
+    auto scenario = loaded_scenario<FillingScenario>();
+    scenario->builder->wait_for_raise = may_raise_threads();
+    NextScenePreparer preparer;
+    preparer.start(scenario, "s1");
+    scenario->builder->entered.wait(false);
+    EXPECT_EQ(scenario->builder->at_start.load(), win32::ThreadPriority::below_normal);
+    scenario->builder->go = true;
+    scenario->builder->go.notify_all();
+    std::shared_ptr<BaseScene> taken;
+    ends_within(std::chrono::seconds(5), [&] { taken = preparer.take_scene(); });
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(scenario->builder->at_fill.load(), scenario->builder->wait_for_raise
+                                                     ? win32::ThreadPriority::above_normal
+                                                     : win32::ThreadPriority::below_normal);
+}
+
 TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)
 {
     auto scenario = loaded_scenario();
@@ -227,4 +320,25 @@ TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)
             std::abort();
     });
     EXPECT_NE(log.find("can't prepare scene \"s1\": damaged level"), std::string::npos) << log;
+}
+
+// In a packaged game the scenario file and the scenes' object folders lie in the packages only.
+TEST(PackagedScenario, TheDemoScenesAreCreated)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    tovak::popcap::xml::Document doc;
+    ASSERT_TRUE(doc.load(scenario_path()));
+    auto main = std::make_shared<TestScenario>();
+    main->load(doc.find("root/main/scenario/scenes").get());
+    EXPECT_EQ(main->scene_order(), (std::vector<std::string>{"greenhouse", "clock_tower", "fountain"}));
+    for (const std::string& name : main->scene_order())
+        EXPECT_TRUE(main->create_scene(name)) << name;
+    auto bonus = std::make_shared<TestScenario>();
+    bonus->load(doc.find("root/bonus/scenario/scenes").get());
+    EXPECT_TRUE(bonus->create_scene("workshop"));
+    EXPECT_FALSE(bonus->create_scene("greenhouse")); // its folder of this part is in no package
+    EXPECT_EQ(find_scenario_part("greenhouse"), "main");
+    EXPECT_EQ(find_scenario_part("workshop"), "bonus");
+    EXPECT_EQ(first_scene_of_part("bonus"), "workshop");
 }

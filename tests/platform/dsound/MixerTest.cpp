@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dsound/DSound.h"
+#include "support/AllocationWatch.h"
 #include "support/GlobalGuard.h"
 
 namespace {
@@ -144,20 +145,60 @@ TEST(DSoundMixer, NullSinkMixesWhatTheClockSays)
     EXPECT_EQ(play, 0u); // exactly one lap
 }
 
-TEST(DSoundMixer, SdlBackendMixesOneSecondOnTheDummyDriver)
+// After a minute without a pump, the catch-up mixes the whole minute in blocks of a fixed size.
+TEST(DSoundMixer, NullSinkCatchesUpALongStallInFixedBlocks)
+{
+    testsupport::ManualClock clock;
+    auto device = dsound::Device::create("null");
+    auto buffer = device->create_buffer(pcm(2, 44100, 16), 4 * 1000); // 1000 frames
+    buffer->play(dsound::PLAY_LOOPING);
+    clock.advance(60'000'000'000);
+    testsupport::AllocationWatch watch;
+    device->pump();
+    EXPECT_LT(watch.largest_request(), size_t(64 * 1024));
+    EXPECT_EQ(device->frames_mixed(), 60u * 44100u);
+    uint32_t play = 0;
+    buffer->get_current_position(&play, nullptr);
+    EXPECT_EQ(play, 4u * (60u * 44100u % 1000u));
+}
+
+// SDL's dummy driver runs the audio callback on its own thread in real time, so this test waits for
+// the callback's blocks (there is no clock to move); it never mixes itself. What the callback mixed must be the
+// buffer's samples from its first frame on, after the silence of callbacks before play.
+TEST(DSoundMixer, SdlCallbackMixesThePlayingBufferOnTheDummyDriver)
 {
     testsupport::EnvVar driver("SDL_AUDIODRIVER", std::string("dummy"));
     auto device = dsound::Device::create("sdl");
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->backend_name(), "sdl");
     auto buffer = device->create_buffer(pcm(2, 44100, 16), 44100 * 4);
-    buffer->play(dsound::PLAY_LOOPING);
-    // The dummy driver runs its callback on its own thread in real time; this test mixes the
-    // second itself so that it does not wait for it.
-    std::vector<int16_t> out(2 * 44100);
-    const uint64_t before = device->frames_mixed();
-    device->render(out.data(), 44100);
-    EXPECT_GE(device->frames_mixed() - before, 44100u);
+    void* p = nullptr;
+    uint32_t n = 0;
+    ASSERT_TRUE(buffer->lock(0, buffer->size(), &p, &n, nullptr, nullptr));
+    auto* s = static_cast<int16_t*>(p);
+    for (uint32_t i = 0; i < n / 2; ++i)
+        s[i] = int16_t(1 + i % 30000); // never 0, so that the start shows
+    device->set_capture(true);
+    ASSERT_TRUE(buffer->play(dsound::PLAY_LOOPING));
+
+    const size_t wanted = 2 * 11025; // a quarter of a second
+    std::vector<int16_t> out;
+    size_t start = 0;
+    for (;;) {
+        auto more = device->take_captured();
+        out.insert(out.end(), more.begin(), more.end());
+        while (start < out.size() && out[start] == 0)
+            ++start;
+        if (out.size() - start >= wanted || !device->wait_frames_mixed(device->frames_mixed() + 1024, 20000))
+            break;
+    }
+    ASSERT_GE(out.size() - start, wanted) << "the callback mixed " << out.size() / 2 << " frames";
+    for (size_t i = 0; i < wanted; ++i)
+        ASSERT_EQ(out[start + i], int16_t(1 + i % 30000)) << i;
+    EXPECT_GE(device->frames_mixed(), out.size() / 2);
+    uint32_t play = 0;
+    buffer->get_current_position(&play, nullptr);
+    EXPECT_NE(play, 0u);
 }
 
 } // namespace

@@ -86,4 +86,19 @@ TEST(AtomicFile, KeepsThePreviousFileUntilTheNewOneIsInPlace)
     EXPECT_FALSE(exists(fresh + ".prev"));
 }
 
+TEST(AtomicFile, ANewFileNeverReplacesOneThatExists)
+{
+    testsupport::TempDir dir;
+    win32::AtomicWriteOptions options;
+    options.replace = false;
+    const std::string taken = dir.file("taken.wav");
+    write_file(taken, "kept");
+    EXPECT_FALSE(win32::write_file_atomically(taken, std::string_view("new"), options));
+    EXPECT_EQ(read_file(taken), "kept");
+    const std::string fresh = dir.file("fresh.wav");
+    EXPECT_TRUE(win32::write_file_atomically(fresh, std::string_view("new"), options));
+    EXPECT_EQ(read_file(fresh), "new");
+    EXPECT_EQ(list_folder(dir.path()).size(), 2u); // no temporary file left
+}
+
 } // namespace

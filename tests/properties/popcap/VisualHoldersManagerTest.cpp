@@ -21,7 +21,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace tovak::popcap;
 using tovak::math::Dimensions2;
@@ -164,31 +166,32 @@ TEST_F(VisualHolders, HoveredAndGrabbedRectanglesAreLabelledInsideTheScreen)
     testsupport::expect_opaque_matches_reference(screen.GetBits(), 320, 200, "visual_holder_labels");
 }
 
-TEST_F(VisualHolders, ShowingTakesThePlainCursorAndTheFocusAndHidingGivesThemBack)
+TEST_F(VisualHolders, ShowingTakesTheCursorAndTheFocusAndHidingGivesThemBack)
 {
     manager_.hide();
+    struct Recorder : VisualEditingCursor {
+        void save_cursor_state() override { calls.push_back("save"); }
+        void restore_cursor_state() override { calls.push_back("restore"); }
+        std::vector<std::string> calls;
+    } cursor;
+    PopCapVisualHoldersManager::set_cursor_hand_over(&cursor);
     {
         HeadlessApp headless;
         Sexy::SexyAppBase& app = headless.app;
-        app.SetCursor(Sexy::CURSOR_HAND);
-        app.EnableCustomCursors(true);
-        app.SetSysCursorShown(false);
 
         manager_.show();
-        EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_POINTER);
-        EXPECT_FALSE(app.mCustomCursorsEnabled);
-        EXPECT_TRUE(app.mSysCursorShown);
+        EXPECT_EQ(cursor.calls, (std::vector<std::string>{"save"}));
         EXPECT_EQ(app.mWidgetManager->mFocusWidget, &manager_.widget());
         EXPECT_EQ(manager_.widget().mWidth, 640);
         EXPECT_TRUE(PopCapVisualHoldersManager::is_active());
+        manager_.show(); // shown already: nothing is saved again
 
         manager_.hide();
-        EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_HAND);
-        EXPECT_TRUE(app.mCustomCursorsEnabled);
-        EXPECT_FALSE(app.mSysCursorShown);
+        EXPECT_EQ(cursor.calls, (std::vector<std::string>{"save", "restore"}));
         EXPECT_NE(app.mWidgetManager->mFocusWidget, &manager_.widget());
         EXPECT_FALSE(PopCapVisualHoldersManager::is_active());
     }
+    PopCapVisualHoldersManager::set_cursor_hand_over(nullptr);
 }
 
 TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLiveModifiers)

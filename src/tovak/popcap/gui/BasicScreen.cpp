@@ -218,6 +218,8 @@ void BasicScreen::close_with_effect(bool close_without_effect)
         close();
 }
 
+bool BasicScreen::is_closing_with_effect() const { return impl_->hide_effect || impl_->close_pending; }
+
 void BasicScreen::layout()
 {
     const math::Point2<int> offset = GuiHost::get().screen_offset();

@@ -67,6 +67,8 @@ public:
     void set_resource_group(const std::string& name);
     // Starts the hide effect when the screen makes one; otherwise closes at once when asked.
     void close_with_effect(bool close_without_effect);
+    // A hide effect runs, or it ended and the screen closes once it is on top again.
+    bool is_closing_with_effect() const;
     // The framework screen system the screen is attached to, or null.
     ScreenSystem* popcap_system() const;
     ScreenEffectControl& effect_layer() const;

@@ -1,7 +1,10 @@
 #include "tovak/popcap/gui/Control.h"
 
 #include "animation/render/AnimationRender.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
@@ -177,6 +180,16 @@ void Control::register_properties()
 {
     if (impl_->name.empty())
         return;
+    {
+        // The "multi_instances" attribute of the node in the common manager (in the control's own
+        // when that is not the language manager) gets the link flag.
+        const std::string id =
+            impl_->manager_id == lang_property_manager_id ? std::string(common_property_manager_id) : impl_->manager_id;
+        PopCapPropertyHolder flags(impl_->name, id);
+        if (properties::Properties* node = flags.properties())
+            if (const std::shared_ptr<properties::Property> p = node->find_property("multi_instances"))
+                p->set_link_flag(true);
+    }
     impl_->property_holder = std::make_unique<ControlPropertyHolder>(this, impl_->name, impl_->manager_id);
     ControlPropertyHolder& h = *impl_->property_holder;
     set_position(

@@ -25,7 +25,8 @@ void GrmLoadingScreen::on_popped()
 
 void GrmLoadingScreen::finish()
 {
-    // Once: a screen that keeps running (a hide effect, or not on top) calls back no more.
+    // Once: a screen that keeps running (a hide effect, or not on top) calls back no more, but
+    // asks again to be closed (see update).
     finished_ = true;
     close_with_effect(true);
     if (callback_)
@@ -50,8 +51,12 @@ void GrmLoadingScreen::on_enter()
 void GrmLoadingScreen::update()
 {
     BasicScreen::update();
-    if (finished_)
+    if (finished_) {
+        // A pop asked for while a popup lay on top was dropped: ask again once on top.
+        if (is_top() && !is_closing_with_effect())
+            close();
         return;
+    }
     GuiHost& host = GuiHost::get();
     const float dt = static_cast<float>(host.frame_time_ms()) / 1000.0f;
     const float target = host.loading_progress();

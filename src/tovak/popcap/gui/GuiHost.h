@@ -43,6 +43,9 @@ public:
     // The application's custom-cursor switch, and the keyboard focus for the main window.
     virtual bool custom_cursors() const { return true; }
     virtual void set_custom_cursors(bool on) { (void)on; }
+    // Whether the system cursor shows over the window, and showing or hiding it.
+    virtual bool system_cursor_shown() const { return true; }
+    virtual void show_system_cursor(bool shown) { (void)shown; }
     virtual void focus_main_window() {}
     // The configuration's "debug/@can_edit_text": texts may be typed in place on the screen.
     virtual bool can_edit_text() const { return false; }

@@ -5,6 +5,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/Exception.h"
+#include "tovak/Math.h"
 #include "tovak/popcap/AnimationData.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -16,6 +17,10 @@ namespace tovak::popcap {
 namespace {
 
 const Sexy::Color white(255, 255, 255, 255);
+
+// Times from property files may be huge or no number: beyond the 32-bit range they stop at its
+// ends, and NaN counts as 0.
+int milliseconds(float seconds) { return math::saturate_to_int(seconds * 1000 + 0.5f); }
 
 bool is_white(const Sexy::Color& c) { return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255; }
 
@@ -211,10 +216,10 @@ int AnimationSpot::current_frame() const { return impl->current_frame; }
 
 void AnimationSpot::set_play_time(float seconds)
 {
-    impl->play_time = static_cast<int>(seconds * 1000 + 0.5f);
+    impl->play_time = milliseconds(seconds);
     // A layout without frames would divide by zero: such a spot keeps the default frame time.
     const int count = frame_count();
-    impl->frame_time = count > 0 ? static_cast<int>(static_cast<float>(impl->play_time) / count + 0.5f) : 0;
+    impl->frame_time = count > 0 ? math::saturate_to_int(static_cast<float>(impl->play_time) / count + 0.5f) : 0;
     if (impl->frame_time == 0)
         impl->frame_time = 100;
 }
@@ -304,7 +309,7 @@ void AnimationSpot::stop()
 
 void AnimationSpot::set_time(float seconds)
 {
-    impl->elapsed = static_cast<int>(seconds * 1000 + 0.5f);
+    impl->elapsed = milliseconds(seconds);
     update_frame();
     update(0);
 }
@@ -331,9 +336,9 @@ bool AnimationSpot::update(float seconds)
 {
     if (!impl->image || !impl->playing || impl->paused)
         return false;
-    const int d = static_cast<int>(seconds * 1000 + 0.5f);
+    const int d = milliseconds(seconds);
     if (impl->direction == 0) {
-        impl->elapsed += d;
+        impl->elapsed = math::saturate_to_int(int64_t(impl->elapsed) + d);
         if (impl->elapsed > impl->play_time) {
             if (!impl->loop) {
                 set_time(play_time());
@@ -343,7 +348,7 @@ bool AnimationSpot::update(float seconds)
             impl->elapsed = 0;
         }
     } else if (impl->direction == 1) {
-        impl->elapsed -= d;
+        impl->elapsed = math::saturate_to_int(int64_t(impl->elapsed) - d);
         if (impl->elapsed < 0) {
             if (!impl->loop) {
                 set_time(0);

@@ -3,6 +3,7 @@
 
 #include "animation/render/AnimationRender.h"
 #include "media/ExtendedMemoryImage.h"
+#include "media/VP8VideoImage.h"
 #include "paklib/PakApi.h"
 #include "resources/Group.h"
 #include "resources/GroupResourceManager.h"
@@ -12,6 +13,7 @@
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
+#include "sexy/Widget.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -95,6 +97,73 @@ void A3DLogoFaderObject::draw(Sexy::Graphics* g, float)
         player_->draw(*g);
 }
 float A3DLogoFaderObject::hold_time() const { return player_->length(); }
+
+namespace {
+
+// In place of the framework's Flash widget: a VP8 video stretched over the widget, showing the
+// frame of the time it was advanced to (the last frame once the video has ended).
+class MovieWidget : public Sexy::Widget {
+public:
+    void start(const std::string& path)
+    {
+        video_.open(path);
+        time_ = 0;
+    }
+    void advance(float seconds) { time_ += seconds; }
+    void Draw(Sexy::Graphics* g) override
+    {
+        const float frame_time = video_.frame_time();
+        if (video_.frame_count() <= 0 || !(frame_time > 0))
+            return;
+        video_.show_frame(static_cast<int32_t>(std::min(std::floor(double(time_) / frame_time), 2.0e9)));
+        g->DrawImage(&video_, Sexy::Rect(0, 0, mWidth, mHeight), Sexy::Rect(0, 0, video_.mWidth, video_.mHeight));
+    }
+
+private:
+    Sexy::VP8VideoImage video_;
+    float time_ = 0;
+};
+
+} // namespace
+
+struct FlashLogoFaderObject::Impl {
+    // The black cover over the movie, as opaque as the logo is faded out.
+    struct Fader : Sexy::Widget {
+        float alpha = 0;
+        std::shared_ptr<Sexy::MemoryImage> cover;
+        void Draw(Sexy::Graphics* g) override
+        {
+            g->PushState();
+            g->SetColorizeImages(true);
+            g->SetColor(Sexy::Color(255, 255, 255, static_cast<int>(std::floor((1 - alpha) * 255 + 0.5f))));
+            g->DrawImage(cover.get(), 0, 0);
+            g->PopState();
+        }
+    };
+    MovieWidget flash;
+    Fader fader;
+};
+
+FlashLogoFaderObject::FlashLogoFaderObject(const std::string& movie) : impl(std::make_unique<Impl>())
+{
+    impl->flash.Resize(0, 0, window_width(), window_height());
+    impl->flash.start(movie);
+    impl->fader.Resize(0, 0, window_width(), window_height());
+    impl->fader.alpha = 0;
+    impl->fader.cover = filled_background(Sexy::Color(0, 0, 0, 255));
+    impl->flash.AddWidget(&impl->fader);
+}
+
+FlashLogoFaderObject::~FlashLogoFaderObject() { impl->flash.RemoveWidget(&impl->fader); }
+
+void FlashLogoFaderObject::update(float seconds) { impl->flash.advance(seconds); }
+
+void FlashLogoFaderObject::draw(Sexy::Graphics* g, float alpha)
+{
+    impl->fader.alpha = alpha;
+    impl->flash.Draw(g);
+    impl->fader.Draw(g);
+}
 
 CancelControl::CancelControl(Control* parent, std::function<void()> callback)
     : Control(parent, "", "lang_property_manager_id"), callback_(std::move(callback))

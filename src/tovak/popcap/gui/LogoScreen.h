@@ -59,6 +59,22 @@ private:
     std::shared_ptr<a3d::AnimationRender> player_;
 };
 
+// A movie over the whole window under a black cover that the opacity lifts (fully covered at 0,
+// fully shown at 1). The movie is a VP8 video (".ivf") played by the video image in place of a
+// Flash player, whose clock is the logo's: one update step advances the movie as much.
+class FlashLogoFaderObject : public LogoFaderObject {
+public:
+    explicit FlashLogoFaderObject(const std::string& movie);
+    ~FlashLogoFaderObject() override;
+    void update(float seconds) override;
+    void draw(Sexy::Graphics* g, float alpha) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
 // Turns every primary press and key press into a call of its callback.
 class CancelControl : public Control {
 public:

@@ -199,7 +199,7 @@ void ScreenSystem::on_cursor_moved(int x, int y)
 
 void ScreenSystem::on_cursor_hover(int x, int y)
 {
-    if (GuiHost::get().on_screen_editing_active())
+    if (SexyInputProcessor::is_on_screen_editing_on())
         return;
     ScreenSystem_Impl_& d = *impl_;
     std::shared_ptr<Control> shown = d.live_tooltip();

@@ -19,8 +19,8 @@ ScrollablePanel::ScrollablePanel()
 
 ScrollablePanel::~ScrollablePanel()
 {
-    if (content_ && content_alive_.alive())
-        content_->remove_from_parent();
+    if (Control* c = content())
+        c->remove_from_parent();
     touch_.reset();
 }
 
@@ -30,8 +30,8 @@ void ScrollablePanel::set_content(Control* content)
         touch_->remove_from_parent();
         touch_.reset();
     }
-    if (content_ && content_alive_.alive())
-        content_->remove_from_parent();
+    if (Control* c = this->content())
+        c->remove_from_parent();
     content_ = content;
     content_alive_ = content ? VitalityRef(*content) : VitalityRef();
     if (!content_)
@@ -84,9 +84,10 @@ math::Dimensions2<int> ScrollablePanel::visible_size() const
 
 void ScrollablePanel::scroll_by(int dx, int dy, bool update_thumbs)
 {
-    if (!content_)
+    Control* content = this->content();
+    if (!content)
         return;
-    const math::Dimensions2<int> view = visible_size(), size = content_->dimensions();
+    const math::Dimensions2<int> view = visible_size(), size = content->dimensions();
     auto clamp_axis = [](int p, int content, int visible) {
         if (p > 0)
             return 0;
@@ -94,8 +95,8 @@ void ScrollablePanel::scroll_by(int dx, int dy, bool update_thumbs)
             return visible - content;
         return p;
     };
-    const math::Point2<int> p = content_->position();
-    content_->set_position(
+    const math::Point2<int> p = content->position();
+    content->set_position(
         {clamp_axis(p.x() + dx, size.width(), view.width()), clamp_axis(p.y() + dy, size.height(), view.height())});
     if (update_thumbs) {
         if (dx != 0)
@@ -105,12 +106,12 @@ void ScrollablePanel::scroll_by(int dx, int dy, bool update_thumbs)
     }
 }
 
-int ScrollablePanel::range(int bar) const
+int ScrollablePanel::range(const Control& content, int bar) const
 {
     if (bar == 0)
-        return content_->dimensions().width() - dimensions().width() +
+        return content.dimensions().width() - dimensions().width() +
                (is_bar_shown(1) ? arrows_[up].dimensions().width() : 0);
-    return content_->dimensions().height() - dimensions().height() +
+    return content.dimensions().height() - dimensions().height() +
            (is_bar_shown(0) ? arrows_[left].dimensions().height() : 0);
 }
 
@@ -129,10 +130,11 @@ int ScrollablePanel::track_length(int bar) const
 
 void ScrollablePanel::place_thumb(int bar)
 {
-    if (!content_)
+    const Control* content = this->content();
+    if (!content)
         return;
-    const int d = range(bar);
-    const float position = static_cast<float>(bar == 0 ? content_->position().x() : content_->position().y());
+    const int d = range(*content, bar);
+    const float position = static_cast<float>(bar == 0 ? content->position().x() : content->position().y());
     const float fraction = d > 0 ? -position / static_cast<float>(d) : 0.0f;
     const int c = track_start(bar) + static_cast<int>(static_cast<float>(track_length(bar)) * fraction + 0.5f);
     if (bar == 0)
@@ -141,22 +143,22 @@ void ScrollablePanel::place_thumb(int bar)
         thumbs_[1].set_position({arrows_[up].position().x(), c});
 }
 
-void ScrollablePanel::content_from_thumb(int bar)
+void ScrollablePanel::content_from_thumb(Control& content, int bar)
 {
     const int length = track_length(bar);
     if (length <= 0)
         return; // a thumb filling its track does not move the content
-    const int d = range(bar);
+    const int d = range(content, bar);
     const int c = (bar == 0 ? thumbs_[0].position().x() : thumbs_[1].position().y()) - track_start(bar);
     const int p = -static_cast<int>(static_cast<float>(d) * static_cast<float>(c) / static_cast<float>(length) + 0.5f);
-    const math::Point2<int> old = content_->position();
-    content_->set_position(bar == 0 ? math::Point2<int>{p, old.y()} : math::Point2<int>{old.x(), p});
+    const math::Point2<int> old = content.position();
+    content.set_position(bar == 0 ? math::Point2<int>{p, old.y()} : math::Point2<int>{old.x(), p});
 }
 
-void ScrollablePanel::show_bars()
+void ScrollablePanel::show_bars(const Control& content)
 {
-    const math::Dimensions2<int> size = dimensions(), content = content_->dimensions();
-    const bool wide = content.width() > size.width(), tall = content.height() > size.height();
+    const math::Dimensions2<int> size = dimensions(), content_size = content.dimensions();
+    const bool wide = content_size.width() > size.width(), tall = content_size.height() > size.height();
     bool new_h = false, new_v = false;
     if (wide != is_bar_shown(0)) {
         for (int i : {left, right})
@@ -189,9 +191,10 @@ void ScrollablePanel::show_bars()
 
 void ScrollablePanel::update(float seconds)
 {
-    if (!content_)
+    Control* content = this->content();
+    if (!content)
         return;
-    show_bars();
+    show_bars(*content);
     auto pressed = [&](int i) { return arrows_[i].state() == 2; };
     int x = 0, y = 0;
     if (pressed(up))
@@ -205,9 +208,9 @@ void ScrollablePanel::update(float seconds)
     repeat_.update(seconds, x != 0 || y != 0, x, y, first_delay_, repeat_interval_,
                    [this](int dx, int dy) { scroll_by(dx * step_, dy * step_, true); });
     // Clamping after size changes: y first, then x.
-    const math::Dimensions2<int> view = visible_size(), size = content_->dimensions();
+    const math::Dimensions2<int> view = visible_size(), size = content->dimensions();
     for (int bar : {1, 0}) {
-        const int p = bar == 0 ? content_->position().x() : content_->position().y();
+        const int p = bar == 0 ? content->position().x() : content->position().y();
         const int c = bar == 0 ? size.width() : size.height(), v = bar == 0 ? view.width() : view.height();
         int q = p;
         if (c < v)
@@ -215,8 +218,8 @@ void ScrollablePanel::update(float seconds)
         else if (p < v - c)
             q = v - c;
         if (q != p) {
-            const math::Point2<int> old = content_->position();
-            content_->set_position(bar == 0 ? math::Point2<int>{q, old.y()} : math::Point2<int>{old.x(), q});
+            const math::Point2<int> old = content->position();
+            content->set_position(bar == 0 ? math::Point2<int>{q, old.y()} : math::Point2<int>{old.x(), q});
             place_thumb(bar);
         }
     }
@@ -224,16 +227,17 @@ void ScrollablePanel::update(float seconds)
 
 EventInterest ScrollablePanel::wants_event(const events::Event& e)
 {
-    return {content_ && dynamic_cast<const events::CursorEvent*>(&e) != nullptr, false};
+    return {content() && dynamic_cast<const events::CursorEvent*>(&e) != nullptr, false};
 }
 
 EventResult ScrollablePanel::process_event(const events::Event& e)
 {
-    if (!content_)
+    Control* content = this->content();
+    if (!content)
         return {};
     const uintptr_t by = e.handled();
     if (by != 0 && dragged_thumb_ == 2 && by != reinterpret_cast<uintptr_t>(&thumbs_[0]) &&
-        by != reinterpret_cast<uintptr_t>(&thumbs_[1]) && by != reinterpret_cast<uintptr_t>(content_))
+        by != reinterpret_cast<uintptr_t>(&thumbs_[1]) && by != reinterpret_cast<uintptr_t>(content))
         return {};
     const auto* cursor = dynamic_cast<const CursorEvent*>(&e);
     if (!cursor)
@@ -246,7 +250,7 @@ EventResult ScrollablePanel::process_event(const events::Event& e)
             const int c = std::clamp(bar == 0 ? p.x() - grab_.x() - a.x() : p.y() - grab_.y() - a.y(), start, end);
             const math::Point2<int> old = thumbs_[bar].position();
             thumbs_[bar].set_position(bar == 0 ? math::Point2<int>{c, old.y()} : math::Point2<int>{old.x(), c});
-            content_from_thumb(bar);
+            content_from_thumb(*content, bar);
         }
     } else if (dynamic_cast<const SelectPressEvent*>(&e)) {
         for (int bar : {0, 1}) {

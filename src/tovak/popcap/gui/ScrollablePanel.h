@@ -35,7 +35,8 @@ public:
     void update(float seconds) override;
 
     void set_content(Control* content);
-    Control* content() const { return content_; }
+    // The content while it exists; null once it is destroyed (the panel does not own it).
+    Control* content() const { return content_alive_.alive() ? content_ : nullptr; }
     void set_arrow_image(std::shared_ptr<Sexy::Image> image, int arrow, int state);
     void set_thumb_image(std::shared_ptr<Sexy::Image> image, int bar, int state);
     // Plain 16 by 16 images in the system look for the four arrows and both thumbs, every state.
@@ -47,12 +48,12 @@ public:
 
 private:
     math::Dimensions2<int> visible_size() const;
-    int range(int bar) const;
+    int range(const Control& content, int bar) const;
     int track_start(int bar) const;
     int track_length(int bar) const;
     void place_thumb(int bar);
-    void content_from_thumb(int bar);
-    void show_bars();
+    void content_from_thumb(Control& content, int bar);
+    void show_bars(const Control& content);
 
     Control* content_ = nullptr;
     VitalityRef content_alive_; // the content is not owned

@@ -2,6 +2,7 @@
 
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
+#include "tovak/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +22,22 @@ void replace_every(std::wstring& text, const std::wstring& key, const std::wstri
 BasicSpot::BasicSpot() : state_(std::make_unique<SpotRect>()) {}
 BasicSpot::~BasicSpot() = default;
 
-math::Dimensions2<int> BasicSpot::dimensions() const
-{
-    return {state_->right - state_->left, state_->bottom - state_->top};
-}
+namespace {
+// Positions and sizes come from property files: sums and differences beyond the 32-bit range
+// stop at its ends.
+int sum(int a, int b) { return math::saturate_to_int(int64_t(a) + b); }
+int difference(int a, int b) { return math::saturate_to_int(int64_t(a) - b); }
+math::Dimensions2<int> size_of(const SpotRect& r) { return {difference(r.right, r.left), difference(r.bottom, r.top)}; }
+} // namespace
+
+math::Dimensions2<int> BasicSpot::dimensions() const { return size_of(*state_); }
 
 void BasicSpot::set_position(const math::Point2<int>& p)
 {
     if (p.x() != state_->left || p.y() != state_->top) {
-        state_->right += p.x() - state_->left;
-        state_->bottom += p.y() - state_->top;
+        const math::Dimensions2<int> d = dimensions();
+        state_->right = sum(p.x(), d.width());
+        state_->bottom = sum(p.y(), d.height());
         state_->left = p.x();
         state_->top = p.y();
     }
@@ -41,8 +48,8 @@ void BasicSpot::set_dimensions(const math::Dimensions2<int>& d)
 {
     if (d == dimensions())
         return;
-    state_->right = state_->left + d.width();
-    state_->bottom = state_->top + d.height();
+    state_->right = sum(state_->left, d.width());
+    state_->bottom = sum(state_->top, d.height());
     on_resized();
 }
 
@@ -51,9 +58,10 @@ void BasicSpot::set_rect(int left, int top, int right, int bottom)
     SpotRect& r = *state_;
     if (r.left == left && r.top == top && r.right == right && r.bottom == bottom)
         return;
+    const SpotRect next{left, top, right, bottom};
     const bool moved = r.left != left || r.top != top;
-    const bool resized = r.right - r.left != right - left || r.bottom - r.top != bottom - top;
-    r = {left, top, right, bottom};
+    const bool resized = size_of(r) != size_of(next);
+    r = next;
     if (moved)
         on_moved();
     if (resized)
@@ -223,19 +231,18 @@ void TextSpot::break_lines()
 int TextSpot::line_x(const Line& line) const
 {
     const SpotRect& r = rect();
-    const int spot_width = r.right - r.left;
-    int x;
+    const int64_t spot_width = dimensions().width();
+    int64_t x = r.left;
     if (impl->align == 0) {
-        x = r.left;
         if (impl->horizontal_alignment == 1)
             x += (spot_width - impl->block_size.width()) / 2;
         else if (impl->horizontal_alignment == 2)
             x += spot_width - impl->block_size.width();
     } else {
-        const int line_width = impl->font->StringWidth(line.text);
-        x = impl->align == 1 ? r.left + (spot_width - line_width) / 2 : r.left + spot_width - line_width;
+        const int64_t line_width = impl->font->StringWidth(line.text);
+        x += impl->align == 1 ? (spot_width - line_width) / 2 : spot_width - line_width;
     }
-    return x + line.x_offset;
+    return math::saturate_to_int(x + line.x_offset);
 }
 
 void TextSpot::do_draw(Sexy::Graphics* g)
@@ -250,22 +257,25 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
         break_lines();
     Sexy::Font* font = impl->font.get();
     const SpotRect& r = rect();
-    const int spot_height = r.bottom - r.top;
+    const math::Dimensions2<int> size = dimensions();
+    const int spot_height = size.height();
     const Sexy::Color text_color = impl->color;
     Sexy::Color fading = text_color;
     fading.mAlpha = static_cast<int>(impl->fading_factor * static_cast<float>(text_color.mAlpha));
-    int y = r.top + font->GetAscent();
+    // A rectangle near the ends of the integer range places the text there, without overflow.
+    int64_t baseline = int64_t(r.top) + font->GetAscent();
     if (impl->vertical_alignment == 1)
-        y += (spot_height - impl->block_size.height()) / 2;
+        baseline += (int64_t(spot_height) - impl->block_size.height()) / 2;
     else if (impl->vertical_alignment == 2)
-        y += spot_height - impl->block_size.height();
-    const Sexy::Rect clip(r.left + static_cast<int>(g->mTransX), r.top + static_cast<int>(g->mTransY),
-                          r.right - r.left + 1, spot_height + 1);
+        baseline += int64_t(spot_height) - impl->block_size.height();
+    const Sexy::Rect clip(sum(r.left, static_cast<int>(g->mTransX)), sum(r.top, static_cast<int>(g->mTransY)),
+                          sum(size.width(), 1), sum(spot_height, 1));
+    int y = math::saturate_to_int(baseline);
     int v = impl->visible_chars, f = impl->fading_chars;
     for (const Line& line : impl->lines) {
         if (v == 0 && f == 0)
             break;
-        y += line.y_offset;
+        y = sum(y, line.y_offset);
         int x = line_x(line);
         std::wstring rest;
         int rest_x = x;
@@ -275,8 +285,8 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
                 const std::wstring shown = line.text.substr(0, v);
                 font->DrawString(g, x, y, shown, text_color, clip);
                 const wchar_t next = line.text[v];
-                rest_x =
-                    x + font->KernedAdvance(shown) + font->CharWidthKern(next, shown.back()) - font->CharWidth(next);
+                rest_x = sum(x, font->KernedAdvance(shown) + font->CharWidthKern(next, shown.back()) -
+                                    font->CharWidth(next));
                 rest = line.text.substr(v);
                 v = 0;
             } else {
@@ -296,7 +306,7 @@ void TextSpot::draw_lines(Sexy::Graphics* g)
                 f -= length;
             }
         }
-        y += font->GetHeight() + font->GetLineSpacingOffset();
+        y = sum(y, font->GetHeight() + font->GetLineSpacingOffset());
     }
 }
 

@@ -221,6 +221,36 @@ TEST(LoadingScreen, TheBarRunsTowardTheProgressAndCallsBackOnce)
     EXPECT_LE(host.slept, 13 * 10);
 }
 
+// Loading that ends while a popup lies on top: the pop asked for then is dropped, so the screen
+// asks again each update until it is closed, and calls back only the once.
+TEST(LoadingScreen, FinishingUnderAPopupClosesOnceThePopupIsGone)
+{
+    LoadingHost host;
+    host.estimate = 0; // finishes in its first update
+    HostScope scope(&host);
+    Log log;
+    Gui gui;
+    auto loading = std::make_shared<GrmLoadingScreen>();
+    int calls = 0;
+    loading->set_completion_callback([&calls] { ++calls; });
+    gui.system.push(loading);
+    gui.system.run_requests();
+    auto popup = std::make_shared<LoggingScreen>("P", log);
+    gui.system.push_popup(popup);
+    for (int i = 0; i < 3; ++i)
+        gui.system.update();
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(gui.system.screens().size(), 2u);
+    EXPECT_EQ(gui.system.top(), popup);
+
+    popup->close();
+    gui.system.update();
+    gui.system.update();
+    EXPECT_TRUE(gui.system.is_empty());
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host.loading_mode);
+}
+
 TEST(LoadingScreen, AnEstimateOfZeroFinishesInTheFirstUpdate)
 {
     LoadingHost host;

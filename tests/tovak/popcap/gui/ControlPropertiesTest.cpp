@@ -47,6 +47,37 @@ TEST_F(NamedControls, TheNodeGivesTheGeometryAndEditsApplyIt)
     EXPECT_EQ(anonymous.property_holder(), nullptr);
 }
 
+// A named control gives "multi_instances" of its node the link flag, in the common manager for a
+// control of the language manager and in its own manager otherwise: the attribute is then not
+// written back to its file.
+class MultiInstanceNodes : public guitest::PropertyFilesTest {
+protected:
+    void SetUp() override
+    {
+        install("<root><menu><shared multi_instances=\"true\"/></menu></root>",
+                "<root><menu><shared multi_instances=\"true\"/><own multi_instances=\"1\"/></menu></root>");
+    }
+    static bool flagged(const std::string& path, const char* manager_id)
+    {
+        PopCapPropertyHolder holder(path, manager_id);
+        const auto p = holder.properties()->find_property("multi_instances");
+        return p && p->is_transient();
+    }
+};
+
+TEST_F(MultiInstanceNodes, TheFlagIsSetInTheCommonOrTheOwnManager)
+{
+    EXPECT_FALSE(flagged("root/menu/shared", common_property_manager_id));
+    Control shared("root/menu/shared");
+    EXPECT_TRUE(flagged("root/menu/shared", common_property_manager_id));
+    EXPECT_FALSE(flagged("root/menu/shared", lang_property_manager_id));
+    Control own("root/menu/own", common_property_manager_id);
+    EXPECT_TRUE(flagged("root/menu/own", common_property_manager_id));
+    Control plain("root/menu/plain"); // no attribute: nothing to flag, nothing made
+    PopCapPropertyHolder common("root/menu/plain", common_property_manager_id);
+    EXPECT_EQ(common.properties()->find_property("multi_instances"), nullptr);
+}
+
 TEST_F(NamedControls, OnScreenEditingNeedsTheCurrentScreenAndTheControlsFlag)
 {
     Log log;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tovak::popcap;
 
 namespace {
@@ -146,8 +148,12 @@ protected:
     testsupport::TempDir dir_;
     guitest::SkinImages skin_{dir_,
                               "<root><dlg><anim position=\"30; 40\" additive=\"true\"/><bare/></dlg></root>",
-                              "<root><dlg><anim position=\"1; 2\" play_time=\"2\" loop=\"true\"/></dlg></root>",
-                              {{"root/dlg/anim", strip_of_ten()}, {"root/dlg/bare", strip_of_ten()}}};
+                              "<root><dlg><anim position=\"1; 2\" play_time=\"2\" loop=\"true\"/>"
+                              "<long play_time=\"1e10\"/><nan play_time=\"nan\"/></dlg></root>",
+                              {{"root/dlg/anim", strip_of_ten()},
+                               {"root/dlg/bare", strip_of_ten()},
+                               {"root/dlg/long", strip_of_ten()},
+                               {"root/dlg/nan", strip_of_ten()}}};
 };
 
 TEST_F(LoadedSpots, TheLanguageValuesTakeThePlaceOfTheCommonOnes)
@@ -173,6 +179,26 @@ TEST_F(LoadedSpots, TheLanguageValuesTakeThePlaceOfTheCommonOnes)
     EXPECT_FLOAT_EQ(bare.play_time(), 0.0f);
     EXPECT_FALSE(bare.loop());
     EXPECT_FALSE(bare.additive());
+}
+
+// Play times the milliseconds cannot hold: the longest there is, and none for no number.
+TEST_F(LoadedSpots, PlayTimesBeyondTheRangeAreClamped)
+{
+    AnimationSpot spot;
+    spot.load("root/dlg/long");
+    EXPECT_FLOAT_EQ(spot.play_time(), 2147483.647f);
+    spot.play();
+    spot.update(1e10f);
+    EXPECT_EQ(spot.current_frame(), 9);
+    EXPECT_TRUE(spot.is_playing());
+
+    AnimationSpot nan;
+    nan.load("root/dlg/nan");
+    EXPECT_FLOAT_EQ(nan.play_time(), 0.0f);
+    nan.play();
+    EXPECT_FALSE(nan.update(std::nanf(""))); // no time passes
+    EXPECT_TRUE(nan.update(0.01f));
+    EXPECT_FALSE(nan.is_playing());
 }
 
 TEST_F(LoadedSpots, AMissingImageRaises)

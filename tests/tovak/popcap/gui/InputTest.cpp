@@ -63,6 +63,8 @@ struct InputFixture : ::testing::Test {
                 s.primary = c->is_primary();
                 s.multi = c->is_multi_touch();
             }
+            if (auto* c = dynamic_cast<const CharEvent*>(&e))
+                chars += static_cast<char>(c->character());
             seen.push_back(s);
             return EventResult{true};
         });
@@ -71,6 +73,7 @@ struct InputFixture : ::testing::Test {
     Gui gui;
     std::shared_ptr<LoggingScreen> screen;
     std::vector<Seen> seen;
+    std::string chars; // what the character events spelt
 };
 
 TEST_F(InputFixture, MouseAndKeyCallsBecomeEvents)
@@ -95,6 +98,52 @@ TEST_F(InputFixture, MouseAndKeyCallsBecomeEvents)
     EXPECT_TRUE(in.input().is_key_down(65));
     EXPECT_TRUE(seen[0].primary);
     EXPECT_EQ(seen[0].contact, -1);
+}
+
+// Typed characters reach the controls as the code page's bytes (UTF-8 here), one event each: a
+// wide character is no longer cut to its low 8 bits ("Ł" arrived as "A").
+TEST_F(InputFixture, TypedCharactersArriveInTheCodePage)
+{
+    SexyInputProcessor& in = gui.input();
+    for (const wchar_t c : {L'a', L'\u0141', L'\u0416', wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0xDC00)})
+        in.KeyChar(c);
+    EXPECT_EQ(chars, "a\u0141\u0416\U0001F600?"); // a lone second half of a pair is no character
+    EXPECT_EQ(seen.size(), chars.size());
+}
+
+// The cursor hand-over to on-screen editing keeps the host's cursor state, shows the plain system
+// pointer, and puts the state back in the order cursor number, custom cursors, system cursor.
+TEST(SexyInputProcessor, HandsTheCursorOverToOnScreenEditingAndBack)
+{
+    struct CursorHost : GuiHost {
+        int cursor() const override { return number; }
+        void set_cursor(int c) override { calls.push_back("cursor " + std::to_string(number = c)); }
+        bool custom_cursors() const override { return custom; }
+        void set_custom_cursors(bool on) override
+        {
+            calls.push_back(std::string("custom ") + ((custom = on) ? "on" : "off"));
+        }
+        bool system_cursor_shown() const override { return shown; }
+        void show_system_cursor(bool on) override
+        {
+            calls.push_back(std::string("system ") + ((shown = on) ? "on" : "off"));
+        }
+        int number = 1;
+        bool custom = true, shown = false;
+        Log calls;
+    } host;
+    GuiHost::install(&host);
+    {
+        Gui gui;
+        ASSERT_EQ(PopCapVisualHoldersManager::cursor_hand_over(), static_cast<VisualEditingCursor*>(&gui.input()));
+        PopCapVisualHoldersManager::cursor_hand_over()->save_cursor_state();
+        EXPECT_EQ(host.calls, (Log{"cursor 0", "custom off", "system on"}));
+        host.calls.clear();
+        gui.input().restore_cursor_state();
+        EXPECT_EQ(host.calls, (Log{"cursor 1", "custom on", "system off"}));
+    }
+    EXPECT_EQ(PopCapVisualHoldersManager::cursor_hand_over(), nullptr); // gone with its processor
+    GuiHost::install(nullptr);
 }
 
 TEST_F(InputFixture, TheSecondFingerIsNotPrimaryUntilBothAreUp)

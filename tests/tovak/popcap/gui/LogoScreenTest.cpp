@@ -3,11 +3,13 @@
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
 #include "media/Graphics3D.h"
+#include "media/VP8VideoImage.h"
 #include "paklib/PakApi.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "tests/media/RendererFixture.h"
+#include "tests/media/VideoFixtures.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
@@ -246,6 +248,106 @@ TEST(DefaultLogoScreen, PendsTheSplashesThenTheFoundImagesAndSubfolderAnimations
     paklib::pak_find_close(search);
     std::filesystem::current_path(previous);
     EXPECT_EQ(pending, expected);
+}
+
+// A movie of six frames, one a second (rate 2, scale 1), as the only logo.
+struct MovieLogo {
+    MovieLogo(int width, int height, int movie_width, int movie_height)
+    {
+        app.mWidth = width;
+        app.mHeight = height;
+        app.mFrameTime = 100;
+        path = dir.file("movie.ivf");
+        testsupport::write_file(path, videotest::encode_ivf(movie_width, movie_height, 6, 2, 1, {0}).ivf);
+        screen = std::make_unique<LogoFaderScreen>();
+        screen->add_logo(std::make_shared<FlashLogoFaderObject>(path));
+    }
+    std::vector<uint32_t> movie_frame(int frame)
+    {
+        Sexy::VP8VideoImage video;
+        video.open(path);
+        video.show_frame(frame);
+        return std::vector<uint32_t>(video.GetBits(), video.GetBits() + video.mWidth * video.mHeight);
+    }
+    Sexy::SexyAppBase app;
+    testsupport::TempDir dir;
+    std::string path;
+    std::unique_ptr<LogoFaderScreen> screen;
+};
+
+struct MovieLogoFixture : ::testing::Test, MovieLogo {
+    MovieLogoFixture() : MovieLogo(16, 8, 16, 8) {}
+    // One frame, update then draw: the window's pixels.
+    std::vector<uint32_t> frame()
+    {
+        screen->update();
+        Sexy::MemoryImage target(16, 8);
+        Sexy::Graphics g(&target);
+        screen->draw(g);
+        return std::vector<uint32_t>(target.GetBits(), target.GetBits() + 16 * 8);
+    }
+};
+
+TEST_F(MovieLogoFixture, TheMovieFadesInFromUnderItsCoverAndPlaysOnTheLogosClock)
+{
+    // The default fade-in: black for its first second, while the movie's clock runs on.
+    for (int i = 1; i <= 10; ++i) {
+        const std::vector<uint32_t> black = frame();
+        ASSERT_TRUE(std::all_of(black.begin(), black.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; })) << i;
+    }
+    for (int i = 11; i < 15; ++i)
+        frame();
+    // 1.5 s: the movie's second frame half covered.
+    const std::vector<uint32_t> half = frame(), second = movie_frame(1);
+    for (size_t i = 0; i < half.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            const int want = int((second[i] >> shift) & 0xFF) * 127 / 255;
+            ASSERT_NEAR(int((half[i] >> shift) & 0xFF), want, 2) << i;
+        }
+    // 2.5 s and 3.5 s, holding: the third and fourth frames as they are.
+    for (int i = 16; i < 25; ++i)
+        frame();
+    EXPECT_EQ(frame(), movie_frame(2));
+    for (int i = 26; i < 35; ++i)
+        frame();
+    EXPECT_EQ(frame(), movie_frame(3));
+    EXPECT_NE(movie_frame(2), movie_frame(3));
+}
+
+TEST(MovieLogoObject, AMissingMovieDrawsNothing)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 16;
+    app.mHeight = 8;
+    FlashLogoFaderObject logo("no such movie.ivf");
+    logo.update(1);
+    Sexy::MemoryImage target(16, 8);
+    Sexy::Graphics g(&target);
+    logo.draw(&g, 1);
+    EXPECT_EQ(target.GetBits()[0], 0u); // nothing drawn over the empty target
+}
+
+// The movie stretched over a window twice its size, drawn through the renderer: half faded in
+// at 1.5 s (above) and fully shown at 2.5 s (below).
+TEST_F(LogoOnRenderer, AMovieLogoFadesInThroughTheRenderer)
+{
+    Sexy::D3DInterface& r = open(64, 32);
+    MovieLogo movie(64, 32, 32, 16);
+    std::vector<uint32_t> picture;
+    for (int i = 1; i <= 25; ++i) {
+        movie.screen->update();
+        {
+            Sexy::Graphics3D g(r.screen_image());
+            movie.screen->draw(g);
+        }
+        if (i == 15 || i == 25) {
+            int w = 0, h = 0;
+            const std::vector<uint32_t> shown = rendertest::back_buffer(r, w, h);
+            ASSERT_EQ(w, 64);
+            picture.insert(picture.end(), shown.begin(), shown.end());
+        }
+    }
+    testsupport::expect_matches_reference(picture, 64, 64, "logo_movie_fade");
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tovak::popcap;
 using namespace guitest;
 using tovak::math::Dimensions2;
@@ -31,7 +33,8 @@ protected:
     void SetUp() override
     {
         install("<root><dlg><spot position=\"12; 34\" dimensions=\"56; 78\"/>"
-                "<line position=\"3; 4\" dimensions=\"5; 6\"/></dlg></root>");
+                "<line position=\"3; 4\" dimensions=\"5; 6\"/>"
+                "<huge position=\"2147483000; -5\" dimensions=\"2000; 2147483647\"/></dlg></root>");
     }
 };
 
@@ -60,6 +63,24 @@ TEST_F(EditedSpots, TheStoredRectangleAndEditsMoveAndSizeTheSpot)
     EXPECT_EQ(line.dimensions(), Dimensions2<int>(40, 20));
     position_only.set_dimensions({9, 9});
     EXPECT_EQ(line.dimensions(), Dimensions2<int>(40, 20));
+}
+
+// A rectangle the file places beyond the 32-bit range ends at its edge instead of turning
+// inside out (the sums overflowed before).
+TEST_F(EditedSpots, ARectangleBeyondTheIntegerRangeStopsAtItsEdge)
+{
+    Control owner;
+    CountingSpot spot;
+    PropertySpotHolder holder(&spot, &owner, "root/dlg/huge", false, lang_property_manager_id);
+    const int most = std::numeric_limits<int>::max();
+    EXPECT_EQ(spot.rect().left, 2147483000);
+    EXPECT_EQ(spot.rect().right, most);
+    EXPECT_EQ(spot.rect().bottom, most - 5);
+    EXPECT_EQ(spot.dimensions(), Dimensions2<int>(647, most));
+    spot.set_rect(-most, 0, most, 0);
+    EXPECT_EQ(spot.dimensions().width(), most);
+    holder.set_position({0, 0});
+    EXPECT_EQ(spot.rect().right, most);
 }
 
 TEST_F(EditedSpots, TheEditorFindsTheSpotThroughItsOwner)

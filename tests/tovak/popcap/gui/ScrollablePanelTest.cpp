@@ -124,3 +124,35 @@ TEST_F(PanelFixture, WheelAndTouchDrag)
 }
 
 } // namespace
+
+// The panel does not own its content: once the content is destroyed the panel forgets it, and
+// updates, scrolling, the wheel and a thumb drag touch nothing of it (AddressSanitizer saw each
+// of them read the freed control).
+TEST(ScrollablePanel, ADestroyedContentIsNeverUsed)
+{
+    ScrollablePanel panel;
+    panel.set_dimensions({100, 100});
+    panel.set_default_images();
+    auto content = std::make_unique<Control>();
+    content->set_dimensions({400, 400});
+    panel.set_content(content.get());
+    panel.update(0);
+    ASSERT_TRUE(panel.is_bar_shown(1));
+
+    Input input;
+    input.set_cursor_position({92, 20}); // on the vertical thumb
+    SelectPressEvent press(input, false, -1);
+    panel.process_event(press);
+    content.reset();
+    EXPECT_EQ(panel.content(), nullptr);
+
+    panel.update(0.1f);
+    panel.scroll_by(0, -20, true);
+    input.set_cursor_position({92, 60});
+    PositionEvent drag(input, 0, 40);
+    EXPECT_FALSE(panel.process_event(drag).handled);
+    WheelEvent wheel(input, -120);
+    EXPECT_FALSE(panel.process_event(wheel).handled);
+    EXPECT_FALSE(panel.wants_event(wheel).interested);
+    EXPECT_EQ(panel.thumb(1).position().y(), 16); // where it was before the content went
+}

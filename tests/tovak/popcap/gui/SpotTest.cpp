@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tovak::popcap;
 using guitest::TestFont;
 
@@ -132,6 +134,22 @@ TEST_F(TextSpotFixture, AlignmentsAndRebreakOnResize)
     EXPECT_EQ(font->drawn.at(0).y, 80 + 16);
     spot.set_dimensions({10, 100});
     EXPECT_EQ(spot.line_count(), 2);
+}
+
+// A rectangle from a file that reaches past the ends of the integer range: the text is placed
+// with the width and baseline stopped at those ends, not wrapped around them.
+TEST_F(TextSpotFixture, ARectangleAtTheEndsOfTheRangeDrawsWithoutOverflow)
+{
+    const int most = std::numeric_limits<int>::max();
+    spot.set_rect(-2000000000, most - 5, 2000000000, most);
+    spot.set_align(2); // right: left + width - line width
+    spot.set_text(L"ab");
+    Sexy::MemoryImage image(1, 1);
+    Sexy::Graphics g(&image);
+    spot.draw(&g);
+    ASSERT_EQ(font->drawn.size(), 1u);
+    EXPECT_EQ(font->drawn[0].x, -2000000000 + most - 20);
+    EXPECT_EQ(font->drawn[0].y, most);
 }
 
 TEST(TypingStep, CountsWholeIntervalsAtOnce)

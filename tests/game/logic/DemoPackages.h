@@ -1,0 +1,27 @@
+#pragma once
+// The sample game's packages mounted, with an empty working folder, so that everything a test
+// reads comes from the packages and nothing from the disk.
+#include "paklib/PakInterface.h"
+
+#include "support/TestSupport.h"
+
+#include <string>
+
+namespace logictest {
+
+class DemoPackages {
+public:
+    DemoPackages();
+    ~DemoPackages();
+    DemoPackages(const DemoPackages&) = delete;
+    DemoPackages& operator=(const DemoPackages&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    testsupport::TempDir dir_;
+    std::string previous_folder_;
+    paklib::PakInterface packages_;
+    bool mounted_ = true;
+};
+
+} // namespace logictest

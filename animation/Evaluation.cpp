@@ -523,6 +523,9 @@ struct ChunkState {
     Sexy::Image* second = nullptr;
 };
 
+// An alpha of 0..255 from a float, truncated; beyond the range (or not a number) at the nearest end.
+int alpha_byte(float v) { return v > 0 ? static_cast<int>(std::min(v, 255.0f)) : 0; }
+
 // The chunk's drawing state; false when the chunk is not drawn.
 bool chunk_state(const Material& m, float alpha, const Sexy::Color& color, int draw_mode, int blend_filter,
                  ChunkState& s)
@@ -530,7 +533,7 @@ bool chunk_state(const Material& m, float alpha, const Sexy::Color& color, int d
     if (blend_filter != -1 && blend_filter != m.blend_mode)
         return false;
     const float f = alpha * 255.0f;
-    const int a = static_cast<int>(static_cast<float>(color.mAlpha) * f / 255.0f);
+    const int a = alpha_byte(static_cast<float>(color.mAlpha) * f / 255.0f);
     if (a <= 0 || !m.maps[0].image)
         return false;
     s.color = Sexy::Color(m.diffuse_color.mRed * color.mRed / 255, m.diffuse_color.mGreen * color.mGreen / 255,
@@ -747,7 +750,7 @@ Object* Animation::pick(float t, const g::Segment& segment, Predicate predicate,
               [](const auto& x, const auto& y) { return x->depth < y->depth; });
     for (const auto& chunk : camera_chunks) {
         const Material& m = *chunk->material;
-        if (static_cast<int>(chunk->alpha * 255.0f + 0.5f) <= 0 || !m.maps[0].image)
+        if (alpha_byte(chunk->alpha * 255.0f + 0.5f) <= 0 || !m.maps[0].image)
             continue;
         Matrix4 inv;
         g::d3d::invert_matrix(inv, chunk->world);

@@ -4,6 +4,7 @@
 #include "tovak/io/OStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <locale>
 
@@ -20,9 +21,15 @@ std::string lowered(const std::string& s)
     return r;
 }
 
-int channel(float f) { return static_cast<int>(f * 255.0f + 0.5f); }
+// A colour channel from 0..1; values beyond (or not a number, from a damaged track) end at 0 or 255.
+int channel(float f) { return f > 0 ? static_cast<int>(std::min(f, 1.0f) * 255.0f + 0.5f) : 0; }
+
+std::atomic<VideoFrameHook> g_video_frame_hook{nullptr};
 
 } // namespace
+
+void set_video_frame_hook(VideoFrameHook hook) { g_video_frame_hook = hook; }
+VideoFrameHook video_frame_hook() { return g_video_frame_hook; }
 
 Sexy::Color RgbaFColor::to_color(const RgbaF& c) { return Sexy::Color(channel(c.r), channel(c.g), channel(c.b), 255); }
 
@@ -32,6 +39,8 @@ void Map::set_frame(int32_t index)
     if (!frame_images.empty()) {
         if (index >= 0 && static_cast<size_t>(index) < frame_images.size())
             image = frame_images[static_cast<size_t>(index)];
+    } else if (const VideoFrameHook hook = g_video_frame_hook; hook && image && index >= 0) {
+        hook(*image, index);
     }
 }
 

@@ -66,7 +66,8 @@ public:
         int32_t offset_x = 0, offset_y = 0, width = 0, height = 0;
     };
 
-    // Shows frame index: its frame image when the map has them; out-of-range indices are ignored.
+    // Shows frame index: its frame image when the map has them (out-of-range indices are ignored),
+    // else, when the image is a video, the video's frame (through the video frame hook).
     void set_frame(int32_t index);
     void set_image(std::shared_ptr<Sexy::Image> i) { image = std::move(i); }
     bool set_texture_by_name(const std::string& name, const std::shared_ptr<Sexy::Image>& replacement);
@@ -84,6 +85,12 @@ public:
     bool second_stage = false;
     Matrix4 texture_matrix = Matrix4::identity();
 };
+
+// Tells an image that is a video to show a frame; false when the image is no video. The layer that
+// knows videos installs it (this library does not); without it a video map only keeps the index.
+using VideoFrameHook = bool (*)(Sexy::Image& image, int32_t frame);
+void set_video_frame_hook(VideoFrameHook hook);
+VideoFrameHook video_frame_hook();
 
 struct RgbaFColor {
     static Sexy::Color to_color(const RgbaF& c);

@@ -99,6 +99,17 @@ T* first_of(const g::ControlledObjMixin& list)
     return nullptr;
 }
 
+// A pixel size or offset of an old sprite frame: a value that is not a number or lies beyond any
+// picture is damage, refused before it is turned into an integer (or negated).
+constexpr float max_sprite_pixels = 1 << 20;
+
+int32_t sprite_pixels(float v)
+{
+    if (!(std::fabs(v) <= max_sprite_pixels))
+        refuse("convert_sprite", "an old sprite frame's size or offset is out of range");
+    return static_cast<int32_t>(v);
+}
+
 // Old sprite objects: a flat mesh, a texture animation and a scratch controller whose keys give each
 // frame's offset and size, turned into texture frames of the base map.
 void convert_sprite(Object& object, const g::DiscreteTransformationController& old)
@@ -137,11 +148,10 @@ void convert_sprite(Object& object, const g::DiscreteTransformationController& o
             const float kx = scale_key->value.x, ky = scale_key->value.y;
             ++scale_key;
             Map::Frame f;
-            f.width = static_cast<int32_t>(kx * w + 0.5f);
-            f.height = static_cast<int32_t>(ky * h + 0.5f);
-            f.offset_x = -static_cast<int32_t>((tx - min_x) - static_cast<float>(f.width / 2) - key.value.x + 0.5f);
-            f.offset_y =
-                static_cast<int32_t>(((ty - min_y) - static_cast<float>(f.height / 2) - key.value.y) * b + 0.5f);
+            f.width = sprite_pixels(kx * w + 0.5f);
+            f.height = sprite_pixels(ky * h + 0.5f);
+            f.offset_x = -sprite_pixels((tx - min_x) - static_cast<float>(f.width / 2) - key.value.x + 0.5f);
+            f.offset_y = sprite_pixels(((ty - min_y) - static_cast<float>(f.height / 2) - key.value.y) * b + 0.5f);
             const int32_t index = switcher ? switcher->frame_at(key.time) : 0;
             if (animation_controller && index >= 0 && static_cast<size_t>(index) < map.frames.size())
                 f.name = map.frames[static_cast<size_t>(index)].name;
@@ -308,6 +318,8 @@ io::IStream& read_material(io::IStream& in, Material& material)
     if (version < 6)
         in.read_string(material.maps[0].texture_name);
     in.read_f32_le(material.alpha);
+    if (in.good() && !std::isfinite(material.alpha))
+        refuse("read_material", "a material alpha that is not a number");
     material.blend_mode = 0;
     if (version >= 1) {
         in.read_i32_le(material.blend_mode);
@@ -327,9 +339,10 @@ io::IStream& read_material(io::IStream& in, Material& material)
         int32_t c[4] = {0, 0, 0, 0};
         for (int32_t& v : c)
             in.read_i32_le(v);
-        material.diffuse_color.mRed = c[1];
-        material.diffuse_color.mGreen = c[2];
-        material.diffuse_color.mBlue = c[3];
+        // Colour channels beyond 0..255 are taken at the nearest end, as the packed colour would.
+        material.diffuse_color.mRed = std::clamp(c[1], 0, 255);
+        material.diffuse_color.mGreen = std::clamp(c[2], 0, 255);
+        material.diffuse_color.mBlue = std::clamp(c[3], 0, 255);
     } else {
         material.diffuse_color = Sexy::Color(255, 255, 255, 255);
     }
@@ -407,6 +420,8 @@ io::IStream& read_object(io::IStream& in, Object& object)
     }
     if (version >= 6) {
         in.read_f32_le(object.visibility);
+        if (in.good() && !std::isfinite(object.visibility))
+            refuse("read_object", "an object visibility that is not a number");
         object.load_controllers(in);
     }
     if (version < 7 && sprite && in.good())

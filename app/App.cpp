@@ -40,6 +40,7 @@
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include "sexy/KeyCodes.h"
 #include "sexy/Rand.h"
@@ -297,6 +298,13 @@ App::~App()
     }
     clear_sys_fonts();
     mWidgetManager->RemoveAllWidgets(false);
+    // The skins' path caches hold images, fonts and animations of the resources shut down below.
+    for (Skin* skin : {Skin::instance(), Skin::common()})
+        if (skin) {
+            skin->clear_image_cache();
+            skin->clear_font_cache();
+            skin->clear_animation_cache();
+        }
     if (!impl_->config.player_file.empty())
         user_configuration().save(impl_->config.player_file);
     impl_->resources.shut_down();

@@ -1,11 +1,14 @@
-// 3-D animations: the .a3d reader, then evaluation, drawing, bounds and picking of what it read.
+// 3-D animations: the .a3d reader, then evaluation, drawing, bounds and picking of what it read,
+// every map given a texture (the loader would give it one) so that every object is drawn.
 #include "animation/DrawSink.h"
 #include "animation/Reader.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -33,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const tovak::Exception&) {
         return 0;
     }
+    auto texture = std::make_shared<Sexy::MemoryImage>(4, 4);
+    for (const auto& object : animation.objects)
+        if (object)
+            for (auto& map : object->material.maps)
+                map.set_image(texture);
     NullSink sink;
     sink.state.viewport[2] = 64;
     sink.state.viewport[3] = 64;

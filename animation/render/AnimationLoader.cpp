@@ -19,6 +19,16 @@ namespace tovak::popcap::a3d {
 
 namespace {
 
+// The alternatives of one cue stop at the first missing number; a description cannot make the scan
+// longer than this.
+constexpr int max_numbered_sounds = 256;
+
+// A sound is a file: a folder of that name is not one.
+bool is_sound_file(const std::string& path)
+{
+    return paklib::pak_file_exists(path) && !paklib::pak_folder_exists(path);
+}
+
 const tovak::LogChannel& log()
 {
     static const tovak::LogChannel channel("animationA3d", 2, 0);
@@ -78,6 +88,7 @@ void load_texture(Map& map, Object& object, AnimationLoaderBase& loader, const s
     if (!video.empty()) {
         // The file is opened under the name found (file names are case-sensitive here); the
         // name tests below look at its lower-case form.
+        register_video_classes(); // also the hook through which the map's frame reaches the video
         auto image = std::make_shared<Sexy::VP8VideoImage>();
         image->set_alpha_only(map.second_stage);
         image->open(video);
@@ -237,11 +248,14 @@ bool load_animation_file(Animation& animation, const std::string& path, int mode
     for (const auto& cue : animation.sounds) {
         if (lower(cue->name).find("loop") != std::string::npos)
             cue->fade_in = cue->loop = true;
-        for (int index = 0;; ++index) {
+        // A name with a NUL byte names no file: the file calls would see it cut short, at a folder.
+        if (cue->name.find('\0') != std::string::npos)
+            continue;
+        for (int index = 0; index < max_numbered_sounds; ++index) {
             const std::string base = folder + "/" + cue->name + "_" + std::to_string(index);
             bool found = false;
             for (const char* ext : {".wav", ".ogg", ".mp3", ".au"})
-                if (paklib::pak_file_exists(base + ext)) {
+                if (is_sound_file(base + ext)) {
                     found = true;
                     break;
                 }

@@ -1,7 +1,7 @@
 #include "animation/render/AnimationRender.h"
 
-#include "animation/RandomFloat.h"
 #include "animation/render/GraphicsSink.h"
+#include "sexy/Rand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,12 @@ namespace {
 
 CueSounds* g_sounds = nullptr;
 
-size_t random_index(size_t n)
-{
-    return std::min(n - 1, static_cast<size_t>(g::random_float() * static_cast<float>(n)));
-}
+// The sound of a cue that starts on its own: the framework's random function.
+size_t framework_random_index(size_t n) { return static_cast<size_t>(Sexy::Rand()) % n; }
+
+// The sound of a cue restarted by a jump: the C library's generator, whose numbers on Windows stop
+// at 32767, drawn from the framework's source like every other random choice.
+size_t crt_random_index(size_t n) { return static_cast<size_t>(Sexy::Rand() & 0x7FFF) % n; }
 
 bool in_window(float s, float from, float to) { return from <= s && s < to; }
 
@@ -59,7 +61,7 @@ void AnimationRender::disable_sounds()
 
 void AnimationRender::start_cue(const std::shared_ptr<SoundInfo>& cue)
 {
-    const int id = cue->sounds[random_index(cue->sounds.size())];
+    const int id = cue->sounds[framework_random_index(cue->sounds.size())];
     const int handle = g_sounds ? g_sounds->play(id, cue->loop, cue->group) : 0;
     if (g_sounds && cue->fade_in)
         g_sounds->fade_in(handle, 0.008);
@@ -115,7 +117,7 @@ void AnimationRender::set_time(float t)
     for (const auto& cue : animation_->sounds) {
         if (!cue || cue->sounds.empty() || !(cue->start < local))
             continue;
-        const int id = cue->sounds[random_index(cue->sounds.size())];
+        const int id = cue->sounds[crt_random_index(cue->sounds.size())];
         const float sound_length = g_sounds ? g_sounds->length(id) : 0.0f;
         if (!(local < cue->start + sound_length) && !cue->loop)
             continue;

@@ -69,6 +69,11 @@ public:
         position_[0] = x;
         position_[1] = y;
     }
+    void position(float& x, float& y) const
+    {
+        x = position_[0];
+        y = position_[1];
+    }
     void set_scale(float x, float y, float z)
     {
         scale_[0] = x;

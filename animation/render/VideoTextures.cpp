@@ -391,9 +391,23 @@ void OVideoController::update(float t)
     object->kind = tovak::popcap::a3d::Object::draws_mesh;
 }
 
+namespace {
+
+bool show_video_frame(Sexy::Image& image, int32_t frame)
+{
+    auto* video = dynamic_cast<Sexy::VP8VideoImage*>(&image);
+    if (!video)
+        return false;
+    video->show_frame(frame);
+    return true;
+}
+
+} // namespace
+
 void register_video_classes()
 {
     register_animation_classes();
+    set_video_frame_hook(&show_video_frame);
     static std::once_flag once;
     std::call_once(once,
                    [] { static Factory<OVideoController, 3> factory("class tovak::popcap::a3d::OVideoController"); });

@@ -187,6 +187,43 @@ TEST(A3dDrawing, BoundsAtNegativeCoordinatesAndFrameFaults)
     EXPECT_NO_THROW(a.hit_test_precise(-10, 0.5f, 1));
 }
 
+// Track values far beyond their range (a damaged file's keys) reach the drawn colour at the nearest
+// end of 0..255, never through an integer conversion out of range.
+TEST(A3dDrawing, TrackValuesBeyondTheirRangeDrawAtTheNearestEnd)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float alpha;
+        RgbaF color;
+        int drawn_alpha; // -1: not drawn
+        int red, green;
+    } cases[] = {
+        {1e30f, {1e30f, -1e30f, 0.5f, 0}, 255, 255, 0},
+        {inf, {inf, -inf, 0, 0}, 255, 255, 0},
+        {2.0f, {nan, 2.0f, 0, 0}, 255, 0, 255},
+        {nan, {0, 0, 0, 0}, -1, 0, 0},
+        {-inf, {0, 0, 0, 0}, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        Animation a;
+        auto o = textured(texture(4, 4, 0xFFFFFFFF));
+        o->material.set_diffuse_color(c.color);
+        o->material.set_alpha(c.alpha);
+        a.objects.push_back(o);
+        Recorder sink;
+        a.draw(sink, 0, 0, 0, 1, Sexy::Color(255, 255, 255, 255), -1);
+        if (c.drawn_alpha < 0) {
+            EXPECT_TRUE(sink.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(sink.calls.size(), 1u);
+        EXPECT_EQ(sink.calls[0].state.color.mAlpha, c.drawn_alpha);
+        EXPECT_EQ(sink.calls[0].state.color.mRed, c.red);
+        EXPECT_EQ(sink.calls[0].state.color.mGreen, c.green);
+    }
+}
+
 TEST(A3dDrawing, PickSamplesTheTexel)
 {
     Animation a;

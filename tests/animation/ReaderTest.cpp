@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <utility>
+
 using namespace a3dtest;
 using tovak::io::IStream;
 using tovak::io::OStream;
@@ -95,62 +100,68 @@ TEST(A3dReader, VersionTwoCameraFlagGivesCameraOne)
 
 TEST(A3dReader, TheNewestVersionKeepsCamerasNodesFogAndSharedTracks)
 {
-    Animation a = triangle_animation();
-    auto camera = std::make_shared<Camera>();
-    camera->set_fov(0.8f);
-    camera->set_orthographic(true);
-    a.cameras["main"] = camera;
-    a.camera_track = std::make_shared<tovak::g::DiscreteStringTrack>();
-    a.camera_track->insert("main", 0);
-    a.named_nodes["pivot"].set_position({1, 2, 3});
-    a.fog.enabled = true;
-    a.fog.color = Sexy::Color(1, 2, 3, 0);
-    a.reserved_a = 4;
-    // Two controllers naming one track.
-    auto track = std::make_shared<tovak::g::LinearFloatTrack>();
-    track->insert(0.25f, 0);
-    track->insert(0.75f, 2);
-    track->start_time = 0;
-    track->end_time = 2;
-    for (int i = 0; i < 2; ++i) {
-        auto c = std::make_shared<MaterialAlphaController>();
-        c->track = track;
-        a.objects[0]->material.add_controller(c);
+    // With the stream header and without it (a legacy stream: names by length, no record lengths).
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "with the header" : "without the header");
+        Animation a = triangle_animation();
+        auto camera = std::make_shared<Camera>();
+        camera->set_fov(0.8f);
+        camera->set_orthographic(true);
+        a.cameras["main"] = camera;
+        a.camera_track = std::make_shared<tovak::g::DiscreteStringTrack>();
+        a.camera_track->insert("main", 0);
+        a.named_nodes["pivot"].set_position({1, 2, 3});
+        a.fog.enabled = true;
+        a.fog.color = Sexy::Color(1, 2, 3, 0);
+        a.reserved_a = 4;
+        // Two controllers naming one track.
+        auto track = std::make_shared<tovak::g::LinearFloatTrack>();
+        track->insert(0.25f, 0);
+        track->insert(0.75f, 2);
+        track->start_time = 0;
+        track->end_time = 2;
+        for (int i = 0; i < 2; ++i) {
+            auto c = std::make_shared<MaterialAlphaController>();
+            c->track = track;
+            a.objects[0]->material.add_controller(c);
+        }
+        a.objects.push_back(square_object());
+        a.objects.back()->material.maps[0].frames.push_back({"f0", 0, 0, 0.5f, 0.5f, 1, 2, 16, 16});
+
+        a3dwriter::Versions v;
+        v.header = header;
+        Read r(a3dwriter::animation_bytes(a, v));
+        ASSERT_TRUE(r.in.good());
+        const Animation& b = r.animation;
+        ASSERT_EQ(b.objects.size(), 2u);
+        ASSERT_EQ(b.cameras.count("main"), 1u);
+        EXPECT_TRUE(b.cameras.at("main")->orthographic);
+        EXPECT_EQ(b.camera_track->value_at(0), "main");
+        EXPECT_FLOAT_EQ(b.named_nodes.at("pivot").position.z, 3);
+        EXPECT_TRUE(b.fog.enabled);
+        EXPECT_EQ(b.fog.color.mAlpha, 0);
+        EXPECT_EQ(b.fog.color.mBlue, 3);
+        EXPECT_EQ(b.reserved_a, 4);
+        const auto& list = b.objects[0]->material.controllers();
+        ASSERT_EQ(list.size(), 2u);
+        auto* c0 = dynamic_cast<MaterialAlphaController*>(list[0].get());
+        auto* c1 = dynamic_cast<MaterialAlphaController*>(list[1].get());
+        ASSERT_TRUE(c0 && c1 && c0->track);
+        EXPECT_EQ(c0->track, c1->track); // one track in memory
+        EXPECT_FLOAT_EQ(c0->start, 0);
+        EXPECT_FLOAT_EQ(c0->end, 2);
+        const Map::Frame& f = b.objects[1]->material.maps[0].frames.at(0);
+        EXPECT_EQ(f.name, "f0");
+        EXPECT_EQ(f.offset_x, 1);
+        EXPECT_EQ(f.height, 16);
+
+        // The controller drives the material.
+        Object& o = *b.objects[0];
+        o.update(1);
+        EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
+        o.update(3); // looped within the track's stored range
+        EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
     }
-    a.objects.push_back(square_object());
-    a.objects.back()->material.maps[0].frames.push_back({"f0", 0, 0, 0.5f, 0.5f, 1, 2, 16, 16});
-
-    Read r(a3dwriter::animation_bytes(a));
-    ASSERT_TRUE(r.in.good());
-    const Animation& b = r.animation;
-    ASSERT_EQ(b.objects.size(), 2u);
-    ASSERT_EQ(b.cameras.count("main"), 1u);
-    EXPECT_TRUE(b.cameras.at("main")->orthographic);
-    EXPECT_EQ(b.camera_track->value_at(0), "main");
-    EXPECT_FLOAT_EQ(b.named_nodes.at("pivot").position.z, 3);
-    EXPECT_TRUE(b.fog.enabled);
-    EXPECT_EQ(b.fog.color.mAlpha, 0);
-    EXPECT_EQ(b.fog.color.mBlue, 3);
-    EXPECT_EQ(b.reserved_a, 4);
-    const auto& list = b.objects[0]->material.controllers();
-    ASSERT_EQ(list.size(), 2u);
-    auto* c0 = dynamic_cast<MaterialAlphaController*>(list[0].get());
-    auto* c1 = dynamic_cast<MaterialAlphaController*>(list[1].get());
-    ASSERT_TRUE(c0 && c1 && c0->track);
-    EXPECT_EQ(c0->track, c1->track); // one track in memory
-    EXPECT_FLOAT_EQ(c0->start, 0);
-    EXPECT_FLOAT_EQ(c0->end, 2);
-    const Map::Frame& f = b.objects[1]->material.maps[0].frames.at(0);
-    EXPECT_EQ(f.name, "f0");
-    EXPECT_EQ(f.offset_x, 1);
-    EXPECT_EQ(f.height, 16);
-
-    // The controller drives the material.
-    Object& o = *b.objects[0];
-    o.update(1);
-    EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
-    o.update(3); // looped within the track's stored range
-    EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
 }
 
 TEST(A3dReader, OlderRecordsConvert)
@@ -314,6 +325,9 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
     ASSERT_EQ(r.animation.objects.size(), 1u);
     Object& o = *r.animation.objects[0];
     EXPECT_EQ(o.tag, "logo");
+    // A vertex without a colour stores 0, the renderer's "take the draw colour", so that the
+    // material colour and the fades reach it; a given colour replaces the draw colour.
+    EXPECT_EQ(o.mesh->vertices.at(0).color, 0u);
     EXPECT_EQ(o.mesh->vertices.at(2).color, 0x80FFFFFFu);
     EXPECT_EQ(o.material.maps[0].texture_name, "logo.png");
     ASSERT_TRUE(o.transformation.position_track);
@@ -323,9 +337,79 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
     EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
     EXPECT_EQ(r.animation.cameras.count("main"), 1u);
 
-    for (const char* bad : {"texture x\n", "object a\ntriangle 0 1 2\n", "object a\nvertex 1 2\n", "object a\nfly\n"}) {
+    for (const char* bad : {"texture x\n", "object a\ntriangle 0 1 2\n", "object a\nvertex 1 2\n", "object a\nfly\n",
+                            "object a\nvertex 0 0 0 0 0 white\n", "object a\nvertex 0 0 0 0 0 1FFFFFFFF\n"}) {
         Animation a;
         EXPECT_FALSE(a3dwriter::parse_description(bad, a, error)) << bad;
         EXPECT_NE(error.find("line "), std::string::npos);
+    }
+}
+
+// The demo's animations are what a3dmake writes from their descriptions: a change of the writer or
+// of a description shows here until the files are made again.
+TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
+{
+    const std::string root = std::string(VELMORA_TEST_DATA) + "/../../demo";
+    for (const char* name : {"intro", "logo"}) {
+        SCOPED_TRACE(name);
+        auto slurp = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            return bytes.str();
+        };
+        Animation built;
+        std::string error;
+        ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + name + ".txt"), built, error)) << error;
+        EXPECT_TRUE(a3dwriter::animation_bytes(built) ==
+                    slurp(root + "/packages/data/data/animations/" + name + ".a3d"));
+    }
+}
+
+// Stored values that would reach integer conversions while converting or drawing: colours beyond
+// 0..255 are clamped, alphas and visibilities that are not numbers refused, and an old sprite whose
+// frame sizes or offsets are not numbers or lie beyond any picture is refused.
+TEST(A3dReader, ValuesThatReachIntegersAreClampedOrRefused)
+{
+    Animation a = triangle_animation();
+    a.objects[0]->material.diffuse_color = Sexy::Color(-5, 300, 2000000000, 255);
+    Read colours(a3dwriter::animation_bytes(a));
+    ASSERT_TRUE(colours.in.good());
+    EXPECT_EQ(colours.animation.objects.at(0)->material.diffuse_color, Sexy::Color(0, 255, 255, 255));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf}) {
+        Animation alpha = triangle_animation();
+        alpha.objects[0]->material.set_alpha(bad);
+        EXPECT_THROW(Read(a3dwriter::animation_bytes(alpha), 13), tovak::Exception) << bad;
+        Animation visible = triangle_animation();
+        visible.objects[0]->visibility = bad;
+        EXPECT_THROW(Read(a3dwriter::animation_bytes(visible), 13), tovak::Exception) << bad;
+    }
+
+    // An old sprite: frames from the keys of its old controller, each sized by a scale key.
+    auto old_sprite = [](float scale_x, float position_x) {
+        auto sprite = std::make_unique<tovak::g::DiscreteTransformationController>();
+        sprite->position_track = std::make_shared<tovak::g::DiscreteVectorTrack>();
+        sprite->position_track->insert({position_x, 0, 0}, 0);
+        sprite->scale_track = std::make_shared<tovak::g::DiscreteVectorTrack>();
+        sprite->scale_track->insert({scale_x, 1, 1}, 0);
+        return sprite;
+    };
+    a3dwriter::Versions v;
+    v.object = 6;
+    const auto good = old_sprite(0.5f, 0);
+    v.old_sprite = good.get();
+    Read converted(a3dwriter::animation_bytes(triangle_animation(), v), 13);
+    const Object& o = *converted.animation.objects.at(0);
+    EXPECT_EQ(o.kind, Object::draws_sprite);
+    ASSERT_EQ(o.material.maps[0].frames.size(), 1u);
+    EXPECT_EQ(o.material.maps[0].frames[0].width, 1); // half of the mesh's width 1, rounded
+    for (const auto& [scale_x, position_x] : {std::pair{nan, 0.0f}, std::pair{inf, 0.0f}, std::pair{1e10f, 0.0f},
+                                              std::pair{1.0f, nan}, std::pair{1.0f, -2.2e9f}, std::pair{1.0f, 3e9f}}) {
+        const auto bad = old_sprite(scale_x, position_x);
+        v.old_sprite = bad.get();
+        EXPECT_THROW(Read(a3dwriter::animation_bytes(triangle_animation(), v), 13), tovak::Exception)
+            << scale_x << " " << position_x;
     }
 }

@@ -2,7 +2,9 @@
 
 #include "animation/TextureControllers.h"
 
+#include <exception>
 #include <sstream>
+#include <string>
 
 namespace a3dwriter {
 
@@ -70,11 +72,23 @@ bool parse_description(const std::string& text, Animation& animation, std::strin
             object->material.diffuse_color = Sexy::Color(r, g, b, 255);
         } else if (word == "vertex") {
             Mesh::Vertex v;
-            std::string color = "FFFFFFFF";
             if (!(in >> v.x >> v.y >> v.z >> v.u >> v.v))
                 return fail("vertex X Y Z U V [AARRGGBB]");
-            in >> color;
-            v.color = static_cast<uint32_t>(std::stoul(color, nullptr, 16));
+            // Without a colour the vertex stores 0, which the renderer reads as "use the draw
+            // colour": only then do the material's colour and the fades reach the picture.
+            v.color = 0;
+            if (std::string color; in >> color) {
+                size_t used = 0;
+                unsigned long value = 0;
+                try {
+                    value = std::stoul(color, &used, 16);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used != color.size() || value > 0xFFFFFFFFul)
+                    return fail("vertex colour '" + color + "' is not AARRGGBB");
+                v.color = static_cast<uint32_t>(value);
+            }
             mesh.vertices.push_back(v);
         } else if (word == "triangle") {
             int a = 0, b = 0, c = 0;

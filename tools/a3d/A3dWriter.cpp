@@ -170,8 +170,11 @@ void write_object(tovak::io::OStream& out, const Object& object, const Versions&
     write_material(out, object.material, v);
     object.transformation.save(out);
     if (version >= 1 && version < 7) {
-        tovak::g::DiscreteTransformationController().save(out);
-        out.write_bool(false);
+        if (v.old_sprite)
+            v.old_sprite->save(out);
+        else
+            tovak::g::DiscreteTransformationController().save(out);
+        out.write_bool(v.old_sprite != nullptr);
     }
     if (version >= 2 && version <= 5)
         tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::g::Controller>());
@@ -230,11 +233,23 @@ void write_animation(tovak::io::OStream& out, const Animation& animation, const 
         write_fog(out, animation.fog);
 }
 
+// The stream base is virtual: this class, as the most derived one, binds the buffer.
+LegacyOStream::LegacyOStream(std::streambuf* buffer) : tovak::io::Stream(buffer), tovak::io::OStream(buffer)
+{
+    set_registry(&registry_);
+    set_options(options() & ~uint32_t(option_lengths));
+}
+
 std::string animation_bytes(const Animation& animation, const Versions& v)
 {
     std::stringbuf buf;
-    tovak::io::OStream out(&buf);
-    write_animation(out, animation, v);
+    if (v.header) {
+        tovak::io::OStream out(&buf);
+        write_animation(out, animation, v);
+    } else {
+        LegacyOStream out(&buf);
+        write_animation(out, animation, v);
+    }
     return buf.str();
 }
 

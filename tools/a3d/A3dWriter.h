@@ -3,6 +3,7 @@
 // model as the reader reads it, each record at a chosen version. The game never writes .a3d files.
 #include "animation/Model.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/Registry1.h"
 
 #include <string>
 
@@ -15,7 +16,21 @@ struct Versions {
     int32_t morph = 3;
     int32_t material = 6;
     int32_t map = 2;
-    bool header = true; // the stream header ("tovak::io::Stream" and the options word)
+    // The stream header ("tovak::io::Stream" and the options word). Without it a reader takes the
+    // stream as legacy: factory references by name length and no record lengths, which only a
+    // LegacyOStream writes.
+    bool header = true;
+    // Written as every object's old sprite controller, with the sprite flag (object versions 1..6).
+    const tovak::g::DiscreteTransformationController* old_sprite = nullptr;
+};
+
+// An output stream in the form a headerless (legacy) stream is read in.
+class LegacyOStream : public tovak::io::OStream {
+public:
+    explicit LegacyOStream(std::streambuf* buffer);
+
+private:
+    tovak::io::Registry1 registry_;
 };
 
 using namespace tovak::popcap::a3d;
@@ -29,7 +44,7 @@ void write_map(tovak::io::OStream& out, const Map& map, int32_t version = 2);
 void write_fog(tovak::io::OStream& out, const Fog& fog);
 void write_vertex(tovak::io::OStream& out, const Mesh::Vertex& vertex);
 
-// The whole file in memory.
+// The whole file in memory; without the header, in a LegacyOStream.
 std::string animation_bytes(const Animation& animation, const Versions& v = {});
 
 } // namespace a3dwriter

@@ -89,7 +89,9 @@ def fire():
             row.append((255, 120 + 40 * f, 20, 255) if lit else (0, 0, 0, 0))
         rows.append(row)
     png(os.path.join(DATA, "gui", "common", "fire.png"), 16 * frames, 16, rows)
-    data = struct.pack("<Bi", 0, frames)
+    # An object stream: its header ("tovak::io::Stream" and the options word 2), then the frames.
+    data = b"tovak::io::Stream" + struct.pack("<I", 2)
+    data += struct.pack("<Bi", 0, frames)
     for f in range(frames):
         top = 4 + 3 * f
         data += struct.pack("<B6i", 0, 16 * f, top, 16 * f + 16, 16, 0, top)

@@ -1,59 +1,42 @@
 #include "tovak/popcap/AnimationData.h"
 
 #include "paklib/PakApi.h"
+#include "paklib/PakIFStream.h"
 #include "tovak/Exception.h"
+#include "tovak/File.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OFStream.h"
 
 #include "sexy/Image.h"
-#include "win32/FileSystem.h"
+#include "sexy/ImageLib.h"
 
-#include <cstring>
+#include <algorithm>
+#include <sstream>
 
 namespace tovak::popcap {
 
 namespace {
 
 constexpr int32_t count_follows = -2;
-constexpr size_t entry_bytes = 25;
+constexpr int64_t entry_bytes = 25;
+constexpr int64_t size_bytes = 8;
 
-// Little-endian reads that refuse to go past the end.
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size, const std::string& name) : data_(data), size_(size), name_(name) {}
-    size_t left() const { return size_ - at_; }
-    uint8_t byte()
-    {
-        need(1);
-        return data_[at_++];
-    }
-    int32_t i32()
-    {
-        need(4);
-        const uint32_t v = uint32_t(data_[at_]) | uint32_t(data_[at_ + 1]) << 8 | uint32_t(data_[at_ + 2]) << 16 |
-                           uint32_t(data_[at_ + 3]) << 24;
-        at_ += 4;
-        return int32_t(v);
-    }
-    [[noreturn]] void fail(const std::string& why) const
-    {
-        TOVAK_RAISE("tovak::popcap::AnimationOptimizedData::load", Exception(name_ + ": " + why));
-    }
-
-private:
-    void need(size_t n) const
-    {
-        if (left() < n)
-            fail("the file ends early");
-    }
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-    const std::string& name_;
-};
-
-void put_i32(std::vector<uint8_t>& out, int32_t v)
+[[noreturn]] void refuse(const std::string& name, const std::string& why)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    TOVAK_RAISE("tovak::popcap::AnimationOptimizedData::load", Exception(name + ": " + why));
+}
+
+// Frames cut from an image lie inside it, and a full frame is no larger than an image can be: a
+// value outside would make the drawing's sums overflow.
+bool in_image(int32_t v) { return v >= 0 && v <= ImageLib::MAX_SIDE; }
+bool in_frame(int32_t v) { return v >= -ImageLib::MAX_SIDE && v <= ImageLib::MAX_SIDE; }
+
+void check_frame(const AnimationFrame& f, int32_t index, const std::string& name)
+{
+    if (!in_image(f.left) || !in_image(f.top) || !in_image(f.right) || !in_image(f.bottom) || f.right < f.left ||
+        f.bottom < f.top || !in_frame(f.offset_x) || !in_frame(f.offset_y))
+        refuse(name, "frame " + std::to_string(index) + " lies outside any image");
 }
 
 const AnimationFrame& zero_frame()
@@ -103,79 +86,92 @@ bool AnimationOptimizedData::load(const std::string& file_name)
 {
     if (!paklib::pak_file_exists(file_name))
         return false;
-    paklib::PakFile* file = paklib::pak_fopen(file_name, "rb");
-    if (!file)
+    PakIFStream in(file_name, 0);
+    if (!in.is_open())
         return false;
-    std::vector<uint8_t> bytes;
-    bool ok = paklib::pak_fseek(file, 0, 2) == 0;
-    const int32_t size = ok ? paklib::pak_ftell(file) : -1;
-    ok = size >= 0 && paklib::pak_fseek(file, 0, 0) == 0;
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = paklib::pak_fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    paklib::pak_fclose(file);
-    if (!ok)
-        return false;
-    return load_bytes(bytes.data(), bytes.size(), file_name);
+    in.set_exception_mask(io::Stream::usual_mask);
+    read(in, file_name);
+    in.close();
+    return true;
 }
 
 bool AnimationOptimizedData::load_bytes(const uint8_t* data, size_t size, const std::string& name)
 {
-    Reader in(data, size, name);
-    in.byte();
-    int32_t count = in.i32();
+    std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data), size), std::ios_base::in);
+    io::IStream in(&buffer);
+    in.set_exception_mask(io::Stream::usual_mask);
+    in.read_header();
+    read(in, name);
+    return true;
+}
+
+void AnimationOptimizedData::read(io::IStream& in, const std::string& name)
+{
+    bool ignored = false;
+    in.read_bool(ignored);
+    int32_t count = 0;
+    in.read_i32_le(count);
     if (count == count_follows)
-        count = in.i32();
+        in.read_i32_le(count);
     if (count < 0)
-        in.fail("a negative frame count");
-    if (size_t(count) > (in.left() - std::min<size_t>(in.left(), 8)) / entry_bytes)
-        in.fail("more frames than the file holds");
+        refuse(name, "a negative frame count");
+    if (const int64_t left = in.remaining();
+        left >= 0 && int64_t(count) > std::max<int64_t>(0, left - size_bytes) / entry_bytes)
+        refuse(name, "more frames than the file holds");
     std::vector<AnimationFrame> frames;
     frames.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
-        in.byte();
+        in.read_bool(ignored);
         AnimationFrame f;
-        f.left = in.i32();
-        f.top = in.i32();
-        f.right = in.i32();
-        f.bottom = in.i32();
-        f.offset_x = in.i32();
-        f.offset_y = in.i32();
+        for (int32_t* v : {&f.left, &f.top, &f.right, &f.bottom, &f.offset_x, &f.offset_y})
+            in.read_i32_le(*v);
+        check_frame(f, i, name);
         frames.push_back(f);
     }
     FrameSize size_read;
-    size_read.width = in.i32();
-    size_read.height = in.i32();
+    in.read_i32_le(size_read.width);
+    in.read_i32_le(size_read.height);
+    if (!in_image(size_read.width) || !in_image(size_read.height))
+        refuse(name, "a frame size no image can have");
     frames_ = std::move(frames);
     size_ = size_read;
-    return true;
+}
+
+void AnimationOptimizedData::write(io::OStream& out) const
+{
+    out.write_bool(false);
+    out.write_i32_le(int32_t(frames_.size()));
+    for (const AnimationFrame& f : frames_) {
+        out.write_bool(false);
+        for (int32_t v : {f.left, f.top, f.right, f.bottom, f.offset_x, f.offset_y})
+            out.write_i32_le(v);
+    }
+    out.write_i32_le(size_.width);
+    out.write_i32_le(size_.height);
 }
 
 std::vector<uint8_t> AnimationOptimizedData::bytes() const
 {
-    std::vector<uint8_t> out;
-    out.push_back(0);
-    put_i32(out, int32_t(frames_.size()));
-    for (const AnimationFrame& f : frames_) {
-        out.push_back(0);
-        for (int32_t v : {f.left, f.top, f.right, f.bottom, f.offset_x, f.offset_y})
-            put_i32(out, v);
-    }
-    put_i32(out, size_.width);
-    put_i32(out, size_.height);
-    return out;
+    std::stringbuf buffer;
+    io::OStream out(&buffer);
+    out.write_header();
+    write(out);
+    const std::string text = buffer.str();
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 bool AnimationOptimizedData::save(const std::string& file_name) const
 {
-    const win32::FileHandle h = win32::file_open(file_name, win32::ACCESS_WRITE, win32::Creation::create_always);
-    if (h == win32::INVALID_HANDLE)
-        return false;
-    const std::vector<uint8_t> out = bytes();
-    const bool ok = win32::file_write(h, out.data(), uint32_t(out.size())) == int64_t(out.size());
-    win32::file_close(h);
-    return ok;
+    // Written beside the file and renamed into place: a failed save leaves the previous file.
+    return write_file_atomically(file_name, [&](const std::string& temp) {
+        io::OFStream out(temp, file_write | file_create, 0);
+        if (!out.is_open())
+            return false;
+        write(out);
+        const bool ok = out.clean() && out.buffer()->pubsync() == 0 && out.file_buffer().close() != nullptr;
+        out.close();
+        return ok;
+    });
 }
 
 std::string frame_file_of(const std::string& image_path)

@@ -9,6 +9,11 @@ namespace Sexy {
 class Image;
 }
 
+namespace tovak::io {
+class IStream;
+class OStream;
+} // namespace tovak::io
+
 namespace tovak::popcap {
 
 struct AnimationFrame {
@@ -48,12 +53,17 @@ private:
 
 class AnimationOptimizedData : public AnimationData {
 public:
-    // False when the file does not exist; a damaged file (too short, a negative count or one
-    // larger than the bytes left) raises tovak::Exception and leaves the object unchanged.
+    // An object stream (the header, then the frames) read as a package input stream. False when
+    // the file does not exist; a cut file raises the stream's failure, a damaged one (a negative
+    // count, one larger than the bytes left, a rectangle or size outside any image) tovak::Exception;
+    // either leaves the object unchanged.
     bool load(const std::string& file_name);
-    bool load_bytes(const uint8_t* data, size_t size, const std::string& name);
+    bool load_bytes(const uint8_t* data, size_t size, const std::string& name); // the same from memory
+    void read(io::IStream& in, const std::string& name);                        // the frames after the header
+    // Through an output file stream (with the header), written beside the file and renamed into place.
     bool save(const std::string& file_name) const;
-    std::vector<uint8_t> bytes() const;
+    void write(io::OStream& out) const; // the frames after the header
+    std::vector<uint8_t> bytes() const; // the whole file
 
     void add_frame(const AnimationFrame& frame) { frames_.push_back(frame); }
     void set_frame_size(int width, int height) { size_ = FrameSize{width, height}; }

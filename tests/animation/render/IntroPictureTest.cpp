@@ -33,35 +33,88 @@ struct DemoLoader : AnimationLoaderBase {
     int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
 };
 
+// The intro as the tests show it: a quarter of its size, centred on a 320 x 192 grey screen.
+struct IntroShow {
+    DemoLoader loader;
+    std::shared_ptr<Animation> intro = load_animation(demo_folder + "/intro.a3d", missing_log, loader);
+    AnimationRender player;
+
+    IntroShow()
+    {
+        player.set_animation(intro);
+        player.set_position(160, 96);
+        player.set_uniform_scale(0.25f);
+    }
+    std::vector<uint32_t> frame_at(Sexy::D3DInterface& r, float t)
+    {
+        Sexy::Graphics3D g(r.screen_image());
+        g.SetColor(Sexy::Color(60, 60, 60));
+        g.FillRect(0, 0, 320, 192);
+        player.set_time(t);
+        player.draw(g);
+        int w = 0, h = 0;
+        std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+        EXPECT_EQ(w, 320);
+        return frame;
+    }
+};
+
+int channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
 } // namespace
 
 TEST_F(IntroPicture, DemoIntroMatchesTheReferencePictures)
 {
     Sexy::D3DInterface& r = open(320, 192);
-    DemoLoader loader;
-    auto intro = load_animation(demo_folder + "/intro.a3d", missing_log, loader);
-    ASSERT_TRUE(intro);
-    ASSERT_EQ(intro->objects.size(), 3u);
-    ASSERT_TRUE(intro->objects[0]->material.maps[0].image);
-
-    AnimationRender player;
-    player.set_animation(intro);
-    player.set_position(160, 96);
-    player.set_uniform_scale(0.25f);
+    IntroShow show;
+    ASSERT_TRUE(show.intro);
+    ASSERT_EQ(show.intro->objects.size(), 3u);
+    ASSERT_TRUE(show.intro->objects[0]->material.maps[0].image);
     const struct {
         float t;
         const char* name;
     } shots[] = {{0.25f, "intro_0_25"}, {1.0f, "intro_1_00"}, {2.0f, "intro_2_00"}};
     for (const auto& shot : shots) {
         SCOPED_TRACE(shot.name);
-        Sexy::Graphics3D g(r.screen_image());
-        g.SetColor(Sexy::Color(60, 60, 60));
-        g.FillRect(0, 0, 320, 192);
-        player.set_time(shot.t);
-        player.draw(g);
-        int w = 0, h = 0;
-        std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
-        ASSERT_EQ(w, 320);
-        rendertest::expect_matches_reference(frame, w, h, shot.name);
+        std::vector<uint32_t> frame = show.frame_at(r, shot.t);
+        rendertest::expect_matches_reference(frame, 320, 192, shot.name);
+    }
+}
+
+// The panels fade in over two seconds: a pixel of a panel is the backdrop there blended with the
+// panel's texel by the fade, not the texel itself.
+TEST_F(IntroPicture, PanelsAreHalfFadedOverTheBackdrop)
+{
+    Sexy::D3DInterface& r = open(320, 192);
+    IntroShow show;
+    ASSERT_TRUE(show.intro);
+    std::unique_ptr<ImageLib::Image> panel = ImageLib::read_png(demo_folder + "/intro_panel.png");
+    ASSERT_TRUE(panel);
+    const struct {
+        float t;
+        int x, y;    // a screen pixel on the left panel, away from its texel borders
+        int tx, ty;  // the panel's texel drawn there
+        float alpha; // the panel's fade at t
+    } cases[] = {
+        {0.25f, 1, 96, panel->mWidth - 1, panel->mHeight / 2, 0.125f},
+        {1.0f, 10, 96, panel->mWidth / 2, panel->mHeight / 2, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        const std::vector<uint32_t> frame = show.frame_at(r, c.t);
+        const uint32_t seen = frame[size_t(c.y) * 320 + size_t(c.x)];
+        show.intro->objects[1]->visibility = 0; // the backdrop alone, at the same time
+        show.intro->reset_caches();
+        const uint32_t backdrop = show.frame_at(r, c.t)[size_t(c.y) * 320 + size_t(c.x)];
+        show.intro->objects[1]->visibility = 1;
+        show.intro->reset_caches();
+        const uint32_t texel = panel->mBits[c.ty * panel->mWidth + c.tx];
+        EXPECT_NE(seen, backdrop);
+        const float cover = c.alpha * float(channel(texel, 24)) / 255.0f; // the fade times the texel's alpha
+        for (int shift : {16, 8, 0}) {
+            const float want = float(channel(backdrop, shift)) +
+                               (float(channel(texel, shift)) - float(channel(backdrop, shift))) * cover;
+            EXPECT_NEAR(channel(seen, shift), want, 3.0) << "channel at bit " << shift;
+        }
     }
 }

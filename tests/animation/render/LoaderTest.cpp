@@ -128,6 +128,45 @@ TEST(AnimationLoader, FolderWithSoundCuesAndNumberedSounds)
     EXPECT_TRUE(a->loops);
 
     EXPECT_FALSE(load_animation(folder + "/none.a3d", missing_silent, loader));
+
+    // A file without the stream header (a legacy stream) loads as well.
+    a3dwriter::Versions headerless;
+    headerless.header = false;
+    write_file(folder + "/plain.a3d", a3dwriter::animation_bytes(source, headerless));
+    auto plain = load_animation(folder + "/plain.a3d", missing_silent, loader);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->objects.size(), 1u);
+    EXPECT_EQ(plain->objects[0]->tag, "door");
+}
+
+// Cue names that would never end the numbered-sound scan: a NUL byte (the file calls see the
+// name cut short, at the animation's folder), numbered folders, and more numbered files than any
+// cue uses (the scan is bounded).
+TEST(AnimationLoader, NumberedSoundScansEnd)
+{
+    TempDir dir;
+    const std::string folder = dir.file("anim");
+    write_file(folder + "/anim.a3d", a3dwriter::animation_bytes(a3dtest::triangle_animation()));
+    write_file(folder + "/anim.snd", stream_bytes([](tovak::io::OStream& out) {
+                   out.write_i32_le(3);
+                   out.write_i32_le(3);
+                   write_cue(out, 4, std::string(1, '\0'), 0.0f, false, false, 0, 0);
+                   write_cue(out, 4, "pipe", 0.0f, false, false, 0, 0);
+                   write_cue(out, 4, "rain", 0.0f, false, false, 0, 0);
+                   out.write_bool(false);
+               }));
+    write_file(folder + "/pipe_0.wav/inside.txt", "a folder, not a sound");
+    for (int i = 0; i < 300; ++i)
+        write_file(folder + "/rain_" + std::to_string(i) + ".ogg", "x");
+
+    Loader loader;
+    auto a = load_animation(folder + "/anim.a3d", missing_silent, loader);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->sounds.size(), 3u);
+    EXPECT_TRUE(a->sounds[0]->sounds.empty());
+    EXPECT_EQ(a->sounds[1]->sounds.size(), 1u); // the plain "pipe" resource, asked for as a fallback
+    EXPECT_EQ(loader.sounds.at(0), folder + "/pipe");
+    EXPECT_EQ(a->sounds[2]->sounds.size(), 256u);
 }
 
 TEST(AnimationLoader, SoundDescriptionVersions)
@@ -256,6 +295,35 @@ TEST(AnimationLoader, VideoWithPackedFramesAndVideoControllers)
               0);
     EXPECT_TRUE(textured("y_opt")->material.maps[0].controllers().empty());
     EXPECT_EQ(textured("z")->material.maps[0].controllers().size(), 0u); // no such video: an image
+}
+
+// A texture animation over a map whose image is a video (no frame images) moves the video to the
+// frame; a negative frame (a switcher with no frames) leaves it where it is.
+TEST(AnimationLoader, TextureAnimationOfAVideoMapShowsTheVideoFrame)
+{
+    TempDir dir;
+    write_file(dir.file("clip.ivf"), videotest::encode_ivf(16, 16, 10, 10, 1, {0}).ivf);
+    auto o = a3dtest::square_object(0, 0, "clip");
+    Loader loader;
+    load_texture(o->material.maps[0], *o, loader, dir.path() + "/", missing_silent);
+    Map& map = o->material.maps[0];
+    auto* video = dynamic_cast<Sexy::VP8VideoImage*>(map.image.get());
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(map.frame_images.empty());
+
+    auto sequence = std::make_shared<TextureSequence>();
+    sequence->frame_count = 10;
+    sequence->frame_duration = 0.1f;
+    auto controller = std::make_shared<TextureAnimationController>();
+    controller->animation = sequence;
+    controller->controlled = &map; // alone: the map's own video clock stays out of it
+    controller->set_start(sequence->first_time());
+    controller->set_duration(sequence->last_time());
+    controller->update(0.45f);
+    EXPECT_EQ(map.current_frame, 4);
+    EXPECT_EQ(video->displayed_frame(), 4);
+    map.set_frame(-1);
+    EXPECT_EQ(video->displayed_frame(), 4);
 }
 
 TEST(AnimationLoader, PackedFramesFilesAndSequences)

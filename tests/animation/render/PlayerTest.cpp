@@ -1,6 +1,8 @@
 // The animation player: cue windows, looping cues, disabled sounds, placement and empty players.
+#include "animation/RandomFloat.h"
 #include "animation/TextureControllers.h"
 #include "animation/render/AnimationRender.h"
+#include "sexy/Rand.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,36 @@ TEST(AnimationPlayer, LoopingAnimationsMatchBothWindows)
     EXPECT_EQ(r.playing_sound_count(), 0u);
 }
 
+// A cue's sound is picked with the framework's random function (Sexy::Rand modulo the number of
+// sounds) when the cue starts in an update, and with the C library's 0..32767 numbers, drawn from the
+// same source, when a jump restarts it; the screen effects' float generator is left alone.
+TEST(AnimationPlayer, CueSoundsArePickedWithTheFrameworkRandomFunction)
+{
+    Installed s;
+    std::shared_ptr<Animation> a = with_cues(2, false);
+    a->sounds[0]->sounds = {10, 11, 12, 13, 14, 15, 16};
+    a->sounds.resize(1);
+    for (uint32_t seed : {1u, 7u, 2024u, 99991u}) {
+        SCOPED_TRACE(seed);
+        Sexy::SRand(seed);
+        const int by_update = 10 + Sexy::Rand() % 7;
+        const int by_jump = 10 + (Sexy::Rand() & 0x7FFF) % 7;
+        tovak::g::reset_random_float();
+        const float untouched = tovak::g::random_float();
+        tovak::g::reset_random_float();
+
+        Sexy::SRand(seed);
+        s.sounds.events.clear();
+        AnimationRender r;
+        r.set_animation(a);
+        r.update(0.1f);
+        r.set_time(0.2f);
+        EXPECT_EQ(s.sounds.events.at(0), "play " + std::to_string(by_update));
+        EXPECT_EQ(s.sounds.events.at(2), "play " + std::to_string(by_jump));
+        EXPECT_EQ(tovak::g::random_float(), untouched);
+    }
+}
+
 TEST(AnimationPlayer, DisabledSoundsDoNotStart)
 {
     Installed s;
@@ -129,6 +161,10 @@ TEST(AnimationPlayer, EmptyAndPlacedPlayers)
     AnimationRender r;
     r.set_uniform_scale(2);
     r.set_position(10, 20);
+    float px = 0, py = 0;
+    r.position(px, py);
+    EXPECT_EQ(px, 10);
+    EXPECT_EQ(py, 20);
     const tovak::g::Vector3f p = tovak::g::transform_point({1, 1, 0}, r.transform());
     EXPECT_FLOAT_EQ(p.x, 12);
     EXPECT_FLOAT_EQ(p.y, 22);

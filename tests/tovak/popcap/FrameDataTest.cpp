@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using namespace tovak::popcap;
 
 namespace {
@@ -34,6 +37,17 @@ std::vector<uint8_t> three_frames()
     return b;
 }
 
+// The object-stream header that opens the file: "tovak::io::Stream" and the options word.
+std::vector<uint8_t> with_header(const std::vector<uint8_t>& body)
+{
+    const std::string text = "tovak::io::Stream";
+    std::vector<uint8_t> b(text.begin(), text.end());
+    for (uint8_t x : le({2}))
+        b.push_back(x);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
 } // namespace
 
 TEST(FrameData, RegularGridRunsDownEachColumn)
@@ -52,18 +66,34 @@ TEST(FrameData, RegularGridRunsDownEachColumn)
     EXPECT_EQ(grid.frame(6).left, 0);
 }
 
+// The file is an object stream: the header, then the frames. A file without the header (a legacy
+// stream) reads as well.
 TEST(FrameData, OptimizedFileReadsAndRoundTrips)
 {
-    const std::vector<uint8_t> bytes = three_frames();
+    testsupport::TempDir dir;
+    for (const auto& [what, bytes] :
+         {std::pair{"with the header", with_header(three_frames())}, std::pair{"without the header", three_frames()}}) {
+        SCOPED_TRACE(what);
+        AnimationOptimizedData data;
+        ASSERT_TRUE(data.load_bytes(bytes.data(), bytes.size(), "fire_anim.dat"));
+        ASSERT_EQ(data.frame_count(), 3);
+        EXPECT_EQ(data.frame(2).left, 20);
+        EXPECT_EQ(data.frame(2).offset_y, 4);
+        EXPECT_EQ(data.frame_size().height, 12);
+        testsupport::write_file(dir.file("Fire_anim.dat"), std::string(bytes.begin(), bytes.end()));
+        AnimationOptimizedData from_file;
+        ASSERT_TRUE(from_file.load(dir.file("Fire_anim.dat")));
+        EXPECT_EQ(from_file.bytes(), data.bytes());
+    }
+
+    const std::vector<uint8_t> bytes = with_header(three_frames());
     AnimationOptimizedData data;
     ASSERT_TRUE(data.load_bytes(bytes.data(), bytes.size(), "fire_anim.dat"));
-    ASSERT_EQ(data.frame_count(), 3);
-    EXPECT_EQ(data.frame(2).left, 20);
-    EXPECT_EQ(data.frame(2).offset_y, 4);
-    EXPECT_EQ(data.frame_size().height, 12);
-
-    testsupport::TempDir dir;
+    std::vector<uint8_t> plain = three_frames(); // the count written plainly, never as -2
+    plain.erase(plain.begin() + 1, plain.begin() + 5);
+    EXPECT_EQ(data.bytes(), with_header(plain));
     ASSERT_TRUE(data.save(dir.file("a_anim.dat")));
+    EXPECT_EQ(testsupport::read_file(dir.file("a_anim.dat")).substr(0, 17), "tovak::io::Stream");
     AnimationOptimizedData back;
     ASSERT_TRUE(back.load(dir.file("a_anim.dat")));
     EXPECT_EQ(back.bytes(), data.bytes());
@@ -78,8 +108,9 @@ TEST(FrameData, DamagedFilesAreRefusedWithoutChange)
     const std::vector<uint8_t> good = three_frames();
     AnimationOptimizedData data;
     ASSERT_TRUE(data.load_bytes(good.data(), good.size(), "good"));
-    for (size_t cut = 0; cut < good.size(); ++cut)
-        EXPECT_THROW(data.load_bytes(good.data(), cut, "cut"), tovak::Exception) << cut;
+    for (const std::vector<uint8_t>& whole : {good, with_header(good)})
+        for (size_t cut = 0; cut < whole.size(); ++cut)
+            EXPECT_THROW(data.load_bytes(whole.data(), cut, "cut"), tovak::Exception) << cut;
     for (int32_t count : {-1, -3, 1000, 0x7FFFFFFF}) {
         std::vector<uint8_t> bad{0};
         for (uint8_t x : le({count, 16, 12}))
@@ -91,9 +122,37 @@ TEST(FrameData, DamagedFilesAreRefusedWithoutChange)
             EXPECT_NE(std::string(e.what()).find("bad_anim.dat: "), std::string::npos);
         }
     }
+    // Rectangles and sizes no image can hold (their sums overflow where the frame is drawn).
+    for (const auto& [what, frame, size] :
+         {std::tuple{"huge corner", le({0, 0, 0x7FFFFFFF, 9, 0, 0}), le({16, 12})},
+          std::tuple{"negative corner", le({-0x7FFFFFFF - 1, 0, 8, 9, 0, 0}), le({16, 12})},
+          std::tuple{"right before left", le({8, 0, 2, 9, 0, 0}), le({16, 12})},
+          std::tuple{"huge offset", le({0, 0, 8, 9, 0x40000000, 0}), le({16, 12})},
+          std::tuple{"huge frame size", le({0, 0, 8, 9, 0, 0}), le({0x7FFFFFFF, 12})},
+          std::tuple{"negative frame size", le({0, 0, 8, 9, 0, 0}), le({16, -1})}}) {
+        std::vector<uint8_t> bad{0};
+        for (uint8_t x : le({1}))
+            bad.push_back(x);
+        bad.push_back(0);
+        bad.insert(bad.end(), frame.begin(), frame.end());
+        bad.insert(bad.end(), size.begin(), size.end());
+        bad = with_header(bad);
+        EXPECT_THROW(data.load_bytes(bad.data(), bad.size(), "bad_anim.dat"), tovak::Exception) << what;
+    }
     EXPECT_EQ(data.frame_count(), 3);
     const std::vector<uint8_t> empty = {0, 0, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0};
     ASSERT_TRUE(data.load_bytes(empty.data(), empty.size(), "empty"));
     EXPECT_EQ(data.frame_count(), 0);
     EXPECT_EQ(data.frame_size().width, 5);
+}
+
+// The demo's frame file, made by the demo's content tool, is laid out as the game saves one.
+TEST(FrameData, TheDemoFrameFileIsWhatASaveWrites)
+{
+    AnimationOptimizedData data;
+    const std::string path = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/gui/common/fire_anim.dat";
+    ASSERT_TRUE(data.load(path));
+    EXPECT_EQ(data.frame_count(), 3);
+    const std::string file = testsupport::read_file(path);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()), data.bytes());
 }

@@ -1,5 +1,7 @@
 #include "tovak/popcap/gui/GuiHost.h"
 
+#include "animation/render/AnimationRender.h"
+#include "resources/ResourceA3d.h"
 #include "sexy/Clipboard.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -65,6 +67,15 @@ void SkinAccess::install(SkinAccess* skin, SkinAccess* neutral)
 bool SkinAccess::has_value(const std::string&, const std::string&) const { return false; }
 std::string SkinAccess::value(const std::string&, const std::string&) const { return {}; }
 std::shared_ptr<Sexy::Image> SkinAccess::find_image(const std::string&) const { return {}; }
+
+std::shared_ptr<a3d::AnimationRender> SkinAccess::path_animation(const std::string& path) const
+{
+    auto player = std::make_shared<a3d::AnimationRender>();
+    if (const std::string v = value(path, "path"); !v.empty())
+        if (std::shared_ptr<a3d::Animation> animation = get_animation_resource(v))
+            player->set_animation(std::move(animation));
+    return player;
+}
 
 bool SkinAccess::bool_value(const std::string& path, const std::string& attribute, bool default_value) const
 {

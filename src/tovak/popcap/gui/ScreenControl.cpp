@@ -2,10 +2,12 @@
 
 #include "animation/render/AnimationRender.h"
 #include "media/ImageDrawing.h"
+#include "paklib/PakApi.h"
+#include "resources/ResourceA3d.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/WidgetManager.h"
-#include "tovak/FilePlacement.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/BlackWidgetsFaderEffect.h"
 #include "tovak/popcap/gui/Events.h"
@@ -52,14 +54,21 @@ void ScreenControl::load_background()
         const std::string a = p + "/backgroundA3D-image", b = p + "/background-image";
         const SkinAccess& neutral = SkinAccess::neutral_skin();
         const SkinAccess& skin = SkinAccess::skin();
-        // 3-D animations come with the animation subsystem; until then an animation path only
-        // yields its image form.
-        if (neutral.has_value(a, "path") && !neutral.value(a, "path").empty()) {
-            const std::string v = neutral.value(a, "path");
-            const bool is_a3d = v.size() > 4 && v.compare(v.size() - 4, 4, ".a3d") == 0;
-            if (!is_a3d && !(!file_exists(v) && file_exists(v + ".a3d")))
-                if (std::shared_ptr<Sexy::Image> image = neutral.find_image(v))
-                    impl_->background = image;
+        impl_->animation = neutral.path_animation(a);
+        if (impl_->animation->has_animation()) {
+            // the background is the animation
+        } else if (const std::string v = neutral.value(a, "path"); neutral.has_value(a, "path") && !v.empty()) {
+            // A path without its extension may name the animation file beside it.
+            const size_t dot = v.rfind('.');
+            const bool exists = paklib::pak_file_exists(v);
+            const bool is_a3d =
+                exists && dot != std::string::npos && lower_case(v.substr(dot), std::locale()) == ".a3d";
+            if (is_a3d)
+                impl_->animation->set_animation(get_animation_resource(v));
+            else if (!exists && paklib::pak_file_exists(v + ".a3d"))
+                impl_->animation->set_animation(get_animation_resource(v + ".a3d"));
+            else if (std::shared_ptr<Sexy::Image> image = neutral.find_image(v))
+                impl_->background = image;
         } else if (!impl_->background) {
             if (skin.has_value(b, "path") && !skin.value(b, "path").empty())
                 impl_->background = skin.find_image(b);
@@ -70,6 +79,9 @@ void ScreenControl::load_background()
     if (dimensions() == math::Dimensions2<int>(0, 0) && impl_->background)
         set_dimensions({impl_->background->mWidth, impl_->background->mHeight});
 }
+
+const std::shared_ptr<a3d::AnimationRender>& ScreenControl::background_animation() const { return impl_->animation; }
+const std::shared_ptr<Sexy::Image>& ScreenControl::background_image() const { return impl_->background; }
 
 void ScreenControl::set_heatmap_names(const std::string& group, const std::string& location)
 {

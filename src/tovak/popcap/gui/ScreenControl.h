@@ -14,6 +14,10 @@ class WidgetsFaderEffect;
 
 namespace tovak::popcap {
 
+namespace a3d {
+class AnimationRender;
+}
+
 class BasicScreen;
 
 class ScreenControl : public Control {
@@ -31,7 +35,11 @@ public:
 
     BasicScreen* screen() const;
     void set_skin_path(const std::string& path);
+    // The background from the skin: the animation named by P/backgroundA3D-image (also a path
+    // without its ".a3d"), else an image.
     void load_background();
+    const std::shared_ptr<a3d::AnimationRender>& background_animation() const;
+    const std::shared_ptr<Sexy::Image>& background_image() const;
     void set_heatmap_names(const std::string& group, const std::string& location);
     void disable_fader();
     void set_centered(bool on);

@@ -1,5 +1,6 @@
 #include "tovak/popcap/gui/Skin.h"
 
+#include "animation/render/AnimationRender.h"
 #include "paklib/PakApi.h"
 #include "properties/EditorTypes.h"
 #include "properties/Properties.h"
@@ -8,6 +9,7 @@
 #include "properties/PropertyViewHolder.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/Exception.h"
 #include "tovak/LogChannel.h"
@@ -79,6 +81,12 @@ std::mutex& frame_lock()
 }
 
 std::mutex& image_lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::mutex& animation_lock()
 {
     static std::mutex m;
     return m;
@@ -654,6 +662,21 @@ std::shared_ptr<Sexy::Image> Skin::image_by_path(const std::string& path, bool n
     return result;
 }
 
+std::shared_ptr<a3d::Animation> Skin::animation_by_path(const std::string& path, bool no_cache)
+{
+    std::lock_guard<std::mutex> lock(animation_lock());
+    auto it = animations_.find(path);
+    if (it != animations_.end())
+        return it->second;
+    const std::string localized = localized_path(path);
+    std::shared_ptr<a3d::Animation> result = localized != path ? get_animation_resource(localized) : nullptr;
+    if (!result)
+        result = get_animation_resource(path);
+    if (!no_cache)
+        animations_[path] = result;
+    return result;
+}
+
 std::shared_ptr<Sexy::Font> Skin::font_by_path(const std::string& path, bool no_cache)
 {
     const std::string key = normalised(path);
@@ -691,6 +714,12 @@ void Skin::clear_font_cache()
     fonts_.clear();
 }
 
+void Skin::clear_animation_cache()
+{
+    std::lock_guard<std::mutex> lock(animation_lock());
+    animations_.clear();
+}
+
 std::string Skin::path_value(const std::string& path, const Substitutions& substitutions) const
 {
     std::string text = string_value(path, "path");
@@ -709,6 +738,16 @@ std::shared_ptr<Sexy::Image> Skin::path_image(const std::string& path, const Sub
     if (string_value(path, "path").empty())
         return {};
     return image_by_path(path_value(path, substitutions), no_cache);
+}
+
+std::shared_ptr<a3d::AnimationRender> Skin::path_animation(const std::string& path,
+                                                           const Substitutions& substitutions) const
+{
+    auto player = std::make_shared<a3d::AnimationRender>();
+    if (!string_value(path, "path").empty())
+        if (std::shared_ptr<a3d::Animation> animation = get_animation_resource(path_value(path, substitutions)))
+            player->set_animation(std::move(animation));
+    return player;
 }
 
 std::shared_ptr<Sexy::Font> Skin::id_font(const std::string& path) const

@@ -21,6 +21,11 @@ class Image;
 class ResourceManager;
 } // namespace Sexy
 
+namespace tovak::popcap::a3d {
+class Animation;
+class AnimationRender;
+} // namespace tovak::popcap::a3d
+
 namespace tovak::popcap {
 
 class AnimationData;
@@ -135,11 +140,19 @@ public:
     std::shared_ptr<Sexy::Image> image_by_path(const std::string& path, bool no_cache = false);
     std::shared_ptr<Sexy::Font> font_by_path(const std::string& path, bool no_cache = false);
     void fill_font_cache();
+    // The 3-D animation resource of a path (the language's localized file first), cached per skin,
+    // also when it does not load.
+    std::shared_ptr<a3d::Animation> animation_by_path(const std::string& path, bool no_cache = false);
     void clear_image_cache();
     void clear_font_cache();
+    void clear_animation_cache();
     std::string path_value(const std::string& path, const Substitutions& substitutions = {}) const;
     std::shared_ptr<Sexy::Image> path_image(const std::string& path, const Substitutions& substitutions = {},
                                             bool no_cache = false);
+    // A new player, with the animation resource named by the node's "path" (substituted, under the
+    // data folder) when there is one.
+    std::shared_ptr<a3d::AnimationRender> path_animation(const std::string& path,
+                                                         const Substitutions& substitutions) const;
     std::shared_ptr<Sexy::Font> id_font(const std::string& path) const;
     // The settings of the ".psi" file named by the node's "psi" value.
     ParticleSettings particle_system(const std::string& path) const;
@@ -155,6 +168,10 @@ public:
     bool has_value(const std::string& path, const std::string& attribute) const override;
     std::string value(const std::string& path, const std::string& attribute) const override;
     std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override;
+    std::shared_ptr<a3d::AnimationRender> path_animation(const std::string& path) const override
+    {
+        return path_animation(path, {});
+    }
 
     // The attribute table (key "node/path/@attribute" or a plain element's section).
     const std::map<std::string, std::string>& attributes() const { return table_; }
@@ -177,6 +194,7 @@ private:
     Sexy::ResourceManager* manager_;
     std::map<std::string, std::shared_ptr<Sexy::Image>> images_;
     std::map<std::string, std::shared_ptr<Sexy::Font>> fonts_;
+    std::map<std::string, std::shared_ptr<a3d::Animation>> animations_;
     std::map<std::string, std::shared_ptr<AnimationData>> frame_data_;
     std::shared_ptr<AnimationData> load_frame_file(const std::string& image_path) const;
 };

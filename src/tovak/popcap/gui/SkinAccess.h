@@ -9,6 +9,10 @@ namespace Sexy {
 class Image;
 }
 
+namespace tovak::popcap::a3d {
+class AnimationRender;
+}
+
 namespace tovak::popcap {
 
 class SkinAccess {
@@ -26,6 +30,9 @@ public:
     float float_value(const std::string& path, const std::string& attribute, float default_value) const;
     // The image at a path (a node's "path" attribute or a resource id); empty when none.
     virtual std::shared_ptr<Sexy::Image> find_image(const std::string& path) const;
+    // Always a new player; it plays the animation resource the node's "path" value names, when
+    // there is one.
+    virtual std::shared_ptr<a3d::AnimationRender> path_animation(const std::string& path) const;
     virtual void load_resources(const std::string& group) { (void)group; }
     virtual void unload_resources(const std::string& group) { (void)group; }
 };

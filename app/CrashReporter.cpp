@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -36,9 +37,10 @@ std::mutex g_lock;
 std::string g_host;
 CrashApplication* g_app = nullptr;
 std::atomic<bool> g_reported{false};
+std::atomic<uint32_t> g_reporting_thread{0};
+std::atomic<bool> g_report_done{false};
 win32::ExceptionFilter g_previous_filter = nullptr;
 std::terminate_handler g_previous_terminate = nullptr;
-std::string g_terminate_note;
 
 bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -95,8 +97,13 @@ void crash_filter(const win32::ExceptionRecord& record) { CrashReporter::handle_
         } catch (...) {
         }
     }
-    g_terminate_note = "Uncaught C++ exception: " + what + "\r\n";
-    CrashReporter::handle_exception(win32::current_place_record(cpp_exception_code));
+    const std::string note = "Uncaught C++ exception: " + what + "\r\n";
+    if (!CrashReporter::handle_exception(win32::current_place_record(cpp_exception_code), note) &&
+        g_reporting_thread.load() != win32::current_thread_id()) {
+        // Another thread's report is on screen: ending the process now would take it away.
+        while (!g_report_done.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::abort();
 }
 
@@ -231,10 +238,11 @@ std::string CrashReporter::undecorated_frame(const std::string& frame)
     return frame.substr(0, open + 1) + win32::demangle(symbol.c_str()) + frame.substr(end);
 }
 
-std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, std::string& error_title)
+std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, std::string& error_title,
+                                          const std::string& note)
 {
     std::string report = exception_line(record);
-    report += g_terminate_note;
+    report += note;
     // The module that holds the address and the offset in it (section 1: the loaded image).
     std::string module;
     uint64_t base = 0;
@@ -316,10 +324,14 @@ std::string CrashReporter::request_text(const std::string& host, const std::stri
            "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" + "\r\n" + body;
 }
 
-void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
+bool CrashReporter::handle_exception(const win32::ExceptionRecord& record, const std::string& note)
 {
     if (g_reported.exchange(true))
-        return;
+        return false;
+    g_reporting_thread.store(win32::current_thread_id());
+    struct Done {
+        ~Done() { g_report_done.store(true); }
+    } done;
     CrashApplication* app = nullptr;
     std::string host;
     {
@@ -332,7 +344,7 @@ void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
     write_minidump(&record);
 
     CrashUpload upload;
-    upload.error_text = compose_report(record, upload.error_title);
+    upload.error_text = compose_report(record, upload.error_title, note);
     if (app) {
         const std::string info = app->information();
         if (!info.empty())
@@ -353,20 +365,20 @@ void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
     const std::string dump = minidump_path();
     const bool dump_exists = !dump.empty() && file_exists(dump);
 
-    // The error window.
+    // The error window. Only a person's answer sends anything: when no box can be shown the
+    // report stays on disk (the dump) and nothing is uploaded.
     const bool can_send = !host.empty() && app;
     const std::string shown = std::string(message_text) + "\r\n\r\n" + upload.error_text;
     const int choice =
-        can_send
-            ? win32::message_box(nullptr, shown, "Fatal Error!", win32::MB_YESNO | win32::MB_ICONERROR,
-                                 {"Send Report", "Close Now"})
-            : win32::message_box(nullptr, shown, "Fatal Error!", win32::MB_OK | win32::MB_ICONERROR, {"Close Now"});
+        can_send ? win32::ask_person(nullptr, shown, "Fatal Error!", win32::MB_YESNO | win32::MB_ICONERROR,
+                                     {"Send Report", "Close Now"})
+                 : win32::ask_person(nullptr, shown, "Fatal Error!", win32::MB_OK | win32::MB_ICONERROR, {"Close Now"});
     if (!can_send || choice != win32::IDYES)
-        return;
+        return true;
     // The submit-information window.
-    if (win32::message_box(nullptr, request_text_shown, "Error Details", win32::MB_OKCANCEL, {"Continue", "Abort"}) !=
+    if (win32::ask_person(nullptr, request_text_shown, "Error Details", win32::MB_OKCANCEL, {"Continue", "Abort"}) !=
         win32::IDOK)
-        return;
+        return true;
     upload.comments = app->comments().substr(0, 8191);
     upload.extra_fields = app->extra_fields();
     upload.product = app->product_name();
@@ -388,10 +400,11 @@ void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
         std::thread sender([&] { reply = Sexy::HttpTransfer::SendRequest(host, request); });
         sender.join();
         if (reply.ok)
-            return;
-        if (win32::message_box(nullptr, connection_failed_text, "Connection Failed", win32::MB_RETRYCANCEL) !=
+            return true;
+        // Tried again only when a person asks for it.
+        if (win32::ask_person(nullptr, connection_failed_text, "Connection Failed", win32::MB_RETRYCANCEL) !=
             win32::IDRETRY)
-            return;
+            return true;
     }
 }
 

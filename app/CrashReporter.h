@@ -78,10 +78,12 @@ public:
     static std::string undecorated_frame(const std::string& frame);
     // "System Ver: <name> <major>.<minor> <release> Build <n>\r\n", in place of the Windows line.
     static std::string system_version_line();
-    // The report text and its error title, without the windows.
-    static std::string compose_report(const win32::ExceptionRecord& record, std::string& error_title);
-    // Writes the dump, composes the report and runs the windows; at most once per process.
-    static void handle_exception(const win32::ExceptionRecord& record);
+    // The report text and its error title, without the windows; the note follows the first line.
+    static std::string compose_report(const win32::ExceptionRecord& record, std::string& error_title,
+                                      const std::string& note = {});
+    // Writes the dump, composes the report and runs the windows; at most once per process. False
+    // when a report was made already (or is being made on another thread).
+    static bool handle_exception(const win32::ExceptionRecord& record, const std::string& note = {});
 
     static std::string multipart_body(const CrashUpload& upload);
     static std::string request_text(const std::string& host, const std::string& body);

@@ -7,6 +7,7 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/Paths.h"
 
+#include "sexy/DialogWindow.h"
 #include "sexy/HttpTransfer.h"
 #include "win32/Crash.h"
 #include "win32/FileSystem.h"
@@ -285,6 +286,45 @@ std::string CrashReporter::system_version_line()
                   os.build);
 }
 
+Sexy::DialogSpec CrashReporter::submit_information_window()
+{
+    Sexy::DialogSpec spec;
+    spec.title = "Error Details";
+    spec.x = spec.y = 80;
+    spec.width = 400;
+    spec.height = 300;
+    spec.message = request_text_shown;
+    spec.message_rect = Sexy::Rect(8, 8, 384, 84);
+    spec.text_box = true;
+    spec.text_rect = Sexy::Rect(8, 92, 384, 168);
+    spec.text_font = {"Tahoma", 8, false};
+    spec.text_limit = 8191;
+    spec.buttons = {{"Continue", Sexy::Rect(8, 268, 188, 24)}, {"Abort", Sexy::Rect(204, 268, 188, 24)}};
+    return spec;
+}
+
+Sexy::DialogSpec CrashReporter::progress_window()
+{
+    Sexy::DialogSpec spec;
+    spec.title = "Submitting Report";
+    spec.x = spec.y = 64;
+    spec.width = 240;
+    spec.height = 64;
+    spec.message = progress_text(0);
+    spec.message_rect = Sexy::Rect(24, 10, 224, 24);
+    spec.message_font = {"Tahoma", 10, true};
+    spec.buttons = {{"Abort", Sexy::Rect(72, 36, 96, 22), {"Tahoma", 8, false}}};
+    return spec;
+}
+
+std::string CrashReporter::progress_text(int seconds)
+{
+    std::string text = "Please Wait";
+    for (int i = 0; i < seconds % 10; ++i)
+        text += " .";
+    return text;
+}
+
 std::string CrashReporter::multipart_body(const CrashUpload& u)
 {
     const std::string open = std::string("--") + boundary;
@@ -375,11 +415,25 @@ bool CrashReporter::handle_exception(const win32::ExceptionRecord& record, const
                  : win32::ask_person(nullptr, shown, "Fatal Error!", win32::MB_OK | win32::MB_ICONERROR, {"Close Now"});
     if (!can_send || choice != win32::IDYES)
         return true;
-    // The submit-information window.
-    if (win32::ask_person(nullptr, request_text_shown, "Error Details", win32::MB_OKCANCEL, {"Continue", "Abort"}) !=
-        win32::IDOK)
-        return true;
-    upload.comments = app->comments().substr(0, 8191);
+    // The submit-information window where a person can see one (the comments are typed there),
+    // else the question alone (the application gives the comments).
+    Sexy::Dialog details(submit_information_window());
+    Sexy::DialogWindow window;
+    if (window.Open(details)) {
+        while (!details.Done()) {
+            window.Step(details);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        window.Close();
+        if (details.Pressed() != 0)
+            return true;
+        upload.comments = details.Text();
+    } else {
+        if (win32::ask_person(nullptr, request_text_shown, "Error Details", win32::MB_OKCANCEL,
+                              {"Continue", "Abort"}) != win32::IDOK)
+            return true;
+        upload.comments = app->comments().substr(0, 8191);
+    }
     upload.extra_fields = app->extra_fields();
     upload.product = app->product_name();
     upload.version = app->version();
@@ -397,9 +451,28 @@ bool CrashReporter::handle_exception(const win32::ExceptionRecord& record, const
         }
         const std::string request = request_text(host, multipart_body(attempt));
         Sexy::HttpReply reply;
-        std::thread sender([&] { reply = Sexy::HttpTransfer::SendRequest(host, request); });
+        std::atomic<bool> stop{false}, sent{false};
+        std::thread sender([&] {
+            reply = Sexy::HttpTransfer::SendRequest(host, request, 3000, 10000, 16 * 1024, &stop);
+            sent = true;
+        });
+        // The progress window, where one can be shown: its "Abort" stops the transfer.
+        Sexy::Dialog progress(progress_window());
+        if (window.Open(progress)) {
+            const auto begin = std::chrono::steady_clock::now();
+            while (!sent.load()) {
+                const auto seconds =
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin);
+                progress.SetMessage(progress_text(static_cast<int>(seconds.count())));
+                window.Step(progress);
+                if (progress.Done())
+                    stop = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            window.Close();
+        }
         sender.join();
-        if (reply.ok)
+        if (reply.ok || stop.load())
             return true;
         // Tried again only when a person asks for it.
         if (win32::ask_person(nullptr, connection_failed_text, "Connection Failed", win32::MB_RETRYCANCEL) !=

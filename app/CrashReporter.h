@@ -4,7 +4,10 @@
 // report (exception, module and logical address, the symbolised stack), resolves addresses against
 // a ".map" file in the current folder, shows the "Fatal Error!" window and, when the player asks,
 // uploads the report, the comments, the dump and the demo recording to the report server. The
-// server's host is a setting; while it is empty only "Close Now" is offered.
+// server's host is a setting; while it is empty only "Close Now" is offered. Nothing is sent
+// without a person's answer: with no box or window to show (headless), the report stays on disk.
+#include "sexy/Dialog.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -84,6 +87,13 @@ public:
     // Writes the dump, composes the report and runs the windows; at most once per process. False
     // when a report was made already (or is being made on another thread).
     static bool handle_exception(const win32::ExceptionRecord& record, const std::string& note = {});
+
+    // The windows the reporter shows where a person can see them: the comments box with
+    // "Continue" and "Abort", and the upload's progress with "Abort".
+    static Sexy::DialogSpec submit_information_window();
+    static Sexy::DialogSpec progress_window();
+    // "Please Wait", then " ." for every second of the upload, modulo 10.
+    static std::string progress_text(int seconds);
 
     static std::string multipart_body(const CrashUpload& upload);
     static std::string request_text(const std::string& host, const std::string& body);

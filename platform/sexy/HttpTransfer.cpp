@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -74,19 +75,19 @@ HttpReply HttpTransfer::Post(const HttpRequest& request)
 
 namespace {
 
-// Waits until the connection can be read or written; false at the time limit.
-bool wait_socket(curl_socket_t socket, bool for_reading, long timeout_ms)
+// Waits until the connection can be read or written, or the time is up.
+void wait_socket(curl_socket_t socket, bool for_reading, long timeout_ms)
 {
     pollfd p{};
     p.fd = socket;
     p.events = for_reading ? POLLIN : POLLOUT;
-    return ::poll(&p, 1, static_cast<int>(timeout_ms)) > 0;
+    ::poll(&p, 1, static_cast<int>(timeout_ms));
 }
 
 } // namespace
 
 HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& request_text, long connect_timeout_ms,
-                                    long timeout_ms, size_t max_reply_bytes)
+                                    long timeout_ms, size_t max_reply_bytes, const std::atomic<bool>* stop)
 {
     GlobalInit();
     HttpReply reply;
@@ -104,6 +105,9 @@ HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& 
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<long>(left.count()) : 0L;
     };
+    // The waits are short, so that a stop request is seen within a few hundredths of a second.
+    auto ended = [&] { return left_ms() == 0 || (stop && stop->load()); };
+    auto wait_a_little = [&] { return std::min(left_ms(), 50L); };
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (curl_easy_perform(curl) == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
         socket != CURL_SOCKET_BAD) {
@@ -114,11 +118,11 @@ HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& 
             size_t n = 0;
             const CURLcode r = curl_easy_send(curl, request_text.data() + sent, request_text.size() - sent, &n);
             if (r == CURLE_AGAIN)
-                failed = !wait_socket(socket, false, left_ms());
+                wait_socket(socket, false, wait_a_little());
             else if (r != CURLE_OK)
                 failed = true;
             sent += n;
-            failed = failed || left_ms() == 0;
+            failed = failed || ended();
         }
         std::string answer;
         while (!failed) {
@@ -126,14 +130,15 @@ HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& 
             size_t n = 0;
             const CURLcode r = curl_easy_recv(curl, buffer, sizeof buffer, &n);
             if (r == CURLE_AGAIN) {
-                failed = !wait_socket(socket, true, left_ms());
+                wait_socket(socket, true, wait_a_little());
+                failed = ended();
             } else if (r != CURLE_OK || n == 0) {
                 break;
             } else if (n > max_reply_bytes - answer.size()) {
                 failed = true;
             } else {
                 answer.append(buffer, n);
-                failed = left_ms() == 0;
+                failed = ended();
             }
         }
         if (!failed && answer.rfind("HTTP/", 0) == 0) {

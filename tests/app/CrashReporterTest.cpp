@@ -1,9 +1,12 @@
+#include "support/GoldenPicture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include "app/CrashReporter.h"
 
 #include "tovak/CrashDump.h"
+
+#include "sexy/MemoryImage.h"
 
 #include "win32/Crash.h"
 #include "win32/MessageBox.h"
@@ -375,4 +378,43 @@ TEST(CrashReporter, TwoThreadsEndingAtOnceMakeOneWholeReport)
     const std::string shown = testsupport::read_file(dir.file("shown"));
     const std::regex note("\r\nUncaught C\\+\\+ exception: (one|two)\r\nModule: ");
     EXPECT_TRUE(std::regex_search(shown, note)) << shown;
+}
+
+TEST(CrashReporter, TheCommentsAndProgressWindowsAsAPersonSeesThem)
+{
+    // The comments window with a typed line, and the progress window after three seconds, side by
+    // side in one reference picture.
+    Sexy::Dialog details(CrashReporter::submit_information_window());
+    for (char c : std::string("It froze on the map"))
+        details.Handle([&] {
+            Sexy::WindowEvent e;
+            e.type = Sexy::WindowEvent::Char;
+            e.ch = static_cast<unsigned char>(c);
+            return e;
+        }());
+    EXPECT_EQ(details.Text(), "It froze on the map");
+    Sexy::Dialog progress(CrashReporter::progress_window());
+    progress.SetMessage(CrashReporter::progress_text(3));
+    Sexy::MemoryImage a, b;
+    details.Draw(a);
+    progress.Draw(b);
+    ASSERT_EQ(a.GetWidth(), 400);
+    ASSERT_EQ(b.GetHeight(), 64);
+    const int w = 400 + 8 + 240, h = 300;
+    std::vector<uint32_t> picture(size_t(w) * h, 0xFF000000);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            picture[size_t(y) * w + x] = a.GetBits()[y * 400 + x];
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x)
+            picture[size_t(y) * w + 408 + x] = b.GetBits()[y * 240 + x];
+    testsupport::expect_matches_reference(picture, w, h, "crash_windows");
+}
+
+TEST(CrashReporter, TheProgressTextCyclesEveryTenSeconds)
+{
+    EXPECT_EQ(CrashReporter::progress_text(0), "Please Wait");
+    EXPECT_EQ(CrashReporter::progress_text(9), "Please Wait . . . . . . . . .");
+    EXPECT_EQ(CrashReporter::progress_text(10), "Please Wait");
+    EXPECT_EQ(CrashReporter::progress_text(12), "Please Wait . .");
 }

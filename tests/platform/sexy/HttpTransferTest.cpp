@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using Sexy::HttpReply;
 using Sexy::HttpRequest;
@@ -75,4 +77,21 @@ TEST(HttpTransfer, TheTimeLimitHoldsWhileDataKeepsArriving)
     const HttpReply sent = HttpTransfer::SendRequest(host_of(server), request_text(), 1000, 400);
     EXPECT_FALSE(sent.ok);
     EXPECT_LT(seconds_since(begin), 2.0);
+}
+
+TEST(HttpTransfer, AStopRequestEndsTheRawRequestAtOnce)
+{
+    testsupport::LoopbackReply late;
+    late.delay_ms = 5000;
+    testsupport::LoopbackHttpServer server(late);
+    std::atomic<bool> stop{false};
+    std::thread window([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the person presses "Abort"
+        stop = true;
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    const HttpReply sent = HttpTransfer::SendRequest(host_of(server), request_text(), 1000, 10000, 16 * 1024, &stop);
+    window.join();
+    EXPECT_FALSE(sent.ok);
+    EXPECT_LT(seconds_since(begin), 1.0);
 }

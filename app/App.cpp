@@ -506,6 +506,13 @@ Sexy::DSoundManager* App::sound_manager() const { return impl_->sound_manager.ge
 
 Sexy::DMusicInterface* App::music_interface() const { return impl_->music_interface.get(); }
 
+void App::FatalExceptionOccurred()
+{
+    if (impl_->music_interface)
+        impl_->music_interface->stop_all_music();
+    Sexy::SexyAppBase::FatalExceptionOccurred();
+}
+
 void App::MakeWindow()
 {
     Sexy::SexyAppBase::MakeWindow();

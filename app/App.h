@@ -36,6 +36,7 @@ public:
 
     // The framework's operations, as the application changes them.
     void MakeWindow() override;
+    void FatalExceptionOccurred() override; // silences the music, then hides the window
     // Full screen on a desktop size no display mode has: the smallest mode of about the desktop's
     // proportions that still holds the window's size.
     bool FitFullScreenSize(int& width, int& height) override;

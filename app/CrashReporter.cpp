@@ -7,6 +7,7 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/Paths.h"
 
+#include "sexy/DialogWindow.h"
 #include "sexy/HttpTransfer.h"
 #include "win32/Crash.h"
 #include "win32/FileSystem.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -36,9 +38,10 @@ std::mutex g_lock;
 std::string g_host;
 CrashApplication* g_app = nullptr;
 std::atomic<bool> g_reported{false};
+std::atomic<uint32_t> g_reporting_thread{0};
+std::atomic<bool> g_report_done{false};
 win32::ExceptionFilter g_previous_filter = nullptr;
 std::terminate_handler g_previous_terminate = nullptr;
-std::string g_terminate_note;
 
 bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -95,8 +98,13 @@ void crash_filter(const win32::ExceptionRecord& record) { CrashReporter::handle_
         } catch (...) {
         }
     }
-    g_terminate_note = "Uncaught C++ exception: " + what + "\r\n";
-    CrashReporter::handle_exception(win32::current_place_record(cpp_exception_code));
+    const std::string note = "Uncaught C++ exception: " + what + "\r\n";
+    if (!CrashReporter::handle_exception(win32::current_place_record(cpp_exception_code), note) &&
+        g_reporting_thread.load() != win32::current_thread_id()) {
+        // Another thread's report is on screen: ending the process now would take it away.
+        while (!g_report_done.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::abort();
 }
 
@@ -231,10 +239,11 @@ std::string CrashReporter::undecorated_frame(const std::string& frame)
     return frame.substr(0, open + 1) + win32::demangle(symbol.c_str()) + frame.substr(end);
 }
 
-std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, std::string& error_title)
+std::string CrashReporter::compose_report(const win32::ExceptionRecord& record, std::string& error_title,
+                                          const std::string& note)
 {
     std::string report = exception_line(record);
-    report += g_terminate_note;
+    report += note;
     // The module that holds the address and the offset in it (section 1: the loaded image).
     std::string module;
     uint64_t base = 0;
@@ -277,6 +286,45 @@ std::string CrashReporter::system_version_line()
                   os.build);
 }
 
+Sexy::DialogSpec CrashReporter::submit_information_window()
+{
+    Sexy::DialogSpec spec;
+    spec.title = "Error Details";
+    spec.x = spec.y = 80;
+    spec.width = 400;
+    spec.height = 300;
+    spec.message = request_text_shown;
+    spec.message_rect = Sexy::Rect(8, 8, 384, 84);
+    spec.text_box = true;
+    spec.text_rect = Sexy::Rect(8, 92, 384, 168);
+    spec.text_font = {"Tahoma", 8, false};
+    spec.text_limit = 8191;
+    spec.buttons = {{"Continue", Sexy::Rect(8, 268, 188, 24)}, {"Abort", Sexy::Rect(204, 268, 188, 24)}};
+    return spec;
+}
+
+Sexy::DialogSpec CrashReporter::progress_window()
+{
+    Sexy::DialogSpec spec;
+    spec.title = "Submitting Report";
+    spec.x = spec.y = 64;
+    spec.width = 240;
+    spec.height = 64;
+    spec.message = progress_text(0);
+    spec.message_rect = Sexy::Rect(24, 10, 224, 24);
+    spec.message_font = {"Tahoma", 10, true};
+    spec.buttons = {{"Abort", Sexy::Rect(72, 36, 96, 22), {"Tahoma", 8, false}}};
+    return spec;
+}
+
+std::string CrashReporter::progress_text(int seconds)
+{
+    std::string text = "Please Wait";
+    for (int i = 0; i < seconds % 10; ++i)
+        text += " .";
+    return text;
+}
+
 std::string CrashReporter::multipart_body(const CrashUpload& u)
 {
     const std::string open = std::string("--") + boundary;
@@ -316,10 +364,14 @@ std::string CrashReporter::request_text(const std::string& host, const std::stri
            "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" + "\r\n" + body;
 }
 
-void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
+bool CrashReporter::handle_exception(const win32::ExceptionRecord& record, const std::string& note)
 {
     if (g_reported.exchange(true))
-        return;
+        return false;
+    g_reporting_thread.store(win32::current_thread_id());
+    struct Done {
+        ~Done() { g_report_done.store(true); }
+    } done;
     CrashApplication* app = nullptr;
     std::string host;
     {
@@ -332,7 +384,7 @@ void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
     write_minidump(&record);
 
     CrashUpload upload;
-    upload.error_text = compose_report(record, upload.error_title);
+    upload.error_text = compose_report(record, upload.error_title, note);
     if (app) {
         const std::string info = app->information();
         if (!info.empty())
@@ -353,21 +405,35 @@ void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
     const std::string dump = minidump_path();
     const bool dump_exists = !dump.empty() && file_exists(dump);
 
-    // The error window.
+    // The error window. Only a person's answer sends anything: when no box can be shown the
+    // report stays on disk (the dump) and nothing is uploaded.
     const bool can_send = !host.empty() && app;
     const std::string shown = std::string(message_text) + "\r\n\r\n" + upload.error_text;
     const int choice =
-        can_send
-            ? win32::message_box(nullptr, shown, "Fatal Error!", win32::MB_YESNO | win32::MB_ICONERROR,
-                                 {"Send Report", "Close Now"})
-            : win32::message_box(nullptr, shown, "Fatal Error!", win32::MB_OK | win32::MB_ICONERROR, {"Close Now"});
+        can_send ? win32::ask_person(nullptr, shown, "Fatal Error!", win32::MB_YESNO | win32::MB_ICONERROR,
+                                     {"Send Report", "Close Now"})
+                 : win32::ask_person(nullptr, shown, "Fatal Error!", win32::MB_OK | win32::MB_ICONERROR, {"Close Now"});
     if (!can_send || choice != win32::IDYES)
-        return;
-    // The submit-information window.
-    if (win32::message_box(nullptr, request_text_shown, "Error Details", win32::MB_OKCANCEL, {"Continue", "Abort"}) !=
-        win32::IDOK)
-        return;
-    upload.comments = app->comments().substr(0, 8191);
+        return true;
+    // The submit-information window where a person can see one (the comments are typed there),
+    // else the question alone (the application gives the comments).
+    Sexy::Dialog details(submit_information_window());
+    Sexy::DialogWindow window;
+    if (window.Open(details)) {
+        while (!details.Done()) {
+            window.Step(details);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        window.Close();
+        if (details.Pressed() != 0)
+            return true;
+        upload.comments = details.Text();
+    } else {
+        if (win32::ask_person(nullptr, request_text_shown, "Error Details", win32::MB_OKCANCEL,
+                              {"Continue", "Abort"}) != win32::IDOK)
+            return true;
+        upload.comments = app->comments().substr(0, 8191);
+    }
     upload.extra_fields = app->extra_fields();
     upload.product = app->product_name();
     upload.version = app->version();
@@ -385,13 +451,33 @@ void CrashReporter::handle_exception(const win32::ExceptionRecord& record)
         }
         const std::string request = request_text(host, multipart_body(attempt));
         Sexy::HttpReply reply;
-        std::thread sender([&] { reply = Sexy::HttpTransfer::SendRequest(host, request); });
+        std::atomic<bool> stop{false}, sent{false};
+        std::thread sender([&] {
+            reply = Sexy::HttpTransfer::SendRequest(host, request, 3000, 10000, 16 * 1024, &stop);
+            sent = true;
+        });
+        // The progress window, where one can be shown: its "Abort" stops the transfer.
+        Sexy::Dialog progress(progress_window());
+        if (window.Open(progress)) {
+            const auto begin = std::chrono::steady_clock::now();
+            while (!sent.load()) {
+                const auto seconds =
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin);
+                progress.SetMessage(progress_text(static_cast<int>(seconds.count())));
+                window.Step(progress);
+                if (progress.Done())
+                    stop = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            window.Close();
+        }
         sender.join();
-        if (reply.ok)
-            return;
-        if (win32::message_box(nullptr, connection_failed_text, "Connection Failed", win32::MB_RETRYCANCEL) !=
+        if (reply.ok || stop.load())
+            return true;
+        // Tried again only when a person asks for it.
+        if (win32::ask_person(nullptr, connection_failed_text, "Connection Failed", win32::MB_RETRYCANCEL) !=
             win32::IDRETRY)
-            return;
+            return true;
     }
 }
 

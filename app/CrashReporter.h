@@ -4,7 +4,10 @@
 // report (exception, module and logical address, the symbolised stack), resolves addresses against
 // a ".map" file in the current folder, shows the "Fatal Error!" window and, when the player asks,
 // uploads the report, the comments, the dump and the demo recording to the report server. The
-// server's host is a setting; while it is empty only "Close Now" is offered.
+// server's host is a setting; while it is empty only "Close Now" is offered. Nothing is sent
+// without a person's answer: with no box or window to show (headless), the report stays on disk.
+#include "sexy/Dialog.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -78,10 +81,19 @@ public:
     static std::string undecorated_frame(const std::string& frame);
     // "System Ver: <name> <major>.<minor> <release> Build <n>\r\n", in place of the Windows line.
     static std::string system_version_line();
-    // The report text and its error title, without the windows.
-    static std::string compose_report(const win32::ExceptionRecord& record, std::string& error_title);
-    // Writes the dump, composes the report and runs the windows; at most once per process.
-    static void handle_exception(const win32::ExceptionRecord& record);
+    // The report text and its error title, without the windows; the note follows the first line.
+    static std::string compose_report(const win32::ExceptionRecord& record, std::string& error_title,
+                                      const std::string& note = {});
+    // Writes the dump, composes the report and runs the windows; at most once per process. False
+    // when a report was made already (or is being made on another thread).
+    static bool handle_exception(const win32::ExceptionRecord& record, const std::string& note = {});
+
+    // The windows the reporter shows where a person can see them: the comments box with
+    // "Continue" and "Abort", and the upload's progress with "Abort".
+    static Sexy::DialogSpec submit_information_window();
+    static Sexy::DialogSpec progress_window();
+    // "Please Wait", then " ." for every second of the upload, modulo 10.
+    static std::string progress_text(int seconds);
 
     static std::string multipart_body(const CrashUpload& upload);
     static std::string request_text(const std::string& host, const std::string& body);

@@ -34,6 +34,7 @@
 #include "tovak/popcap/gui/ResourceManager.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "sexy/Clipboard.h"
 #include "sexy/FileReader.h"
 
 #include "sexy/WindowDriver.h"
@@ -91,6 +92,13 @@ public:
                "\r\nRunning time: " + std::to_string(running_.elapsed_ms() / 1000) + " s" +
                "\r\nDisplay: " + std::to_string(app_.mWidth) + "x" + std::to_string(app_.mHeight) +
                (app_.mIsWindowed ? " windowed" : " full screen") + "\r\n";
+    }
+    void on_fatal_exception() override { app_.FatalExceptionOccurred(); }
+    void copy_to_clipboard(const std::string& text) override
+    {
+        std::wstring wide;
+        to_wide(text.data(), static_cast<int>(text.size()), wide, code_page_utf8);
+        Sexy::SetClipboard(wide);
     }
     std::string product_name() override { return app_.mProductName; }
     std::string version() override { return version_; }

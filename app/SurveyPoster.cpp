@@ -76,6 +76,7 @@ std::string SurveyPoster::post_form(const std::string& url, const std::string& b
                          "Chrome/14.0.835.202 Safari/535.1";
     request.body = body;
     request.follow_redirects = true;
+    request.max_reply_bytes = max_page_bytes;
     const Sexy::HttpReply reply = Sexy::HttpTransfer::Post(request);
     return reply.ok ? reply.body : std::string("1");
 }

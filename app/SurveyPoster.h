@@ -2,6 +2,7 @@
 // Tells the survey service which page the exit survey will show, from one background thread per
 // process. The service's address is a setting; while it is empty nothing is posted.
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,7 +35,9 @@ public:
     static std::string survey_page(const std::string& shortcut_file);
     static std::string encode(const std::string& text);
     static const char* default_page();
-    // One form POST; the reply body, or "1" when the transfer failed.
+    // One form POST; the reply body, or "1" when the transfer failed (a reply longer than
+    // max_page_bytes fails it).
+    static constexpr size_t max_page_bytes = 1024 * 1024;
     static std::string post_form(const std::string& url, const std::string& body);
 
 private:

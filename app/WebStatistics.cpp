@@ -101,7 +101,24 @@ void WebStatistics::send_event(const std::string& value)
         return;
     std::lock_guard<std::recursive_mutex> guard(lock_);
     queue_.push_back(record(value));
+    drop_oldest_records();
     save_state();
+}
+
+void WebStatistics::drop_oldest_records()
+{
+    if (queue_.size() <= max_queued_records)
+        return;
+    // Counted in the log at the first drop of the run and at every further queue's worth.
+    const uint64_t before = dropped_;
+    while (queue_.size() > max_queued_records) {
+        queue_.pop_front();
+        ++dropped_;
+    }
+    if (before == 0 || before / max_queued_records != dropped_ / max_queued_records)
+        if (auto s = ws_log().stream())
+            s << "The statistics queue keeps its newest " << max_queued_records << " records: " << dropped_
+              << " older ones dropped in this run" << std::endl;
 }
 
 void WebStatistics::send_once(const std::string& value)
@@ -165,6 +182,7 @@ void WebStatistics::load_state()
                 queue.push_back(std::move(r));
             }
             queue_ = std::move(queue);
+            drop_oldest_records();
             in.read_u32_le(count);
             std::set<std::string> once;
             for (uint32_t i = 0; i < count; ++i) {
@@ -338,11 +356,16 @@ void WebStatistics::post_records()
         if (appended == 0)
             break;
         request.body = body;
+        request.timeout_ms = transfer_limit_ms_;
         if (!Sexy::HttpTransfer::Post(request).ok)
             break;
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (size_t i = 0; i < appended && !queue_.empty(); ++i)
-            queue_.pop_front();
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            for (size_t i = 0; i < appended && !queue_.empty(); ++i)
+                queue_.pop_front();
+        }
+        if (last_transfer_.load())
+            break;
     }
     save_state();
     worker_running_.store(false);
@@ -361,8 +384,12 @@ void WebStatistics::exit()
     exit_sent_ = true;
     send_event("#exit");
     save_state();
-    wait_for_worker();
-    start_worker();
+    // Quitting waits for one transfer at most, not for the whole queue.
+    last_transfer_.store(true);
+    if (!worker_running_.load()) {
+        wait_for_worker();
+        start_worker();
+    }
     wait_for_worker();
 }
 

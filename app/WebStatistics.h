@@ -1,7 +1,8 @@
 #pragma once
 // The usage-statistics client: event records queued in a state file that survives restarts and
 // posted in batches to the statistics service from a background thread. The service's address is
-// a setting; while it is empty nothing is posted and the records stay queued.
+// a setting; while it is empty nothing is posted and the records stay queued. The queue keeps its
+// newest max_queued_records records, so its file and the rewrite at every event stay small.
 #include "tovak/Timer.h"
 
 #include <atomic>
@@ -51,8 +52,11 @@ public:
     // The halves of load_ingame, so that a saved game that fails later on changes nothing.
     static InGame read_ingame(io::IStream& in);
     void set_ingame(const InGame& state);
-    // Queues "#exit", posts and waits for the posting; each transfer has a time limit.
+    // Queues "#exit" and gives the posting one transfer more: a running posting ends after its
+    // current transfer, else one transfer is made. What is left stays queued in the state file.
     void exit();
+    // The time limit of one transfer (5 s unless changed).
+    void set_transfer_limit_ms(long ms) { transfer_limit_ms_ = ms; }
 
     // Waits for a running posting to end.
     void wait_for_worker();
@@ -70,10 +74,12 @@ public:
     static std::string url_encode(const std::string& text);
     static constexpr size_t max_records_per_post = 250;
     static constexpr size_t body_limit = 10000;
+    static constexpr size_t max_queued_records = 2000;
 
 private:
     std::string record(const std::string& value) const;
     void save_state();
+    void drop_oldest_records(); // under the lock
     void load_state();
     void start_worker();
     void post_records();
@@ -94,6 +100,9 @@ private:
     std::string server_;
     Timer flush_timer_;
     std::atomic<bool> worker_running_{false};
+    std::atomic<bool> last_transfer_{false}; // exit: the posting stops after its current transfer
+    long transfer_limit_ms_ = 5000;
+    uint64_t dropped_ = 0; // records dropped from the full queue during this run
     bool exit_sent_ = true;
     std::thread worker_;
     Timer play_timer_;

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -12,13 +13,20 @@ namespace Sexy {
 
 namespace {
 
+struct ReplySink {
+    std::string* body;
+    size_t limit;
+};
+
+// Taking fewer bytes than offered makes libcurl end the transfer with a write error.
 size_t append_reply(char* data, size_t size, size_t count, void* user)
 {
-    auto* out = static_cast<std::string*>(user);
-    if (!out)
+    auto* sink = static_cast<ReplySink*>(user);
+    const size_t n = size * count;
+    if (!sink || !sink->body || n > sink->limit - sink->body->size())
         return 0;
-    out->append(data, size * count);
-    return size * count;
+    sink->body->append(data, n);
+    return n;
 }
 
 // libcurl's process-wide set-up, before any transfer.
@@ -53,8 +61,9 @@ HttpReply HttpTransfer::Post(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeout_ms);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+    ReplySink sink{&reply.body, request.max_reply_bytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_reply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK) {
         reply.ok = true;
@@ -66,19 +75,19 @@ HttpReply HttpTransfer::Post(const HttpRequest& request)
 
 namespace {
 
-// Waits until the connection can be read or written; false at the time limit.
-bool wait_socket(curl_socket_t socket, bool for_reading, long timeout_ms)
+// Waits until the connection can be read or written, or the time is up.
+void wait_socket(curl_socket_t socket, bool for_reading, long timeout_ms)
 {
     pollfd p{};
     p.fd = socket;
     p.events = for_reading ? POLLIN : POLLOUT;
-    return ::poll(&p, 1, static_cast<int>(timeout_ms)) > 0;
+    ::poll(&p, 1, static_cast<int>(timeout_ms));
 }
 
 } // namespace
 
 HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& request_text, long connect_timeout_ms,
-                                    long timeout_ms)
+                                    long timeout_ms, size_t max_reply_bytes, const std::atomic<bool>* stop)
 {
     GlobalInit();
     HttpReply reply;
@@ -96,19 +105,24 @@ HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& 
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<long>(left.count()) : 0L;
     };
+    // The waits are short, so that a stop request is seen within a few hundredths of a second.
+    auto ended = [&] { return left_ms() == 0 || (stop && stop->load()); };
+    auto wait_a_little = [&] { return std::min(left_ms(), 50L); };
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (curl_easy_perform(curl) == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
         socket != CURL_SOCKET_BAD) {
+        // The time limit holds whether or not data keeps arriving, and so does the size limit.
         size_t sent = 0;
         bool failed = false;
         while (sent < request_text.size() && !failed) {
             size_t n = 0;
             const CURLcode r = curl_easy_send(curl, request_text.data() + sent, request_text.size() - sent, &n);
             if (r == CURLE_AGAIN)
-                failed = !wait_socket(socket, false, left_ms());
+                wait_socket(socket, false, wait_a_little());
             else if (r != CURLE_OK)
                 failed = true;
             sent += n;
+            failed = failed || ended();
         }
         std::string answer;
         while (!failed) {
@@ -116,14 +130,18 @@ HttpReply HttpTransfer::SendRequest(const std::string& host, const std::string& 
             size_t n = 0;
             const CURLcode r = curl_easy_recv(curl, buffer, sizeof buffer, &n);
             if (r == CURLE_AGAIN) {
-                failed = !wait_socket(socket, true, left_ms());
+                wait_socket(socket, true, wait_a_little());
+                failed = ended();
             } else if (r != CURLE_OK || n == 0) {
                 break;
+            } else if (n > max_reply_bytes - answer.size()) {
+                failed = true;
             } else {
                 answer.append(buffer, n);
+                failed = ended();
             }
         }
-        if (answer.rfind("HTTP/", 0) == 0) {
+        if (!failed && answer.rfind("HTTP/", 0) == 0) {
             reply.ok = true;
             const size_t blank = answer.find(' ');
             reply.status = blank == std::string::npos ? 0 : std::strtol(answer.c_str() + blank + 1, nullptr, 10);

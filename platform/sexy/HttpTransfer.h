@@ -1,6 +1,9 @@
 #pragma once
 // One HTTP transfer over libcurl: a form POST whose reply body is collected. Every transfer has a
-// connection and a whole-transfer time limit, so a dead network never holds a caller for long.
+// connection and a whole-transfer time limit, so a dead network never holds a caller for long, and
+// a reply size limit, so an endless body never fills the memory: a longer reply fails the transfer.
+#include <atomic>
+#include <cstddef>
 #include <string>
 
 namespace Sexy {
@@ -12,6 +15,7 @@ struct HttpRequest {
     bool follow_redirects = false;
     long connect_timeout_ms = 3000;
     long timeout_ms = 5000;
+    size_t max_reply_bytes = 16 * 1024; // the reply body
 };
 
 struct HttpReply {
@@ -26,9 +30,12 @@ public:
     static void GlobalInit();
     static HttpReply Post(const HttpRequest& request);
     // Sends a complete request text (head and body) to "host[:port]" over plain HTTP and reads the
-    // reply until the server closes; ok when a status line came back.
+    // reply until the server closes; ok when a status line came back within the time limit and the
+    // whole reply (head and body) within the size limit. Setting *stop (a window's abort) ends the
+    // transfer as failed within a few hundredths of a second.
     static HttpReply SendRequest(const std::string& host, const std::string& request_text,
-                                 long connect_timeout_ms = 3000, long timeout_ms = 10000);
+                                 long connect_timeout_ms = 3000, long timeout_ms = 10000,
+                                 size_t max_reply_bytes = 16 * 1024, const std::atomic<bool>* stop = nullptr);
 };
 
 } // namespace Sexy

@@ -24,6 +24,19 @@ int PushSdlKeyboardSweep(bool down)
     return count;
 }
 
+bool PushSdlKey(const char* name, bool down)
+{
+    const SDL_Keycode key = SDL_GetKeyFromName(name);
+    if (!SDL_WasInit(SDL_INIT_EVENTS) || key == SDLK_UNKNOWN)
+        return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.sym = key;
+    return SDL_PushEvent(&e) == 1;
+}
+
 bool PushSdlMouseButton(int x, int y, int button, bool down)
 {
     if (!SDL_WasInit(SDL_INIT_EVENTS))

@@ -9,6 +9,8 @@ namespace Sexy {
 
 // One key event for every key of a full keyboard (every scancode SDL names a key for); the count.
 int PushSdlKeyboardSweep(bool down);
+// One key press or release, the key named as SDL names it ("Z", "Left Ctrl", "Left Shift").
+bool PushSdlKey(const char* name, bool down);
 bool PushSdlMouseButton(int x, int y, int button /*0 left, 1 right, 2 middle*/, bool down);
 // A finger event at a position given as fractions of the window (phase: 0 down, 1 move, 2 up).
 bool PushSdlFinger(float x, float y, long long finger, int phase);

@@ -406,6 +406,13 @@ void focus_window(WindowDriver& d)
         SDL_RaiseWindow(s.window);
 }
 
+void hide_window(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    if (s.window)
+        SDL_HideWindow(s.window);
+}
+
 void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
 {
     Sdl& s = state(d);
@@ -444,6 +451,7 @@ bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
     d.client_origin = client_origin;
     d.key_state = key_state;
     d.focus_window = focus_window;
+    d.hide_window = hide_window;
     return true;
 }
 

@@ -286,6 +286,12 @@ void SexyAppBase::DrawFrame()
 
 void SexyAppBase::SleepMs(uint32_t ms) { win32::sleep_ms(ms); }
 
+void SexyAppBase::FatalExceptionOccurred()
+{
+    if (mDriver)
+        mDriver->hide_window(*mDriver);
+}
+
 void SexyAppBase::MakeWindow()
 {
     if (mShutdown || !mDriver)

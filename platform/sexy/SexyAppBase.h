@@ -72,6 +72,9 @@ public:
 
     // (Re)creates the window in the current shape and mode.
     virtual void MakeWindow();
+    // Told by the crash reporter that a fatal exception occurred: hides the window, so that the
+    // report shows alone; applications that play music silence it as well.
+    virtual void FatalExceptionOccurred();
     // In full screen, before the device takes the window: a desktop size the display cannot show
     // may be replaced by one it can (true when width and height were changed).
     virtual bool FitFullScreenSize(int& width, int& height)

@@ -33,6 +33,7 @@ void no_icon(WindowDriver&, const uint32_t*, int, int) {}
 void no_show_cursor(WindowDriver&, bool) {}
 int unknown_key_state(WindowDriver&, int) { return -1; }
 void no_focus(WindowDriver&) {}
+void no_hide(WindowDriver&) {}
 // Without a window frame the client area starts at the window's corner.
 bool outer_origin(WindowDriver& d, int& x, int& y)
 {
@@ -82,6 +83,8 @@ void fill_defaults(WindowDriver& d)
         d.key_state = unknown_key_state;
     if (!d.focus_window)
         d.focus_window = no_focus;
+    if (!d.hide_window)
+        d.hide_window = no_hide;
 }
 
 } // namespace

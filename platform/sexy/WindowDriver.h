@@ -90,6 +90,8 @@ struct WindowDriver {
     int (*key_state)(WindowDriver&, int key) = nullptr;
     // Raises the window and gives it the keyboard focus; headless has nothing to focus.
     void (*focus_window)(WindowDriver&) = nullptr;
+    // Takes the window off the screen (a fatal error's report shows instead); headless: nothing.
+    void (*hide_window)(WindowDriver&) = nullptr;
 };
 
 // The backend names, in the order they are tried.

@@ -28,11 +28,18 @@ struct CodeName {
     const char* name;
 };
 
+// Searched from the top; the first row with the code names it.
 const CodeName g_names[] = {
-    {0x80000001, "Guard Page Violation"},
-    {0x80000002, "Datatype Misalignment"},
+    {0x40000005, "Segment Notification"},
     {0x80000003, "Breakpoint"},
-    {0x80000004, "Single Step"},
+    {0x80000004, "Single step"},
+    {0x00000000, "Wait 0"},
+    {0x00000080, "Abandoned Wait 0"},
+    {0x000000C0, "User APC"},
+    {0x00000102, "Timeout"},
+    {0x00000103, "Pending"},
+    {0x80000001, "Guard Page Violation"},
+    {0x80000002, "Data Type Misalignment"},
     {0xC0000005, "Access Violation"},
     {0xC0000006, "In Page Error"},
     {0xC0000017, "No Memory"},

@@ -63,9 +63,19 @@ int show_default(const MessageBoxRequest& r)
     if (SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0)
         return pressed;
 
-    // No display: say it on stderr and take the default button.
+    // No display: say it on stderr and take the default button, unless a person must answer.
     std::fprintf(stderr, "%s\n%s\n", r.caption.c_str(), r.text.c_str());
-    return specs[def].id;
+    return r.needs_person ? NO_ANSWER : specs[def].id;
+}
+
+int show(const MessageBoxRequest& r)
+{
+    MessageBoxHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hook_mutex);
+        hook = g_hook;
+    }
+    return hook ? hook(r) : show_default(r);
 }
 
 } // namespace
@@ -92,13 +102,13 @@ int message_box(void* owner, const std::string& text, const std::string& caption
 int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
                 const std::vector<std::string>& labels)
 {
-    MessageBoxRequest r{owner, text, caption, flags, labels};
-    MessageBoxHook hook;
-    {
-        std::lock_guard<std::mutex> lock(g_hook_mutex);
-        hook = g_hook;
-    }
-    return hook ? hook(r) : show_default(r);
+    return show(MessageBoxRequest{owner, text, caption, flags, labels});
+}
+
+int ask_person(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
+               const std::vector<std::string>& labels)
+{
+    return show(MessageBoxRequest{owner, text, caption, flags, labels, true});
 }
 
 } // namespace win32

@@ -28,8 +28,8 @@ enum : uint32_t {
     MB_TOPMOST = 0x40000,
 };
 
-// Answers.
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+// Answers. NO_ANSWER: nobody could be asked (no box could be shown) and the box wanted a person.
+enum : int { NO_ANSWER = 0, IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 struct MessageBoxRequest {
     void* owner = nullptr;
@@ -37,6 +37,9 @@ struct MessageBoxRequest {
     std::string caption;
     uint32_t flags = 0;
     std::vector<std::string> labels; // the buttons' texts in place of the standard ones, in order
+    // A question only a person may answer: when no box can be shown the answer is NO_ANSWER, not
+    // the default button.
+    bool needs_person = false;
 };
 
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
@@ -49,6 +52,10 @@ int message_box(void* owner, const std::string& text, const std::string& caption
 // The same with button texts of the caller's (as many as the flags' button set has).
 int message_box(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
                 const std::vector<std::string>& labels);
+
+// The same for a question only a person may answer (see needs_person).
+int ask_person(void* owner, const std::string& text, const std::string& caption, uint32_t flags,
+               const std::vector<std::string>& labels = {});
 
 // The answer of a box's default button, for a box nobody can press.
 int default_answer(uint32_t flags);

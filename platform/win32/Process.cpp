@@ -111,6 +111,12 @@ void output_debug_string(const std::string& text)
         std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+void write_standard_error(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 bool pin_current_thread_to_processor(int index)
 {
     cpu_set_t set;

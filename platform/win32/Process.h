@@ -18,8 +18,9 @@ struct OsVersion {
 };
 bool os_version(OsVersion& version); // false when the system does not tell
 bool is_debugger_present();
-void debug_break();                                // a trap the attached debugger stops at
-void output_debug_string(const std::string& text); // to stderr while a debugger is attached
+void debug_break();                                 // a trap the attached debugger stops at
+void output_debug_string(const std::string& text);  // to stderr while a debugger is attached
+void write_standard_error(const std::string& text); // to stderr always (the log's last resort)
 
 bool pin_current_thread_to_processor(int index); // false when the thread cannot be restricted
 

@@ -25,7 +25,7 @@ namespace {
 PopCapVisualHoldersManager* g_instance = nullptr;
 VisualEditingCursor* g_cursor = nullptr;
 
-constexpr int key_shift = 16, key_ctrl = 17, key_left = 37, key_up = 38, key_right = 39, key_down = 40;
+constexpr int key_shift = 16, key_ctrl = 17, key_left = 37, key_up = 38, key_right = 39, key_down = 40, key_z = 'Z';
 } // namespace
 
 class PopCapVisualHoldersManager::Impl : public Sexy::Widget {
@@ -48,6 +48,7 @@ public:
     Holder* hovered = nullptr;
     int last_x = 0, last_y = 0;
     std::list<MoveRecord> undo, redo;
+    bool took_ctrl_z = false; // the last key press was Ctrl+Z, whose character may follow
     std::unique_ptr<MoveRecord> pending_move;
 
     bool shift_held() const { return key_state(key_shift, shift_down); }
@@ -308,6 +309,9 @@ public:
                 for (auto& l : list)
                     l->set_shift_down(shift_held());
         }
+        took_ctrl_z = k == key_z && ctrl_held();
+        if (took_ctrl_z)
+            step_history();
         if (k >= key_left && k <= key_down) {
             static const int steps[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
             if (ctrl_held())
@@ -337,22 +341,30 @@ public:
         }
     }
 
+    // Ctrl+Z: undo the last move; with Shift, redo the last undone one.
+    void step_history()
+    {
+        std::list<MoveRecord>& from = shift_held() ? redo : undo;
+        std::list<MoveRecord>& to = shift_held() ? undo : redo;
+        const int sign = shift_held() ? 1 : -1;
+        if (from.empty())
+            return;
+        MoveRecord record = from.back();
+        from.pop_back();
+        for (Holder* h : record.holders)
+            if (std::find(holders.begin(), holders.end(), h) != holders.end())
+                move(*h, sign * record.dx, sign * record.dy);
+        to.push_back(std::move(record));
+    }
+
     void KeyChar(wchar_t c) override
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock);
-        if (c == 26) {
-            std::list<MoveRecord>& from = shift_held() ? redo : undo;
-            std::list<MoveRecord>& to = shift_held() ? undo : redo;
-            const int sign = shift_held() ? 1 : -1;
-            if (!from.empty()) {
-                MoveRecord record = from.back();
-                from.pop_back();
-                for (Holder* h : record.holders)
-                    if (std::find(holders.begin(), holders.end(), h) != holders.end())
-                        move(*h, sign * record.dx, sign * record.dy);
-                to.push_back(std::move(record));
-            }
-        }
+        // The character a system sends after the key's press (SDL sends none) was taken already.
+        if (c == 26 && !took_ctrl_z)
+            step_history();
+        if (c == 26)
+            took_ctrl_z = false;
         const char16_t ch = static_cast<char16_t>(c);
         notify(selected(), [ch](PopCapVisualHoldersEventListener& l, Holder& h) { l.on_key_char(h, ch); });
     }

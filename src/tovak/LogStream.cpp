@@ -105,14 +105,33 @@ bool LogFileBuf::write_out(const char* extra, size_t extra_len)
             win32::output_debug_string(out);
             ok = true;
         }
-        if (file_.is_open() && file_.write(out.data(), static_cast<uint32_t>(out.size())) == out.size())
-            ok = true;
+        if (file_.is_open()) {
+            bool written = false;
+            {
+                // A failed write logs its failure, which would come back to this very file.
+                LogSuspension suspended;
+                written = file_.write(out.data(), static_cast<uint32_t>(out.size())) == out.size();
+            }
+            if (written)
+                ok = true;
+            else
+                give_up_file();
+        }
     } else {
         ok = true;
     }
     if (block_)
         setp(block_.get(), block_.get() + block_size_ - 2);
     return ok;
+}
+
+void LogFileBuf::give_up_file()
+{
+    // Said once on the standard error stream; later text goes only to the debugger output.
+    win32::write_standard_error("log file '" + file_.name() + "' cannot be written: " + file_.error_info().text() +
+                                "; no more log text is written to it\n");
+    file_.close();
+    file_name_.clear();
 }
 
 LogFileBuf::int_type LogFileBuf::overflow(int_type c)

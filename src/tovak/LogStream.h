@@ -32,6 +32,7 @@ protected:
 private:
     bool allocate();
     bool write_out(const char* extra, size_t extra_len);
+    void give_up_file(); // after a failed write: report it once and close the file for good
 
     std::recursive_mutex entry_lock_;
     bool debugger_ = false;

@@ -1,3 +1,4 @@
+#include "support/GoldenPicture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -5,12 +6,18 @@
 
 #include "tovak/CrashDump.h"
 
+#include "sexy/MemoryImage.h"
+
 #include "win32/Crash.h"
 #include "win32/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -262,4 +269,152 @@ TEST(CrashReporter, WithoutHostOnlyCloseNowIsOffered)
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(testsupport::read_file(dir.file("labels")), "Close Now;0");
+}
+
+TEST(CrashReporter, ExceptionNamesFollowTheTable)
+{
+    struct Row {
+        uint32_t code;
+        const char* name;
+    };
+    for (const Row& row :
+         {Row{0x40000005, "Segment Notification"}, Row{0x80000004, "Single step"}, Row{0x00000000, "Wait 0"},
+          Row{0x000000C0, "User APC"}, Row{0x80000002, "Data Type Misalignment"}, Row{0xC00000FD, "Stack Overflow"},
+          Row{0xC000013A, "Ctrl+C Exit"}}) {
+        win32::ExceptionRecord r;
+        r.code = row.code;
+        EXPECT_EQ(CrashReporter::exception_line(r).rfind(std::string("Exception: ") + row.name + " (code 0x", 0), 0u)
+            << std::hex << row.code;
+    }
+}
+
+TEST(CrashReporter, WithoutAPersonToAskNothingIsSent)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "forks beside a running server thread";
+#endif
+    // No display and no hook: no box can be shown. Before, the default buttons ("Send Report",
+    // "Continue") were taken and the report was uploaded with nobody asked.
+    testsupport::TempDir dir;
+    testsupport::LoopbackHttpServer server;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    const int rc = testsupport::run_in_child([&] {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::freopen("/dev/null", "w", stderr);
+        tovak::set_dump_folder(dir.file("dumps"));
+        static FakeApplication app;
+        CrashReporter::set_application(&app);
+        CrashReporter::set_host(host);
+        win32::set_message_box_hook({});
+        return CrashReporter::handle_exception(win32::current_place_record(0xC0000005)) ? 0 : 3;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(testsupport::list_folder(dir.file("dumps")).empty()); // the report stays on disk
+}
+
+TEST(CrashReporter, AFailedUploadIsTriedAgainOnlyWhenAPersonAsks)
+{
+    // Before, a box nobody could answer took its default, "Retry", and the upload ran in a loop.
+    testsupport::ClosedLoopbackPort down;
+    const std::string host = down.base_url().substr(7, down.base_url().size() - 8);
+    struct Row {
+        std::vector<int> answers; // to "Connection Failed", in turn
+        int boxes;
+    };
+    for (const Row& row : {Row{{win32::IDRETRY, win32::IDRETRY, win32::IDCANCEL}, 3}, Row{{win32::NO_ANSWER}, 1}}) {
+        testsupport::TempDir dir;
+        const int rc = testsupport::run_in_child([&] {
+            tovak::set_dump_folder(dir.file("dumps"));
+            static FakeApplication app;
+            CrashReporter::set_application(&app);
+            CrashReporter::set_host(host);
+            int failed_boxes = 0;
+            win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) -> int {
+                if (box.caption == "Fatal Error!")
+                    return win32::IDYES;
+                if (box.caption != "Connection Failed")
+                    return win32::IDOK;
+                if (!box.needs_person || failed_boxes >= int(row.answers.size()))
+                    std::_Exit(4);
+                return row.answers[size_t(failed_boxes++)];
+            });
+            CrashReporter::handle_exception(win32::current_place_record(0xC0000005));
+            return failed_boxes;
+        });
+        EXPECT_EQ(rc, row.boxes);
+    }
+}
+
+TEST(CrashReporter, TwoThreadsEndingAtOnceMakeOneWholeReport)
+{
+    // Both threads wrote the report's note at once; the second then ended the process while the
+    // first one's report was still on screen.
+    testsupport::TempDir dir;
+    const int rc = testsupport::run_in_child([&] {
+        tovak::set_dump_folder(dir.file("dumps"));
+        CrashReporter::set_host("");
+        win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the person reads
+            testsupport::write_file(dir.file("shown"), box.text);
+            return win32::IDOK;
+        });
+        CrashReporter::install_filter();
+        std::atomic<int> ready{0};
+        auto fail = [&](const char* what) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            throw std::runtime_error(what);
+        };
+        std::thread a(fail, "one"), b(fail, "two");
+        a.join();
+        b.join();
+        return 0;
+    });
+    EXPECT_EQ(rc, 128 + SIGABRT);
+    const std::string shown = testsupport::read_file(dir.file("shown"));
+    const std::regex note("\r\nUncaught C\\+\\+ exception: (one|two)\r\nModule: ");
+    EXPECT_TRUE(std::regex_search(shown, note)) << shown;
+}
+
+TEST(CrashReporter, TheCommentsAndProgressWindowsAsAPersonSeesThem)
+{
+    // The comments window with a typed line, and the progress window after three seconds, side by
+    // side in one reference picture.
+    Sexy::Dialog details(CrashReporter::submit_information_window());
+    for (char c : std::string("It froze on the map"))
+        details.Handle([&] {
+            Sexy::WindowEvent e;
+            e.type = Sexy::WindowEvent::Char;
+            e.ch = static_cast<unsigned char>(c);
+            return e;
+        }());
+    EXPECT_EQ(details.Text(), "It froze on the map");
+    Sexy::Dialog progress(CrashReporter::progress_window());
+    progress.SetMessage(CrashReporter::progress_text(3));
+    Sexy::MemoryImage a, b;
+    details.Draw(a);
+    progress.Draw(b);
+    ASSERT_EQ(a.GetWidth(), 400);
+    ASSERT_EQ(b.GetHeight(), 64);
+    const int w = 400 + 8 + 240, h = 300;
+    std::vector<uint32_t> picture(size_t(w) * h, 0xFF000000);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            picture[size_t(y) * w + x] = a.GetBits()[y * 400 + x];
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x)
+            picture[size_t(y) * w + 408 + x] = b.GetBits()[y * 240 + x];
+    testsupport::expect_matches_reference(picture, w, h, "crash_windows");
+}
+
+TEST(CrashReporter, TheProgressTextCyclesEveryTenSeconds)
+{
+    EXPECT_EQ(CrashReporter::progress_text(0), "Please Wait");
+    EXPECT_EQ(CrashReporter::progress_text(9), "Please Wait . . . . . . . . .");
+    EXPECT_EQ(CrashReporter::progress_text(10), "Please Wait");
+    EXPECT_EQ(CrashReporter::progress_text(12), "Please Wait . .");
 }

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/CrashReporter.h"
 #include "app/DemoFile.h"
+#include "media/DMusicInterface.h"
 
 #include "tovak/CrashDump.h"
 
@@ -194,4 +195,36 @@ TEST(DemoRecording, APlaybackReplaysTheRecordedInputWithTheRecordedSeed)
     play.Start();
     EXPECT_EQ(play.mUpdateCount, 7);
     EXPECT_EQ(play.seen, recorded);
+}
+
+namespace {
+
+// A mono 16-bit WAV of a second of a quiet ramp.
+std::string one_second_wav()
+{
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string samples;
+    for (int i = 0; i < 22050; ++i)
+        samples += u16(uint16_t(i % 512));
+    return "RIFF" + u32(uint32_t(36 + samples.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(22050) +
+           u32(44100) + u16(2) + u16(16) + "data" + u32(uint32_t(samples.size())) + samples;
+}
+
+} // namespace
+
+TEST(DemoRecording, TheFatalHookSilencesTheMusic)
+{
+    Folder f;
+    RecordingApp app(f.dir.path(), f.dir.file("run.dmo"));
+    app.Init();
+    Sexy::DMusicInterface* music = app.music_interface();
+    ASSERT_NE(music, nullptr);
+    testsupport::write_file(f.dir.file("theme.wav"), one_second_wav());
+    ASSERT_TRUE(music->load_music(3, f.dir.file("theme.wav")));
+    music->play_music(3, 0, false);
+    ASSERT_TRUE(music->is_music_playing(3));
+    app.FatalExceptionOccurred(); // what the crash reporter's hook calls first
+    EXPECT_FALSE(music->is_music_playing(3));
+    app.Shutdown();
 }

@@ -92,3 +92,12 @@ TEST(SurveyPoster, FailedTransferAnswersOne)
     poster.wait();
     EXPECT_TRUE(poster.finished());
 }
+
+TEST(SurveyPoster, APageOfUpToOneMegabyteIsReadAndALongerOneFails)
+{
+    const std::string piece(64 * 1024, 'p');
+    testsupport::LoopbackHttpServer page(testsupport::LoopbackReply{200, 0, piece, 16}); // exactly 1 MB
+    EXPECT_EQ(SurveyPoster::post_form(page.base_url() + "x", "a=b").size(), 16 * piece.size());
+    testsupport::LoopbackHttpServer endless(testsupport::LoopbackReply{200, 0, piece, 100000});
+    EXPECT_EQ(SurveyPoster::post_form(endless.base_url() + "x", "a=b"), "1");
+}

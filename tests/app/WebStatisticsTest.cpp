@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 
 using namespace tovak::popcap;
@@ -50,6 +51,25 @@ State read_state(const std::string& path)
     in.read_u64_le(s.total);
     in.read_u32_le(s.session);
     return s;
+}
+
+// A state file of a former run holding `count` queued records "old0", "old1" ...
+void write_state(const std::string& path, size_t count)
+{
+    tovak::io::OFStream out(path, tovak::file_write | tovak::file_create, 13);
+    out.write_u32_le(0);
+    out.write_u32_le(static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        out.write_string("old" + std::to_string(i));
+    out.write_u32_le(0);
+    out.write_string("0123456789abcdef0123456789abcdef");
+    out.write_u64_le(0);
+    out.write_u32_le(1);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 void set_facts(WebStatistics& ws)
@@ -339,4 +359,59 @@ TEST(WebStatistics, ExitBeforeStartDoesNothing)
     ws.send_event("x");
     ws.exit();
     EXPECT_EQ(ws.queue().size(), 1u);
+}
+
+TEST(WebStatistics, TheQueueKeepsItsNewestRecords)
+{
+    // No service configured, and a queue grown by former runs: before, every record of every run
+    // stayed and the whole queue was rewritten at each event.
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ws.dat");
+    write_state(file, 2500);
+    const std::string log = testsupport::log_of([&] {
+        testsupport::ManualClock clock;
+        WebStatistics ws;
+        ws.start(file);
+        ws.send_event("newest");
+    });
+    const State s = read_state(file);
+    ASSERT_EQ(s.queue.size(), WebStatistics::max_queued_records);
+    // 2500 old, 4 start records, one more and "#exit": 506 dropped.
+    EXPECT_EQ(s.queue.front(), "old506");
+    EXPECT_EQ(s.queue[s.queue.size() - 2], "session=2&game=0&stime=0&gtime=0&value=newest");
+    EXPECT_NE(log.find("[tovak.ws] The statistics queue keeps its newest 2000 records: 500 older ones dropped"),
+              std::string::npos)
+        << log;
+}
+
+TEST(WebStatistics, QuittingWaitsForOneTransferAtMost)
+{
+    // 1000 records against a service that answers in 0.4 s: before, quitting posted all of them
+    // (five transfers); now the posting gets one transfer and the rest stays in the state file.
+    enum class AtExit { posting, idle, slower_than_the_limit };
+    for (AtExit at_exit : {AtExit::posting, AtExit::idle, AtExit::slower_than_the_limit}) {
+        testsupport::ManualClock clock;
+        testsupport::TempDir dir;
+        const std::string file = dir.file("ws.dat");
+        write_state(file, 1000);
+        testsupport::LoopbackReply late;
+        late.delay_ms = at_exit == AtExit::slower_than_the_limit ? 3000 : 400;
+        testsupport::LoopbackHttpServer up(late);
+        testsupport::ClosedLoopbackPort down;
+        WebStatistics ws;
+        set_facts(ws);
+        ws.set_transfer_limit_ms(at_exit == AtExit::slower_than_the_limit ? 300 : 5000);
+        ws.set_server(at_exit == AtExit::posting ? up.base_url() : down.base_url());
+        ws.start(file); // posts at once, or fails at once against the closed port
+        if (at_exit != AtExit::posting) {
+            ws.wait_for_worker();
+            ws.set_server(up.base_url());
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        ws.exit();
+        EXPECT_LT(seconds_since(begin), 1.0) << int(at_exit);
+        const size_t delivered = at_exit == AtExit::slower_than_the_limit ? 0 : WebStatistics::max_records_per_post;
+        EXPECT_EQ(read_state(file).queue.size(), 1000 + 4 + 1 - delivered) << int(at_exit);
+        EXPECT_EQ(up.requests().size(), 1u) << int(at_exit);
+    }
 }

@@ -1,12 +1,16 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the web clients: it accepts connections on a
-// thread of its own, keeps every request (head and body) and answers each with a fixed status.
+// thread of its own, keeps every request (head and body) and answers each with a fixed status, or
+// as a LoopbackReply says: late, with a long body, or a body that trickles in.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -34,9 +38,20 @@ struct HttpRequestSeen {
     }
 };
 
+// How the server answers. A piece repeated more than once is sent without a length, and the body
+// ends when the connection closes; every answer ends within ten seconds.
+struct LoopbackReply {
+    int status = 200;
+    int delay_ms = 0; // before the answer starts
+    std::string piece = "ok";
+    size_t repeat = 1;
+    int piece_delay_ms = 0; // between two pieces
+};
+
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(int status = 200) : status_(status)
+    explicit LoopbackHttpServer(int status = 200) : LoopbackHttpServer(LoopbackReply{status}) {}
+    explicit LoopbackHttpServer(const LoopbackReply& reply) : reply_(reply)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -103,14 +118,33 @@ private:
             std::lock_guard<std::mutex> guard(lock_);
             requests_.push_back({data.substr(0, head_end), data.substr(head_end + 4, length)});
         }
-        const std::string reply =
-            "HTTP/1.1 " + std::to_string(status_) + " Answer\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        const auto begin = std::chrono::steady_clock::now();
+        auto pause = [&](int ms) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (!stop_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
+        };
+        pause(reply_.delay_ms);
+        const timeval send_limit{1, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &send_limit, sizeof send_limit);
+        std::string head = "HTTP/1.1 " + std::to_string(reply_.status) + " Answer\r\n";
+        if (reply_.repeat == 1)
+            head += "Content-Length: " + std::to_string(reply_.piece.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        if (::send(client, head.data(), head.size(), MSG_NOSIGNAL) < 0)
+            return;
+        for (size_t i = 0; i < reply_.repeat && !stop_; ++i) {
+            if (i > 0)
+                pause(reply_.piece_delay_ms);
+            if (::send(client, reply_.piece.data(), reply_.piece.size(), MSG_NOSIGNAL) < 0 ||
+                std::chrono::steady_clock::now() - begin > std::chrono::seconds(10))
+                return;
+        }
     }
 
     int fd_ = -1;
     int port_ = 0;
-    int status_;
+    LoopbackReply reply_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     mutable std::mutex lock_;

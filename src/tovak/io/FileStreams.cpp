@@ -48,10 +48,17 @@ OFStream::~OFStream() = default;
 
 void OFStream::close()
 {
-    file_buffer_.close();
+    const bool was_open = file_buffer_.is_open();
+    const std::string path = file_buffer_.name();
+    const bool closed = file_buffer_.close() != nullptr;
     release_shared_objects();
     registry().reset();
     reset_output();
+    // The last buffered bytes are written here: a file that lost them must not look saved.
+    if (was_open && !closed) {
+        ErrorInfo info(path.c_str(), file_buffer_.last_error());
+        setstate(fail, &info);
+    }
 }
 
 void OFStream::open(const std::string& path, uint32_t mode, uint32_t mask)

@@ -16,7 +16,8 @@ public:
     ~OFStream() override;
 
     void open(const std::string& path, uint32_t mode, uint32_t exception_mask);
-    // Flushes and closes the file and forgets the stream's tables.
+    // Flushes and closes the file and forgets the stream's tables; a failed final flush or close
+    // sets the failed state (raising when the mask says so).
     void close();
 };
 

@@ -9,11 +9,14 @@
 #include "sexy/CommandLine.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/SdlTestInput.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
 #include "win32/Library.h"
+
+#include "tests/platform/sexy/SdlApp.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -109,6 +114,48 @@ TEST_F(VisualHolders, DragIsOneUndoRecordThatUndoesAndRedoes)
     w.MouseDown(112, 100, 0, 1);
     w.MouseUp(112, 100, 0, 1);
     EXPECT_EQ(manager_.undo_count(), 1u);
+}
+
+TEST_F(VisualHolders, CtrlZAndCtrlShiftZArriveAsSdlKeys)
+{
+    // SDL sends no character for Ctrl+Z, only the key presses: before, undo waited for a
+    // character 26 that never came.
+    auto app = sdltest::open_sdl_app();
+    app->mWidgetManager->mWidgetFlags |= Sexy::WIDGETFLAGS_ALLOW_FOCUS; // as the application has it
+    manager_.hide();
+    manager_.show(); // over the SDL application's widgets, with the focus
+    RectanglePropertyHolder r("root/box", Point2<int>(100, 100), Dimensions2<int>(40, 30), true);
+    auto& w = manager_.widget();
+    w.MouseMove(110, 110);
+    w.MouseDown(110, 110, 0, 1);
+    w.MouseDrag(120, 105);
+    w.MouseUp(120, 105, 0, 1);
+    ASSERT_EQ(r.position(), Point2<int>(110, 95));
+    auto press = [&](std::initializer_list<const char*> keys) {
+        for (const char* k : keys)
+            if (!Sexy::PushSdlKey(k, true))
+                return false;
+        for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
+            Sexy::PushSdlKey(*k, false);
+        app->RunPasses(2);
+        return true;
+    };
+    if (!press({"Left Ctrl", "Z"}))
+        GTEST_SKIP() << "no SDL events here";
+    EXPECT_EQ(r.position(), Point2<int>(100, 100));
+    EXPECT_EQ(manager_.redo_count(), 1u);
+    ASSERT_TRUE(press({"Left Ctrl", "Left Shift", "Z"}));
+    EXPECT_EQ(r.position(), Point2<int>(110, 95));
+    EXPECT_EQ(manager_.undo_count(), 1u);
+    // A system that also sends the character after the press moves once, not twice.
+    w.KeyDown(static_cast<Sexy::KeyCode>(17));
+    w.KeyDown(static_cast<Sexy::KeyCode>('Z'));
+    w.KeyChar(26);
+    w.KeyUp(static_cast<Sexy::KeyCode>('Z'));
+    w.KeyUp(static_cast<Sexy::KeyCode>(17));
+    EXPECT_EQ(r.position(), Point2<int>(100, 100));
+    EXPECT_EQ(manager_.undo_count(), 0u);
+    manager_.hide();
 }
 
 TEST_F(VisualHolders, WheelCyclesStackedRectanglesAndDestroyedHoldersLeaveNoTrace)

@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <regex>
 #include <sstream>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tovak;
 using testsupport::read_file;
@@ -292,4 +297,42 @@ TEST(Log, AbortAnswerEndsTheProcess)
         report_exception({"a.cpp", 1, "f"}, Exception("x"));
     });
     EXPECT_EQ(rc, 128 + SIGABRT);
+}
+
+TEST(Log, AnUnwritableFileReportsOnceAndGoesQuiet)
+{
+    // With the file-size limit at 0 the log file opens and every write fails. Before, each failed
+    // write logged its own failure into the same file, whose write failed again, until the stack ran
+    // out. The standard error stream goes to a pipe, read back once the limit is lifted.
+    testsupport::TempDir dir;
+    const std::string ini = "[!] +*\n[*] +*\n";
+    ASSERT_EQ(in_child(dir.path(), &ini,
+                       [&] {
+                           int pipe_ends[2];
+                           if (::pipe(pipe_ends) != 0)
+                               std::_Exit(2);
+                           ::fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
+                           ::dup2(pipe_ends[1], 2);
+                           std::signal(SIGXFSZ, SIG_IGN);
+                           rlimit limit{};
+                           ::getrlimit(RLIMIT_FSIZE, &limit);
+                           const rlimit none{0, limit.rlim_max};
+                           ::setrlimit(RLIMIT_FSIZE, &none);
+                           for (int i = 0; i < 20; ++i) {
+                               if (auto s = logs::info().stream())
+                                   s << "message " << i << std::endl;
+                               if (auto s = logs::io_error().stream())
+                                   s << "error " << i << std::endl;
+                           }
+                           std::fflush(stderr);
+                           ::setrlimit(RLIMIT_FSIZE, &limit);
+                           char text[4096];
+                           const ssize_t n = ::read(pipe_ends[0], text, sizeof text);
+                           write_file(dir.file("stderr.txt"), std::string(text, n > 0 ? size_t(n) : 0));
+                       }),
+              0);
+    const std::string reported = read_file(dir.file("stderr.txt"));
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_NE(reported.find("game.log"), std::string::npos) << reported;
+    EXPECT_EQ(read_file(dir.file("game.log")), "");
 }

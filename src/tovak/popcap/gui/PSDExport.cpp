@@ -1,6 +1,7 @@
 #include "tovak/popcap/gui/PSDExport.h"
 
 #include "tovak/File.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 
 #include "sexy/MemoryImage.h"
@@ -258,23 +259,31 @@ bool write_psd(int32_t width, int32_t height, const std::vector<std::shared_ptr<
         return false;
     }
     const std::vector<uint8_t> bytes = document(width, height, records);
-    File file;
-    if (!file.open(path, file_write | file_create | file_binary)) {
+    // Written beside the file and renamed into place: a failed write keeps the previous export.
+    size_t written = 0;
+    bool opened = true;
+    const bool saved = write_file_atomically(path, [&](const std::string& temp) {
+        File file;
+        if (!file.open(temp, file_write | file_create | file_binary)) {
+            opened = false;
+            return false;
+        }
+        while (written < bytes.size()) {
+            const uint32_t chunk = uint32_t(std::min<size_t>(bytes.size() - written, 1u << 30));
+            const uint32_t n = file.write(bytes.data() + written, chunk);
+            if (n == 0)
+                break;
+            written += n;
+        }
+        return file.close() && written == bytes.size();
+    });
+    if (saved)
+        return true;
+    if (!opened) {
         if (auto s = export_errors().stream())
             s << "cannot open the layered image " << path << std::endl;
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const uint32_t chunk = uint32_t(std::min<size_t>(bytes.size() - written, 1u << 30));
-        const uint32_t n = file.write(bytes.data() + written, chunk);
-        if (n == 0)
-            break;
-        written += n;
-    }
-    const bool closed = file.close();
-    if (written == bytes.size() && closed)
-        return true;
     if (auto s = export_errors().stream())
         s << "cannot write the layered image " << path << " (" << written << " of " << bytes.size() << " bytes)"
           << std::endl;

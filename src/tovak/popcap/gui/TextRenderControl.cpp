@@ -14,6 +14,7 @@
 #include "sexy/SysFont.h"
 #include "tovak/Exception.h"
 #include "tovak/File.h"
+#include "tovak/FilePlacement.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OFStream.h"
 #include "tovak/popcap/gui/Animation3D.h"
@@ -362,9 +363,16 @@ void TextRenderControl::load_background_images()
 
 void TextRenderControl::save_phrases(const std::string& path)
 {
-    io::OFStream out(path, file_write | file_create, io::Stream::usual_mask);
-    write_phrases(out, impl->phrases, impl->loops);
-    out.close();
+    // Written beside the file and renamed into place: a failed write keeps the previous file.
+    const bool saved = write_file_atomically(path, [&](const std::string& temp) {
+        io::OFStream out(temp, file_write | file_create, io::Stream::usual_mask);
+        write_phrases(out, impl->phrases, impl->loops);
+        out.close(); // raises when the last bytes could not be written
+        return true;
+    });
+    if (!saved)
+        TOVAK_RAISE("tovak::popcap::TextRenderControl::save_phrases",
+                    io::Failure("'" + path + "' could not be replaced"));
     win32::message_box(nullptr, "Saved", "Save", win32::MB_OK);
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <stdexcept>
 
 using namespace tovak::popcap;
@@ -270,9 +273,23 @@ TEST(PSDExport, FailuresToWriteAreReported)
     const Roots one = {layer("a", image(1, 1, {0xFFFFFFFF}))};
     EXPECT_FALSE(write_psd(1, 1, one, dir.file("missing/folder/a.psd")));
     EXPECT_FALSE(testsupport::exists(dir.file("missing/folder/a.psd")));
-    if (testsupport::exists("/dev/full")) {
-        EXPECT_FALSE(write_psd(1, 1, one, "/dev/full")); // opens, but every write fails
-    }
+    // A write that fails part way (the file-size limit stops it after 64 bytes) reports the
+    // failure and keeps the previous export whole; before, the export was cut where the write
+    // stopped.
+    testsupport::write_file(dir.file("kept.psd"), "the previous export");
+    const int rc = testsupport::run_in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{64, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        return write_psd(4, 4, {layer("a", image(4, 4, std::vector<uint32_t>(16, 0xFF0000FF)))}, dir.file("kept.psd"))
+                   ? 1
+                   : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testsupport::read_file(dir.file("kept.psd")), "the previous export");
+    EXPECT_EQ(testsupport::list_folder(dir.path()), std::vector<std::string>{"kept.psd"});
     // An empty tree is not a failure: there is nothing to write.
     EXPECT_TRUE(write_psd(4, 4, {}, dir.file("none.psd")));
     EXPECT_FALSE(testsupport::exists(dir.file("none.psd")));

@@ -24,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
 
 using namespace tovak::popcap;
 using Phrase = TextRenderControl::ComicsPhrase;
@@ -184,6 +186,31 @@ TEST(TextRenderControlFile, APhraseAndALoopSaveAndReadBackEqual)
     // A file that cannot be written raises, without the message box.
     EXPECT_THROW(t.control.save_phrases(t.dir.path()), tovak::io::Failure); // a folder
     EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST(TextRenderControlFile, ASaveThatFailsPartWayRaisesAndKeepsThePreviousFile)
+{
+    // The file-size limit lets 16 bytes through: the stream's last flush, at its close, fails.
+    // Before, the failure went unseen, "Saved" was shown and the file was left cut.
+    Timeline t({sample_phrase()}, {loop(3, 4)});
+    testsupport::write_file(t.dir.file("saved.bin"), "previous");
+    const int rc = testsupport::run_in_child([&] {
+        testsupport::MessageBoxRecorder boxes;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{16, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            t.control.save_phrases(t.dir.file("saved.bin"));
+        } catch (const tovak::io::Failure&) {
+            return boxes.boxes().empty() ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testsupport::read_file(t.dir.file("saved.bin")), "previous");
+    EXPECT_FALSE(testsupport::exists(t.dir.file("saved.bin.tmp")));
 }
 
 TEST(TextRenderControlFile, OlderPhraseRecordsGetTheirDefaults)

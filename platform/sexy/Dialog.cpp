@@ -1,0 +1,195 @@
+#include "sexy/Dialog.h"
+
+#include "sexy/Color.h"
+#include "sexy/Graphics.h"
+#include "sexy/KeyCodes.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/SysFont.h"
+#include "sexy/Utf8_local.h"
+
+#include <algorithm>
+
+namespace Sexy {
+
+namespace {
+
+constexpr int russian_charset = 204;
+const Color button_face(212, 208, 200);
+const Color shadow(128, 128, 128);
+const Color white(255, 255, 255);
+const Color black(0, 0, 0);
+
+void frame(Graphics& g, const Rect& r, const Color& top_left, const Color& bottom_right)
+{
+    g.SetColor(top_left);
+    g.FillRect(r.mX, r.mY, r.mWidth, 1);
+    g.FillRect(r.mX, r.mY, 1, r.mHeight);
+    g.SetColor(bottom_right);
+    g.FillRect(r.mX, r.mY + r.mHeight - 1, r.mWidth, 1);
+    g.FillRect(r.mX + r.mWidth - 1, r.mY, 1, r.mHeight);
+}
+
+// The text broken into lines that fit the width: at line feeds, and before a word that would
+// overflow (a single word wider than the box is cut by the clip).
+std::vector<std::wstring> wrapped(const Font& font, const std::wstring& text, int width)
+{
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    size_t i = 0;
+    while (i <= text.size()) {
+        if (i == text.size() || text[i] == L'\n') {
+            lines.push_back(line);
+            line.clear();
+            ++i;
+            continue;
+        }
+        if (text[i] == L'\r') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] != L' ' && text[end] != L'\n' && text[end] != L'\r')
+            ++end;
+        if (end < text.size() && text[end] == L' ')
+            ++end;
+        const std::wstring word = text.substr(i, end - i);
+        if (!line.empty() && font.StringWidth(line + word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += word;
+        i = end;
+    }
+    return lines;
+}
+
+} // namespace
+
+Dialog::Dialog(DialogSpec spec) : mSpec(std::move(spec)), mMessage(Utf16FromUtf8(mSpec.message.c_str())) {}
+
+Dialog::~Dialog() = default;
+
+void Dialog::SetMessage(const std::string& utf8)
+{
+    mSpec.message = utf8;
+    mMessage = Utf16FromUtf8(utf8.c_str());
+}
+
+std::string Dialog::Text() const
+{
+    std::string out;
+    for (size_t i = 0; i < mText.size(); ++i) {
+        uint32_t c = static_cast<uint32_t>(mText[i]);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < mText.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(mText[++i]) - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void Dialog::Handle(const WindowEvent& e)
+{
+    if (Done())
+        return;
+    auto button_at = [&](int x, int y) {
+        for (size_t i = 0; i < mSpec.buttons.size(); ++i)
+            if (mSpec.buttons[i].rect.Contains(x, y))
+                return static_cast<int>(i);
+        return -1;
+    };
+    switch (e.type) {
+    case WindowEvent::Close: mClosed = true; break;
+    case WindowEvent::MouseDown:
+        if (e.button == 0)
+            mHeld = button_at(e.x, e.y);
+        break;
+    case WindowEvent::MouseUp:
+        if (e.button == 0 && mHeld >= 0 && button_at(e.x, e.y) == mHeld)
+            mPressed = mHeld;
+        mHeld = -1;
+        break;
+    case WindowEvent::KeyDown:
+        if (!mSpec.text_box)
+            break;
+        if (e.key == KEYCODE_BACK && !mText.empty())
+            mText.pop_back();
+        else if (e.key == KEYCODE_RETURN && mText.size() < mSpec.text_limit)
+            mText += L'\n';
+        break;
+    case WindowEvent::Char:
+        if (mSpec.text_box && e.ch >= 0x20 && e.ch != 0x7F && mText.size() < mSpec.text_limit)
+            mText += static_cast<wchar_t>(e.ch);
+        break;
+    default: break;
+    }
+}
+
+SysFont& Dialog::FontFor(const DialogFont& font)
+{
+    const std::string key = font.face + "/" + std::to_string(font.points) + (font.bold ? "b" : "");
+    for (auto& [name, made] : mFonts)
+        if (name == key)
+            return *made;
+    mFonts.emplace_back(key, std::make_unique<SysFont>(nullptr, font.face, font.points, russian_charset, font.bold));
+    return *mFonts.back().second;
+}
+
+void Dialog::DrawWrapped(MemoryImage& into, const std::wstring& text, const Rect& box, const DialogFont& font,
+                         uint32_t colour)
+{
+    Graphics g(&into);
+    g.SetClipRect(box);
+    SysFont& f = FontFor(font);
+    int y = box.mY + 2 + f.GetAscent();
+    for (const std::wstring& line : wrapped(f, text, box.mWidth - 6)) {
+        f.DrawString(&g, box.mX + 3, y, line, Color::FromInt(colour), g.mClipRect);
+        y += f.GetLineSpacing();
+    }
+}
+
+void Dialog::Draw(MemoryImage& into)
+{
+    if (into.GetWidth() != mSpec.width || into.GetHeight() != mSpec.height)
+        into.Create(mSpec.width, mSpec.height);
+    Graphics g(&into);
+    g.SetColor(button_face);
+    g.FillRect(0, 0, mSpec.width, mSpec.height);
+    DrawWrapped(into, mMessage, mSpec.message_rect, mSpec.message_font, 0xFF000000);
+    if (mSpec.text_box) {
+        const Rect& r = mSpec.text_rect;
+        g.SetColor(white);
+        g.FillRect(r);
+        frame(g, r, shadow, white);
+        // The caret after the last character.
+        DrawWrapped(into, mText + L"|", r, mSpec.text_font, 0xFF000000);
+    }
+    for (size_t i = 0; i < mSpec.buttons.size(); ++i) {
+        const DialogButton& b = mSpec.buttons[i];
+        const bool held = mHeld == static_cast<int>(i);
+        frame(g, b.rect, held ? shadow : white, held ? white : shadow);
+        SysFont& f = FontFor(b.font);
+        const std::wstring label = Utf16FromUtf8(b.label.c_str());
+        const int x = b.rect.mX + (b.rect.mWidth - f.StringWidth(label)) / 2;
+        const int y = b.rect.mY + (b.rect.mHeight - f.GetHeight()) / 2 + f.GetAscent();
+        Graphics clip(&into);
+        clip.SetClipRect(b.rect);
+        f.DrawString(&clip, x, y, label, black, clip.mClipRect);
+    }
+}
+
+} // namespace Sexy

@@ -24,9 +24,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <string>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 

@@ -117,7 +117,7 @@ void mount(const std::string& name)
         note("not mounted " + name);
 }
 
-GameLayer*& game_layer()
+GameLayer*& game_layer_slot()
 {
     static GameLayer* layer = nullptr;
     return layer;
@@ -125,7 +125,8 @@ GameLayer*& game_layer()
 
 } // namespace
 
-void set_game_layer(GameLayer* layer) { game_layer() = layer; }
+void set_game_layer(GameLayer* layer) { game_layer_slot() = layer; }
+GameLayer* game_layer() { return game_layer_slot(); }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {

@@ -14,8 +14,11 @@ public:
     virtual void make_session() = 0;
     virtual void create_resources() = 0;
     virtual void end_session() = 0;
+    // Right after the framework has made the application's window, each time it does.
+    virtual void window_made() {}
 };
 void set_game_layer(GameLayer* layer); // not owned; null removes it
+GameLayer* game_layer();               // null when none is set
 
 // Assembles the program, runs the main loop and tears it down; 0 after a normal run, -1 when the
 // first script fails.

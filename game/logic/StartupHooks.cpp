@@ -26,6 +26,7 @@ public:
         if (session_)
             session_->set_resources(create_game_resources());
     }
+    void window_made() override { logic::announce_app_window(); }
     void end_session() override
     {
         logic::set_current_game_session(nullptr);

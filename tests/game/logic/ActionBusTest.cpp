@@ -1,4 +1,7 @@
 #include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,21 @@ TEST_F(ActionBus, EventConnectionsFireAndKill)
     EXPECT_EQ(b->kills, 1);
     EXPECT_TRUE(b->is_dead());
     (void)order;
+}
+
+// The application's new window is told on the running session's bus, once per window; with no
+// session nothing is told.
+TEST(AppWindow, AnnouncedOnlyWhileASessionRuns)
+{
+    testsupport::TempDir dir;
+    tovak::popcap_game::kr_engine::KestrelRoadGameSession session(dir.path());
+    int heard = 0;
+    session.actions_dispatcher().connect(ActionId("make_app_window"), [&](const BaseAction&) { ++heard; });
+    set_current_game_session(nullptr);
+    announce_app_window();
+    EXPECT_EQ(heard, 0);
+    set_current_game_session(&session);
+    announce_app_window();
+    set_current_game_session(nullptr);
+    EXPECT_EQ(heard, 1);
 }

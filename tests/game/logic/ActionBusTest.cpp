@@ -1,5 +1,7 @@
+#include "game/logic/ActionNameProviders.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/ReentryGuard.h"
 
 #include "support/TestSupport.h"
 
@@ -153,4 +155,30 @@ TEST(AppWindow, AnnouncedOnlyWhileASessionRuns)
     announce_app_window();
     set_current_game_session(nullptr);
     EXPECT_EQ(heard, 1);
+}
+
+TEST(ActionNameProviders, CalledInOrderOfRegistration)
+{
+    using namespace tovak::popcap_game::kr_engine;
+    add_action_name_provider([](std::vector<std::string>& names) { names.push_back("first"); });
+    add_action_name_provider([](std::vector<std::string>& names) { names.push_back("second"); });
+    std::vector<std::string> names{"built_in"};
+    provide_action_names(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"built_in", "first", "second"}));
+}
+
+TEST(ReentryGuards, ANameIsTakenWhileAnyGuardOfItLives)
+{
+    using tovak::popcap_game::kr_engine::ReentryGuard;
+    EXPECT_TRUE(ReentryGuard::is_free("scene_attaching_actions"));
+    {
+        ReentryGuard outer("scene_attaching_actions");
+        {
+            ReentryGuard inner("scene_attaching_actions");
+            EXPECT_FALSE(ReentryGuard::is_free("scene_attaching_actions"));
+        }
+        EXPECT_FALSE(ReentryGuard::is_free("scene_attaching_actions"));
+        EXPECT_TRUE(ReentryGuard::is_free("other"));
+    }
+    EXPECT_TRUE(ReentryGuard::is_free("scene_attaching_actions"));
 }

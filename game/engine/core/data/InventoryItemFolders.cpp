@@ -1,18 +1,14 @@
 #include "game/engine/core/data/InventoryItemFolders.h"
 
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/data/data_local.h"
 
 #include "app/ConfigValue.h"
-#include "paklib/PakApi.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/xml/Document.h"
 #include "win32/MessageBox.h"
-
-#include <algorithm>
-#include <cctype>
-#include <locale>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -26,33 +22,10 @@ bool ends_with(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string lower(std::string text)
-{
-    const std::locale locale;
-    for (char& c : text)
-        c = std::tolower(c, locale);
-    return text;
-}
-
 const std::string& common_file_name()
 {
     static const std::string name = "common.xml";
     return name;
-}
-
-// The entries of a search, or none when nothing matches.
-std::vector<paklib::FindData> find_all(const std::string& pattern)
-{
-    std::vector<paklib::FindData> found;
-    paklib::FindData data;
-    paklib::FindHandle handle = paklib::pak_find_first_file(pattern, data);
-    if (handle == paklib::INVALID_HANDLE_VALUE)
-        return found;
-    do
-        found.push_back(data);
-    while (paklib::pak_find_next_file(handle, data));
-    paklib::pak_find_close(handle);
-    return found;
 }
 
 } // namespace
@@ -94,10 +67,10 @@ void InventoryItemFolders::scan(const std::string& folder)
 {
     const std::string directory = popcap::Skin::data_path("gui/inventory/") + (folder.empty() ? "" : folder + "/");
     // A folder of animations holds a scene's pictures, not items: nothing in or below it counts.
-    if (!find_all(directory + "*.a3d").empty())
+    if (!find_files(directory + "*.a3d").empty())
         return;
-    for (const paklib::FindData& entry : find_all(directory + "*")) {
-        const std::string name = lower(entry.file_name);
+    for (const paklib::FindData& entry : find_files(directory + "*")) {
+        const std::string name = lower_case(entry.file_name);
         if (name == "." || name == ".." || (entry.file_attributes & paklib::FILE_ATTRIBUTE_HIDDEN))
             continue;
         if (entry.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY) {
@@ -108,7 +81,7 @@ void InventoryItemFolders::scan(const std::string& folder)
                 continue;
             if (popcap::xml::Node::Ptr objects = document.find("root/objects"))
                 for (const popcap::xml::Node::Ptr& child : objects->children())
-                    register_item(lower(child->name()), folder);
+                    register_item(lower_case(child->name()), folder);
         } else {
             const size_t dot = name.rfind('.');
             register_item(dot == std::string::npos ? name : name.substr(0, dot), folder);

@@ -34,6 +34,27 @@ void collect_marks_keys(const popcap::xml::Node& node, std::set<std::string>& na
 void collect_global_marks_keys(const popcap::xml::Node& node, std::set<std::string>& names);
 void collect_visible_names(const popcap::xml::Node& node, std::set<std::string>& names);
 
+// The names of the scene's condition nodes of one kind ("marks", "global_marks" or
+// "object_visibility"), read from its level file directly (not through the property trees); none
+// when the file does not load, lacks the scene's node, or the name may not become a file name.
+void level_condition_names(const std::string& scene, const std::string& kind, std::set<std::string>& names);
+// Adds the names of an attribute of the scene's control list (its params' "ctrl_r": "local_marks",
+// "global_marks", "object_visibility", "global_inv_items"), read through a property holder.
+void control_list_names(const std::string& scene, const std::string& attribute, std::set<std::string>& names);
+// Appends one record of the kind per name, in name order, with the value the function gives.
+template <class ValueOf>
+void append_dependencies(const std::string& kind, const std::set<std::string>& names, ValueOf&& value_of,
+                         SceneDependencies& out)
+{
+    for (const std::string& name : names)
+        out.push_back({value_of(name) ? 1 : 0, kind, name});
+}
+// Whether an object of the scene is visible at start, by the scene's registered property tree: its
+// "visible" is "true", or it is an item that one of the containers (in the scene's order) shows
+// from the start; false when the object's node or its "visible" is missing.
+bool object_visible_at_start(const std::string& scene, const std::string& object,
+                             const std::vector<std::string>& containers);
+
 // The scenes named by the "name" of every node whose path ends with "change_scene" in the
 // scene's registered property tree; none when no tree is registered under the scene's name.
 void neighbour_scene_names(const std::string& scene, std::set<std::string>& names);

@@ -97,3 +97,50 @@ TEST_F(LevelDataFolder, NeighboursAreTheScenesTheLevelChangesTo)
     neighbour_scene_names("hall", names);
     EXPECT_EQ(names, (std::set<std::string>{"attic", "cellar"}));
 }
+
+// The marks a scene depends on: those of its condition nodes and of its control list, once each,
+// in name order, each with its state now.
+TEST_F(LevelDataFolder, MarksDependenciesFromTheLevelFileAndTheControlList)
+{
+    testsupport::write_file(dir.file("xml/levels/hall.xml"),
+                            "<root><scenes><hall><params><ctrl_r local_marks=\"a\"/></params>"
+                            "<objects><door><have_marks keys=\"a; b;c\"/></door></objects></hall></scenes></root>");
+    level_files("hall");
+    std::set<std::string> names;
+    level_condition_names("hall", "marks", names);
+    control_list_names("hall", "local_marks", names);
+    SceneDependencies list;
+    append_dependencies(
+        "marks", names, [](const std::string& name) { return name == "b"; }, list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, "a");
+    EXPECT_EQ(list[1].name, "b");
+    EXPECT_EQ(list[2].name, "c");
+    EXPECT_EQ(list[1].value, 1);
+    EXPECT_EQ(list[0].value, 0);
+    EXPECT_EQ(list[2].kind, "marks");
+    names.clear();
+    level_condition_names("../hall", "marks", names); // never a path out of the levels folder
+    level_condition_names("attic", "marks", names);   // no level file
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(LevelDataFolder, ObjectsShownByAContainerCountAsVisible)
+{
+    testsupport::write_file(dir.file("xml/levels/hall.xml"),
+                            "<root><scenes><hall><objects>"
+                            "<lamp visible=\"true\"/><key visible=\"false\"/><coin visible=\"false\"/>"
+                            "<ring/><note visible=\"yes\"/>"
+                            "<box><container items=\"key; coin;ring\" initially_hidden=\"coin\"/></box>"
+                            "<chest><container items=\"coin\" initially_hidden=\"coin\"/></chest>"
+                            "</objects></hall></scenes></root>");
+    level_files("hall");
+    const std::vector<std::string> containers{"shelf", "box", "chest"}; // the shelf has no container node
+    EXPECT_TRUE(object_visible_at_start("hall", "lamp", containers));
+    EXPECT_TRUE(object_visible_at_start("hall", "key", containers));
+    EXPECT_FALSE(object_visible_at_start("hall", "coin", containers));
+    EXPECT_FALSE(object_visible_at_start("hall", "ring", containers)); // no "visible" at all
+    EXPECT_FALSE(object_visible_at_start("hall", "note", containers)); // not exactly "true"
+    EXPECT_FALSE(object_visible_at_start("hall", "missing", containers));
+    EXPECT_FALSE(object_visible_at_start("attic", "lamp", containers)); // no tree registered
+}

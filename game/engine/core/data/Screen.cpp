@@ -2,6 +2,8 @@
 
 #include "sexy/SexyAppBase.h"
 
+#include <cstdint>
+
 namespace tovak::popcap_game::kr_engine {
 
 bool is_wide_screen()

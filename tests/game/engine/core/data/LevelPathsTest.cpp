@@ -205,3 +205,35 @@ TEST(InventoryFolders, DuplicateNamesAreShownInDesignMode)
     EXPECT_EQ(boxes.boxes()[0].text, "Не уникальное имя глобального инвентарного предмета: key");
     EXPECT_FALSE(folders.folder_of("key").empty());
 }
+
+// In design mode the properties of an item that now stands in a folder are copied from its flat
+// path to its folder path; attributes already there keep their values.
+TEST(InventoryFolders, DesignModeCopiesFlatPropertiesIntoTheFolderPath)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("data/gui/inventory/tools/key.png"), "x");
+    testsupport::write_file(dir.file("common_scene.xml"), "<root><scenes><common_scene><objects>"
+                                                          "<key title=\"Key\"><inventory_actions use=\"door\"/></key>"
+                                                          "<tools><key title=\"Old key\"/></tools>"
+                                                          "</objects></common_scene></scenes></root>");
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit reset([] { tovak::popcap::PropertyManagerSelecter::set_instance(nullptr); });
+    ASSERT_TRUE(selecter->add("common_scene", dir.file("common_scene.xml")));
+    const std::string previous = tovak::popcap::Skin::data_folder();
+    tovak::popcap::Skin::set_data_folder(dir.file("data"));
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    ASSERT_TRUE(tovak::popcap::config::design_mode.value());
+    InventoryItemFolders folders;
+    tovak::popcap::Skin::set_data_folder(previous);
+    tovak::properties::PropertyManager* manager = selecter->manager("common_scene");
+    auto actions = manager->find("root/scenes/common_scene/objects/tools/key/inventory_actions");
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(actions->find_property("use"));
+    EXPECT_EQ(actions->find_property("use")->value().str(), "door");
+    auto key = manager->find("root/scenes/common_scene/objects/tools/key");
+    ASSERT_TRUE(key && key->find_property("title"));
+    EXPECT_EQ(key->find_property("title")->value().str(), "Old key");
+    EXPECT_TRUE(manager->is_modified());
+}

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Startup.h"
 #include "app/WebStatistics.h"
 
 #include "app/AppPaths.h"
@@ -518,6 +519,8 @@ void App::MakeWindow()
     Sexy::SexyAppBase::MakeWindow();
     if (mShutdown)
         return;
+    if (GameLayer* layer = game_layer())
+        layer->window_made();
     if (!impl_->reference_size)
         impl_->reference_size.emplace(layout_width(), layout_height());
     if (impl_->screen_system)

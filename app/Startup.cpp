@@ -125,15 +125,33 @@ void mount(const std::string& name)
         note("not mounted " + name);
 }
 
-GameLayer*& game_layer()
+GameLayer*& game_layer_slot()
 {
     static GameLayer* layer = nullptr;
     return layer;
 }
 
+LevelScanHooks& level_scan()
+{
+    static LevelScanHooks hooks;
+    return hooks;
+}
+
+// Joins the level scan at the end of its scope, which closes before the application (and with it
+// the property managers the scan fills) is destroyed.
+struct LevelScanJoin {
+    ~LevelScanJoin()
+    {
+        if (level_scan().join)
+            level_scan().join();
+    }
+};
+
 } // namespace
 
-void set_game_layer(GameLayer* layer) { game_layer() = layer; }
+void set_game_layer(GameLayer* layer) { game_layer_slot() = layer; }
+void set_level_scan(LevelScanHooks hooks) { level_scan() = std::move(hooks); }
+GameLayer* game_layer() { return game_layer_slot(); }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {
@@ -254,7 +272,11 @@ int run_application()
         to_narrow(title.data(), static_cast<int>(title.size()), narrow, code_page_utf8);
         note("window title: " + narrow);
     }
-    not_built("level preloading");
+    LevelScanJoin level_scan_join;
+    if (level_scan().start)
+        level_scan().start();
+    else
+        not_built("level list scan");
     if (!config::design_mode.value()) {
         if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance())
             selecter->set_read_only_all();

@@ -1,5 +1,6 @@
 #pragma once
 // The program's start-up and shutdown sequence around the framework's main loop.
+#include <functional>
 #include <string>
 
 namespace tovak::popcap {
@@ -14,8 +15,19 @@ public:
     virtual void make_session() = 0;
     virtual void create_resources() = 0;
     virtual void end_session() = 0;
+    // Right after the framework has made the application's window, each time it does.
+    virtual void window_made() {}
 };
 void set_game_layer(GameLayer* layer); // not owned; null removes it
+GameLayer* game_layer();               // null when none is set
+
+// The engine's scan of the level list: started at start-up once the window has its title, and
+// joined before the property managers go (on every way out of the run).
+struct LevelScanHooks {
+    std::function<void()> start;
+    std::function<void()> join;
+};
+void set_level_scan(LevelScanHooks hooks);
 
 // Assembles the program, runs the main loop and tears it down; 0 after a normal run, -1 when the
 // first script fails.

@@ -1,9 +1,11 @@
 // Saved games: the session's loading of a slot whose current save holds the input, with a game of
-// scenes and objects registered under their class names, followed by the usage-statistics block
-// and the resource groups' ignore lists that start-up's services read and put in place.
+// scenes and objects registered under their class names and the links between scenes, followed by
+// the usage-statistics block and the resource groups' ignore lists that start-up's services read
+// and put in place.
 #include "FuzzSupport.h"
 
 #include "game/logic/GameSession.h"
+#include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
 #include "game/logic/StartupHooks.h"
 
@@ -47,7 +49,18 @@ public:
 };
 class FuzzGame : public BaseGame {
 public:
+    void save(tovak::io::OStream& out) const override
+    {
+        BaseGame::save(out);
+        tovak::popcap_game::kr_engine::KestrelRoadGameScenario::save_scene_links(out, links);
+    }
+    void load(tovak::io::IStream& in) override
+    {
+        BaseGame::load(in);
+        tovak::popcap_game::kr_engine::KestrelRoadGameScenario::load_scene_links(in, links);
+    }
     const char* class_name() const override { return "class fuzz::Game"; }
+    tovak::popcap_game::kr_engine::SceneLinks links;
 };
 
 tovak::Factory<FuzzObject> object_factory("class fuzz::Object");

@@ -15,7 +15,6 @@ Factory<KRGameDifficultRules> rules_factory("class tovak::popcap_game::kr_engine
 Factory<KRGameDifficultRules> rules_alias_factory("class tovak::kestrel_road::KRGameDifficultRules");
 Factory<DifficultHolderProfileObject>
     holder_factory("class tovak::popcap_game::kr_engine::DifficultHolderProfileObject");
-Factory<DifficultHolderProfileObject> holder_alias_factory("class tovak::kestrel_road::DifficultHolderProfileObject");
 
 std::function<void(const std::string&)>& poster()
 {

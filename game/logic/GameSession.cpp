@@ -1,5 +1,6 @@
 #include "game/logic/GameSession.h"
 
+#include "game/logic/Constants.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameStat.h"
 #include "game/logic/Lock.h"
@@ -26,6 +27,12 @@ std::atomic<BaseGameSession*> running_session{nullptr};
 
 BaseGameSession* current_game_session() { return running_session.load(); }
 void set_current_game_session(BaseGameSession* session) { running_session.store(session); }
+
+void announce_app_window()
+{
+    if (BaseGameSession* session = current_game_session())
+        session->actions_dispatcher().dispatch(BaseAction(ids::make_app_window));
+}
 
 BaseGameSession::~BaseGameSession()
 {

@@ -55,6 +55,9 @@ private:
 // The application sets it when it makes the session and clears it at shutdown.
 BaseGameSession* current_game_session();
 void set_current_game_session(BaseGameSession* session);
+// Tells the running session's bus that the application's window has been made anew
+// ("make_app_window"); nothing while no session runs.
+void announce_app_window();
 
 } // namespace tovak::popcap_game::logic
 

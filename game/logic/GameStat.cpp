@@ -13,7 +13,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 Factory<GameStatProfileObject> stat_factory("class tovak::popcap_game::kr_engine::GameStatProfileObject");
-Factory<GameStatProfileObject> stat_alias_factory("class tovak::kestrel_road::GameStatProfileObject");
 Factory<GuideUnlockedScenesProfileObject>
     guide_factory("class tovak::popcap_game::kr_engine::GuideUnlockedScenesProfileObject");
 Factory<GuideUnlockedScenesProfileObject>

@@ -2,6 +2,7 @@
 
 #include "game/logic/Lock.h"
 #include "game/logic/Paths.h"
+#include "game/logic/WeightedGraph.h"
 
 #include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
@@ -52,28 +53,110 @@ void set_scene_resource_requester(std::function<void(const logic::BaseScene&)> r
     resource_requester() = std::move(requester);
 }
 
-bool KestrelRoadGameScenario::load(const popcap::xml::Node* scenes)
+bool KestrelRoadGameScenario::set_scenes(const popcap::xml::Node* scenes)
 {
     builders_.clear();
-    register_scene_builders(builders_);
+    register_builders(builders_);
     descriptions_.clear();
     order_.clear();
-    if (scenes)
-        for (const popcap::xml::Node::Ptr& child : scenes->children()) {
-            descriptions_[child->name()] = *child;
-            order_.push_back(child->name());
-        }
+    if (!scenes)
+        return true;
+    order_.reserve(scenes->children().size());
+    for (const popcap::xml::Node::Ptr& child : scenes->children()) {
+        descriptions_[child->name()] = *child;
+        order_.push_back(child->name());
+    }
     return true;
 }
 
-std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene_object(const std::string& name,
-                                                                               const std::string& type)
+void KestrelRoadGameScenario::add_scene_link(SceneLinks& links, const std::string& from, const std::string& to)
+{
+    links[from].insert(to);
+}
+
+void KestrelRoadGameScenario::save_scene_links(io::OStream& out, const SceneLinks& links)
+{
+    out.write_i32_le(0);
+    out.write_u32_le(static_cast<uint32_t>(links.size()));
+    for (const auto& [scene, targets] : links) {
+        out.write_string(scene);
+        out.write_u32_le(static_cast<uint32_t>(targets.size()));
+        for (const std::string& target : targets)
+            out.write_string(target);
+    }
+}
+
+void KestrelRoadGameScenario::load_scene_links(io::IStream& in, SceneLinks& links)
+{
+    int32_t ignored = 0;
+    in.read_i32_le(ignored);
+    SceneLinks loaded;
+    // Per scene at least its name's and its set's counts; per target its name's count.
+    for (uint32_t n = logic::read_list_count(in, 8); n > 0 && in.good(); --n) {
+        std::string scene;
+        in.read_string(scene);
+        std::set<std::string>& targets = loaded[scene];
+        for (uint32_t t = logic::read_list_count(in, 4); t > 0 && in.good(); --t) {
+            std::string target;
+            in.read_string(target);
+            targets.insert(std::move(target));
+        }
+    }
+    if (in.good())
+        links = std::move(loaded);
+}
+
+const std::set<std::string>& KestrelRoadGameScenario::linked_scenes(const SceneLinks& links, const std::string& scene)
+{
+    static const std::set<std::string> none;
+    auto found = links.find(scene);
+    return found != links.end() ? found->second : none;
+}
+
+void KestrelRoadGameScenario::all_linked_scenes(const SceneLinks& links, std::set<std::string>& scenes)
+{
+    scenes.clear();
+    for (const auto& [scene, targets] : links) {
+        scenes.insert(scene);
+        scenes.insert(targets.begin(), targets.end());
+    }
+}
+
+bool KestrelRoadGameScenario::find_scene_route(const std::string& from, const std::string& to, const SceneLinks& links,
+                                               std::list<std::string>& route)
+{
+    std::set<std::string> scenes;
+    all_linked_scenes(links, scenes);
+    std::map<std::string, int> numbers;
+    std::vector<const std::string*> names;
+    for (const std::string& scene : scenes) {
+        numbers.emplace(scene, static_cast<int>(names.size()));
+        names.push_back(&scene);
+    }
+    WeightedGraph graph(static_cast<int>(names.size()));
+    for (const std::string& scene : scenes)
+        for (const std::string& target : linked_scenes(links, scene))
+            graph.add_edge(numbers[scene], numbers[target], 1.0f);
+    auto source = numbers.find(from);
+    auto target = numbers.find(to);
+    if (source == numbers.end() || target == numbers.end())
+        return false;
+    std::list<int> path;
+    if (!graph.shortest_path(source->second, target->second, path))
+        return false;
+    route.clear();
+    for (int node : path)
+        route.push_back(*names[node]);
+    return true;
+}
+
+std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::make_scene(const std::string& name, const std::string& type)
 {
     (void)type;
     return std::make_shared<logic::BaseScene>(name);
 }
 
-std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const std::string& name) const
+std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::build_scene(const std::string& name) const
 {
     popcap::xml::Node description(name);
     if (auto found = descriptions_.find(name); found != descriptions_.end())
@@ -92,8 +175,7 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::create_scene(const st
     const std::string folder = narrow_attribute(description, "objects_folder");
     if (!paklib::pak_folder_exists("DATA\\OBJECTS\\" + folder + "\\"))
         return {};
-    std::shared_ptr<logic::BaseScene> scene =
-        const_cast<KestrelRoadGameScenario*>(this)->create_scene_object(name, type);
+    std::shared_ptr<logic::BaseScene> scene = const_cast<KestrelRoadGameScenario*>(this)->make_scene(name, type);
     auto builder = builders_.find(type);
     if (!scene || builder == builders_.end() || !builder->second || !builder->second->build(description, scene.get()))
         return {};
@@ -175,7 +257,7 @@ void NextScenePreparer::prepare()
     // scene, so that the game builds the scene itself.
     try {
         if (!scene_ && scenario_)
-            scene_ = scenario_->create_scene(name_);
+            scene_ = scenario_->build_scene(name_);
         if (scene_) {
             std::function<void(const logic::BaseScene&)> requester;
             {

@@ -1,16 +1,20 @@
 #pragma once
 // The scenario: the scenes of one part of the story with their descriptions from the scenario file,
-// and the scene creation through the builder of each scene type. Scene preparers build the scenes
-// the player may reach next on threads of their own.
+// the scene creation through the builder of each scene type, and the routes through the links
+// between scenes. Scene preparers build the scenes the player may reach next on threads of their own.
 #include "game/logic/ObjectTree.h"
 
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Node.h"
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,28 +34,48 @@ namespace tovak::popcap_game::kr_engine {
 
 using SceneBuilder = logic::BaseSceneBuilderT<popcap::xml::Node>;
 using SceneBuilders = std::map<std::string, std::shared_ptr<SceneBuilder>>;
+// For every scene, the scenes that can be reached from it; both ordered by byte-wise comparison.
+using SceneLinks = std::map<std::string, std::set<std::string>>;
 
 class KestrelRoadGameScenario {
 public:
     KestrelRoadGameScenario() = default;
     virtual ~KestrelRoadGameScenario() = default;
 
-    // Empties everything, registers the builders and copies the scene descriptions of the given
-    // "scenario/scenes" element (may be null) in document order.
-    bool load(const popcap::xml::Node* scenes);
+    // Empties everything, registers the builders again and copies the scene descriptions of the
+    // given "scenario/scenes" element (may be null) in document order; a name given twice keeps its
+    // later description and stands twice in the order. Always true: whoever reads the scenario file
+    // tells a missing file or element apart.
+    bool set_scenes(const popcap::xml::Node* scenes);
 
-    virtual void register_scene_builders(SceneBuilders& builders) { (void)builders; }
-    virtual std::shared_ptr<logic::BaseScene> create_scene_object(const std::string& name, const std::string& type);
+    virtual void register_builders(SceneBuilders& builders) { (void)builders; }
+    virtual std::shared_ptr<logic::BaseScene> make_scene(const std::string& name, const std::string& type);
 
     // A built scene, or empty. Safe on preparer threads.
-    std::shared_ptr<logic::BaseScene> create_scene(const std::string& name) const;
+    std::shared_ptr<logic::BaseScene> build_scene(const std::string& name) const;
     std::string first_scene() const { return order_.empty() ? std::string() : order_.front(); }
 
+    const SceneBuilders& builders() const { return builders_; }
     const std::vector<std::string>& scene_order() const { return order_; }
     const std::map<std::string, popcap::xml::Node>& descriptions() const { return descriptions_; }
 
     // Loads the level of a scene when no property manager holds it yet (the engine's level files).
     static void set_level_loader(std::function<void(const std::string& scene)> loader);
+
+    // The links between scenes that a game records as play goes on.
+    static void add_scene_link(SceneLinks& links, const std::string& from, const std::string& to);
+    // An int 0, then the map: a count, and per scene its name and its set (a count and the names).
+    static void save_scene_links(io::OStream& out, const SceneLinks& links);
+    // Replaces the links with the stored ones; a damaged record fails the stream and leaves them.
+    static void load_scene_links(io::IStream& in, SceneLinks& links);
+    // The scenes reachable from the scene; one shared empty set for a scene without entry.
+    static const std::set<std::string>& linked_scenes(const SceneLinks& links, const std::string& scene);
+    // Every scene the links name, as a key or as a target.
+    static void all_linked_scenes(const SceneLinks& links, std::set<std::string>& scenes);
+    // A route of fewest links from one scene to another, both included; false (the route
+    // untouched) when either scene is not in the links or no route leads there.
+    static bool find_scene_route(const std::string& from, const std::string& to, const SceneLinks& links,
+                                 std::list<std::string>& route);
 
 private:
     SceneBuilders builders_;

@@ -52,6 +52,7 @@ public:
         if (session_)
             session_->set_resources(start_game_resources(popcap::config::design_mode.value()));
     }
+    void window_made() override { logic::announce_app_window(); }
     void end_session() override
     {
         logic::set_current_game_session(nullptr);

@@ -161,6 +161,20 @@ TEST(ConfigurationSources, PublisherLanguageAndApplicationFile)
     EXPECT_NE(app.find("dt=\"0.0166\""), std::string::npos);         // kept as it was
     EXPECT_NE(app.find("design_mode=\"false\""), std::string::npos); // missing keys added
     EXPECT_FLOAT_EQ(dt(), 0.0166f);
+    // Without a debug node every developer switch is written with its default, each once.
+    for (const char* written :
+         {"cheat_enabled=\"false\"", "design_mode=\"false\"", "pause_on_lost_focus=\"true\"",
+          "collect_whole_group=\"false\"", "show_all_diary_records=\"false\"", "unlimit_hint=\"false\"",
+          "always_blink=\"false\"", "show_logo=\"true\"", "bot_mode=\"false\"", "fast_start=\"false\"",
+          "start_level=\"\"", "write_properties_to_lang=\"false\"", "cheat_panel=\"false\"",
+          "active_zone_dev_mode=\"false\""}) {
+        const size_t at = app.find(std::string(" ") + written);
+        EXPECT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(app.find(std::string(" ") + written, at + 1), std::string::npos) << written;
+    }
+    EXPECT_FALSE(config::cheat_panel.value());
+    EXPECT_TRUE(config::show_logo.value());
+    EXPECT_EQ(config::start_level.value(), "");
 }
 
 TEST(ConfigurationSources, WindowPosition)

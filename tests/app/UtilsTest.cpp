@@ -124,8 +124,9 @@ TEST(Utils, ScreenRatioComesFromThePrimaryScreen)
     struct Case {
         int w, h;
         bool wide;
-    } cases[] = {{1280, 768, true},   {1024, 768, false}, {1920, 1080, true},
-                 {1280, 1024, false}, {1440, 960, false}, {1024, 0, false}};
+    } cases[] = {{1280, 768, true},  {1024, 768, false},  {1920, 1080, true},  {1366, 768, true},
+                 {1280, 800, true},  {1680, 1050, true},  {1280, 1024, false}, {1600, 1200, false},
+                 {1440, 960, false}, {1500, 1000, false}, {1024, 0, false}};
     for (const Case& c : cases) {
         auto previous = win32::set_primary_screen_size_source([&] { return win32::ScreenSize{c.w, c.h}; });
         EXPECT_EQ(popcap::screen_ratio_closer_to(5.0f / 3, 4.0f / 3), c.wide) << c.w << "x" << c.h;

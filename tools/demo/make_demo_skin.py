@@ -113,9 +113,28 @@ def spark():
         f.write(record)
 
 
+def manor():
+    """The objects of the engine's demo scenes hall, attic and cellar: a backdrop and a few objects
+    each, plain shapes in the scene's colours."""
+    scenes = {
+        "hall": ((120, 80, 50), {"door": (90, 60, 30), "chest": (150, 110, 40), "key": (230, 200, 60)}),
+        "attic": ((110, 100, 90), {"trunk": (100, 70, 40), "lamp": (240, 220, 120), "vase": (70, 120, 180)}),
+        "cellar": ((60, 60, 70), {"barrel": (120, 80, 40), "candle": (250, 240, 200)}),
+    }
+    for scene, (back, objects) in scenes.items():
+        folder = os.path.join(DATA, "objects", "manor", scene)
+        shade = tuple(max(0, c - 30) for c in back)
+        rows = [[back + (255,) if (x // 8 + y // 8) % 2 else shade + (255,) for x in range(64)] for y in range(48)]
+        png(os.path.join(folder, scene + "_back.png"), 64, 48, rows)
+        for name, colour in objects.items():
+            rows = [[colour + (255 if abs(x - 7.5) + abs(y - 7.5) < 8 else 0,) for x in range(16)] for y in range(16)]
+            png(os.path.join(folder, name + ".png"), 16, 16, rows)
+
+
 if __name__ == "__main__":
     font("main", 3, "The demo's menu font: a 3x5 dot alphabet, each dot 3 pixels")
     font("small", 1, "The demo's small font: the same alphabet, one pixel a dot")
     button()
     fire()
     spark()
+    manor()

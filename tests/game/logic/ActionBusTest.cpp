@@ -1,4 +1,9 @@
+#include "game/logic/ActionNameProviders.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/ReentryGuard.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +138,47 @@ TEST_F(ActionBus, EventConnectionsFireAndKill)
     EXPECT_EQ(b->kills, 1);
     EXPECT_TRUE(b->is_dead());
     (void)order;
+}
+
+// The application's new window is told on the running session's bus, once per window; with no
+// session nothing is told.
+TEST(AppWindow, AnnouncedOnlyWhileASessionRuns)
+{
+    testsupport::TempDir dir;
+    tovak::popcap_game::kr_engine::KestrelRoadGameSession session(dir.path());
+    int heard = 0;
+    session.actions_dispatcher().connect(ActionId("make_app_window"), [&](const BaseAction&) { ++heard; });
+    set_current_game_session(nullptr);
+    announce_app_window();
+    EXPECT_EQ(heard, 0);
+    set_current_game_session(&session);
+    announce_app_window();
+    set_current_game_session(nullptr);
+    EXPECT_EQ(heard, 1);
+}
+
+TEST(ActionNameProviders, CalledInOrderOfRegistration)
+{
+    using namespace tovak::popcap_game::kr_engine;
+    add_action_name_provider([](std::vector<std::string>& names) { names.push_back("first"); });
+    add_action_name_provider([](std::vector<std::string>& names) { names.push_back("second"); });
+    std::vector<std::string> names{"built_in"};
+    provide_action_names(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"built_in", "first", "second"}));
+}
+
+TEST(ReentryGuards, ANameIsTakenWhileAnyGuardOfItLives)
+{
+    using tovak::popcap_game::kr_engine::ReentryGuard;
+    EXPECT_TRUE(ReentryGuard::is_free("scene_attaching_actions"));
+    {
+        ReentryGuard outer("scene_attaching_actions");
+        {
+            ReentryGuard inner("scene_attaching_actions");
+            EXPECT_FALSE(ReentryGuard::is_free("scene_attaching_actions"));
+        }
+        EXPECT_FALSE(ReentryGuard::is_free("scene_attaching_actions"));
+        EXPECT_TRUE(ReentryGuard::is_free("other"));
+    }
+    EXPECT_TRUE(ReentryGuard::is_free("scene_attaching_actions"));
 }

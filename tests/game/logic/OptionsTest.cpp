@@ -119,9 +119,12 @@ TEST(DataPaths, TheTableReadsEveryPartOfTheDemoScenario)
 {
     logictest::DemoPackages demo;
     ASSERT_TRUE(demo.mounted());
-    const ObjectsFolderTable expected = {{"clock_tower", "data/objects/Garden\\Clock_Tower"},
+    const ObjectsFolderTable expected = {{"attic", "data/objects/Manor\\Attic"},
+                                         {"cellar", "data/objects/Manor\\Cellar"},
+                                         {"clock_tower", "data/objects/Garden\\Clock_Tower"},
                                          {"fountain", "data/objects/fountain"},
                                          {"greenhouse", "data/objects/Garden\\Greenhouse"},
+                                         {"hall", "data/objects/Manor\\Hall"},
                                          {"workshop", "data/objects/Workshop"}};
     EXPECT_EQ(read_objects_folder_table(), expected);
 }

@@ -3,6 +3,7 @@
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameStat.h"
 
+#include "tovak/AbstractFactory.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -336,4 +337,20 @@ TEST(Session, TitleSessionGivesNewUsersTheirProfileObjects)
     EXPECT_EQ(user->profile_object("game_stat")->session(), &session);
     session.set_user(nullptr);
     EXPECT_EQ(user->profile_object("game_stat")->session(), nullptr);
+}
+
+// Profiles recreate their objects by class name; of the older names only those of the rules and of
+// the unlocked guide scenes are still read.
+TEST(ProfileObjectFactories, CurrentNamesAndTheOlderOnesThatRemain)
+{
+    for (const char* name : {"class tovak::popcap_game::kr_engine::GameStatProfileObject",
+                             "class tovak::popcap_game::kr_engine::DifficultHolderProfileObject",
+                             "class tovak::popcap_game::kr_engine::GuideUnlockedScenesProfileObject",
+                             "class tovak::popcap_game::kr_engine::KRGameDifficultRules",
+                             "class tovak::kestrel_road::GuideUnlockedScenesProfileObject",
+                             "class tovak::kestrel_road::KRGameDifficultRules"})
+        EXPECT_TRUE(tovak::AbstractFactory::find(name)) << name;
+    for (const char* name : {"class tovak::kestrel_road::GameStatProfileObject",
+                             "class tovak::kestrel_road::DifficultHolderProfileObject"})
+        EXPECT_FALSE(tovak::AbstractFactory::find(name)) << name;
 }

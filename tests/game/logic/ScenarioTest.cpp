@@ -13,6 +13,7 @@
 #include "tovak/popcap/xml/Document.h"
 #include "win32/ThreadPriority.h"
 
+#include "support/AllocationWatch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ struct CountingBuilder : SceneBuilder {
 
 struct TestScenario : KestrelRoadGameScenario {
     std::shared_ptr<CountingBuilder> builder = std::make_shared<CountingBuilder>();
-    void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
+    void register_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
 };
 
 template <class Scenario = TestScenario>
@@ -184,7 +185,7 @@ std::shared_ptr<Scenario> loaded_scenario()
     tovak::popcap::xml::Document doc;
     auto scenario = std::make_shared<Scenario>();
     if (doc.load("xml/scenario.xml"))
-        scenario->load(doc.find("root/main/scenario/scenes").get());
+        scenario->set_scenes(doc.find("root/main/scenario/scenes").get());
     return scenario;
 }
 
@@ -200,11 +201,11 @@ TEST_F(InWorkFolder, ScenarioLookUps)
     auto scenario = loaded_scenario();
     EXPECT_EQ(scenario->first_scene(), "s1");
     EXPECT_EQ(scenario->scene_order(), (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
-    EXPECT_TRUE(scenario->create_scene("s1"));
-    EXPECT_TRUE(scenario->create_scene("s2"));       // no folder: data/objects itself
-    EXPECT_TRUE(scenario->create_scene("unlisted")); // a hidden-object scene
-    EXPECT_FALSE(scenario->create_scene("s3"));      // its folder is missing
-    EXPECT_FALSE(scenario->create_scene("s4"));      // no type, no builder
+    EXPECT_TRUE(scenario->build_scene("s1"));
+    EXPECT_TRUE(scenario->build_scene("s2"));       // no folder: data/objects itself
+    EXPECT_TRUE(scenario->build_scene("unlisted")); // a hidden-object scene
+    EXPECT_FALSE(scenario->build_scene("s3"));      // its folder is missing
+    EXPECT_FALSE(scenario->build_scene("s4"));      // no type, no builder
 }
 
 TEST_F(InWorkFolder, PreparerHandsTheSceneOverOnce)
@@ -260,7 +261,7 @@ bool may_raise_threads()
 
 struct FillingScenario : KestrelRoadGameScenario {
     std::shared_ptr<FillingBuilder> builder = std::make_shared<FillingBuilder>();
-    void register_scene_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
+    void register_builders(SceneBuilders& builders) override { builders["hidden_objects"] = builder; }
 };
 
 } // namespace
@@ -330,15 +331,131 @@ TEST(PackagedScenario, TheDemoScenesAreCreated)
     tovak::popcap::xml::Document doc;
     ASSERT_TRUE(doc.load(scenario_path()));
     auto main = std::make_shared<TestScenario>();
-    main->load(doc.find("root/main/scenario/scenes").get());
+    main->set_scenes(doc.find("root/main/scenario/scenes").get());
     EXPECT_EQ(main->scene_order(), (std::vector<std::string>{"greenhouse", "clock_tower", "fountain"}));
     for (const std::string& name : main->scene_order())
-        EXPECT_TRUE(main->create_scene(name)) << name;
+        EXPECT_TRUE(main->build_scene(name)) << name;
     auto bonus = std::make_shared<TestScenario>();
-    bonus->load(doc.find("root/bonus/scenario/scenes").get());
-    EXPECT_TRUE(bonus->create_scene("workshop"));
-    EXPECT_FALSE(bonus->create_scene("greenhouse")); // its folder of this part is in no package
+    bonus->set_scenes(doc.find("root/bonus/scenario/scenes").get());
+    EXPECT_TRUE(bonus->build_scene("workshop"));
+    EXPECT_FALSE(bonus->build_scene("greenhouse")); // its folder of this part is in no package
     EXPECT_EQ(find_scenario_part("greenhouse"), "main");
     EXPECT_EQ(find_scenario_part("workshop"), "bonus");
     EXPECT_EQ(first_scene_of_part("bonus"), "workshop");
+}
+
+namespace {
+
+SceneLinks hall_attic_cellar()
+{
+    SceneLinks links;
+    KestrelRoadGameScenario::add_scene_link(links, "hall", "attic");
+    KestrelRoadGameScenario::add_scene_link(links, "attic", "cellar");
+    return links;
+}
+
+std::string saved_links(const SceneLinks& links)
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    KestrelRoadGameScenario::save_scene_links(out, links);
+    return buf.str();
+}
+
+std::string u32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string str(const std::string& s) { return u32(uint32_t(s.size())) + s; }
+
+} // namespace
+
+TEST(SceneRoutes, FewestLinksInTheLinksDirection)
+{
+    const SceneLinks links = hall_attic_cellar();
+    std::list<std::string> route{"untouched"};
+    ASSERT_TRUE(KestrelRoadGameScenario::find_scene_route("hall", "cellar", links, route));
+    EXPECT_EQ(route, (std::list<std::string>{"hall", "attic", "cellar"}));
+    route = {"untouched"};
+    EXPECT_FALSE(KestrelRoadGameScenario::find_scene_route("cellar", "hall", links, route)); // links have a direction
+    EXPECT_EQ(route, std::list<std::string>{"untouched"});
+    EXPECT_FALSE(KestrelRoadGameScenario::find_scene_route("hall", "garden", links, route)); // not in the links
+    EXPECT_EQ(route, std::list<std::string>{"untouched"});
+    ASSERT_TRUE(KestrelRoadGameScenario::find_scene_route("hall", "hall", links, route));
+    EXPECT_EQ(route, std::list<std::string>{"hall"});
+    // A target only (no set of its own) ends a route; none leads on from it.
+    EXPECT_TRUE(KestrelRoadGameScenario::linked_scenes(links, "cellar").empty());
+    EXPECT_TRUE(KestrelRoadGameScenario::find_scene_route("cellar", "cellar", links, route));
+
+    SceneLinks shortcut = links;
+    KestrelRoadGameScenario::add_scene_link(shortcut, "hall", "cellar");
+    ASSERT_TRUE(KestrelRoadGameScenario::find_scene_route("hall", "cellar", shortcut, route));
+    EXPECT_EQ(route, (std::list<std::string>{"hall", "cellar"}));
+    std::set<std::string> all{"stale"};
+    KestrelRoadGameScenario::all_linked_scenes(links, all);
+    EXPECT_EQ(all, (std::set<std::string>{"attic", "cellar", "hall"}));
+}
+
+TEST(SceneRoutes, StoredFormOfTheLinks)
+{
+    EXPECT_EQ(saved_links({}), u32(0) + u32(0));
+    SceneLinks one;
+    KestrelRoadGameScenario::add_scene_link(one, "hall", "attic");
+    const std::string bytes = saved_links(one);
+    EXPECT_EQ(bytes, u32(0) + u32(1) + str("hall") + u32(1) + str("attic"));
+
+    const SceneLinks links = hall_attic_cellar();
+    std::stringbuf buf(saved_links(links));
+    tovak::io::IStream in(&buf);
+    SceneLinks back{{"stale", {"x"}}};
+    KestrelRoadGameScenario::load_scene_links(in, back);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(back, links);
+}
+
+// A cut record, or counts larger than the bytes left, fail the stream before anything is allocated
+// for them and leave the links as they were.
+TEST(SceneRoutes, DamagedLinksFailTheStream)
+{
+    const std::string whole = saved_links(hall_attic_cellar());
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        std::stringbuf buf(whole.substr(0, cut));
+        tovak::io::IStream in(&buf);
+        SceneLinks links{{"kept", {}}};
+        KestrelRoadGameScenario::load_scene_links(in, links);
+        EXPECT_FALSE(in.good()) << cut;
+        EXPECT_EQ(links, (SceneLinks{{"kept", {}}})) << cut;
+    }
+    for (const std::string& bytes : {u32(0) + u32(0x7FFFFFFF), u32(0) + u32(1) + str("hall") + u32(0x40000000),
+                                     u32(0) + u32(0xFFFFFFFE) + u32(0x10000000)}) {
+        std::stringbuf buf(bytes);
+        tovak::io::IStream in(&buf);
+        SceneLinks links;
+        testsupport::AllocationWatch watch;
+        KestrelRoadGameScenario::load_scene_links(in, links);
+        EXPECT_LT(watch.largest_request(), 1024u);
+        EXPECT_FALSE(in.good());
+        EXPECT_TRUE(links.empty());
+    }
+}
+
+TEST(ScenarioScenes, WithoutANodeNoScenesButTheBuilders)
+{
+    TestScenario scenario;
+    EXPECT_TRUE(scenario.set_scenes(nullptr));
+    EXPECT_TRUE(scenario.scene_order().empty());
+    EXPECT_TRUE(scenario.descriptions().empty());
+    ASSERT_EQ(scenario.builders().size(), 1u);
+    EXPECT_EQ(scenario.builders().begin()->first, "hidden_objects");
+
+    tovak::popcap::xml::Node scenes("scenes");
+    for (const char* name : {"hall", "attic", "hall"}) {
+        auto child = std::make_shared<tovak::popcap::xml::Node>(name);
+        child->add_attribute("objects_folder", name == std::string("attic") ? L"a" : L"h2", 0);
+        scenes.children().push_back(child);
+    }
+    scenes.children()[0]->find_attribute("objects_folder")->value = L"h1";
+    EXPECT_TRUE(scenario.set_scenes(&scenes));
+    // A name given twice stands twice in the order and keeps its later description.
+    EXPECT_EQ(scenario.scene_order(), (std::vector<std::string>{"hall", "attic", "hall"}));
+    std::string folder;
+    tovak::popcap::xml::find_attribute(scenario.descriptions().at("hall"), "objects_folder", folder);
+    EXPECT_EQ(folder, "h2");
 }

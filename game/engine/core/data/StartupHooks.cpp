@@ -1,0 +1,26 @@
+// The engine's part of the program's start-up: the scan of the level list.
+#include "game/engine/core/data/LevelFiles.h"
+
+#include "app/Startup.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+struct LevelScanRegistration {
+    LevelListScan scan;
+    LevelScanRegistration()
+    {
+        popcap::set_level_scan({[this] { scan.start(); }, [this] { scan.join(); }});
+    }
+    ~LevelScanRegistration() { popcap::set_level_scan({}); }
+};
+
+LevelScanRegistration level_scan_registration;
+
+} // namespace
+
+} // namespace tovak::popcap_game::kr_engine
+
+// The marker by which the program's link takes this file.
+extern "C" const int velmora_engine_core_startup_hooks = 1;

@@ -1,0 +1,85 @@
+#include "game/engine/core/data/LevelFiles.h"
+
+#include "app/ConfigValue.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace tovak::popcap_game::kr_engine;
+using tovak::popcap::PropertyManagerSelecter;
+
+namespace {
+
+// A work folder with level files and a selector of property managers.
+struct LevelFolder : ::testing::Test {
+    testsupport::TempDir dir;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
+    void SetUp() override
+    {
+        testsupport::write_file(dir.file("xml/levels/common_scene.xml"),
+                                "<root><scenes><common_scene/></scenes></root>");
+        testsupport::write_file(dir.file("xml/levels/hall.xml"),
+                                "<root><scenes><hall><params x=\"1\"/></hall></scenes></root>");
+        testsupport::write_file(dir.file("xml/levels/Attic.XML"), "<root><scenes><attic/></scenes></root>");
+        std::filesystem::current_path(dir.path());
+        PropertyManagerSelecter::set_instance(selecter);
+    }
+    void TearDown() override
+    {
+        PropertyManagerSelecter::set_instance(nullptr);
+        std::filesystem::current_path(previous);
+    }
+};
+
+} // namespace
+
+TEST_F(LevelFolder, ALevelFileIsRegisteredOnceUnderItsScene)
+{
+    EXPECT_EQ(level_file_path("hall"), "xml/levels/hall.xml");
+    level_files("hall");
+    tovak::properties::PropertyManager* hall = selecter->manager("hall");
+    ASSERT_TRUE(hall);
+    EXPECT_TRUE(hall->find("root/scenes/hall/params"));
+    level_files("hall");
+    EXPECT_EQ(selecter->manager("hall"), hall);
+    unregister_level_file("hall");
+    EXPECT_FALSE(selecter->manager("hall"));
+}
+
+// A scene name from a saved game or level data never leads out of the levels folder.
+TEST_F(LevelFolder, NamesThatAreNoFileNamesAreRefused)
+{
+    testsupport::write_file(dir.file("xml/secret.xml"), "<root/>");
+    for (const char* name : {"../secret", "a/b", "..", "c:x"}) {
+        level_files(name);
+        EXPECT_FALSE(selecter->manager(name)) << name;
+    }
+}
+
+TEST_F(LevelFolder, TheScanRegistersTheCommonScene)
+{
+    LevelListScan scan;
+    scan.start();
+    scan.join();
+    EXPECT_TRUE(selecter->manager("common_scene"));
+    EXPECT_FALSE(selecter->manager("hall")); // only in design mode
+}
+
+TEST_F(LevelFolder, InDesignModeTheScanRegistersEveryLevel)
+{
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    ASSERT_TRUE(tovak::popcap::config::design_mode.value());
+    {
+        LevelListScan scan;
+        scan.start();
+    } // joined
+    for (const char* name : {"common_scene", "hall", "attic"})
+        EXPECT_TRUE(selecter->manager(name)) << name;
+}

@@ -1,0 +1,9 @@
+// A second file with its own copies of the engine's constants.
+#include "game/engine/core/data/EngineConstants.h"
+
+namespace enginetest {
+
+const tovak::popcap_game::logic::ActionId& other_file_custom_action() { return tovak::popcap_game::ids::custom_action; }
+const std::string& other_file_normal_cursor() { return tovak::popcap_game::ids::normal_cursor; }
+
+} // namespace enginetest

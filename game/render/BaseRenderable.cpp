@@ -64,12 +64,6 @@ void BaseRenderable::set_deep_level(int deep_level)
         owner_->needs_sort_ = true;
 }
 
-void BaseRenderable::draw_if_visible(Sexy::Graphics& g)
-{
-    if (visible_)
-        draw(g);
-}
-
 math::Point2<float> BaseRenderable::local_to_screen(const math::Point2<float>& p) const
 {
     return zoom_mapping(*this).forward(p);

@@ -16,6 +16,7 @@ class Graphics;
 namespace tovak::popcap_game {
 
 class RenderLayers;
+class TransformationRenderable;
 
 class BaseRenderable {
 public:
@@ -45,8 +46,14 @@ public:
     void set_layer(int layer) { layer_ = layer; } // the layer list calls it when adding
     int layer() const { return layer_; }
     RenderLayers* owner() const { return owner_; } // written by the layer list alone
+    // This renderable as a movable one; null when it is not (cheaper than a dynamic cast per draw).
+    TransformationRenderable* as_transformation() const { return transformation_; }
     void do_update(float dt) { update(dt); }
-    void draw_if_visible(Sexy::Graphics& g); // draws when visible, dead or not
+    void draw_if_visible(Sexy::Graphics& g) // draws when visible, dead or not
+    {
+        if (visible_)
+            draw(g);
+    }
 
     // Points and sizes of the renderable's own coordinates on the screen and back, through the zoom
     // blocks of its owner's layer that cover its deep level; unchanged without owner or blocks.
@@ -60,8 +67,10 @@ public:
 
 private:
     friend class RenderLayers;
+    friend class TransformationRenderable;
 
     RenderLayers* owner_ = nullptr;
+    TransformationRenderable* transformation_ = nullptr; // set by the movable kind's constructor
     int32_t deep_level_ = 0;
     int32_t layer_ = -1;
     bool visible_ = true;

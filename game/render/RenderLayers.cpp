@@ -9,7 +9,6 @@
 #include "tovak/popcap/gui/GuiHost.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 namespace tovak::popcap_game {
@@ -49,24 +48,33 @@ private:
     float x_, y_, scale_x_, scale_y_;
 };
 
+// The play area's offset inside the window and the application's size, read once per draw.
+struct ScreenArea {
+    float x, y, width, height;
+
+    static ScreenArea of_host()
+    {
+        const popcap::GuiHost& host = popcap::GuiHost::get();
+        const math::Point2<int> offset = host.screen_offset();
+        return {static_cast<float>(offset.x()), static_cast<float>(offset.y()), static_cast<float>(host.width()),
+                static_cast<float>(host.height())};
+    }
+};
+
 // The clip rectangle moved and scaled with the renderable it clips: mapped in screen coordinates
 // (the play area's offset added and taken off again) and kept inside the application's area.
-Sexy::Rect transformed_clip(const Sexy::Rect& clip, const Renderer::ZoomMapping& mapping)
+Sexy::Rect transformed_clip(const Sexy::Rect& clip, const Renderer::ZoomMapping& mapping, const ScreenArea& area)
 {
-    const popcap::GuiHost& host = popcap::GuiHost::get();
-    const math::Point2<int> offset = host.screen_offset();
-    const float ox = static_cast<float>(offset.x());
-    const float oy = static_cast<float>(offset.y());
-    const math::Point2<float> p =
-        mapping.forward(math::Point2<float>(static_cast<float>(clip.mX) + ox, static_cast<float>(clip.mY) + oy));
-    const float x0 = p.x() - ox;
-    const float y0 = p.y() - oy;
+    const math::Point2<float> p = mapping.forward(
+        math::Point2<float>(static_cast<float>(clip.mX) + area.x, static_cast<float>(clip.mY) + area.y));
+    const float x0 = p.x() - area.x;
+    const float y0 = p.y() - area.y;
     const float w = static_cast<float>(clip.mWidth) * mapping.scale_x();
     const float h = static_cast<float>(clip.mHeight) * mapping.scale_y();
     const float left = std::max(x0, 0.0f);
     const float top = std::max(y0, 0.0f);
-    const float right = std::max(std::min(x0 + w, static_cast<float>(host.width())), left);
-    const float bottom = std::max(std::min(y0 + h, static_cast<float>(host.height())), top);
+    const float right = std::max(std::min(x0 + w, area.width), left);
+    const float bottom = std::max(std::min(y0 + h, area.height), top);
     return Sexy::Rect(math::round_to_int(left), math::round_to_int(top), math::round_to_int(right - left),
                       math::round_to_int(bottom - top));
 }
@@ -134,26 +142,36 @@ void RenderLayers::update(float dt)
     const size_t count = layers_.size();
     for (size_t i = 0; i < count; ++i) {
         RenderLayer& layer = *layers_[i];
-        if (sort)
-            layer.renderables.sort(
-                [](const std::shared_ptr<BaseRenderable>& a, const std::shared_ptr<BaseRenderable>& b) {
-                    return a->deep_level() < b->deep_level();
-                });
-        if (!layer.active)
-            continue;
-        for (auto it = layer.renderables.begin(); it != layer.renderables.end();) {
-            BaseRenderable& r = **it;
-            if (r.is_dead()) {
-                r.owner_ = nullptr;
-                it = layer.renderables.erase(it);
-                continue;
-            }
-            if (r.deep_level() >= layer.min_priority)
-                r.do_update(dt);
-            r.after_update();
-            ++it;
+        if (sort) {
+            const auto by_deep_level = [](const std::shared_ptr<BaseRenderable>& a,
+                                          const std::shared_ptr<BaseRenderable>& b) {
+                return a->deep_level() < b->deep_level();
+            };
+            if (!std::is_sorted(layer.renderables.begin(), layer.renderables.end(), by_deep_level))
+                std::stable_sort(layer.renderables.begin(), layer.renderables.end(), by_deep_level);
         }
+        if (layer.active)
+            update_layer(layer, dt);
     }
+}
+
+void RenderLayers::update_layer(RenderLayer& layer, float dt)
+{
+    bool dropped = false;
+    for (size_t k = 0; k < layer.renderables.size(); ++k) {
+        BaseRenderable& r = *layer.renderables[k];
+        if (r.is_dead()) {
+            r.owner_ = nullptr;
+            layer.renderables[k].reset();
+            dropped = true;
+            continue;
+        }
+        if (r.deep_level() >= layer.min_priority)
+            r.do_update(dt);
+        r.after_update();
+    }
+    if (dropped)
+        std::erase(layer.renderables, nullptr);
 }
 
 void RenderLayers::draw(Sexy::Graphics& g)
@@ -161,16 +179,17 @@ void RenderLayers::draw(Sexy::Graphics& g)
     const size_t count = layers_.size();
     for (size_t i = 0; i < count; ++i)
         if (layers_[i]->visible)
-            draw_layer(*layers_[i], static_cast<int>(i), g);
+            draw_layer(*layers_[i], g);
 }
 
-void RenderLayers::draw_layer(RenderLayer& layer, int index, Sexy::Graphics& g)
+void RenderLayers::draw_layer(RenderLayer& layer, Sexy::Graphics& g)
 {
     const ClipRectEntry* clip = layer.clip_rects.empty() ? nullptr : &layer.clip_rects.back();
     const Sexy::Rect layer_clip = g.mClipRect;
     bool clip_applied = false;
-    for (const std::shared_ptr<BaseRenderable>& member : layer.renderables) {
-        BaseRenderable& r = *member;
+    ZoomState zoom;
+    for (size_t k = 0; k < layer.renderables.size(); ++k) {
+        BaseRenderable& r = *layer.renderables[k];
         const int d = r.deep_level();
         if (d < layer.min_priority)
             continue;
@@ -186,36 +205,54 @@ void RenderLayers::draw_layer(RenderLayer& layer, int index, Sexy::Graphics& g)
         }
         if (r.is_dead() || !r.is_visible())
             continue;
-        const Sexy::Rect own_clip = g.mClipRect;
-        bool clip_changed = false;
-        std::optional<TransformationScope> scope;
-        if (!layer.zoom_blocks.empty()) {
-            auto* moved = dynamic_cast<TransformationRenderable*>(&r);
-            if (moved && zoom_chain(index, d, chain_)) {
-                const Renderer::ZoomMapping mapping(chain_);
-                scope.emplace(*moved, mapping);
-                if (clip_applied && clip->transform) {
-                    g.mClipRect = transformed_clip(own_clip, mapping);
-                    clip_changed = true;
-                }
-            }
-        }
-        r.draw_if_visible(g);
-        if (clip_changed)
-            g.mClipRect = own_clip;
+        TransformationRenderable* moved = layer.zoom_blocks.empty() ? nullptr : r.as_transformation();
+        if (moved)
+            draw_zoomed(layer, *moved, clip_applied && clip->transform, g, zoom);
+        else
+            r.draw_if_visible(g);
     }
     if (clip_applied)
         g.mClipRect = layer_clip;
+}
+
+void RenderLayers::draw_zoomed(const RenderLayer& layer, TransformationRenderable& r, bool transform_clip,
+                               Sexy::Graphics& g, ZoomState& state)
+{
+    const int d = r.deep_level();
+    if (d < state.min_deep_level || d > state.max_deep_level || state.revision != zoom_revision_) {
+        covering_blocks(layer, d, chain_, &state);
+        state.revision = zoom_revision_;
+        state.zoomed = !chain_.empty();
+        state.mapping = Renderer::ZoomMapping(chain_);
+        state.clip_known = false;
+    }
+    if (!state.zoomed) {
+        r.draw_if_visible(g);
+        return;
+    }
+    const Sexy::Rect own_clip = g.mClipRect;
+    const TransformationScope scope(r, state.mapping);
+    if (transform_clip) {
+        if (!state.clip_known || state.clip_before != own_clip) {
+            state.clip_before = own_clip;
+            state.clip_after = transformed_clip(own_clip, state.mapping, ScreenArea::of_host());
+            state.clip_known = true;
+        }
+        g.mClipRect = state.clip_after;
+    }
+    r.draw_if_visible(g);
+    g.mClipRect = own_clip;
 }
 
 void RenderLayers::clear()
 {
     pending_.clear();
     for (const std::unique_ptr<RenderLayer>& layer : layers_)
-        for (const std::shared_ptr<BaseRenderable>& r : layer->renderables) {
-            r->owner_ = nullptr;
-            r->kill();
-        }
+        for (const std::shared_ptr<BaseRenderable>& r : layer->renderables)
+            if (r) {
+                r->owner_ = nullptr;
+                r->kill();
+            }
     layers_.clear();
 }
 
@@ -254,7 +291,7 @@ void RenderLayers::add_zoom_block(const std::string& name, const math::Box2<floa
     if (!l)
         return;
     if (source == target) {
-        l->zoom_blocks.erase(name);
+        zoom_revision_ += l->zoom_blocks.erase(name);
         return;
     }
     // A block maps by the ratio of the boxes' sides: a box without width or height has no ratio.
@@ -265,20 +302,39 @@ void RenderLayers::add_zoom_block(const std::string& name, const math::Box2<floa
         return;
     }
     l->zoom_blocks[name] = {min_deep_level, max_deep_level, source, target};
+    ++zoom_revision_;
 }
 
 void RenderLayers::remove_zoom_block(const std::string& name, int layer)
 {
     if (RenderLayer* l = grow_to(layer))
-        l->zoom_blocks.erase(name);
+        zoom_revision_ += l->zoom_blocks.erase(name);
+}
+
+void RenderLayers::covering_blocks(const RenderLayer& layer, int deep_level, Renderer::ZoomChain& out, ZoomState* band)
+{
+    out.clear();
+    int32_t low = INT32_MIN, high = INT32_MAX;
+    for (const auto& [name, block] : layer.zoom_blocks) {
+        if (block.min_deep_level <= deep_level && deep_level <= block.max_deep_level) {
+            out.push_back({block.source, block.target});
+            low = std::max(low, block.min_deep_level);
+            high = std::min(high, block.max_deep_level);
+        } else if (deep_level < block.min_deep_level) {
+            high = std::min(high, block.min_deep_level - 1);
+        } else {
+            low = std::max(low, block.max_deep_level + 1);
+        }
+    }
+    if (band) {
+        band->min_deep_level = low;
+        band->max_deep_level = high;
+    }
 }
 
 bool RenderLayers::zoom_chain(int layer, int deep_level, Renderer::ZoomChain& out) const
 {
-    out.clear();
-    for (const auto& [name, block] : existing(layer).zoom_blocks)
-        if (block.min_deep_level <= deep_level && deep_level <= block.max_deep_level)
-            out.push_back({block.source, block.target});
+    covering_blocks(existing(layer), deep_level, out);
     return !out.empty();
 }
 
@@ -296,8 +352,9 @@ void RenderLayers::layer_renderables(int layer, Renderables& out) const
     out.clear();
     if (layer < 0 || static_cast<size_t>(layer) >= layers_.size())
         return;
-    const auto& list = layers_[layer]->renderables;
-    out.assign(list.begin(), list.end());
+    for (const std::shared_ptr<BaseRenderable>& r : layers_[layer]->renderables)
+        if (r) // a slot the running update has emptied
+            out.push_back(r);
 }
 
 } // namespace tovak::popcap_game

@@ -10,7 +10,6 @@
 #include "tovak/Box2.h"
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@ class Graphics;
 namespace tovak::popcap_game {
 
 class BaseRenderable;
+class TransformationRenderable;
 
 class RenderLayers {
 public:
@@ -83,7 +83,9 @@ private:
     friend class BaseRenderable; // sets needs_sort_ when a member's deep level changes
 
     struct RenderLayer {
-        std::list<std::shared_ptr<BaseRenderable>> renderables;
+        // In update and draw order. Walks go by index, so that what is appended meanwhile is reached;
+        // the update leaves an empty slot for a member it drops and closes the gaps when it is done.
+        Renderables renderables;
         bool visible = true;
         bool active = true;
         int32_t min_priority = INT32_MIN;
@@ -91,18 +93,41 @@ private:
         std::map<std::string, ZoomBlock> zoom_blocks;
     };
 
+    // What one layer's draw keeps while it walks: the zoom of the members of one deep level with the
+    // band of deep levels that share it, and the last transformed clip (the same clip under the same
+    // band gives the same rectangle).
+    struct ZoomState {
+        int32_t min_deep_level = 1; // an empty band until the first zoomed member
+        int32_t max_deep_level = 0;
+        uint32_t revision = 0; // of the zoom blocks the band was found with
+        bool zoomed = false;
+        Renderer::ZoomMapping mapping;
+        bool clip_known = false;
+        Sexy::Rect clip_before, clip_after;
+    };
+
     // The layer of the index, made with the layers below it when missing; null for a negative index.
     RenderLayer* grow_to(int layer);
     const RenderLayer& existing(int layer) const; // std::out_of_range when missing
+    // The layer's blocks that cover the deep level, in name order; with a band, narrows it to the
+    // deep levels around it that the same blocks cover.
+    static void covering_blocks(const RenderLayer& layer, int deep_level, Renderer::ZoomChain& out,
+                                ZoomState* band = nullptr);
     void insert_pending();
-    void draw_layer(RenderLayer& layer, int index, Sexy::Graphics& g);
+    void update_layer(RenderLayer& layer, float dt);
+    void draw_layer(RenderLayer& layer, Sexy::Graphics& g);
+    // Draws a movable member moved and scaled by the blocks over its deep level, with the applied
+    // clip following them when it is a transforming one.
+    void draw_zoomed(const RenderLayer& layer, TransformationRenderable& r, bool transform_clip, Sexy::Graphics& g,
+                     ZoomState& state);
 
     // Held through pointers, so that a layer made during a pass leaves the walked ones in place.
     std::vector<std::unique_ptr<RenderLayer>> layers_;
     std::vector<std::pair<std::shared_ptr<BaseRenderable>, int>> pending_;
     bool inserting_ = false;
     bool needs_sort_ = false;
-    Renderer::ZoomChain chain_; // draw's scratch list, kept to keep its room
+    uint32_t zoom_revision_ = 0; // counts the changes of zoom blocks, so a draw sees those made meanwhile
+    Renderer::ZoomChain chain_;  // draw's scratch list, kept to keep its room
 };
 
 } // namespace tovak::popcap_game

@@ -16,19 +16,4 @@ Renderer::ZoomMapping::ZoomMapping(const ZoomChain& chain)
     }
 }
 
-math::Point2<float> Renderer::ZoomMapping::forward(const math::Point2<float>& p) const
-{
-    return {c_ * p.x() + a_, d_ * p.y() + b_};
-}
-
-math::Point2<float> Renderer::ZoomMapping::inverse(const math::Point2<float>& p) const
-{
-    return {(p.x() - a_) / c_, (p.y() - b_) / d_};
-}
-
-math::Dimensions2<float> Renderer::ZoomMapping::forward(const math::Dimensions2<float>& size) const
-{
-    return {c_ * size.width(), d_ * size.height()};
-}
-
 } // namespace tovak::popcap_game

@@ -22,9 +22,15 @@ struct Renderer {
         ZoomMapping() = default; // the identity
         explicit ZoomMapping(const ZoomChain& chain);
 
-        math::Point2<float> forward(const math::Point2<float>& p) const;
-        math::Point2<float> inverse(const math::Point2<float>& p) const;
-        math::Dimensions2<float> forward(const math::Dimensions2<float>& size) const;
+        math::Point2<float> forward(const math::Point2<float>& p) const { return {c_ * p.x() + a_, d_ * p.y() + b_}; }
+        math::Point2<float> inverse(const math::Point2<float>& p) const
+        {
+            return {(p.x() - a_) / c_, (p.y() - b_) / d_};
+        }
+        math::Dimensions2<float> forward(const math::Dimensions2<float>& size) const
+        {
+            return {c_ * size.width(), d_ * size.height()};
+        }
         float offset_x() const { return a_; }
         float offset_y() const { return b_; }
         float scale_x() const { return c_; }

@@ -7,6 +7,8 @@ namespace tovak::popcap_game {
 
 class TransformationRenderable : public BaseRenderable {
 public:
+    TransformationRenderable() { transformation_ = this; }
+
     virtual void set_x(float x) = 0;
     virtual void set_y(float y) = 0;
     virtual void set_scale(float sx, float sy)

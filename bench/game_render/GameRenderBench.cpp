@@ -127,7 +127,7 @@ void BM_PlainLoopMoved(benchmark::State& state)
         RenderLayers::Renderables members;
         layers.layer_renderables(layer, members);
         for (const auto& r : members)
-            all.push_back(r->as_transformation());
+            all.push_back(static_cast<TransformationRenderable*>(r.get()));
     }
     const uint64_t before = allocations.load();
     for (auto _ : state) {

@@ -46,8 +46,6 @@ public:
     void set_layer(int layer) { layer_ = layer; } // the layer list calls it when adding
     int layer() const { return layer_; }
     RenderLayers* owner() const { return owner_; } // written by the layer list alone
-    // This renderable as a movable one; null when it is not (cheaper than a dynamic cast per draw).
-    TransformationRenderable* as_transformation() const { return transformation_; }
     void do_update(float dt) { update(dt); }
     void draw_if_visible(Sexy::Graphics& g) // draws when visible, dead or not
     {
@@ -68,6 +66,9 @@ public:
 private:
     friend class RenderLayers;
     friend class TransformationRenderable;
+
+    // This renderable as a movable one; null when it is not (cheaper than a dynamic cast per draw).
+    TransformationRenderable* as_transformation() const { return transformation_; }
 
     RenderLayers* owner_ = nullptr;
     TransformationRenderable* transformation_ = nullptr; // set by the movable kind's constructor

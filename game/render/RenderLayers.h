@@ -77,8 +77,6 @@ public:
     // The layer's members in update and draw order; none for a layer that does not exist.
     void layer_renderables(int layer, Renderables& out) const;
 
-    int layer_count() const { return static_cast<int>(layers_.size()); }
-
 private:
     friend class BaseRenderable; // sets needs_sort_ when a member's deep level changes
 

@@ -33,6 +33,8 @@ struct Layers : ::testing::Test {
         layers.draw(g);
         return log.draws();
     }
+    // A missing layer answers its own minimum priority; the tests set no such minimum.
+    bool exists(int layer) const { return layers.sub_layer_min_priority(layer) != 2147483646; }
     size_t members(int layer)
     {
         RenderLayers::Renderables list;
@@ -76,7 +78,8 @@ TEST_F(Layers, LayersDrawInIndexOrderAndHiddenMembersAreStillUpdated)
     layers.update(0.5f);
     EXPECT_EQ(log.joined(), "hidden.update hidden.after bottom.update bottom.after top.update top.after");
     EXPECT_EQ(drawn(), "bottom top");
-    EXPECT_EQ(layers.layer_count(), 3);
+    EXPECT_TRUE(exists(2));
+    EXPECT_FALSE(exists(3));
 }
 
 TEST_F(Layers, ARenderableKillingItselfStaysListedUntilTheNextUpdate)
@@ -113,7 +116,7 @@ TEST_F(Layers, ClearKillsAndReleasesEveryMemberAtOnce)
     b->kill();
     layers.set_sub_layer_min_priority(1, 7);
     layers.clear();
-    EXPECT_EQ(layers.layer_count(), 0);
+    EXPECT_FALSE(exists(0));
     EXPECT_EQ(a->owner(), nullptr);
     EXPECT_EQ(a->kills, 1);
     EXPECT_EQ(b->kills, 1);
@@ -137,9 +140,11 @@ TEST_F(Layers, MinimumPriorityOfAMissingLayerMakesNoLayer)
     EXPECT_EQ(layers.sub_layer_min_priority(1), INT_MIN);
     EXPECT_EQ(layers.sub_layer_min_priority(5), 2147483646);
     EXPECT_EQ(layers.sub_layer_min_priority(-1), 2147483646);
-    EXPECT_EQ(layers.layer_count(), 2);
+    EXPECT_TRUE(exists(1));
+    EXPECT_FALSE(exists(2));
     layers.set_sub_layer_min_priority(5, 0);
-    EXPECT_EQ(layers.layer_count(), 6);
+    EXPECT_TRUE(exists(5));
+    EXPECT_FALSE(exists(6));
     EXPECT_EQ(layers.sub_layer_min_priority(5), 0);
     EXPECT_EQ(layers.sub_layer_min_priority(3), INT_MIN);
     EXPECT_EQ(members(9), 0u);
@@ -166,13 +171,15 @@ TEST_F(Layers, AddingDuringAPassKeepsTheWalkedLayersValid)
     };
     layers.update(0);
     EXPECT_EQ(log.joined(), "S.update S.after same.update same.after");
-    EXPECT_EQ(layers.layer_count(), 601);
+    EXPECT_TRUE(exists(600));
+    EXPECT_FALSE(exists(601));
 
     log.lines.clear();
     layers.draw(g);
     EXPECT_EQ(log.lines.front(), "S");
     EXPECT_EQ(log.lines.size(), 67u); // the layer made by the draw waits for the next one
-    EXPECT_EQ(layers.layer_count(), 901);
+    EXPECT_TRUE(exists(900));
+    EXPECT_FALSE(exists(901));
 
     log.lines.clear();
     layers.update(0);
@@ -189,7 +196,7 @@ TEST_F(Layers, NegativeAndEmptyAdditionsAreIgnored)
     layers.add(nullptr, 0);
     layers.set_sub_layer_min_priority(-3, 5);
     layers.push_clip_rect(-1, tovak::math::Box2<int>::from_corners(0, 0, 1, 1), 0, 0, false);
-    EXPECT_EQ(layers.layer_count(), 0);
+    EXPECT_FALSE(exists(0));
     EXPECT_EQ(r->owner(), nullptr);
 }
 

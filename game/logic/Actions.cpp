@@ -161,14 +161,6 @@ const ActionId& set_cursor()
 
 namespace tovak::popcap_game {
 
-void BaseRenderable::kill()
-{
-    if (dead_)
-        return;
-    dead_ = true;
-    on_kill();
-}
-
 namespace kr_engine {
 
 void EventConnections::connect(const std::shared_ptr<BaseRenderable>& renderable, int layer, int order,

@@ -2,6 +2,8 @@
 // The action bus: actions are records that start with the interned id of their name; the session's
 // dispatcher calls the handlers connected for an id in connection order. Objects connect through a
 // registrator, whose destruction drops everything it connected, last first.
+#include "game/render/BaseRenderable.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -9,10 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace tovak::popcap_game {
-class BaseRenderable;
-}
 
 namespace tovak::popcap_game::logic {
 
@@ -131,6 +129,8 @@ struct LoadGameAction : BaseAction {
     bool quick;
 };
 
+// "add_renderable": the render set (0 to 2) whose render layers take the renderable, and the layer
+// inside that set's list.
 struct AddRenderableAction : BaseAction {
     AddRenderableAction(std::shared_ptr<BaseRenderable> renderable, int layer, int order)
         : BaseAction(actions::add_renderable()), renderable(std::move(renderable)), layer(layer), order(order)
@@ -143,21 +143,6 @@ struct AddRenderableAction : BaseAction {
 } // namespace tovak::popcap_game::logic
 
 namespace tovak::popcap_game {
-
-// The least renderable the bus needs: killed once, and then dead. The scene support's renderables
-// derive it and draw.
-class BaseRenderable {
-public:
-    virtual ~BaseRenderable() = default;
-    void kill();
-    bool is_dead() const { return dead_; }
-
-protected:
-    virtual void on_kill() {}
-
-private:
-    bool dead_ = false;
-};
 
 struct SetCursorEvent : logic::BaseAction {
     explicit SetCursorEvent(std::string cursor) : BaseAction(logic::actions::set_cursor()), cursor(std::move(cursor)) {}

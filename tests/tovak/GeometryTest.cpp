@@ -14,6 +14,9 @@ static_assert(Vector2<int>() == Vector2<int>(0, 0) && Point2<int>() == Point2<in
 static_assert(Box2<float>() == Box2<float>(0, 0, 0, 0));
 static_assert(Dimensions2<int>(3, 4).x() == 3 && Dimensions2<int>(3, 4).y() == 4);
 static_assert(Box2<int>(Point2<int>(1, 2), Dimensions2<int>(3, 4)) == Box2<int>(1, 2, 3, 4));
+// By corners, a box (10, 20)-(40, 60) is 30 wide and 40 high.
+static_assert(Box2<int>::from_corners(10, 20, 40, 60) == Box2<int>(10, 20, 30, 40));
+static_assert(Box2<int>(10, 20, 30, 40).right() == 40 && Box2<int>(10, 20, 30, 40).bottom() == 60);
 
 TEST(Geometry, ValuesDifferWhenAnyFieldDiffers)
 {

@@ -106,6 +106,7 @@ namespace {
 struct Sprite : tovak::popcap_game::BaseRenderable {
     int kills = 0;
     void on_kill() override { ++kills; }
+    void draw(Sexy::Graphics&) override {}
 };
 } // namespace
 

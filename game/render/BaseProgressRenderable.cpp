@@ -1,0 +1,14 @@
+#include "game/render/BaseProgressRenderable.h"
+
+namespace tovak::popcap_game {
+
+void BaseProgressRenderable::set_progress(float progress)
+{
+    if (progress < 0.0f)
+        progress = 0.0f;
+    else if (progress > 1.0f)
+        progress = 1.0f;
+    progress_ = progress;
+}
+
+} // namespace tovak::popcap_game

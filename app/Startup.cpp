@@ -123,9 +123,17 @@ GameLayer*& game_layer()
     return layer;
 }
 
+ScriptLayer*& script_layer()
+{
+    static ScriptLayer* layer = nullptr;
+    return layer;
+}
+
 } // namespace
 
 void set_game_layer(GameLayer* layer) { game_layer() = layer; }
+
+void set_script_layer(ScriptLayer* layer) { script_layer() = layer; }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {
@@ -163,7 +171,10 @@ int run_application()
     CrashReporter::install_filter();
     // All log classes are off until the ".log.ini" read at the first message opens them.
     disable_log_classes(7, -2147483647);
-    not_built("script state and script classes");
+    if (script_layer())
+        script_layer()->register_script_classes();
+    else
+        not_built("script state and script classes");
 
     ShellApp app;
     app.set_resource_revision(2);

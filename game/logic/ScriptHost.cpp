@@ -15,31 +15,6 @@ std::recursive_mutex& script_mutex()
     static std::recursive_mutex m;
     return m;
 }
-// The scripts' window printing: "wnd_print", "wnd_print_html" and "wnd_clear" go to the Lua
-// debugger window, and do nothing while its module is absent.
-const char* text_argument(lua_State* L)
-{
-    const char* text = lua_tostring(L, 1);
-    return text ? text : "";
-}
-
-int wnd_print(lua_State* L)
-{
-    lua_debug_wnd::instance().print(text_argument(L));
-    return 0;
-}
-
-int wnd_print_html(lua_State* L)
-{
-    lua_debug_wnd::instance().print_html(text_argument(L));
-    return 0;
-}
-
-int wnd_clear(lua_State*)
-{
-    lua_debug_wnd::instance().clear();
-    return 0;
-}
 } // namespace
 
 lua_State* lua_state()
@@ -47,9 +22,6 @@ lua_State* lua_state()
     static lua_State* state = [] {
         lua_State* L = luaL_newstate();
         luaL_openlibs(L);
-        lua_register(L, "wnd_print", &wnd_print);
-        lua_register(L, "wnd_print_html", &wnd_print_html);
-        lua_register(L, "wnd_clear", &wnd_clear);
         // The debugger window reaches the scripts through its callback.
         lua_debug_wnd::instance().set_lua_state(L);
         return L;

@@ -1,11 +1,13 @@
 #include "game/scripting/BaseScriptRegistration.h"
 
 #include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/LuaValueUpdater.h"
 #include "game/scripting/ScriptValueTypes.h"
 
 #include "game/logic/LuaGameWrapper.h"
 #include "game/logic/ScriptHost.h"
 
+#include "properties/PropertyValueUpdaterBase.h"
 #include "tovak/LuaDebugWnd.h"
 
 #include "sexy/Rand.h"
@@ -17,6 +19,7 @@
 #include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/return_reference_to_policy.hpp>
+#include <luabind/std_shared_ptr_converter.hpp>
 
 #include <boost/bind/placeholders.hpp>
 
@@ -123,95 +126,111 @@ void register_value_classes(lua_State* L)
     using V = ScriptVector;
     using D = ScriptDimensions;
     using P3 = ScriptPoint3;
-    module(L)[class_<LuaIOStreamWrapper>("IOStream")
-                  .def("serialize", &LuaIOStreamWrapper::serialize)
-                  .def("save", &LuaIOStreamWrapper::save)
-                  .def("load", &LuaIOStreamWrapper::load)
-                  .def("loading", &LuaIOStreamWrapper::loading),
-              class_<LuaColor>("Color")
-                  .def(constructor<int, int, int>())
-                  .def(constructor<int, int, int, int>())
-                  .def("alpha", &LuaColor::alpha)
-                  .def("red", &LuaColor::red)
-                  .def("green", &LuaColor::green)
-                  .def("blue", &LuaColor::blue)
-                  .scope[def("__typename", &type_name_of<color_type_name>)],
-              class_<P3>("Point3")
-                  .def(constructor<float, float, float>())
-                  .def("x", &P3::x)
-                  .def("y", &P3::y)
-                  .def("z", &P3::z)
-                  .def("set_x", &P3::set_x, return_reference_to(_1))
-                  .def("set_y", &P3::set_y, return_reference_to(_1))
-                  .def("set_z", &P3::set_z, return_reference_to(_1))
-                  .scope[def("__typename", &type_name_of<point3_type_name>)],
-              class_<V>("Vector")
-                  .def(constructor<float, float>())
-                  .def(constructor<const P&, const P&>())
-                  .def("x", &V::x)
-                  .def("y", &V::y)
-                  .def("length", &vector_length)
-                  .def("scale", &scale_vector)
-                  .def("position", &vector_position)
-                  .def("__eq", &equal_vectors)
-                  .def("__eq", static_cast<bool (*)(const V&, const P&)>(&operator==))
-                  .def("__add", static_cast<V (*)(const V&, const V&)>(&operator+))
-                  .def("__add", static_cast<V (*)(const V&, const P&)>(&operator+))
-                  .def("__sub", static_cast<V (*)(const V&, const V&)>(&operator-))
-                  .def("__sub", static_cast<V (*)(const V&, const P&)>(&operator-))
-                  .def("__mul", static_cast<V (*)(const V&, float)>(&operator*))
-                  .def("__div", static_cast<V (*)(const V&, float)>(&operator/))
-                  .def("__tostring", &vector_text)
-                  .scope[def("__typename", &type_name_of<vector_type_name>)],
-              class_<LuaRectangle>("Rectangle")
-                  .def(constructor<float, float, float, float>())
-                  .def("set_x", &LuaRectangle::set_x)
-                  .def("set_y", &LuaRectangle::set_y)
-                  .def("set_width", &LuaRectangle::set_width)
-                  .def("set_height", &LuaRectangle::set_height)
-                  .def("inside", &LuaRectangle::inside)
-                  .def("position", &LuaRectangle::position)
-                  .def("dimensions", &LuaRectangle::dimensions)
-                  .def("x", &LuaRectangle::x)
-                  .def("y", &LuaRectangle::y)
-                  .def("width", &LuaRectangle::width)
-                  .def("height", &LuaRectangle::height)
-                  .def("__tostring", &rectangle_text)
-                  .scope[def("__typename", &type_name_of<rectangle_type_name>)],
-              class_<D>("Dimensions")
-                  .def(constructor<int, int>())
-                  .def("width", &D::width)
-                  .def("height", &D::height)
-                  .def("lx", &D::width)
-                  .def("ly", &D::height)
-                  .def("set_lx", &D::set_width, return_reference_to(_1))
-                  .def("set_ly", &D::set_height, return_reference_to(_1))
-                  .def("set_width", &D::set_width, return_reference_to(_1))
-                  .def("set_height", &D::set_height, return_reference_to(_1))
-                  .def("vector", &dimensions_vector)
-                  .def("__tostring", &dimensions_text)
-                  .scope[def("__typename", &type_name_of<dimensions_type_name>)],
-              class_<P>("Position")
-                  .def(constructor<float, float>())
-                  .def("x", &P::x)
-                  .def("y", &P::y)
-                  .def("set_x", &P::set_x, return_reference_to(_1))
-                  .def("set_y", &P::set_y, return_reference_to(_1))
-                  .def("vector", &position_vector)
-                  .def("__eq", &equal_positions)
-                  .def("__eq", static_cast<bool (*)(const P&, const V&)>(&operator==))
-                  .def("__add", static_cast<P (*)(const P&, const P&)>(&operator+))
-                  .def("__add", static_cast<P (*)(const P&, const V&)>(&operator+))
-                  .def("__sub", static_cast<P (*)(const P&, const P&)>(&operator-))
-                  .def("__sub", static_cast<P (*)(const P&, const V&)>(&operator-))
-                  .def("__tostring", &position_text)
-                  .scope[def("__typename", &type_name_of<position_type_name>)],
-              def("random", &random_fraction), def("random", &random_up_to), def("random", &random_between),
-              def("touch_mode", &touch_mode), def("wnd_clear", &wnd_clear), def("wnd_print", &wnd_print),
-              def("wnd_print_html", &wnd_print_html), def("print", &print_message)];
+    using Updater = properties::PropertyValueUpdaterBase;
+    using UpdaterPtr = properties::PropertyValueUpdaterPtr;
+    module(
+        L)[class_<Updater, std::shared_ptr<Updater>>("PropertyValueUpdaterBase").def("update_value", &Updater::apply),
+           class_<LuaIOStreamWrapper>("IOStream")
+               .def("serialize", &LuaIOStreamWrapper::serialize)
+               .def("save", &LuaIOStreamWrapper::save)
+               .def("load", &LuaIOStreamWrapper::load)
+               .def("loading", &LuaIOStreamWrapper::loading),
+           class_<LuaColor>("Color")
+               .def(constructor<int, int, int>())
+               .def(constructor<int, int, int, int>())
+               .def("alpha", &LuaColor::alpha)
+               .def("red", &LuaColor::red)
+               .def("green", &LuaColor::green)
+               .def("blue", &LuaColor::blue)
+               .scope[def("__typename", &type_name_of<color_type_name>)],
+           class_<P3>("Point3")
+               .def(constructor<float, float, float>())
+               .def("x", &P3::x)
+               .def("y", &P3::y)
+               .def("z", &P3::z)
+               .def("set_x", &P3::set_x, return_reference_to(_1))
+               .def("set_y", &P3::set_y, return_reference_to(_1))
+               .def("set_z", &P3::set_z, return_reference_to(_1))
+               .scope[def("__typename", &type_name_of<point3_type_name>)],
+           class_<V>("Vector")
+               .def(constructor<float, float>())
+               .def(constructor<const P&, const P&>())
+               .def("x", &V::x)
+               .def("y", &V::y)
+               .def("length", &vector_length)
+               .def("scale", &scale_vector)
+               .def("position", &vector_position)
+               .def("__eq", &equal_vectors)
+               .def("__eq", static_cast<bool (*)(const V&, const P&)>(&operator==))
+               .def("__add", static_cast<V (*)(const V&, const V&)>(&operator+))
+               .def("__add", static_cast<V (*)(const V&, const P&)>(&operator+))
+               .def("__sub", static_cast<V (*)(const V&, const V&)>(&operator-))
+               .def("__sub", static_cast<V (*)(const V&, const P&)>(&operator-))
+               .def("__mul", static_cast<V (*)(const V&, float)>(&operator*))
+               .def("__div", static_cast<V (*)(const V&, float)>(&operator/))
+               .def("__tostring", &vector_text)
+               .scope[def("__typename", &type_name_of<vector_type_name>)],
+           class_<LuaRectangle>("Rectangle")
+               .def(constructor<float, float, float, float>())
+               .def("set_x", &LuaRectangle::set_x)
+               .def("set_y", &LuaRectangle::set_y)
+               .def("set_width", &LuaRectangle::set_width)
+               .def("set_height", &LuaRectangle::set_height)
+               .def("inside", &LuaRectangle::inside)
+               .def("position", &LuaRectangle::position)
+               .def("dimensions", &LuaRectangle::dimensions)
+               .def("x", &LuaRectangle::x)
+               .def("y", &LuaRectangle::y)
+               .def("width", &LuaRectangle::width)
+               .def("height", &LuaRectangle::height)
+               .def("__tostring", &rectangle_text)
+               .scope[def("__typename", &type_name_of<rectangle_type_name>)],
+           class_<D>("Dimensions")
+               .def(constructor<int, int>())
+               .def("width", &D::width)
+               .def("height", &D::height)
+               .def("lx", &D::width)
+               .def("ly", &D::height)
+               .def("set_lx", &D::set_width, return_reference_to(_1))
+               .def("set_ly", &D::set_height, return_reference_to(_1))
+               .def("set_width", &D::set_width, return_reference_to(_1))
+               .def("set_height", &D::set_height, return_reference_to(_1))
+               .def("vector", &dimensions_vector)
+               .def("__tostring", &dimensions_text)
+               .scope[def("__typename", &type_name_of<dimensions_type_name>)],
+           class_<P>("Position")
+               .def(constructor<float, float>())
+               .def("x", &P::x)
+               .def("y", &P::y)
+               .def("set_x", &P::set_x, return_reference_to(_1))
+               .def("set_y", &P::set_y, return_reference_to(_1))
+               .def("vector", &position_vector)
+               .def("__eq", &equal_positions)
+               .def("__eq", static_cast<bool (*)(const P&, const V&)>(&operator==))
+               .def("__add", static_cast<P (*)(const P&, const P&)>(&operator+))
+               .def("__add", static_cast<P (*)(const P&, const V&)>(&operator+))
+               .def("__sub", static_cast<P (*)(const P&, const P&)>(&operator-))
+               .def("__sub", static_cast<P (*)(const P&, const V&)>(&operator-))
+               .def("__tostring", &position_text)
+               .scope[def("__typename", &type_name_of<position_type_name>)],
+           def("notify_updater", static_cast<UpdaterPtr (*)(const object&)>(&notify_updater)),
+           def("notify_updater", static_cast<UpdaterPtr (*)(const object&, const object&)>(&notify_updater)),
+           def("notify_updater",
+               static_cast<UpdaterPtr (*)(const object&, const object&, const object&)>(&notify_updater)),
+           def("random", &random_fraction), def("random", &random_up_to), def("random", &random_between),
+           def("touch_mode", &touch_mode), def("wnd_clear", &wnd_clear), def("wnd_print", &wnd_print),
+           def("wnd_print_html", &wnd_print_html), def("print", &print_message)];
 }
 
 } // namespace
+
+int script_error_handler(lua_State* L)
+{
+    const int type = lua_type(L, -1);
+    const char* text = type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, -1) : nullptr;
+    win32::message_box(nullptr, text ? text : "", "Lua Error", win32::MB_ICONERROR);
+    return 0;
+}
 
 void guard_script_instances(lua_State* L)
 {
@@ -239,8 +258,11 @@ void register_script_base_classes(lua_State* L)
     lua_pop(L, 1);
     if (registered)
         return;
-    if (!luabind::detail::class_registry::get_registry(L))
+    if (!luabind::detail::class_registry::get_registry(L)) {
+        // The host has not prepared the binding library: open it and show its call errors.
         luabind::open(L);
+        luabind::set_pcall_callback(&script_error_handler);
+    }
     register_value_classes(L);
     guard_script_instances(L);
     register_base_script_value_serializers(L);

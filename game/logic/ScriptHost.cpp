@@ -1,10 +1,12 @@
 #include "game/logic/ScriptHost.h"
 
 #include "tovak/Exception.h"
+#include "tovak/LogChannel.h"
 #include "tovak/LuaDebugWnd.h"
 
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace tovak::popcap_game {
@@ -15,12 +17,38 @@ std::recursive_mutex& script_mutex()
     static std::recursive_mutex m;
     return m;
 }
+
+// Lua's allocator with every block moved 8 bytes into a 16-byte aligned allocation. A userdata's
+// bytes follow a 40-byte header, so they start 16-byte aligned, as the binding library's instances
+// need (they hold maximally aligned storage); the standard allocator leaves them 8 bytes off.
+constexpr size_t block_offset = 8;
+
+void* allocate_block(void*, void* block, size_t, size_t size)
+{
+    char* base = block ? static_cast<char*>(block) - block_offset : nullptr;
+    if (size == 0) {
+        std::free(base);
+        return nullptr;
+    }
+    char* moved = static_cast<char*>(std::realloc(base, size + block_offset));
+    return moved ? moved + block_offset : nullptr;
+}
+
+// An error outside every protected call: logged, then Lua ends the program as it always does.
+int panic(lua_State* L)
+{
+    const char* text = lua_tostring(L, -1);
+    if (auto s = logs::error().stream())
+        s << "unprotected error in a script call: " << (text ? text : "") << std::endl;
+    return 0;
+}
 } // namespace
 
 lua_State* lua_state()
 {
     static lua_State* state = [] {
-        lua_State* L = luaL_newstate();
+        lua_State* L = lua_newstate(&allocate_block, nullptr);
+        lua_atpanic(L, &panic);
         luaL_openlibs(L);
         // The debugger window reaches the scripts through its callback.
         lua_debug_wnd::instance().set_lua_state(L);

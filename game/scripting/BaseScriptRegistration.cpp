@@ -128,98 +128,99 @@ void register_value_classes(lua_State* L)
     using P3 = ScriptPoint3;
     using Updater = properties::PropertyValueUpdaterBase;
     using UpdaterPtr = properties::PropertyValueUpdaterPtr;
+    // The entries are joined by the binding library's comma operator.
     module(
-        L)[class_<Updater, std::shared_ptr<Updater>>("PropertyValueUpdaterBase").def("update_value", &Updater::apply),
-           class_<LuaIOStreamWrapper>("IOStream")
-               .def("serialize", &LuaIOStreamWrapper::serialize)
-               .def("save", &LuaIOStreamWrapper::save)
-               .def("load", &LuaIOStreamWrapper::load)
-               .def("loading", &LuaIOStreamWrapper::loading),
-           class_<LuaColor>("Color")
-               .def(constructor<int, int, int>())
-               .def(constructor<int, int, int, int>())
-               .def("alpha", &LuaColor::alpha)
-               .def("red", &LuaColor::red)
-               .def("green", &LuaColor::green)
-               .def("blue", &LuaColor::blue)
-               .scope[def("__typename", &type_name_of<color_type_name>)],
-           class_<P3>("Point3")
-               .def(constructor<float, float, float>())
-               .def("x", &P3::x)
-               .def("y", &P3::y)
-               .def("z", &P3::z)
-               .def("set_x", &P3::set_x, return_reference_to(_1))
-               .def("set_y", &P3::set_y, return_reference_to(_1))
-               .def("set_z", &P3::set_z, return_reference_to(_1))
-               .scope[def("__typename", &type_name_of<point3_type_name>)],
-           class_<V>("Vector")
-               .def(constructor<float, float>())
-               .def(constructor<const P&, const P&>())
-               .def("x", &V::x)
-               .def("y", &V::y)
-               .def("length", &vector_length)
-               .def("scale", &scale_vector)
-               .def("position", &vector_position)
-               .def("__eq", &equal_vectors)
-               .def("__eq", static_cast<bool (*)(const V&, const P&)>(&operator==))
-               .def("__add", static_cast<V (*)(const V&, const V&)>(&operator+))
-               .def("__add", static_cast<V (*)(const V&, const P&)>(&operator+))
-               .def("__sub", static_cast<V (*)(const V&, const V&)>(&operator-))
-               .def("__sub", static_cast<V (*)(const V&, const P&)>(&operator-))
-               .def("__mul", static_cast<V (*)(const V&, float)>(&operator*))
-               .def("__div", static_cast<V (*)(const V&, float)>(&operator/))
-               .def("__tostring", &vector_text)
-               .scope[def("__typename", &type_name_of<vector_type_name>)],
-           class_<LuaRectangle>("Rectangle")
-               .def(constructor<float, float, float, float>())
-               .def("set_x", &LuaRectangle::set_x)
-               .def("set_y", &LuaRectangle::set_y)
-               .def("set_width", &LuaRectangle::set_width)
-               .def("set_height", &LuaRectangle::set_height)
-               .def("inside", &LuaRectangle::inside)
-               .def("position", &LuaRectangle::position)
-               .def("dimensions", &LuaRectangle::dimensions)
-               .def("x", &LuaRectangle::x)
-               .def("y", &LuaRectangle::y)
-               .def("width", &LuaRectangle::width)
-               .def("height", &LuaRectangle::height)
-               .def("__tostring", &rectangle_text)
-               .scope[def("__typename", &type_name_of<rectangle_type_name>)],
-           class_<D>("Dimensions")
-               .def(constructor<int, int>())
-               .def("width", &D::width)
-               .def("height", &D::height)
-               .def("lx", &D::width)
-               .def("ly", &D::height)
-               .def("set_lx", &D::set_width, return_reference_to(_1))
-               .def("set_ly", &D::set_height, return_reference_to(_1))
-               .def("set_width", &D::set_width, return_reference_to(_1))
-               .def("set_height", &D::set_height, return_reference_to(_1))
-               .def("vector", &dimensions_vector)
-               .def("__tostring", &dimensions_text)
-               .scope[def("__typename", &type_name_of<dimensions_type_name>)],
-           class_<P>("Position")
-               .def(constructor<float, float>())
-               .def("x", &P::x)
-               .def("y", &P::y)
-               .def("set_x", &P::set_x, return_reference_to(_1))
-               .def("set_y", &P::set_y, return_reference_to(_1))
-               .def("vector", &position_vector)
-               .def("__eq", &equal_positions)
-               .def("__eq", static_cast<bool (*)(const P&, const V&)>(&operator==))
-               .def("__add", static_cast<P (*)(const P&, const P&)>(&operator+))
-               .def("__add", static_cast<P (*)(const P&, const V&)>(&operator+))
-               .def("__sub", static_cast<P (*)(const P&, const P&)>(&operator-))
-               .def("__sub", static_cast<P (*)(const P&, const V&)>(&operator-))
-               .def("__tostring", &position_text)
-               .scope[def("__typename", &type_name_of<position_type_name>)],
-           def("notify_updater", static_cast<UpdaterPtr (*)(const object&)>(&notify_updater)),
-           def("notify_updater", static_cast<UpdaterPtr (*)(const object&, const object&)>(&notify_updater)),
-           def("notify_updater",
-               static_cast<UpdaterPtr (*)(const object&, const object&, const object&)>(&notify_updater)),
-           def("random", &random_fraction), def("random", &random_up_to), def("random", &random_between),
-           def("touch_mode", &touch_mode), def("wnd_clear", &wnd_clear), def("wnd_print", &wnd_print),
-           def("wnd_print_html", &wnd_print_html), def("print", &print_message)];
+        L)[(class_<Updater, std::shared_ptr<Updater>>("PropertyValueUpdaterBase").def("update_value", &Updater::apply),
+            class_<LuaIOStreamWrapper>("IOStream")
+                .def("serialize", &LuaIOStreamWrapper::serialize)
+                .def("save", &LuaIOStreamWrapper::save)
+                .def("load", &LuaIOStreamWrapper::load)
+                .def("loading", &LuaIOStreamWrapper::loading),
+            class_<LuaColor>("Color")
+                .def(constructor<int, int, int>())
+                .def(constructor<int, int, int, int>())
+                .def("alpha", &LuaColor::alpha)
+                .def("red", &LuaColor::red)
+                .def("green", &LuaColor::green)
+                .def("blue", &LuaColor::blue)
+                .scope[def("__typename", &type_name_of<color_type_name>)],
+            class_<P3>("Point3")
+                .def(constructor<float, float, float>())
+                .def("x", &P3::x)
+                .def("y", &P3::y)
+                .def("z", &P3::z)
+                .def("set_x", &P3::set_x, return_reference_to(_1))
+                .def("set_y", &P3::set_y, return_reference_to(_1))
+                .def("set_z", &P3::set_z, return_reference_to(_1))
+                .scope[def("__typename", &type_name_of<point3_type_name>)],
+            class_<V>("Vector")
+                .def(constructor<float, float>())
+                .def(constructor<const P&, const P&>())
+                .def("x", &V::x)
+                .def("y", &V::y)
+                .def("length", &vector_length)
+                .def("scale", &scale_vector)
+                .def("position", &vector_position)
+                .def("__eq", &equal_vectors)
+                .def("__eq", static_cast<bool (*)(const V&, const P&)>(&operator==))
+                .def("__add", static_cast<V (*)(const V&, const V&)>(&operator+))
+                .def("__add", static_cast<V (*)(const V&, const P&)>(&operator+))
+                .def("__sub", static_cast<V (*)(const V&, const V&)>(&operator-))
+                .def("__sub", static_cast<V (*)(const V&, const P&)>(&operator-))
+                .def("__mul", static_cast<V (*)(const V&, float)>(&operator*))
+                .def("__div", static_cast<V (*)(const V&, float)>(&operator/))
+                .def("__tostring", &vector_text)
+                .scope[def("__typename", &type_name_of<vector_type_name>)],
+            class_<LuaRectangle>("Rectangle")
+                .def(constructor<float, float, float, float>())
+                .def("set_x", &LuaRectangle::set_x)
+                .def("set_y", &LuaRectangle::set_y)
+                .def("set_width", &LuaRectangle::set_width)
+                .def("set_height", &LuaRectangle::set_height)
+                .def("inside", &LuaRectangle::inside)
+                .def("position", &LuaRectangle::position)
+                .def("dimensions", &LuaRectangle::dimensions)
+                .def("x", &LuaRectangle::x)
+                .def("y", &LuaRectangle::y)
+                .def("width", &LuaRectangle::width)
+                .def("height", &LuaRectangle::height)
+                .def("__tostring", &rectangle_text)
+                .scope[def("__typename", &type_name_of<rectangle_type_name>)],
+            class_<D>("Dimensions")
+                .def(constructor<int, int>())
+                .def("width", &D::width)
+                .def("height", &D::height)
+                .def("lx", &D::width)
+                .def("ly", &D::height)
+                .def("set_lx", &D::set_width, return_reference_to(_1))
+                .def("set_ly", &D::set_height, return_reference_to(_1))
+                .def("set_width", &D::set_width, return_reference_to(_1))
+                .def("set_height", &D::set_height, return_reference_to(_1))
+                .def("vector", &dimensions_vector)
+                .def("__tostring", &dimensions_text)
+                .scope[def("__typename", &type_name_of<dimensions_type_name>)],
+            class_<P>("Position")
+                .def(constructor<float, float>())
+                .def("x", &P::x)
+                .def("y", &P::y)
+                .def("set_x", &P::set_x, return_reference_to(_1))
+                .def("set_y", &P::set_y, return_reference_to(_1))
+                .def("vector", &position_vector)
+                .def("__eq", &equal_positions)
+                .def("__eq", static_cast<bool (*)(const P&, const V&)>(&operator==))
+                .def("__add", static_cast<P (*)(const P&, const P&)>(&operator+))
+                .def("__add", static_cast<P (*)(const P&, const V&)>(&operator+))
+                .def("__sub", static_cast<P (*)(const P&, const P&)>(&operator-))
+                .def("__sub", static_cast<P (*)(const P&, const V&)>(&operator-))
+                .def("__tostring", &position_text)
+                .scope[def("__typename", &type_name_of<position_type_name>)],
+            def("notify_updater", static_cast<UpdaterPtr (*)(const object&)>(&notify_updater)),
+            def("notify_updater", static_cast<UpdaterPtr (*)(const object&, const object&)>(&notify_updater)),
+            def("notify_updater",
+                static_cast<UpdaterPtr (*)(const object&, const object&, const object&)>(&notify_updater)),
+            def("random", &random_fraction), def("random", &random_up_to), def("random", &random_between),
+            def("touch_mode", &touch_mode), def("wnd_clear", &wnd_clear), def("wnd_print", &wnd_print),
+            def("wnd_print_html", &wnd_print_html), def("print", &print_message))];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/scripting/BaseScriptRegistration.h"
 
 #include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/LuaProperties.h"
 #include "game/scripting/LuaValueUpdater.h"
 #include "game/scripting/ScriptValueTypes.h"
 
@@ -128,9 +129,38 @@ void register_value_classes(lua_State* L)
     using P3 = ScriptPoint3;
     using Updater = properties::PropertyValueUpdaterBase;
     using UpdaterPtr = properties::PropertyValueUpdaterPtr;
+    using LP = LuaProperties;
+    using Text = const std::string&;
+    using Array = LuaPropertiesArray;
     // The entries are joined by the binding library's comma operator.
     module(
-        L)[(class_<Updater, std::shared_ptr<Updater>>("PropertyValueUpdaterBase").def("update_value", &Updater::apply),
+        L)[(class_<Array, std::shared_ptr<Array>>("PropertiesArray")
+                .def("width", &Array::width)
+                .def("height", &Array::height)
+                .def("value", &Array::value),
+            class_<LP>("Properties")
+                .def("number", static_cast<float (LP::*)(Text, float)>(&LP::number))
+                .def("number", static_cast<float (LP::*)(Text, float, const UpdaterPtr&)>(&LP::number))
+                .def("bool", static_cast<bool (LP::*)(Text, bool)>(&LP::boolean))
+                .def("bool", static_cast<bool (LP::*)(Text, bool, const UpdaterPtr&)>(&LP::boolean))
+                .def("string", static_cast<std::string (LP::*)(Text, Text)>(&LP::string))
+                .def("string", static_cast<std::string (LP::*)(Text, Text, const UpdaterPtr&)>(&LP::string))
+                .def("position", static_cast<P (LP::*)(Text, const P&)>(&LP::position))
+                .def("position", static_cast<P (LP::*)(Text, const P&, const UpdaterPtr&)>(&LP::position))
+                .def("dimensions", static_cast<D (LP::*)(Text, const D&)>(&LP::dimensions))
+                .def("dimensions", static_cast<D (LP::*)(Text, const D&, const UpdaterPtr&)>(&LP::dimensions))
+                .def("color", static_cast<LuaColor (LP::*)(Text, const LuaColor&)>(&LP::color))
+                .def("color", static_cast<LuaColor (LP::*)(Text, const LuaColor&, const UpdaterPtr&)>(&LP::color))
+                .def("rectangle", &LP::rectangle)
+                .def("array", &LP::array)
+                .def("set_value", &LP::set_value)
+                .def("property_manager_id", &LP::property_manager_id)
+                .def("base", &LP::base)
+                .def("set_selecter", &LP::set_selecter)
+                .def("set_selecter_multi_value", static_cast<void (LP::*)(Text, Text)>(&LP::set_selecter_multi_value))
+                .def("set_selecter_multi_value",
+                     static_cast<void (LP::*)(Text, Text, bool, bool)>(&LP::set_selecter_multi_value)),
+            class_<Updater, std::shared_ptr<Updater>>("PropertyValueUpdaterBase").def("update_value", &Updater::apply),
             class_<LuaIOStreamWrapper>("IOStream")
                 .def("serialize", &LuaIOStreamWrapper::serialize)
                 .def("save", &LuaIOStreamWrapper::save)

@@ -6,6 +6,8 @@
 #include "tovak/io/OStream.h"
 
 #include <lua.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
 
 #include <bit>
@@ -33,6 +35,8 @@ luabind::object nil_object(lua_State* L)
     lua_pop(L, 1);
     return nil;
 }
+
+const char* type_name_cache_key = "tovak.script_type_names";
 
 // Answers the value's "__typename" field, or nil when the value cannot be indexed.
 int fetch_type_name_field(lua_State* L)
@@ -91,6 +95,25 @@ std::string script_type_name(const luabind::object& value)
     const int type = luabind::type(value);
     if (type != LUA_TUSERDATA)
         return lua_typename(L, type);
+    // The names of the system's classes are fixed: kept per class in the state once asked for.
+    value.push(L);
+    luabind::detail::object_rep* instance = luabind::detail::get_instance(L, -1);
+    lua_pop(L, 1);
+    luabind::detail::class_rep* cls = instance ? instance->crep() : nullptr;
+    const bool cacheable = cls && cls->get_class_type() == luabind::detail::class_rep::cpp_class;
+    if (cacheable) {
+        lua_getfield(L, LUA_REGISTRYINDEX, type_name_cache_key);
+        if (lua_istable(L, -1)) {
+            lua_rawgetp(L, -1, cls);
+            if (lua_isstring(L, -1)) {
+                std::string name = lua_tostring(L, -1);
+                lua_pop(L, 2);
+                return name;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
     lua_pushcfunction(L, &fetch_type_name_field);
     value.push(L);
     if (lua_pcall(L, 1, 1, 0) != 0) {
@@ -101,7 +124,20 @@ std::string script_type_name(const luabind::object& value)
     lua_pop(L, 1);
     if (luabind::type(field) != LUA_TFUNCTION)
         return {};
-    return luabind::object_cast<std::string>(field());
+    std::string name = luabind::object_cast<std::string>(field());
+    if (cacheable) {
+        lua_getfield(L, LUA_REGISTRYINDEX, type_name_cache_key);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, LUA_REGISTRYINDEX, type_name_cache_key);
+        }
+        lua_pushstring(L, name.c_str());
+        lua_rawsetp(L, -2, cls);
+        lua_pop(L, 1);
+    }
+    return name;
 }
 
 void register_script_value_serializer(const std::string& type_name, ScriptValueWriter writer, ScriptValueReader reader)

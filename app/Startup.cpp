@@ -147,11 +147,19 @@ struct LevelScanJoin {
     }
 };
 
+ScriptLayer*& script_layer()
+{
+    static ScriptLayer* layer = nullptr;
+    return layer;
+}
+
 } // namespace
 
 void set_game_layer(GameLayer* layer) { game_layer_slot() = layer; }
 void set_level_scan(LevelScanHooks hooks) { level_scan() = std::move(hooks); }
 GameLayer* game_layer() { return game_layer_slot(); }
+
+void set_script_layer(ScriptLayer* layer) { script_layer() = layer; }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {
@@ -189,7 +197,10 @@ int run_application()
     CrashReporter::install_filter();
     // All log classes are off until the ".log.ini" read at the first message opens them.
     disable_log_classes(7, -2147483647);
-    not_built("script state and script classes");
+    if (script_layer())
+        script_layer()->register_script_classes();
+    else
+        not_built("script state and script classes");
 
     ShellApp app;
     app.set_resource_revision(2);

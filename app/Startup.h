@@ -29,6 +29,15 @@ struct LevelScanHooks {
 };
 void set_level_scan(LevelScanHooks hooks);
 
+// The scripting layer above the shell: it makes the script state and registers the script classes
+// and functions in start-up step 1, before the application object exists.
+class ScriptLayer {
+public:
+    virtual ~ScriptLayer() = default;
+    virtual void register_script_classes() = 0;
+};
+void set_script_layer(ScriptLayer* layer); // not owned; null removes it
+
 // Assembles the program, runs the main loop and tears it down; 0 after a normal run, -1 when the
 // first script fails.
 int run_application();

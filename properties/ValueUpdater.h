@@ -39,4 +39,18 @@ PropertyValueUpdaterPtr make_value_updater(T* variable, std::function<void()> ca
     return std::make_shared<ValueUpdater<T>>(variable, std::move(callback));
 }
 
+// A bool updater: true exactly for the text "true" (a capital, a digit or a blank gives false); the
+// callback follows every update.
+inline PropertyValueUpdaterPtr make_bool_updater(bool* target, std::function<void()> callback = {})
+{
+    return make_value_updater(target, std::move(callback));
+}
+
+// A float position updater: a text of exactly two numbers is stored and called back; others are not.
+inline PropertyValueUpdaterPtr make_float_point_updater(math::Point2<float>* target,
+                                                        std::function<void()> callback = {})
+{
+    return make_value_updater(target, std::move(callback));
+}
+
 } // namespace tovak::properties

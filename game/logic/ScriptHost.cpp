@@ -1,10 +1,12 @@
 #include "game/logic/ScriptHost.h"
 
 #include "tovak/Exception.h"
+#include "tovak/LogChannel.h"
 #include "tovak/LuaDebugWnd.h"
 
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace tovak::popcap_game {
@@ -15,29 +17,29 @@ std::recursive_mutex& script_mutex()
     static std::recursive_mutex m;
     return m;
 }
-// The scripts' window printing: "wnd_print", "wnd_print_html" and "wnd_clear" go to the Lua
-// debugger window, and do nothing while its module is absent.
-const char* text_argument(lua_State* L)
+
+// Lua's allocator with every block moved 8 bytes into a 16-byte aligned allocation. A userdata's
+// bytes follow a 40-byte header, so they start 16-byte aligned, as the binding library's instances
+// need (they hold maximally aligned storage); the standard allocator leaves them 8 bytes off.
+constexpr size_t block_offset = 8;
+
+void* allocate_block(void*, void* block, size_t, size_t size)
 {
-    const char* text = lua_tostring(L, 1);
-    return text ? text : "";
+    char* base = block ? static_cast<char*>(block) - block_offset : nullptr;
+    if (size == 0) {
+        std::free(base);
+        return nullptr;
+    }
+    char* moved = static_cast<char*>(std::realloc(base, size + block_offset));
+    return moved ? moved + block_offset : nullptr;
 }
 
-int wnd_print(lua_State* L)
+// An error outside every protected call: logged, then Lua ends the program as it always does.
+int panic(lua_State* L)
 {
-    lua_debug_wnd::instance().print(text_argument(L));
-    return 0;
-}
-
-int wnd_print_html(lua_State* L)
-{
-    lua_debug_wnd::instance().print_html(text_argument(L));
-    return 0;
-}
-
-int wnd_clear(lua_State*)
-{
-    lua_debug_wnd::instance().clear();
+    const char* text = lua_tostring(L, -1);
+    if (auto s = logs::error().stream())
+        s << "unprotected error in a script call: " << (text ? text : "") << std::endl;
     return 0;
 }
 } // namespace
@@ -45,11 +47,9 @@ int wnd_clear(lua_State*)
 lua_State* lua_state()
 {
     static lua_State* state = [] {
-        lua_State* L = luaL_newstate();
+        lua_State* L = lua_newstate(&allocate_block, nullptr);
+        lua_atpanic(L, &panic);
         luaL_openlibs(L);
-        lua_register(L, "wnd_print", &wnd_print);
-        lua_register(L, "wnd_print_html", &wnd_print_html);
-        lua_register(L, "wnd_clear", &wnd_clear);
         // The debugger window reaches the scripts through its callback.
         lua_debug_wnd::instance().set_lua_state(L);
         return L;

@@ -12,6 +12,17 @@ public:
     constexpr T height() const { return height_; }
     constexpr T x() const { return width_; }
     constexpr T y() const { return height_; }
+    // Each setter answers the object itself, so that calls chain.
+    constexpr Dimensions2& set_width(T v)
+    {
+        width_ = v;
+        return *this;
+    }
+    constexpr Dimensions2& set_height(T v)
+    {
+        height_ = v;
+        return *this;
+    }
 
     constexpr bool operator==(const Dimensions2&) const = default;
 

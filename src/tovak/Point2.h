@@ -10,6 +10,17 @@ public:
 
     constexpr T x() const { return x_; }
     constexpr T y() const { return y_; }
+    // Each setter answers the object itself, so that calls chain.
+    constexpr Point2& set_x(T v)
+    {
+        x_ = v;
+        return *this;
+    }
+    constexpr Point2& set_y(T v)
+    {
+        y_ = v;
+        return *this;
+    }
 
     constexpr bool operator==(const Point2&) const = default;
 

@@ -137,3 +137,26 @@ TEST(ValueUpdater, FloatsIgnoreTheUsersLocale)
     if (!c_locale)
         std::fprintf(stderr, "note: no de_DE C locale installed; checked under a comma-decimal C++ locale only\n");
 }
+
+TEST(ValueUpdater, BoolAndFloatPointMakers)
+{
+    bool flag = true;
+    int calls = 0;
+    const auto bool_updater = props::make_bool_updater(&flag, [&] { ++calls; });
+    bool_updater->apply("TRUE");
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(calls, 1);
+    bool_updater->apply("true");
+    EXPECT_TRUE(flag);
+    bool_updater->apply(" true");
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(calls, 3);
+
+    Point2<float> point(1, 2);
+    const auto point_updater = props::make_float_point_updater(&point, [&] { ++calls; });
+    point_updater->apply("1.5; -2");
+    EXPECT_EQ(point, Point2<float>(1.5f, -2));
+    point_updater->apply("3; 4; 5");
+    EXPECT_EQ(point, Point2<float>(1.5f, -2));
+    EXPECT_EQ(calls, 4);
+}

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "ScriptTestState.h"
+
 #include "game/logic/ScriptHost.h"
 
 #include "tovak/LuaDebugWnd.h"
@@ -12,8 +14,9 @@
 
 using namespace tovak;
 
-TEST(ScriptHost, ScriptsPrintIntoTheDebuggerWindowAndItSeesTheirState)
+TEST(ScriptFunctions, ScriptsPrintIntoTheDebuggerWindowAndItSeesTheirState)
 {
+    scripttest::state(); // the window functions are base script functions
     const std::string previous = win32::set_library_folder(VELMORA_TEST_MODULES);
     lua_debug_wnd::release();
     void* module = dlopen((std::string(VELMORA_TEST_MODULES) + "/libLuaDebug.so").c_str(), RTLD_NOW);
@@ -26,11 +29,12 @@ TEST(ScriptHost, ScriptsPrintIntoTheDebuggerWindowAndItSeesTheirState)
     calls.clear();
     lua_debug_wnd::instance().show();
     std::string error;
-    ASSERT_TRUE(
-        popcap_game::run_script_text("wnd_print('n=' .. 3) wnd_print_html('<i>x</i>') wnd_clear() wnd_print()", &error))
+    ASSERT_TRUE(popcap_game::run_script_text(
+        "wnd_print('n=' .. 3) wnd_print_html('<i>x</i>') wnd_clear() wnd_print('')", &error))
         << error;
     EXPECT_EQ(calls,
               (std::vector<std::string>{"set_callback", "show", "print n=3", "html <i>x</i>", "clear", "print "}));
+    EXPECT_FALSE(popcap_game::run_script_text("wnd_print()")); // the text is required
     EXPECT_EQ(lua_debug_wnd::instance().lua_state(), popcap_game::lua_state());
     lua_debug_wnd::release();
     dlclose(module);

@@ -1,0 +1,49 @@
+#include "game/scripting/LuaValueUpdater.h"
+
+#include <luabind/luabind.hpp>
+
+namespace tovak::popcap_game {
+
+LuaValueUpdater::LuaValueUpdater(luabind::object function, luabind::object first, luabind::object second)
+    : function_(std::move(function)), first_(std::move(first)), second_(std::move(second))
+{}
+
+LuaValueUpdater::~LuaValueUpdater()
+{
+    // The references go in this order: the function, then the second and the first value.
+    function_ = luabind::object();
+    second_ = luabind::object();
+    first_ = luabind::object();
+}
+
+void LuaValueUpdater::apply(const std::string& text)
+{
+    try {
+        if (!first_.is_valid())
+            luabind::call_function<void>(function_, text);
+        else if (!second_.is_valid())
+            luabind::call_function<void>(function_, first_, text);
+        else
+            luabind::call_function<void>(function_, first_, second_, text);
+    } catch (...) {
+        // Already shown by the error handler; the other updaters of the attribute go on.
+    }
+}
+
+properties::PropertyValueUpdaterPtr notify_updater(const luabind::object& function)
+{
+    return std::make_shared<LuaValueUpdater>(function);
+}
+
+properties::PropertyValueUpdaterPtr notify_updater(const luabind::object& function, const luabind::object& a)
+{
+    return std::make_shared<LuaValueUpdater>(function, a);
+}
+
+properties::PropertyValueUpdaterPtr notify_updater(const luabind::object& function, const luabind::object& a,
+                                                   const luabind::object& b)
+{
+    return std::make_shared<LuaValueUpdater>(function, a, b);
+}
+
+} // namespace tovak::popcap_game

@@ -337,6 +337,14 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
     screen->control().add_child(&button);
     system.push(screen);
     system.update();
+    // A click and a Space on the control, then the pointer resting on it.
+    auto press_and_hover = [&] {
+        app.mWidgetManager->MouseDown(50, 50, 1);
+        app.mWidgetManager->MouseUp(50, 50, 1);
+        app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
+        app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
+        system.on_cursor_hover(50, 50);
+    };
 
     app.SetCursor(Sexy::CURSOR_HAND);
     app.EnableCustomCursors(true);
@@ -349,11 +357,7 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
     EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_POINTER);
     EXPECT_FALSE(app.mCustomCursorsEnabled);
     EXPECT_TRUE(app.mSysCursorShown);
-    app.mWidgetManager->MouseDown(50, 50, 1);
-    app.mWidgetManager->MouseUp(50, 50, 1);
-    app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
-    app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
-    system.on_cursor_hover(50, 50);
+    press_and_hover();
     EXPECT_EQ(button.presses, 0);
     EXPECT_EQ(app.mWidgetManager->mPopupCommandWidget, nullptr);
 
@@ -362,11 +366,7 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
     EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_HAND);
     EXPECT_TRUE(app.mCustomCursorsEnabled);
     EXPECT_FALSE(app.mSysCursorShown);
-    app.mWidgetManager->MouseDown(50, 50, 1);
-    app.mWidgetManager->MouseUp(50, 50, 1);
-    app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
-    app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
-    system.on_cursor_hover(50, 50);
+    press_and_hover();
     EXPECT_EQ(button.presses, 2);
     EXPECT_EQ(app.mWidgetManager->mPopupCommandWidget, tip->widget());
     PopCapVisualHoldersManager::set_instance(nullptr);

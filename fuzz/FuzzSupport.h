@@ -51,4 +51,13 @@ void touch_pixels(const Picture* image)
         sum = sum + image->mBits[i];
 }
 
+// Reads every step-th of the width × height pixels at bits (none when bits is null), for a picture
+// that hands out its pixels through a call (a video image's GetBits) rather than a member.
+inline void touch_pixels(const uint32_t* bits, int32_t width, int32_t height, int32_t step)
+{
+    volatile uint32_t sum = 0;
+    for (int32_t i = 0; bits && i < width * height; i += step)
+        sum = sum + bits[i];
+}
+
 } // namespace fuzzsupport

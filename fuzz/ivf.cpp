@@ -14,10 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         image.open(path);
         image.show_frame(std::min(image.frame_count() - 1, 30));
         image.show_frame(0);
-        volatile uint32_t sum = 0;
-        const uint32_t* bits = image.GetBits();
-        for (int32_t i = 0; bits && i < image.mWidth * image.mHeight; i += 97)
-            sum = sum + bits[i];
+        fuzzsupport::touch_pixels(image.GetBits(), image.mWidth, image.mHeight, 97);
     } catch (const std::exception&) {
     }
     return 0;

@@ -50,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         image.show_frame(image.frame_count() - 1);
         image.show_frame_fast(0);
         image.show_frame(1);
-        volatile uint32_t sum = 0;
-        const uint32_t* bits = image.GetBits();
-        for (int32_t i = 0; bits && i < image.mWidth * image.mHeight; i += 7)
-            sum = sum + bits[i];
+        fuzzsupport::touch_pixels(image.GetBits(), image.mWidth, image.mHeight, 7);
     } catch (const std::exception&) {
     }
     return 0;

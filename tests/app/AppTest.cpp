@@ -65,6 +65,15 @@ private:
     win32::TimeSource previous_;
 };
 
+// Ctrl+H as a person presses it: H goes down while Control is held.
+void press_ctrl_h(TestApp& app)
+{
+    app.mWidgetManager->KeyDown(Sexy::KEYCODE_CONTROL);
+    intptr_t result = 0;
+    app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result);
+    app.mWidgetManager->KeyUp(Sexy::KEYCODE_CONTROL);
+}
+
 } // namespace
 
 TEST(App, FrameTimeFromDt)
@@ -282,22 +291,16 @@ TEST(App, CtrlHShowsAndHidesTheOnScreenEditingOnlyWhenItIsInstalled)
 {
     TestApp app;
     app.Sexy::SexyAppBase::Init();
-    auto ctrl_h = [&] {
-        app.mWidgetManager->KeyDown(Sexy::KEYCODE_CONTROL);
-        intptr_t result = 0;
-        app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result);
-        app.mWidgetManager->KeyUp(Sexy::KEYCODE_CONTROL);
-    };
     PopCapVisualHoldersManager manager;
-    ctrl_h(); // not installed: nothing happens
+    press_ctrl_h(app); // not installed: nothing happens
     EXPECT_FALSE(manager.is_shown());
     PopCapVisualHoldersManager::set_instance(&manager);
-    ctrl_h();
+    press_ctrl_h(app);
     EXPECT_TRUE(PopCapVisualHoldersManager::is_active());
     intptr_t result = 0;
     app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result); // H alone is no toggle
     EXPECT_TRUE(manager.is_shown());
-    ctrl_h();
+    press_ctrl_h(app);
     EXPECT_FALSE(manager.is_shown());
     PopCapVisualHoldersManager::set_instance(nullptr);
 }
@@ -309,12 +312,6 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
 {
     TestApp app;
     app.Sexy::SexyAppBase::Init();
-    auto ctrl_h = [&] {
-        app.mWidgetManager->KeyDown(Sexy::KEYCODE_CONTROL);
-        intptr_t result = 0;
-        app.WindowMessage(Sexy::WM_KEYDOWN, 'H', 0, result);
-        app.mWidgetManager->KeyUp(Sexy::KEYCODE_CONTROL);
-    };
     struct Pressed : Control {
         EventInterest wants_event(const tovak::popcap::events::Event&) override { return {true, true}; }
         EventResult process_event(const tovak::popcap::events::Event& e) override
@@ -337,36 +334,36 @@ TEST(App, OnScreenEditingKeepsInputAndTooltipsFromTheControls)
     screen->control().add_child(&button);
     system.push(screen);
     system.update();
+    // A click and a Space on the control, then the pointer resting on it.
+    auto press_and_hover = [&] {
+        app.mWidgetManager->MouseDown(50, 50, 1);
+        app.mWidgetManager->MouseUp(50, 50, 1);
+        app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
+        app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
+        system.on_cursor_hover(50, 50);
+    };
 
     app.SetCursor(Sexy::CURSOR_HAND);
     app.EnableCustomCursors(true);
     app.SetSysCursorShown(false);
     PopCapVisualHoldersManager manager;
     PopCapVisualHoldersManager::set_instance(&manager);
-    ctrl_h();
+    press_ctrl_h(app);
     ASSERT_TRUE(manager.is_shown());
     // The screen system's input processor hands the plain system pointer to the editing.
     EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_POINTER);
     EXPECT_FALSE(app.mCustomCursorsEnabled);
     EXPECT_TRUE(app.mSysCursorShown);
-    app.mWidgetManager->MouseDown(50, 50, 1);
-    app.mWidgetManager->MouseUp(50, 50, 1);
-    app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
-    app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
-    system.on_cursor_hover(50, 50);
+    press_and_hover();
     EXPECT_EQ(button.presses, 0);
     EXPECT_EQ(app.mWidgetManager->mPopupCommandWidget, nullptr);
 
-    ctrl_h();
+    press_ctrl_h(app);
     ASSERT_FALSE(manager.is_shown());
     EXPECT_EQ(app.mCursorNum, Sexy::CURSOR_HAND);
     EXPECT_TRUE(app.mCustomCursorsEnabled);
     EXPECT_FALSE(app.mSysCursorShown);
-    app.mWidgetManager->MouseDown(50, 50, 1);
-    app.mWidgetManager->MouseUp(50, 50, 1);
-    app.mWidgetManager->KeyDown(Sexy::KEYCODE_SPACE);
-    app.mWidgetManager->KeyUp(Sexy::KEYCODE_SPACE);
-    system.on_cursor_hover(50, 50);
+    press_and_hover();
     EXPECT_EQ(button.presses, 2);
     EXPECT_EQ(app.mWidgetManager->mPopupCommandWidget, tip->widget());
     PopCapVisualHoldersManager::set_instance(nullptr);

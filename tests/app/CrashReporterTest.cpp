@@ -49,6 +49,31 @@ public:
     std::string version() override { return "1.000(409)"; }
 };
 
+// In a child process: the reports go below dir, for the fake application, to host ("" for none).
+void report_to(const testsupport::TempDir& dir, const std::string& host)
+{
+    tovak::set_dump_folder(dir.file("dumps"));
+    static FakeApplication app;
+    CrashReporter::set_application(&app);
+    CrashReporter::set_host(host);
+}
+
+// The tests whose reports go to a loopback server. Their child is forked while the server's thread
+// runs; under the sanitizer's allocator such a child can stop on a lock the other thread held, so
+// the plain build runs them.
+class CrashReporterUpload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "forks beside a running server thread";
+#endif
+    }
+    testsupport::TempDir dir;
+    testsupport::LoopbackHttpServer server;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+};
+
 } // namespace
 
 TEST(CrashReporter, NamesTheExceptionCode)
@@ -207,22 +232,11 @@ TEST(CrashReporter, UploadRequestMatchesTheGoldenFile)
     EXPECT_EQ(request.rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u);
 }
 
-TEST(CrashReporter, UncaughtExceptionInAThreadIsReportedAndSent)
+TEST_F(CrashReporterUpload, UncaughtExceptionInAThreadIsReportedAndSent)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The child is forked while the loopback server's thread runs; under the sanitizer's allocator
-    // such a child can stop on a lock the other thread held. The plain build runs this test.
-    GTEST_SKIP() << "forks beside a running server thread";
-#endif
-    testsupport::TempDir dir;
-    testsupport::LoopbackHttpServer server;
-    const std::string host = "127.0.0.1:" + std::to_string(server.port());
     const int rc = testsupport::run_in_child([&] {
-        tovak::set_dump_folder(dir.file("dumps"));
+        report_to(dir, host);
         std::filesystem::current_path(dir.path());
-        static FakeApplication app;
-        CrashReporter::set_application(&app);
-        CrashReporter::set_host(host);
         win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) {
             testsupport::write_file(dir.file("box_" + box.caption), box.text);
             return box.caption == "Fatal Error!" ? win32::IDYES : win32::IDOK;
@@ -252,10 +266,7 @@ TEST(CrashReporter, WithoutHostOnlyCloseNowIsOffered)
 {
     testsupport::TempDir dir;
     const int rc = testsupport::run_in_child([&] {
-        tovak::set_dump_folder(dir.file("dumps"));
-        static FakeApplication app;
-        CrashReporter::set_application(&app);
-        CrashReporter::set_host("");
+        report_to(dir, "");
         win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) {
             std::string labels;
             for (const std::string& l : box.labels)
@@ -288,25 +299,16 @@ TEST(CrashReporter, ExceptionNamesFollowTheTable)
     }
 }
 
-TEST(CrashReporter, WithoutAPersonToAskNothingIsSent)
+TEST_F(CrashReporterUpload, WithoutAPersonToAskNothingIsSent)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "forks beside a running server thread";
-#endif
     // No display and no hook: no box can be shown. Before, the default buttons ("Send Report",
     // "Continue") were taken and the report was uploaded with nobody asked.
-    testsupport::TempDir dir;
-    testsupport::LoopbackHttpServer server;
-    const std::string host = "127.0.0.1:" + std::to_string(server.port());
     const int rc = testsupport::run_in_child([&] {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::freopen("/dev/null", "w", stderr);
-        tovak::set_dump_folder(dir.file("dumps"));
-        static FakeApplication app;
-        CrashReporter::set_application(&app);
-        CrashReporter::set_host(host);
+        report_to(dir, host);
         win32::set_message_box_hook({});
         return CrashReporter::handle_exception(win32::current_place_record(0xC0000005)) ? 0 : 3;
     });
@@ -327,10 +329,7 @@ TEST(CrashReporter, AFailedUploadIsTriedAgainOnlyWhenAPersonAsks)
     for (const Row& row : {Row{{win32::IDRETRY, win32::IDRETRY, win32::IDCANCEL}, 3}, Row{{win32::NO_ANSWER}, 1}}) {
         testsupport::TempDir dir;
         const int rc = testsupport::run_in_child([&] {
-            tovak::set_dump_folder(dir.file("dumps"));
-            static FakeApplication app;
-            CrashReporter::set_application(&app);
-            CrashReporter::set_host(host);
+            report_to(dir, host);
             int failed_boxes = 0;
             win32::set_message_box_hook([&](const win32::MessageBoxRequest& box) -> int {
                 if (box.caption == "Fatal Error!")

@@ -1,5 +1,7 @@
 #include "resources/NamedProperties.h"
 
+#include "support/TestSupport.h"
+
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -9,19 +11,11 @@
 
 using tovak::BasicStrDup;
 using namespace tovak::popcap_game;
+using namespace testsupport::le;
 
 namespace {
 
 BasicStrDup S(const std::string& s) { return BasicStrDup(s); }
-
-std::string u32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>(v >> (8 * i));
-    return s;
-}
-std::string str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())) + s; }
 
 template <class F>
 std::string written(F&& write)

@@ -11,6 +11,7 @@
 #include <sstream>
 
 using namespace restest;
+using namespace testsupport::le;
 using testsupport::read_file;
 using testsupport::write_file;
 using tovak::resources::Group;
@@ -20,15 +21,6 @@ namespace {
 
 BasicStrDup key(const std::string& path) { return ResourceDesc::make_key(S("img"), S(path), S("")); }
 
-std::string u32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>(v >> (8 * i));
-    return s;
-}
-std::string u64(uint64_t v) { return u32(static_cast<uint32_t>(v)) + u32(static_cast<uint32_t>(v >> 32)); }
-std::string str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())) + s; }
 std::string desc(const std::string& path) { return u32(0) + str("img") + str(path) + str(""); }
 const std::string header = std::string("tovak::io::Stream") + u32(2);
 

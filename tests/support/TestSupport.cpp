@@ -174,3 +174,19 @@ uint32_t random_u32(uint32_t& state)
 }
 
 } // namespace testsupport
+
+namespace testsupport::le {
+
+std::string u32(uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+std::string u64(uint64_t v) { return u32(static_cast<uint32_t>(v)) + u32(static_cast<uint32_t>(v >> 32)); }
+
+std::string str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())) + s; }
+
+} // namespace testsupport::le

@@ -62,3 +62,14 @@ private:
 uint32_t random_u32(uint32_t& state);
 
 } // namespace testsupport
+
+// The bytes of a stored format, for the files and streams a test writes by hand: little-endian
+// numbers, and a string as its u32 length followed by its bytes. A test file takes them in with
+// `using namespace testsupport::le;`.
+namespace testsupport::le {
+
+std::string u32(uint32_t v);
+std::string u64(uint64_t v);
+std::string str(const std::string& s);
+
+} // namespace testsupport::le

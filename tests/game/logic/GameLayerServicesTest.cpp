@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace logictest;
+using namespace testsupport::le;
 using tovak::BasicStrDup;
 using tovak::popcap::WebStatistics;
 using tovak::popcap_game::kr_engine::KestrelRoadGameSession;
@@ -31,16 +32,6 @@ using tovak::resources::Group;
 using tovak::resources::GroupResourceManager;
 
 namespace {
-
-std::string u32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>(v >> (8 * i));
-    return s;
-}
-std::string u64(uint64_t v) { return u32(static_cast<uint32_t>(v)) + u32(static_cast<uint32_t>(v >> 32)); }
-std::string str(const std::string& s) { return u32(static_cast<uint32_t>(s.size())) + s; }
 
 struct GameLayerServices : ::testing::Test {
     testsupport::TempDir dir;

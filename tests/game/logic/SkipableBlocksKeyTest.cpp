@@ -3,34 +3,16 @@
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
-#include "sexy/CommandLine.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
+
+#include "support/HeadlessApp.h"
 
 #include <gtest/gtest.h>
 
 using tovak::popcap_game::kr_engine::SkipableBlocksManager;
 
 namespace {
-
-struct HeadlessApp {
-    struct Options {
-        Options()
-        {
-            Sexy::FrameworkOptions options;
-            options.window_driver = "headless";
-            Sexy::SetFrameworkOptions(options);
-        }
-        ~Options() { Sexy::SetFrameworkOptions({}); }
-    } options;
-    Sexy::SexyAppBase app;
-    HeadlessApp()
-    {
-        app.mWidth = 320;
-        app.mHeight = 200;
-        app.Init();
-    }
-};
 
 void set_cheats(bool on)
 {
@@ -42,7 +24,7 @@ void set_cheats(bool on)
 
 TEST(SkipableBlocksKey, HoldingSEndsTheWaitingOnlyWhileCheatsAreOn)
 {
-    HeadlessApp headless;
+    testsupport::HeadlessApp headless(320, 200);
     Sexy::WidgetManager& keys = *headless.app.mWidgetManager;
     SkipableBlocksManager blocks;
     blocks.enter("a", 10);

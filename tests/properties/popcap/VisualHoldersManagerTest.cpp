@@ -1,4 +1,5 @@
 #include "support/GoldenPicture.h"
+#include "support/HeadlessApp.h"
 #include "support/TestSupport.h"
 
 #include "properties/popcap/PopCapVisualHoldersManager.h"
@@ -6,7 +7,6 @@
 #include "properties/popcap/PropertyWnd.h"
 #include "properties/popcap/RectanglePropertyHolder.h"
 
-#include "sexy/CommandLine.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SdlTestInput.h"
@@ -37,27 +37,6 @@ using tovak::math::Point2;
 namespace {
 
 // Two managers, no property window module, one visual holders manager installed.
-// A 640×480 application in a headless window; the framework's options go back to the defaults
-// after it is gone.
-struct HeadlessApp {
-    struct Options {
-        Options()
-        {
-            Sexy::FrameworkOptions options;
-            options.window_driver = "headless";
-            Sexy::SetFrameworkOptions(options);
-        }
-        ~Options() { Sexy::SetFrameworkOptions({}); }
-    } options;
-    Sexy::SexyAppBase app;
-    HeadlessApp()
-    {
-        app.mWidth = 640;
-        app.mHeight = 480;
-        app.Init();
-    }
-};
-
 class VisualHolders : public ::testing::Test {
 protected:
     void SetUp() override
@@ -223,7 +202,7 @@ TEST_F(VisualHolders, ShowingTakesTheCursorAndTheFocusAndHidingGivesThemBack)
     } cursor;
     PopCapVisualHoldersManager::set_cursor_hand_over(&cursor);
     {
-        HeadlessApp headless;
+        testsupport::HeadlessApp headless(640, 480);
         Sexy::SexyAppBase& app = headless.app;
 
         manager_.show();
@@ -249,7 +228,7 @@ TEST_F(VisualHolders, RightClickOpensTheMenuAtTheDesktopPointAndPressesReadTheLi
     ASSERT_NE(module, nullptr);
     auto& calls = *reinterpret_cast<std::vector<std::string>* (*)()>(dlsym(module, "fake_calls"))();
     {
-        HeadlessApp headless;
+        testsupport::HeadlessApp headless(640, 480);
         Sexy::SexyAppBase& app = headless.app;
         Sexy::Rect outer;
         ASSERT_TRUE(app.GetWindowRect(outer));

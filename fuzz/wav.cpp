@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> buf(4096);
     for (uint32_t n; (n = wav.read(buf.data(), uint32_t(buf.size()))) > 0;)
         all.insert(all.end(), buf.begin(), buf.begin() + n);
-    if (all.size() != wav.data_size() || std::memcmp(all.data(), data + wav.data_offset(), all.size()) != 0)
+    if (all.size() != wav.data_size() ||
+        (!all.empty() && std::memcmp(all.data(), data + wav.data_offset(), all.size()) != 0))
         std::abort();
     for (const uint32_t at : {wav.data_size() / 2, wav.data_size() - (wav.data_size() > 3 ? 3 : wav.data_size())}) {
         if (!wav.seek(at))

@@ -8,6 +8,13 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// memcmp of n bytes, where an empty vector's pointer may be null.
+bool same(const uint8_t* a, const uint8_t* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = fuzzsupport::write_input("input.wav", data, size);
@@ -20,14 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> buf(4096);
     for (uint32_t n; (n = wav.read(buf.data(), uint32_t(buf.size()))) > 0;)
         all.insert(all.end(), buf.begin(), buf.begin() + n);
-    if (all.size() != wav.data_size() ||
-        (!all.empty() && std::memcmp(all.data(), data + wav.data_offset(), all.size()) != 0))
+    if (all.size() != wav.data_size() || !same(all.data(), data + wav.data_offset(), all.size()))
         std::abort();
     for (const uint32_t at : {wav.data_size() / 2, wav.data_size() - (wav.data_size() > 3 ? 3 : wav.data_size())}) {
         if (!wav.seek(at))
             std::abort();
         const uint32_t n = wav.read(buf.data(), uint32_t(buf.size()));
-        if (n != std::min<size_t>(buf.size(), all.size() - at) || std::memcmp(buf.data(), all.data() + at, n) != 0)
+        if (n != std::min<size_t>(buf.size(), all.size() - at) || !same(buf.data(), all.data() + at, n))
             std::abort();
     }
     for (const uint32_t past : {wav.data_size() + 1, 0xFFFFFFF0u, 0xFFFFFFFFu})
@@ -35,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     auto copy = wav.clone();
     const uint32_t n = copy->read(buf.data(), uint32_t(buf.size()));
-    if (n != std::min<size_t>(buf.size(), all.size()) || std::memcmp(buf.data(), all.data(), n) != 0)
+    if (n != std::min<size_t>(buf.size(), all.size()) || !same(buf.data(), all.data(), n))
         std::abort();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "paklib/PakApi.h"
 #include "tovak/LogChannel.h"
 #include "win32/Clock.h"
+#include "win32/Crash.h"
+#include "win32/ThreadPriority.h"
 
 namespace Sexy {
 
@@ -117,8 +119,13 @@ void VP8VideoImage::wait_for_decoding()
 
 void VP8VideoImage::stop_decoding()
 {
-    if (!idle_.load())
+    if (!idle_.load()) {
+        // Whoever waits here waits for the thread: it runs ahead of the normal threads until it ends
+        // (a refusal of the system leaves it where it is).
+        if (const uint32_t id = thread_id_.load())
+            win32::set_thread_priority(id, win32::ThreadPriority::above_normal);
         cancel_.store(true);
+    }
     wait_for_decoding();
 }
 
@@ -127,12 +134,14 @@ void VP8VideoImage::start_decoding(int32_t frame)
     wait_for_decoding(); // the previous thread has ended (the image is idle)
     idle_.store(false);
     cancel_.store(false);
+    thread_id_.store(0);
     g_running.fetch_add(1);
     thread_ = std::thread(&VP8VideoImage::decode_thread, this, frame);
 }
 
 void VP8VideoImage::decode_thread(int32_t frame)
 {
+    thread_id_.store(win32::current_thread_id());
     if (const DecodeGate& gate = decode_gate())
         gate();
     int32_t g;

@@ -57,6 +57,7 @@ private:
     int32_t displayed_ = -1;
     std::thread thread_;
     std::atomic<bool> idle_{true}, cancel_{false};
+    std::atomic<uint32_t> thread_id_{0}; // the running decode thread's, once it has begun
     std::string path_;
 };
 

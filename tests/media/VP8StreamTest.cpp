@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "tests/paklib/PakTestSupport.h"
 #include "tovak/io/IFStream.h"
+#include "win32/ThreadPriority.h"
 
 using namespace videotest;
 using testsupport::TempDir;
@@ -402,6 +403,7 @@ TEST_F(VP8StreamTest, PackedVideosTrustTheirSidecarOnlyWhereItFits)
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -514,6 +516,37 @@ TEST_F(VP8StreamTest, RequestFrameNeverWaitsAndShowsWhatTheThreadDecoded)
     EXPECT_FALSE(image.decoding());
     reference.close(); // its show_frame above, with threads on, started decoding ahead too
     EXPECT_EQ(Sexy::running_decode_threads(), 0);
+}
+
+// Showing another frame waits for the thread decoding ahead: the wait raises it above normal
+// before cancelling it (where the system lets a thread be raised).
+TEST_F(VP8StreamTest, ShowingAnotherFrameRaisesTheThreadItWaitsFor)
+{
+    bool may_raise = false;
+    std::thread([&] { may_raise = win32::set_current_thread_priority(win32::ThreadPriority::above_normal); }).join();
+    if (!may_raise)
+        GTEST_SKIP() << "this process may not raise a thread's priority";
+    Sexy::set_threaded_video_decoding(true);
+    std::atomic<int> seen{int(win32::ThreadPriority::normal)};
+    std::atomic<bool> entered{false};
+    const auto previous = Sexy::VP8VideoImage::set_decode_gate([&] {
+        // The first thread waits (boundedly) to be raised by the show below; later ones pass.
+        if (entered.exchange(true))
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (win32::current_thread_priority() == win32::ThreadPriority::normal &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        seen.store(int(win32::current_thread_priority()));
+    });
+    Sexy::VP8VideoImage image;
+    ASSERT_TRUE(image.open(path)); // frame 1 is decoded ahead, its thread held at the gate
+    while (!entered.load())
+        std::this_thread::yield();
+    EXPECT_EQ(image.show_frame(5), 5);
+    Sexy::VP8VideoImage::set_decode_gate(previous);
+    EXPECT_EQ(seen.load(), int(win32::ThreadPriority::above_normal));
+    image.close();
 }
 
 TEST_F(VP8StreamTest, SwitchesTurnThreadsAndKeyFrameSeekingOff)

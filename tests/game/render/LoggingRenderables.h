@@ -80,13 +80,10 @@ private:
     std::string name_;
 };
 
-class Movable : public tovak::popcap_game::TransformationRenderable {
+// A movable renderable that keeps its position and scale, for the renderables of the tests.
+class Placed : public tovak::popcap_game::TransformationRenderable {
 public:
-    Movable(Log& log, std::string name, float x, float y, int deep_level)
-        : log_(log), name_(std::move(name)), x_(x), y_(y)
-    {
-        set_deep_level(deep_level);
-    }
+    Placed(float x, float y, int deep_level) : x_(x), y_(y) { set_deep_level(deep_level); }
     void set_x(float x) override { x_ = x; }
     void set_y(float y) override { y_ = y; }
     void set_scale(float sx, float sy) override
@@ -98,6 +95,16 @@ public:
     float y() const override { return y_; }
     float scale_x() const override { return sx_; }
     float scale_y() const override { return sy_; }
+
+protected:
+    float x_, y_, sx_ = 1, sy_ = 1;
+};
+
+class Movable : public Placed {
+public:
+    Movable(Log& log, std::string name, float x, float y, int deep_level)
+        : Placed(x, y, deep_level), log_(log), name_(std::move(name))
+    {}
     void draw(Sexy::Graphics& g) override
     {
         last_clip = g.mClipRect;
@@ -111,7 +118,6 @@ public:
 private:
     Log& log_;
     std::string name_;
-    float x_, y_, sx_ = 1, sy_ = 1;
 };
 
 } // namespace rendertest

@@ -4,6 +4,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "support/GoldenPicture.h"
+#include "tests/game/render/LoggingRenderables.h"
 #include "tovak/Math.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,11 @@ using tovak::popcap_game::RenderLayers;
 namespace {
 
 // A filled box that the zoom moves and scales.
-class Box : public tovak::popcap_game::TransformationRenderable {
+class Box : public rendertest::Placed {
 public:
     Box(float x, float y, float w, float h, Sexy::Color color, int deep_level)
-        : x_(x), y_(y), w_(w), h_(h), color_(color)
-    {
-        set_deep_level(deep_level);
-    }
-    void set_x(float x) override { x_ = x; }
-    void set_y(float y) override { y_ = y; }
-    void set_scale(float sx, float sy) override
-    {
-        sx_ = sx;
-        sy_ = sy;
-    }
-    float x() const override { return x_; }
-    float y() const override { return y_; }
-    float scale_x() const override { return sx_; }
-    float scale_y() const override { return sy_; }
+        : Placed(x, y, deep_level), w_(w), h_(h), color_(color)
+    {}
     void draw(Sexy::Graphics& g) override
     {
         using tovak::math::round_to_int;
@@ -42,7 +30,7 @@ public:
     }
 
 private:
-    float x_, y_, w_, h_, sx_ = 1, sy_ = 1;
+    float w_, h_;
     Sexy::Color color_;
 };
 

@@ -15,4 +15,12 @@ void remove_game_layer_services();
 // the group resource manager's ignore lists (an empty block while there is no manager).
 SavedGameExtras statistics_and_ignores_blocks();
 
+// The scripts' part of the start-up: the script state with the base script classes, then the
+// first script "lua/main.lua". In design mode a failed script file asks whether to terminate
+// (`script_error_prompt`: false when the developer answers Yes, which ends the run with false);
+// otherwise it is logged and passed over.
+void make_script_state();
+bool run_first_script();
+bool script_error_prompt();
+
 } // namespace tovak::popcap_game::kr_engine

@@ -31,7 +31,7 @@ protected:
         paktest::write_pak(archive_dir.file("lua.pak"),
                            {{"scripts\\m.lua", "loads = (loads or 0) + 1\nreturn { answer = 42 }\n"},
                             {"scripts\\e.lua", "function fails()\n    local x = 1\n    error('boom')\nend\n"
-                                              "function fails_with_table() error({}) end\n"},
+                                               "function fails_with_table() error({}) end\n"},
                             {"scripts\\hash.lua", "#!/usr/bin/lua\nreturn 1\n"},
                             {"scripts\\big.lua", big_script()},
                             {"scripts\\run.lua", "ran = (ran or 0) + 1\nreturn 'a', 'b'\n"},
@@ -85,8 +85,9 @@ TEST_F(ScriptHostTest, RequireFailuresNameTheModuleAndTheCause)
               "directory");
     // The first line is not skipped when it starts with "#".
     const std::string hash = eval("select(2, pcall(require, 'scripts/hash.lua'))");
-    EXPECT_EQ(hash.rfind("error loading module 'scripts/hash.lua' from file 'scripts/hash.lua':\n\tscripts/hash.lua:1:", 0),
-              0u)
+    EXPECT_EQ(
+        hash.rfind("error loading module 'scripts/hash.lua' from file 'scripts/hash.lua':\n\tscripts/hash.lua:1:", 0),
+        0u)
         << hash;
     // The module name is the path: no search path and no extension are added.
     EXPECT_EQ(eval("pcall(require, 'scripts/m')"), "false");
@@ -144,12 +145,12 @@ TEST_F(ScriptHostTest, DofileAndLoadfileReadThePackagesOnly)
     EXPECT_EQ(eval("ran"), "2");
     EXPECT_EQ(eval("loadfile('scripts/run.lua')()"), "a");
     // An environment of the caller's.
-    EXPECT_EQ(eval("(function() local env = {} loadfile('scripts/m.lua', 't', env)() return env.loads end)()"),
-              "1");
+    EXPECT_EQ(eval("(function() local env = {} loadfile('scripts/m.lua', 't', env)() return env.loads end)()"), "1");
     // A loose file beside the packages is found as the package file system finds it, by its
     // relative name; its absolute path is refused below.
     EXPECT_EQ(eval("loadfile('scripts/loose.lua')()"), "from disk");
-    EXPECT_EQ(eval("select(2, loadfile('scripts/none.lua'))"), "cannot open scripts/none.lua: No such file or directory");
+    EXPECT_EQ(eval("select(2, loadfile('scripts/none.lua'))"),
+              "cannot open scripts/none.lua: No such file or directory");
     const std::string loose = loose_dir.file("scripts/loose.lua");
     for (const std::string& path : {loose, std::string("../scripts/m.lua"), std::string("scripts/../scripts/m.lua"),
                                     std::string("scripts\\..\\scripts\\m.lua"), std::string("c:/scripts/m.lua"),

@@ -41,9 +41,15 @@ TEST(TextUtilities, PrefixAndSuffixTests)
         const char* text;
         const char* part;
         bool starts, ends;
-    } cases[] = {{"png", ".png", false, false}, {"a.png", ".png", false, true}, {"a.png.png", ".png", false, true},
-                 {".png.a", ".png", true, false},  {"abab", "ab", true, true},      {"xab", "ab", false, true},
-                 {"", "", true, true},             {"key", "", true, true},         {"", "k", false, false},
+    } cases[] = {{"png", ".png", false, false},
+                 {"a.png", ".png", false, true},
+                 {"a.png.png", ".png", false, true},
+                 {".png.a", ".png", true, false},
+                 {"abab", "ab", true, true},
+                 {"xab", "ab", false, true},
+                 {"", "", true, true},
+                 {"key", "", true, true},
+                 {"", "k", false, false},
                  {"Key", "key", false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(starts_with(c.text, c.part), c.starts) << c.text << " " << c.part;
@@ -62,10 +68,17 @@ TEST(TextUtilities, NumbersEndingNames)
         bool found;
         int number;
         const char* stripped;
-    } cases[] = {{"item12", true, 12, "item"}, {"key_3", true, 3, "key"},   {"key3", true, 3, "key"},
-                 {"12", false, -1, "12"},      {"123", false, -1, "123"},   {"key", false, -1, "key"},
-                 {"", false, -1, ""},          {"a__07", true, 7, "a_"},     {"_5", true, 5, ""},
-                 {"k9x", false, -1, "k9x"},    {"x99999999999999999999", true, INT_MAX, "x"}};
+    } cases[] = {{"item12", true, 12, "item"},
+                 {"key_3", true, 3, "key"},
+                 {"key3", true, 3, "key"},
+                 {"12", false, -1, "12"},
+                 {"123", false, -1, "123"},
+                 {"key", false, -1, "key"},
+                 {"", false, -1, ""},
+                 {"a__07", true, 7, "a_"},
+                 {"_5", true, 5, ""},
+                 {"k9x", false, -1, "k9x"},
+                 {"x99999999999999999999", true, INT_MAX, "x"}};
     for (const Case& c : cases) {
         int number = -1;
         EXPECT_EQ(trailing_number(c.text, &number), c.found) << c.text;
@@ -100,7 +113,7 @@ TEST(ImageUtilities, PixelTestsInsideOutsideAndThroughAnAtlas)
     struct Case {
         int x, y;
         bool hit, not_opaque;
-    } cases[] = {{0, 0, true, false}, {1, 0, true, true},  {2, 0, true, true},   {3, 0, false, true},
+    } cases[] = {{0, 0, true, false}, {1, 0, true, true},   {2, 0, true, true},  {3, 0, false, true},
                  {1, 1, true, false}, {-1, 0, false, true}, {4, 0, false, true}, {0, 2, false, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(popcap::image_hit_test(image.get(), {c.x, c.y}), c.hit) << c.x << "," << c.y;

@@ -48,6 +48,8 @@ void make_script_state()
 
 bool script_error_prompt()
 {
+    if (auto s = logs::error().stream())
+        s << "script failed: " << error_value_text() << std::endl;
     // Only a developer's Yes terminates: a box nobody can answer lets the start-up go on.
     return win32::ask_person(nullptr, error_value_text() + "\n\nTerminate?", "Error",
                              win32::MB_YESNO | win32::MB_ICONERROR) != win32::IDYES;

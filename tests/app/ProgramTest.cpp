@@ -112,6 +112,7 @@ TEST(Program, MakesTheScriptStateFirstAndRunsTheDemosFirstScript)
         ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design;
         log = game.log();
         EXPECT_NE(log.find("main.lua run"), std::string::npos) << design << "\n" << log;
+        EXPECT_NE(log.find("script failed"), std::string::npos) << design << "\n" << log;
         EXPECT_EQ(log.find("script failed, passed over: ") != std::string::npos, std::string(design) == "false") << log;
     }
 }

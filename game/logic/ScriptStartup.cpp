@@ -38,12 +38,25 @@ public:
 
 ScriptStartup script_startup;
 
+std::function<void()>& game_script_registration()
+{
+    static std::function<void()> registration;
+    return registration;
+}
+
 } // namespace
 
 void make_script_state()
 {
     create_script_state();
     register_script_base_classes(lua_state());
+    if (game_script_registration())
+        game_script_registration()();
+}
+
+void set_game_script_registration(std::function<void()> registration)
+{
+    game_script_registration() = std::move(registration);
 }
 
 bool script_error_prompt()

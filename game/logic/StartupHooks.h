@@ -2,6 +2,8 @@
 // The game layer's part of the program's start-up.
 #include "game/logic/GameSession.h"
 
+#include <functional>
+
 namespace tovak::popcap_game::kr_engine {
 
 // What the game layer gives the rest of the program from start-up on: the usage-statistics poster
@@ -22,5 +24,8 @@ SavedGameExtras statistics_and_ignores_blocks();
 void make_script_state();
 bool run_first_script();
 bool script_error_prompt();
+// The game's own script classes, registered by make_script_state right after the base classes;
+// the layer that defines them sets it (an empty one removes it).
+void set_game_script_registration(std::function<void()> registration);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -19,7 +19,12 @@ TEST(ScriptStartup, TheFirstScriptOffersTheDemoActions)
 {
     logictest::DemoPackages packages;
     ASSERT_TRUE(packages.mounted());
+    // The game's classes follow the base classes, which they use.
+    bool base_registered = false;
+    set_game_script_registration([&] { base_registered = run_script_text("assert(Position(1, 2):y() == 2)"); });
     make_script_state();
+    set_game_script_registration(nullptr);
+    EXPECT_TRUE(base_registered);
     ASSERT_TRUE(run_first_script());
     EXPECT_EQ(ScriptLoader::instance().paths(), std::vector<std::string>{"lua/main.lua"});
     ActionsPropertyValueSelecter::instance()->fill();

@@ -105,6 +105,10 @@ TEST_F(ScriptHostTest, MissingArchiveFilesLeaveNoSuchFile)
     EXPECT_EQ(load_script_file(L, "scripts/none.lua"), LUA_ERRFILE);
     EXPECT_STREQ(lua_tostring(L, -1), "cannot open scripts/none.lua: No such file or directory");
     lua_pop(L, 1);
+    // The system's reason is the one the open left.
+    EXPECT_EQ(load_script_file(L, "scripts"), LUA_ERRFILE);
+    EXPECT_STREQ(lua_tostring(L, -1), "cannot open scripts: Is a directory");
+    lua_pop(L, 1);
     EXPECT_EQ(load_script_file(L, "scripts/m.lua"), LUA_OK);
     EXPECT_TRUE(lua_isfunction(L, -1));
     lua_pop(L, 1);

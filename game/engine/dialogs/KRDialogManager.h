@@ -16,8 +16,8 @@ namespace tovak::popcap_game::kr_engine {
 
 class KRDialogManager {
 public:
-    using ShowControl = std::function<void()>;                                  // a dialog control is shown
-    using ReadActions = std::function<void(const std::string& actions_path)>;   // the action reader
+    using ShowControl = std::function<void()>;                                      // a dialog control is shown
+    using ReadActions = std::function<void(const std::string& actions_path)>;       // the action reader
     using DialogSound = std::function<int32_t(const std::string& id, bool common)>; // a play handle, 0 for none
 
     KRDialogManager(ShowControl show, ReadActions read_actions, DialogSound sound)

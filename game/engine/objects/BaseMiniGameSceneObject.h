@@ -11,6 +11,7 @@ public:
     BaseMiniGameSceneObject() = default;
     explicit BaseMiniGameSceneObject(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
+    void set_name(const std::string& name) { name_ = name; }
 
 private:
     std::string name_;

@@ -19,6 +19,7 @@ public:
     TriggerSceneObject() = default;
     explicit TriggerSceneObject(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
+    void set_name(const std::string& name) { name_ = name; }
 
 private:
     std::string name_;

@@ -25,8 +25,8 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-constexpr uint32_t reference_bytes = 8;                    // an object key and the key of its count record
-constexpr uint32_t text_bytes = 4;                         // a string's byte count
+constexpr uint32_t reference_bytes = 8;                      // an object key and the key of its count record
+constexpr uint32_t text_bytes = 4;                           // a string's byte count
 constexpr uint32_t delayed_action_bytes = 4 + 4 + 4 + 4 + 4; // the zero, the delay, an empty record
 constexpr uint32_t map_entry_bytes = text_bytes + reference_bytes;
 
@@ -412,8 +412,8 @@ std::shared_ptr<KestrelRoadScene::AutoPopDelegate> KestrelRoadScene::push_action
 void KestrelRoadScene::on_container_fader_object_changed(int32_t deep_level)
 {
     for (size_t i = 0; i < BaseScene::objects_count(); ++i)
-        if (auto fader = std::dynamic_pointer_cast<ContainerFaderSceneObject>(
-                BaseScene::object_at(static_cast<unsigned>(i)))) {
+        if (auto fader =
+                std::dynamic_pointer_cast<ContainerFaderSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)))) {
             if (deep_level < fader->deep_level())
                 fader->refresh_picture();
             return;

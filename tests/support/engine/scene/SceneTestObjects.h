@@ -75,11 +75,11 @@ public:
     }
 };
 
-#define SCENETEST_CLASS(Name, Base)                                                                                   \
+#define SCENETEST_CLASS(Name, Base)                                                                                    \
     struct Name : Base {                                                                                               \
         using Inherited = Base;                                                                                        \
         using Inherited::Inherited;                                                                                    \
-        const char* class_name() const override { return "class scenetest::" #Name; }                                \
+        const char* class_name() const override { return "class scenetest::" #Name; }                                  \
     };                                                                                                                 \
     inline tovak::Factory<Name> Name##_factory("class scenetest::" #Name);
 
@@ -122,8 +122,8 @@ inline std::shared_ptr<kr::KestrelRoadScene> filled_scene()
     cup->set_sub_scene("shelf");
     auto smoke = std::make_shared<Renderable>("smoke", 1);
     for (const auto& o : std::initializer_list<tovak::popcap_game::logic::SceneObjectPtr>{
-             vase, cup, smoke, std::make_shared<KeyHolder>(), std::make_shared<Groups>(),
-             std::make_shared<Resources>(), std::make_shared<Blinks>(), std::make_shared<LuaScript>("lua")})
+             vase, cup, smoke, std::make_shared<KeyHolder>(), std::make_shared<Groups>(), std::make_shared<Resources>(),
+             std::make_shared<Blinks>(), std::make_shared<LuaScript>("lua")})
         scene->add_object(o);
     scene->added(); // the input handler
     std::static_pointer_cast<kr::KestrelRoadSceneInputHandler>(scene->input_handler())->lock_input(false);

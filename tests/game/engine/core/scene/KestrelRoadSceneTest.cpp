@@ -13,9 +13,9 @@
 namespace {
 
 using namespace scenetest;
+using kr::KestrelRoadScene;
 using tovak::BasicStrDup;
 using tovak::popcap_game::NamedProperties;
-using kr::KestrelRoadScene;
 
 BasicStrDup key(const char* text) { return BasicStrDup(std::string(text)); }
 
@@ -117,8 +117,8 @@ TEST(KestrelRoadScene, SingleValuedAndScriptIndexesFollowInsertionAndRemoval)
     scene.add_object(later); // an earlier holder is simply replaced
     EXPECT_EQ(scene.key_holder(), later);
     for (tovak::popcap_game::logic::BaseSceneObject* o :
-         std::initializer_list<tovak::popcap_game::logic::BaseSceneObject*>{later.get(), groups.get(),
-                                                                           resources.get(), blinks.get(), script.get()})
+         std::initializer_list<tovak::popcap_game::logic::BaseSceneObject*>{later.get(), groups.get(), resources.get(),
+                                                                            blinks.get(), script.get()})
         scene.remove_object(o);
     EXPECT_EQ(scene.key_holder(), nullptr);
     EXPECT_EQ(scene.items_by_name_groups(), nullptr);
@@ -235,7 +235,10 @@ TEST(KestrelRoadScene, NewSceneFormAndADelayedAction)
     const std::string with_action = hex(scene_form(scene));
     const size_t at = 2 * (4 + 12 + 4 + 4 + 4 + 9);
     EXPECT_EQ(with_action.substr(at, 8), "01000000");
-    const std::string entry = "00000000" "0000C03F" "00000000" + text_hex("custom") + "00000000";
+    const std::string entry = "00000000"
+                              "0000C03F"
+                              "00000000" +
+                              text_hex("custom") + "00000000";
     EXPECT_EQ(with_action.substr(at + 8, entry.size()), entry);
 }
 
@@ -307,18 +310,18 @@ std::string older_form(int32_t v)
     out.write_u32_le(0); // the base part: version, name, no objects
     out.write_string("hall");
     out.write_u32_le(0);
-    out.write_i32_le(7);  // 3: render order
-    out.write_u32_le(0);  // 4
-    out.write_u32_le(0);  // 5
-    out.write_i32_le(0);  // 6: an idle dialog manager
+    out.write_i32_le(7); // 3: render order
+    out.write_u32_le(0); // 4
+    out.write_u32_le(0); // 5
+    out.write_i32_le(0); // 6: an idle dialog manager
     out.write_u32_le(0);
     out.write_u8(0);
-    out.write_u32_le(0); // 7
-    tovak::io::save_shared_ptr(out, std::shared_ptr<KeyHolder>()); // 8
-    tovak::io::save_shared_ptr(out, std::shared_ptr<Groups>());    // 9
-    kr::ShowHideObjectManager().save(out);                         // 10
-    kr::DropObjectsManager().save(out);                            // 11
-    tovak::io::save_shared_ptr(out, std::shared_ptr<Resources>()); // 12
+    out.write_u32_le(0);                                                                   // 7
+    tovak::io::save_shared_ptr(out, std::shared_ptr<KeyHolder>());                         // 8
+    tovak::io::save_shared_ptr(out, std::shared_ptr<Groups>());                            // 9
+    kr::ShowHideObjectManager().save(out);                                                 // 10
+    kr::DropObjectsManager().save(out);                                                    // 11
+    tovak::io::save_shared_ptr(out, std::shared_ptr<Resources>());                         // 12
     tovak::io::save_shared_ptr(out, std::make_shared<kr::KestrelRoadSceneInputHandler>()); // 13
     if (v >= 1)
         tovak::popcap_game::kr_engine::SubSceneVisibility().save(out);

@@ -364,10 +364,16 @@ void saved_games()
     game->add_game_object(scenetest::filled_scene());
     game->add_game_object(std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic"));
     tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");
+    // Saved games' records carry no length words.
+    struct SaveStream : tovak::io::OStream {
+        explicit SaveStream(std::streambuf* buffer) : tovak::io::Stream(buffer), tovak::io::OStream(buffer)
+        {
+            set_options(options() & ~uint32_t(option_lengths));
+        }
+    };
     std::stringbuf buf;
     {
-        tovak::io::OStream out(&buf);
-        out.set_options(out.options() & ~uint32_t(tovak::io::Stream::option_lengths));
+        SaveStream out(&buf);
         out.write_header();
         out.write_u32_le(0);
         tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::popcap_game::logic::BaseGame>(game));

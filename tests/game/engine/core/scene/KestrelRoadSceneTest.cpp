@@ -2,6 +2,10 @@
 // version, newer than its reader, damaged and cut short.
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
+#include "game/logic/GameSession.h"
+#include "game/logic/User.h"
+#include "support/TestSupport.h"
+
 #include "tovak/Exception.h"
 #include "tovak/io/RefsPtrIo.h"
 
@@ -459,6 +463,38 @@ TEST(KestrelRoadScene, ASavedSceneCutAtEveryByteFailsCleanly)
         }
         EXPECT_TRUE(failed) << cut;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A game of engine scenes saved under a slot, as the session saves and loads games.
+struct SlotGame : tovak::popcap_game::logic::BaseGame, kr::SlotNamed {
+    void save(tovak::io::OStream& out) const override { BaseGame::save(out); }
+    void load(tovak::io::IStream& in) override { BaseGame::load(in); }
+    const char* class_name() const override { return "class scenetest::SlotGame"; }
+    const std::string& slot_name() const override { return slot; }
+    std::string slot = "kr_engine";
+};
+tovak::Factory<SlotGame> slot_game_factory("class scenetest::SlotGame");
+
+TEST(KestrelRoadScene, ScenesComeBackFromASavedGameOfTheSession)
+{
+    testsupport::TempDir profiles;
+    auto user = std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1");
+    auto game = std::make_shared<SlotGame>();
+    game->add_game_object(filled_scene());
+    game->add_game_object(std::make_shared<KestrelRoadScene>("attic"));
+    tovak::popcap_game::kr_engine::KestrelRoadGameSession session(profiles.path());
+    ASSERT_TRUE(session.save_game(game, user, false));
+    auto loaded = session.load_game("kr_engine", user, false);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->game_objects_count(), 2u);
+    auto hall = std::dynamic_pointer_cast<KestrelRoadScene>(loaded->game_object_at(0));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(scene_form(*hall), scene_form(*std::static_pointer_cast<KestrelRoadScene>(game->game_object_at(0))));
+    EXPECT_EQ(hall->owner(), loaded.get());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "game/logic/GameSession.h"
+#include "game/logic/Scenario.h"
 #include "game/logic/User.h"
 #include "support/TestSupport.h"
 
@@ -495,6 +496,17 @@ TEST(KestrelRoadScene, ScenesComeBackFromASavedGameOfTheSession)
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(scene_form(*hall), scene_form(*std::static_pointer_cast<KestrelRoadScene>(game->game_object_at(0))));
     EXPECT_EQ(hall->owner(), loaded.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST(KestrelRoadScene, TheScenarioMakesEngineScenesOnceTheEngineIsLinked)
+{
+    auto scene = tovak::popcap_game::kr_engine::KestrelRoadGameScenario().make_scene("hall", "hidden_objects");
+    ASSERT_NE(std::dynamic_pointer_cast<KestrelRoadScene>(scene), nullptr);
+    EXPECT_EQ(scene->name(), "hall");
 }
 
 } // namespace

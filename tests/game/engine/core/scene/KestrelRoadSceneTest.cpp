@@ -306,22 +306,31 @@ TEST(KestrelRoadScene, RoundTripRestoresEverySavedMember)
     EXPECT_EQ(scene_form(*loaded), scene_form(*scene)); // and nothing else was lost
 }
 
-// A record of an older version, written by hand as that version's writer wrote it.
-std::string older_form(int32_t v)
+// A record of an older version, written by hand as that version's writer wrote it. The count of
+// the given save step (30: the retired set of texts) is written behind the -2 marker, or replaced by
+// a forced count.
+std::string older_form(int32_t v, int count_step = 0, uint32_t forced_count = 0)
 {
     std::stringbuf buf;
     tovak::io::OStream out(&buf);
+    auto count = [&](int step, uint32_t n) {
+        if (step == count_step && forced_count != 0)
+            n = forced_count;
+        else if (step == count_step)
+            out.write_u32_le(0xFFFFFFFEu);
+        out.write_u32_le(n);
+    };
     out.write_i32_le(v);
     out.write_u32_le(0); // the base part: version, name, no objects
     out.write_string("hall");
     out.write_u32_le(0);
     out.write_i32_le(7); // 3: render order
-    out.write_u32_le(0); // 4
-    out.write_u32_le(0); // 5
+    count(4, 0);
+    count(5, 0);
     out.write_i32_le(0); // 6: an idle dialog manager
     out.write_u32_le(0);
     out.write_u8(0);
-    out.write_u32_le(0);                                                                   // 7
+    count(7, 0);
     tovak::io::save_shared_ptr(out, std::shared_ptr<KeyHolder>());                         // 8
     tovak::io::save_shared_ptr(out, std::shared_ptr<Groups>());                            // 9
     kr::ShowHideObjectManager().save(out);                                                 // 10
@@ -331,7 +340,7 @@ std::string older_form(int32_t v)
     if (v >= 1)
         tovak::popcap_game::kr_engine::SubSceneVisibility().save(out);
     if (v >= 2)
-        out.write_u32_le(0);
+        count(15, 0);
     if (v >= 3)
         kr::RotateObjectsManager().save(out);
     if (v >= 4)
@@ -341,7 +350,7 @@ std::string older_form(int32_t v)
     if (v >= 6)
         tovak::io::save_shared_ptr(out, std::shared_ptr<Blinks>());
     if (v >= 7) {
-        out.write_u32_le(1);
+        count(20, 1);
         out.write_string("once");
     }
     if (v >= 8 && v <= 12)
@@ -351,21 +360,21 @@ std::string older_form(int32_t v)
         tovak::io::save_shared_ptr(out, std::shared_ptr<MiniGame>());
     }
     if (v >= 10)
-        out.write_u32_le(0);
+        count(23, 0);
     if (v >= 11)
         out.write_i32_le(0);
     if (v >= 12)
-        out.write_u32_le(0);
+        count(25, 0);
     if (v >= 14)
         kr::SceneExitRectsHolder(nullptr).save(out);
     if (v >= 15 && v <= 17) {
         out.write_i32_le(3);
-        out.write_u32_le(2);
+        count(30, 2);
         out.write_string("x");
         out.write_string("y");
     }
     if (v >= 16) {
-        out.write_u32_le(1);
+        count(27, 1);
         out.write_string("busy");
     }
     if (v >= 17)
@@ -391,6 +400,23 @@ TEST(KestrelRoadScene, EveryOlderVersionReadsItsOwnStepsAndEndsExactly)
         EXPECT_EQ(scene.has_busy_event("busy"), v >= 16);
         EXPECT_EQ(scene.local_hint(), v >= 17);
         EXPECT_EQ(scene.pan_zoom_disabled(), 5);
+    }
+}
+
+TEST(KestrelRoadScene, EveryCountReadsInTheMarkedFormAndIsCheckedAgainstTheBytesLeft)
+{
+    for (int step : {4, 5, 7, 15, 20, 23, 25, 27, 30}) {
+        SCOPED_TRACE(step);
+        const int32_t v = step == 30 ? 15 : 19;
+        KestrelRoadScene marked;
+        int64_t left = -1;
+        EXPECT_TRUE(load_form(older_form(v, step), marked, &left));
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(marked.pan_zoom_disabled(), 5);
+        for (uint32_t huge : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x01000000u}) {
+            KestrelRoadScene refused;
+            EXPECT_FALSE(load_form(older_form(v, step, huge), refused)) << huge;
+        }
     }
 }
 

@@ -38,16 +38,22 @@ void write_references(io::OStream& out, const std::vector<std::weak_ptr<T>>& lis
         io::write_weak_ptr(out, weak);
 }
 
-// An entry whose object is gone was written as an empty reference; the index keeps only live ones.
+// The index names objects of the scene's own list, read just before: an entry whose object was gone
+// (written as an empty reference) is dropped, and an object of no or another scene fails the stream.
 template <class T>
-void read_references(io::IStream& in, std::vector<std::weak_ptr<T>>& list)
+void read_index(io::IStream& in, std::vector<std::weak_ptr<T>>& list, const logic::BaseScene* scene)
 {
     list.clear();
     for (uint32_t n = logic::read_list_count(in, reference_bytes); n > 0 && in.good(); --n) {
-        std::weak_ptr<T> weak;
-        io::read_weak_ptr(in, weak);
-        if (!weak.expired())
-            list.push_back(std::move(weak));
+        std::shared_ptr<T> object;
+        io::load_shared_ptr(in, object);
+        if (!object)
+            continue;
+        if (object->owner() != scene) {
+            in.setstate(io::Stream::fail);
+            return;
+        }
+        list.push_back(object);
     }
 }
 
@@ -197,7 +203,7 @@ void KestrelRoadScene::load(io::IStream& in)
 void KestrelRoadScene::read_body(io::IStream& in, int32_t v)
 {
     in.read_i32_le(render_order_);
-    read_references(in, material_objects_);
+    read_index(in, material_objects_, this);
     pending_removals_.clear();
     for (uint32_t n = logic::read_list_count(in, reference_bytes); n > 0 && in.good(); --n) {
         std::shared_ptr<RenderableSceneObject> object;
@@ -245,7 +251,7 @@ void KestrelRoadScene::read_body(io::IStream& in, int32_t v)
         io::load_shared_ptr(in, next_mini_game_);
     }
     if (v >= 10)
-        read_references(in, script_objects_);
+        read_index(in, script_objects_, this);
     if (v >= 11)
         script_wrapper_.load(in);
     if (v >= 12)

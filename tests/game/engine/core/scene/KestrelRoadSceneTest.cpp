@@ -420,6 +420,27 @@ TEST(KestrelRoadScene, EveryCountReadsInTheMarkedFormAndIsCheckedAgainstTheBytes
     }
 }
 
+TEST(KestrelRoadScene, AnIndexNamingAnObjectOutsideTheSceneIsRefused)
+{
+    for (bool script : {false, true}) {
+        std::stringbuf buf;
+        tovak::io::OStream out(&buf);
+        out.write_i32_le(19);
+        out.write_u32_le(0);
+        out.write_string("hall");
+        out.write_u32_le(0); // no objects in the scene's list
+        out.write_i32_le(0);
+        out.write_u32_le(1); // yet one in the material index
+        if (script)
+            tovak::io::save_shared_ptr(out, std::make_shared<Script>("stray"));
+        else
+            tovak::io::save_shared_ptr(out, std::make_shared<Material>("stray", 1));
+        KestrelRoadScene scene;
+        EXPECT_FALSE(load_form(buf.str(), scene)) << script; // a script object is no material object either
+        EXPECT_EQ(scene.objects_count(), 0u);
+    }
+}
+
 TEST(KestrelRoadScene, ANewerVersionRaisesTheVersionError)
 {
     KestrelRoadScene scene;

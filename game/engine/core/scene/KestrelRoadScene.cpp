@@ -357,6 +357,8 @@ void KestrelRoadScene::insert_material_object(const std::shared_ptr<MaterialScen
 
 void KestrelRoadScene::resort_material_object(const MaterialSceneObject* object)
 {
+    if (!object)
+        return;
     auto it = std::find_if(material_objects_.begin(), material_objects_.end(),
                            [object](const auto& weak) { return weak.lock().get() == object; });
     if (it == material_objects_.end())

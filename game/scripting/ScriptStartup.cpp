@@ -23,3 +23,6 @@ BaseScriptLayer script_layer;
 } // namespace
 
 } // namespace tovak::popcap_game
+
+// The marker by which every link of the scripting layer takes this file.
+extern "C" const int velmora_game_scripting_startup_hooks = 1;

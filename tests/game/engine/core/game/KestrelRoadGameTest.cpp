@@ -54,7 +54,8 @@ Loaded load(const std::string& bytes)
     return result;
 }
 
-std::shared_ptr<NamedProperties> action(const char* name, std::initializer_list<std::pair<const char*, const char*>> values)
+std::shared_ptr<NamedProperties> action(const char* name,
+                                        std::initializer_list<std::pair<const char*, const char*>> values)
 {
     auto properties = std::make_shared<NamedProperties>(tovak::BasicStrDup(std::string(name)));
     for (const auto& [key, value] : values)
@@ -83,13 +84,14 @@ std::string filled_record()
     auto to_show = scene("box");
     return record([&](tovak::io::OStream& out) {
         raw(out, u32(14) + u32(0) + u32(1));
-        tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::popcap_game::logic::BaseGameObject>(
-                                            std::make_shared<HintGameObject>()));
+        tovak::io::save_shared_ptr(
+            out, std::shared_ptr<tovak::popcap_game::logic::BaseGameObject>(std::make_shared<HintGameObject>()));
         raw(out, str("kr_engine") + u32(1) + u32(0));
         raw(out, u32(2) + str("a") + str("b"));
         raw(out, u32(2) + str("keys") + u32(3) + str("lamps") + u32(uint32_t(-1)));
         raw(out, u32(1) + str("attic") + u32(1));
-        tovak::popcap_game::write_named_properties_ptr(out, action("show_object", {{"name", "vase"}, {"scene_name", "attic"}}));
+        tovak::popcap_game::write_named_properties_ptr(
+            out, action("show_object", {{"name", "vase"}, {"scene_name", "attic"}}));
         raw(out, u32(1) + str("cellar"));
         raw(out, u32(2) + str("attic"));
         tovak::io::save_shared_ptr(out, attic);
@@ -117,8 +119,8 @@ TEST(KestrelRoadGame, ANewGameStoresItsInitialFields)
 {
     const KestrelRoadGame game;
     const std::string empty = u32(0);
-    const std::string expected = u32(14) + u32(0) + u32(0) + str("") + u32(1) + u32(0) + empty + empty + empty +
-                                 empty + empty + str("") + null_reference() + null_reference() + f32(0) + byte(false) +
+    const std::string expected = u32(14) + u32(0) + u32(0) + str("") + u32(1) + u32(0) + empty + empty + empty + empty +
+                                 empty + str("") + null_reference() + null_reference() + f32(0) + byte(false) +
                                  byte(true) + u32(0) + u32(0) + u32(1) + u32(0) + u32(0) + empty + empty + empty +
                                  byte(false);
     EXPECT_EQ(saved(game), expected);
@@ -167,7 +169,7 @@ TEST(KestrelRoadGame, AFilledRecordRoundTrips)
     EXPECT_EQ(game.current_scene()->name(), "hall");
     EXPECT_EQ(game.current_scene()->objects_count(), 2u);
     EXPECT_EQ(game.visited_scene("hall"), game.current_scene()); // one object, referred to twice
-    EXPECT_FALSE(game.visited_scene("attic"));                    // visited, never started
+    EXPECT_FALSE(game.visited_scene("attic"));                   // visited, never started
     std::vector<KestrelRoadGame::ScenePtr> started;
     game.started_scenes(started);
     EXPECT_EQ(started.size(), 1u);
@@ -262,10 +264,9 @@ TEST(KestrelRoadGame, ACutRecordFails)
 TEST(KestrelRoadGame, CountsAreCheckedAgainstTheBytesLeft)
 {
     const std::string head = u32(14) + u32(0) + u32(0) + str("") + u32(1) + u32(0);
-    for (const std::string& bytes :
-         {head + u32(0x40000000), head + u32(0) + u32(0xFFFFFFFE) + u32(0x20000000),
-          head + u32(0) + u32(0) + u32(1) + str("attic") + u32(0x30000000),
-          head + u32(0) + u32(0) + u32(0) + u32(0) + u32(0x10000000)}) {
+    for (const std::string& bytes : {head + u32(0x40000000), head + u32(0) + u32(0xFFFFFFFE) + u32(0x20000000),
+                                     head + u32(0) + u32(0) + u32(1) + str("attic") + u32(0x30000000),
+                                     head + u32(0) + u32(0) + u32(0) + u32(0) + u32(0x10000000)}) {
         testsupport::AllocationWatch watch;
         Loaded loaded = load(bytes);
         EXPECT_LT(watch.largest_request(), 4096u);
@@ -325,8 +326,8 @@ TEST(KestrelRoadGame, AttachedItAnswersTheCustomActionsOfItsFields)
     auto game = std::make_shared<KestrelRoadGame>();
     session.attach_game(game, false);
     for (const auto& id : {tovak::popcap_game::ids::switch_bot_mode, tovak::popcap_game::ids::scene_complete,
-                           tovak::popcap_game::ids::restart_current_scene, tovak::popcap_game::ids::import_scene_from_psd,
-                           tovak::popcap_game::ids::draw_marks})
+                           tovak::popcap_game::ids::restart_current_scene,
+                           tovak::popcap_game::ids::import_scene_from_psd, tovak::popcap_game::ids::draw_marks})
         EXPECT_EQ(bus.handler_count(id), 1u) << id.name();
     EXPECT_EQ(bus.handler_count(tovak::popcap_game::ids::custom_action), custom_before + 1);
 
@@ -341,8 +342,8 @@ TEST(KestrelRoadGame, AttachedItAnswersTheCustomActionsOfItsFields)
         const char* action;
         int32_t value;
     };
-    for (const Step& step : {Step{"dec_counter", -1}, Step{"inc_counter", 0}, Step{"inc_counter", 1}, Step{"dec_counter", 0}})
-    {
+    for (const Step& step :
+         {Step{"dec_counter", -1}, Step{"inc_counter", 0}, Step{"inc_counter", 1}, Step{"dec_counter", 0}}) {
         custom(step.action, "name", "n");
         EXPECT_EQ(game->counter("n"), step.value) << step.action;
     }

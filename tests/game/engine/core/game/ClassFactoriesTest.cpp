@@ -81,8 +81,8 @@ TEST(ClassFactories, RegisteredRowsMakeTheirOwnClassUnderBothKeys)
 // its current key.
 TEST(ClassFactories, AGameNamedByItsLegacyKeyIsSavedUnderTheCurrentOne)
 {
-    for (const char* key : {"class tovak::kestrel_road::KestrelRoadGame",
-                            "class tovak::popcap_game::kr_engine::KestrelRoadGame"}) {
+    for (const char* key :
+         {"class tovak::kestrel_road::KestrelRoadGame", "class tovak::popcap_game::kr_engine::KestrelRoadGame"}) {
         std::stringbuf buf;
         {
             tovak::io::OStream out(&buf);
@@ -129,8 +129,9 @@ TEST(ClassFactories, CopiesAreNotSupported)
         factory->uninitialized_copy(factory->allocate(), source);
         FAIL() << "copied";
     } catch (const tovak::FactoryExc& e) {
-        EXPECT_NE(std::string(e.what()).find("Factory::uninitialized_copy(): The factory does not support this method."),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("Factory::uninitialized_copy(): The factory does not support this method."),
+            std::string::npos)
             << e.what();
     }
 }

@@ -10,6 +10,8 @@
 
 #include "app/App.h"
 #include "app/ConfigValue.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
@@ -295,6 +297,30 @@ void KestrelRoadGame::attach()
     logic::BaseGame::attach();
     if (current_scene_)
         actions_dispatcher().dispatch(SceneAction(ids::attach_scene, current_scene_));
+    if (popcap::config::design_mode.value())
+        touch_inventory_item_nodes();
+}
+
+// In design mode every global inventory picture's object node of the common scene is visited once
+// through a property holder, so that the editor shows it.
+void KestrelRoadGame::touch_inventory_item_nodes() const
+{
+    const std::shared_ptr<GameResources>& resources = session()->resources();
+    if (!resources)
+        return;
+    std::vector<ResourceDescription> descriptions;
+    resources->descriptions(descriptions);
+    const std::string prefix = "inventory/";
+    for (const ResourceDescription& description : descriptions) {
+        if (description.id.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string item = description.id.substr(prefix.size());
+        if (item.find('/') != std::string::npos || item.find("_in_hand") != std::string::npos ||
+            item.find("_dialog") != std::string::npos || item.find("_shadow") != std::string::npos)
+            continue;
+        const std::string common = common_scene_name().c_str();
+        popcap::PopCapPropertyHolder holder(scene_object_path(common, {}, item), common);
+    }
 }
 
 void KestrelRoadGame::detach()

@@ -21,8 +21,8 @@ std::set<std::string> names_of(const std::string& scene, const char* kind, const
 void list_marks_dependencies(const MarksHolder& holder, const std::string& scene, SceneDependencies& out)
 {
     append_dependencies(
-        "marks", names_of(scene, "marks", "local_marks"), [&](const std::string& name) { return holder.has_mark(name); },
-        out);
+        "marks", names_of(scene, "marks", "local_marks"),
+        [&](const std::string& name) { return holder.has_mark(name); }, out);
 }
 
 void list_global_marks_dependencies(const KestrelRoadGame& game, const std::string& scene, SceneDependencies& out)

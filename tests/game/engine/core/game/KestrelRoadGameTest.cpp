@@ -3,8 +3,11 @@
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
+#include "game/logic/LuaGameWrapper.h"
 
+#include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
 #include "tovak/Exception.h"
 
 #include "support/AllocationWatch.h"
@@ -354,4 +357,58 @@ TEST(KestrelRoadGame, AttachedItAnswersTheCustomActionsOfItsFields)
     EXPECT_EQ(bus.handler_count(tovak::popcap_game::ids::custom_action), custom_before);
     bus.dispatch(CustomAction(*action("set_global_mark", {{"name", "late"}})));
     EXPECT_FALSE(game->has_global_mark("late"));
+}
+
+// In design mode attaching visits the common scene's object node of every global inventory
+// picture (the pictures in hand, of dialogs and of shadows, and those in folders, excepted), and
+// no per-game objects are made.
+TEST(KestrelRoadGame, DesignModeAttachVisitsTheInventoryItemNodes)
+{
+    testsupport::TempDir dir;
+    for (const char* picture : {"key", "key_in_hand", "key_dialog", "key_shadow", "tools/saw"})
+        testsupport::write_file(dir.file(std::string("data/gui/inventory/") + picture + ".png"), "x");
+    testsupport::write_file(dir.file("common_scene.xml"), "<root><scenes><common_scene><objects/>"
+                                                          "</common_scene></scenes></root>");
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    ASSERT_TRUE(selecter->add("common_scene", dir.file("common_scene.xml")));
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    ASSERT_TRUE(tovak::popcap::config::design_mode.value());
+
+    KestrelRoadGameSession session(dir.file("profiles"));
+    auto resources = std::make_shared<tovak::popcap_game::GameResources>(dir.file("data"), dir.file("data_en"), "fonts",
+                                                                         "gui", "sounds");
+    resources->load_descriptions();
+    session.set_resources(resources);
+    auto game = std::make_shared<KestrelRoadGame>();
+    session.attach_game(game, false);
+    tovak::properties::PropertyManager* common = selecter->manager("common_scene");
+    EXPECT_TRUE(common->find("root/scenes/common_scene/objects/key"));
+    for (const char* other : {"key_in_hand", "key_dialog", "key_shadow", "saw", "tools"})
+        EXPECT_FALSE(common->find(std::string("root/scenes/common_scene/objects/") + other)) << other;
+    session.detach_game();
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+}
+
+// A game with a current scene announces it when attached and when detached; the script side of
+// the game sees it as the current scene.
+TEST(KestrelRoadGame, TheCurrentSceneIsAnnouncedAndSeenByScripts)
+{
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session(dir.path());
+    Loaded loaded = load(filled_record());
+    ASSERT_TRUE(loaded.good);
+    std::vector<std::string> heard;
+    tovak::popcap_game::logic::PacketActionRegistrator listener(&session.actions_dispatcher());
+    for (const auto& id : {tovak::popcap_game::ids::attach_scene, tovak::popcap_game::ids::detach_scene})
+        listener.add(id, [&](const tovak::popcap_game::logic::BaseAction& action) {
+            heard.push_back(action.id.name() + ":" + static_cast<const SceneAction&>(action).scene->name());
+        });
+    session.attach_game(loaded.game, false);
+    session.detach_game();
+    EXPECT_EQ(heard, (std::vector<std::string>{"attach_scene:hall", "detach_scene:hall"}));
+    EXPECT_EQ(LuaGameWrapper(loaded.game.get()).current_scene(), loaded.game->current_scene());
+    tovak::popcap_game::logic::BaseGame plain;
+    EXPECT_FALSE(LuaGameWrapper(&plain).current_scene());
 }

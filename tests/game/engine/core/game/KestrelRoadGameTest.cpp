@@ -412,3 +412,26 @@ TEST(KestrelRoadGame, TheCurrentSceneIsAnnouncedAndSeenByScripts)
     tovak::popcap_game::logic::BaseGame plain;
     EXPECT_FALSE(LuaGameWrapper(&plain).current_scene());
 }
+
+// The player's statistics time a mini-game by the engine game's play time, which grows by the
+// game's updates.
+TEST(KestrelRoadGame, StatisticsReadItsPlayTime)
+{
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session(dir.path());
+    auto user = std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1");
+    auto stat = std::make_shared<GameStatProfileObject>();
+    user->add_profile_object(stat);
+    session.set_user(user);
+    auto game = std::make_shared<KestrelRoadGame>();
+    session.attach_game(game, false);
+    auto& bus = session.actions_dispatcher();
+    bus.dispatch(tovak::popcap_game::logic::BaseAction(tovak::popcap_game::logic::ActionId("new_game_started")));
+    bus.dispatch(NamedAction(tovak::popcap_game::logic::ActionId("minigame_enter"), "gears"));
+    game->update(2.5f);
+    EXPECT_EQ(game->play_time(), 2.5f);
+    bus.dispatch(NamedAction(tovak::popcap_game::logic::ActionId("minigame_leave"), "gears"));
+    ASSERT_EQ(stat->games_count(), 1u);
+    EXPECT_EQ(stat->minigame_record(0, "gears").time, 2.5f);
+    session.detach_game();
+}

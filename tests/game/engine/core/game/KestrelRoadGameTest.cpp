@@ -435,3 +435,30 @@ TEST(KestrelRoadGame, StatisticsReadItsPlayTime)
     EXPECT_EQ(stat->minigame_record(0, "gears").time, 2.5f);
     session.detach_game();
 }
+
+// A save whose game record is newer than this program is passed over for the copy before it.
+TEST(KestrelRoadGame, TheSessionFallsBackFromANewerRecord)
+{
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session(dir.path());
+    auto user = std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1");
+    Loaded first = load(filled_record());
+    ASSERT_TRUE(first.good);
+    ASSERT_TRUE(session.save_game(first.game, user, false));
+    first.game->execute(CustomAction(*action("inc_counter", {{"name", "newest"}})));
+    ASSERT_TRUE(session.save_game(first.game, user, false));
+
+    const std::string path = session.checked_save_path(*user, 0, "kr_engine", false);
+    std::string bytes = testsupport::read_file(path);
+    const std::string name = "class tovak::popcap_game::kr_engine::KestrelRoadGame";
+    const size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.substr(at + name.size(), 4), u32(14));
+    bytes.replace(at + name.size(), 4, u32(15));
+    testsupport::write_file(path, bytes);
+
+    auto loaded = std::dynamic_pointer_cast<KestrelRoadGame>(session.load_game("kr_engine", user, false));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->counter("newest"), 0); // the older copy
+    EXPECT_EQ(loaded->counter("keys"), 3);
+}

@@ -24,8 +24,9 @@ void LuaGameScripts::load(io::IStream& in)
     uint32_t count = 0;
     in.read_u32_le(count);
     if (in.good() && count > 0)
-        throw Exception("LuaGameScripts: the saved game holds " + std::to_string(count) +
-                        " game scripts, which this program cannot run");
+        TOVAK_RAISE("tovak::popcap_game::kr_engine::LuaGameScripts::load",
+                    Exception("LuaGameScripts: the saved game holds " + std::to_string(count) +
+                              " game scripts, which this program cannot run"));
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -75,11 +75,21 @@ logic::GameObjectPtr make_game_object(const char* class_name)
 
 BasicStrDup key(const char* text) { return BasicStrDup(std::string(text)); }
 
-template <class T>
-logic::GameObjectPtr find_object(const logic::BaseGame& game)
+// The first game object saved under the class name, or empty.
+logic::GameObjectPtr find_object(const logic::BaseGame& game, const char* class_name)
 {
-    return find_game_object<T>(game);
+    for (size_t i = 0; i < game.game_objects_count(); ++i)
+        if (std::string_view(game.game_object_at(unsigned(i))->class_name()) == class_name)
+            return game.game_object_at(unsigned(i));
+    return {};
 }
+
+// The per-game objects are made and found by their stored names, so that the classes that grow
+// them may live above the engine.
+const char* const inventory_class = "class tovak::popcap_game::kr_engine::InventoryGameObject";
+const char* const hint_class = "class tovak::popcap_game::kr_engine::HintGameObject";
+const char* const tasks_class = "class tovak::popcap_game::kr_engine::TasksGameObject";
+const char* const zoomed_content_class = "class tovak::popcap_game::kr_engine::ZoomedContentFactory";
 
 } // namespace
 
@@ -114,28 +124,20 @@ void KestrelRoadGame::create_game_objects()
     for (const logic::GameObjectPtr& object : {create_inventory(), create_hint(), create_tasks()})
         if (object)
             add_game_object(object);
-    if (auto zoomed = make_game_object("class tovak::popcap_game::kr_engine::ZoomedContentFactory"))
+    if (auto zoomed = make_game_object(zoomed_content_class))
         add_game_object(zoomed);
 }
 
 void KestrelRoadGame::remove_game_objects()
 {
-    for (const logic::GameObjectPtr& object :
-         {find_object<InventoryGameObject>(*this), find_object<HintGameObject>(*this),
-          find_object<TasksGameObject>(*this), find_object<ZoomedContentFactory>(*this)})
-        if (object)
+    for (const char* class_name : {inventory_class, hint_class, tasks_class, zoomed_content_class})
+        if (const logic::GameObjectPtr object = find_object(*this, class_name))
             remove_game_object(object.get());
 }
 
-logic::GameObjectPtr KestrelRoadGame::create_inventory()
-{
-    return make_game_object("class tovak::popcap_game::kr_engine::InventoryGameObject");
-}
+logic::GameObjectPtr KestrelRoadGame::create_inventory() { return make_game_object(inventory_class); }
 
-logic::GameObjectPtr KestrelRoadGame::create_hint()
-{
-    return make_game_object("class tovak::popcap_game::kr_engine::HintGameObject");
-}
+logic::GameObjectPtr KestrelRoadGame::create_hint() { return make_game_object(hint_class); }
 
 logic::GameObjectPtr KestrelRoadGame::create_tasks() { return {}; }
 

@@ -64,5 +64,7 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
     EXPECT_EQ(loaded->game_objects_count(), 3u);
     EXPECT_EQ(loaded->scene_links(), game->scene_links());
     EXPECT_TRUE(loaded->scenario()); // made anew from the scenario file
+    loaded->remove_game_objects();
+    EXPECT_EQ(loaded->game_objects_count(), 0u);
     PropertyManagerSelecter::set_instance(nullptr);
 }

@@ -333,9 +333,30 @@ void KestrelRoadGame::detach()
     registrator_.reset();
     scripts_.detach_all();
     design_marks_.reset();
+    release_prepared_groups(current_scene_ ? current_scene_->name() : std::string(), std::string());
     if (current_scene_)
         if (resources::GroupResourceManager* manager = popcap::group_resource_manager())
             manager->pop_group();
+}
+
+// The object groups of the scene left and of the neighbours prepared for it are let go, in one
+// batch; the scene entered keeps its own.
+void KestrelRoadGame::release_prepared_groups(const std::string& left, const std::string& entered)
+{
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    if (!manager)
+        return;
+    resources::GroupResourceManager::SuspendPlanning hold(*manager);
+    const auto unload = [manager](const std::string& scene) {
+        for (unsigned kind : {visible_objects_resources, invisible_objects_resources})
+            manager->request_unload(BasicStrDup(resource_group_name(scene, kind)));
+    };
+    if (!left.empty())
+        unload(left);
+    for (const std::string& scene : preloading_scenes_)
+        if (scene != left && scene != entered)
+            unload(scene);
+    preloading_scenes_.clear();
 }
 
 // Stored form

@@ -134,6 +134,7 @@ public:
 private:
     void register_level_file(const std::string& scene) const;
     void touch_inventory_item_nodes() const;
+    void release_prepared_groups(const std::string& left, const std::string& entered);
 
     std::string level_set_name_;
     bool autosave_on_scene_change_ = true;

@@ -8,6 +8,8 @@
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
 #include "tovak/Exception.h"
 
 #include "support/AllocationWatch.h"
@@ -405,9 +407,16 @@ TEST(KestrelRoadGame, TheCurrentSceneIsAnnouncedAndSeenByScripts)
         listener.add(id, [&](const tovak::popcap_game::logic::BaseAction& action) {
             heard.push_back(action.id.name() + ":" + static_cast<const SceneAction&>(action).scene->name());
         });
+    tovak::resources::GroupResourceManager groups;
+    tovak::popcap::set_group_resource_manager(&groups);
     session.attach_game(loaded.game, false);
     session.detach_game();
     EXPECT_EQ(heard, (std::vector<std::string>{"attach_scene:hall", "detach_scene:hall"}));
+    // Detached, the scene left lets its object groups go.
+    for (const char* group : {"hall_visible_objects", "hall_invisible_objects"})
+        EXPECT_TRUE(groups.request_of(tovak::BasicStrDup(std::string(group)))) << group;
+    EXPECT_FALSE(groups.request_of(tovak::BasicStrDup(std::string("hall_common"))));
+    tovak::popcap::set_group_resource_manager(nullptr);
     EXPECT_EQ(LuaGameWrapper(loaded.game.get()).current_scene(), loaded.game->current_scene());
     tovak::popcap_game::logic::BaseGame plain;
     EXPECT_FALSE(LuaGameWrapper(&plain).current_scene());

@@ -1,9 +1,12 @@
 // Saved games: the session's loading of a slot whose current save holds the input, with a game of
 // scenes (the engine's among them) and objects registered under their class names and the links
-// between scenes, followed by the usage-statistics block and the resource groups' ignore lists that
-// start-up's services read and put in place.
+// between scenes, or the engine's game with its whole record (its class factories are linked with
+// the engine core), followed by the usage-statistics block and the resource groups' ignore lists
+// that start-up's services read and put in place.
 #include "FuzzSupport.h"
 #include "SavedGameFuzzObjects.h"
+
+#include "game/engine/core/game/KestrelRoadGame.h"
 
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"

@@ -110,7 +110,6 @@ struct RetiredItem : tovak::popcap_game::logic::BaseGameObject {
 };
 inline tovak::Factory<RetiredItem> RetiredItem_factory("class scenetest::RetiredItem");
 
-
 // A scene whose every saved member differs from a new scene's.
 inline std::shared_ptr<kr::KestrelRoadScene> filled_scene()
 {

@@ -1,0 +1,399 @@
+#include "game/engine/core/exits/SceneExitRectsHolder.h"
+
+#include "game/logic/Paths.h"
+
+#include "properties/Properties.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/Exception.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/GuiHost.h"
+
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace tovak::popcap_game;
+using namespace tovak::popcap_game::kr_engine;
+using tovak::BasicStrDup;
+using tovak::math::Point2;
+using tovak::popcap::GuiHost;
+using tovak::popcap::PopCapPropertyHolder;
+using tovak::popcap::PropertyManagerSelecter;
+
+namespace {
+
+const char* const scene_manager = "scene_manager_id";
+const char* const exits_path = "root/scenes/s1/exit_rects";
+
+// Conditions hold unless their text is "off"; counts the tests.
+struct CountingServices : SceneExitServices {
+    bool test_active_conditions(const NamedProperties& conditions, logic::BaseScene*) override
+    {
+        ++tests;
+        std::string text;
+        conditions.get_text(BasicStrDup(std::string("conditions")), text);
+        return text != "off";
+    }
+    bool has_open_container(logic::BaseScene*) override { return open; }
+    int tests = 0;
+    bool open = false;
+};
+
+struct Screen : GuiHost {
+    int width() const override { return 1024; }
+    int height() const override { return 768; }
+    Point2<int> screen_offset() const override { return {offset, 0}; }
+    tovak::math::Dimensions2<int> layout_size() const override { return {layout_width, 768}; }
+    int offset = 0;
+    int layout_width = 1024;
+};
+
+// The scene's level tree and the common tree, each its own manager.
+class SceneExits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GuiHost::install(&screen);
+        SceneExitServices::install(services);
+    }
+    void TearDown() override
+    {
+        exits.detach(); // its holders go before their managers
+        SceneExitServices::install(nullptr);
+        GuiHost::install(nullptr);
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+    void install(const std::string& scene_xml, const std::string& common_xml = "<root/>")
+    {
+        testsupport::write_file(dir.file("common.xml"), common_xml);
+        testsupport::write_file(dir.file("scene.xml"), scene_xml);
+        auto selecter = std::make_shared<PropertyManagerSelecter>();
+        ASSERT_TRUE(selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml")));
+        ASSERT_TRUE(selecter->add(scene_manager, dir.file("scene.xml")));
+        PropertyManagerSelecter::set_instance(selecter);
+    }
+    void set(const std::string& path, const std::string& key, const std::string& value)
+    {
+        PopCapPropertyHolder editor(path, scene_manager);
+        auto attribute = editor.properties()->find_property(key);
+        ASSERT_TRUE(attribute) << path << "/@" << key;
+        attribute->set_value(value);
+    }
+    std::string saved(const SceneExitRectsHolder& holder)
+    {
+        std::stringbuf buf;
+        tovak::io::OStream out(&buf);
+        holder.save(out);
+        EXPECT_TRUE(out.good());
+        return buf.str();
+    }
+    testsupport::TempDir dir;
+    Screen screen;
+    std::shared_ptr<CountingServices> services = std::make_shared<CountingServices>();
+    SceneExitRectsHolder exits{nullptr};
+};
+
+const char* const left_right = R"(<root><scenes><s1><exit_rects rects="left; right">
+  <left position="10; 20" dimensions="100; 50" exit_to_scene="attic" change_scene_effect="fade"/>
+  <right position="500; 20" dimensions="100; 50" cursor="exit_up"/>
+</exit_rects></s1></scenes></root>)";
+
+std::string hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(SceneExits, QueriesAnswerTheExitsAndNeutralValuesForOtherNames)
+{
+    install(left_right);
+    exits.attach(exits_path, scene_manager);
+    std::vector<std::string> names;
+    exits.exit_names(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"left", "right"}));
+    EXPECT_EQ(exits.exit_at({15, 25}, false, false), "left");
+    EXPECT_EQ(exits.exit_at({109, 69}, false, false), "left");
+    EXPECT_EQ(exits.exit_at({110, 25}, false, false), ""); // the right edge is outside
+    EXPECT_EQ(exits.exit_at({200, 200}, false, false), "");
+    EXPECT_EQ(exits.exit_at({550, 30}, false, false), "right");
+    EXPECT_EQ(exits.cursor("left"), "exit_scene_left");
+    EXPECT_EQ(exits.cursor("right"), "exit_up");
+    EXPECT_EQ(exits.target_scene("left"), "attic");
+    EXPECT_EQ(exits.change_effect("left"), "fade");
+    EXPECT_EQ(exits.change_effect("right"), "default");
+    {
+        const bool hard = cfg_hard_zoom_style();
+        set_cfg_hard_zoom_style(true);
+        EXPECT_EQ(exits.change_effect("left"), "default"); // the hard effect
+        set_cfg_hard_zoom_style(hard);
+    }
+    EXPECT_EQ(exits.deep_level("left"), INT32_MAX);
+    EXPECT_EQ(exits.exit_rect("left"), (std::array<int, 4>{10, 20, 110, 70}));
+    ASSERT_NE(exits.exit_actions("left"), nullptr);
+    EXPECT_TRUE(exits.is_exit_enabled("left"));
+
+    EXPECT_EQ(exits.cursor("nope"), "");
+    EXPECT_EQ(exits.target_scene("nope"), "");
+    EXPECT_EQ(exits.change_effect("nope"), "");
+    EXPECT_EQ(exits.deep_level("nope"), INT32_MIN);
+    EXPECT_EQ(exits.exit_rect("nope"), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(exits.hint_offset("nope").x(), 0);
+    EXPECT_EQ(exits.exit_actions("nope"), nullptr);
+    EXPECT_FALSE(exits.is_exit_enabled("nope"));
+    EXPECT_FALSE(exits.is_over_container("nope"));
+
+    // An edit of the position moves the exit; emptying "rects" removes every exit at once.
+    set(std::string(exits_path) + "/left", "position", "300; 300");
+    EXPECT_EQ(exits.exit_at({305, 305}, false, false), "left");
+    set(exits_path, "rects", "");
+    exits.exit_names(names);
+    EXPECT_TRUE(names.empty());
+
+    // Detached, the records stay for queries; without bindings edits no longer reach them.
+    set(exits_path, "rects", "left");
+    exits.detach();
+    EXPECT_EQ(exits.exit_at({305, 305}, false, false), "left");
+    set(exits_path, "rects", "");
+    EXPECT_EQ(exits.exit_at({305, 305}, false, false), "left");
+}
+
+// A scene without its own keys takes them from the common node, an exit's missing keys from the
+// common node of its name, and the defaults where both lack them.
+TEST_F(SceneExits, MissingKeysComeFromTheCommonTemplate)
+{
+    install(R"(<root><scenes><s1><exit_rects><door dimensions="10; 10"/></exit_rects></s1></scenes></root>)",
+            R"(<root><common><exit_rects rects="door; hatch">
+                 <door position="5; 6" exit_to_scene="cellar" cursor="exit_down" deep_level="7"/>
+               </exit_rects></common></root>)");
+    exits.attach(exits_path, scene_manager);
+    std::vector<std::string> names;
+    exits.exit_names(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"door", "hatch"}));
+    EXPECT_EQ(exits.exit_rect("door"), (std::array<int, 4>{5, 6, 15, 16}));
+    EXPECT_EQ(exits.target_scene("door"), "cellar");
+    EXPECT_EQ(exits.cursor("door"), "exit_down");
+    EXPECT_EQ(exits.deep_level("door"), 7);
+    EXPECT_EQ(exits.cursor("hatch"), "exit_scene_hatch");
+    EXPECT_EQ(exits.change_effect("hatch"), "default");
+    EXPECT_EQ(exits.widescreen_mode(), "none");
+}
+
+// "move" brings an exit in a side band of the wide picture into the 4:3 view.
+TEST_F(SceneExits, MoveModeShiftsSideExitsIntoTheView)
+{
+    install(R"(<root><scenes><s1><exit_rects widescreen_mode="move" rects="a; b; c">
+      <a position="10; 0" dimensions="50; 50"/><b position="1100; 0" dimensions="100; 50"/>
+      <c position="500; 0" dimensions="50; 50"/></exit_rects></s1></scenes></root>)");
+    screen.offset = 128;
+    exits.attach(exits_path, scene_manager);
+    EXPECT_EQ(exits.exit_rect("a")[0], 138);
+    EXPECT_EQ(exits.exit_rect("b")[0], 972);
+    EXPECT_EQ(exits.exit_rect("c")[0], 500);
+}
+
+TEST_F(SceneExits, BorderLinkShiftsByHalfTheAlternativeWidth)
+{
+    install(R"(<root><scenes><s1><exit_rects rects="a; b; c; d">
+      <a position="10; 0" side_h="left"/><b position="10; 0" side_h="right"/>
+      <c position="10; 0" side_h="center"/><d position="10; 0" side_h="left" border_link_enabled="false"/>
+      </exit_rects></s1></scenes></root>)");
+    screen.layout_width = 1280;
+    exits.attach(exits_path, scene_manager);
+    EXPECT_EQ(exits.exit_rect("a")[0], 138);
+    EXPECT_EQ(exits.exit_rect("b")[0], -118);
+    EXPECT_EQ(exits.exit_rect("c")[0], 10);
+    EXPECT_EQ(exits.exit_rect("d")[0], 10);
+    screen.layout_width = 1024;
+    exits.attach(exits_path, scene_manager);
+    EXPECT_EQ(exits.exit_rect("a")[0], 10);
+}
+
+// Overlapping exits: the byte-wise smaller name wins; need_enabled skips a disabled one; the cache
+// tests the conditions only when the exit under the point changes; the container flag filters.
+TEST_F(SceneExits, OverlapsConditionsAndCache)
+{
+    install(R"(<root><scenes><s1><exit_rects rects="b; a; Z; box">
+      <a position="0; 0" dimensions="100; 100"><conditions conditions="off"/></a>
+      <b position="0; 0" dimensions="100; 100"/>
+      <Z position="500; 0" dimensions="10; 10" over_container="true"/>
+      <box position="300; 0" dimensions="10; 10"/>
+      </exit_rects></s1></scenes></root>)");
+    exits.attach(exits_path, scene_manager);
+    EXPECT_EQ(exits.exit_at({5, 5}, false, false), "a");
+    EXPECT_EQ(exits.exit_at({5, 5}, false, true), "b");
+    EXPECT_FALSE(exits.is_exit_enabled("a"));
+
+    services->tests = 0;
+    EXPECT_EQ(exits.exit_at({305, 5}, true, true), "box");
+    EXPECT_EQ(exits.exit_at({306, 6}, true, true), "box");
+    EXPECT_EQ(exits.exit_at({307, 7}, true, true), "box");
+    EXPECT_EQ(services->tests, 1);
+    EXPECT_EQ(exits.exit_at({307, 7}, false, true), "box");
+    EXPECT_EQ(services->tests, 2);
+
+    EXPECT_EQ(exits.exit_at({505, 5}, false, false), "");
+    services->open = true;
+    EXPECT_EQ(exits.exit_at({505, 5}, false, false), "Z");
+    EXPECT_EQ(exits.exit_at({305, 5}, false, false), "");
+}
+
+TEST_F(SceneExits, SavedBlockIsExactAndRoundTrips)
+{
+    install(R"(<root><scenes><s1><exit_rects rects="left">
+      <left position="10; 20" dimensions="100; 50"/></exit_rects></s1></scenes></root>)");
+    exits.attach(exits_path, scene_manager);
+    const std::string bytes = saved(exits);
+    const std::string condition_record = hex(std::string("\0\0\0\0\x09\0\0\0condition", 17));
+    const std::string head = "00000000" "01000000" "04000000" + hex("left") + "02000000" "00000000" "07000000" +
+                             hex("default") + "07000000" + hex("default") + "0F000000" + hex("exit_scene_left") +
+                             "0A000000" "14000000" "64000000" "32000000" "00000000" "00000000" "00000000";
+    EXPECT_EQ(hex(bytes).substr(0, head.size()), head);
+    EXPECT_EQ(hex(bytes.substr(bytes.size() - 4)), "FFFFFF7F");
+    EXPECT_NE(hex(bytes).find(condition_record), std::string::npos);
+
+    SceneExitRectsHolder back(nullptr);
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    back.load(in);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(saved(back), bytes);
+    EXPECT_EQ(back.exit_rect("left"), (std::array<int, 4>{10, 20, 110, 70}));
+}
+
+namespace {
+
+// A hand-made block of one exit "e" with the record version, the action count words and the tail.
+std::string block(int32_t record_version, const std::string& action_count, bool deep_level,
+                  int32_t block_version = 0)
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    out.write_i32_le(block_version);
+    out.write_i32_le(1);
+    out.write_string("e");
+    out.write_i32_le(record_version);
+    out.write_string("t");
+    out.write_string("fade");
+    if (record_version > 0)
+        out.write_string("zoom");
+    out.write_string("c");
+    for (int32_t v : {1, 2, 3, 4, 5, 6})
+        out.write_i32_le(v);
+    std::string text = buf.str() + action_count;
+    std::stringbuf tail;
+    tovak::io::OStream rest(&tail);
+    NamedProperties action(BasicStrDup(std::string("show_object")));
+    action.set_text(BasicStrDup(std::string("name")), "key");
+    write_named_properties_ptr(rest, std::make_shared<NamedProperties>(action));
+    write_named_properties(rest, NamedProperties(BasicStrDup(std::string("condition"))));
+    if (deep_level)
+        rest.write_i32_le(9);
+    return text + tail.str();
+}
+
+std::string word(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+} // namespace
+
+TEST_F(SceneExits, OlderRecordsAndTheLongCountForm)
+{
+    struct Case {
+        int32_t version;
+        std::string count;
+        bool deep_level;
+        std::string hard_effect;
+        int32_t expected_deep_level;
+    };
+    for (const Case& c : {Case{2, word(1), true, "zoom", 9}, Case{1, word(1), false, "zoom", INT32_MAX},
+                          Case{0, word(1), false, "", INT32_MAX}, Case{2, word(-2) + word(1), true, "zoom", 9}}) {
+        SCOPED_TRACE(c.version);
+        std::stringbuf buf(block(c.version, c.count, c.deep_level));
+        tovak::io::IStream in(&buf);
+        SceneExitRectsHolder back(nullptr);
+        back.load(in);
+        ASSERT_TRUE(in.good());
+        ASSERT_EQ(back.exits().count("e"), 1u);
+        const auto& e = *back.exits().at("e");
+        EXPECT_EQ(e.hard_effect, c.hard_effect);
+        EXPECT_EQ(e.effect, "fade");
+        EXPECT_EQ(e.deep_level, c.expected_deep_level);
+        EXPECT_EQ(back.exit_rect("e"), (std::array<int, 4>{1, 2, 4, 6}));
+        EXPECT_EQ(back.hint_offset("e").y(), 6);
+        ASSERT_EQ(e.actions.size(), 1u);
+        ASSERT_TRUE(e.actions[0]);
+        EXPECT_EQ(e.actions[0]->name.str(), std::string("show_object"));
+    }
+}
+
+TEST_F(SceneExits, NewerVersionsAndBadCountsAreRefused)
+{
+    for (const std::string& bytes : {block(3, word(1), true), block(2, word(1), true, 1)}) {
+        std::stringbuf buf(bytes);
+        tovak::io::IStream in(&buf);
+        SceneExitRectsHolder back(nullptr);
+        EXPECT_THROW(back.load(in), tovak::io::IOVersionException);
+    }
+    for (const std::string& count : {word(-1), word(0x7fffffff), word(-2) + word(-2), word(-2) + word(100000)}) {
+        std::stringbuf buf(block(2, count, true));
+        tovak::io::IStream in(&buf);
+        SceneExitRectsHolder back(nullptr);
+        back.load(in);
+        EXPECT_FALSE(in.good());
+        EXPECT_TRUE(back.exits().empty());
+    }
+    std::stringbuf buf(word(0) + word(50000000));
+    tovak::io::IStream in(&buf);
+    SceneExitRectsHolder back(nullptr);
+    back.load(in);
+    EXPECT_FALSE(in.good());
+}
+
+// Every cut of a saved block fails the stream and keeps only whole exits.
+TEST_F(SceneExits, TruncatedBlocksFailCleanly)
+{
+    install(left_right);
+    exits.attach(exits_path, scene_manager);
+    const std::string bytes = saved(exits);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::stringbuf buf(bytes.substr(0, cut));
+        tovak::io::IStream in(&buf);
+        SceneExitRectsHolder back(nullptr);
+        back.load(in);
+        EXPECT_FALSE(in.good()) << cut;
+        EXPECT_LE(back.exits().size(), 1u) << cut;
+    }
+}
+
+// The sample game's hall leads to the attic through its exit, with the common node beside it.
+TEST(SceneExitsDemo, TheHallHasAnExitToTheAttic)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    ASSERT_TRUE(selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"));
+    ASSERT_TRUE(selecter->add("hall_level", "xml/levels/hall.xml"));
+    PropertyManagerSelecter::set_instance(selecter);
+    {
+        SceneExitRectsHolder exits(nullptr);
+        exits.attach("root/scenes/hall/exit_rects", "hall_level");
+        EXPECT_EQ(exits.target_scene("to_attic"), "attic");
+        EXPECT_EQ(exits.change_effect("to_attic"), "fade");
+        const std::array<int, 4> rect = exits.exit_rect("to_attic");
+        EXPECT_GT(rect[2], rect[0]);
+        EXPECT_EQ(exits.exit_at({rect[0], rect[1]}, false, true), "to_attic");
+        EXPECT_EQ(exits.cursor("to_attic"), "exit_scene_up");
+    }
+    PropertyManagerSelecter::set_instance(nullptr);
+}

@@ -1,9 +1,10 @@
 // Saved games: the session's loading of a slot whose current save holds the input, with a game of
-// scenes and objects registered under their class names and the links between scenes, followed by
-// the usage-statistics block and the resource groups' ignore lists that start-up's services read
+// scenes (with their exits) and objects registered under their class names and the links between
+// scenes, followed by the usage-statistics block and the resource groups' ignore lists that start-up's services read
 // and put in place.
 #include "FuzzSupport.h"
 
+#include "game/engine/core/exits/SceneExitRectsHolder.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
@@ -38,14 +39,17 @@ public:
     {
         BaseScene::save(out);
         blocks.save(out);
+        exits.save(out);
     }
     void load(tovak::io::IStream& in) override
     {
         BaseScene::load(in);
         blocks.load(in);
+        exits.load(in);
     }
     const char* class_name() const override { return "class fuzz::Scene"; }
     tovak::popcap_game::kr_engine::SkipableBlocksManager blocks;
+    tovak::popcap_game::kr_engine::SceneExitRectsHolder exits{this};
 };
 class FuzzGame : public BaseGame {
 public:

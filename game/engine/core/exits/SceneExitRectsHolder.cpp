@@ -182,21 +182,24 @@ std::shared_ptr<SceneExitRectsHolder::ExitRectData> SceneExitRectsHolder::read_e
     exit->settings = own;
     auto text = [&](const char* key, const std::string& fallback, std::string ExitRectData::*field) {
         pick(*own, base, key)
-            .value(key, fallback,
-                   properties::make_property_value_updater([record, field](const std::string& t) { record->*field = t; }));
+            .value(key, fallback, properties::make_property_value_updater([record, field](const std::string& t) {
+                       record->*field = t;
+                   }));
     };
     text("exit_to_scene", "", &ExitRectData::target_scene);
     text("change_scene_effect", "default", &ExitRectData::effect);
     text("change_scene_effect_hard", "default", &ExitRectData::hard_effect);
-    pick(*own, base, "deep_level")
-        .int_value("deep_level", INT32_MAX, updater<int32_t>([record](int32_t v) { record->deep_level = v; }));
+    pick(*own, base, "deep_level").int_value("deep_level", INT32_MAX, updater<int32_t>([record](int32_t v) {
+                                                 record->deep_level = v;
+                                             }));
     text("cursor", default_cursor, &ExitRectData::cursor);
-    pick(*own, base, "over_container")
-        .bool_value("over_container", false, updater<bool>([record](bool v) { record->over_container = v; }));
+    pick(*own, base, "over_container").bool_value("over_container", false, updater<bool>([record](bool v) {
+                                                      record->over_container = v;
+                                                  }));
     pick(*own, base, "dimensions")
-        .dimensions_value("dimensions", {0, 0},
-                          properties::make_dimensions_updater(
-                              [record](const math::Dimensions2<int>& d) { record->dimensions = d; }));
+        .dimensions_value(
+            "dimensions", {0, 0},
+            properties::make_dimensions_updater([record](const math::Dimensions2<int>& d) { record->dimensions = d; }));
     const char* position_key = widescreen_mode_ == "own" && is_wide_screen() ? "wide_position" : "position";
     pick(*own, base, position_key)
         .position_value(position_key, math::Point2<int>(0, 0),

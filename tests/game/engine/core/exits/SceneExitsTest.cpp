@@ -256,9 +256,21 @@ TEST_F(SceneExits, SavedBlockIsExactAndRoundTrips)
     exits.attach(exits_path, scene_manager);
     const std::string bytes = saved(exits);
     const std::string condition_record = hex(std::string("\0\0\0\0\x09\0\0\0condition", 17));
-    const std::string head = "00000000" "01000000" "04000000" + hex("left") + "02000000" "00000000" "07000000" +
+    const std::string head = "00000000"
+                             "01000000"
+                             "04000000" +
+                             hex("left") +
+                             "02000000"
+                             "00000000"
+                             "07000000" +
                              hex("default") + "07000000" + hex("default") + "0F000000" + hex("exit_scene_left") +
-                             "0A000000" "14000000" "64000000" "32000000" "00000000" "00000000" "00000000";
+                             "0A000000"
+                             "14000000"
+                             "64000000"
+                             "32000000"
+                             "00000000"
+                             "00000000"
+                             "00000000";
     EXPECT_EQ(hex(bytes).substr(0, head.size()), head);
     EXPECT_EQ(hex(bytes.substr(bytes.size() - 4)), "FFFFFF7F");
     EXPECT_NE(hex(bytes).find(condition_record), std::string::npos);
@@ -275,8 +287,7 @@ TEST_F(SceneExits, SavedBlockIsExactAndRoundTrips)
 namespace {
 
 // A hand-made block of one exit "e" with the record version, the action count words and the tail.
-std::string block(int32_t record_version, const std::string& action_count, bool deep_level,
-                  int32_t block_version = 0)
+std::string block(int32_t record_version, const std::string& action_count, bool deep_level, int32_t block_version = 0)
 {
     std::stringbuf buf;
     tovak::io::OStream out(&buf);

@@ -347,8 +347,12 @@ std::array<int, 4> SceneExitRectsHolder::exit_rect(const std::string& name) cons
     const ExitRectData* exit = find(name);
     if (!exit)
         return {0, 0, 0, 0};
+    // Saved games may hold any numbers: the far edges stop at the limits of an int.
     const int x = exit->position.x(), y = exit->position.y();
-    return {x, y, x + exit->dimensions.width(), y + exit->dimensions.height()};
+    const auto edge = [](int from, int size) {
+        return int(std::clamp<int64_t>(int64_t(from) + size, INT32_MIN, INT32_MAX));
+    };
+    return {x, y, edge(x, exit->dimensions.width()), edge(y, exit->dimensions.height())};
 }
 
 math::Vector2<int> SceneExitRectsHolder::hint_offset(const std::string& name) const

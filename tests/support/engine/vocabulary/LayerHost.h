@@ -29,8 +29,7 @@ public:
         for (const auto* id : {&ids::add_renderable, &ids::attach_control, &ids::show_control_layer,
                                &ids::freeze_control_layer, &ids::set_sub_layer_min_priority, &ids::push_clip_rect,
                                &ids::pop_clip_rect, &ids::add_zoom_block, &ids::remove_zoom_block,
-                               &ids::restart_current_scene, &ids::attach_input_handler,
-                               &ids::detach_input_handler})
+                               &ids::restart_current_scene, &ids::attach_input_handler, &ids::detach_input_handler})
             connections_.add(*id, handle);
     }
 
@@ -82,7 +81,8 @@ private:
             Children& list = children_[size_t(c.host)];
             std::erase_if(list, [&](const auto& e) { return e.first == c.control; });
             list.emplace_back(c.control, c.order);
-            std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](const auto& x, const auto& y) { return x.second < y.second; });
         } else if (a.id == ids::show_control_layer) {
             const auto& s = static_cast<const kr::ControlLayerAction&>(a);
             show_[counted_layer(s.control_layer)] += s.flag ? 1 : -1;
@@ -107,7 +107,7 @@ private:
             const auto& z = static_cast<const kr::AddZoomBlockAction&>(a);
             if (valid_set(z.render_set))
                 sets_[size_t(z.render_set)]->add_zoom_block(z.name, z.source, z.target, z.layer, z.min_deep_level,
-                                                             z.max_deep_level);
+                                                            z.max_deep_level);
         } else if (a.id == ids::remove_zoom_block) {
             const auto& z = static_cast<const kr::RemoveZoomBlockAction&>(a);
             if (valid_set(z.render_set))

@@ -287,7 +287,8 @@ TEST_F(SceneExits, SavedBlockIsExactAndRoundTrips)
 namespace {
 
 // A hand-made block of one exit "e" with the record version, the action count words and the tail.
-std::string block(int32_t record_version, const std::string& action_count, bool deep_level, int32_t block_version = 0)
+std::string block(int32_t record_version, const std::string& action_count, bool deep_level, int32_t block_version = 0,
+                  std::array<int32_t, 6> numbers = {1, 2, 3, 4, 5, 6})
 {
     std::stringbuf buf;
     tovak::io::OStream out(&buf);
@@ -300,7 +301,7 @@ std::string block(int32_t record_version, const std::string& action_count, bool 
     if (record_version > 0)
         out.write_string("zoom");
     out.write_string("c");
-    for (int32_t v : {1, 2, 3, 4, 5, 6})
+    for (int32_t v : numbers)
         out.write_i32_le(v);
     std::string text = buf.str() + action_count;
     std::stringbuf tail;
@@ -369,6 +370,19 @@ TEST_F(SceneExits, NewerVersionsAndBadCountsAreRefused)
     SceneExitRectsHolder back(nullptr);
     back.load(in);
     EXPECT_FALSE(in.good());
+}
+
+// Saved numbers may be anything: the far edges of a rectangle stop at the limits of an int.
+TEST_F(SceneExits, SavedRectanglesAtTheLimits)
+{
+    const std::string bytes = block(2, word(1), true, 0, {INT32_MAX - 5, INT32_MIN + 5, 100, -100, 0, 0});
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    SceneExitRectsHolder back(nullptr);
+    back.load(in);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(back.exit_rect("e"), (std::array<int, 4>{INT32_MAX - 5, INT32_MIN + 5, INT32_MAX, INT32_MIN}));
+    EXPECT_EQ(back.exit_at({INT32_MAX - 1, 0}, false, false), "");
 }
 
 // Every cut of a saved block fails the stream and keeps only whole exits.

@@ -1,10 +1,15 @@
 #include "game/engine/core/exits/SceneExitRectsHolder.h"
 
+#include "game/engine/core/data/EngineConstants.h"
+
+#include "game/logic/GameSession.h"
+#include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"
 
 #include "properties/Properties.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -40,8 +45,44 @@ struct CountingServices : SceneExitServices {
         return text != "off";
     }
     bool has_open_container(logic::BaseScene*) override { return open; }
+    bool has_scene_resources(logic::BaseScene*) override { return resources; }
+    std::shared_ptr<Sexy::Image> scene_image(logic::BaseScene*, const std::string& id) override
+    {
+        looked_up.push_back(id);
+        return mask;
+    }
+    std::shared_ptr<logic::BaseSceneObject> objects_to_find_by_name(logic::BaseScene*) override { return list; }
+    bool has_pending_takes(logic::BaseSceneObject&) override { return pending; }
     int tests = 0;
     bool open = false;
+    bool resources = false;
+    bool pending = false;
+    std::shared_ptr<Sexy::MemoryImage> mask;
+    std::vector<std::string> looked_up;
+    std::shared_ptr<logic::BaseSceneObject> list;
+};
+
+// A mask whose pixels are its bits.
+struct Mask : Sexy::MemoryImage {
+    Mask() : MemoryImage(10, 10) {}
+    Sexy::Color pixel_at(int x, int y) override
+    {
+        const uint32_t argb = GetBits()[y * mWidth + x];
+        return Sexy::Color(int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255), int(argb >> 24));
+    }
+};
+
+struct Plain : logic::BaseSceneObject {
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    const char* class_name() const override { return "class enginetest::Plain"; }
+};
+struct PlainScene : logic::BaseScene {
+    using BaseScene::BaseScene;
+    const char* class_name() const override { return "class enginetest::PlainScene"; }
+};
+struct PlainGame : logic::BaseGame {
+    const char* class_name() const override { return "class enginetest::PlainGame"; }
 };
 
 struct Screen : GuiHost {
@@ -383,6 +424,60 @@ TEST_F(SceneExits, SavedRectanglesAtTheLimits)
     ASSERT_TRUE(in.good());
     EXPECT_EQ(back.exit_rect("e"), (std::array<int, 4>{INT32_MAX - 5, INT32_MIN + 5, INT32_MAX, INT32_MIN}));
     EXPECT_EQ(back.exit_at({INT32_MAX - 1, 0}, false, false), "");
+}
+
+// An exit's input mask, looked up once the scene has its resources, decides by its pixels; pending
+// takes of the list of objects to find hide every exit.
+TEST_F(SceneExits, InputMasksAndPendingTakes)
+{
+    install(R"(<root><scenes><s1><exit_rects rects="m">
+      <m position="100; 100" dimensions="5; 5"/></exit_rects></s1></scenes></root>)");
+    services->mask = std::make_shared<Mask>();
+    uint32_t* bits = services->mask->GetBits();
+    std::fill(bits, bits + 100, 0xFF000000u);
+    bits[2 * 10 + 2] = 0;
+    services->mask->BitsChanged();
+    services->list = std::make_shared<Plain>();
+    exits.attach(exits_path, scene_manager);
+
+    EXPECT_EQ(exits.exit_at({102, 102}, false, false), "m"); // no resources yet: the rectangle
+    EXPECT_EQ(exits.exit_at({107, 107}, false, false), "");
+    EXPECT_TRUE(services->looked_up.empty());
+    services->resources = true;
+    EXPECT_EQ(exits.exit_at({107, 107}, false, false), "m");
+    EXPECT_EQ(exits.exit_at({102, 102}, false, false), "");
+    EXPECT_EQ(exits.exit_at({110, 100}, false, false), "");
+    EXPECT_EQ(services->looked_up, std::vector<std::string>{"inputs/exit_rect_m_input"});
+
+    services->pending = true;
+    EXPECT_EQ(exits.exit_at({107, 107}, false, false), "");
+    services->list.reset(); // the holder keeps only a weak pointer
+    EXPECT_EQ(exits.exit_at({107, 107}, false, false), "m");
+}
+
+// A scene in an attached game reads its exits again when the window is made again.
+TEST_F(SceneExits, MakeAppWindowReadsTheExitsAgain)
+{
+    install(left_right);
+    tovak::popcap_game::kr_engine::KestrelRoadGameSession session(dir.path());
+    auto game = std::make_shared<PlainGame>();
+    auto scene = std::make_shared<PlainScene>("s1");
+    game->add_game_object(scene);
+    session.attach_game(game, false);
+    {
+        SceneExitRectsHolder holder(scene.get());
+        holder.attach(exits_path, scene_manager);
+        EXPECT_EQ(holder.exit_rect("left")[0], 10);
+        screen.offset = 128;
+        PopCapPropertyHolder editor(exits_path, scene_manager);
+        editor.properties()->find_property("widescreen_mode")->set_value("move");
+        EXPECT_EQ(holder.exit_rect("left")[0], 10); // placed when read
+        session.actions_dispatcher().dispatch(logic::BaseAction(ids::make_app_window));
+        EXPECT_EQ(holder.exit_rect("left")[0], 138);
+        holder.detach();
+        session.actions_dispatcher().dispatch(logic::BaseAction(ids::make_app_window));
+    }
+    session.detach_game();
 }
 
 // Every cut of a saved block fails the stream and keeps only whole exits.

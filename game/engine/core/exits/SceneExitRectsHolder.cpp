@@ -263,14 +263,12 @@ void SceneExitRectsHolder::apply_position(ExitRectData& exit, const math::Point2
     exit.position = math::Point2<int>(int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), point.y());
 }
 
-bool SceneExitRectsHolder::hit_test(const math::Point2<int>& point, ExitRectData& exit) const
+bool SceneExitRectsHolder::hit_test(const math::Point2<int>& point, ExitRectData& exit,
+                                    SceneExitServices& services) const
 {
-    if (!exit.mask_looked_up) {
-        const std::shared_ptr<SceneExitServices> services = SceneExitServices::get();
-        if (services->has_scene_resources(scene_)) {
-            exit.mask_looked_up = true;
-            exit.input_mask = services->scene_image(scene_, "inputs/exit_rect_" + exit.name + "_input");
-        }
+    if (!exit.mask_looked_up && services.has_scene_resources(scene_)) {
+        exit.mask_looked_up = true;
+        exit.input_mask = services.scene_image(scene_, "inputs/exit_rect_" + exit.name + "_input");
     }
     const int64_t x = int64_t(point.x()) - exit.position.x();
     const int64_t y = int64_t(point.y()) - exit.position.y();
@@ -291,7 +289,7 @@ std::string SceneExitRectsHolder::exit_at(const math::Point2<int>& point, bool u
         }
     const bool open = services->has_open_container(scene_);
     for (const auto& [name, exit] : exits_) {
-        if (exit->over_container != open || !hit_test(point, *exit))
+        if (exit->over_container != open || !hit_test(point, *exit, *services))
             continue;
         if (!use_cache || name != last_exit_) {
             last_exit_ = name;

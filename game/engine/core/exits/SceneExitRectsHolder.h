@@ -109,7 +109,7 @@ private:
     void read_exits();
     std::shared_ptr<ExitRectData> read_exit(const std::string& name);
     void apply_position(ExitRectData& exit, const math::Point2<int>& point) const;
-    bool hit_test(const math::Point2<int>& point, ExitRectData& exit) const;
+    bool hit_test(const math::Point2<int>& point, ExitRectData& exit, SceneExitServices& services) const;
     const ExitRectData* find(const std::string& name) const;
     logic::BaseSceneObject* objects_to_find() const;
 

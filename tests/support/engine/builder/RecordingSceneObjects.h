@@ -24,7 +24,7 @@ class RecordingBuilderServices : public tovak::popcap_game::kr_engine::SceneBuil
 public:
     // The item classes of the scene's data ("ItemByNameSceneObject", ... or any other kind).
     std::vector<std::string> data;
-    std::string resources_seen; // the kind of the resources object handed to create_scene_objects
+    std::string resources_seen;    // the kind of the resources object handed to create_scene_objects
     std::set<std::string> refused; // classes create makes nothing for
 
     tovak::popcap_game::logic::SceneObjectPtr create(const std::string& class_name) override
@@ -53,8 +53,8 @@ public:
     bool is_of_class(const tovak::popcap_game::logic::BaseSceneObject& object, const std::string& class_name) override
     {
         const std::string kind = kind_of(object);
-        return kind == class_name ||
-               (class_name == "NecessaryObjectsByNameSceneObject" && kind == "Ferrowick3NecessaryObjectsByNameSceneObject");
+        return kind == class_name || (class_name == "NecessaryObjectsByNameSceneObject" &&
+                                      kind == "Ferrowick3NecessaryObjectsByNameSceneObject");
     }
     void add_condition(tovak::popcap_game::logic::BaseSceneObject& complete,
                        tovak::popcap_game::logic::ActionId id) override

@@ -87,7 +87,8 @@ TEST_F(SceneBuilding, Ferrowick3AddsTheClickPenaltyToScenesWithATaskList)
     };
     for (const Case& c : {
              Case{{"ItemByTypeSceneObject"},
-                  {"NecessaryObjectsByTypeSceneObject", "ItemsByNameGroupManagerSceneObject", "ClickPenaltySceneObject"}},
+                  {"NecessaryObjectsByTypeSceneObject", "ItemsByNameGroupManagerSceneObject",
+                   "ClickPenaltySceneObject"}},
              Case{{"ItemByNameSceneObject"},
                   {"Ferrowick3NecessaryObjectsByNameSceneObject", "ItemsByNameGroupManagerSceneObject",
                    "ClickPenaltySceneObject"}},

@@ -7,6 +7,7 @@
 
 #include "app/ConfigValue.h"
 #include "properties/Properties.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -73,6 +74,29 @@ bool fits(io::IStream& in, int64_t count, uint64_t min_bytes)
         return true;
     in.setstate(io::Stream::fail);
     return false;
+}
+
+// Copies the attributes of the node at the source path and of every node below it to the same
+// places below the target path, in one manager.
+void copy_node_tree(properties::PropertyManager& manager, const std::string& source, const std::string& target,
+                    const std::string& manager_id)
+{
+    for (const properties::PropertyManager::NodePtr& node : manager.nodes()) {
+        const std::string path = node->path().str();
+        if (node->is_link() || path.compare(0, source.size(), source) != 0 ||
+            (path.size() > source.size() && path[source.size()] != '/') || path.size() < source.size())
+            continue;
+        PopCapPropertyHolder copy(target + path.substr(source.size()), manager_id);
+        if (!copy.properties())
+            continue;
+        for (const auto& attribute : node->attribute_list()) {
+            const std::string name = attribute->name().str(), text = attribute->value().str();
+            if (auto present = copy.properties()->find_property(name))
+                present->set_value(text);
+            else
+                copy.value(name, text);
+        }
+    }
 }
 
 template <class T>
@@ -213,6 +237,10 @@ std::shared_ptr<SceneExitRectsHolder::ExitRectData> SceneExitRectsHolder::read_e
                             record->hint_offset = math::Vector2<int>(p.x(), p.y());
                         }));
 
+    if (popcap::config::design_mode.value()) {
+        migrate_exit_list(exit_path, manager_id_, "actions");
+        migrate_exit_list(exit_path, manager_id_, "conditions");
+    }
     const std::string actions_path = exit_path + "/actions";
     exit->actions_settings = make_holder(actions_path, manager_id_);
     exit->actions_settings->value(
@@ -247,6 +275,27 @@ std::shared_ptr<SceneExitRectsHolder::ExitRectData> SceneExitRectsHolder::read_e
     register_choices(exit_path, "change_scene_effect", effect_choices);
     register_choices(exit_path, "change_scene_effect_hard", effect_choices);
     return exit;
+}
+
+void SceneExitRectsHolder::migrate_exit_list(const std::string& exit_path, const std::string& manager_id,
+                                             const std::string& child)
+{
+    PopCapPropertyHolder exit(exit_path, manager_id);
+    if (!exit.properties() || !exit.manager())
+        return;
+    const std::shared_ptr<properties::Property> old = exit.properties()->find_property(child);
+    const std::string child_path = exit_path + "/" + child;
+    PopCapPropertyHolder target(child_path, manager_id);
+    if (!old || !target.properties() || target.properties()->find_property(child))
+        return;
+    const std::string text = old->value().str();
+    target.value(child, text);
+    std::vector<std::string> entries;
+    split_list(entries, text);
+    for (const std::string& entry : entries)
+        if (exit.manager()->find(exit_path + "/" + entry))
+            copy_node_tree(*exit.manager(), exit_path + "/" + entry, child_path + "/" + entry, manager_id);
+    old->set_link_flag(true);
 }
 
 void SceneExitRectsHolder::apply_position(ExitRectData& exit, const math::Point2<int>& point) const

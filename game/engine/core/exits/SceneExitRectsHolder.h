@@ -101,6 +101,13 @@ public:
     void save(io::OStream& out) const;
     void load(io::IStream& in);
 
+    // Older data kept an exit's "actions" or "conditions" list and its entries on the exit node
+    // itself: when the exit node has the child's attribute and the child node has none, the text and
+    // every entry's node tree move below the child node, and the old attribute gets the link flag.
+    // Run in design mode as the exits are read.
+    static void migrate_exit_list(const std::string& exit_path, const std::string& manager_id,
+                                  const std::string& child);
+
     const Exits& exits() const { return exits_; }
     const std::string& widescreen_mode() const { return widescreen_mode_; }
     const std::string& rects() const { return rects_; }

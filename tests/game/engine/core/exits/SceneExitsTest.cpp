@@ -480,6 +480,33 @@ TEST_F(SceneExits, MakeAppWindowReadsTheExitsAgain)
     session.detach_game();
 }
 
+// Older data kept the lists and their entries on the exit node: they move below the child nodes,
+// once; the old attribute gets the link flag.
+TEST_F(SceneExits, OldListsMoveBelowTheirChildNodes)
+{
+    install(R"(<root><scenes><s1><exit_rects rects="e"><e actions="show; play" conditions="c1">
+      <show name="key"><inner flag="true"/></show><play sound="door"/><c1 keys="opened"/><showx name="no"/>
+      </e></exit_rects></s1></scenes></root>)");
+    const std::string exit = std::string(exits_path) + "/e";
+    SceneExitRectsHolder::migrate_exit_list(exit, scene_manager, "actions");
+    SceneExitRectsHolder::migrate_exit_list(exit, scene_manager, "conditions");
+    PopCapPropertyHolder actions(exit + "/actions", scene_manager);
+    EXPECT_EQ(actions.value("actions", "-"), "show; play");
+    EXPECT_EQ(PopCapPropertyHolder(exit + "/actions/show", scene_manager).value("name", "-"), "key");
+    EXPECT_EQ(PopCapPropertyHolder(exit + "/actions/show/inner", scene_manager).value("flag", "-"), "true");
+    EXPECT_EQ(PopCapPropertyHolder(exit + "/actions/play", scene_manager).value("sound", "-"), "door");
+    EXPECT_EQ(PopCapPropertyHolder(exit + "/conditions/c1", scene_manager).value("keys", "-"), "opened");
+    PopCapPropertyHolder old(exit, scene_manager);
+    EXPECT_TRUE(old.properties()->find_property("actions")->is_converted());
+    auto* manager = PropertyManagerSelecter::instance()->manager(scene_manager);
+    EXPECT_FALSE(manager->find(exit + "/actions/showx"));
+
+    // A child that has its list already keeps it.
+    set(exit, "actions", "other");
+    SceneExitRectsHolder::migrate_exit_list(exit, scene_manager, "actions");
+    EXPECT_EQ(actions.value("actions", "-"), "show; play");
+}
+
 // Every cut of a saved block fails the stream and keeps only whole exits.
 TEST_F(SceneExits, TruncatedBlocksFailCleanly)
 {

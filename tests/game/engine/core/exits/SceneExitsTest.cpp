@@ -231,6 +231,20 @@ TEST_F(SceneExits, MissingKeysComeFromTheCommonTemplate)
     EXPECT_EQ(exits.widescreen_mode(), "none");
 }
 
+// The same with the scene's node in the common tree itself: its template is a base of its node, so
+// a later edit of the template reaches the exit.
+TEST_F(SceneExits, TemplateInTheSameTree)
+{
+    install("<root/>", R"(<root><scenes><s1><exit_rects rects="door"><door dimensions="10; 10"/></exit_rects>
+        </s1></scenes><common><exit_rects><door position="5; 6" exit_to_scene="cellar"/></exit_rects></common></root>)");
+    exits.attach(exits_path, tovak::popcap::common_property_manager_id);
+    EXPECT_EQ(exits.exit_rect("door"), (std::array<int, 4>{5, 6, 15, 16}));
+    EXPECT_EQ(exits.target_scene("door"), "cellar");
+    PopCapPropertyHolder common("root/common/exit_rects/door", tovak::popcap::common_property_manager_id);
+    common.properties()->find_property("exit_to_scene")->set_value("attic");
+    EXPECT_EQ(exits.target_scene("door"), "attic");
+}
+
 // "move" brings an exit in a side band of the wide picture into the 4:3 view.
 TEST_F(SceneExits, MoveModeShiftsSideExitsIntoTheView)
 {

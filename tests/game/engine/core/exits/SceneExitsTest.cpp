@@ -15,6 +15,7 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
+#include "support/HeadlessApp.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
 
@@ -256,6 +257,29 @@ TEST_F(SceneExits, MoveModeShiftsSideExitsIntoTheView)
     EXPECT_EQ(exits.exit_rect("a")[0], 138);
     EXPECT_EQ(exits.exit_rect("b")[0], 972);
     EXPECT_EQ(exits.exit_rect("c")[0], 500);
+}
+
+// On a wide screen "move" moves nothing and "own" takes the wide position; on 4:3 "own" takes the
+// plain one.
+TEST_F(SceneExits, WideScreenPositions)
+{
+    install(R"(<root><scenes><s1><exit_rects widescreen_mode="move" rects="a"><a position="10; 0" dimensions="50; 50"
+      wide_position="300; 7"/></exit_rects></s1><s2><exit_rects widescreen_mode="own" rects="a">
+      <a position="10; 0" dimensions="50; 50" wide_position="300; 7"/></exit_rects></s2></scenes></root>)");
+    screen.offset = 128;
+    const std::string own_path = "root/scenes/s2/exit_rects";
+    exits.attach(own_path, scene_manager);
+    EXPECT_EQ(exits.exit_rect("a")[0], 10);
+    {
+        testsupport::HeadlessApp app(1280, 720);
+        SceneExitRectsHolder wide(nullptr);
+        wide.attach(exits_path, scene_manager);
+        EXPECT_EQ(wide.exit_rect("a")[0], 10);
+        wide.attach(own_path, scene_manager);
+        EXPECT_EQ(wide.exit_rect("a")[0], 300);
+        EXPECT_EQ(wide.exit_rect("a")[1], 7);
+        wide.detach();
+    }
 }
 
 TEST_F(SceneExits, BorderLinkShiftsByHalfTheAlternativeWidth)

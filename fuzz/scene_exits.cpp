@@ -1,7 +1,7 @@
 // The block of a scene's exits in saved games: the exits with their records, actions and conditions.
 #include "FuzzSupport.h"
 
-#include "game/engine/core/exits/SceneExitRectsHolder.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"

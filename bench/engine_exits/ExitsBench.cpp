@@ -1,6 +1,6 @@
 // The exit under the pointer over a scene of 30 exits (a 6 by 5 grid of 100 by 80 areas with gaps),
 // for points that hit an exit, points in the gaps, and the same with the conditions cache.
-#include "game/engine/core/exits/SceneExitRectsHolder.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"

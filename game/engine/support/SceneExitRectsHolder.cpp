@@ -1,9 +1,11 @@
-#include "game/engine/core/exits/SceneExitRectsHolder.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"
+#include "game/scripting/ImageUtilities.h"
+#include "game/scripting/PropertyCopy.h"
 
 #include "app/ConfigValue.h"
 #include "properties/Properties.h"
@@ -74,29 +76,6 @@ bool fits(io::IStream& in, int64_t count, uint64_t min_bytes)
         return true;
     in.setstate(io::Stream::fail);
     return false;
-}
-
-// Copies the attributes of the node at the source path and of every node below it to the same
-// places below the target path, in one manager.
-void copy_node_tree(properties::PropertyManager& manager, const std::string& source, const std::string& target,
-                    const std::string& manager_id)
-{
-    for (const properties::PropertyManager::NodePtr& node : manager.nodes()) {
-        const std::string path = node->path().str();
-        if (node->is_link() || path.compare(0, source.size(), source) != 0 ||
-            (path.size() > source.size() && path[source.size()] != '/') || path.size() < source.size())
-            continue;
-        PopCapPropertyHolder copy(target + path.substr(source.size()), manager_id);
-        if (!copy.properties())
-            continue;
-        for (const auto& attribute : node->attribute_list()) {
-            const std::string name = attribute->name().str(), text = attribute->value().str();
-            if (auto present = copy.properties()->find_property(name))
-                present->set_value(text);
-            else
-                copy.value(name, text);
-        }
-    }
 }
 
 template <class T>
@@ -294,7 +273,8 @@ void SceneExitRectsHolder::migrate_exit_list(const std::string& exit_path, const
     split_list(entries, text);
     for (const std::string& entry : entries)
         if (exit.manager()->find(exit_path + "/" + entry))
-            copy_node_tree(*exit.manager(), exit_path + "/" + entry, child_path + "/" + entry, manager_id);
+            properties::copy_properties(exit_path + "/" + entry, manager_id, child_path + "/" + entry, manager_id, true,
+                                        false);
     old->set_link_flag(true);
 }
 
@@ -321,10 +301,9 @@ bool SceneExitRectsHolder::hit_test(const math::Point2<int>& point, ExitRectData
     }
     const int64_t x = int64_t(point.x()) - exit.position.x();
     const int64_t y = int64_t(point.y()) - exit.position.y();
-    if (exit.input_mask) {
-        Sexy::Image& mask = *exit.input_mask;
-        return x >= 0 && y >= 0 && x < mask.GetWidth() && y < mask.GetHeight() && mask.is_opaque_at(int(x), int(y));
-    }
+    if (exit.input_mask)
+        return x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX &&
+               popcap::image_hit_test(exit.input_mask.get(), math::Point2<int>(int(x), int(y)));
     return x >= 0 && y >= 0 && x < exit.dimensions.width() && y < exit.dimensions.height();
 }
 

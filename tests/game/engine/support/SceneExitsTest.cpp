@@ -1,4 +1,4 @@
-#include "game/engine/core/exits/SceneExitRectsHolder.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
 
 #include "game/engine/core/data/EngineConstants.h"
 

@@ -1,4 +1,4 @@
-#include "game/engine/core/exits/SceneExitServices.h"
+#include "game/engine/support/SceneExitServices.h"
 
 #include "game/logic/GameStat.h"
 #include "game/logic/ObjectTree.h"

@@ -3,7 +3,7 @@
 // "exit_rects" node over the common template "root/common/exit_rects", with the queries of the
 // scene's input handler, hints, scripts and the other game parts, and the block they keep in saved
 // games. Queries for a name that is no exit answer a neutral value.
-#include "game/engine/core/exits/SceneExitServices.h"
+#include "game/engine/support/SceneExitServices.h"
 
 #include "resources/NamedProperties.h"
 #include "tovak/Dimensions2.h"
@@ -109,6 +109,7 @@ public:
                                   const std::string& child);
 
     const Exits& exits() const { return exits_; }
+    Exits& exits() { return exits_; }
     const std::string& widescreen_mode() const { return widescreen_mode_; }
     const std::string& rects() const { return rects_; }
 

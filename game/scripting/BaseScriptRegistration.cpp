@@ -3,6 +3,7 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/LuaValueUpdater.h"
+#include "game/scripting/ScriptLibraryRegistration_local.h"
 #include "game/scripting/ScriptValueTypes.h"
 
 #include "game/logic/LuaGameWrapper.h"
@@ -295,6 +296,7 @@ void register_script_base_classes(lua_State* L)
         luabind::set_pcall_callback(&script_error_handler);
     }
     register_value_classes(L);
+    register_script_library_classes(L);
     guard_script_instances(L);
     register_base_script_value_serializers(L);
     lua_pushboolean(L, 1);

@@ -34,10 +34,7 @@ void LuaCubicInterpolator3::add_point(const ScriptPoint3& p, float time)
 
 ScriptPoint3 LuaCubicInterpolator3::added_point(int i) const { return script_element(points_, i).point; }
 float LuaCubicInterpolator3::added_time(int i) const { return script_element(points_, i).time; }
-ScriptPoint3 LuaCubicInterpolator3::point_at(float t) const
-{
-    return {x_.evaluate(t), y_.evaluate(t), z_.evaluate(t)};
-}
+ScriptPoint3 LuaCubicInterpolator3::point_at(float t) const { return {x_.evaluate(t), y_.evaluate(t), z_.evaluate(t)}; }
 
 void LuaCubicInterpolatorF::add_key(float value, float time)
 {

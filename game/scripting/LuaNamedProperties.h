@@ -14,9 +14,9 @@ public:
     explicit LuaNamedProperties(NamedProperties properties) : properties_(std::move(properties)) {}
 
     std::string name() const { return properties_.name.str(); }
-    std::string string(const std::string& key) const;  // empty when absent
-    float number(const std::string& key) const;        // as atof reads the text; 0 when absent
-    bool boolean(const std::string& key) const;        // exactly "true"
+    std::string string(const std::string& key) const; // empty when absent
+    float number(const std::string& key) const;       // as atof reads the text; 0 when absent
+    bool boolean(const std::string& key) const;       // exactly "true"
     void set_value(const std::string& key, const std::string& value);
 
     const NamedProperties& properties() const { return properties_; }

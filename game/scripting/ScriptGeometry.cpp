@@ -169,8 +169,8 @@ int intersect_circles(const ScriptPosition& c1, float r1, const ScriptPosition& 
     return count;
 }
 
-bool circle_intersection(const ScriptPosition& c1, float r1, const ScriptPosition& c2, float r2,
-                         ScriptPosition& out1, ScriptPosition& out2)
+bool circle_intersection(const ScriptPosition& c1, float r1, const ScriptPosition& c2, float r2, ScriptPosition& out1,
+                         ScriptPosition& out2)
 {
     ScriptPosition p1 = out1;
     ScriptPosition p2 = out2;

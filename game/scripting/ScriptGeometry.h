@@ -45,7 +45,7 @@ int solve_quadratic(float a, float b, float c, float& out1, float& out2);
 int intersect_circles(const ScriptPosition& c1, float r1, const ScriptPosition& c2, float r2, ScriptPosition& out1,
                       ScriptPosition& out2);
 // true for one point or more, written to out1 then out2; else both stay as they were.
-bool circle_intersection(const ScriptPosition& c1, float r1, const ScriptPosition& c2, float r2,
-                         ScriptPosition& out1, ScriptPosition& out2);
+bool circle_intersection(const ScriptPosition& c1, float r1, const ScriptPosition& c2, float r2, ScriptPosition& out1,
+                         ScriptPosition& out2);
 
 } // namespace tovak::popcap_game

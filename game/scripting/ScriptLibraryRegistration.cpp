@@ -91,8 +91,8 @@ void register_script_library_classes(lua_State* L)
                def("dot", &dot), def("circle_intersection", &circle_intersection),
                def("line_intersection", &line_intersection), def("segment_is_intersect", &segment_is_intersect),
                def("line_is_intersect", &line_is_intersect), def("segment_nearest_point", &segment_nearest_point),
-               def("line_nearest_point", &line_nearest_point), def("rotate_point", &rotate_point),
-               def("angle", &angle), def("length", &length))];
+               def("line_nearest_point", &line_nearest_point), def("rotate_point", &rotate_point), def("angle", &angle),
+               def("length", &length))];
 }
 
 } // namespace tovak::popcap_game

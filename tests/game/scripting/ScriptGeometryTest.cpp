@@ -23,12 +23,9 @@ void expect_near(const ScriptPosition& p, float x, float y)
 TEST(ScriptGeometry, AnglesCountFromStraightUpAndRotationTurnsClockwise)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"angle(Position(0,0), Position(0,-5))", "0"},
-        {"angle(Position(0,0), Position(5,0))", "-90"},
-        {"angle(Position(0,0), Position(-5,0))", "90"},
-        {"math.abs(angle(Position(0,0), Position(0,5)))", "180"},
-        {"length(Position(1,1), Position(4,5))", "5"},
-        {"dot(Vector(1,2), Vector(3,4))", "11"},
+        {"angle(Position(0,0), Position(0,-5))", "0"},  {"angle(Position(0,0), Position(5,0))", "-90"},
+        {"angle(Position(0,0), Position(-5,0))", "90"}, {"math.abs(angle(Position(0,0), Position(0,5)))", "180"},
+        {"length(Position(1,1), Position(4,5))", "5"},  {"dot(Vector(1,2), Vector(3,4))", "11"},
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(eval(expression), expected) << expression;
@@ -65,11 +62,9 @@ TEST(ScriptGeometry, LineAndSegmentIntersections)
         bool expected;
     };
     const Case cases[] = {
-        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
-        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, false}, // equal slopes
-        {{0, 0}, {2, 0}, {2, 0}, {3, 5}, true},  // an end point touches
-        {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false},
-        {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, true}, // a vertical one
+        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},   {{0, 0}, {1, 1}, {2, 2}, {3, 3}, false},  // equal slopes
+        {{0, 0}, {2, 0}, {2, 0}, {3, 5}, true},                                             // an end point touches
+        {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false}, {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, true}, // a vertical one
     };
     for (const Case& c : cases)
         EXPECT_EQ(segment_is_intersect(c.a1, c.a2, c.b1, c.b2), c.expected)

@@ -88,7 +88,7 @@ TEST(ScriptInterpolators, CubicValuesFollowCatmullRomTangentsAndTheFixedEnds)
         {"f:value(1)", "10"},
         {"f:value(5)", "0"},
         {"f:total_time()", "2"},
-        {"g:value(0.5)", "5"},   // only the first segment changes
+        {"g:value(0.5)", "5"},    // only the first segment changes
         {"g:value(1.5)", "6.25"}, // the mirror of f's first segment
     });
 }

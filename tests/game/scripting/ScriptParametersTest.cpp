@@ -20,17 +20,10 @@ TEST(ScriptNamedProperties, TextsNumbersAndFlags)
                     &error))
         << error;
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"p:name()", "open"},
-        {"NamedProperties():name()", ""},
-        {"p:number('n')", "2.5"},
-        {"p:number('absent')", "0"},
-        {"p:number('w')", "0"},
-        {"p:number('n2')", "3"},
-        {"p:boolean('b')", "false"},
-        {"p:boolean('t')", "true"},
-        {"p:boolean('absent')", "false"},
-        {"p:string('w')", "abc"},
-        {"p:string('absent')", ""},
+        {"p:name()", "open"},        {"NamedProperties():name()", ""}, {"p:number('n')", "2.5"},
+        {"p:number('absent')", "0"}, {"p:number('w')", "0"},           {"p:number('n2')", "3"},
+        {"p:boolean('b')", "false"}, {"p:boolean('t')", "true"},       {"p:boolean('absent')", "false"},
+        {"p:string('w')", "abc"},    {"p:string('absent')", ""},
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(eval(expression), expected) << expression;
@@ -41,8 +34,8 @@ TEST(ScriptMatching, ALaterValueReplacesTheEarlierInWideText)
     std::string error;
     ASSERT_TRUE(run("m = Matching() m:match('%name%', 'first') m:match('%name%', 'Ёлка') m:match('', '')", &error))
         << error;
-    const auto& m = *luabind::object_cast<const tovak::popcap_game::LuaMatching*>(
-        luabind::globals(scripttest::state())["m"]);
+    const auto& m =
+        *luabind::object_cast<const tovak::popcap_game::LuaMatching*>(luabind::globals(scripttest::state())["m"]);
     ASSERT_EQ(m.table().size(), 2u);
     EXPECT_EQ(m.table().at(L"%name%"), L"\u0401\u043B\u043A\u0430");
     EXPECT_EQ(m.table().at(L""), L"");
@@ -75,7 +68,4 @@ TEST(ScriptControl, AnswersForALiveControlAndNeutrallyOnceItIsGone)
     luabind::globals(L)["control"] = luabind::nil;
 }
 
-TEST(ScriptControl, ScriptsCannotMakeOne)
-{
-    EXPECT_EQ(eval("Control()").rfind("error: ", 0), 0u);
-}
+TEST(ScriptControl, ScriptsCannotMakeOne) { EXPECT_EQ(eval("Control()").rfind("error: ", 0), 0u); }

@@ -25,10 +25,13 @@ public:
     virtual math::Point2<float> position() const { return position_; }
     virtual void set_alpha(float alpha) { alpha_ = alpha; }
     virtual float alpha() const { return alpha_; }
-    virtual math::Dimensions2<int> dimensions();                 // the picture's; 0, 0 without one
-    virtual bool hit_test(const math::Point2<int>& point);       // inside the picture at the position
-    void set_image(std::shared_ptr<Sexy::Image> image) { image_ = std::move(image); } // empty: nothing drawn
+    virtual math::Dimensions2<int> dimensions();           // the picture's; 0, 0 without one
+    virtual bool hit_test(const math::Point2<int>& point); // inside the picture at position()
+    // Empty: nothing drawn. A shown size other than the picture's stretches it to that size.
+    void set_image(std::shared_ptr<Sexy::Image> image) { set_image(std::move(image), {-1, -1}); }
+    void set_image(std::shared_ptr<Sexy::Image> image, const math::Dimensions2<int>& shown_size);
     const std::shared_ptr<Sexy::Image>& image() const { return image_; }
+    math::Dimensions2<int> shown_size() const; // 0, 0 without a picture
 
     void draw(Sexy::Graphics& g) override; // the picture at the position rounded, with the alpha
 
@@ -50,6 +53,7 @@ protected:
 
 private:
     std::shared_ptr<Sexy::Image> image_;
+    math::Dimensions2<int> shown_{-1, -1}; // -1: the picture's own size
     math::Point2<float> position_{0, 0};
     float alpha_ = 1.0f;
     float scale_x_ = 1.0f;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
+#include <utility>
 
 namespace tovak::popcap_game {
 
@@ -93,26 +96,32 @@ void WayGraph::build(WayTable& table, uint32_t from, uint32_t to) const
 
 void WayGraph::compute_distances(WayTable& table)
 {
-    for (;;) {
-        size_t picked = WayTable::none;
-        for (size_t i = 0; i < table.entries.size(); ++i) {
-            const WayEntry& e = table.entries[i];
-            if (!e.visited && (picked == WayTable::none || e.distance < table.entries[picked].distance))
-                picked = i;
-        }
-        if (picked == WayTable::none)
-            return;
+    // Dijkstra picking the unvisited entry of the smallest distance, the first in table order among
+    // equal ones: a heap of (distance, index) pairs gives that order; stale pairs are skipped.
+    using Candidate = std::pair<float, std::size_t>;
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue;
+    for (std::size_t i = 0; i < table.entries.size(); ++i)
+        if (table.entries[i].distance != way_unreachable)
+            queue.push({table.entries[i].distance, i});
+    while (!queue.empty()) {
+        const auto [distance, picked] = queue.top();
+        queue.pop();
         WayEntry& e = table.entries[picked];
-        if (e.distance != way_unreachable) {
-            for (size_t n = 0; n < e.neighbours.size(); ++n) {
-                float& d = table.entries[e.neighbours[n]].distance;
-                const float via = e.distance + e.weights[n];
-                if (d > via)
-                    d = via;
+        if (e.visited || distance != e.distance)
+            continue;
+        for (std::size_t n = 0; n < e.neighbours.size(); ++n) {
+            float& d = table.entries[e.neighbours[n]].distance;
+            const float via = e.distance + e.weights[n];
+            if (d > via) {
+                d = via;
+                queue.push({via, e.neighbours[n]});
             }
         }
         e.visited = true;
     }
+    // What no way reaches keeps its distance and is visited last, changing nothing.
+    for (WayEntry& e : table.entries)
+        e.visited = true;
 }
 
 bool WayGraph::walk_back(const WayTable& table, size_t e, std::vector<size_t>& walk)

@@ -17,7 +17,7 @@ struct WayEntry {
     bool visited = false;
     float distance = way_unreachable;
     std::vector<std::size_t> neighbours; // indexes into the table's entries
-    std::vector<float> weights;     // one per neighbour
+    std::vector<float> weights;          // one per neighbour
 };
 
 // The distances of one search from its start; a kept table answers further targets from that start

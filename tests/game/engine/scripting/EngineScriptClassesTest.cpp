@@ -12,8 +12,8 @@
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "tovak/io/IStream.h"
-#include "tovak/io/Object.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/Object.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>

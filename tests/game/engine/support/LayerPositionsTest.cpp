@@ -1,6 +1,8 @@
 #include "game/engine/support/LayerPositions.h"
 
+#include "paklib/PakInterface.h"
 #include "support/TestSupport.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +93,21 @@ TEST_F(LayerPositionsTest, MissingDamagedOrForeignFilesGiveAnEmptyTable)
     NamedProperties untouched{BasicStrDup("kept")};
     EXPECT_FALSE(find_layer_position(table, "nothing", untouched));
     EXPECT_STREQ(untouched.name.c_str(), "kept");
+}
+
+TEST(LayerPositionsPackaged, TheHallsFileReadsFromTheDemoPackagesInAnyCase)
+{
+    testsupport::TempDir empty; // nothing loose: the working folder is empty
+    const std::string previous = win32::current_folder();
+    paklib::PakInterface packages;
+    ASSERT_TRUE(packages.mount_archive(std::string(VELMORA_BUILD_DIR) + "/app/packages/data.pak"));
+    win32::set_current_folder(empty.path());
+    for (const char* folder : {"data/objects/manor/hall", "Data/Objects/Manor/HALL"}) {
+        LayerPositions table;
+        EXPECT_TRUE(read_layer_positions(table, folder, true)) << folder;
+        EXPECT_EQ(text(table, "lamp", "shadow_offset"), "8; 24") << folder;
+        EXPECT_EQ(text(table, "chest", "container_items"), "key") << folder;
+        EXPECT_EQ(text(table, "lamp_shadow", "position"), "<no entry>") << folder;
+    }
+    win32::set_current_folder(previous);
 }

@@ -1,5 +1,5 @@
-#include "game/engine/support/SpotsPanel.h"
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
+#include "game/engine/support/SpotsPanel.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
@@ -73,8 +73,8 @@ protected:
     std::unique_ptr<SpotsPanelSceneObjectRenderable> panel(const std::string& name)
     {
         return std::make_unique<SpotsPanelSceneObjectRenderable>("root/gui/lua_spots_panel/" + name,
-                                                                  popcap::common_property_manager_id, 3, fonts,
-                                                                  std::make_shared<Images>());
+                                                                 popcap::common_property_manager_id, 3, fonts,
+                                                                 std::make_shared<Images>());
     }
 
     testsupport::TempDir dir;
@@ -103,7 +103,7 @@ TEST_F(SpotsPanelTest, BuildsItsSpotsAtTheFirstUpdateAndAlignsThemInTheArea)
     EXPECT_EQ(hint->position().x(), 100);
     EXPECT_EQ(hint->x(), 100);
     EXPECT_EQ(hint->dimensions().width(), 200);
-    EXPECT_TRUE(hint->hit_test({140, 50}));   // the panel's left edge, drawn 40 to the right
+    EXPECT_TRUE(hint->hit_test({140, 50})); // the panel's left edge, drawn 40 to the right
     EXPECT_FALSE(hint->hit_test({139, 50}));
     EXPECT_TRUE(hint->hit_test({259, 99}));
     EXPECT_FALSE(hint->hit_test({260, 50}));

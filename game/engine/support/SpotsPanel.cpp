@@ -53,8 +53,7 @@ void SpotsPanelTextSpot::draw(Sexy::Graphics& g, const math::Point2<int>& origin
                          Sexy::Rect());
 }
 
-std::shared_ptr<SpotsPanelImageSpot> SpotsPanelImageSpot::create(const std::string& path,
-                                                                 const std::string& manager_id,
+std::shared_ptr<SpotsPanelImageSpot> SpotsPanelImageSpot::create(const std::string& path, const std::string& manager_id,
                                                                  const std::shared_ptr<popcap::ImageLoader>& images)
 {
     popcap::PopCapPropertyHolder holder(path, manager_id);

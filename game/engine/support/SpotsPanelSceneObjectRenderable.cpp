@@ -3,6 +3,7 @@
 #include "game/engine/support/SpotsPanel.h"
 
 #include "media/ExtendedMemoryImage.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
@@ -105,6 +106,16 @@ void SpotsPanelSceneObjectRenderable::update(float)
 void SpotsPanelSceneObjectRenderable::rebuild()
 {
     popcap::PopCapPropertyHolder holder(layout_path_, manager_id_);
+    build_picture(holder);
+    // With the property editor on, it offers the spot kinds for the list.
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        if (!holder.path().str().empty())
+            properties::register_value_selecter(*registry, holder.path().str(), "spots",
+                                                properties::make_strings_selecter("text; image"));
+}
+
+void SpotsPanelSceneObjectRenderable::build_picture(popcap::PopCapPropertyHolder& holder)
+{
     natural_ = {0, 0};
     std::vector<std::string> names;
     split_list(names, holder.value("spots", ""));

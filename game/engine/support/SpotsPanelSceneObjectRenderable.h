@@ -12,6 +12,7 @@
 namespace tovak::popcap {
 class FontLoader;
 class ImageLoader;
+class PopCapPropertyHolder;
 } // namespace tovak::popcap
 
 namespace tovak::popcap_game::kr_engine {
@@ -43,6 +44,7 @@ public:
 
 private:
     void rebuild();
+    void build_picture(popcap::PopCapPropertyHolder& holder);
 
     std::string layout_path_;
     std::string manager_id_;

@@ -1,6 +1,7 @@
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
 #include "game/engine/support/SpotsPanel.h"
 
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
 
@@ -156,4 +157,17 @@ TEST(SpotsPanelAlignment, Words)
     EXPECT_EQ(spots_panel_alignment("bottom"), 2);
     EXPECT_EQ(spots_panel_alignment("Center"), 0);
     EXPECT_EQ(spots_panel_alignment("left"), 0);
+}
+
+TEST_F(SpotsPanelTest, WithTheEditorOnItOffersTheSpotKinds)
+{
+    tovak::properties::create_selecter_registry();
+    auto hint = panel("hint");
+    hint->update(0);
+    const auto* registry = tovak::properties::selecter_registry();
+    ASSERT_NE(registry, nullptr);
+    const auto node = registry->find("root/gui/lua_spots_panel/hint");
+    ASSERT_NE(node, registry->end());
+    EXPECT_NE(node->second.find("spots"), node->second.end());
+    tovak::properties::destroy_selecter_registry();
 }

@@ -1,8 +1,8 @@
 #include "game/engine/scripting/LuaObjectWrapper.h"
 
 #include "tovak/io/IStream.h"
-#include "tovak/io/Object.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/Object.h"
 
 namespace tovak::popcap_game::kr_engine {
 

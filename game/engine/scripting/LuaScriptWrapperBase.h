@@ -3,7 +3,7 @@
 // callback that fails stops every later callback of the same object.
 //
 // Only the debug-draw callback lives here so far; the game's script objects add theirs on this base.
-#include <luabind/object.hpp>
+#include <luabind/luabind.hpp>
 
 #include <string>
 
@@ -32,5 +32,26 @@ private:
     luabind::object script_;
     bool failed_ = false;
 };
+
+template <class... Args>
+inline bool LuaScriptWrapperBase::call(const char* name, Args&&... args)
+{
+    if (failed_ || !script_.is_valid())
+        return false;
+    luabind::object method = script_[name];
+    if (luabind::type(method) != LUA_TFUNCTION)
+        return false;
+    lua_State* L = script_.interpreter();
+    const int top = lua_gettop(L);
+    try {
+        luabind::call_function<void>(method, script_, std::forward<Args>(args)...);
+        return true;
+    } catch (...) {
+        // The binding library's error handler has shown the error; its value is left on the stack.
+        lua_settop(L, top);
+    }
+    failed_ = true;
+    return false;
+}
 
 } // namespace tovak::popcap_game::kr_engine

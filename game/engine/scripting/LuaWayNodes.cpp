@@ -8,12 +8,15 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-std::string way_node_text(const LuaWayNode& node) { return std::to_string(node.id()); }
+namespace {
 
-LuaWayNodeWay::NodePtr LuaWayNodeWay::node(unsigned index) const
-{
-    return script_element(nodes_, index > 0x7FFFFFFFu ? 0 : static_cast<int>(index));
-}
+int checked_index(unsigned index) { return index > 0x7FFFFFFFu ? 0 : static_cast<int>(index); }
+
+const std::vector<LuaWayNodesMap::NodePtr> no_links;
+
+} // namespace
+
+std::string way_node_text(const LuaWayNode& node) { return std::to_string(node.id()); }
 
 void LuaWayNodeWay::add_node(const LuaWayNode& node)
 {
@@ -38,13 +41,10 @@ void LuaWayNodeWay::debug_draw(LuaGraphicsWrapper& graphics) const
         graphics.draw_line(nodes_[i - 1]->position(), nodes_[i]->position());
 }
 
-namespace {
-
-int checked_index(unsigned index) { return index > 0x7FFFFFFFu ? 0 : static_cast<int>(index); }
-
-const std::vector<LuaWayNodesMap::NodePtr> no_links;
-
-} // namespace
+LuaWayNodeWay::NodePtr LuaWayNodeWay::node(unsigned index) const
+{
+    return script_element(nodes_, checked_index(index));
+}
 
 LuaWayNodesMap::NodePtr LuaWayNodesMap::add_node(const LuaWayNode& node)
 {

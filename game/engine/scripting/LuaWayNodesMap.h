@@ -22,8 +22,8 @@ public:
     // Adds a copy of the node and answers it.
     NodePtr add_node(const LuaWayNode& node);
     int nodes_count() const { return static_cast<int>(nodes_.size()); }
-    NodePtr node(unsigned index) const;            // from 1, checked
-    NodePtr node(const std::string& name) const;   // the first added of that name; none when absent
+    NodePtr node(unsigned index) const;                             // from 1, checked
+    NodePtr node(const std::string& name) const;                    // the first added of that name; none when absent
     NodePtr get_link(const LuaWayNode& node, unsigned index) const; // from 1 in link order, checked
     int links_count(const LuaWayNode& node) const;
 

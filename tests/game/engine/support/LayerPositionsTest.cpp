@@ -84,11 +84,12 @@ TEST_F(LayerPositionsTest, MissingDamagedOrForeignFilesGiveAnEmptyTable)
     const std::string whole = hall;
     for (size_t n = 0; n < whole.size(); n += 7) {
         testsupport::write_file(dir.file("cut/layer_positions.xml"), whole.substr(0, n));
-        if (read_layer_positions(table, dir.file("cut"), true))
+        if (read_layer_positions(table, dir.file("cut"), true)) {
             for (const auto& [name, record] : table)
                 EXPECT_EQ(name, record.name.str());
-        else
+        } else {
             EXPECT_TRUE(table.empty());
+        }
     }
     NamedProperties untouched{BasicStrDup("kept")};
     EXPECT_FALSE(find_layer_position(table, "nothing", untouched));

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "sexy/Font.h"
+#include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
@@ -40,6 +41,28 @@ public:
         return name == "plain" ? std::make_shared<PlainFont>() : nullptr;
     }
     std::shared_ptr<Sexy::Font> half;
+};
+
+// A destination that records where pictures land: "x,y widthxheight".
+class Destination : public Sexy::Image {
+public:
+    Destination()
+    {
+        mWidth = 1000;
+        mHeight = 1000;
+    }
+    void Blt(Sexy::Image* image, int x, int y, const Sexy::Rect&, const Sexy::Color&, int) override
+    {
+        placed.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(image->GetWidth()) + "x" +
+                         std::to_string(image->GetHeight()));
+    }
+    void StretchBlt(Sexy::Image*, const Sexy::Rect& dest, const Sexy::Rect&, const Sexy::Rect&, const Sexy::Color&, int,
+                    bool) override
+    {
+        placed.push_back(std::to_string(dest.mX) + "," + std::to_string(dest.mY) + " " + std::to_string(dest.mWidth) +
+                         "x" + std::to_string(dest.mHeight));
+    }
+    std::vector<std::string> placed;
 };
 
 class Images : public popcap::ImageLoader {
@@ -109,6 +132,11 @@ TEST_F(SpotsPanelTest, BuildsItsSpotsAtTheFirstUpdateAndAlignsThemInTheArea)
     EXPECT_TRUE(hint->hit_test({259, 99}));
     EXPECT_FALSE(hint->hit_test({260, 50}));
 
+    Destination screen;
+    Sexy::Graphics g(&screen);
+    hint->draw(g);
+    EXPECT_EQ(screen.placed, std::vector<std::string>{"140,50 120x50"});
+
     hint->set_vertical_alignment(2);
     EXPECT_EQ(hint->offset().y(), 0); // the panel fills the area's height
 
@@ -148,6 +176,11 @@ TEST_F(SpotsPanelTest, AnImageFontDrawnAtHalfScaleDoublesTheTarget)
     EXPECT_EQ(small->image()->GetWidth(), natural.width() * 2);
     EXPECT_EQ(small->image()->GetHeight(), natural.height() * 2);
     EXPECT_EQ(small->shown_size(), natural); // shown at the panel's size
+    Destination screen;
+    Sexy::Graphics g(&screen);
+    small->draw(g);
+    EXPECT_EQ(screen.placed, std::vector<std::string>{"0,0 " + std::to_string(natural.width()) + "x" +
+                                                      std::to_string(natural.height())});
 }
 
 TEST(SpotsPanelAlignment, Words)

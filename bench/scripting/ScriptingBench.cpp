@@ -58,6 +58,20 @@ void BM_ValueStream(benchmark::State& bench)
 }
 BENCHMARK(BM_ValueStream)->Unit(benchmark::kMillisecond);
 
+// The floor under the value stream: 20 000 bound calls of the stream that do nothing.
+void BM_StreamCallOnly(benchmark::State& bench)
+{
+    lua_State* L = state();
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    LuaIOStreamWrapper stream(out, L);
+    luabind::globals(L)["stream"] = &stream;
+    for (auto _ : bench)
+        run(L, "for i = 1, 20000 do local v = stream:loading() end");
+    luabind::globals(L)["stream"] = luabind::nil;
+}
+BENCHMARK(BM_StreamCallOnly)->Unit(benchmark::kMillisecond);
+
 // 1 000 000 cached number reads from a script.
 void BM_CachedNumber(benchmark::State& bench)
 {

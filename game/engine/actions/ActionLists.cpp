@@ -198,7 +198,8 @@ bool run_list(const List& actions, ActionScene* scene)
         action->get_float(k.action_delay, delay);
         if (std::isnan(delay)) {
             if (auto s = logs::warning().stream())
-                s << "action \"" << action->name.c_str() << "\": \"action_delay\" is not a number; dropped" << std::endl;
+                s << "action \"" << action->name.c_str() << "\": \"action_delay\" is not a number; dropped"
+                  << std::endl;
             continue;
         }
         if (delay != 0) {

@@ -37,8 +37,8 @@ bool run_action_list(const ActionQueue& actions, ActionScene* scene);
 
 // Readers of action types that no built-in branch knows: (type, entry holder, record) -> true when
 // the reader knew the type. Appended at start-up, before any list is read.
-using CustomActionReader = std::function<bool(const std::string& type, popcap::PopCapPropertyHolder& holder,
-                                              ActionPtr& record)>;
+using CustomActionReader =
+    std::function<bool(const std::string& type, popcap::PopCapPropertyHolder& holder, ActionPtr& record)>;
 void add_custom_action_reader(CustomActionReader reader);
 void clear_custom_action_readers(); // when the program's set-up is made anew (tests)
 

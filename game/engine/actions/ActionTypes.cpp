@@ -39,16 +39,47 @@ const std::map<std::string, Keys>& catalogue()
     static const std::map<std::string, Keys> rows = [] {
         std::map<std::string, Keys> r;
         const Keys name_only{text("name")};
-        for (const char* type :
-             {"set_mark", "reset_mark", "set_global_mark", "reset_global_mark", "inc_counter", "dec_counter",
-              "add_trophy", "lua_function", "execute", "attach_script", "start_trigger", "stop_trigger", "do_trigger",
-              "leave_skipable_block", "close_skipable_block", "complete_block", "skip_block", "remove_object",
-              "restore_object", "set_takeable", "reset_takeable", "break_drop", "use_material_scene_object",
-              "open_container", "remove_from_inventory", "remove_inventory_slot", "take_from_inventory",
-              "add_global_inventory_item", "use_item_in_hand", "items_by_type_task", "push_item_in_task",
-              "set_task_context", "open_circles", "close_circles", "activate_task", "set_task_complete",
-              "add_diary_record", "ensure_diary_record_visible", "show_sub_scene", "activate_minigame",
-              "minigame_starter"})
+        for (const char* type : {"set_mark",
+                                 "reset_mark",
+                                 "set_global_mark",
+                                 "reset_global_mark",
+                                 "inc_counter",
+                                 "dec_counter",
+                                 "add_trophy",
+                                 "lua_function",
+                                 "execute",
+                                 "attach_script",
+                                 "start_trigger",
+                                 "stop_trigger",
+                                 "do_trigger",
+                                 "leave_skipable_block",
+                                 "close_skipable_block",
+                                 "complete_block",
+                                 "skip_block",
+                                 "remove_object",
+                                 "restore_object",
+                                 "set_takeable",
+                                 "reset_takeable",
+                                 "break_drop",
+                                 "use_material_scene_object",
+                                 "open_container",
+                                 "remove_from_inventory",
+                                 "remove_inventory_slot",
+                                 "take_from_inventory",
+                                 "add_global_inventory_item",
+                                 "use_item_in_hand",
+                                 "items_by_type_task",
+                                 "push_item_in_task",
+                                 "set_task_context",
+                                 "open_circles",
+                                 "close_circles",
+                                 "activate_task",
+                                 "set_task_complete",
+                                 "add_diary_record",
+                                 "ensure_diary_record_visible",
+                                 "show_sub_scene",
+                                 "activate_minigame",
+                                 "minigame_starter"})
             r[type] = name_only;
         for (const char* type :
              {"fake", "scenario_complete", "exit_game", "survey", "reset_objects_min_deep_level", "ultra_violet_on",
@@ -70,9 +101,9 @@ const std::map<std::string, Keys>& catalogue()
         r["add_particles"] = {text("obj_name"), text("particles_name"), text("image_id"), text("psi"),
                               point("offset", "0; 0")};
         r["remove_particles"] = {text("obj_name"), text("particles_name")};
-        r["drop_object"] = {text("name"),         point("position", "512; 384"), flag("click_enabled", false),
-                            number("time", "1"),  number("x_ra", "0"),          number("x_rb", "0"),
-                            number("y_ra", "0"), number("y_rb", "0")};
+        r["drop_object"] = {
+            text("name"),        point("position", "512; 384"), flag("click_enabled", false), number("time", "1"),
+            number("x_ra", "0"), number("x_rb", "0"),           number("y_ra", "0"),          number("y_rb", "0")};
         r["rotate_object"] = {text("name"), number("angle", "0"), number("time", "1"), flag("relative", true),
                               point("rotation_center", "0; 0")};
         r["enable_blink"] = {text("object_name"), flag("enable", true)};
@@ -136,13 +167,28 @@ const std::map<std::string, Keys>& catalogue()
 // The types whose marked-for-hint conditions default to "false".
 bool hint_default_false(const std::string& type)
 {
-    static const std::set<std::string> types{
-        "set_hint",           "random_hint",      "set_game_info",         "take_from_inventory",
-        "zoom_object",        "show_game_info_dialog", "current_dialog_next_page", "fast_remove_hints",
-        "play_sound",         "enable_sound_group", "set_objects_min_deep_level", "reset_objects_min_deep_level",
-        "enter_music_mode",   "set_sound_group_volume", "change_scene",      "zoom_out",
-        "temp_zoom_out",      "cancel_temp_zoom_out", "enable_pan_zoom",     "disable_pan_zoom",
-        "remove_from_visited", "activate_scene_task"};
+    static const std::set<std::string> types{"set_hint",
+                                             "random_hint",
+                                             "set_game_info",
+                                             "take_from_inventory",
+                                             "zoom_object",
+                                             "show_game_info_dialog",
+                                             "current_dialog_next_page",
+                                             "fast_remove_hints",
+                                             "play_sound",
+                                             "enable_sound_group",
+                                             "set_objects_min_deep_level",
+                                             "reset_objects_min_deep_level",
+                                             "enter_music_mode",
+                                             "set_sound_group_volume",
+                                             "change_scene",
+                                             "zoom_out",
+                                             "temp_zoom_out",
+                                             "cancel_temp_zoom_out",
+                                             "enable_pan_zoom",
+                                             "disable_pan_zoom",
+                                             "remove_from_visited",
+                                             "activate_scene_task"};
     return types.count(type) != 0;
 }
 
@@ -154,9 +200,7 @@ void store(NamedProperties& record, const char* name, const std::string& value)
 void read_key(const Key& key, popcap::PopCapPropertyHolder& holder, NamedProperties& record)
 {
     switch (key.kind) {
-    case Kind::text:
-        store(record, key.name, holder.value(key.name, key.default_text));
-        break;
+    case Kind::text: store(record, key.name, holder.value(key.name, key.default_text)); break;
     case Kind::number:
         store(record, key.name, format_number(holder.float_value(key.name, std::strtof(key.default_text, nullptr))));
         break;

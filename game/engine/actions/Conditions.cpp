@@ -153,7 +153,7 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
         const bool expected = type == "task_active" ? h.bool_value("active", true) : h.bool_value("complete", true);
         if (!scene)
             return true;
-        const std::optional<bool> v = !game ? std::nullopt
+        const std::optional<bool> v = !game                   ? std::nullopt
                                       : type == "task_active" ? game->task_active(name)
                                                               : game->task_complete(name);
         return v && *v == expected;

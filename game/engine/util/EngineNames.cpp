@@ -91,7 +91,10 @@ const std::string& user_defined_id()
     return id;
 }
 
-uint32_t play_sound(const std::string& name) { return popcap::play_sound_file(common_sound_path(name), false, false, 0); }
+uint32_t play_sound(const std::string& name)
+{
+    return popcap::play_sound_file(common_sound_path(name), false, false, 0);
+}
 
 uint32_t play_sound_variant(const std::string& name)
 {

@@ -29,10 +29,9 @@ bool parse_scene_object_path(const std::string& path, std::string& scene, std::s
 // The picture of an object of the scene: the objects folder of the scene and sub-scene, then "/",
 // the resource id and ".png"; its shadow: the scene's objects folder, "/", the shadow path, ".png".
 std::string object_image_path(const std::string& scene, const std::string& sub_scene, const std::string& resource_id);
-std::string object_shadow_image_path(const std::string& scene, const std::string& sub_scene,
-                                     const std::string& object);
+std::string object_shadow_image_path(const std::string& scene, const std::string& sub_scene, const std::string& object);
 
-std::string sound_resource_id(const std::string& name); // "sounds/" + name
+std::string sound_resource_id(const std::string& name);  // "sounds/" + name
 std::string cursor_resource_id(const std::string& name); // "cursors/" + name
 std::string common_sound_path(const std::string& name);  // data folder + "/sounds/" + name
 std::string scene_sound_file_path(const std::string& name, const std::string& scene);

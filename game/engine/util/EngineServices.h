@@ -76,12 +76,12 @@ public:
     virtual bool circles_object_taken(const std::string& name) const;
     virtual bool item_in_task(const std::string& name) const;
     virtual std::optional<bool> inventory_item_can_take(const std::string& name) const;
-    virtual std::optional<std::string> object_in_hand() const;    // the name of the object in hand
+    virtual std::optional<std::string> object_in_hand() const;                  // the name of the object in hand
     virtual std::optional<bool> group_complete(const std::string& group) const; // empty: no group manager
     virtual std::optional<bool> group_enabled(const std::string& group) const;
     virtual std::optional<int> group_collected_count(const std::string& group) const;
     virtual std::optional<bool> object_visible(const std::string& name) const; // empty: no renderable object
-    virtual bool shown_by_container(const std::string& name) const; // listed, not hidden at the start
+    virtual bool shown_by_container(const std::string& name) const;            // listed, not hidden at the start
     virtual std::optional<std::string> object_state(const std::string& name) const;
     virtual bool objects_crossing(const std::string& first, const std::string& second) const;
     virtual std::optional<bool> container_enabled(const std::string& name) const;

@@ -174,7 +174,8 @@ std::shared_ptr<Item> pick_item_of_type(const Scene& scene, const std::string& t
         std::shared_ptr<Item> c = take(candidates);
         if (c->type_name() != type)
             continue;
-        if (c->is_visible() && c->can_take() && (!fader || !fader->is_visible() || fader->deep_level() < c->deep_level()))
+        if (c->is_visible() && c->can_take() &&
+            (!fader || !fader->is_visible() || fader->deep_level() < c->deep_level()))
             return c;
         second.push_back(c);
     }

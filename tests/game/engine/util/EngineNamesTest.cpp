@@ -25,11 +25,11 @@ TEST(EngineNames, SceneObjectPaths)
         const char* scene;
         const char* object;
     };
-    for (const Case& c : {Case{"root/scenes/s1/objects/key", true, "s1", "key"},
-                          Case{"root/scenes/s1/objects/key/states/x", true, "s1", "key"},
-                          Case{"root/scenes/s1/objects/", false, "-", "-"},
-                          Case{"xroot/scenes/s1/objects/key", false, "-", "-"},
-                          Case{"root/scenes/s1/key", false, "-", "-"}}) {
+    for (const Case& c :
+         {Case{"root/scenes/s1/objects/key", true, "s1", "key"},
+          Case{"root/scenes/s1/objects/key/states/x", true, "s1", "key"},
+          Case{"root/scenes/s1/objects/", false, "-", "-"}, Case{"xroot/scenes/s1/objects/key", false, "-", "-"},
+          Case{"root/scenes/s1/key", false, "-", "-"}}) {
         std::string scene = "-", object = "-";
         EXPECT_EQ(parse_scene_object_path(c.path, scene, object), c.ok) << c.path;
         EXPECT_EQ(scene, c.scene) << c.path;

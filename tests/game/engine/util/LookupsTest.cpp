@@ -54,8 +54,9 @@ struct MaterialScene : logic::BaseScene {
     {
         add_object(object);
         if (material) {
-            auto at = std::find_if(materials.begin(), materials.end(),
-                                   [&](const std::weak_ptr<Thing>& w) { return w.lock()->deep_level() > object->deep_level(); });
+            auto at = std::find_if(materials.begin(), materials.end(), [&](const std::weak_ptr<Thing>& w) {
+                return w.lock()->deep_level() > object->deep_level();
+            });
             materials.insert(at, object);
         }
         return object;

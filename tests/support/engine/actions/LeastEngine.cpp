@@ -283,8 +283,8 @@ ActionWorld::~ActionWorld()
 void ActionWorld::load(const std::string& id, const std::string& xml)
 {
     const std::string path = dir.file(id + ".xml");
+    selecter->remove(id); // first: a manager saves its changes when it goes
     testsupport::write_file(path, xml);
-    selecter->remove(id);
     selecter->add(id, path);
 }
 

@@ -3,28 +3,12 @@
 #include "app/App.h"
 #include "game/logic/GameSession.h"
 
-#include <numeric>
-
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
 int g_hint_search_mode = 0;
 const std::set<std::string>* g_hint_search_names = nullptr;
 } // namespace
-
-bool is_wide_screen(int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return false;
-    const int d = std::gcd(width, height);
-    return width / d != 4 || height / d != 3;
-}
-
-bool is_wide_screen()
-{
-    const popcap::App* app = popcap::App::instance();
-    return app && is_wide_screen(app->mWidth, app->mHeight);
-}
 
 popcap::ScreenSystem* game_screen_system()
 {

@@ -8,6 +8,7 @@
 // text) and, where a finder needs them, its deep level, visibility and the like; a scene gives its
 // material objects (`material_objects()`, weak pointers in drawing order) beside the list of all its
 // objects (the game layer's scene).
+#include "game/engine/core/data/Screen.h" // is_wide_screen
 #include "game/engine/util/EngineServices.h"
 #include "game/logic/LuaGameWrapper.h" // find_game_object<T>, touch_mode
 #include "game/logic/ObjectTree.h"
@@ -33,8 +34,6 @@ class GameResources;
 namespace tovak::popcap_game::kr_engine {
 
 // Chain accessors.
-bool is_wide_screen(int width, int height); // width:height, reduced, differs from 4:3
-bool is_wide_screen();                      // of the application; false without one
 popcap::ScreenSystem* game_screen_system(); // null without an application
 EngineApplication* engine_application();    // the application when it is the engine's, else null
 logic::BaseGameSession* game_session();     // the engine application's session

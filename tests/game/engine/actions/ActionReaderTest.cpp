@@ -164,7 +164,9 @@ TEST_F(Reader, UnknownTypesGoToTheCustomReadersThenToTheScriptHook)
     EXPECT_EQ(value(list[0], "active"), "true");
 
     scripts->raising = {"enum_custom_actions"};
-    world.load("hall", R"(<root><scenes><hall><c actions="lantern_on; set_mark"><set_mark name="x"/></c></hall></scenes></root>)");
+    world.load(
+        "hall",
+        R"(<root><scenes><hall><c actions="lantern_on; set_mark"><set_mark name="x"/></c></hall></scenes></root>)");
     list = world.read("root/scenes/hall/c", "hall");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(value(list[0], "from_reader"), "1");

@@ -92,7 +92,11 @@ TEST_F(Conditions, EachTypeHoldsAsItsKeysSay)
         {"item in hand override", [&] { set_item_in_hand_override("key"); }, "item_in_hand", true, true},
         {"nothing in hand", {}, "item_in_hand", true, false},
         {"marks without a holder", {}, "have_marks_1", true, false},
-        {"marks set", [&] { hall.marks = std::set<std::string>{"a", "b"}; }, "have_marks_1", true, true},
+        {"marks set",
+         [&] {
+             hall.marks = std::set<std::string>{"a", "b"};
+         },
+         "have_marks_1", true, true},
         {"a mark missing", [&] { hall.marks = std::set<std::string>{"a"}; }, "have_marks_1", true, false},
         {"hint without a hint object", {}, "hint_battery_full_1", true, false},
         {"group without a manager", {}, "group_collected_1", true, false},

@@ -1,0 +1,91 @@
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsLog.h"
+#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/logic/GameResourcesSetup.h"
+#include "game/logic/SkipableBlocks.h"
+
+#include "support/engine/actions/LeastEngine.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap_game::kr_engine;
+
+namespace {
+
+std::string value(const ActionPtr& record, const char* key)
+{
+    std::string text;
+    return record->get_text(tovak::BasicStrDup(std::string(key)), text) ? text : "<absent>";
+}
+
+struct Registry : ::testing::Test {
+    actiontest::ActionWorld world;
+    void SetUp() override
+    {
+        ReadActionsRegistry::make();
+        world.load("hall", R"(<root><scenes><hall>
+            <objects><vase actions="show_object"><show_object name="a"/></vase></objects>
+            <dialogs><d1 actions="set_mark"/></dialogs>
+            <stored_actions><on_start actions="set_mark; hide_object"/></stored_actions>
+          </hall></scenes></root>)");
+    }
+    void TearDown() override { ReadActionsRegistry::destroy(); }
+};
+
+} // namespace
+
+TEST_F(Registry, AnEntryReadTwiceIsOneRecordWithTheLatestValues)
+{
+    const ActionPtr first = world.read("root/scenes/hall/objects/vase", "hall").at(0);
+    tovak::popcap::PopCapPropertyHolder entry("root/scenes/hall/objects/vase/show_object", "hall");
+    entry.properties()->find_property("name")->set_value("b");
+    const ActionPtr second = world.read("root/scenes/hall/objects/vase", "hall").at(0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(value(second, "name"), "b");
+    EXPECT_EQ(ReadActionsRegistry::instance()->find("root/scenes/hall/objects/vase/show_object"), first);
+}
+
+TEST_F(Registry, ALevelIsReadOnceWithoutItsDialogs)
+{
+    ReadActionsRegistry& registry = *ReadActionsRegistry::instance();
+    registry.read_level("hall");
+    EXPECT_TRUE(registry.find("root/scenes/hall/objects/vase/show_object"));
+    EXPECT_TRUE(registry.find("root/scenes/hall/stored_actions/on_start/hide_object"));
+    EXPECT_FALSE(registry.find("root/scenes/hall/dialogs/d1/set_mark"));
+    const size_t size = registry.size();
+    world.load("hall", R"(<root><scenes><hall><more actions="fake"/></hall></scenes></root>)");
+    registry.read_level("hall");
+    EXPECT_EQ(registry.size(), size);
+}
+
+TEST_F(Registry, ALoadedLevelFileReachesTheRegistry)
+{
+    install_action_runtime_hooks();
+    testsupport::write_file(world.dir.file("attic.xml"),
+                            R"(<root><scenes><attic actions="fake_2"/></scenes></root>)");
+    tovak::popcap::register_property_manager_file("attic", world.dir.file("attic.xml"));
+    EXPECT_TRUE(ReadActionsRegistry::instance()->find("root/scenes/attic/fake_2"));
+}
+
+TEST(ActionRuntimeHooks, TheEngineReadsTheSceneOffsetAndTheSkipableBlocksLists)
+{
+    actiontest::ActionWorld world;
+    clear_custom_action_readers();
+    install_action_runtime_hooks();
+    world.load("hall", R"(<root><scenes><hall>
+        <o actions="set_scene_objects_offset"><set_scene_objects_offset offset="3; -4"/></o>
+        <stored_actions><skipable_blocks><b>
+          <on_finish actions="f"/><on_complete actions="c"/><on_skip actions="s"/></b></skipable_blocks></stored_actions>
+      </hall></scenes></root>)");
+    EXPECT_EQ(value(world.read("root/scenes/hall/o", "hall").at(0), "offset"), "3; -4");
+
+    SkipableBlocksManager blocks;
+    blocks.bind_scene(world.hall.get());
+    blocks.enter("b", 10);
+    blocks.complete("b");
+    EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"f", "c"}));
+    clear_custom_action_readers();
+}

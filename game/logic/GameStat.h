@@ -42,9 +42,12 @@ struct SceneAction : logic::BaseAction { // "attach_scene", "detach_scene"
     std::shared_ptr<logic::BaseScene> scene;
 };
 struct CustomAction : logic::BaseAction { // "custom_action"
-    explicit CustomAction(NamedProperties properties)
-        : BaseAction(logic::ActionId("custom_action")), properties(std::move(properties))
-    {}
+    explicit CustomAction(NamedProperties properties) : BaseAction(id()), properties(std::move(properties)) {}
+    static const logic::ActionId& id()
+    {
+        static const logic::ActionId custom_action("custom_action");
+        return custom_action;
+    }
     NamedProperties properties;
 };
 

@@ -351,7 +351,9 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
 bool evaluate_conditions(ActionScene* scene, const std::string& conditions, const std::string& base_path,
                          const std::string& manager_id)
 {
-    level_files(manager_id);
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (selecter && !selecter->manager(manager_id))
+        level_files(manager_id);
     std::vector<std::string> names;
     split_list(names, conditions);
     ActionGame* game = nullptr;

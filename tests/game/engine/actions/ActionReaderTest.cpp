@@ -174,3 +174,26 @@ TEST_F(Reader, UnknownTypesGoToTheCustomReadersThenToTheScriptHook)
     EXPECT_EQ(value(list[1], "name"), "x");
     EXPECT_EQ(scripts->asked["enum_custom_actions"], 1); // looked up once for the host
 }
+
+// A level file cut short anywhere reads as much as it holds, and never fails the reader.
+TEST_F(Reader, TruncatedLevelFilesReadWithoutFault)
+{
+    const std::string level = R"(<root><scenes><hall><objects><vase actions="show_object; set_hint; actions_group">)"
+                              R"(<show_object name="a; b" show_time="0.5"><conditions conditions="have_marks">)"
+                              R"(<have_marks keys="k"/></conditions><else_actions actions="fake"/></show_object>)"
+                              R"(<actions_group><actions actions="set_mark"/></actions_group></vase></objects>)"
+                              R"(</hall></scenes></root>)";
+    for (size_t cut = 0; cut <= level.size(); cut += 3) {
+        try {
+            world.load("hall", level.substr(0, cut));
+        } catch (const std::exception&) {
+            continue; // the property system refused the file
+        }
+        const ActionList list = world.read("root/scenes/hall/objects/vase", "hall");
+        EXPECT_LE(list.size(), 3u) << cut;
+        for (const ActionPtr& r : list)
+            EXPECT_NE(value(r, "prop_base"), "<absent>") << cut;
+    }
+    world.load("hall", level);
+    EXPECT_EQ(world.read("root/scenes/hall/objects/vase", "hall").size(), 3u);
+}

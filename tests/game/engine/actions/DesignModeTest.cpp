@@ -64,8 +64,7 @@ TEST_F(Registry, ALevelIsReadOnceWithoutItsDialogs)
 TEST_F(Registry, ALoadedLevelFileReachesTheRegistry)
 {
     install_action_runtime_hooks();
-    testsupport::write_file(world.dir.file("attic.xml"),
-                            R"(<root><scenes><attic actions="fake_2"/></scenes></root>)");
+    testsupport::write_file(world.dir.file("attic.xml"), R"(<root><scenes><attic actions="fake_2"/></scenes></root>)");
     tovak::popcap::register_property_manager_file("attic", world.dir.file("attic.xml"));
     EXPECT_TRUE(ReadActionsRegistry::instance()->find("root/scenes/attic/fake_2"));
 }

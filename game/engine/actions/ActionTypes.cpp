@@ -1,6 +1,7 @@
 // The reading of every action type the engine knows: each type's own parameters, in the order of
 // its row, with the kind's text form, and the per-type changes of the shared options' defaults.
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/actions_local.h"
 #include "game/engine/util/EngineNames.h"
 
@@ -308,6 +309,11 @@ bool read_action_type(const std::string& type, popcap::PopCapPropertyHolder& hol
         read_key(key, holder, r);
     if (type == "close_container")
         store(r, "immediate", "false");
+    if (type == "enable_blink" && design_mode()) {
+        std::string object;
+        r.get_text(BasicStrDup(std::string("object_name")), object);
+        copy_blink_settings_to_object(holder.path().str(), holder.manager_id(), object);
+    }
     return true;
 }
 

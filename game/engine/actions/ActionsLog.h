@@ -44,4 +44,16 @@ private:
     std::set<std::string> read_ids_;
 };
 
+// Design mode, for the "enable_blink" entry of the holder: makes the blink settings the entry names
+// known at the blink node of the current scene's object of that name, and marks the entry's
+// attributes as linked. It reads the current scene, so a call on another thread than the one that
+// started the runtime is queued for that thread (run_main_thread_tasks).
+class BaseActionsLog;
+void copy_blink_settings_to_object(const std::string& entry_path, const std::string& manager_id,
+                                   const std::string& object_name);
+// Runs the tasks queued for the main thread; the engine calls it from its update.
+void run_main_thread_tasks();
+// The thread that counts as the main thread (the one that started the runtime).
+void set_main_thread();
+
 } // namespace tovak::popcap_game::kr_engine

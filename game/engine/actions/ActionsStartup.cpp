@@ -60,6 +60,7 @@ void install_action_runtime_hooks()
 
 void start_action_runtime(bool design_mode, std::shared_ptr<BaseActionsLog> design_log)
 {
+    set_main_thread();
     register_templates_property_manager();
     if (!design_mode)
         return;

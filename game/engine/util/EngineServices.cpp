@@ -33,6 +33,7 @@ bool ActionScene::objects_crossing(const std::string&, const std::string&) const
 std::optional<bool> ActionScene::container_enabled(const std::string&) const { return std::nullopt; }
 std::optional<bool> ActionScene::object_blinks(const std::string&) const { return std::nullopt; }
 bool ActionScene::skipable_block_entered(const std::string&) const { return false; }
+std::optional<ActionScene::ObjectNode> ActionScene::object_node(const std::string&) const { return std::nullopt; }
 std::optional<int32_t> ActionScene::scene_sound_id(const std::string&) const { return std::nullopt; }
 bool ActionScene::set_cursor(const std::string&) { return false; }
 

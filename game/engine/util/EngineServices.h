@@ -88,6 +88,13 @@ public:
     virtual std::optional<bool> object_blinks(const std::string& blink) const; // empty: no blinks object
     virtual bool skipable_block_entered(const std::string& block) const;
 
+    // The property node of the scene's object of that name: its path and manager id.
+    struct ObjectNode {
+        std::string path;
+        std::string manager_id;
+    };
+    virtual std::optional<ObjectNode> object_node(const std::string& name) const;
+
     // The scene's resources and input handler.
     virtual std::optional<int32_t> scene_sound_id(const std::string& resource_id) const; // -1: unknown
     virtual bool set_cursor(const std::string& cursor); // false without an input handler

@@ -9,7 +9,11 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 
+#include "app/Configuration.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace tovak::popcap_game::kr_engine;
 
@@ -87,4 +91,32 @@ TEST(ActionRuntimeHooks, TheEngineReadsTheSceneOffsetAndTheSkipableBlocksLists)
     blocks.complete("b");
     EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"f", "c"}));
     clear_custom_action_readers();
+}
+
+TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread)
+{
+    actiontest::ActionWorld world;
+    actiontest::LeastApp app;
+    app.session = &world.session;
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    set_main_thread();
+    world.load("hall", R"(<root><scenes><hall>
+        <objects><lamp x="1"/></objects>
+        <l actions="enable_blink; enable_blink_2">
+          <enable_blink object_name="lamp" blink_name="b" blink_type="big" offset="1; 2" blink_delay_min="3"/>
+          <enable_blink_2 object_name="lamp" blink_type="small"/></l>
+      </hall></scenes></root>)");
+    world.hall->nodes["lamp"] = {"root/scenes/hall/objects/lamp", "hall"};
+
+    std::thread loader([&] { world.read("root/scenes/hall/l", "hall"); });
+    loader.join();
+    auto blink = [&] { return world.selecter->manager("hall")->find("root/scenes/hall/objects/lamp/blink"); };
+    EXPECT_FALSE(blink() && blink()->find_property("blink_type")) << "not on the loader thread";
+    run_main_thread_tasks();
+    ASSERT_TRUE(blink());
+    EXPECT_EQ(blink()->find_property("blink_type")->value().str(), "big"); // not "small": no blink_name there
+    EXPECT_EQ(blink()->find_property("offset")->value().str(), "1; 2");
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
 }

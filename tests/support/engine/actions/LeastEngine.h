@@ -59,6 +59,11 @@ public:
     bool skipable_block_entered(const std::string& block) const override { return entered_blocks.count(block) != 0; }
     std::optional<bool> group_complete(const std::string& group) const override;
     std::optional<bool> group_enabled(const std::string& group) const override;
+    std::optional<ObjectNode> object_node(const std::string& name) const override
+    {
+        auto it = nodes.find(name);
+        return it == nodes.end() ? std::nullopt : std::optional<ObjectNode>(it->second);
+    }
 
     // The records this scene answered as "custom_action" (itself, or as the top of a stack).
     std::vector<NamedProperties> answered;
@@ -76,6 +81,7 @@ public:
     std::set<std::string> in_open_container;
     std::set<std::string> entered_blocks;
     std::optional<std::set<std::string>> complete_groups; // empty: no group manager
+    std::map<std::string, ObjectNode> nodes;              // the objects' property nodes
 
 private:
     void answer(const NamedProperties& record);

@@ -43,6 +43,20 @@ std::shared_ptr<GameResources> resources_of_game(const logic::BaseGame& game);
 std::shared_ptr<GameResources> resources_of_game_object(const logic::BaseGameObject& object);
 std::shared_ptr<GameResources> resources_of_scene_object(const logic::BaseSceneObject& object);
 
+// The profile objects "game_stat" and "difficult_holder" of a user's map (exact keys).
+template <class ProfileObjects>
+auto find_game_stat(const ProfileObjects& objects) -> typename ProfileObjects::mapped_type
+{
+    auto it = objects.find("game_stat");
+    return it == objects.end() ? typename ProfileObjects::mapped_type() : it->second;
+}
+template <class ProfileObjects>
+auto find_difficult_holder(const ProfileObjects& objects) -> typename ProfileObjects::mapped_type
+{
+    auto it = objects.find("difficult_holder");
+    return it == objects.end() ? typename ProfileObjects::mapped_type() : it->second;
+}
+
 // The hint search values of the play-through bot.
 void set_hint_search_mode(int mode);
 int hint_search_mode();
@@ -151,6 +165,27 @@ std::shared_ptr<Fader> find_container_fader_of(const logic::BaseScene& scene)
         if (fader->own_visible())
             return fader;
     return {};
+}
+
+template <class Fader>
+bool container_fader_open(const logic::BaseScene& scene)
+{
+    return static_cast<bool>(find_container_fader_of<Fader>(scene));
+}
+
+// The fader of the named container: the first Fader named "container/fader/" + the name.
+template <class Fader>
+std::shared_ptr<Fader> find_container_fader(const logic::BaseScene& scene, const std::string& container)
+{
+    return find_scene_object<Fader>(scene, "container/fader/" + container);
+}
+
+// The container the open close-up shows (the fader's `container_name()`); empty with none open.
+template <class Container, class Fader>
+std::shared_ptr<Container> find_open_container_of(const logic::BaseScene& scene)
+{
+    const std::shared_ptr<Fader> fader = find_container_fader_of<Fader>(scene);
+    return fader ? find_scene_object<Container>(scene, fader->container_name()) : nullptr;
 }
 
 // A random item of the type (`type_name()`): a visible takeable one above the open close-up first,

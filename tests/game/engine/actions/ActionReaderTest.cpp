@@ -197,3 +197,168 @@ TEST_F(Reader, TruncatedLevelFilesReadWithoutFault)
     world.load("hall", level);
     EXPECT_EQ(world.read("root/scenes/hall/objects/vase", "hall").size(), 3u);
 }
+
+// Every known type has its branch (no custom reader is asked), and the rows' defaults come out in
+// their kinds' text forms.
+TEST_F(Reader, TheCatalogueKnowsItsTypesAndTheirDefaults)
+{
+    const std::vector<std::string> types{"set_mark",
+                                         "reset_mark",
+                                         "set_global_mark",
+                                         "reset_global_mark",
+                                         "inc_counter",
+                                         "dec_counter",
+                                         "add_trophy",
+                                         "lua_function",
+                                         "execute",
+                                         "actions_group",
+                                         "fake",
+                                         "start_global_script",
+                                         "start_script",
+                                         "stop_script",
+                                         "attach_script",
+                                         "start_trigger",
+                                         "stop_trigger",
+                                         "do_trigger",
+                                         "enter_skipable_block",
+                                         "leave_skipable_block",
+                                         "close_skipable_block",
+                                         "complete_block",
+                                         "skip_block",
+                                         "scenario_complete",
+                                         "exit_game",
+                                         "survey",
+                                         "show_object",
+                                         "hide_object",
+                                         "remove_object",
+                                         "restore_object",
+                                         "set_animation_time",
+                                         "pause_animation",
+                                         "set_takeable",
+                                         "reset_takeable",
+                                         "set_object_state",
+                                         "set_object_cursor",
+                                         "add_particles",
+                                         "remove_particles",
+                                         "drop_object",
+                                         "break_drop",
+                                         "rotate_object",
+                                         "use_material_scene_object",
+                                         "enable_blink",
+                                         "set_objects_min_deep_level",
+                                         "reset_objects_min_deep_level",
+                                         "ultra_violet_on",
+                                         "ultra_violet_off",
+                                         "enable_container",
+                                         "open_container",
+                                         "close_container",
+                                         "enable_close_container",
+                                         "take_object",
+                                         "remove_from_inventory",
+                                         "remove_inventory_slot",
+                                         "clear_inventory",
+                                         "take_from_inventory",
+                                         "add_global_inventory_item",
+                                         "inventory_item_takeable",
+                                         "inventory_item_set_state",
+                                         "show_inventory",
+                                         "show_inventory_item_dialog",
+                                         "use_item_in_hand",
+                                         "reset_item_in_hand",
+                                         "inventory_item_task",
+                                         "items_by_type_task",
+                                         "task_list_size",
+                                         "push_item_in_task",
+                                         "clear_task_list",
+                                         "set_task_context",
+                                         "enable_items_by_contour",
+                                         "enable_group",
+                                         "item_by_name_change_group",
+                                         "enable_circles",
+                                         "open_circles",
+                                         "close_circles",
+                                         "switch_interface_mode",
+                                         "activate_task",
+                                         "set_task_complete",
+                                         "activate_scene_task",
+                                         "set_hint",
+                                         "random_hint",
+                                         "hint_object",
+                                         "charge_hint",
+                                         "show_hint_button",
+                                         "fast_remove_hints",
+                                         "show_dialog",
+                                         "current_dialog_next_page",
+                                         "show_game_info_dialog",
+                                         "set_game_info",
+                                         "add_diary_record",
+                                         "ensure_diary_record_visible",
+                                         "change_scene",
+                                         "remove_from_visited",
+                                         "show_sub_scene",
+                                         "show_zoom_scene",
+                                         "hide_zoom_scene",
+                                         "zoom_object",
+                                         "hide_all_zoomed",
+                                         "store_zoom",
+                                         "restore_zoom",
+                                         "zoom_out",
+                                         "temp_zoom_out",
+                                         "cancel_temp_zoom_out",
+                                         "enable_pan_zoom",
+                                         "disable_pan_zoom",
+                                         "show_interface",
+                                         "hide_interface",
+                                         "set_cursor",
+                                         "set_permanent_cursor",
+                                         "enable_input",
+                                         "enable_miss_click_penalty",
+                                         "play_sound",
+                                         "enable_sound_group",
+                                         "set_sound_group_volume",
+                                         "enter_music_mode",
+                                         "activate_minigame",
+                                         "check_minigame_enter_skip",
+                                         "minigame_starter",
+                                         "start_mini_game",
+                                         "break_global_map_walk",
+                                         "set_global_map_chapter"};
+    ASSERT_EQ(types.size(), 121u);
+    std::vector<std::string> unknown;
+    add_custom_action_reader([&](const std::string& type, tovak::popcap::PopCapPropertyHolder&, ActionPtr&) {
+        unknown.push_back(type);
+        return false;
+    });
+    std::string entries;
+    for (const std::string& t : types)
+        entries += t + ";";
+    world.load("hall", R"(<root><scenes><hall><all x="1"/></hall></scenes></root>)");
+    ActionList list;
+    read_actions(entries, "root/scenes/hall/all", "hall", list);
+    ASSERT_EQ(list.size(), 121u);
+    EXPECT_TRUE(unknown.empty()) << unknown.front();
+
+    std::map<std::string, ActionPtr> by_type;
+    for (const ActionPtr& r : list)
+        by_type[r->name.str()] = r;
+    struct Expect {
+        const char* type;
+        const char* key;
+        const char* text;
+    };
+    for (const Expect& e :
+         {Expect{"drop_object", "position", "512; 384"}, Expect{"drop_object", "time", "1.00"},
+          Expect{"drop_object", "click_enabled", "false"}, Expect{"rotate_object", "relative", "true"},
+          Expect{"close_container", "immediate", "false"}, Expect{"show_inventory", "time", "3.00"},
+          Expect{"task_list_size", "size", "4"}, Expect{"zoom_out", "time", "0.50"},
+          Expect{"temp_zoom_out", "time", "0.50"}, Expect{"set_object_cursor", "cursor", "normal"},
+          Expect{"remove_from_visited", "next_time_auto_load", "false"},
+          Expect{"remove_from_visited", "marked_for_hint_conditions", "false"},
+          Expect{"set_mark", "marked_for_hint_conditions", ""}, Expect{"enable_group", "name", "default"},
+          Expect{"set_game_info", "text_key", "root/game_info/@default_info"},
+          Expect{"actions_group", "actions_group_prop_base", "root/scenes/hall/all/actions_group/actions"},
+          Expect{"actions_group", "actions_group_actions", ""}, Expect{"add_particles", "offset", "0; 0"},
+          Expect{"set_objects_min_deep_level", "deep_level", "0"}})
+        EXPECT_EQ(value(by_type.at(e.type), e.key), e.text) << e.type << " " << e.key;
+    EXPECT_EQ(value(by_type.at("fake"), "name"), "<absent>");
+}

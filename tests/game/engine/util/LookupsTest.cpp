@@ -24,6 +24,7 @@ struct Thing : logic::BaseSceneObject {
     bool own_visible() const { return visible; }
     bool can_take() const { return takeable; }
     const std::string& type_name() const { return type; }
+    std::string container_name() const { return shows; }
     bool contains_item(const std::string& item) const { return items.count(item) != 0; }
 
     tovak::BasicStrDup name_;
@@ -32,6 +33,7 @@ struct Thing : logic::BaseSceneObject {
     bool takeable = true;
     std::string type;
     std::set<std::string> items;
+    std::string shows;
 };
 struct Renderable : Thing {
     using Thing::Thing;
@@ -157,10 +159,15 @@ TEST(EngineLookups, AnOpenCloseUpLetsOnlyItemsAboveItBePicked)
         ASSERT_TRUE(picked);
         EXPECT_GT(picked->deep_level(), 100);
     }
+    fader->shows = "chest";
+    auto chest = scene.add(std::make_shared<Container>("chest", 10));
+    EXPECT_EQ((find_open_container_of<Container, Fader>(scene)), chest);
+    EXPECT_EQ(find_container_fader<Fader>(scene, "chest"), fader);
     for (auto& item : above)
         item->takeable = false;
     EXPECT_FALSE((pick_item_of_type<Item, Fader, Container>(scene, "coin")));
     fader->visible = false; // closed: any takeable one
+    EXPECT_FALSE(container_fader_open<Fader>(scene));
     auto picked = pick_item_of_type<Item, Fader, Container>(scene, "coin");
     ASSERT_TRUE(picked);
     EXPECT_LT(picked->deep_level(), 100);

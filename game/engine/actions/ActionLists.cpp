@@ -11,6 +11,10 @@
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "game/logic/GameResourcesSetup.h"
+
+#include "properties/PropertyWndStyleHolder.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "tovak/LogChannel.h"
@@ -76,13 +80,22 @@ template <class List>
 void read_list(const std::string& entries, const std::string& node_path, const std::string& manager_id, List& out)
 {
     out.clear();
+    // The property editor offers the action names for the list's "actions".
+    if (properties::SelecterRegistry* choices = properties::selecter_registry())
+        properties::register_value_selecter(*choices, node_path, "actions", ActionsPropertyValueSelecter::instance());
     std::vector<std::string> names;
     split_list(names, entries);
     ReadActionsRegistry* registry = ReadActionsRegistry::instance();
     const Keys& k = keys();
+    int32_t position = 0;
     for (const std::string& name : names) {
         const std::string path = node_path + "/" + name;
         popcap::PopCapPropertyHolder holder(path, manager_id);
+        // The editor shows the entries in list order.
+        if (properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance())
+            styles->set_style(BasicStrDup(path),
+                              properties::PropertyWndStyle(BasicStrDup(), 0, false, false, false, false, position));
+        ++position;
         const std::string type = strip_number_suffix(name);
         add_holder_template_base(holder, "root/templates/actions/" + type);
         add_holder_template_base(holder, "root/templates/action");

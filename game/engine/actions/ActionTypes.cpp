@@ -5,6 +5,7 @@
 #include "game/engine/actions/actions_local.h"
 #include "game/engine/util/EngineNames.h"
 
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 
@@ -253,6 +254,26 @@ std::string hint_default(const popcap::PopCapPropertyHolder& holder)
     return node + "/@" + attribute;
 }
 
+// The fixed choices the property editor offers for a key of a type's entries.
+void register_fixed_choices(const std::string& type, const popcap::PopCapPropertyHolder& holder)
+{
+    properties::SelecterRegistry* registry = properties::selecter_registry();
+    if (!registry || !holder.properties())
+        return;
+    static const std::map<std::string, std::vector<std::pair<const char*, const char*>>> choices{
+        {"set_hint", {{"other_dialog_policy", "skip_current_if_same; skip_current; push_back; ignore"}}},
+        {"change_scene",
+         {{"effect", "default; fade; zoom; fish_eye; none"}, {"effect_hard", "default; fade; zoom; fish_eye; none"}}},
+        {"inventory_item_task", {{"view_type", "name; image"}}},
+        {"switch_interface_mode", {{"mode", "inventory; item_by_name; item_by_contour; tasks; inventory_item_task"}}}};
+    const auto it = choices.find(type);
+    if (it == choices.end())
+        return;
+    for (const auto& [key, list] : it->second)
+        properties::register_value_selecter(*registry, holder.path().str(), key,
+                                            properties::make_strings_selecter(list));
+}
+
 } // namespace
 
 namespace detail {
@@ -261,6 +282,7 @@ bool read_action_type(const std::string& type, popcap::PopCapPropertyHolder& hol
                       EntryDefaults& defaults)
 {
     NamedProperties& r = *record;
+    register_fixed_choices(type, holder);
     defaults.hint = !hint_default_false(type);
     defaults.execute_once = type == "activate_scene_task";
 

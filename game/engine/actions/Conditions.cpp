@@ -10,6 +10,7 @@
 
 #include "app/ConfigValue.h"
 #include "app/Startup.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
@@ -171,6 +172,12 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
             return names.empty() || std::any_of(names.begin(), names.end(), holds);
         return std::all_of(names.begin(), names.end(), holds);
     }
+    if (type == "items_in_inventory_slot" || type == "counter_value" || type == "difficult_mode")
+        if (properties::SelecterRegistry* registry = properties::selecter_registry())
+            properties::register_value_selecter(
+                *registry, h.path().str(), type == "difficult_mode" ? "name" : "type",
+                properties::make_strings_selecter(type == "difficult_mode" ? "casual; advanced; expert; hardcore"
+                                                                           : ">=; =; <; <="));
     if (type == "items_in_inventory_slot") {
         const std::string slot = h.value("slot_name", "");
         const int count = h.int_value("count", 1);

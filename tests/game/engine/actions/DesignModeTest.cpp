@@ -7,6 +7,8 @@
 
 #include "support/engine/actions/LeastEngine.h"
 
+#include "properties/PropertyWndStyleHolder.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 
 #include "app/Configuration.h"
@@ -119,4 +121,23 @@ TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread
     EXPECT_EQ(blink()->find_property("offset")->value().str(), "1; 2");
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
     tovak::popcap::application_configuration().load_values();
+}
+
+TEST(EditorHooks, ReadingFeedsTheEditorsChoicesAndOrder)
+{
+    actiontest::ActionWorld world;
+    tovak::properties::create_selecter_registry();
+    tovak::properties::PropertyWndStyleHolder::create();
+    world.load("hall", R"(<root><scenes><hall><l actions="fake; set_hint"/></hall></scenes></root>)");
+    world.read("root/scenes/hall/l", "hall");
+    tovak::properties::SelecterRegistry& choices = *tovak::properties::selecter_registry();
+    EXPECT_EQ(tovak::properties::find_value_selecter(choices, "root/scenes/hall/l", "actions"),
+              ActionsPropertyValueSelecter::instance());
+    EXPECT_TRUE(tovak::properties::find_value_selecter(choices, "root/scenes/hall/l/set_hint", "other_dialog_policy"));
+    const auto* style =
+        tovak::properties::property_wnd_style(tovak::BasicStrDup(std::string("root/scenes/hall/l/set_hint")));
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->order(), 1);
+    tovak::properties::PropertyWndStyleHolder::destroy();
+    tovak::properties::destroy_selecter_registry();
 }

@@ -192,9 +192,9 @@ bool run_list(const List& actions, ActionScene* scene)
         bool active = true;
         if (action->get_bool(k.active, active) && !active)
             continue;
-        std::string target;
-        action->get_text(k.scene_name, target);
-        if (!target.empty() && target != scene->scene_name()) {
+        const auto target = action->values.find(k.scene_name);
+        if (target != action->values.end() && *target->second.c_str() &&
+            target->second.c_str() != scene->scene_name()) {
             game->defer_action(action);
             continue;
         }

@@ -18,6 +18,7 @@
 #include "tovak/StringHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -355,14 +356,44 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
 
 } // namespace
 
-bool evaluate_conditions(ActionScene* scene, const std::string& conditions, const std::string& base_path,
-                         const std::string& manager_id)
+namespace {
+
+struct ConditionName {
+    std::string name;
+    std::string type;
+};
+using ConditionNames = std::vector<ConditionName>;
+
+ConditionNames parse_conditions(const std::string& conditions)
+{
+    std::vector<std::string> names;
+    split_list(names, conditions);
+    ConditionNames parsed;
+    for (std::string& name : names) {
+        std::string type = strip_number_suffix(name);
+        parsed.push_back({std::move(name), std::move(type)});
+    }
+    return parsed;
+}
+
+// The parsed form of a pooled conditions text, kept per thread: equal texts share one pooled copy,
+// so its address names the text.
+const ConditionNames& parsed_conditions(const BasicStrDup& conditions)
+{
+    thread_local std::map<const char*, ConditionNames> parsed;
+    const char* text = conditions.c_str();
+    auto it = parsed.find(text);
+    if (it == parsed.end())
+        it = parsed.emplace(text, parse_conditions(text)).first;
+    return it->second;
+}
+
+bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string& base_path,
+              const std::string& manager_id)
 {
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
     if (selecter && !selecter->manager(manager_id))
         level_files(manager_id);
-    std::vector<std::string> names;
-    split_list(names, conditions);
     ActionGame* game = nullptr;
     if (scene) {
         game = scene->owner_game();
@@ -370,37 +401,60 @@ bool evaluate_conditions(ActionScene* scene, const std::string& conditions, cons
             game = current_game();
     }
     const Context context{scene, game, base_path, manager_id};
-    for (const std::string& name : names) {
-        const std::string type = strip_number_suffix(name);
-        const std::shared_ptr<popcap::PopCapPropertyHolder> holder =
-            condition_holder(base_path, base_path + "/" + name, manager_id);
-        if (!evaluate_one(type, *holder, context))
+    std::string path = base_path + "/";
+    const size_t base_size = path.size();
+    for (const ConditionName& c : names) {
+        path.resize(base_size);
+        path += c.name;
+        const std::shared_ptr<popcap::PopCapPropertyHolder> holder = condition_holder(base_path, path, manager_id);
+        if (!evaluate_one(c.type, *holder, context))
             return false;
     }
     return true;
 }
 
+// The pooled value of a record's key; null when absent.
+const BasicStrDup* find_value(const NamedProperties& record, const BasicStrDup& key)
+{
+    auto it = record.values.find(key);
+    return it == record.values.end() ? nullptr : &it->second;
+}
+
+bool evaluate_record(const NamedProperties& record, ActionScene* scene, const BasicStrDup& conditions_key,
+                     const BasicStrDup& base_key)
+{
+    static const BasicStrDup manager_key(std::string("property_manager_id"));
+    const BasicStrDup* conditions = find_value(record, conditions_key);
+    const BasicStrDup* base = conditions ? find_value(record, base_key) : nullptr;
+    const BasicStrDup* manager = base ? find_value(record, manager_key) : nullptr;
+    if (!manager)
+        return true;
+    return evaluate(scene, parsed_conditions(*conditions), base->str(), manager->str());
+}
+
+} // namespace
+
+bool evaluate_conditions(ActionScene* scene, const std::string& conditions, const std::string& base_path,
+                         const std::string& manager_id)
+{
+    return evaluate(scene, parse_conditions(conditions), base_path, manager_id);
+}
+
 bool test_active_conditions(const NamedProperties& record, ActionScene* scene)
 {
     static const BasicStrDup active(std::string("active")), conditions(std::string("conditions")),
-        base(std::string("conditions_prop_base")), manager(std::string("property_manager_id"));
+        base(std::string("conditions_prop_base"));
     bool is_active = true;
     if (record.get_bool(active, is_active) && !is_active)
         return false;
-    std::string text, path, id;
-    if (record.get_text(conditions, text) && record.get_text(base, path) && record.get_text(manager, id))
-        return evaluate_conditions(scene, text, path, id);
-    return true;
+    return evaluate_record(record, scene, conditions, base);
 }
 
 bool test_marked_for_hint_conditions(const NamedProperties& record, ActionScene* scene)
 {
     static const BasicStrDup conditions(std::string("marked_for_hint_conditions")),
-        base(std::string("marked_for_hint_conditions_prop_base")), manager(std::string("property_manager_id"));
-    std::string text, path, id;
-    if (record.get_text(conditions, text) && record.get_text(base, path) && record.get_text(manager, id))
-        return evaluate_conditions(scene, text, path, id);
-    return true;
+        base(std::string("marked_for_hint_conditions_prop_base"));
+    return evaluate_record(record, scene, conditions, base);
 }
 
 const std::set<std::string>& lua_condition_names()

@@ -80,8 +80,11 @@ template <class List>
 void read_list(const std::string& entries, const std::string& node_path, const std::string& manager_id, List& out)
 {
     out.clear();
+    // The editor's registries belong to the main thread; a loader thread's reading leaves them
+    // to the main thread's reading of the same lists.
+    const bool editor = on_main_thread();
     // The property editor offers the action names for the list's "actions".
-    if (properties::SelecterRegistry* choices = properties::selecter_registry())
+    if (properties::SelecterRegistry* choices = editor ? properties::selecter_registry() : nullptr)
         properties::register_value_selecter(*choices, node_path, "actions", ActionsPropertyValueSelecter::instance());
     std::vector<std::string> names;
     split_list(names, entries);
@@ -92,7 +95,8 @@ void read_list(const std::string& entries, const std::string& node_path, const s
         const std::string path = node_path + "/" + name;
         popcap::PopCapPropertyHolder holder(path, manager_id);
         // The editor shows the entries in list order.
-        if (properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance())
+        if (properties::PropertyWndStyleHolder* styles =
+                editor ? properties::PropertyWndStyleHolder::instance() : nullptr)
             styles->set_style(BasicStrDup(path),
                               properties::PropertyWndStyle(BasicStrDup(), 0, false, false, false, false, position));
         ++position;

@@ -257,7 +257,7 @@ std::string hint_default(const popcap::PopCapPropertyHolder& holder)
 // The fixed choices the property editor offers for a key of a type's entries.
 void register_fixed_choices(const std::string& type, const popcap::PopCapPropertyHolder& holder)
 {
-    properties::SelecterRegistry* registry = properties::selecter_registry();
+    properties::SelecterRegistry* registry = on_main_thread() ? properties::selecter_registry() : nullptr;
     if (!registry || !holder.properties())
         return;
     static const std::map<std::string, std::vector<std::pair<const char*, const char*>>> choices{

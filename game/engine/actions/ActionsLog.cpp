@@ -158,6 +158,12 @@ void set_main_thread()
     main_thread().id = std::this_thread::get_id();
 }
 
+bool on_main_thread()
+{
+    std::lock_guard<std::mutex> hold(main_thread().lock);
+    return std::this_thread::get_id() == main_thread().id;
+}
+
 void run_main_thread_tasks()
 {
     std::vector<std::function<void()>> tasks;

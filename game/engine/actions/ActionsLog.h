@@ -55,5 +55,6 @@ void copy_blink_settings_to_object(const std::string& entry_path, const std::str
 void run_main_thread_tasks();
 // The thread that counts as the main thread (the one that started the runtime).
 void set_main_thread();
+bool on_main_thread();
 
 } // namespace tovak::popcap_game::kr_engine

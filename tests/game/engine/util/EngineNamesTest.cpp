@@ -6,6 +6,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 
 #include "support/TestSupport.h"
+#include "support/engine/actions/LeastEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,23 @@ TEST_F(PropertyFiles, AFailingLoadShowsOneBoxAndLoadingGoesOnARefusedOneNone)
     tovak::popcap::register_property_manager_file("s2", "s2.xml");
     EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_FALSE(selecter->manager("s2"));
+}
+
+TEST(EngineCursor, SetCursorGoesThroughTheSceneElseTheBusAndNeedsAGame)
+{
+    set_cursor("hand"); // no application, no game: nothing happens
+    actiontest::ActionWorld world;
+    actiontest::LeastApp app;
+    app.session = &world.session;
+    std::vector<std::string> heard;
+    const int c = world.session.actions_dispatcher().connect(
+        tovak::popcap_game::logic::actions::set_cursor(), [&](const tovak::popcap_game::logic::BaseAction& a) {
+            heard.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
+        });
+    set_cursor("hand"); // the least scene has no input handler
+    EXPECT_EQ(heard, std::vector<std::string>{"hand"});
+    world.session.actions_dispatcher().disconnect(c);
+
+    EXPECT_TRUE(scene_sound_player(world.hall));
+    EXPECT_FALSE(scene_sound_player(std::make_shared<actiontest::LeastScene>("attic"))) << "not the current scene";
 }

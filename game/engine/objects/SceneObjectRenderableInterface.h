@@ -17,7 +17,7 @@ public:
     virtual void set_alpha(float alpha) = 0; // 0..1
     virtual void set_color(const Sexy::Color& color) = 0;
     virtual void set_angle(float angle, float center_x, float center_y) = 0;
-    virtual void set_draw_mode(int mode) = 0; // 0 normal, 1 additive, 2 multiplicative
+    virtual void set_draw_mode(int mode) = 0;            // 0 normal, 1 additive, 2 multiplicative
     virtual void set_color_operation(int operation) = 0; // texture stage 0; 4 modulates
     virtual void set_alpha_operation(int operation) = 0;
 
@@ -30,7 +30,7 @@ public:
     virtual float scale() const = 0;
     virtual float angle() const = 0;
     virtual math::Point2<float> rotation_center() const = 0; // (0, 0) when none is set
-    virtual bool is_ready() = 0;                              // the picture is present; may load it
+    virtual bool is_ready() = 0;                             // the picture is present; may load it
     // A screen point under the render layer's transformation, and a point of the layer itself.
     virtual bool hit_test(const math::Point2<int>& point) = 0;
     virtual bool hit_test_untransformed(const math::Point2<int>& point) = 0;

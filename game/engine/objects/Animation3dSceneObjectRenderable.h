@@ -49,7 +49,8 @@ public:
     float angle() const override { return angle_; }
     math::Point2<float> rotation_center() const override { return center_; }
     bool is_ready() override;
-    bool hit_test(const math::Point2<int>& point) override; // inside the bounds (right and bottom edges out), then the player
+    bool hit_test(
+        const math::Point2<int>& point) override; // inside the bounds (right and bottom edges out), then the player
     bool hit_test_untransformed(const math::Point2<int>&) override { return false; }
 
     float current_time() const { return player_->time(); }

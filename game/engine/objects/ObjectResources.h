@@ -19,7 +19,7 @@ public:
     enum Kind { unknown = 0, picture = 1, animation_kind = 3 };
 
     virtual ~ObjectResources() = default;
-    virtual std::shared_ptr<Sexy::Image> image(const std::string& id) = 0;                   // empty when unknown
+    virtual std::shared_ptr<Sexy::Image> image(const std::string& id) = 0;                // empty when unknown
     virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) = 0; // empty when unknown
     virtual int kind(const std::string& id) = 0; // picture, animation_kind, or another value
     // Every resource id known, in ascending order.

@@ -150,16 +150,16 @@ void RenderableSceneObject::bind_visual_keys()
     if (position_saveable_)
         set_position(position_f());
     else
-        p.position_value("position", position(), point_updater(self(), [](RenderableSceneObject& o, const auto& v) {
-                             o.set_position(v);
-                         }));
+        p.position_value("position", position(),
+                         point_updater(self(), [](RenderableSceneObject& o, const auto& v) { o.set_position(v); }));
     if (angle_saveable_) {
         set_angle(angle_, rotation_center_);
     } else {
         p.float_value("angle", 0.0f, updater<float>(self(), [](RenderableSceneObject& o, float a) { o.set_angle(a); }));
         p.position_value("rotation_center", math::Point2<int>(),
                          point_updater(self(), [](RenderableSceneObject& o, const math::Point2<int>& c) {
-                             o.set_angle(o.angle_, math::Point2<float>(static_cast<float>(c.x()), static_cast<float>(c.y())));
+                             o.set_angle(o.angle_,
+                                         math::Point2<float>(static_cast<float>(c.x()), static_cast<float>(c.y())));
                          }));
     }
     p.dimensions_value("dimensions", dimensions_,
@@ -177,9 +177,8 @@ void RenderableSceneObject::bind_visual_keys()
         p.int_value("deep_level", deep_level_,
                     updater<int32_t>(self(), [](RenderableSceneObject& o, int32_t v) { o.set_deep_level(v); }));
     p.value("render_layer", "below_interface",
-            updater<const std::string&>(self(), [](RenderableSceneObject& o, const std::string& t) {
-                o.set_render_layer_text(t);
-            }));
+            updater<const std::string&>(
+                self(), [](RenderableSceneObject& o, const std::string& t) { o.set_render_layer_text(t); }));
     if (!color_saveable_)
         set_color(Sexy::Color(255, 255, 255, 255));
     else
@@ -187,18 +186,19 @@ void RenderableSceneObject::bind_visual_keys()
     if (alpha_saveable_)
         set_alpha(alpha_);
     else
-        p.float_value("alpha", alpha_, updater<float>(self(), [](RenderableSceneObject& o, float a) { o.set_alpha(a); }));
+        p.float_value("alpha", alpha_,
+                      updater<float>(self(), [](RenderableSceneObject& o, float a) { o.set_alpha(a); }));
     if (scale_saveable_)
         set_scale(scale_);
     else
-        p.float_value("scale", scale_, updater<float>(self(), [](RenderableSceneObject& o, float s) { o.set_scale(s); }));
+        p.float_value("scale", scale_,
+                      updater<float>(self(), [](RenderableSceneObject& o, float s) { o.set_scale(s); }));
     if (draw_mode_saveable_)
         set_draw_mode(draw_mode_);
     else
         p.value("draw_mode", "normal",
-                updater<const std::string&>(self(), [](RenderableSceneObject& o, const std::string& t) {
-                    o.set_draw_mode_text(t);
-                }));
+                updater<const std::string&>(
+                    self(), [](RenderableSceneObject& o, const std::string& t) { o.set_draw_mode_text(t); }));
 }
 
 void RenderableSceneObject::set_render_layer_text(const std::string& text)
@@ -350,13 +350,15 @@ void RenderableSceneObject::set_input_locked(bool locked)
 
 // States and renderable
 
-RenderableSceneObject::Renderable RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>& resources)
+RenderableSceneObject::Renderable
+RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>& resources)
 {
     std::string id = resource_id();
     const bool normal = state_ == normal_state_name();
     std::shared_ptr<popcap::PopCapPropertyHolder> state_holder;
     if (!normal) {
-        state_holder = std::make_shared<popcap::PopCapPropertyHolder>(node_path() + "/states/" + state_.str(), scene_name());
+        state_holder =
+            std::make_shared<popcap::PopCapPropertyHolder>(node_path() + "/states/" + state_.str(), scene_name());
         id = state_holder->value("resource_id", id);
     }
     popcap::PopCapPropertyHolder* holder = normal ? properties_.get() : state_holder.get();
@@ -383,8 +385,8 @@ RenderableSceneObject::Renderable RenderableSceneObject::create_renderable(const
                     h = std::max(h, static_cast<int>(b.bottom - b.top + 0.5f));
                 }
                 if (properties_->properties())
-                    properties_->get_property("dimensions", "", {})->set_value(std::to_string(w) + "; " +
-                                                                              std::to_string(h));
+                    properties_->get_property("dimensions", "", {})
+                        ->set_value(std::to_string(w) + "; " + std::to_string(h));
             }
             auto renderable = std::make_shared<Animation3dSceneObjectRenderable>(animation, deep_level_);
             if (!animation->is_looped() && holder) {
@@ -406,7 +408,8 @@ RenderableSceneObject::Renderable RenderableSceneObject::create_renderable(const
     }
     if (in_design_mode()) {
         // A red label as wide as the name, at 7 pixels a letter and 14 high.
-        auto label = std::make_shared<Sexy::MemoryImage>(std::max<int>(1, static_cast<int>(name_.str().size()) * 7), 14);
+        auto label =
+            std::make_shared<Sexy::MemoryImage>(std::max<int>(1, static_cast<int>(name_.str().size()) * 7), 14);
         uint32_t* bits = label->GetBits();
         std::fill(bits, bits + label->GetWidth() * label->GetHeight(), 0xFFFF0000u);
         label->BitsChanged();
@@ -475,7 +478,7 @@ void RenderableSceneObject::apply_animation_settings(const Renderable& renderabl
     logic::ActionDispatcher* dispatcher = dispatcher_of(*this);
     ObjectScene* scene = object_scene(*this);
     if (dispatcher)
-        dispatcher->dispatch(logic::AddRenderableAction(renderable, render_layer_, scene ? scene->layer_index() : 0));
+        dispatcher->dispatch(RenderableAction(renderable, render_layer_, scene ? scene->layer_index() : 0));
 }
 
 float RenderableSceneObject::saved_animation_time() const

@@ -161,7 +161,8 @@ private:
     int draw_mode_ = 0;
     Renderable renderable_;
     std::weak_ptr<SceneObjectRenderableInterface> next_state_watch_;
-    std::weak_ptr<Animation3dSceneObjectRenderable> lazy_next_state_watch_; // a hidden state's animation, not yet loaded
+    std::weak_ptr<Animation3dSceneObjectRenderable>
+        lazy_next_state_watch_; // a hidden state's animation, not yet loaded
     std::string lazy_next_state_;
     math::Point2<float> position_;
     math::Dimensions2<int> dimensions_;

@@ -209,8 +209,9 @@ math::Point2<int> SceneObjectRenderable::int_position() const { return image_par
 math::Dimensions2<int> SceneObjectRenderable::dimensions()
 {
     ensure_loaded();
-    dimensions_ = image_part_.image ? math::Dimensions2<int>(image_part_.image->GetWidth(), image_part_.image->GetHeight())
-                                    : math::Dimensions2<int>();
+    dimensions_ = image_part_.image
+                      ? math::Dimensions2<int>(image_part_.image->GetWidth(), image_part_.image->GetHeight())
+                      : math::Dimensions2<int>();
     return dimensions_;
 }
 

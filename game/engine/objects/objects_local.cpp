@@ -37,22 +37,6 @@ logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object)
     return &scene->owner()->session()->actions_dispatcher();
 }
 
-ObjectScene* object_scene(const logic::BaseSceneObject& object)
-{
-    return dynamic_cast<ObjectScene*>(object.owner());
-}
-
-namespace object_actions {
-const logic::ActionId& custom_action()
-{
-    static const logic::ActionId id("custom_action");
-    return id;
-}
-const logic::ActionId& click_material_object()
-{
-    static const logic::ActionId id("click_material_object");
-    return id;
-}
-} // namespace object_actions
+ObjectScene* object_scene(const logic::BaseSceneObject& object) { return dynamic_cast<ObjectScene*>(object.owner()); }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -39,18 +39,4 @@ void override_design_mode(int value); // 0 off, 1 on, -1 back to the configurati
 // The session's action bus of an object whose scene stands in an attached game; null otherwise.
 logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object);
 
-// A record of one object ("click_material_object"): the id and the object.
-struct ObjectEvent : logic::BaseAction {
-    ObjectEvent(logic::ActionId id, std::shared_ptr<logic::BaseSceneObject> object)
-        : BaseAction(id), object(std::move(object))
-    {}
-    std::shared_ptr<logic::BaseSceneObject> object;
-};
-
-// The names of the actions raised and answered here.
-namespace object_actions {
-const logic::ActionId& custom_action();
-const logic::ActionId& click_material_object();
-} // namespace object_actions
-
 } // namespace tovak::popcap_game::kr_engine

@@ -54,7 +54,8 @@ struct ObjectPointerAction : logic::BaseAction {
 
 // "scenario_complete": a capture of the screen when the game ended, and the finished game.
 struct ScenarioCompleteAction : logic::BaseAction {
-    ScenarioCompleteAction(logic::ActionId id, std::shared_ptr<Sexy::Image> capture, std::shared_ptr<logic::BaseGame> game)
+    ScenarioCompleteAction(logic::ActionId id, std::shared_ptr<Sexy::Image> capture,
+                           std::shared_ptr<logic::BaseGame> game)
         : BaseAction(id), capture(std::move(capture)), game(std::move(game))
     {}
     std::shared_ptr<Sexy::Image> capture;

@@ -1,5 +1,5 @@
-#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/StandInRenderables.h"
 
@@ -33,7 +33,12 @@ TEST(RenderableSceneObject, AFreshObjectSavesItsExactFormAndReadsItBack)
     key.set_alpha(0.5f);
     key.set_alpha_saveable(true);
     const std::string form = hex(saved(key));
-    EXPECT_NE(form.find("05000000" "00" "010000003F" "00"), std::string::npos) << form;
+    EXPECT_NE(form.find("05000000"
+                        "00"
+                        "010000003F"
+                        "00"),
+              std::string::npos)
+        << form;
 }
 
 TEST(RenderableSceneObject, OlderVersionsReadTheirOwnFields)

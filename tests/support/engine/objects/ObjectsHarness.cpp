@@ -1,6 +1,6 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
-#include "game/logic/GameStat.h"
+#include "game/engine/core/data/EngineConstants.h"
 
 #include "animation/TextureControllers.h"
 #include "properties/Properties.h"
@@ -20,7 +20,9 @@ std::shared_ptr<Animation> square_animation(float length, bool loops, float w, f
     auto o = std::make_shared<Object>();
     auto mesh = std::make_shared<Mesh>();
     // The animation's y axis points up; the square lies below the origin on the screen.
-    mesh->vertices = {{0, 0, 0, 0, 0, 0xFFFFFFFF}, {w, 0, 0, 1, 0, 0xFFFFFFFF}, {w, -h, 0, 1, 1, 0xFFFFFFFF},
+    mesh->vertices = {{0, 0, 0, 0, 0, 0xFFFFFFFF},
+                      {w, 0, 0, 1, 0, 0xFFFFFFFF},
+                      {w, -h, 0, 1, 1, 0xFFFFFFFF},
                       {0, -h, 0, 0, 1, 0xFFFFFFFF}};
     mesh->indices = {0, 1, 2, 0, 2, 3};
     o->set_mesh(mesh);
@@ -39,8 +41,8 @@ std::shared_ptr<Animation> square_animation(float length, bool loops, float w, f
 bool HarnessScene::execute_action_options(const ActionList& actions, logic::BaseSceneObject* object)
 {
     (void)object;
-    logic::ActionDispatcher* dispatcher = owner() && owner()->session() ? &owner()->session()->actions_dispatcher()
-                                                                        : nullptr;
+    logic::ActionDispatcher* dispatcher =
+        owner() && owner()->session() ? &owner()->session()->actions_dispatcher() : nullptr;
     bool ran = false;
     for (const auto& record : actions) {
         if (!record)
@@ -48,13 +50,13 @@ bool HarnessScene::execute_action_options(const ActionList& actions, logic::Base
         events.push_back("custom_action " + record->name.str());
         ran = true;
         if (dispatcher)
-            dispatcher->dispatch(CustomAction(*record));
+            dispatcher->dispatch(logic::CustomActionEvent(*record));
     }
     return ran;
 }
 
-void HarnessScene::read_actions(const std::string& names, const std::string& node_path,
-                                const std::string& manager_id, ActionList& out)
+void HarnessScene::read_actions(const std::string& names, const std::string& node_path, const std::string& manager_id,
+                                ActionList& out)
 {
     out.clear();
     std::stringstream list(names);
@@ -76,10 +78,10 @@ void HarnessScene::read_actions(const std::string& names, const std::string& nod
 RecordingScreen::RecordingScreen(logic::ActionDispatcher& dispatcher) : registrator_(&dispatcher)
 {
     registrator_.add(logic::actions::add_renderable(), [this](const logic::BaseAction& action) {
-        const auto& a = static_cast<const logic::AddRenderableAction&>(action);
-        added.push_back({a.renderable, a.layer, a.order});
-        if (keep && a.layer >= 0 && a.layer < 3)
-            layers[a.layer].add(a.renderable, a.order);
+        const auto& a = static_cast<const RenderableAction&>(action);
+        added.push_back({a.renderable, a.render_set, a.layer});
+        if (keep && a.render_set >= 0 && a.render_set < 3)
+            layers[a.render_set].add(a.renderable, a.layer);
     });
 }
 
@@ -98,11 +100,11 @@ Harness::Harness(const std::string& scene_xml, const std::string& scene_name, co
     game->add_game_object(scene);
     // The engine's scene answers a click by running the state's actions and posting the click.
     scene_clicks_ = std::make_unique<logic::PacketActionRegistrator>(&session.actions_dispatcher());
-    scene_clicks_->add(object_actions::click_material_object(), [this](const logic::BaseAction& action) {
-        const auto& a = static_cast<const ObjectEvent&>(action);
-        auto* clicked = dynamic_cast<RenderableSceneObject*>(a.object.get());
+    scene_clicks_->add(ids::click_material_object, [this](const logic::BaseAction& action) {
+        const auto& a = static_cast<const logic::GameEvent&>(action);
+        auto clicked = a.as<RenderableSceneObject>();
         scene->events.push_back(std::string("click ") + (clicked ? clicked->name().str() : "-") +
-                                (a.object && a.object->owner() == scene.get() ? " own" : " foreign"));
+                                (clicked && clicked->owner() == scene.get() ? " own" : " foreign"));
         if (on_click)
             on_click(a);
     });

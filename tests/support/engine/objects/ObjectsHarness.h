@@ -117,8 +117,8 @@ public:
     int locks[2] = {0, 0};
     std::vector<logic::BaseSceneObject*> removed_later;
     std::vector<std::string> zoom_hides;
-    std::vector<std::string> posted;  // usage statistics the scene posted
-    std::vector<std::string> events;  // "custom_action" names raised and clicks seen, in order
+    std::vector<std::string> posted; // usage statistics the scene posted
+    std::vector<std::string> events; // "custom_action" names raised and clicks seen, in order
 };
 
 // The game screen: what "add_renderable" brought, and three render layers that draw it.
@@ -158,7 +158,7 @@ public:
     std::shared_ptr<HarnessScene> scene;
     std::unique_ptr<RecordingScreen> screen;
     std::string scene_name;
-    std::function<void(const ObjectEvent&)> on_click; // the scene's further answer to a click
+    std::function<void(const logic::GameEvent&)> on_click; // the scene's further answer to a click
 
 private:
     std::unique_ptr<logic::PacketActionRegistrator> scene_clicks_;

@@ -38,9 +38,8 @@ uint32_t pixel(Sexy::Image& image, int x, int y)
 
 } // namespace
 
-std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& picture, const Sexy::Color& color, int type,
-                                                int min_alpha, int depth, bool colorize_min_alpha,
-                                                math::Point2<float>& offset)
+std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& picture, const Sexy::Color& color, int type, int min_alpha,
+                                                int depth, bool colorize_min_alpha, math::Point2<float>& offset)
 {
     depth = std::max(depth, 1);
     const int w = picture.GetWidth(), h = picture.GetHeight();

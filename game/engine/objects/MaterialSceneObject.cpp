@@ -306,8 +306,8 @@ MaterialSceneObject::StateDataPtr MaterialSceneObject::current_state_data()
 }
 
 void MaterialSceneObject::on_list_changed(const std::string& text, std::weak_ptr<StateData> weak,
-                                          ActionList StateData::* list,
-                                          const std::shared_ptr<popcap::PopCapPropertyHolder> StateData::* holder,
+                                          ActionList StateData::*list,
+                                          const std::shared_ptr<popcap::PopCapPropertyHolder> StateData::*holder,
                                           const std::string* save_under_state)
 {
     StateDataPtr data = weak.lock();
@@ -329,34 +329,37 @@ void MaterialSceneObject::load_state_data(const std::string& node, const std::st
     const std::string manager = scene_name();
     std::weak_ptr<MaterialSceneObject*> self = material_self_;
     std::weak_ptr<StateData> weak = data;
-    auto bind_list = [&](std::shared_ptr<popcap::PopCapPropertyHolder> StateData::* holder, ActionList StateData::* list,
+    auto bind_list = [&](std::shared_ptr<popcap::PopCapPropertyHolder> StateData::*holder, ActionList StateData::*list,
                          const char* node_name, bool save) {
         data.get()->*holder = existing_holder(list_path(node, state_name, node_name), manager);
         if (!(data.get()->*holder))
             return;
         (data.get()->*holder)
-            ->value("actions", "", properties::make_property_value_updater([self, weak, holder, list, save, state](const std::string& text) {
-                        if (auto cell = self.lock(); cell && *cell)
-                            (*cell)->on_list_changed(text, weak, list, holder, save ? &state : nullptr);
-                    }));
+            ->value("actions", "",
+                    properties::make_property_value_updater(
+                        [self, weak, holder, list, save, state](const std::string& text) {
+                            if (auto cell = self.lock(); cell && *cell)
+                                (*cell)->on_list_changed(text, weak, list, holder, save ? &state : nullptr);
+                        }));
     };
     bind_list(&StateData::actions_holder, &StateData::actions, "actions", true);
     data->hint_holder = existing_holder(list_path(node, state_name, "marked_for_hint"), manager);
     if (data->hint_holder)
         data->hint_holder->value(
-        "conditions", "", properties::make_property_value_updater([self, weak, state](const std::string& text) {
-            auto cell = self.lock();
-            StateDataPtr d = weak.lock();
-            if (!cell || !*cell || !d)
-                return;
-            d->hint_conditions.set_text(BasicStrDup("marked_for_hint_conditions"), text);
-            d->hint_conditions.set_text(BasicStrDup("marked_for_hint_conditions_prop_base"), d->hint_holder->path().str());
-            d->hint_conditions.set_text(BasicStrDup("property_manager_id"), d->hint_holder->manager_id());
-            NamedProperties& saved = (*cell)->saved_hint_conditions_[BasicStrDup(state)];
-            saved.name = d->hint_conditions.name;
-            for (const auto& [key, value] : d->hint_conditions.values)
-                saved.values[key] = value;
-        }));
+            "conditions", "", properties::make_property_value_updater([self, weak, state](const std::string& text) {
+                auto cell = self.lock();
+                StateDataPtr d = weak.lock();
+                if (!cell || !*cell || !d)
+                    return;
+                d->hint_conditions.set_text(BasicStrDup("marked_for_hint_conditions"), text);
+                d->hint_conditions.set_text(BasicStrDup("marked_for_hint_conditions_prop_base"),
+                                            d->hint_holder->path().str());
+                d->hint_conditions.set_text(BasicStrDup("property_manager_id"), d->hint_holder->manager_id());
+                NamedProperties& saved = (*cell)->saved_hint_conditions_[BasicStrDup(state)];
+                saved.name = d->hint_conditions.name;
+                for (const auto& [key, value] : d->hint_conditions.values)
+                    saved.values[key] = value;
+            }));
     load_any_inventory_item_actions(node, state, data);
     bind_list(&StateData::on_over_holder, &StateData::on_over_actions, "on_over_actions", false);
     bind_list(&StateData::on_leave_holder, &StateData::on_leave_actions, "on_leave_actions", false);
@@ -463,8 +466,8 @@ bool MaterialSceneObject::inside(const math::Point2<int>& s)
     const math::Point2<float> c = r ? r->rotation_center() : rotation_center();
     if (angle() != 0.0f) {
         const math::Point2<float> centre(q.x() + c.x(), q.y() + c.y());
-        const math::Vector2<float> v = rotate_vector(
-            {static_cast<float>(p.x()) - centre.x(), static_cast<float>(p.y()) - centre.y()}, -angle());
+        const math::Vector2<float> v =
+            rotate_vector({static_cast<float>(p.x()) - centre.x(), static_cast<float>(p.y()) - centre.y()}, -angle());
         p = round_point({centre.x() + v.x(), centre.y() + v.y()});
     }
     const math::Point2<int> qi = round_point(q);
@@ -482,8 +485,8 @@ bool MaterialSceneObject::inside_scene(const math::Point2<int>& s)
     if (angle() != 0.0f) {
         const math::Point2<float> centre(static_cast<float>(pos.x()) + rotation_center().x(),
                                          static_cast<float>(pos.y()) + rotation_center().y());
-        const math::Vector2<float> v = rotate_vector(
-            {static_cast<float>(p.x()) - centre.x(), static_cast<float>(p.y()) - centre.y()}, -angle());
+        const math::Vector2<float> v =
+            rotate_vector({static_cast<float>(p.x()) - centre.x(), static_cast<float>(p.y()) - centre.y()}, -angle());
         p = round_point({centre.x() + v.x(), centre.y() + v.y()});
     }
     const math::Vector2<int>& offset = input_offset();

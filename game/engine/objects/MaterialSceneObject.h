@@ -120,8 +120,8 @@ private:
     void run_actions(const ActionList& list);
     void show_contour();
     void fade_contour();
-    void on_list_changed(const std::string& text, std::weak_ptr<StateData> data, ActionList StateData::* list,
-                         const std::shared_ptr<popcap::PopCapPropertyHolder> StateData::* holder,
+    void on_list_changed(const std::string& text, std::weak_ptr<StateData> data, ActionList StateData::*list,
+                         const std::shared_ptr<popcap::PopCapPropertyHolder> StateData::*holder,
                          const std::string* save_under_state);
     math::Point2<int> click_point();
     bool mask_test(const math::Point2<int>& p, const math::Point2<int>& origin) const;

@@ -17,10 +17,10 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const char* const known_types[] = {"image",        "material",     "movie",         "text",
-                                   "circles",      "object_in_hand", "button",      "container",
-                                   "item_by_name", "item_by_type", "item_by_contour", "phantom_owner",
-                                   "ultra_violet", "darkness",     "inventory_item", "global_inventory_item"};
+const char* const known_types[] = {"image",        "material",       "movie",           "text",
+                                   "circles",      "object_in_hand", "button",          "container",
+                                   "item_by_name", "item_by_type",   "item_by_contour", "phantom_owner",
+                                   "ultra_violet", "darkness",       "inventory_item",  "global_inventory_item"};
 
 std::map<std::string, SceneObjectMaker>& makers()
 {
@@ -105,7 +105,10 @@ void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>
     multi_object_maker() = std::move(maker);
 }
 
-void set_mini_game_maker(const std::string& type, SceneObjectMaker maker) { mini_game_makers()[type] = std::move(maker); }
+void set_mini_game_maker(const std::string& type, SceneObjectMaker maker)
+{
+    mini_game_makers()[type] = std::move(maker);
+}
 
 void set_layer_positions_reader(LayerPositionsReader reader) { layer_positions_reader() = std::move(reader); }
 
@@ -265,10 +268,17 @@ ObjectTypeStyle object_type_style(const std::string& type)
         int rank;
     };
     static const Entry table[] = {
-        {"button", 0x646464, -1000},         {"container", 0x0096FF, -999},     {"circles", 0xC83C96, -998},
-        {"inventory_item", 0x64FF64, -997},  {"global_inventory_item", 0x009B00, -996},
-        {"object_in_hand", 0xFFC896, -995},  {"item_by_name", 0xFF0000, -994},  {"item_by_type", 0xFFFF64, -993},
-        {"item_by_contour", 0xFF64FF, -992}, {"movie", 0xFA32FA, -991},         {"material", 0x825FC8, -990},
+        {"button", 0x646464, -1000},
+        {"container", 0x0096FF, -999},
+        {"circles", 0xC83C96, -998},
+        {"inventory_item", 0x64FF64, -997},
+        {"global_inventory_item", 0x009B00, -996},
+        {"object_in_hand", 0xFFC896, -995},
+        {"item_by_name", 0xFF0000, -994},
+        {"item_by_type", 0xFFFF64, -993},
+        {"item_by_contour", 0xFF64FF, -992},
+        {"movie", 0xFA32FA, -991},
+        {"material", 0x825FC8, -990},
     };
     for (const Entry& e : table)
         if (type == e.type) {

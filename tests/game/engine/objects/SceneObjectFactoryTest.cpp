@@ -1,5 +1,5 @@
-#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 
@@ -28,8 +28,8 @@ const char* const scene_tree = "<root><scenes><s1><objects>"
 
 void fill_ids(StubResources& resources)
 {
-    for (const char* id : {"a", "b", "k1", "k2", "k3", "ph", "shadows/a_shadow", "solo", "sub_scenes/cellar/c",
-                           "sub_scenes/cellar/x/y"})
+    for (const char* id :
+         {"a", "b", "k1", "k2", "k3", "ph", "shadows/a_shadow", "solo", "sub_scenes/cellar/c", "sub_scenes/cellar/x/y"})
         resources.images[id] = opaque_image(1, 1);
 }
 
@@ -45,8 +45,8 @@ TEST(SceneObjectFactory, BuildsTheObjectsOfASceneInOrderWithPhantomsAndMultiObje
     std::vector<std::string> names;
     for (const auto& o : out)
         names.push_back(o->name().str() + (o->sub_scene().str().empty() ? "" : "@" + o->sub_scene().str()));
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "k1", "k2", "k3", "ph_phantom_1", "ph_phantom_2", "ph",
-                                               "solo", "c@cellar", "keys"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "k1", "k2", "k3", "ph_phantom_1", "ph_phantom_2", "ph", "solo",
+                                               "c@cellar", "keys"}));
     EXPECT_EQ(out[5]->resource_name().str(), "ph");
     EXPECT_FALSE(dynamic_cast<MaterialSceneObject*>(out[0].get()));
     EXPECT_TRUE(dynamic_cast<MaterialSceneObject*>(out[1].get()));
@@ -69,17 +69,17 @@ TEST(SceneObjectFactory, DesignModeMarksTheMembersAndUsesLayerRecords)
     DesignMode design(true);
     Harness h(scene_tree);
     fill_ids(*h.scene->resources);
-    set_layer_positions_reader([](std::map<std::string, NamedProperties>& out, const std::string&,
-                                  const std::string& sub_scene) {
-        if (!sub_scene.empty())
-            return false;
-        NamedProperties& a = out["a"];
-        a.set_text(tovak::BasicStrDup("position"), "7; 8");
-        a.set_text(tovak::BasicStrDup("deep_level"), "4");
-        a.set_text(tovak::BasicStrDup("shadow_offset"), "0; 0");
-        out["b"].set_text(tovak::BasicStrDup("shadow_offset"), "3; 0");
-        return true;
-    });
+    set_layer_positions_reader(
+        [](std::map<std::string, NamedProperties>& out, const std::string&, const std::string& sub_scene) {
+            if (!sub_scene.empty())
+                return false;
+            NamedProperties& a = out["a"];
+            a.set_text(tovak::BasicStrDup("position"), "7; 8");
+            a.set_text(tovak::BasicStrDup("deep_level"), "4");
+            a.set_text(tovak::BasicStrDup("shadow_offset"), "0; 0");
+            out["b"].set_text(tovak::BasicStrDup("shadow_offset"), "3; 0");
+            return true;
+        });
     SceneObjects out;
     build_scene_objects("s1", *h.scene->resources, out);
     set_layer_positions_reader(nullptr);
@@ -111,8 +111,8 @@ TEST(SceneObjectFactory, SavedGamesFindTheClassesByName)
 {
     register_scene_object_factories();
     register_scene_object_factories();
-    for (const char* name : {"class tovak::kestrel_road::MaterialSceneObject",
-                             "class tovak::kestrel_road::ClickNotifyMaterialSceneObject", "RenderableSceneObject",
-                             "class tovak::kestrel_road::ZoomSceneFaderSceneObject"})
+    for (const char* name :
+         {"class tovak::kestrel_road::MaterialSceneObject", "class tovak::kestrel_road::ClickNotifyMaterialSceneObject",
+          "RenderableSceneObject", "class tovak::kestrel_road::ZoomSceneFaderSceneObject"})
         EXPECT_TRUE(tovak::AbstractFactory::find(name)) << name;
 }

@@ -1,6 +1,6 @@
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/FadingImageRenderable.h"
-#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/StandInRenderables.h"
 

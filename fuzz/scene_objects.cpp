@@ -24,14 +24,10 @@ using namespace tovak::popcap_game::kr_engine;
 std::unique_ptr<RenderableSceneObject> make(uint8_t kind)
 {
     switch (kind % 4) {
-    case 0:
-        return std::make_unique<RenderableSceneObject>();
-    case 1:
-        return std::make_unique<MaterialSceneObject>();
-    case 2:
-        return std::make_unique<ClickNotifyMaterialSceneObject>();
-    default:
-        return std::make_unique<ZoomSceneFaderSceneObject>();
+    case 0: return std::make_unique<RenderableSceneObject>();
+    case 1: return std::make_unique<MaterialSceneObject>();
+    case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
+    default: return std::make_unique<ZoomSceneFaderSceneObject>();
     }
 }
 

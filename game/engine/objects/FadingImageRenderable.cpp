@@ -1,5 +1,6 @@
 #include "game/engine/objects/FadingImageRenderable.h"
 
+#include "media/ExtendedMemoryImage.h"
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
 
@@ -46,7 +47,8 @@ std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& picture, const Sexy
     const int pad = type == 0 ? 0 : depth;
     const int ow = w + 2 * pad, oh = h + 2 * pad;
     offset = {static_cast<float>(-pad), static_cast<float>(-pad)};
-    auto out = std::make_shared<Sexy::MemoryImage>(std::max(ow, 1), std::max(oh, 1));
+    auto out = std::make_shared<Sexy::ExtendedMemoryImage>();
+    out->Create(std::max(ow, 1), std::max(oh, 1));
     if (w <= 0 || h <= 0)
         return out;
     std::vector<uint8_t> alpha(static_cast<size_t>(ow) * oh, 0);

@@ -10,9 +10,9 @@
 #include "game/logic/ReentryGuard.h"
 
 #include "animation/Model.h"
+#include "media/ExtendedMemoryImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
-#include "sexy/MemoryImage.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 

@@ -34,7 +34,8 @@ TEST_F(ObjectsPicture, HallWithAHoveredDrawerAndAnAnimation)
     h.screen->keep = true;
     auto& images = h.scene->resources->images;
     images["wall"] = shared(rendertest::make_image(320, 240, [](int x, int y) {
-        return 0xFF000000u | uint32_t(60 + x / 8) << 16 | uint32_t(50 + y / 8) << 8 | uint32_t(70 + ((x / 40 + y / 40) & 1) * 20);
+        return 0xFF000000u | uint32_t(60 + x / 8) << 16 | uint32_t(50 + y / 8) << 8 |
+               uint32_t(70 + ((x / 40 + y / 40) & 1) * 20);
     }));
     images["vase"] = shared(rendertest::make_image(40, 60, [](int x, int y) {
         const int dx = x - 20, dy = y - 35;

@@ -336,9 +336,10 @@ void RenderableSceneObject::set_visible(bool visible)
 
 void RenderableSceneObject::on_visibility_changed(bool old_visible)
 {
-    // A container fader behind the object would refresh its captured picture here; the engine's
-    // scene has none to offer yet.
-    (void)old_visible;
+    // A container fader drawn above the object holds a picture of it.
+    if (visible_ != old_visible)
+        if (ObjectScene* scene = object_scene(*this))
+            scene->refresh_container_fader(deep_level_);
 }
 
 void RenderableSceneObject::set_input_locked(bool locked)

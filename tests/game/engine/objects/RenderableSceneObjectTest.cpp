@@ -235,6 +235,9 @@ TEST(RenderableSceneObject, InputLockFollowsVisibility)
     h.scene->has_input_handler = false;
     o->set_visible(false);
     EXPECT_TRUE(o->input_locked()); // nothing changes without a handler
+    // Each change of visibility tells the container fader; hiding twice tells it once.
+    o->hide();
+    EXPECT_EQ(h.scene->fader_refreshes.size(), 3u);
 }
 
 TEST(RenderableSceneObject, DesignModeMeasuresAnAnimationOverItsLength)

@@ -122,6 +122,7 @@ void MaterialSceneObject::attach()
                     (*cell)->contour_ = BasicStrDup(text);
             }));
     state_data_.clear();
+    cached_record_ = nullptr;
     p.bool_value("any_inventory_item_actions_enabled", false,
                  std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool on) {
                      if (auto cell = self.lock(); cell && *cell)
@@ -291,6 +292,16 @@ const ActionList& MaterialSceneObject::state_any_inventory_item_actions()
     return data ? data->any_inventory_item_actions : empty_list();
 }
 
+MaterialSceneObject::StateData* MaterialSceneObject::state_record()
+{
+    if (cached_record_ && cached_state_ == state_name())
+        return cached_record_;
+    StateDataPtr data = current_state_data();
+    cached_record_ = data.get();
+    cached_state_ = state_name();
+    return cached_record_;
+}
+
 MaterialSceneObject::StateDataPtr MaterialSceneObject::current_state_data()
 {
     auto found = state_data_.find(state_name());
@@ -447,9 +458,8 @@ const math::Vector2<int>& MaterialSceneObject::input_offset()
     return data ? data->input_offset : zero;
 }
 
-bool MaterialSceneObject::mask_test(const math::Point2<int>& p, const math::Point2<int>& origin) const
+bool MaterialSceneObject::mask_test(Sexy::Image* mask, const math::Point2<int>& p, const math::Point2<int>& origin)
 {
-    Sexy::Image* mask = input_mask().get();
     const int w = mask->GetWidth(), h = mask->GetHeight();
     if (p.x() < origin.x() || p.y() < origin.y() || p.x() >= origin.x() + w || p.y() >= origin.y() + h)
         return false;
@@ -459,9 +469,10 @@ bool MaterialSceneObject::mask_test(const math::Point2<int>& p, const math::Poin
 bool MaterialSceneObject::inside(const math::Point2<int>& s)
 {
     const Renderable& r = renderable();
-    math::Point2<int> p = r ? r->screen_to_local(s) : s;
-    if (!input_mask())
+    StateData* data = state_record();
+    if (!data || !data->input_mask)
         return r ? r->hit_test(s) : false;
+    math::Point2<int> p = r ? r->screen_to_local(s) : s;
     const math::Point2<float> q = r ? r->position() : position_f();
     const math::Point2<float> c = r ? r->rotation_center() : rotation_center();
     if (angle() != 0.0f) {
@@ -471,14 +482,15 @@ bool MaterialSceneObject::inside(const math::Point2<int>& s)
         p = round_point({centre.x() + v.x(), centre.y() + v.y()});
     }
     const math::Point2<int> qi = round_point(q);
-    const math::Vector2<int>& offset = input_offset();
-    return mask_test(p, {qi.x() + offset.x(), qi.y() + offset.y()});
+    const math::Vector2<int>& offset = data->input_offset;
+    return mask_test(data->input_mask.get(), p, {qi.x() + offset.x(), qi.y() + offset.y()});
 }
 
 bool MaterialSceneObject::inside_scene(const math::Point2<int>& s)
 {
     const Renderable& r = renderable();
-    if (!input_mask())
+    StateData* data = state_record();
+    if (!data || !data->input_mask)
         return r ? r->hit_test(s) : false;
     math::Point2<int> p = s;
     const math::Point2<int> pos = position();
@@ -489,8 +501,8 @@ bool MaterialSceneObject::inside_scene(const math::Point2<int>& s)
             rotate_vector({static_cast<float>(p.x()) - centre.x(), static_cast<float>(p.y()) - centre.y()}, -angle());
         p = round_point({centre.x() + v.x(), centre.y() + v.y()});
     }
-    const math::Vector2<int>& offset = input_offset();
-    return mask_test(p, {pos.x() + offset.x(), pos.y() + offset.y()});
+    const math::Vector2<int>& offset = data->input_offset;
+    return mask_test(data->input_mask.get(), p, {pos.x() + offset.x(), pos.y() + offset.y()});
 }
 
 // Blink

@@ -124,7 +124,10 @@ private:
                          const std::shared_ptr<popcap::PopCapPropertyHolder> StateData::*holder,
                          const std::string* save_under_state);
     math::Point2<int> click_point();
-    bool mask_test(const math::Point2<int>& p, const math::Point2<int>& origin) const;
+    // The record of the current state without a map look-up when it is the last one asked for;
+    // made like current_state_data when missing. Null in no scene without a record.
+    StateData* state_record();
+    static bool mask_test(Sexy::Image* mask, const math::Point2<int>& p, const math::Point2<int>& origin);
 
     BasicStrDup cursor_;
     std::map<BasicStrDup, ActionList, NameLess> saved_state_actions_;
@@ -141,6 +144,8 @@ private:
     std::shared_ptr<FadingImageRenderable> contour_renderable_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
     std::shared_ptr<MaterialSceneObject*> material_self_;
+    StateData* cached_record_ = nullptr; // of cached_state_, while state_data_ holds it
+    BasicStrDup cached_state_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

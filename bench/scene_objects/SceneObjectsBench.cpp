@@ -1,7 +1,8 @@
 // A scene of 1000 objects at 1280x768: 600 pictures with shadows (half of them hidden), 300 material
 // objects with input masks and 100 animations. One update of the scene and its render layer; one
-// draw through the renderer beside the same renderer drawing one full-screen image (the peer);
-// the pointer's hit-test walk from the topmost object down; a save and a load of every object.
+// draw through the renderer, to be read beside the renderer benchmark's frame (render_bench's
+// BM_RendererFrame, the peer) and beside one full-screen image here; the pointer's hit-test walk
+// from the topmost object down; a save and a load of every object.
 #include <benchmark/benchmark.h>
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -9,6 +10,7 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "BackBuffer.h"
 #include "d3d/d3d.h"
 #include "media/D3DInterface.h"
 #include "media/D3dScreenImage.h"
@@ -43,6 +45,34 @@ std::shared_ptr<Sexy::ExtendedMemoryImage> image(int w, int h, uint32_t argb, bo
     return out;
 }
 
+struct Screen {
+    Screen()
+    {
+        tovak::g::d3d::init();
+        renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
+        ok = renderer->init(nullptr, true, W, H);
+    }
+    template <class Draw>
+    void frame(Draw draw)
+    {
+        Sexy::D3dScreenImage* screen = renderer->screen_image();
+        Sexy::Graphics3D g(screen);
+        screen->begin_draw(&g);
+        draw(g);
+        screen->end_draw();
+        renderer->present();
+    }
+    std::unique_ptr<Sexy::D3DInterface> renderer;
+    bool ok = false;
+};
+
+// The renderer comes first: the images made afterwards are its images.
+Screen& screen()
+{
+    static Screen s;
+    return s;
+}
+
 struct Bench {
     std::unique_ptr<Harness> h;
     std::vector<std::shared_ptr<RenderableSceneObject>> objects;
@@ -58,7 +88,8 @@ struct Bench {
                    std::to_string(next() % (H - 64)) + "\" deep_level=\"" + std::to_string(deep) + "\" " + more + "/>";
         };
         for (int i = 0; i < 600; ++i)
-            place("p" + std::to_string(i), 10 + i, i % 2 ? "visible=\"false\" shadow_offset=\"4; 4\"" : "shadow_offset=\"4; 4\"");
+            place("p" + std::to_string(i), 10 + i,
+                  i % 2 ? "visible=\"false\" shadow_offset=\"4; 4\"" : "shadow_offset=\"4; 4\"");
         for (int i = 0; i < 300; ++i)
             place("m" + std::to_string(i), 700 + i, "object_type=\"material\" input_offset=\"8; 8\"");
         for (int i = 0; i < 100; ++i)
@@ -100,6 +131,7 @@ struct Bench {
 
 Bench& bench()
 {
+    screen();
     static Bench b;
     return b;
 }
@@ -115,37 +147,26 @@ void BM_Update(benchmark::State& state)
 }
 BENCHMARK(BM_Update)->Unit(benchmark::kMicrosecond);
 
-struct Screen {
-    Screen()
-    {
-        tovak::g::d3d::init();
-        renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
-        ok = renderer->init(nullptr, true, W, H);
-    }
-    template <class Draw>
-    void frame(Draw draw)
-    {
-        Sexy::D3dScreenImage* screen = renderer->screen_image();
-        Sexy::Graphics3D g(screen);
-        screen->begin_draw(&g);
-        draw(g);
-        screen->end_draw();
-        renderer->present();
-    }
-    std::unique_ptr<Sexy::D3DInterface> renderer;
-    bool ok = false;
-};
-
 void BM_DrawScene(benchmark::State& state)
 {
     Bench& b = bench();
-    Screen s;
+    Screen& s = screen();
     if (!s.ok) {
         state.SkipWithError("no device");
         return;
     }
     auto draw = [&b](Sexy::Graphics& g) { b.h->screen->layers[0].draw(g); };
     s.frame(draw);
+    // What the frame covers, so that a draw of nothing does not pass for a fast one.
+    Sexy::Graphics3D g(s.renderer->screen_image());
+    draw(g);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = rendertest::back_buffer(*s.renderer, w, h);
+    size_t covered = 0;
+    for (uint32_t p : pixels)
+        covered += (p & 0xFFFFFF) != 0;
+    state.counters["covered_pct"] = pixels.empty() ? 0 : 100.0 * covered / pixels.size();
+    s.renderer->present();
     for (auto _ : state)
         s.frame(draw);
     state.SetItemsProcessed(state.iterations());
@@ -155,7 +176,7 @@ BENCHMARK(BM_DrawScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The peer: the renderer's full-screen frame of one opaque image.
 void BM_DrawFullScreenImage(benchmark::State& state)
 {
-    Screen s;
+    Screen& s = screen();
     if (!s.ok) {
         state.SkipWithError("no device");
         return;

@@ -8,10 +8,13 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Factory.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/xml/Document.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -205,6 +208,13 @@ void create_scene_objects(const std::vector<std::string>& names, const std::stri
 
 void build_scene_objects(const std::string& scene, ObjectResources& resources, SceneObjects& out)
 {
+    build_scene_objects_only(scene, resources, out);
+    if (in_design_mode())
+        sync_object_names(scene, out);
+}
+
+void build_scene_objects_only(const std::string& scene, ObjectResources& resources, SceneObjects& out)
+{
     out.clear();
     std::vector<std::string> ids;
     resources.ids(ids);
@@ -243,6 +253,68 @@ void build_scene_objects(const std::string& scene, ObjectResources& resources, S
             }
         }
     }
+}
+
+namespace {
+
+std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+} // namespace
+
+std::string object_names_file()
+{
+    const std::string& language = popcap::Skin::language();
+    return "xml_" + language + "/" + language + ".xml";
+}
+
+void sync_object_names(const std::string& scene, const SceneObjects& objects)
+{
+    popcap::xml::Document document;
+    const std::string file = object_names_file();
+    if (!document.load(file))
+        return;
+    popcap::Skin* skin = popcap::Skin::instance();
+    std::map<std::string, std::vector<RenderableSceneObject*>> groups; // by sub-scene, the scene's own first
+    for (const auto& object : objects)
+        groups[object->sub_scene().str()].push_back(object.get());
+    bool changed = false;
+    for (const auto& [sub_scene, members] : groups) {
+        const std::string path = "root/object_names/" + scene + (sub_scene.empty() ? "" : "/" + sub_scene);
+        popcap::xml::Node::Ptr node = document.find(path);
+        if (!node)
+            node = document.create(path);
+        std::set<std::string> names;
+        std::vector<std::string> items;
+        for (RenderableSceneObject* object : members) {
+            const std::string name = object->name().str();
+            if (!node->attributes().count(name)) {
+                document.set_attribute(path, name, wide(name));
+                if (skin) {
+                    const std::string key = path + "/@" + name;
+                    const bool touch = popcap::Skin::last_input_touch() && skin->exists(key + "_touch");
+                    skin->set_value(touch ? key + "_touch" : key, wide(name));
+                }
+                changed = true;
+            }
+            names.insert(name);
+            if (auto* group = dynamic_cast<ItemGroup*>(object))
+                group->item_names(items);
+        }
+        for (const std::string& item : items)
+            names.erase(item);
+        std::vector<std::string> stale;
+        for (const auto& [attribute, value] : node->attributes())
+            if (!names.count(attribute))
+                stale.push_back(attribute);
+        for (const std::string& attribute : stale) {
+            document.remove_attribute(path, attribute);
+            if (skin)
+                skin->remove(path + "/@" + attribute);
+            changed = true;
+        }
+    }
+    if (changed)
+        document.save(file);
 }
 
 void create_scene_object_by_name(const std::string& scene, const std::string& name, SceneObjects& out)

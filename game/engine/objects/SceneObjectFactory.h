@@ -66,8 +66,16 @@ void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>
 void set_mini_game_maker(const std::string& type, SceneObjectMaker maker);
 void set_layer_positions_reader(LayerPositionsReader reader);
 
-// Every object of the scene from the ids of its resources (ascending); out is cleared first.
+// Every object of the scene from the ids of its resources (ascending); out is cleared first. In
+// design mode the language's object-names file follows the scene's objects.
 void build_scene_objects(const std::string& scene, ObjectResources& resources, SceneObjects& out);
+void build_scene_objects_only(const std::string& scene, ObjectResources& resources, SceneObjects& out);
+// "xml_" + language + "/" + language + ".xml", the language being the skin's.
+std::string object_names_file();
+// Adds a name text for every object the scene's node of that file lacks (a multi-object's items are
+// named by it) and drops those of objects the scene no longer has, with their skin texts; saves the
+// file when it changed. Nothing when the file cannot be read.
+void sync_object_names(const std::string& scene, const SceneObjects& objects);
 void create_scene_objects(const std::vector<std::string>& names, const std::string& scene, MultiObjectTable& table,
                           SceneObjects& out, bool design);
 // One object again, never joined to a multi-object and without layer records.

@@ -4,6 +4,10 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include "tovak/AbstractFactory.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/xml/Document.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +119,33 @@ TEST(SceneObjectFactory, SavedGamesFindTheClassesByName)
          {"class tovak::kestrel_road::MaterialSceneObject", "class tovak::kestrel_road::ClickNotifyMaterialSceneObject",
           "RenderableSceneObject", "class tovak::kestrel_road::ZoomSceneFaderSceneObject"})
         EXPECT_TRUE(tovak::AbstractFactory::find(name)) << name;
+}
+
+TEST(SceneObjectFactory, DesignModeKeepsTheObjectNamesFileInStep)
+{
+    DesignMode design(true);
+    Harness h(scene_tree);
+    fill_ids(*h.scene->resources);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(h.dir.path());
+    const std::string language = tovak::popcap::Skin::language();
+    tovak::popcap::Skin::set_language("en");
+    std::filesystem::create_directories("xml_en");
+    testsupport::write_file("xml_en/en.xml",
+                            "<root><object_names><s1 a=\"Apple\" gone=\"Old\"/></object_names></root>");
+    SceneObjects out;
+    build_scene_objects("s1", *h.scene->resources, out);
+    tovak::popcap::xml::Document names;
+    ASSERT_TRUE(names.load("xml_en/en.xml"));
+    std::wstring text;
+    EXPECT_TRUE(names.attribute("root/object_names/s1", "a", text));
+    EXPECT_EQ(text, L"Apple"); // kept as it was
+    EXPECT_TRUE(names.attribute("root/object_names/s1", "b", text));
+    EXPECT_EQ(text, L"b");
+    EXPECT_TRUE(names.attribute("root/object_names/s1", "keys", text));
+    EXPECT_FALSE(names.attribute("root/object_names/s1", "k1", text)); // named by its multi-object
+    EXPECT_FALSE(names.attribute("root/object_names/s1", "gone", text));
+    EXPECT_TRUE(names.attribute("root/object_names/s1/cellar", "c", text));
+    tovak::popcap::Skin::set_language(language);
+    std::filesystem::current_path(previous);
 }

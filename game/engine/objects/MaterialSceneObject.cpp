@@ -46,9 +46,9 @@ std::shared_ptr<popcap::PopCapPropertyHolder> existing_holder(const std::string&
     return std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
 }
 
-std::string mask_id(const BasicStrDup& name, const std::string& state)
+std::string mask_id(const std::string& name, const std::string& state)
 {
-    return state.empty() ? "inputs/" + name.str() + "_input" : "inputs/" + name.str() + "_" + state + "_input";
+    return state.empty() ? "inputs/" + name + "_input" : "inputs/" + name + "_" + state + "_input";
 }
 
 void write_action_list(io::OStream& out, const ActionList& list)
@@ -141,7 +141,7 @@ void MaterialSceneObject::attach()
             const auto& record = static_cast<const logic::CustomActionEvent&>(action).properties;
             std::string name;
             if (record.name.str() == "use_material_scene_object" && record.get_text(BasicStrDup("name"), name) &&
-                name == (*cell)->name().str())
+                name == (*cell)->name())
                 (*cell)->on_click((*cell)->click_point());
         });
     }

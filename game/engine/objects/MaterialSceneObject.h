@@ -56,6 +56,7 @@ public:
 
     MaterialSceneObject();
     MaterialSceneObject(const std::string& name, int deep_level);
+    explicit MaterialSceneObject(const std::string& name) : MaterialSceneObject(name, 0) {}
     ~MaterialSceneObject() override;
 
     void save(io::OStream& out) const override;

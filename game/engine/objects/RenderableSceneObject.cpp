@@ -84,17 +84,11 @@ RenderableSceneObject::~RenderableSceneObject()
 
 std::string RenderableSceneObject::scene_name() const { return owner() ? owner()->name() : std::string(); }
 
-std::string RenderableSceneObject::node_path() const
-{
-    return scene_object_path(scene_name(), sub_scene_.str(), name_.str());
-}
+std::string RenderableSceneObject::node_path() const { return scene_object_path(scene_name(), sub_scene_, name_); }
 
-std::string RenderableSceneObject::resource_id() const
-{
-    return join_sub_scene_id(sub_scene_.str(), resource_name_.str());
-}
+std::string RenderableSceneObject::resource_id() const { return join_sub_scene_id(sub_scene_, resource_name_.str()); }
 
-std::string RenderableSceneObject::shadow_path() const { return shadows_path(sub_scene_.str(), name_.str()); }
+std::string RenderableSceneObject::shadow_path() const { return shadows_path(sub_scene_, name_); }
 
 std::shared_ptr<popcap::PopCapPropertyHolder> RenderableSceneObject::create_property_holder()
 {
@@ -414,7 +408,7 @@ RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&
     if (in_design_mode()) {
         // A red label with the name in white, as wide as the text and as high as the font.
         std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
-        const std::wstring text(name_.str().begin(), name_.str().end());
+        const std::wstring text(name_.begin(), name_.end());
         const int w = std::max(1, font ? font->StringWidth(text) : static_cast<int>(text.size()) * 7);
         const int h = std::max(1, font ? font->GetHeight() : 14);
         auto label = std::make_shared<Sexy::ExtendedMemoryImage>();
@@ -512,7 +506,7 @@ std::shared_ptr<Sexy::Image> RenderableSceneObject::full_image() const
 {
     ObjectScene* scene = object_scene(*this);
     auto resources = scene ? scene->scene_resources() : nullptr;
-    return resources ? resources->image("full_images/" + name_.str() + "_full_image") : nullptr;
+    return resources ? resources->image("full_images/" + name_ + "_full_image") : nullptr;
 }
 
 math::Vector2<int> RenderableSceneObject::full_image_offset() const
@@ -534,7 +528,7 @@ void RenderableSceneObject::save(io::OStream& out) const
 void RenderableSceneObject::save_base(io::OStream& out) const
 {
     save_block(out);
-    out.write_string(name_.str());
+    out.write_string(name_);
     out.write_bool(visible_);
     out.write_i32_le(0); // particle systems: none kept by this object
     out.write_bool(position_saveable_);
@@ -545,7 +539,7 @@ void RenderableSceneObject::save_base(io::OStream& out) const
     out.write_i32_le(dimensions_.width());
     out.write_i32_le(dimensions_.height());
     out.write_bool(visible_bound_);
-    out.write_string(sub_scene_.str());
+    out.write_string(sub_scene_);
     out.write_string(state_.str());
     out.write_bool(angle_saveable_);
     if (angle_saveable_) {
@@ -587,8 +581,7 @@ void RenderableSceneObject::load(io::IStream& in)
     if (v >= 2)
         load_block(in);
     std::string text;
-    in.read_string(text);
-    name_ = BasicStrDup(text);
+    in.read_string(name_);
     in.read_bool(visible_);
     if (v == 14) {
         uint8_t ignored = 0;
@@ -612,10 +605,8 @@ void RenderableSceneObject::load(io::IStream& in)
         dimensions_ = {w, h};
     }
     in.read_bool(visible_bound_);
-    if (v >= 1) {
-        in.read_string(text);
-        sub_scene_ = BasicStrDup(text);
-    }
+    if (v >= 1)
+        in.read_string(sub_scene_);
     if (v >= 3) {
         in.read_string(text);
         state_ = BasicStrDup(text);
@@ -671,7 +662,7 @@ void RenderableSceneObject::load(io::IStream& in)
     }
     if (v >= 8)
         in.read_bool(animation_paused_);
-    resource_name_ = name_;
+    resource_name_ = BasicStrDup(name_);
     if (v >= 9) {
         in.read_string(text);
         resource_name_ = BasicStrDup(text);

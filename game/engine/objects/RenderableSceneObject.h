@@ -11,6 +11,8 @@
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 
+#include "media/SubSceneVisibility.h"
+
 #include "sexy/Color.h"
 #include "tovak/BasicStrDup.h"
 #include "tovak/Dimensions2.h"
@@ -32,13 +34,14 @@ class Animation3dSceneObjectRenderable;
 
 const BasicStrDup& normal_state_name(); // "normal"
 
-class RenderableSceneObject : public KRSceneObject {
+class RenderableSceneObject : public KRSceneObject, public SubSceneObject {
 public:
     using Renderable = std::shared_ptr<SceneObjectRenderableInterface>;
     using ResourceList = std::vector<std::pair<BasicStrDup, int>>; // resource id, loading priority
 
     RenderableSceneObject();
     RenderableSceneObject(const std::string& name, int deep_level);
+    explicit RenderableSceneObject(const std::string& name) : RenderableSceneObject(name, 0) {}
     ~RenderableSceneObject() override;
 
     void save(io::OStream& out) const override;
@@ -81,9 +84,9 @@ public:
     virtual std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder();
     virtual void on_input_lock_changed(bool locked) { (void)locked; }
 
-    const BasicStrDup& name() const { return name_; }
+    const std::string& name() const { return name_; }
     const BasicStrDup& resource_name() const { return resource_name_; }
-    const BasicStrDup& sub_scene() const { return sub_scene_; }
+    const std::string& sub_scene() const override { return sub_scene_; }
     const BasicStrDup& state_name() const { return state_; }
     int deep_level() const { return deep_level_; }
     int render_layer() const { return render_layer_; }
@@ -102,14 +105,16 @@ public:
     bool color_saveable() const { return color_saveable_; }
     bool deep_level_saveable() const { return deep_level_saveable_; }
 
-    void set_sub_scene(const std::string& sub_scene) { sub_scene_ = BasicStrDup(sub_scene); }
+    void set_sub_scene(const std::string& sub_scene) { sub_scene_ = sub_scene; }
+    void set_name(const std::string& name) { name_ = name; }
+    bool is_attached() const override { return owner() != nullptr; }
     void set_resource_name(const std::string& name) { resource_name_ = BasicStrDup(name); }
     // The resource name, under "sub_scenes/" + sub-scene + "/" when the object has a sub-scene.
     std::string resource_id() const;
     std::string shadow_path() const;
-    bool is_visible() const;
-    void set_visible(bool visible);
-    void hide() { set_visible(false); }
+    bool is_visible() const override;
+    void set_visible(bool visible) override;
+    void hide() override { set_visible(false); }
     void set_input_locked(bool locked);
     void set_disable_input_while_playing(bool on) { disable_input_while_playing_ = on; }
     bool input_locked() const { return input_locked_; }
@@ -147,9 +152,9 @@ private:
     void set_draw_mode_text(const std::string& text);
     void check_next_state();
 
-    BasicStrDup name_;
+    std::string name_;
     BasicStrDup resource_name_;
-    BasicStrDup sub_scene_;
+    std::string sub_scene_;
     BasicStrDup state_;
     int deep_level_ = 0;
     int render_layer_ = 0;

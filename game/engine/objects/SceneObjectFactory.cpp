@@ -98,7 +98,7 @@ void MultiItemKeeper::item_names(std::vector<std::string>& out) const
 {
     for (const auto& weak : items)
         if (auto item = weak.lock())
-            out.push_back(item->name().str());
+            out.push_back(item->name());
 }
 
 void set_scene_object_maker(const std::string& type, SceneObjectMaker maker) { makers()[type] = std::move(maker); }
@@ -236,8 +236,8 @@ void build_scene_objects_only(const std::string& scene, ObjectResources& resourc
                     continue;
                 if (design) {
                     // A member without "group" gets one, so that it is never enabled on its own.
-                    popcap::PopCapPropertyHolder holder(
-                        scene_object_path(scene, member->sub_scene().str(), member->name().str()), scene);
+                    popcap::PopCapPropertyHolder holder(scene_object_path(scene, member->sub_scene(), member->name()),
+                                                        scene);
                     set_attribute(holder, "group", "never_enabled");
                 }
                 if (group)
@@ -247,8 +247,8 @@ void build_scene_objects_only(const std::string& scene, ObjectResources& resourc
                 out.push_back(multi);
         } else if (members.size() == 1 && design) {
             if (auto member = members.front().lock()) {
-                popcap::PopCapPropertyHolder holder(
-                    scene_object_path(scene, member->sub_scene().str(), member->name().str()), scene);
+                popcap::PopCapPropertyHolder holder(scene_object_path(scene, member->sub_scene(), member->name()),
+                                                    scene);
                 set_attribute(holder, "multi_object_name", "");
             }
         }
@@ -276,7 +276,7 @@ void sync_object_names(const std::string& scene, const SceneObjects& objects)
     popcap::Skin* skin = popcap::Skin::instance();
     std::map<std::string, std::vector<RenderableSceneObject*>> groups; // by sub-scene, the scene's own first
     for (const auto& object : objects)
-        groups[object->sub_scene().str()].push_back(object.get());
+        groups[object->sub_scene()].push_back(object.get());
     bool changed = false;
     for (const auto& [sub_scene, members] : groups) {
         const std::string path = "root/object_names/" + scene + (sub_scene.empty() ? "" : "/" + sub_scene);
@@ -286,7 +286,7 @@ void sync_object_names(const std::string& scene, const SceneObjects& objects)
         std::set<std::string> names;
         std::vector<std::string> items;
         for (RenderableSceneObject* object : members) {
-            const std::string name = object->name().str();
+            const std::string name = object->name();
             if (!node->attributes().count(name)) {
                 document.set_attribute(path, name, wide(name));
                 if (skin) {

@@ -88,7 +88,7 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
     build_scene_objects("hall", *h.scene->resources, objects);
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;
     for (const auto& o : objects) {
-        by_name[o->name().str()] = o;
+        by_name[o->name()] = o;
         h.scene->add_object(o);
     }
     EXPECT_EQ(by_name.count("lamp/glow"), 0u); // the lamp's texture is no object

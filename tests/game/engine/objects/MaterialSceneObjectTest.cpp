@@ -95,7 +95,7 @@ TEST(MaterialSceneObject, AClickRaisesTheObjectAndTheSceneRunsItsActions)
     h.on_click = [&h](const logic::GameEvent& e) {
         auto clicked = e.as<MaterialSceneObject>();
         if (h.scene->execute_action_options(clicked->state_actions(), clicked.get()))
-            h.scene->posted.push_back("click_object&name=" + clicked->name().str());
+            h.scene->posted.push_back("click_object&name=" + clicked->name());
     };
     std::string shown;
     logic::PacketActionRegistrator listener(&h.dispatcher());

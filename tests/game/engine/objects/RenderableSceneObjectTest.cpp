@@ -27,7 +27,7 @@ TEST(RenderableSceneObject, AFreshObjectSavesItsExactFormAndReadsItBack)
     bool good = false;
     load_from(back, saved(key), &good);
     EXPECT_TRUE(good);
-    EXPECT_EQ(back.name().str(), "key");
+    EXPECT_EQ(back.name(), "key");
     EXPECT_EQ(back.deep_level(), 5);
     EXPECT_EQ(hex(saved(back)), hex(saved(key)));
 
@@ -111,6 +111,12 @@ TEST(RenderableSceneObject, SettersClampAndRound)
     EXPECT_EQ(o.resource_id(), "o");
     o.set_sub_scene("cellar");
     EXPECT_EQ(o.resource_id(), "sub_scenes/cellar/o");
+    // The sub-scene tracker's view of it.
+    SubSceneObject& tracked = o;
+    EXPECT_EQ(tracked.sub_scene(), "cellar");
+    EXPECT_FALSE(tracked.is_attached());
+    tracked.hide();
+    EXPECT_FALSE(o.is_visible());
 }
 
 TEST(RenderableSceneObject, KeysOfTheNodeApplyAtStartAndTheRenderableIsAnnounced)

@@ -48,7 +48,7 @@ TEST(SceneObjectFactory, BuildsTheObjectsOfASceneInOrderWithPhantomsAndMultiObje
     build_scene_objects("s1", *h.scene->resources, out);
     std::vector<std::string> names;
     for (const auto& o : out)
-        names.push_back(o->name().str() + (o->sub_scene().str().empty() ? "" : "@" + o->sub_scene().str()));
+        names.push_back(o->name() + (o->sub_scene().empty() ? "" : "@" + o->sub_scene()));
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "k1", "k2", "k3", "ph_phantom_1", "ph_phantom_2", "ph", "solo",
                                                "c@cellar", "keys"}));
     EXPECT_EQ(out[5]->resource_name().str(), "ph");

@@ -108,7 +108,7 @@ Harness::Harness(const std::string& scene_xml, const std::string& scene_name, co
     scene_clicks_->add(ids::click_material_object, [this](const logic::BaseAction& action) {
         const auto& a = static_cast<const logic::GameEvent&>(action);
         auto clicked = a.as<RenderableSceneObject>();
-        scene->events.push_back(std::string("click ") + (clicked ? clicked->name().str() : "-") +
+        scene->events.push_back(std::string("click ") + (clicked ? clicked->name() : "-") +
                                 (clicked && clicked->owner() == scene.get() ? " own" : " foreign"));
         if (on_click)
             on_click(a);

@@ -197,10 +197,12 @@ int run_application()
     CrashReporter::install_filter();
     // All log classes are off until the ".log.ini" read at the first message opens them.
     disable_log_classes(7, -2147483647);
-    if (script_layer())
-        script_layer()->register_script_classes();
-    else
+    if (script_layer()) {
+        script_layer()->make_script_state();
+        note("script state made, script classes registered");
+    } else {
         not_built("script state and script classes");
+    }
 
     ShellApp app;
     app.set_resource_revision(2);
@@ -268,7 +270,15 @@ int run_application()
     note("window opened: " + std::to_string(app.mWindowWidth) + "x" + std::to_string(app.mWindowHeight) +
          (app.mIsWindowed ? " windowed" : " full screen") + " (" + app.GetWindowDriver()->name + ")");
 
-    not_built("main.lua");
+    if (script_layer()) {
+        if (!script_layer()->run_first_script()) {
+            note("main.lua failed: the program ends");
+            return -1;
+        }
+        note("main.lua run");
+    } else {
+        not_built("main.lua");
+    }
     if (!config::design_mode.value())
         paklib::scan_loose_files();
     app.SwitchScreenMode(!config::full_screen.value(), true, false);
@@ -345,6 +355,8 @@ int run_application()
 
     if (game_layer())
         game_layer()->end_session();
+    if (script_layer())
+        script_layer()->close_script_state();
     Skin::destroy();
     Skin::destroy_common();
     // Write back the window mode when it differs from the player's setting.

@@ -29,12 +29,16 @@ struct LevelScanHooks {
 };
 void set_level_scan(LevelScanHooks hooks);
 
-// The scripting layer above the shell: it makes the script state and registers the script classes
-// and functions in start-up step 1, before the application object exists.
+// The scripts above the shell: the script state with its script classes and functions is made in
+// start-up step 1, before the application object exists; the first script runs after the
+// framework's initialisation (false: it failed and the program ends with -1); the state is closed
+// after the game session has ended.
 class ScriptLayer {
 public:
     virtual ~ScriptLayer() = default;
-    virtual void register_script_classes() = 0;
+    virtual void make_script_state() = 0;
+    virtual bool run_first_script() = 0;
+    virtual void close_script_state() = 0;
 };
 void set_script_layer(ScriptLayer* layer); // not owned; null removes it
 

@@ -1,8 +1,8 @@
 // Script values of saved games, as the scripts' value stream reads them back (no script code runs).
 #include "FuzzSupport.h"
-#include "game/logic/ScriptHost.h"
 #include "game/scripting/BaseScriptRegistration.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "tovak/io/IStream.h"
 
@@ -16,6 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static lua_State* L = [] {
+        tovak::popcap_game::create_script_state();
         lua_State* state = tovak::popcap_game::lua_state();
         tovak::popcap_game::register_script_base_classes(state);
         return state;

@@ -1,8 +1,8 @@
 // Script values through the value stream, and cached property reads beside a Lua table's field.
-#include "game/logic/ScriptHost.h"
 #include "game/scripting/BaseScriptRegistration.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaProperties.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -19,6 +19,7 @@ namespace {
 
 lua_State* state()
 {
+    create_script_state();
     lua_State* L = lua_state();
     register_script_base_classes(L);
     return L;

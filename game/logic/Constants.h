@@ -5,6 +5,8 @@
 // developer switches are configuration values of the application layer (app/ConfigValue.h).
 #include "game/logic/ActionNames.h"
 
+#include "properties/popcap/PropertyManagerSelecter.h"
+
 #include <string>
 
 namespace tovak::popcap_game::ids {
@@ -30,7 +32,7 @@ const logic::ActionId remove_zoom_block("remove_zoom_block");
 const logic::ActionId make_app_window("make_app_window");
 
 // The id under which the common property tree is selected.
-const std::string common_property_manager_id = "common_property_manager_id";
+const std::string common_property_manager_id = popcap::common_property_manager_id;
 // The root of the mini-game starter's settings in the common properties; a starter reads
 // mini_game_starter_root + "/" + its name + "/" + a key.
 const std::string mini_game_starter_root = "root/common/mini_game_starter";

@@ -2,7 +2,7 @@
 
 #include "game/logic/Paths.h"
 #include "game/logic/Publisher.h"
-#include "game/logic/ScriptHost.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"

@@ -2,6 +2,8 @@
 // The game layer's part of the program's start-up.
 #include "game/logic/GameSession.h"
 
+#include <functional>
+
 namespace tovak::popcap_game::kr_engine {
 
 // What the game layer gives the rest of the program from start-up on: the usage-statistics poster
@@ -14,5 +16,16 @@ void remove_game_layer_services();
 // The blocks a saved game holds after the game: the statistics client's state of the game, then
 // the group resource manager's ignore lists (an empty block while there is no manager).
 SavedGameExtras statistics_and_ignores_blocks();
+
+// The scripts' part of the start-up: the script state with the base script classes, then the
+// first script "lua/main.lua". In design mode a failed script file asks whether to terminate
+// (`script_error_prompt`: false when the developer answers Yes, which ends the run with false);
+// otherwise it is logged and passed over.
+void make_script_state();
+bool run_first_script();
+bool script_error_prompt();
+// The game's own script classes, registered by make_script_state right after the base classes;
+// the layer that defines them sets it (an empty one removes it).
+void set_game_script_registration(std::function<void()> registration);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -3,13 +3,12 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/LuaValueUpdater.h"
+#include "game/scripting/ScriptHost.h"
 #include "game/scripting/ScriptValueTypes.h"
-
-#include "game/logic/LuaGameWrapper.h"
-#include "game/logic/ScriptHost.h"
 
 #include "properties/PropertyValueUpdaterBase.h"
 #include "tovak/LuaDebugWnd.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include "sexy/Rand.h"
 #include "win32/MessageBox.h"
@@ -71,7 +70,7 @@ int random_between(int a, int b)
     return static_cast<int>(a + random_source() % span);
 }
 
-bool touch_mode() { return kr_engine::touch_mode(); }
+bool touch_mode() { return popcap::GuiHost::get().touch_mode(); }
 
 // The instances' __index, then the "__typename" of their class, which the binding library leaves
 // out of the instances' look-up of names that begin with two underscores.
@@ -254,14 +253,6 @@ void register_value_classes(lua_State* L)
 }
 
 } // namespace
-
-int script_error_handler(lua_State* L)
-{
-    const int type = lua_type(L, -1);
-    const char* text = type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, -1) : nullptr;
-    win32::message_box(nullptr, text ? text : "", "Lua Error", win32::MB_ICONERROR);
-    return 0;
-}
 
 void guard_script_instances(lua_State* L)
 {

@@ -10,10 +10,6 @@ namespace tovak::popcap_game {
 void register_script_base_classes();
 void register_script_base_classes(lua_State* L);
 
-// The binding library's error handler under its protected calls: a "Lua Error" box with the error
-// value's text (empty unless a string or a number); it answers nothing, so the call fails with nil.
-int script_error_handler(lua_State* L);
-
 // Makes the binding library's instances answer "__typename" from their class and turns an operator
 // with a foreign value on its left ("2 * v") into a script error; done by the registration above,
 // again harmless.

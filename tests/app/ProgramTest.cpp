@@ -85,6 +85,38 @@ TEST(Program, RunsTheSkinStepsOnTheDemoContentWithTheLanguagesTitle)
     }
 }
 
+TEST(Program, MakesTheScriptStateFirstAndRunsTheDemosFirstScript)
+{
+    Installed game;
+    std::filesystem::copy(std::string(VELMORA_BUILD_DIR) + "/app/packages", game.dir.file("game/packages"),
+                          std::filesystem::copy_options::recursive);
+    ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0);
+    std::string log = game.log();
+    const size_t made = log.find("script state made, script classes registered");
+    const size_t version = log.find("version ");
+    const size_t run = log.find("main.lua run");
+    ASSERT_NE(made, std::string::npos) << log;
+    EXPECT_LT(made, version);
+    EXPECT_LT(version, run);
+    EXPECT_LT(run, log.find("main loop ended"));
+    EXPECT_EQ(log.find("script state and script classes: not built yet"), std::string::npos);
+    EXPECT_EQ(log.find("main.lua: not built yet"), std::string::npos);
+    EXPECT_EQ(log.find("script failed"), std::string::npos) << log;
+
+    // Without the scripts' package the first script fails: passed over outside design mode, and in
+    // design mode too when nobody can answer the box.
+    std::filesystem::remove(game.dir.file("game/packages/lua.pak"));
+    for (const char* design : {"false", "true"}) {
+        testsupport::write_file(game.dir.file("game/config/config.cfg.xml"),
+                                std::string("<root><debug design_mode=\"") + design + "\"/></root>");
+        ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design;
+        log = game.log();
+        EXPECT_NE(log.find("main.lua run"), std::string::npos) << design << "\n" << log;
+        EXPECT_NE(log.find("script failed"), std::string::npos) << design << "\n" << log;
+        EXPECT_EQ(log.find("script failed, passed over: ") != std::string::npos, std::string(design) == "false") << log;
+    }
+}
+
 TEST(Program, DesignModeStartsAgainOnThePropertyFilesItWrote)
 {
     Installed game;

@@ -16,7 +16,10 @@ public:
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
-    const char* class_name() const override { return "class tovak::kestrel_road::ClickNotifyMaterialSceneObject"; }
+    const char* class_name() const override
+    {
+        return "class tovak::popcap_game::kr_engine::ClickNotifyMaterialSceneObject";
+    }
     void on_click(const math::Point2<int>& point) override;
 
     void set_click_callback(ClickCallback callback) { click_callback_ = std::move(callback); }
@@ -33,7 +36,7 @@ public:
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
-    const char* class_name() const override { return "class tovak::kestrel_road::ZoomSceneFaderSceneObject"; }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ZoomSceneFaderSceneObject"; }
     Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources) override;
     bool inside(const math::Point2<int>&) override { return true; }
     void on_click(const math::Point2<int>& point) override;

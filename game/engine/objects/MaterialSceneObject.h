@@ -61,7 +61,7 @@ public:
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
-    const char* class_name() const override { return "class tovak::kestrel_road::MaterialSceneObject"; }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::MaterialSceneObject"; }
     void attach() override;
     void detach() override;
     void on_start() override;

@@ -46,7 +46,7 @@ public:
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
-    const char* class_name() const override { return "class tovak::kestrel_road::RenderableSceneObject"; }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::RenderableSceneObject"; }
     void update(float dt) override;
     void added() override;
     void removed() override {}

@@ -5,6 +5,7 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/game/ClassFactories.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Factory.h"
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -364,19 +367,35 @@ ObjectTypeStyle object_type_style(const std::string& type)
     return {};
 }
 
+namespace {
+
+const ClassFactoryRow& factory_row(const char* name)
+{
+    for (const ClassFactoryRow& row : class_factory_table())
+        if (std::string_view(row.name) == name)
+            return row;
+    throw std::logic_error(std::string("no class factory row for ") + name);
+}
+
+template <class T>
+void register_class(const char* name)
+{
+    const ClassFactoryRow& row = factory_row(name);
+    static Factory<T, 2> current(current_key(row));
+    if (const std::string key = legacy_key(row); !key.empty())
+        legacy_factory<T>(key);
+}
+
+} // namespace
+
 void register_scene_object_factories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        static Factory<RenderableSceneObject> renderable_plain("RenderableSceneObject");
-        static Factory<RenderableSceneObject> renderable_keyed("class tovak::kestrel_road::RenderableSceneObject");
-        static Factory<MaterialSceneObject> material_plain("MaterialSceneObject");
-        static Factory<MaterialSceneObject> material_keyed("class tovak::kestrel_road::MaterialSceneObject");
-        static Factory<ClickNotifyMaterialSceneObject> notify_plain("ClickNotifyMaterialSceneObject");
-        static Factory<ClickNotifyMaterialSceneObject> notify_keyed(
-            "class tovak::kestrel_road::ClickNotifyMaterialSceneObject");
-        static Factory<ZoomSceneFaderSceneObject> veil_plain("ZoomSceneFaderSceneObject");
-        static Factory<ZoomSceneFaderSceneObject> veil_keyed("class tovak::kestrel_road::ZoomSceneFaderSceneObject");
+        register_class<RenderableSceneObject>("RenderableSceneObject");
+        register_class<MaterialSceneObject>("MaterialSceneObject");
+        register_class<ClickNotifyMaterialSceneObject>("ClickNotifyMaterialSceneObject");
+        register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
     });
 }
 

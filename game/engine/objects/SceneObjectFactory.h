@@ -94,9 +94,9 @@ struct ObjectTypeStyle {
 };
 ObjectTypeStyle object_type_style(const std::string& type);
 
-// Enters the scene-object classes into the saved games' class factories (under their class names
-// and their "class tovak::kestrel_road::" keys) and the factory's type table. Runs with the
-// engine's start-up; safe to call again.
+// Enters the scene-object classes into the saved games' class factories under the keys of the
+// engine's class table (the current key, and the older namespace's where the table gives one).
+// Runs with the engine's start-up; safe to call again.
 void register_scene_object_factories();
 
 } // namespace tovak::popcap_game::kr_engine

@@ -7,7 +7,7 @@ namespace logictest {
 DemoPackages::DemoPackages() : previous_folder_(win32::current_folder())
 {
     const std::string folder = std::string(VELMORA_BUILD_DIR) + "/app/packages/";
-    for (const char* name : {"xml.pak", "data.pak"})
+    for (const char* name : {"xml.pak", "lua.pak", "data.pak"})
         mounted_ = packages_.mount_archive(folder + name) && mounted_;
     win32::set_current_folder(dir_.path());
 }

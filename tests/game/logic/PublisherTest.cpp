@@ -1,6 +1,6 @@
 #include "game/logic/Publisher.h"
 #include "game/logic/GameResourcesSetup.h"
-#include "game/logic/ScriptHost.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -72,6 +72,7 @@ TEST(ActionSelecter, BuiltInsProvidersThenTheScriptsOnce)
         names.push_back("open_mirror_room");
         names.push_back("close_mirror_room");
     });
+    tovak::popcap_game::create_script_state();
     ASSERT_TRUE(tovak::popcap_game::run_script_text("function custom_actions_list() return 'a; b' end"));
     auto selecter = ActionsPropertyValueSelecter::instance();
     EXPECT_EQ(builtin_action_names().size(), 113u);

@@ -1,4 +1,4 @@
-#include "game/logic/ScriptHost.h"
+#include "game/scripting/ScriptHost.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -7,6 +7,7 @@
 
 TEST(ScriptHost, UserdataBytesAreSixteenByteAligned)
 {
+    tovak::popcap_game::create_script_state();
     lua_State* L = tovak::popcap_game::lua_state();
     for (size_t size : {1u, 8u, 24u, 100u}) {
         const auto address = reinterpret_cast<uintptr_t>(lua_newuserdata(L, size));

@@ -1,7 +1,7 @@
 #include "ScriptTestState.h"
 
-#include "game/logic/ScriptHost.h"
 #include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/ScriptHost.h"
 
 #include <lua.hpp>
 
@@ -9,6 +9,7 @@ namespace scripttest {
 
 lua_State* state()
 {
+    tovak::popcap_game::create_script_state(); // nothing when it exists
     lua_State* L = tovak::popcap_game::lua_state();
     tovak::popcap_game::register_script_base_classes(L);
     return L;

@@ -2,7 +2,7 @@
 
 #include "ScriptTestState.h"
 
-#include "game/logic/ScriptHost.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "tovak/LuaDebugWnd.h"
 

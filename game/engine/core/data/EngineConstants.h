@@ -7,15 +7,17 @@
 #include "game/engine/core/data/EngineActions.h"
 #include "game/logic/Constants.h"
 
+#include "properties/popcap/PropertyManagerSelecter.h"
+
 #include <string>
 
 namespace tovak::popcap_game::ids {
 
 // The id of the language property tree in the property manager selector (the common tree's is
 // the game layer's common_property_manager_id).
-const std::string lang_property_manager_id = "lang_property_manager_id";
+const std::string lang_property_manager_id = popcap::lang_property_manager_id;
 // The id of the templates tree (the nodes under "root/templates/").
-const std::string templates_property_manager_id = "templates_property_manager_id";
+const std::string templates_property_manager_id = popcap::templates_property_manager_id;
 
 // The normal mouse cursor, sent with "set_cursor", and the state a material object is in when its
 // data names none.

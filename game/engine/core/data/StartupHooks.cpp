@@ -1,5 +1,8 @@
-// The engine's part of the program's start-up: the scan of the level list.
+// The engine's part of the program's start-up: the scan of the level list, and the scenes the
+// scenario makes.
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/logic/Scenario.h"
 
 #include "app/Startup.h"
 
@@ -17,6 +20,17 @@ struct LevelScanRegistration {
 };
 
 LevelScanRegistration level_scan_registration;
+
+struct SceneMakerRegistration {
+    SceneMakerRegistration()
+    {
+        KestrelRoadGameScenario::set_scene_maker(
+            [](const std::string& name) { return std::make_shared<KestrelRoadScene>(name); });
+    }
+    ~SceneMakerRegistration() { KestrelRoadGameScenario::set_scene_maker({}); }
+};
+
+SceneMakerRegistration scene_maker_registration;
 
 } // namespace
 

@@ -116,9 +116,13 @@ TEST(SceneObjectFactory, SavedGamesFindTheClassesByName)
     register_scene_object_factories();
     register_scene_object_factories();
     for (const char* name :
-         {"class tovak::kestrel_road::MaterialSceneObject", "class tovak::kestrel_road::ClickNotifyMaterialSceneObject",
-          "RenderableSceneObject", "class tovak::kestrel_road::ZoomSceneFaderSceneObject"})
+         {"class tovak::kestrel_road::MaterialSceneObject", "class tovak::popcap_game::kr_engine::MaterialSceneObject",
+          "class tovak::kestrel_road::ClickNotifyMaterialSceneObject",
+          "class tovak::kestrel_road::RenderableSceneObject",
+          "class tovak::popcap_game::kr_engine::ZoomSceneFaderSceneObject"})
         EXPECT_TRUE(tovak::AbstractFactory::find(name)) << name;
+    // The veil has no key of the older namespace.
+    EXPECT_FALSE(tovak::AbstractFactory::find("class tovak::kestrel_road::ZoomSceneFaderSceneObject"));
 }
 
 TEST(SceneObjectFactory, DesignModeKeepsTheObjectNamesFileInStep)

@@ -83,3 +83,16 @@ TEST(EngineConstants, EngineActionNames)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
+
+TEST(EngineConstants, NamedTexts)
+{
+    EXPECT_EQ(ids::common_property_manager_id, "common_property_manager_id");
+    EXPECT_EQ(ids::lang_property_manager_id, "lang_property_manager_id");
+    EXPECT_EQ(ids::templates_property_manager_id, "templates_property_manager_id");
+    EXPECT_EQ(ids::normal_state, "normal");
+    EXPECT_EQ(ids::small_blink, "small");
+    EXPECT_EQ(ids::progress_object_prefix, "progress_object");
+    EXPECT_EQ(ids::in_hint, "in_hint");
+    EXPECT_EQ(ids::exit_hint_prefix, "game/exit_hint_");
+    EXPECT_EQ(ids::dialog_skip_page_cursor_node, "root/gui/dialog/skip_page_cursor");
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The one process-wide Lua state all scripts run in: made at start-up with the standard libraries
+// and the binding library, its errors shown in a "Lua Error" box, its script files (require,
+// dofile, loadfile) read through the package file system; closed at shutdown.
+#include <string>
+
+struct lua_State;
+
+namespace tovak::popcap_game {
+
+// Makes and prepares the state (once; a second call while it exists does nothing).
+void create_script_state();
+// Tells the debugger window the state is gone, closes it; lua_state() is null afterwards.
+void close_script_state();
+// The state; null before create_script_state and after close_script_state.
+lua_State* lua_state();
+
+// The binding library's error handler under its protected calls: a "Lua Error" box with the error
+// value's text (empty unless a string or a number); it answers nothing, so the call fails with nil.
+int script_error_handler(lua_State* L);
+// The searcher of require: the module name is the path of the script inside the packages.
+int script_module_loader(lua_State* L);
+// Loads one script file through the package file system, leaving the compiled chunk on the stack:
+// 0, or LUA_ERRFILE (6) with "cannot open|read <path>: <reason>" on the stack, or the compiler's
+// status and message.
+int load_script_file(lua_State* L, const char* path);
+
+// Runs a chunk of script text in the state; false (and the error in error) when it fails or when
+// there is no state.
+bool run_script_text(const std::string& text, std::string* error = nullptr);
+
+// A call of a global function by name, without arguments, answering its text result.
+class LuaFunctionCall {
+public:
+    explicit LuaFunctionCall(std::string name) : name_(std::move(name)) {}
+    std::string call() const; // raises tovak::Exception with the script's error
+
+private:
+    std::string name_;
+};
+
+namespace kr_engine {
+// Whether the state defines a global function of that name (false without a state).
+bool script_function_exists(const std::string& name);
+} // namespace kr_engine
+
+} // namespace tovak::popcap_game

@@ -298,3 +298,25 @@ TEST(MaterialSceneObject, TheClickNotifyCallbackRunsAfterTheClickHandlers)
     const std::string form = hex(saved(*notify));
     EXPECT_EQ(form.substr(0, 16), "0000000006000000");
 }
+
+TEST(MaterialSceneObject, UsingAnObjectByActionClicksTheCentreOfItsClickableArea)
+{
+    Harness h("<root><scenes><s1><objects><lever position=\"100; 50\" input_offset=\"10; 4\"/>"
+              "<plain position=\"20; 30\"/></objects></s1></scenes></root>");
+    h.scene->resources->images["lever"] = opaque_image(40, 40);
+    h.scene->resources->images["inputs/lever_input"] = opaque_image(8, 6);
+    h.scene->resources->images["plain"] = opaque_image(10, 20);
+    auto lever = std::make_shared<ClickNotifyMaterialSceneObject>("lever", 0);
+    auto plain = std::make_shared<ClickNotifyMaterialSceneObject>("plain", 0);
+    h.add_and_start(lever);
+    h.add_and_start(plain);
+    std::vector<math::Point2<int>> points;
+    for (const auto& o : {lever, plain})
+        o->set_click_callback([&points](const math::Point2<int>& p) { points.push_back(p); });
+    use_object(h, "lever");
+    use_object(h, "plain");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0], math::Point2<int>(114, 57)); // the mask's centre
+    EXPECT_EQ(points[1], math::Point2<int>(25, 40));  // the picture's centre
+    EXPECT_TRUE(lever->inside(points[0]));
+}

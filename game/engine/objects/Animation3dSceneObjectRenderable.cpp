@@ -2,7 +2,12 @@
 
 #include "game/engine/objects/objects_local.h"
 
+#include "media/D3DInterface.h"
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
+
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -206,6 +211,33 @@ const std::string& Animation3dSceneObjectRenderable::object_name(size_t index)
 {
     object_names_count();
     return object_names_.at(index);
+}
+
+std::shared_ptr<Sexy::Image> Animation3dSceneObjectRenderable::snapshot()
+{
+    ensure_loaded();
+    Sexy::D3DInterface* renderer = Sexy::D3DInterface::current();
+    if (!player_->has_animation() || !renderer)
+        return nullptr;
+    const popcap::a3d::Animation::Rect b = player_->animation()->bounds_at(player_->time());
+    const int w = static_cast<int>(std::ceil(b.right - b.left)), h = static_cast<int>(std::ceil(b.bottom - b.top));
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    auto image = std::make_shared<Sexy::RTImage>(renderer);
+    image->set_size(w, h);
+    image->clear();
+    Sexy::Graphics3D g(image.get());
+    g.SetClipRect(0, 0, w, h);
+    const bool was_visible = is_visible();
+    if (!was_visible)
+        set_visible(true);
+    const math::Point2<float> placed = position();
+    set_position(math::Point2<float>(-b.left, -b.top));
+    draw(g);
+    set_position(placed);
+    if (!was_visible)
+        set_visible(false);
+    return image;
 }
 
 } // namespace tovak::popcap_game::kr_engine

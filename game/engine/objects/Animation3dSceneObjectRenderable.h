@@ -67,6 +67,10 @@ public:
     size_t object_names_count();
     const std::string& object_name(size_t index); // std::out_of_range past the end
     const std::shared_ptr<popcap::a3d::AnimationRender>& player() const { return player_; }
+    // The current frame drawn into a new render target of the animation's own size (of its bounds
+    // at the current time, without the placement); empty without animation, with empty bounds or
+    // without a renderer.
+    std::shared_ptr<Sexy::Image> snapshot();
     bool is_lazy() const { return lazy_; }
     bool is_loaded() const { return loaded_; }
 

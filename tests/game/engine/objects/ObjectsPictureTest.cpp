@@ -81,3 +81,22 @@ TEST_F(ObjectsPicture, HallWithAHoveredDrawerAndAnAnimation)
     ASSERT_EQ(w, 320);
     rendertest::expect_matches_reference(frame, w, ht, "scene_objects_hall");
 }
+
+TEST_F(ObjectsPicture, AnAnimationSnapshotHoldsItsFrameAtItsOwnSize)
+{
+    open(320, 240);
+    auto animation = square_animation(2, true, 12, 8);
+    animation->objects[0]->material.maps[0].set_image(
+        shared(rendertest::make_image(4, 4, [](int, int) { return 0xFFFF0000u; })));
+    Animation3dSceneObjectRenderable r(animation, 0);
+    r.set_position(math::Point2<float>(200, 100));
+    r.hide();
+    auto picture = r.snapshot();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), 12);
+    EXPECT_EQ(picture->GetHeight(), 8);
+    EXPECT_EQ(picture->get_pixel(6, 4).mRed, 255); // the frame is drawn at the corner
+    EXPECT_FALSE(r.is_visible());                  // and the renderable left as it was
+    EXPECT_EQ(r.position(), math::Point2<float>(200, 100));
+    EXPECT_FALSE(Animation3dSceneObjectRenderable(square_animation(1, true, 0, 0), 0).snapshot());
+}

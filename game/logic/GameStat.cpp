@@ -244,7 +244,7 @@ void GameStatProfileObject::on_action(const logic::BaseAction& action)
                 return;
             Visit& visit = found->second.visits.back();
             if (holds([](logic::BaseSceneObject* o) {
-                    auto* m = dynamic_cast<ItemsByNameGroupManagerSceneObject*>(o);
+                    auto* m = dynamic_cast<GroupCompletion*>(o);
                     return m && m->all_groups_complete();
                 }))
                 visit.completed = true;

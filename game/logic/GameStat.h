@@ -25,9 +25,10 @@ class NecessaryObjectsByNameSceneObject {
 public:
     virtual ~NecessaryObjectsByNameSceneObject() = default;
 };
-class ItemsByNameGroupManagerSceneObject {
+// The scene's manager of the groups of objects to find by name: whether every group is found.
+class GroupCompletion {
 public:
-    virtual ~ItemsByNameGroupManagerSceneObject() = default;
+    virtual ~GroupCompletion() = default;
     virtual bool all_groups_complete() const = 0;
 };
 

@@ -216,7 +216,7 @@ struct TimedGame : BaseGame, PlayTimeSource {
     std::shared_ptr<BaseScene> current_scene() const override { return scene; }
 };
 struct Necessary : LoggedObject, NecessaryObjectsByNameSceneObject {};
-struct Groups : LoggedObject, ItemsByNameGroupManagerSceneObject {
+struct Groups : LoggedObject, GroupCompletion {
     bool done = false;
     bool all_groups_complete() const override { return done; }
 };

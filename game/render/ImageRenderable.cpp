@@ -131,8 +131,7 @@ void ImageRenderable::draw_image(Sexy::Graphics& g)
         if (angle_ == 0)
             popcap::draw_image_colored(image, &g, x, y, color_, draw_mode_);
         else if (centre_)
-            popcap::draw_image_rotated_colored(image, &g, x, y, color_, angle_, centre_->x(), centre_->y(),
-                                               draw_mode_);
+            popcap::draw_image_rotated_colored(image, &g, x, y, color_, angle_, centre_->x(), centre_->y(), draw_mode_);
         else
             popcap::draw_image_rotated_centered(image, &g, x, y, color_, angle_, draw_mode_);
         return;

@@ -86,9 +86,9 @@ TEST(CubicTrack, SaveLayoutAndLoadRoundTrip)
     ASSERT_EQ(data.size(), 79u);
     EXPECT_EQ(data.substr(0, 4), std::string("\x01\0\0\0", 4));
     EXPECT_EQ(data.substr(16, 4), std::string("\x03\0\0\0", 4));
-    EXPECT_EQ(data[68], 0);                   // reserved
-    EXPECT_EQ(data[69], 0);                   // start tangent not set
-    EXPECT_EQ(data[70], 1);                   // end tangent set
+    EXPECT_EQ(data[68], 0); // reserved
+    EXPECT_EQ(data[69], 0); // start tangent not set
+    EXPECT_EQ(data[70], 1); // end tangent set
 
     Track back;
     std::stringbuf buf(data);

@@ -22,7 +22,7 @@ public:
 private:
     std::list<Pointer> active_;
     std::list<Pointer> pending_;
-    bool walking_ = false;       // inside update's walk
+    bool walking_ = false;         // inside update's walk
     bool cleared_in_walk_ = false; // clear ran from a step: empty the list once the walk ends
 };
 

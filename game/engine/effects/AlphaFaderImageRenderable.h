@@ -10,8 +10,8 @@ namespace tovak::popcap_game::kr_engine {
 
 class AlphaFaderImageRenderable : public ImageRenderable {
 public:
-    AlphaFaderImageRenderable(std::shared_ptr<Sexy::Image> image, int deep_level, float from, float to,
-                              float duration, bool kill_when_done);
+    AlphaFaderImageRenderable(std::shared_ptr<Sexy::Image> image, int deep_level, float from, float to, float duration,
+                              bool kill_when_done);
     ~AlphaFaderImageRenderable() override;
 
     void update(float dt) override;

@@ -1,7 +1,7 @@
 #include "game/engine/effects/EffectFrame.h"
 
-#include "tovak/popcap/gui/GuiHost.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include <cmath>
 #include <limits>

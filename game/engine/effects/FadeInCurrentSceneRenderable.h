@@ -8,8 +8,7 @@ namespace tovak::popcap_game::kr_engine {
 
 class FadeInCurrentSceneRenderable : public BaseChangeSceneRenderable {
 public:
-    explicit FadeInCurrentSceneRenderable(float duration)
-        : duration_(duration), remaining_(duration < 0 ? 0 : duration)
+    explicit FadeInCurrentSceneRenderable(float duration) : duration_(duration), remaining_(duration < 0 ? 0 : duration)
     {}
 
     void update(float dt) override;

@@ -10,8 +10,7 @@
 namespace tovak::popcap_game::kr_engine {
 
 ImageZoomInEffectRenderable::ImageZoomInEffectRenderable(std::shared_ptr<Sexy::MemoryImage> picture, float duration,
-                                                         float fade_time, float zoom,
-                                                         const math::Point2<int>& target)
+                                                         float fade_time, float zoom, const math::Point2<int>& target)
     : picture_(std::move(picture)), duration_(duration), remaining_(duration), fade_time_(fade_time), zoom_(zoom),
       target_(float(target.x()), float(target.y()))
 {

@@ -17,8 +17,8 @@ class ImageZoomInEffectRenderable : public BaseRenderable {
 public:
     // zoom: the target rectangle's size as a fraction of the screen (0.5 magnifies twice). The target
     // is moved so that the rectangle stays on screen; a duration of 0 or less kills it at once.
-    ImageZoomInEffectRenderable(std::shared_ptr<Sexy::MemoryImage> picture, float duration, float fade_time,
-                                float zoom, const math::Point2<int>& target);
+    ImageZoomInEffectRenderable(std::shared_ptr<Sexy::MemoryImage> picture, float duration, float fade_time, float zoom,
+                                const math::Point2<int>& target);
     ~ImageZoomInEffectRenderable() override;
 
     void update(float dt) override;

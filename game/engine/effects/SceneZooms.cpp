@@ -115,8 +115,8 @@ void ShowSceneZoomInRenderable::draw(Sexy::Graphics& g)
 
 ShowSceneFishEyeRenderable::ShowSceneFishEyeRenderable(SceneChangeGame* game, std::shared_ptr<Sexy::Image> snapshot,
                                                        std::shared_ptr<Sexy::Image> overlay,
-                                                       const math::Point2<int>& centre, uint32_t lens_width,
-                                                       float time, float fade_time)
+                                                       const math::Point2<int>& centre, uint32_t lens_width, float time,
+                                                       float fade_time)
     : game_(game), snapshot_(std::move(snapshot)), overlay_(std::move(overlay)),
       centre_(float(centre.x()), float(centre.y())), lens_width_(lens_width), time_(time), fade_time_(fade_time),
       target_(std::make_shared<Sexy::RTImage>())

@@ -28,8 +28,8 @@ public:
 
     const math::Point2<float>& centre() const { return centre_; }
     float elapsed() const { return elapsed_; }
-    float eased_progress() const;  // ease(elapsed / time)
-    float alpha() const;           // of the picture: 1 until the fade phase
+    float eased_progress() const; // ease(elapsed / time)
+    float alpha() const;          // of the picture: 1 until the fade phase
     // The picture's corners of the next draw: top-left, top-right, bottom-right, bottom-left.
     void corners(float (&out)[4][2]) const;
 

@@ -1,0 +1,48 @@
+#pragma once
+// What a scene object asks of the scene it stands in, beyond the game logic's scene: the scene's
+// resources, its sub-layer on the game screen, keeping its objects ordered by deep level, its input
+// handler's locks, running an action list, removing an object later, and closing a zoom scene.
+// The engine's scene implements it; an object in a scene without it works alone.
+#include "game/engine/objects/ObjectResources.h"
+
+#include "resources/NamedProperties.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game::logic {
+class BaseScene;
+class BaseSceneObject;
+} // namespace tovak::popcap_game::logic
+
+namespace tovak::popcap_game::kr_engine {
+
+class RenderableSceneObject;
+
+using ActionList = std::vector<std::shared_ptr<NamedProperties>>;
+
+class ObjectScene {
+public:
+    virtual ~ObjectScene() = default;
+
+    virtual std::shared_ptr<ObjectResources> scene_resources() const = 0;
+    virtual int layer_index() const = 0; // the sub-layer sent with "add_renderable"
+    // Puts an object out of deep-level order with a neighbour at its ordered place.
+    virtual void resort_object(RenderableSceneObject& object) = 0;
+    // The input handler's lock counters; false when the scene has no input handler.
+    virtual bool lock_input(bool release, bool second) = 0;
+    // Runs the list's actions for the object (raised as "custom_action" or queued); true when one ran.
+    virtual bool execute_action_options(const ActionList& actions, logic::BaseSceneObject* object) = 0;
+    // Reads the actions named in a ";" list from the child nodes of the node.
+    virtual void read_actions(const std::string& names, const std::string& node_path, const std::string& manager_id,
+                              ActionList& out) = 0;
+    virtual void remove_later(logic::BaseSceneObject& object) = 0;
+    // Asks the game owning the scene to hide the zoom scene of the name with the closing effect.
+    virtual void hide_zoom_scene(const std::string& scene_name, const std::string& effect) = 0;
+};
+
+// The engine's face of the object's scene; null when it is in no scene or the scene lacks it.
+ObjectScene* object_scene(const logic::BaseSceneObject& object);
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,670 @@
+#include "game/engine/objects/RenderableSceneObject.h"
+
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/StandInRenderables.h"
+#include "game/engine/objects/objects_local.h"
+
+#include "game/engine/core/data/LevelPaths.h"
+#include "game/logic/ObjectTree.h"
+#include "game/logic/ReentryGuard.h"
+
+#include "animation/Model.h"
+#include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+constexpr int32_t saved_version = 17;
+const char* const image_template = "root/templates/object_types/image";
+
+template <class T, class F>
+properties::PropertyValueUpdaterPtr updater(std::weak_ptr<RenderableSceneObject*> self, F f)
+{
+    return std::make_shared<properties::PropertyValueUpdater<T>>([self, f](T value) {
+        if (auto cell = self.lock(); cell && *cell)
+            f(**cell, value);
+    });
+}
+
+template <class F>
+properties::PropertyValueUpdaterPtr point_updater(std::weak_ptr<RenderableSceneObject*> self, F f)
+{
+    return properties::make_point_updater([self, f](const math::Point2<int>& value) {
+        if (auto cell = self.lock(); cell && *cell)
+            f(**cell, value);
+    });
+}
+
+} // namespace
+
+const BasicStrDup& normal_state_name()
+{
+    static const BasicStrDup name("normal");
+    return name;
+}
+
+void KRSceneObject::save_block(io::OStream& out) { out.write_i32_le(0); }
+
+void KRSceneObject::load_block(io::IStream& in)
+{
+    int32_t ignored = 0;
+    in.read_i32_le(ignored);
+}
+
+RenderableSceneObject::RenderableSceneObject()
+    : state_(normal_state_name()), self_(std::make_shared<RenderableSceneObject*>(this))
+{}
+
+RenderableSceneObject::RenderableSceneObject(const std::string& name, int deep_level)
+    : name_(name), resource_name_(name), state_(normal_state_name()), deep_level_(deep_level),
+      self_(std::make_shared<RenderableSceneObject*>(this))
+{}
+
+RenderableSceneObject::~RenderableSceneObject()
+{
+    *self_ = nullptr;
+    if (renderable_)
+        renderable_->kill();
+}
+
+// Paths
+
+std::string RenderableSceneObject::scene_name() const { return owner() ? owner()->name() : std::string(); }
+
+std::string RenderableSceneObject::node_path() const
+{
+    return scene_object_path(scene_name(), sub_scene_.str(), name_.str());
+}
+
+std::string RenderableSceneObject::resource_id() const
+{
+    return join_sub_scene_id(sub_scene_.str(), resource_name_.str());
+}
+
+std::string RenderableSceneObject::shadow_path() const { return shadows_path(sub_scene_.str(), name_.str()); }
+
+std::shared_ptr<popcap::PopCapPropertyHolder> RenderableSceneObject::create_property_holder()
+{
+    return std::make_shared<popcap::PopCapPropertyHolder>(node_path(), scene_name());
+}
+
+void RenderableSceneObject::register_view(const std::string& template_path) const
+{
+    // The property editor learns the node's template from the view registry, which exists only
+    // while the editor runs; nothing to tell otherwise.
+    (void)template_path;
+}
+
+// Life in a scene
+
+void RenderableSceneObject::added()
+{
+    register_view(image_template);
+    properties_ = create_property_holder();
+    visible_ = properties_->bool_value("visible", visible_);
+    if (deep_level_ == 0)
+        deep_level_ = properties_->int_value("deep_level", 0);
+}
+
+void RenderableSceneObject::attach()
+{
+    register_view(image_template);
+    if (!properties_)
+        properties_ = create_property_holder();
+    if (!visible_bound_) {
+        properties_->bool_value("visible", visible_,
+                                updater<bool>(self(), [](RenderableSceneObject& o, bool v) { o.set_visible(v); }));
+        visible_bound_ = true;
+    }
+}
+
+void RenderableSceneObject::on_start()
+{
+    ObjectScene* scene = object_scene(*this);
+    if (renderable_)
+        renderable_->kill();
+    renderable_ = create_renderable(scene ? scene->scene_resources() : nullptr);
+    if (renderable_)
+        renderable_->set_visible(visible_);
+    // A layer key rebuilds the renderable while binding; it is announced once, below.
+    binding_ = true;
+    bind_visual_keys();
+    binding_ = false;
+    apply_animation_settings(renderable_);
+}
+
+void RenderableSceneObject::bind_visual_keys()
+{
+    if (!properties_)
+        properties_ = create_property_holder();
+    popcap::PopCapPropertyHolder& p = *properties_;
+    if (position_saveable_)
+        set_position(position_f());
+    else
+        p.position_value("position", position(),
+                         point_updater(self(), [](RenderableSceneObject& o, const auto& v) { o.set_position(v); }));
+    if (angle_saveable_) {
+        set_angle(angle_, rotation_center_);
+    } else {
+        p.float_value("angle", 0.0f, updater<float>(self(), [](RenderableSceneObject& o, float a) { o.set_angle(a); }));
+        p.position_value("rotation_center", math::Point2<int>(),
+                         point_updater(self(), [](RenderableSceneObject& o, const math::Point2<int>& c) {
+                             o.set_angle(o.angle_,
+                                         math::Point2<float>(static_cast<float>(c.x()), static_cast<float>(c.y())));
+                         }));
+    }
+    p.dimensions_value("dimensions", dimensions_,
+                       properties::make_dimensions_updater([w = self()](const math::Dimensions2<int>& d) {
+                           if (auto cell = w.lock(); cell && *cell)
+                               (*cell)->set_dimensions(d);
+                       }));
+    p.position_value("hint_offset", math::Point2<int>(hint_offset_.x(), hint_offset_.y()),
+                     point_updater(self(), [](RenderableSceneObject& o, const math::Point2<int>& v) {
+                         o.hint_offset_ = math::Vector2<int>(v.x(), v.y());
+                     }));
+    if (deep_level_saveable_)
+        set_deep_level(deep_level_);
+    else
+        p.int_value("deep_level", deep_level_,
+                    updater<int32_t>(self(), [](RenderableSceneObject& o, int32_t v) { o.set_deep_level(v); }));
+    p.value("render_layer", "below_interface",
+            updater<const std::string&>(
+                self(), [](RenderableSceneObject& o, const std::string& t) { o.set_render_layer_text(t); }));
+    if (!color_saveable_)
+        set_color(Sexy::Color(255, 255, 255, 255));
+    else
+        set_color(color_);
+    if (alpha_saveable_)
+        set_alpha(alpha_);
+    else
+        p.float_value("alpha", alpha_,
+                      updater<float>(self(), [](RenderableSceneObject& o, float a) { o.set_alpha(a); }));
+    if (scale_saveable_)
+        set_scale(scale_);
+    else
+        p.float_value("scale", scale_,
+                      updater<float>(self(), [](RenderableSceneObject& o, float s) { o.set_scale(s); }));
+    if (draw_mode_saveable_)
+        set_draw_mode(draw_mode_);
+    else
+        p.value("draw_mode", "normal",
+                updater<const std::string&>(
+                    self(), [](RenderableSceneObject& o, const std::string& t) { o.set_draw_mode_text(t); }));
+}
+
+void RenderableSceneObject::set_render_layer_text(const std::string& text)
+{
+    set_render_layer(text == "above_interface" ? 2 : 0);
+}
+
+void RenderableSceneObject::set_draw_mode_text(const std::string& text)
+{
+    set_draw_mode(text == "additive" ? 1 : text == "multiplicative" ? 2 : 0);
+}
+
+void RenderableSceneObject::update(float dt)
+{
+    (void)dt;
+    check_next_state();
+}
+
+void RenderableSceneObject::check_next_state()
+{
+    if (auto lazy = lazy_next_state_watch_.lock()) {
+        auto* animated = static_cast<Animation3dSceneObjectRenderable*>(lazy.get());
+        if (lazy != renderable_ || lazy->is_dead()) {
+            lazy_next_state_watch_.reset();
+        } else if (animated->is_loaded() && animated->player()->has_animation()) {
+            lazy_next_state_watch_.reset();
+            if (!animated->player()->is_looped()) {
+                state_ = BasicStrDup(lazy_next_state_);
+                next_state_watch_ = lazy;
+            }
+        }
+    }
+    auto watched = next_state_watch_.lock();
+    if (!watched || watched->is_dead())
+        return;
+    auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(watched.get());
+    if (!animated || !animated->animation() || animated->current_time() < animated->length())
+        return;
+    next_state_watch_.reset();
+    set_state(state_.str());
+}
+
+void RenderableSceneObject::detach()
+{
+    if (renderable_) {
+        animation_time_ = saved_animation_time();
+        renderable_->kill();
+        renderable_.reset();
+    }
+    properties_.reset();
+}
+
+// Setters
+
+void RenderableSceneObject::set_deep_level(int level)
+{
+    deep_level_ = level;
+    if (renderable_)
+        renderable_->set_deep_level(level);
+    if (ObjectScene* scene = object_scene(*this))
+        scene->resort_object(*this);
+}
+
+void RenderableSceneObject::set_color(const Sexy::Color& color)
+{
+    color_ = color;
+    alpha_ = color.mAlpha / 255.0f;
+    if (renderable_)
+        renderable_->set_color(color_);
+}
+
+void RenderableSceneObject::set_alpha(float alpha)
+{
+    alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+    color_.mAlpha = static_cast<int>(alpha_ * 255.0f + 0.5f);
+    if (renderable_)
+        renderable_->set_color(color_);
+}
+
+void RenderableSceneObject::set_scale(float scale)
+{
+    scale_ = std::max(scale, 0.0f);
+    if (renderable_)
+        renderable_->set_scale(scale_, scale_);
+}
+
+void RenderableSceneObject::set_angle(float angle) { set_angle(angle, rotation_center_); }
+
+void RenderableSceneObject::set_angle(float angle, const math::Point2<float>& rotation_center)
+{
+    angle_ = angle;
+    rotation_center_ = rotation_center;
+    if (renderable_)
+        renderable_->set_angle(angle_, rotation_center_.x(), rotation_center_.y());
+}
+
+void RenderableSceneObject::set_position(const math::Point2<int>& position)
+{
+    set_position(math::Point2<float>(static_cast<float>(position.x()), static_cast<float>(position.y())));
+}
+
+void RenderableSceneObject::set_position(const math::Point2<float>& position)
+{
+    position_ = position;
+    if (renderable_)
+        renderable_->set_position(position_);
+}
+
+void RenderableSceneObject::set_draw_mode(int mode)
+{
+    draw_mode_ = mode;
+    if (renderable_)
+        renderable_->set_draw_mode(mode);
+}
+
+math::Point2<int> RenderableSceneObject::position() const { return round_point(position_); }
+
+// Visibility and input
+
+bool RenderableSceneObject::is_visible() const { return renderable_ ? renderable_->is_visible() : visible_; }
+
+void RenderableSceneObject::set_visible(bool visible)
+{
+    const bool old = visible_;
+    visible_ = visible;
+    if (renderable_)
+        renderable_->set_visible(visible);
+    set_input_locked(visible_ && !animation_paused_);
+    on_visibility_changed(old);
+}
+
+void RenderableSceneObject::on_visibility_changed(bool old_visible)
+{
+    // A container fader behind the object would refresh its captured picture here; the engine's
+    // scene has none to offer yet.
+    (void)old_visible;
+}
+
+void RenderableSceneObject::set_input_locked(bool locked)
+{
+    if (!disable_input_while_playing_ || locked == input_locked_)
+        return;
+    ObjectScene* scene = object_scene(*this);
+    if (!scene || !scene->lock_input(!locked, false))
+        return;
+    input_locked_ = locked;
+    on_input_lock_changed(locked);
+}
+
+// States and renderable
+
+RenderableSceneObject::Renderable
+RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>& resources)
+{
+    std::string id = resource_id();
+    const bool normal = state_ == normal_state_name();
+    std::shared_ptr<popcap::PopCapPropertyHolder> state_holder;
+    if (!normal) {
+        state_holder =
+            std::make_shared<popcap::PopCapPropertyHolder>(node_path() + "/states/" + state_.str(), scene_name());
+        id = state_holder->value("resource_id", id);
+    }
+    popcap::PopCapPropertyHolder* holder = normal ? properties_.get() : state_holder.get();
+    const int kind = resources ? resources->kind(id) : ObjectResources::unknown;
+    const bool auto_dimensions = in_design_mode() && normal && ReentryGuard::is_free("object_auto_dimensions");
+    if (kind == ObjectResources::animation_kind) {
+        if (!visible_) {
+            auto lazy = std::make_shared<Animation3dSceneObjectRenderable>(
+                id, deep_level_, std::make_shared<ObjectAnimationLoader>(resources));
+            // Its animation is examined once it loads, so that the state still moves on.
+            lazy_next_state_ = holder ? holder->value("next_state", "") : std::string();
+            lazy_next_state_watch_ = lazy_next_state_.empty() ? nullptr : lazy;
+            return lazy;
+        }
+        std::shared_ptr<popcap::a3d::Animation> animation = resources->animation(id);
+        if (animation) {
+            if (auto_dimensions && properties_ &&
+                properties_->dimensions_value("dimensions", math::Dimensions2<int>()) == math::Dimensions2<int>()) {
+                const float length = animation->length();
+                int w = 0, h = 0;
+                for (float t = 0; t <= length; t += std::max(0.1f, length / 10.0f)) {
+                    const auto b = animation->bounds_at(t);
+                    w = std::max(w, static_cast<int>(b.right - b.left + 0.5f));
+                    h = std::max(h, static_cast<int>(b.bottom - b.top + 0.5f));
+                }
+                if (properties_->properties())
+                    properties_->get_property("dimensions", "", {})
+                        ->set_value(std::to_string(w) + "; " + std::to_string(h));
+            }
+            auto renderable = std::make_shared<Animation3dSceneObjectRenderable>(animation, deep_level_);
+            if (!animation->is_looped() && holder) {
+                const std::string next = holder->value("next_state", "");
+                if (!next.empty()) {
+                    state_ = BasicStrDup(next);
+                    next_state_watch_ = renderable;
+                }
+            }
+            return renderable;
+        }
+    } else if (kind == ObjectResources::picture) {
+        const std::string shadow = holder ? holder->value("shadow_id", shadow_path()) : shadow_path();
+        auto renderable = std::make_shared<SceneObjectRenderable>(id, shadow, holder, deep_level_,
+                                                                  std::make_shared<ObjectImageLoader>(resources));
+        if (auto_dimensions && properties_)
+            renderable->set_auto_dimensions_target(node_path(), scene_name());
+        return renderable;
+    }
+    if (in_design_mode()) {
+        // A red label as wide as the name, at 7 pixels a letter and 14 high.
+        auto label =
+            std::make_shared<Sexy::MemoryImage>(std::max<int>(1, static_cast<int>(name_.str().size()) * 7), 14);
+        uint32_t* bits = label->GetBits();
+        std::fill(bits, bits + label->GetWidth() * label->GetHeight(), 0xFFFF0000u);
+        label->BitsChanged();
+        return std::make_shared<SceneObjectRenderable>(label, deep_level_);
+    }
+    return std::make_shared<BlankObjectRenderable>(deep_level_);
+}
+
+void RenderableSceneObject::apply_settings_to_renderable(bool visible)
+{
+    set_position(position());
+    set_deep_level(deep_level_);
+    const bool old = visible_;
+    visible_ = visible;
+    if (renderable_)
+        renderable_->set_visible(visible);
+    set_input_locked(visible_ && !animation_paused_);
+    on_visibility_changed(old);
+    set_alpha(alpha_);
+    set_scale(scale_);
+    // The angle, the centre and the draw mode go to the new renderable too, or a turned or blended
+    // object would lose them at its first change of state.
+    set_angle(angle_, rotation_center_);
+    set_draw_mode(draw_mode_);
+}
+
+void RenderableSceneObject::set_state(const std::string& state)
+{
+    state_ = BasicStrDup(state);
+    animation_time_ = 0;
+    const bool visible = renderable_ ? renderable_->is_visible() : visible_;
+    if (renderable_)
+        renderable_->kill();
+    ObjectScene* scene = object_scene(*this);
+    renderable_ = create_renderable(scene ? scene->scene_resources() : nullptr);
+    apply_settings_to_renderable(visible);
+    apply_animation_settings(renderable_);
+    on_state_changed();
+}
+
+void RenderableSceneObject::set_render_layer(int layer)
+{
+    if (layer == render_layer_)
+        return;
+    render_layer_ = layer;
+    if (!renderable_)
+        return;
+    renderable_->kill();
+    ObjectScene* scene = object_scene(*this);
+    renderable_ = create_renderable(scene ? scene->scene_resources() : nullptr);
+    apply_settings_to_renderable(visible_);
+    if (!binding_)
+        apply_animation_settings(renderable_);
+}
+
+void RenderableSceneObject::apply_animation_settings(const Renderable& renderable)
+{
+    if (!renderable)
+        return;
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+        animated->set_speed(play_k_);
+        animated->set_paused(animation_paused_);
+        if (animation_time_ > 0)
+            animated->set_time(animation_time_);
+    }
+    logic::ActionDispatcher* dispatcher = dispatcher_of(*this);
+    ObjectScene* scene = object_scene(*this);
+    if (dispatcher)
+        dispatcher->dispatch(RenderableAction(renderable, render_layer_, scene ? scene->layer_index() : 0));
+}
+
+float RenderableSceneObject::saved_animation_time() const
+{
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable_.get()))
+        return animated->current_time();
+    return animation_time_;
+}
+
+void RenderableSceneObject::collect_resources(ResourceList& list)
+{
+    const int priority = visible_ ? 3 : 4;
+    list.emplace_back(BasicStrDup(resource_id()), priority);
+    list.emplace_back(BasicStrDup(shadow_path()), priority);
+}
+
+std::shared_ptr<Sexy::Image> RenderableSceneObject::full_image() const
+{
+    ObjectScene* scene = object_scene(*this);
+    auto resources = scene ? scene->scene_resources() : nullptr;
+    return resources ? resources->image("full_images/" + name_.str() + "_full_image") : nullptr;
+}
+
+math::Vector2<int> RenderableSceneObject::full_image_offset() const
+{
+    if (!properties_)
+        return {};
+    const math::Point2<int> p = properties_->position_value("full_image_offset", math::Point2<int>());
+    return {p.x(), p.y()};
+}
+
+// Saved form
+
+void RenderableSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(saved_version);
+    save_base(out);
+}
+
+void RenderableSceneObject::save_base(io::OStream& out) const
+{
+    save_block(out);
+    out.write_string(name_.str());
+    out.write_bool(visible_);
+    out.write_i32_le(0); // particle systems: none kept by this object
+    out.write_bool(position_saveable_);
+    if (position_saveable_) {
+        out.write_f32_le(position_.x());
+        out.write_f32_le(position_.y());
+    }
+    out.write_i32_le(dimensions_.width());
+    out.write_i32_le(dimensions_.height());
+    out.write_bool(visible_bound_);
+    out.write_string(sub_scene_.str());
+    out.write_string(state_.str());
+    out.write_bool(angle_saveable_);
+    if (angle_saveable_) {
+        out.write_f32_le(angle_);
+        out.write_f32_le(rotation_center_.x());
+        out.write_f32_le(rotation_center_.y());
+    }
+    out.write_bool(deep_level_saveable_);
+    out.write_i32_le(deep_level_);
+    out.write_bool(color_saveable_);
+    if (color_saveable_) {
+        out.write_i32_le(0);
+        out.write_i32_le(color_.mRed);
+        out.write_i32_le(color_.mGreen);
+        out.write_i32_le(color_.mBlue);
+        out.write_i32_le(color_.mAlpha);
+    }
+    out.write_bool(alpha_saveable_);
+    if (alpha_saveable_)
+        out.write_f32_le(alpha_);
+    out.write_bool(scale_saveable_);
+    if (scale_saveable_)
+        out.write_f32_le(scale_);
+    out.write_bool(draw_mode_saveable_);
+    if (draw_mode_saveable_)
+        out.write_i32_le(draw_mode_);
+    out.write_bool(save_animation_time_);
+    if (save_animation_time_)
+        out.write_f32_le(saved_animation_time());
+    out.write_bool(animation_paused_);
+    out.write_string(resource_name_.str());
+    out.write_bool(start_paused_applied_);
+}
+
+void RenderableSceneObject::load(io::IStream& in)
+{
+    int32_t v = 0;
+    in.read_i32_le(v);
+    if (v >= 2)
+        load_block(in);
+    std::string text;
+    in.read_string(text);
+    name_ = BasicStrDup(text);
+    in.read_bool(visible_);
+    if (v == 14) {
+        uint8_t ignored = 0;
+        in.read_u8(ignored);
+    }
+    // Particle systems are kept by objects that own them; a count here is refused rather than
+    // read as something else.
+    if (logic::read_list_count(in, 8) != 0)
+        in.setstate(io::Stream::fail);
+    in.read_bool(position_saveable_);
+    if (position_saveable_) {
+        float x = 0, y = 0;
+        in.read_f32_le(x);
+        in.read_f32_le(y);
+        position_ = {x, y};
+    }
+    if (v >= 17) {
+        int32_t w = 0, h = 0;
+        in.read_i32_le(w);
+        in.read_i32_le(h);
+        dimensions_ = {w, h};
+    }
+    in.read_bool(visible_bound_);
+    if (v >= 1) {
+        in.read_string(text);
+        sub_scene_ = BasicStrDup(text);
+    }
+    if (v >= 3) {
+        in.read_string(text);
+        state_ = BasicStrDup(text);
+    }
+    if (v >= 4) {
+        in.read_bool(angle_saveable_);
+        if (angle_saveable_) {
+            float a = 0, cx = 0, cy = 0;
+            in.read_f32_le(a);
+            in.read_f32_le(cx);
+            in.read_f32_le(cy);
+            angle_ = a;
+            rotation_center_ = {cx, cy};
+        }
+    }
+    if (v >= 5) {
+        in.read_bool(deep_level_saveable_);
+        if (deep_level_saveable_ || v >= 11)
+            in.read_i32_le(deep_level_);
+    }
+    if (v >= 12) {
+        color_ = Sexy::Color(255, 255, 255, 255);
+        in.read_bool(color_saveable_);
+        if (color_saveable_) {
+            int32_t ignored = 0, r = 0, g = 0, b = 0, a = 0;
+            in.read_i32_le(ignored);
+            in.read_i32_le(r);
+            in.read_i32_le(g);
+            in.read_i32_le(b);
+            in.read_i32_le(a);
+            color_ = Sexy::Color(r, g, b, a);
+        }
+    }
+    if (v >= 6) {
+        in.read_bool(alpha_saveable_);
+        if (alpha_saveable_)
+            in.read_f32_le(alpha_);
+    }
+    if (v >= 10) {
+        in.read_bool(scale_saveable_);
+        if (scale_saveable_)
+            in.read_f32_le(scale_);
+    }
+    if (v >= 13) {
+        in.read_bool(draw_mode_saveable_);
+        if (draw_mode_saveable_)
+            in.read_i32_le(draw_mode_);
+    }
+    if (v >= 7) {
+        in.read_bool(save_animation_time_);
+        if (save_animation_time_)
+            in.read_f32_le(animation_time_);
+    }
+    if (v >= 8)
+        in.read_bool(animation_paused_);
+    resource_name_ = name_;
+    if (v >= 9) {
+        in.read_string(text);
+        resource_name_ = BasicStrDup(text);
+    }
+    if (v >= 16)
+        in.read_bool(start_paused_applied_);
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,42 @@
+#include "game/engine/objects/objects_local.h"
+
+#include <typeinfo>
+
+#include "game/engine/objects/ObjectScene.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/ObjectTree.h"
+
+#include "app/ConfigValue.h"
+#include "sexy/Image.h"
+#include "sexy/MemoryImage.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+bool image_hit_test(Sexy::Image* image, const math::Point2<int>& point)
+{
+    if (!image || point.x() < 0 || point.y() < 0 || point.x() >= image->GetWidth() || point.y() >= image->GetHeight())
+        return false;
+    // A plain memory image answers only through its bits.
+    if (auto* memory = dynamic_cast<Sexy::MemoryImage*>(image); memory && typeid(*memory) == typeid(Sexy::MemoryImage))
+        return (memory->GetBits()[point.y() * memory->GetWidth() + point.x()] >> 24) != 0;
+    return image->is_opaque_at(point.x(), point.y());
+}
+
+namespace {
+int g_design_override = -1;
+}
+
+bool in_design_mode() { return g_design_override >= 0 ? g_design_override == 1 : popcap::config::design_mode.value(); }
+void override_design_mode(int value) { g_design_override = value; }
+
+logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object)
+{
+    logic::BaseScene* scene = object.owner();
+    if (!scene || !scene->owner() || !scene->owner()->session())
+        return nullptr;
+    return &scene->owner()->session()->actions_dispatcher();
+}
+
+ObjectScene* object_scene(const logic::BaseSceneObject& object) { return dynamic_cast<ObjectScene*>(object.owner()); }
+
+} // namespace tovak::popcap_game::kr_engine

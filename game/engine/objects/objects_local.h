@@ -1,0 +1,42 @@
+#pragma once
+// Helpers of the scene-object files alone: rounding and turning of points, the pixel test of an
+// image, the action bus of an object and the names of the actions these files raise and answer.
+#include "game/logic/Actions.h"
+
+#include "tovak/Point2.h"
+#include "tovak/Vector2.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Sexy {
+class Image;
+}
+namespace tovak::popcap_game::logic {
+class BaseSceneObject;
+}
+
+namespace tovak::popcap_game::kr_engine {
+
+inline int round_half_away(float v) { return static_cast<int>(std::lround(v)); }
+inline math::Point2<int> round_point(const math::Point2<float>& p)
+{
+    return {round_half_away(p.x()), round_half_away(p.y())};
+}
+// Turned as the framework's rotated draws turn (SexyMatrix3::rotation).
+inline math::Vector2<float> rotate_vector(const math::Vector2<float>& v, float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {c * v.x() + s * v.y(), -s * v.x() + c * v.y()};
+}
+// The image's pixel at the point is set (alpha above 0); a point outside the image is not.
+bool image_hit_test(Sexy::Image* image, const math::Point2<int>& point);
+
+// The engine's design mode ("debug/@design_mode"), unless an override is set.
+bool in_design_mode();
+void override_design_mode(int value); // 0 off, 1 on, -1 back to the configuration
+
+// The session's action bus of an object whose scene stands in an attached game; null otherwise.
+logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object);
+
+} // namespace tovak::popcap_game::kr_engine

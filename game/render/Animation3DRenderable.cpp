@@ -62,9 +62,6 @@ void Animation3DRenderable::set_position(const math::Point2<int>& p)
     player_->set_position(float(p.x()), float(p.y()));
 }
 
-math::Point2<int> Animation3DRenderable::position() const
-{
-    return {math::round_to_int(x()), math::round_to_int(y())};
-}
+math::Point2<int> Animation3DRenderable::position() const { return {math::round_to_int(x()), math::round_to_int(y())}; }
 
 } // namespace tovak::popcap_game

@@ -79,8 +79,8 @@ TEST(Animation3DRenderable, FixedScaleMovesButKeepsSize)
         r->fixed_scale = fixed;
         r->set_position(Point2<float>(10, 10));
         layers.add(r, 0);
-        layers.add_zoom_block("x2", Box2<float>::from_corners(0, 0, 10, 10), Box2<float>::from_corners(0, 0, 20, 20),
-                              0, -100, 100);
+        layers.add_zoom_block("x2", Box2<float>::from_corners(0, 0, 10, 10), Box2<float>::from_corners(0, 0, 20, 20), 0,
+                              -100, 100);
         layers.update(0);
         layers.draw(g);
         EXPECT_FLOAT_EQ(r->drawn_x, 20) << fixed;

@@ -1,4 +1,5 @@
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/RenderableSceneObjectController.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
@@ -213,8 +214,17 @@ void RenderableSceneObject::set_draw_mode_text(const std::string& text)
 
 void RenderableSceneObject::update(float dt)
 {
-    (void)dt;
+    controllers_.update(dt);
     check_next_state();
+}
+
+void RenderableSceneObject::add_controller(const std::shared_ptr<RenderableSceneObjectController>& controller)
+{
+    if (!controller)
+        return;
+    controllers_.add(controller);
+    controller->object_ = this;
+    controller->start();
 }
 
 void RenderableSceneObject::check_next_state()

@@ -10,6 +10,7 @@
 #include "game/engine/objects/KRSceneObject.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
+#include "game/render/ControllerManager.h"
 
 #include "sexy/Color.h"
 #include "tovak/BasicStrDup.h"
@@ -29,6 +30,7 @@ class PopCapPropertyHolder;
 namespace tovak::popcap_game::kr_engine {
 
 class Animation3dSceneObjectRenderable;
+class RenderableSceneObjectController;
 
 const BasicStrDup& normal_state_name(); // "normal"
 
@@ -80,6 +82,11 @@ public:
     virtual Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources);
     virtual std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder();
     virtual void on_input_lock_changed(bool locked) { (void)locked; }
+
+    // Appends the controller to the object's controllers (stepped by update), makes the object its
+    // target and starts it.
+    void add_controller(const std::shared_ptr<RenderableSceneObjectController>& controller);
+    ControllerManager& controllers() { return controllers_; }
 
     const BasicStrDup& name() const { return name_; }
     const BasicStrDup& resource_name() const { return resource_name_; }
@@ -190,6 +197,7 @@ private:
     bool binding_ = false; // on_start binds the visual keys
     std::shared_ptr<popcap::PopCapPropertyHolder> properties_;
     std::shared_ptr<RenderableSceneObject*> self_;
+    ControllerManager controllers_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

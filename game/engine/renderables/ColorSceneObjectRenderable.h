@@ -22,7 +22,7 @@ public:
 
     void set_position(const math::Point2<int>& p) override { position_ = p; }
     void set_position(const math::Point2<float>& p) override; // rounded, then the integer form
-    void set_alpha(float alpha) override;                       // clamped into [0, 1]
+    void set_alpha(float alpha) override;                     // clamped into [0, 1]
     void set_color(const Sexy::Color&) override {}
     void set_angle(float, float, float) override {}
     void set_draw_mode(int) override {}

@@ -31,9 +31,8 @@ uint32_t read_count(io::IStream& in, int64_t min_bytes)
         return 0;
     const int64_t left = in.remaining();
     if (count < 0 || (left >= 0 && int64_t(count) * min_bytes > left))
-        TOVAK_RAISE("ShowHideObjectManager::load",
-                    io::Failure("show and hide block: count " + std::to_string(count) + " for " +
-                                std::to_string(left) + " bytes left"));
+        TOVAK_RAISE("ShowHideObjectManager::load", io::Failure("show and hide block: count " + std::to_string(count) +
+                                                               " for " + std::to_string(left) + " bytes left"));
     return uint32_t(count);
 }
 

@@ -37,10 +37,7 @@ public:
 
     bool is_fading_in(const RenderableSceneObject* object) const;
     bool is_fading_out(const RenderableSceneObject* object) const;
-    bool is_fading(const RenderableSceneObject* object) const
-    {
-        return is_fading_in(object) || is_fading_out(object);
-    }
+    bool is_fading(const RenderableSceneObject* object) const { return is_fading_in(object) || is_fading_out(object); }
     bool is_pending_removal(const Object& object) const;
     bool is_idle() const;
 

@@ -121,8 +121,8 @@ TEST(SceneObjectFade, Table)
     } cases[] = {
         {0, 1, 2, 0.5f, {0.25f, 0.5f, 0.75f, 1.0f}},
         {-0.2f, 1.5f, 1, 0.5f, {0.5f, 1.0f}}, // clamped: 0 to 1
-        {0.5f, 0, 1, 0.25f, {0.25f, 0}},     // 1 per second whatever the distance
-        {0, 1, 1, 5, {1}},                   // a long step lands on the end
+        {0.5f, 0, 1, 0.25f, {0.25f, 0}},      // 1 per second whatever the distance
+        {0, 1, 1, 5, {1}},                    // a long step lands on the end
     };
     for (const auto& c : cases) {
         Harness h;

@@ -61,7 +61,7 @@ TEST(ShowHideObjects, ShowAtOnceAndFadeIn)
     EXPECT_TRUE(s.manager.is_fading_in(o.get()));
     EXPECT_FALSE(s.manager.is_idle());
     EXPECT_EQ(o->renderable()->alpha(), 0.0f); // from nothing: it was hidden
-    s.manager.show(o, 1); // already fading in: its alpha, no second fade
+    s.manager.show(o, 1);                      // already fading in: its alpha, no second fade
     EXPECT_EQ(o->controllers().size(), 1u);
     for (int i = 0; i < 12; ++i)
         s.frame(0.1f);

@@ -3,6 +3,7 @@
 #include "game/engine/effects/FadeInCurrentSceneRenderable.h"
 #include "game/engine/effects/FadeOutCurrentSceneRenderable.h"
 #include "game/engine/effects/ImageZoomInEffectRenderable.h"
+#include "game/engine/effects/SceneChangeEffectSlot.h"
 #include "game/engine/effects/ShowSceneFishEyeRenderable.h"
 #include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/effects/ShowSceneZoomInRenderable.h"
@@ -249,4 +250,21 @@ TEST(ImageZoomIn, StepCapAndCornerTarget)
     }
     ImageZoomInEffectRenderable none(picture, 0, 0.25f, 0.5f, {0, 0});
     EXPECT_TRUE(none.is_dead());
+}
+
+TEST(SceneFades, TheSlotKillsAFinishedEffect)
+{
+    effecttest::Host host(8, 8);
+    SceneChangeEffectSlot slot;
+    auto first = std::make_shared<FadeOutCurrentSceneRenderable>(1);
+    slot.set(first);
+    slot.update();
+    EXPECT_TRUE(slot.busy());
+    auto second = std::make_shared<FadeOutCurrentSceneRenderable>(0.1f);
+    slot.set(second); // the first one goes
+    EXPECT_TRUE(first->is_dead());
+    second->update(0.2f);
+    slot.update();
+    EXPECT_FALSE(slot.busy());
+    EXPECT_TRUE(second->is_dead());
 }

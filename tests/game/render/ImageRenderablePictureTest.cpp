@@ -42,23 +42,23 @@ TEST_F(ImageRenderablePicture, EveryWayOfDrawing)
         return e;
     };
     std::vector<std::shared_ptr<ImageRenderable>> all;
-    all.push_back(at(8, 8));                                       // plain
-    all.push_back(at(48, 8));                                      // tinted, half transparent
+    all.push_back(at(8, 8));  // plain
+    all.push_back(at(48, 8)); // tinted, half transparent
     all.back()->set_color(Sexy::Color(120, 255, 120, 128));
-    all.push_back(at(88, 8));                                      // a quarter turn about the middle
+    all.push_back(at(88, 8)); // a quarter turn about the middle
     all.back()->set_angle(1.5707964f, 16, 16);
-    all.push_back(at(136, 8));                                     // an eighth about the top-left corner
+    all.push_back(at(136, 8)); // an eighth about the top-left corner
     all.back()->set_angle(0.7853982f, 0, 0);
-    all.push_back(at(176, 8));                                     // scaled
+    all.push_back(at(176, 8)); // scaled
     all.back()->set_scale_x(2);
     all.back()->set_scale_y(0.5f);
-    all.push_back(at(8, 60));                                      // scaled and a quarter turn
+    all.push_back(at(8, 60)); // scaled and a quarter turn
     all.back()->set_scale_x(1.5f);
     all.back()->set_scale_y(1.5f);
     all.back()->set_angle(1.5707964f, 16, 16);
-    all.push_back(at(0, 0));                                       // on four free corners
+    all.push_back(at(0, 0)); // on four free corners
     all.back()->set_corners({80, 60}, {130, 70}, {124, 110}, {74, 104});
-    all.push_back(at(150, 60));                                    // additive over the plain one
+    all.push_back(at(150, 60)); // additive over the plain one
     all.push_back(at(166, 68));
     all.back()->set_draw_mode(1);
     for (auto& e : all)

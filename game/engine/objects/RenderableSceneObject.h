@@ -31,6 +31,7 @@ namespace tovak::popcap_game::kr_engine {
 
 class Animation3dSceneObjectRenderable;
 class RenderableSceneObjectController;
+class RenderableSceneObjectWaveController;
 
 const BasicStrDup& normal_state_name(); // "normal"
 
@@ -87,6 +88,9 @@ public:
     // target and starts it.
     void add_controller(const std::shared_ptr<RenderableSceneObjectController>& controller);
     ControllerManager& controllers() { return controllers_; }
+    // The "waves" setting: wave names separated by ";". The running waves finish first, then one wave
+    // controller per name starts.
+    void set_waves(const std::string& names);
 
     const BasicStrDup& name() const { return name_; }
     const BasicStrDup& resource_name() const { return resource_name_; }
@@ -198,6 +202,7 @@ private:
     std::shared_ptr<popcap::PopCapPropertyHolder> properties_;
     std::shared_ptr<RenderableSceneObject*> self_;
     ControllerManager controllers_;
+    std::vector<std::weak_ptr<RenderableSceneObjectWaveController>> waves_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

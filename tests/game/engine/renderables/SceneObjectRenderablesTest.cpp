@@ -1,9 +1,9 @@
 // The colour and empty scene-object renderables, and the fade and wave controllers of scene objects.
+#include "game/engine/objects/RenderableSceneObjectWaveController.h"
 #include "game/engine/renderables/ColorSceneObjectRenderable.h"
 #include "game/engine/renderables/ContainerFaderRefresh.h"
 #include "game/engine/renderables/EmptySceneObjectRenderable.h"
 #include "game/engine/renderables/RenderableSceneObjectFadeController.h"
-#include "game/engine/renderables/RenderableSceneObjectWaveController.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
@@ -273,4 +273,20 @@ TEST(SceneObjectWave, EditsAfterTheControllerEndedWriteNothing)
     editor.get_property("amplitude", "", {})->set_value("8");
     editor.get_property("avail_on", "", {})->set_value("xy");
     SUCCEED();
+}
+
+// The object's "waves" setting starts one wave per name and finishes the old ones when it changes.
+TEST(SceneObjectWave, TheObjectsWavesSetting)
+{
+    Harness h("<root><scenes><s1><waves><a amplitude=\"4\" avail_on=\"x\"/><b amplitude=\"2\" avail_on=\"y\"/>"
+              "</waves><objects><key waves=\"a;b\" position=\"10; 20\"/></objects></s1></scenes></root>");
+    auto o = pictured(h);
+    EXPECT_EQ(o->controllers().size(), 2u);
+    o->update(0.5f);
+    EXPECT_NEAR(o->position_f().x(), 10 + 4 * std::sin(0.5f), 1e-4);
+    EXPECT_NEAR(o->position_f().y(), 20 + 2 * std::sin(0.5f), 1e-4);
+    o->set_waves("b");
+    o->update(0.1f); // the finished ones go, b is first stepped
+    o->update(0.1f);
+    EXPECT_EQ(o->controllers().size(), 1u);
 }

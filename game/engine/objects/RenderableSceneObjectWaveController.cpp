@@ -1,4 +1,4 @@
-#include "game/engine/renderables/RenderableSceneObjectWaveController.h"
+#include "game/engine/objects/RenderableSceneObjectWaveController.h"
 
 #include "game/engine/objects/RenderableSceneObject.h"
 

@@ -1,8 +1,8 @@
 // The colour and empty scene-object renderables, and the fade and wave controllers of scene objects.
+#include "game/engine/objects/ColorSceneObjectRenderable.h"
+#include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObjectWaveController.h"
-#include "game/engine/renderables/ColorSceneObjectRenderable.h"
 #include "game/engine/renderables/ContainerFaderRefresh.h"
-#include "game/engine/renderables/EmptySceneObjectRenderable.h"
 #include "game/engine/renderables/RenderableSceneObjectFadeController.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"

@@ -1,4 +1,4 @@
-#include "game/engine/renderables/ColorSceneObjectRenderable.h"
+#include "game/engine/objects/ColorSceneObjectRenderable.h"
 
 #include "sexy/Graphics.h"
 #include "tovak/Math.h"

@@ -4,6 +4,7 @@
 // and put in place.
 #include "FuzzSupport.h"
 
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static auto* grm = [] {
         auto* manager = new tovak::resources::GroupResourceManager();
         tovak::popcap::set_group_resource_manager(manager);
+        // Saved scenes hold the engine's scene objects under their class names.
+        tovak::popcap_game::kr_engine::register_scene_object_factories();
         tovak::popcap_game::kr_engine::set_saved_game_extras(
             tovak::popcap_game::kr_engine::statistics_and_ignores_blocks());
         return manager;

@@ -5,6 +5,7 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -108,6 +109,18 @@ void NamedProperties::add_text(const BasicStrDup& key, const std::string& text)
 }
 
 void NamedProperties::set_bool(const BasicStrDup& key, bool value) { set_text(key, format_bool(value)); }
+
+namespace {
+std::string format_number(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
+    return text;
+}
+} // namespace
+
+void NamedProperties::set_number(const BasicStrDup& key, float value) { set_text(key, format_number(value)); }
+void NamedProperties::add_number(const BasicStrDup& key, float value) { add_text(key, format_number(value)); }
 
 bool NamedProperties::get_text(const BasicStrDup& key, std::string& out) const
 {

@@ -29,6 +29,9 @@ public:
     void set_text(const BasicStrDup& key, const std::string& text);
     void add_text(const BasicStrDup& key, const std::string& text);
     void set_bool(const BasicStrDup& key, bool value);
+    // A number written "%0.2f".
+    void set_number(const BasicStrDup& key, float value);
+    void add_number(const BasicStrDup& key, float value);
     // Each getter answers false and leaves out alone when the name is absent.
     bool get_text(const BasicStrDup& key, std::string& out) const;
     bool get_bool(const BasicStrDup& key, bool& out) const;   // exactly "true" is true

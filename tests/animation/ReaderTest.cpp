@@ -337,6 +337,13 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
     EXPECT_FLOAT_EQ(o.material.alpha, 0.5f);
     EXPECT_EQ(r.animation.cameras.count("main"), 1u);
 
+    // "loop" makes every track of its object repeat, also those written after it.
+    Animation looped;
+    ASSERT_TRUE(a3dwriter::parse_description("object a\nloop\nfade 0 0\nfade 2 1\nposition 0 0 0 0\nposition 1 4 0 0\n",
+                                             looped, error))
+        << error;
+    EXPECT_TRUE(looped.is_looped());
+
     for (const char* bad : {"texture x\n", "object a\ntriangle 0 1 2\n", "object a\nvertex 1 2\n", "object a\nfly\n",
                             "object a\nvertex 0 0 0 0 0 white\n", "object a\nvertex 0 0 0 0 0 1FFFFFFFF\n"}) {
         Animation a;
@@ -350,7 +357,7 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
 TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
 {
     const std::string root = std::string(VELMORA_TEST_DATA) + "/../../demo";
-    for (const char* name : {"intro", "logo"}) {
+    for (const char* name : {"intro", "logo", "hall_lamp"}) {
         SCOPED_TRACE(name);
         auto slurp = [](const std::string& path) {
             std::ifstream in(path, std::ios::binary);
@@ -361,8 +368,10 @@ TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
         Animation built;
         std::string error;
         ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + name + ".txt"), built, error)) << error;
-        EXPECT_TRUE(a3dwriter::animation_bytes(built) ==
-                    slurp(root + "/packages/data/data/animations/" + name + ".a3d"));
+        const std::string made = std::string(name) == "hall_lamp"
+                                     ? root + "/packages/data/data/objects/manor/hall/lamp.a3d"
+                                     : root + "/packages/data/data/animations/" + name + ".a3d";
+        EXPECT_TRUE(a3dwriter::animation_bytes(built) == slurp(made));
     }
 }
 

@@ -123,4 +123,12 @@ TEST(NamedPropertiesValues, TypedReadsAndWrites)
     ASSERT_TRUE(p.get_text(key("slot"), text));
     EXPECT_EQ(text, "");
     EXPECT_EQ(tovak::popcap_game::NamedProperties::format_bool(false), "false");
+
+    // Numbers keep two decimals.
+    p.set_number(key("n"), 0.125f);
+    ASSERT_TRUE(p.get_text(key("n"), text));
+    EXPECT_EQ(text, "0.12");
+    p.add_number(key("n"), -3);
+    ASSERT_TRUE(p.get_text(key("n"), text));
+    EXPECT_EQ(text, "-3.00");
 }

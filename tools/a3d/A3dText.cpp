@@ -5,6 +5,7 @@
 #include <exception>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace a3dwriter {
 
@@ -17,6 +18,7 @@ bool parse_description(const std::string& text, Animation& animation, std::strin
     int number = 0;
     std::shared_ptr<Object> object;
     std::shared_ptr<Camera> camera;
+    std::vector<std::shared_ptr<Object>> looping;
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(number) + ": " + what;
         return false;
@@ -115,6 +117,8 @@ bool parse_description(const std::string& text, Animation& animation, std::strin
                 tc.set_position_track(track);
             else
                 tc.set_scale_track(track);
+        } else if (word == "loop") {
+            looping.push_back(object);
         } else if (word == "fade") {
             float t = 0, value = 0;
             if (!(in >> t >> value))
@@ -136,6 +140,12 @@ bool parse_description(const std::string& text, Animation& animation, std::strin
         } else {
             return fail("unknown statement '" + word + "'");
         }
+    }
+    // The tracks of a looping object repeat, whichever statements came after "loop".
+    for (const auto& o : looping) {
+        o->transformation.set_mode(1);
+        for (const auto& c : o->material.controllers())
+            c->set_mode(1);
     }
     return true;
 }

@@ -38,6 +38,8 @@ public:
     virtual void read_actions(const std::string& names, const std::string& node_path, const std::string& manager_id,
                               ActionList& out) = 0;
     virtual void remove_later(logic::BaseSceneObject& object) = 0;
+    // A container fader above the deep level drops the picture it captured of the scene.
+    virtual void refresh_container_fader(int deep_level) = 0;
     // Asks the game owning the scene to hide the zoom scene of the name with the closing effect.
     virtual void hide_zoom_scene(const std::string& scene_name, const std::string& effect) = 0;
 };

@@ -12,9 +12,13 @@
 #include "game/logic/ReentryGuard.h"
 
 #include "animation/Model.h"
+#include "media/ExtendedMemoryImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
-#include "sexy/MemoryImage.h"
+#include "resources/SysFontCache.h"
+#include "sexy/Graphics.h"
+#include "sexy/Rect.h"
+#include "sexy/SysFont.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -368,9 +372,10 @@ void RenderableSceneObject::set_visible(bool visible)
 
 void RenderableSceneObject::on_visibility_changed(bool old_visible)
 {
-    // A container fader behind the object would refresh its captured picture here; the engine's
-    // scene has none to offer yet.
-    (void)old_visible;
+    // A container fader drawn above the object holds a picture of it.
+    if (visible_ != old_visible)
+        if (ObjectScene* scene = object_scene(*this))
+            scene->refresh_container_fader(deep_level_);
 }
 
 void RenderableSceneObject::set_input_locked(bool locked)
@@ -443,12 +448,20 @@ RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&
         return renderable;
     }
     if (in_design_mode()) {
-        // A red label as wide as the name, at 7 pixels a letter and 14 high.
-        auto label =
-            std::make_shared<Sexy::MemoryImage>(std::max<int>(1, static_cast<int>(name_.str().size()) * 7), 14);
+        // A red label with the name in white, as wide as the text and as high as the font.
+        std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
+        const std::wstring text(name_.str().begin(), name_.str().end());
+        const int w = std::max(1, font ? font->StringWidth(text) : static_cast<int>(text.size()) * 7);
+        const int h = std::max(1, font ? font->GetHeight() : 14);
+        auto label = std::make_shared<Sexy::ExtendedMemoryImage>();
+        label->Create(w, h);
         uint32_t* bits = label->GetBits();
-        std::fill(bits, bits + label->GetWidth() * label->GetHeight(), 0xFFFF0000u);
+        std::fill(bits, bits + w * h, 0xFFFF0000u);
         label->BitsChanged();
+        if (font) {
+            Sexy::Graphics g(label.get());
+            font->DrawString(&g, 0, font->GetAscent(), text, Sexy::Color(255, 255, 255), Sexy::Rect());
+        }
         return std::make_shared<SceneObjectRenderable>(label, deep_level_);
     }
     return std::make_shared<BlankObjectRenderable>(deep_level_);

@@ -80,7 +80,17 @@ TEST(Animation3dSceneObjectRenderable, ColourAlphaScaleAndBounds)
     EXPECT_EQ(r.color().mAlpha, 128);
     r.set_scale(-1, 2);
     EXPECT_EQ(r.scale_x(), 0.0f);
-    EXPECT_EQ(r.scale_y(), 0.0f); // the player keeps one scale
+    r.set_scale(1, 1);
+    r.set_position(math::Point2<float>(100.5f, 50.5f)); // the square's bounds lie at half pixels
+    const auto b = r.bounds();
+    EXPECT_FLOAT_EQ(b.right - b.left, 10);
+    EXPECT_FLOAT_EQ(b.bottom - b.top, 10);
+    EXPECT_NEAR(b.left, 100, 1);
+    EXPECT_EQ(r.dimensions(), math::Dimensions2<int>(10, 10));
+    const int right = static_cast<int>(b.right), bottom = static_cast<int>(b.bottom);
+    EXPECT_EQ(float(right), b.right);
+    EXPECT_FALSE(r.hit_test(math::Point2<int>(right, bottom - 1))); // the right edge is out
+    EXPECT_FALSE(r.hit_test(math::Point2<int>(right - 1, bottom))); // and the bottom one
     EXPECT_FALSE(r.hit_test_untransformed(math::Point2<int>(105, 55)));
 }
 

@@ -5,6 +5,8 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "animation/TextureControllers.h"
+
 #include <gtest/gtest.h>
 
 using namespace objectstest;
@@ -233,4 +235,53 @@ TEST(RenderableSceneObject, InputLockFollowsVisibility)
     h.scene->has_input_handler = false;
     o->set_visible(false);
     EXPECT_TRUE(o->input_locked()); // nothing changes without a handler
+    // Each change of visibility tells the container fader; hiding twice tells it once.
+    o->hide();
+    EXPECT_EQ(h.scene->fader_refreshes.size(), 3u);
+}
+
+TEST(RenderableSceneObject, DesignModeMeasuresAnAnimationOverItsLength)
+{
+    override_design_mode(1);
+    Harness h("<root><scenes><s1><objects><lamp/></objects></s1></scenes></root>");
+    // A tall square until t = 1, a wide one from then on (length 2).
+    auto animation = square_animation(2, false, 10, 40);
+    auto wide = square_animation(2, false, 30, 20);
+    using Track = tovak::popcap::a3d::MaterialAlphaController::Track;
+    auto fade = [](std::shared_ptr<tovak::popcap::a3d::Object>& o, float before, float after) {
+        auto c = std::make_shared<tovak::popcap::a3d::MaterialAlphaController>();
+        c->start = 0;
+        c->end = 2;
+        c->mode = 0;
+        c->track = std::make_shared<Track>();
+        c->track->insert(before, 0);
+        c->track->insert(before, 0.95f);
+        c->track->insert(after, 0.96f);
+        c->track->insert(after, 2);
+        o->material.remove_controller(o->material.controllers().front().get());
+        o->material.add_controller(c);
+    };
+    fade(animation->objects[0], 1, 0);
+    fade(wide->objects[0], 0, 1);
+    animation->objects.push_back(wide->objects[0]);
+    h.scene->resources->animations["lamp"] = animation;
+    auto lamp = std::make_shared<RenderableSceneObject>("lamp", 0);
+    h.add_and_start(lamp);
+    override_design_mode(-1);
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/lamp", "dimensions"), "30; 40");
+}
+
+TEST(RenderableSceneObject, AnUnknownResourceShowsARedLabelInDesignMode)
+{
+    override_design_mode(1);
+    Harness h;
+    auto o = std::make_shared<RenderableSceneObject>("ghost", 0);
+    h.add_and_start(o);
+    override_design_mode(-1);
+    auto* label = dynamic_cast<SceneObjectRenderable*>(o->renderable().get());
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(label->image());
+    EXPECT_GT(label->image()->GetWidth(), 0);
+    auto* bits = static_cast<Sexy::MemoryImage*>(label->image().get())->GetBits();
+    EXPECT_EQ(bits[0], 0xFFFF0000u); // red around the letters
 }

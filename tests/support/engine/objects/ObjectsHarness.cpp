@@ -27,10 +27,15 @@ std::shared_ptr<Animation> square_animation(float length, bool loops, float w, f
     mesh->indices = {0, 1, 2, 0, 2, 3};
     o->set_mesh(mesh);
     o->material.set_alpha(1);
+    o->material.diffuse_color = Sexy::Color(255, 255, 255, 255);
+    o->material.maps[0].set_image(opaque_image(4, 4));
+    o->set_kind(Object::draws_mesh);
+    o->material.set_two_sided(true);
     auto c = std::make_shared<MaterialAlphaController>();
     c->start = 0;
     c->end = length;
     c->mode = loops ? 1 : 0;
+    c->value = 1; // opaque all along
     o->material.add_controller(c);
     o->transformation.start = o->transformation.end = 0;
     a->objects.push_back(o);

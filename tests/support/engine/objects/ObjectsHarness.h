@@ -105,6 +105,7 @@ public:
     void read_actions(const std::string& names, const std::string& node_path, const std::string& manager_id,
                       ActionList& out) override;
     void remove_later(logic::BaseSceneObject& object) override { removed_later.push_back(&object); }
+    void refresh_container_fader(int deep_level) override { fader_refreshes.push_back(deep_level); }
     void hide_zoom_scene(const std::string& scene_name, const std::string& effect) override
     {
         zoom_hides.push_back(scene_name + ":" + effect);
@@ -116,6 +117,7 @@ public:
     bool has_input_handler = true;
     int locks[2] = {0, 0};
     std::vector<logic::BaseSceneObject*> removed_later;
+    std::vector<int> fader_refreshes; // deep levels
     std::vector<std::string> zoom_hides;
     std::vector<std::string> posted; // usage statistics the scene posted
     std::vector<std::string> events; // "custom_action" names raised and clicks seen, in order

@@ -1,0 +1,70 @@
+// The saved forms of the scene objects (the visible object, the clickable one, the click-notify
+// object and the zoom scene's veil), as a saved game holds them: the first byte picks the class.
+// What reads back cleanly is written again, and that form must read back to itself.
+#include "FuzzSupport.h"
+
+#include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+
+#include "tovak/Exception.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace tovak::popcap_game::kr_engine;
+
+std::unique_ptr<RenderableSceneObject> make(uint8_t kind)
+{
+    switch (kind % 4) {
+    case 0: return std::make_unique<RenderableSceneObject>();
+    case 1: return std::make_unique<MaterialSceneObject>();
+    case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
+    default: return std::make_unique<ZoomSceneFaderSceneObject>();
+    }
+}
+
+bool read(RenderableSceneObject& object, const std::string& bytes)
+{
+    std::stringbuf buf(bytes, std::ios::in | std::ios::binary);
+    tovak::io::IStream in(&buf);
+    in.set_exception_mask(tovak::io::Stream::usual_mask);
+    try {
+        object.load(in);
+    } catch (const tovak::Exception&) {
+        return false;
+    }
+    return in.good();
+}
+
+std::string written(const RenderableSceneObject& object)
+{
+    std::stringbuf buf(std::ios::out | std::ios::binary);
+    tovak::io::OStream out(&buf);
+    object.save(out);
+    return buf.str();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::unique_ptr<RenderableSceneObject> object = make(data[0]);
+    if (!read(*object, bytes))
+        return 0;
+    const std::string once = written(*object);
+    std::unique_ptr<RenderableSceneObject> again = make(data[0]);
+    if (!read(*again, once) || written(*again) != once)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,311 @@
+#include "game/engine/objects/SceneObjectFactory.h"
+
+#include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/objects_local.h"
+
+#include "game/engine/core/data/LevelPaths.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/Factory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const char* const known_types[] = {"image",        "material",       "movie",           "text",
+                                   "circles",      "object_in_hand", "button",          "container",
+                                   "item_by_name", "item_by_type",   "item_by_contour", "phantom_owner",
+                                   "ultra_violet", "darkness",       "inventory_item",  "global_inventory_item"};
+
+std::map<std::string, SceneObjectMaker>& makers()
+{
+    static std::map<std::string, SceneObjectMaker> table;
+    return table;
+}
+
+std::map<std::string, SceneObjectMaker>& mini_game_makers()
+{
+    static std::map<std::string, SceneObjectMaker> table;
+    return table;
+}
+
+std::function<std::shared_ptr<RenderableSceneObject>(const std::string&)>& multi_object_maker()
+{
+    static std::function<std::shared_ptr<RenderableSceneObject>(const std::string&)> maker;
+    return maker;
+}
+
+LayerPositionsReader& layer_positions_reader()
+{
+    static LayerPositionsReader reader;
+    return reader;
+}
+
+// The first form of each type.
+SceneObjectMaker first_form(const std::string& type)
+{
+    if (type == "image")
+        return [](const std::string& n, int d) { return std::make_shared<RenderableSceneObject>(n, d); };
+    if (type == "phantom_owner")
+        return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerKeeper>(n, d); };
+    return [](const std::string& n, int d) { return std::make_shared<MaterialSceneObject>(n, d); };
+}
+
+std::shared_ptr<RenderableSceneObject> make_object(const std::string& type, const std::string& name, int deep_level)
+{
+    auto found = makers().find(type);
+    if (found != makers().end() && found->second)
+        return found->second(name, deep_level);
+    for (const char* known : known_types)
+        if (type == known)
+            return first_form(type)(name, deep_level);
+    return nullptr;
+}
+
+bool parse_two(const std::string& text, int& a, int& b) { return std::sscanf(text.c_str(), "%d ; %d", &a, &b) == 2; }
+
+bool record_text(const NamedProperties& record, const char* key, std::string& out)
+{
+    return record.get_text(BasicStrDup(key), out);
+}
+
+void set_attribute(popcap::PopCapPropertyHolder& holder, const std::string& name, const std::string& text)
+{
+    if (holder.properties())
+        holder.get_property(name, text, {})->set_value(text);
+}
+
+bool is_object_id(const std::string& id)
+{
+    if (id.find('/') == std::string::npos)
+        return true;
+    std::string name;
+    const std::string sub = split_sub_scene_id(id, &name);
+    return !sub.empty() && name.find('/') == std::string::npos;
+}
+
+} // namespace
+
+void MultiItemKeeper::item_names(std::vector<std::string>& out) const
+{
+    for (const auto& weak : items)
+        if (auto item = weak.lock())
+            out.push_back(item->name().str());
+}
+
+void set_scene_object_maker(const std::string& type, SceneObjectMaker maker) { makers()[type] = std::move(maker); }
+
+void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker)
+{
+    multi_object_maker() = std::move(maker);
+}
+
+void set_mini_game_maker(const std::string& type, SceneObjectMaker maker)
+{
+    mini_game_makers()[type] = std::move(maker);
+}
+
+void set_layer_positions_reader(LayerPositionsReader reader) { layer_positions_reader() = std::move(reader); }
+
+void create_scene_objects(const std::vector<std::string>& names, const std::string& scene, MultiObjectTable& table,
+                          SceneObjects& out, bool design)
+{
+    std::map<std::string, std::map<std::string, NamedProperties>> layers; // by sub-scene, read on first use
+    for (const std::string& id : names) {
+        std::string name;
+        const std::string sub_scene = split_sub_scene_id(id, &name);
+        NamedProperties record;
+        if (design) {
+            auto found = layers.find(sub_scene);
+            if (found == layers.end()) {
+                found = layers.emplace(sub_scene, std::map<std::string, NamedProperties>()).first;
+                if (layer_positions_reader() && !layer_positions_reader()(found->second, scene, sub_scene))
+                    found->second.clear();
+            }
+            auto entry = found->second.find(name);
+            if (entry != found->second.end())
+                record = entry->second;
+        }
+        const std::string path = scene_object_path(scene, sub_scene, name);
+        popcap::PopCapPropertyHolder holder(path, scene);
+        std::string text;
+        const std::string type = holder.value("object_type", record_text(record, "object_type", text) ? text : "image");
+        int deep_level = 0;
+        if (record_text(record, "deep_level", text))
+            deep_level = std::atoi(text.c_str());
+
+        std::shared_ptr<RenderableSceneObject> object;
+        std::vector<std::shared_ptr<RenderableSceneObject>> phantoms;
+        if (type == "container" && design && record_text(record, "container_items", text)) {
+            popcap::PopCapPropertyHolder container(path + "/container", scene);
+            container.value("items", text);
+            std::string hidden;
+            record_text(record, "container_initially_hidden_items", hidden);
+            container.value("initially_hidden", hidden);
+        }
+        if (type == "item_by_name") {
+            if (record_text(record, "group", text))
+                holder.value("group", text);
+            const std::string multi = holder.value("multi_object_name", "");
+            object = make_object(type, name, deep_level);
+            if (object && record_text(record, "unique_place_tag", text))
+                holder.value("unique_place_tag", text);
+            if (object && !multi.empty())
+                table[multi].push_back(object);
+        } else if (type == "item_by_type") {
+            if (record_text(record, "type_name", text))
+                holder.value("type_name", text);
+            object = make_object(type, name, deep_level);
+        } else if (type == "phantom_owner") {
+            const int count = holder.int_value("phantoms_count", 0);
+            object = make_object(type, name, deep_level);
+            std::vector<std::string> phantom_names;
+            for (int i = 1; i <= count; ++i)
+                phantom_names.push_back(name + "_phantom_" + std::to_string(i));
+            SceneObjects built;
+            create_scene_objects(phantom_names, scene, table, built, design);
+            auto* keeper = dynamic_cast<PhantomKeeper*>(object.get());
+            for (const auto& phantom : built) {
+                phantom->set_resource_name(name);
+                if (keeper)
+                    keeper->add_phantom(phantom);
+                out.push_back(phantom);
+            }
+        } else {
+            object = make_object(type, name, deep_level);
+        }
+
+        int a = 0, b = 0;
+        if (object) {
+            object->set_sub_scene(sub_scene);
+            if (record_text(record, "position", text) && parse_two(text, a, b))
+                object->set_position(math::Point2<int>(a, b));
+            if (record_text(record, "dimensions", text) && parse_two(text, a, b))
+                object->set_dimensions({a, b});
+            if (record_text(record, "visible", text))
+                object->set_visible(text == "true");
+            if (record_text(record, "alpha", text))
+                object->set_alpha(static_cast<float>(std::atof(text.c_str())));
+            if (record_text(record, "draw_mode", text))
+                holder.value("draw_mode", text);
+        }
+        if (record_text(record, "shadow_offset", text) && parse_two(text, a, b) && (a != 0 || b != 0))
+            holder.value("shadow_offset", text);
+        if (record_text(record, "input_offset", text))
+            holder.value("input_offset", text);
+        if (object)
+            out.push_back(object);
+    }
+}
+
+void build_scene_objects(const std::string& scene, ObjectResources& resources, SceneObjects& out)
+{
+    out.clear();
+    std::vector<std::string> ids;
+    resources.ids(ids);
+    std::vector<std::string> names;
+    for (const std::string& id : ids)
+        if (is_object_id(id))
+            names.push_back(id);
+    MultiObjectTable table;
+    const bool design = in_design_mode();
+    create_scene_objects(names, scene, table, out, design);
+    for (const auto& [multi_name, members] : table) {
+        if (members.size() >= 2) {
+            std::shared_ptr<RenderableSceneObject> multi =
+                multi_object_maker() ? multi_object_maker()(multi_name) : std::make_shared<MultiItemKeeper>(multi_name);
+            auto* group = dynamic_cast<ItemGroup*>(multi.get());
+            for (const auto& weak : members) {
+                auto member = weak.lock();
+                if (!member)
+                    continue;
+                if (design) {
+                    // A member without "group" gets one, so that it is never enabled on its own.
+                    popcap::PopCapPropertyHolder holder(
+                        scene_object_path(scene, member->sub_scene().str(), member->name().str()), scene);
+                    set_attribute(holder, "group", "never_enabled");
+                }
+                if (group)
+                    group->add_item(weak);
+            }
+            if (multi)
+                out.push_back(multi);
+        } else if (members.size() == 1 && design) {
+            if (auto member = members.front().lock()) {
+                popcap::PopCapPropertyHolder holder(
+                    scene_object_path(scene, member->sub_scene().str(), member->name().str()), scene);
+                set_attribute(holder, "multi_object_name", "");
+            }
+        }
+    }
+}
+
+void create_scene_object_by_name(const std::string& scene, const std::string& name, SceneObjects& out)
+{
+    out.clear();
+    MultiObjectTable table;
+    create_scene_objects({name}, scene, table, out, false);
+}
+
+std::shared_ptr<RenderableSceneObject> create_mini_game_object(const std::string& type, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    auto found = mini_game_makers().find(type == "inventory_item_lock" ? type : "default");
+    return found != mini_game_makers().end() && found->second ? found->second(name, 0) : nullptr;
+}
+
+ObjectTypeStyle object_type_style(const std::string& type)
+{
+    struct Entry {
+        const char* type;
+        uint32_t color;
+        int rank;
+    };
+    static const Entry table[] = {
+        {"button", 0x646464, -1000},
+        {"container", 0x0096FF, -999},
+        {"circles", 0xC83C96, -998},
+        {"inventory_item", 0x64FF64, -997},
+        {"global_inventory_item", 0x009B00, -996},
+        {"object_in_hand", 0xFFC896, -995},
+        {"item_by_name", 0xFF0000, -994},
+        {"item_by_type", 0xFFFF64, -993},
+        {"item_by_contour", 0xFF64FF, -992},
+        {"movie", 0xFA32FA, -991},
+        {"material", 0x825FC8, -990},
+    };
+    for (const Entry& e : table)
+        if (type == e.type) {
+            ObjectTypeStyle style;
+            style.color = e.color;
+            style.has_color = true;
+            style.flags[3] = false;
+            style.rank = e.rank;
+            return style;
+        }
+    return {};
+}
+
+void register_scene_object_factories()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static Factory<RenderableSceneObject> renderable_plain("RenderableSceneObject");
+        static Factory<RenderableSceneObject> renderable_keyed("class tovak::kestrel_road::RenderableSceneObject");
+        static Factory<MaterialSceneObject> material_plain("MaterialSceneObject");
+        static Factory<MaterialSceneObject> material_keyed("class tovak::kestrel_road::MaterialSceneObject");
+        static Factory<ClickNotifyMaterialSceneObject> notify_plain("ClickNotifyMaterialSceneObject");
+        static Factory<ClickNotifyMaterialSceneObject> notify_keyed(
+            "class tovak::kestrel_road::ClickNotifyMaterialSceneObject");
+        static Factory<ZoomSceneFaderSceneObject> veil_plain("ZoomSceneFaderSceneObject");
+        static Factory<ZoomSceneFaderSceneObject> veil_keyed("class tovak::kestrel_road::ZoomSceneFaderSceneObject");
+    });
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,94 @@
+#pragma once
+// The factory that turns the object names of a scene into scene objects: the node of each object
+// ("root/scenes/" + scene (+ "/sub_scenes/" + sub-scene) + "/objects/" + name, in the property
+// manager of the scene's name) says by its "object_type" which class is built. Items that share a
+// "multi_object_name" are gathered into one multi-object; a phantom owner gets its phantoms. In
+// design mode the layer records of the art export give defaults. The objects come back
+// unattached; the caller adds them to the scene.
+//
+// Each class enters the type table as it lands (set_scene_object_maker); a type without a class of
+// its own yet builds a plain material object, and the phantom owner and the multi-object build the
+// small keepers below until theirs land.
+#include "game/engine/objects/RenderableSceneObject.h"
+
+#include "resources/NamedProperties.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+using SceneObjects = std::vector<std::shared_ptr<RenderableSceneObject>>;
+// Multi-object name -> its items in creation order.
+using MultiObjectTable = std::map<std::string, std::vector<std::weak_ptr<RenderableSceneObject>>>;
+using SceneObjectMaker = std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name, int deep_level)>;
+// The layer records of one folder (scene and sub-scene, "" for the scene itself), object name ->
+// attributes, shadows merged as "shadow_offset"; false when there is no file.
+using LayerPositionsReader = std::function<bool(std::map<std::string, NamedProperties>& out, const std::string& scene,
+                                                const std::string& sub_scene)>;
+
+// What the phantom owner and the multi-object do for the factory.
+class PhantomKeeper {
+public:
+    virtual ~PhantomKeeper() = default;
+    virtual void add_phantom(const std::shared_ptr<RenderableSceneObject>& phantom) = 0;
+};
+class ItemGroup {
+public:
+    virtual ~ItemGroup() = default;
+    virtual void add_item(const std::weak_ptr<RenderableSceneObject>& item) = 0;
+    virtual void item_names(std::vector<std::string>& out) const = 0;
+};
+
+// The keepers the factory builds until the phantom owner and the multi-object classes land.
+class PhantomOwnerKeeper : public RenderableSceneObject, public PhantomKeeper {
+public:
+    PhantomOwnerKeeper() = default;
+    PhantomOwnerKeeper(const std::string& name, int deep_level) : RenderableSceneObject(name, deep_level) {}
+    void add_phantom(const std::shared_ptr<RenderableSceneObject>& phantom) override { phantoms.push_back(phantom); }
+    std::vector<std::weak_ptr<RenderableSceneObject>> phantoms;
+};
+class MultiItemKeeper : public RenderableSceneObject, public ItemGroup {
+public:
+    MultiItemKeeper() = default;
+    explicit MultiItemKeeper(const std::string& name) : RenderableSceneObject(name, 0) {}
+    void add_item(const std::weak_ptr<RenderableSceneObject>& item) override { items.push_back(item); }
+    void item_names(std::vector<std::string>& out) const override;
+    std::vector<std::weak_ptr<RenderableSceneObject>> items;
+};
+
+// Replaces the class of an object type (an empty maker puts the type's first form back).
+void set_scene_object_maker(const std::string& type, SceneObjectMaker maker);
+void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker);
+void set_mini_game_maker(const std::string& type, SceneObjectMaker maker);
+void set_layer_positions_reader(LayerPositionsReader reader);
+
+// Every object of the scene from the ids of its resources (ascending); out is cleared first.
+void build_scene_objects(const std::string& scene, ObjectResources& resources, SceneObjects& out);
+void create_scene_objects(const std::vector<std::string>& names, const std::string& scene, MultiObjectTable& table,
+                          SceneObjects& out, bool design);
+// One object again, never joined to a multi-object and without layer records.
+void create_scene_object_by_name(const std::string& scene, const std::string& name, SceneObjects& out);
+// Empty for an empty name; "inventory_item_lock" or the default mini-game class otherwise (none
+// until those classes enter the table).
+std::shared_ptr<RenderableSceneObject> create_mini_game_object(const std::string& type, const std::string& name);
+
+// The property editor's style of an object type.
+struct ObjectTypeStyle {
+    std::string name;
+    uint32_t color = 0; // 24-bit
+    bool has_color = false;
+    bool flags[4] = {false, false, false, true};
+    int rank = 0;
+};
+ObjectTypeStyle object_type_style(const std::string& type);
+
+// Enters the scene-object classes into the saved games' class factories (under their class names
+// and their "class tovak::kestrel_road::" keys) and the factory's type table. Runs with the
+// engine's start-up; safe to call again.
+void register_scene_object_factories();
+
+} // namespace tovak::popcap_game::kr_engine

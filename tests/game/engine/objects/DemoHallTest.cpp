@@ -1,0 +1,127 @@
+// The demo's hall as the engine builds it from its level data and its object folder: the door
+// with its input mask, actions and contour style, the looping lamp, and a picture of it drawn
+// through the renderer with the pointer on the door's handle.
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/SceneObjectFactory.h"
+
+#include "support/engine/objects/ObjectsHarness.h"
+#include "tests/media/RendererFixture.h"
+
+#include "animation/render/AnimationLoader.h"
+#include "media/Graphics3D.h"
+#include "sexy/ImageLib.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace objectstest;
+
+namespace {
+
+const std::string demo = std::string(VELMORA_TEST_DATA) + "/../../demo";
+const std::string hall_folder = demo + "/packages/data/data/objects/manor/hall";
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::shared_ptr<Sexy::Image> picture(const std::string& path)
+{
+    std::unique_ptr<ImageLib::Image> read = ImageLib::read_png(path);
+    if (!read)
+        return nullptr;
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+    image->Create(read->mWidth, read->mHeight);
+    std::copy(read->mBits, read->mBits + read->mWidth * read->mHeight, image->get_bits());
+    image->bits_changed();
+    return image;
+}
+
+class FolderLoader : public tovak::popcap::a3d::AnimationLoaderBase {
+public:
+    // The animation asks without the extension.
+    std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool) override { return picture(path + ".png"); }
+    std::string resolve_path(const std::string& path) override { return path; }
+    int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
+};
+
+// The folder's files by id: the path below the folder without its extension.
+void load_folder(StubResources& resources)
+{
+    namespace fs = std::filesystem;
+    FolderLoader loader;
+    for (const auto& entry : fs::recursive_directory_iterator(hall_folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        fs::path relative = fs::relative(entry.path(), hall_folder);
+        const std::string id = relative.replace_extension().generic_string();
+        if (entry.path().extension() == ".png")
+            resources.images[id] = picture(entry.path().string());
+        else if (entry.path().extension() == ".a3d")
+            resources.animations[id] = tovak::popcap::a3d::load_animation(entry.path().string(), 2, loader);
+    }
+}
+
+class DemoHall : public rendertest::RendererTest {};
+
+} // namespace
+
+TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
+{
+    Sexy::D3DInterface& r = open(320, 240);
+    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              slurp(demo + "/packages/xml/xml/properties.xml"));
+    h.screen->keep = true;
+    load_folder(*h.scene->resources);
+    ASSERT_TRUE(h.scene->resources->animations["lamp"]);
+    EXPECT_TRUE(h.scene->resources->animations["lamp"]->is_looped());
+
+    SceneObjects objects;
+    build_scene_objects("hall", *h.scene->resources, objects);
+    std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;
+    for (const auto& o : objects) {
+        by_name[o->name().str()] = o;
+        h.scene->add_object(o);
+    }
+    EXPECT_EQ(by_name.count("lamp/glow"), 0u); // the lamp's texture is no object
+    h.scene->update(0);
+    auto door = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["door"]);
+    ASSERT_TRUE(door);
+    ASSERT_TRUE(door->input_mask());
+    EXPECT_EQ(door->input_offset(), math::Vector2<int>(8, 6));
+    EXPECT_EQ(door->cursor_name().str(), "hand");
+    EXPECT_EQ(door->contour().str(), "door_glow");
+    ASSERT_EQ(door->state_actions().size(), 1u);
+    EXPECT_EQ(door->state_actions()[0]->name.str(), "change_scene");
+
+    auto* lamp = dynamic_cast<Animation3dSceneObjectRenderable*>(by_name["lamp"]->renderable().get());
+    ASSERT_TRUE(lamp);
+    // The pointer on the handle hovers the door; the lamp rests at a fixed time.
+    const math::Point2<int> handle(door->position().x() + 10, door->position().y() + 8);
+    EXPECT_TRUE(door->inside(handle));
+    EXPECT_FALSE(door->inside({door->position().x() + 1, door->position().y() + 1}));
+    door->on_mouse_over();
+    h.screen->layers[0].update(0.3f);
+    lamp->set_time(1.0f);
+
+    Sexy::Graphics3D g(r.screen_image());
+    g.SetColor(Sexy::Color(20, 20, 24));
+    g.FillRect(0, 0, 320, 240);
+    h.screen->layers[0].draw(g);
+    int w = 0, ht = 0;
+    std::vector<uint32_t> frame = rendertest::back_buffer(r, w, ht);
+    ASSERT_EQ(w, 320);
+    // The hall is 64 x 48 pixels; the picture keeps its corner.
+    std::vector<uint32_t> hall(64 * 48);
+    for (int y = 0; y < 48; ++y)
+        std::copy(frame.begin() + y * w, frame.begin() + y * w + 64, hall.begin() + y * 64);
+    rendertest::expect_matches_reference(hall, 64, 48, "scene_objects_demo_hall");
+}

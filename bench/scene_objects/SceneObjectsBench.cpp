@@ -58,7 +58,8 @@ struct Bench {
                    std::to_string(next() % (H - 64)) + "\" deep_level=\"" + std::to_string(deep) + "\" " + more + "/>";
         };
         for (int i = 0; i < 600; ++i)
-            place("p" + std::to_string(i), 10 + i, i % 2 ? "visible=\"false\" shadow_offset=\"4; 4\"" : "shadow_offset=\"4; 4\"");
+            place("p" + std::to_string(i), 10 + i,
+                  i % 2 ? "visible=\"false\" shadow_offset=\"4; 4\"" : "shadow_offset=\"4; 4\"");
         for (int i = 0; i < 300; ++i)
             place("m" + std::to_string(i), 700 + i, "object_type=\"material\" input_offset=\"8; 8\"");
         for (int i = 0; i < 100; ++i)

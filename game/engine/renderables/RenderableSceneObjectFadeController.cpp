@@ -1,8 +1,7 @@
 #include "game/engine/renderables/RenderableSceneObjectFadeController.h"
 
+#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
-#include "game/engine/renderables/ContainerFaderRefresh.h"
-#include "game/logic/ObjectTree.h"
 
 #include <algorithm>
 
@@ -45,8 +44,9 @@ void RenderableSceneObjectFadeController::step(float dt)
     apply();
     if (current_ != to_)
         return;
-    if (object() && object()->owner())
-        refresh_container_fader(*object()->owner(), object()->deep_level());
+    if (object())
+        if (ObjectScene* scene = object_scene(*object()))
+            scene->refresh_container_fader(object()->deep_level());
     done();
 }
 

@@ -2,7 +2,6 @@
 #include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObjectWaveController.h"
-#include "game/engine/renderables/ContainerFaderRefresh.h"
 #include "game/engine/renderables/RenderableSceneObjectFadeController.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -25,14 +24,6 @@ public:
     ~ScreenHost() override { install(nullptr); }
     int width() const override { return 40; }
     int height() const override { return 30; }
-};
-
-// A scene with a container fader, counting the refreshes asked of it.
-class FaderScene : public logic::BaseScene, public ContainerFaderScene {
-public:
-    const char* class_name() const override { return "class FaderScene"; }
-    void refresh_container_fader(int deep_level) override { refreshes.push_back(deep_level); }
-    std::vector<int> refreshes;
 };
 
 // An object with a picture, added to the harness scene and started.
@@ -165,14 +156,14 @@ TEST(SceneObjectFade, FinishedAtStartAndTheFaderRefresh)
     lone->step(1);
     EXPECT_TRUE(lone->is_finished());
 
-    FaderScene scene;
-    auto inside = std::make_shared<RenderableSceneObject>("key", 0);
-    inside->set_deep_level(30);
-    scene.add_object(inside);
+    o->set_deep_level(30);
+    h.scene->fader_refreshes.clear();
     auto fade = std::make_shared<RenderableSceneObjectFadeController>(1, 0, 0.5f);
-    inside->add_controller(fade);
-    fade->step(1);
-    EXPECT_EQ(scene.refreshes, std::vector<int>{30});
+    o->add_controller(fade);
+    fade->step(0.25f);
+    EXPECT_TRUE(h.scene->fader_refreshes.empty());
+    fade->step(0.25f);
+    EXPECT_EQ(h.scene->fader_refreshes, std::vector<int>{30});
 }
 
 TEST(SceneObjectWave, NumbersOfItsSettings)

@@ -1,7 +1,7 @@
 // The "fade" scene change from the demo hall to the demo attic drawn through the renderer: the
 // hall's screenshot fades out above a black rectangle that fades out in its turn over the attic.
 #include "game/engine/effects/ShowSceneRenderable.h"
-#include "game/render/ImageRenderable.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/render/RenderLayers.h"
 
 #include "EffectHost.h"
@@ -17,8 +17,8 @@
 #include <vector>
 
 using tovak::math::Point2;
-using tovak::popcap_game::ImageRenderable;
 using tovak::popcap_game::RenderLayers;
+using tovak::popcap_game::kr_engine::SceneObjectRenderable;
 using tovak::popcap_game::kr_engine::ShowSceneRenderable;
 
 namespace {
@@ -43,16 +43,15 @@ struct Placement {
     float x, y, scale;
 };
 
-// The level data gives the objects no places; these put the 64 x 48 backgrounds over the whole
+// The scenes' objects drawn by their scene-object renderables. The level data gives them no places; these put the 64 x 48 backgrounds over the whole
 // window and the 16 x 16 objects where they can be seen.
 void add_scene(RenderLayers& layers, const std::string& scene, const std::vector<Placement>& objects)
 {
     int deep = 0;
     for (const Placement& p : objects) {
-        auto r = std::make_shared<ImageRenderable>(demo_picture(scene, p.name), deep++);
+        auto r = std::make_shared<SceneObjectRenderable>(demo_picture(scene, p.name), deep++);
         r->set_position(Point2<float>(p.x, p.y));
-        r->set_scale_x(p.scale);
-        r->set_scale_y(p.scale);
+        r->set_scale(p.scale, p.scale);
         layers.add(r, 0);
     }
 }

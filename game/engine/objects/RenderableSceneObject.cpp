@@ -450,7 +450,8 @@ RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&
     if (in_design_mode()) {
         // A red label with the name in white, as wide as the text and as high as the font.
         std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
-        const std::wstring text(name_.str().begin(), name_.str().end());
+        const std::string name = name_.str(); // one copy: str() gives a new text each call
+        const std::wstring text(name.begin(), name.end());
         const int w = std::max(1, font ? font->StringWidth(text) : static_cast<int>(text.size()) * 7);
         const int h = std::max(1, font ? font->GetHeight() : 14);
         auto label = std::make_shared<Sexy::ExtendedMemoryImage>();

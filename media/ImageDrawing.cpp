@@ -197,6 +197,16 @@ void draw_image_transformed(Image* image, Graphics* g, float x, float y, float s
     g3->DrawImageMatrix(image, m, 0, 0);
 }
 
+void draw_image_matrix_colored(Image* image, Graphics* g, const Sexy::SexyMatrix3& matrix, const Color& color,
+                               int draw_mode)
+{
+    Graphics3D* g3 = as3d(g);
+    if (!image || !g3)
+        return;
+    ColorBracket bracket(g, color, draw_mode, true);
+    g3->DrawImageMatrix(image, matrix, 0, 0);
+}
+
 void draw_image_quad(Image* image, Graphics* g, const float (&p)[4][2], const Color& color, int draw_mode)
 {
     Graphics3D* g3 = as3d(g);

@@ -14,6 +14,7 @@ class Graphics;
 class Image;
 class MemoryImage;
 class ExtendedMemoryImage;
+struct SexyMatrix3;
 } // namespace Sexy
 
 namespace tovak::popcap {
@@ -45,6 +46,9 @@ void draw_image_rotated_centered_alpha(Image* image, Graphics* g, float x, float
                                        int draw_mode = 0);
 void draw_image_transformed(Image* image, Graphics* g, float x, float y, float scale_x, float scale_y,
                             const Color& color, int draw_mode = 0);
+// Through the matrix (the image centred on its origin), colourised by the colour whatever it is.
+void draw_image_matrix_colored(Image* image, Graphics* g, const Sexy::SexyMatrix3& matrix, const Color& color,
+                               int draw_mode = 0);
 // Corners p0..p3 take the texture corners (0, 0), (1, 0), (1, 1), (0, 1).
 void draw_image_quad(Image* image, Graphics* g, const float (&points)[4][2], const Color& color, int draw_mode = 0);
 void draw_image_quad_alpha(Image* image, Graphics* g, const float (&points)[4][2], float alpha, int draw_mode = 0);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 
 namespace Sexy {
 
@@ -81,9 +82,11 @@ void PackedFrames::read(tovak::io::IStream& in, PackedFrames& frames)
     in.read_i32_le(version);
     if (version > 1)
         refuse("PackedFrames::read", "version " + std::to_string(version) + " is newer than this reader (1)");
-    const int32_t n = read_count(in, "entry", 8, true);
+    const int32_t n = read_count(in, "entry", 12, true);
     frames.entries.assign(static_cast<size_t>(n), {});
     for (auto& e : frames.entries) {
+        int32_t unused = 0;
+        in.read_i32_le(unused);
         in.read_i32_le(e.video_frame);
         in.read_i32_le(e.piece_set);
     }
@@ -105,6 +108,27 @@ void PackedFrames::read(tovak::io::IStream& in, PackedFrames& frames)
         refuse("PackedFrames::read", "frame time " + std::to_string(frames.frame_time));
 }
 
+int PackedFrames::frame_page(int frame) const
+{
+    if (frame < 0 || static_cast<size_t>(frame) >= entries.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return entries[static_cast<size_t>(frame)].video_frame;
+}
+
+int PackedFrames::frame_region_list(int frame) const
+{
+    if (frame < 0 || static_cast<size_t>(frame) >= entries.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return entries[static_cast<size_t>(frame)].piece_set;
+}
+
+const std::vector<PackedFrames::Piece>& PackedFrames::region_list(int list) const
+{
+    if (list < 0 || static_cast<size_t>(list) >= piece_lists.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return piece_lists[static_cast<size_t>(list)];
+}
+
 void PackedFrames::load_file(const std::string& path, PackedFrames& frames)
 {
     tovak::popcap::PakIFStream in(path);
@@ -118,6 +142,7 @@ void PackedFrames::write(tovak::io::OStream& out, const PackedFrames& frames)
     out.write_i32_le(1);
     out.write_i32_le(static_cast<int32_t>(frames.entries.size()));
     for (const auto& e : frames.entries) {
+        out.write_i32_le(0);
         out.write_i32_le(e.video_frame);
         out.write_i32_le(e.piece_set);
     }

@@ -24,9 +24,21 @@ public:
     };
 
     // Reads a ".frames" file; a damaged or cut file raises tovak::Exception or the stream's failure.
+    // Each frame entry and each piece follows a 32-bit word the reader skips.
     static void load_file(const std::string& path, PackedFrames& frames);
     static void read(tovak::io::IStream& in, PackedFrames& frames);
     static void write(tovak::io::OStream& out, const PackedFrames& frames); // version 1
+    void load(tovak::io::IStream& in) { read(in, *this); }
+    void load_file(const std::string& path) { load_file(path, *this); }
+
+    int frame_count() const { return static_cast<int>(entries.size()); }
+    float seconds_per_frame() const { return frame_time; }
+    bool loops() const { return loop; }
+    // The page (video frame or image) and the piece list of a frame; an index beyond the frames or
+    // lists raises std::out_of_range.
+    int frame_page(int frame) const;
+    int frame_region_list(int frame) const;
+    const std::vector<Piece>& region_list(int list) const;
 
     std::vector<Entry> entries;
     std::vector<std::vector<Piece>> piece_lists;

@@ -1,4 +1,6 @@
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/RenderableSceneObjectController.h"
+#include "game/engine/objects/RenderableSceneObjectWaveController.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
@@ -197,6 +199,10 @@ void RenderableSceneObject::bind_visual_keys()
         p.value("draw_mode", "normal",
                 updater<const std::string&>(
                     self(), [](RenderableSceneObject& o, const std::string& t) { o.set_draw_mode_text(t); }));
+    // Last: the waves start from the values set above.
+    p.value("waves", "", updater<const std::string&>(self(), [](RenderableSceneObject& o, const std::string& t) {
+                o.set_waves(t);
+            }));
 }
 
 void RenderableSceneObject::set_render_layer_text(const std::string& text)
@@ -211,8 +217,38 @@ void RenderableSceneObject::set_draw_mode_text(const std::string& text)
 
 void RenderableSceneObject::update(float dt)
 {
-    (void)dt;
+    controllers_.update(dt);
     check_next_state();
+}
+
+void RenderableSceneObject::set_waves(const std::string& names)
+{
+    for (const auto& wave : waves_)
+        if (auto running = wave.lock())
+            running->finish();
+    waves_.clear();
+    size_t begin = 0;
+    while (begin <= names.size()) {
+        size_t end = names.find(';', begin);
+        if (end == std::string::npos)
+            end = names.size();
+        const std::string name = names.substr(begin, end - begin);
+        if (!name.empty()) {
+            auto wave = std::make_shared<RenderableSceneObjectWaveController>(name);
+            waves_.push_back(wave);
+            add_controller(wave);
+        }
+        begin = end + 1;
+    }
+}
+
+void RenderableSceneObject::add_controller(const std::shared_ptr<RenderableSceneObjectController>& controller)
+{
+    if (!controller)
+        return;
+    controllers_.add(controller);
+    controller->object_ = this;
+    controller->start();
 }
 
 void RenderableSceneObject::check_next_state()

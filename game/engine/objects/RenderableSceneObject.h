@@ -10,6 +10,7 @@
 #include "game/engine/objects/KRSceneObject.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
+#include "game/render/ControllerManager.h"
 
 #include "media/SubSceneVisibility.h"
 
@@ -31,6 +32,8 @@ class PopCapPropertyHolder;
 namespace tovak::popcap_game::kr_engine {
 
 class Animation3dSceneObjectRenderable;
+class RenderableSceneObjectController;
+class RenderableSceneObjectWaveController;
 
 const BasicStrDup& normal_state_name(); // "normal"
 
@@ -83,6 +86,14 @@ public:
     virtual Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources);
     virtual std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder();
     virtual void on_input_lock_changed(bool locked) { (void)locked; }
+
+    // Appends the controller to the object's controllers (stepped by update), makes the object its
+    // target and starts it.
+    void add_controller(const std::shared_ptr<RenderableSceneObjectController>& controller);
+    ControllerManager& controllers() { return controllers_; }
+    // The "waves" setting: wave names separated by ";". The running waves finish first, then one wave
+    // controller per name starts.
+    void set_waves(const std::string& names);
 
     const std::string& name() const { return name_; }
     const BasicStrDup& resource_name() const { return resource_name_; }
@@ -195,6 +206,8 @@ private:
     bool binding_ = false; // on_start binds the visual keys
     std::shared_ptr<popcap::PopCapPropertyHolder> properties_;
     std::shared_ptr<RenderableSceneObject*> self_;
+    ControllerManager controllers_;
+    std::vector<std::weak_ptr<RenderableSceneObjectWaveController>> waves_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -338,7 +338,7 @@ TEST(AnimationLoader, PackedFramesFilesAndSequences)
         EXPECT_ANY_THROW(Sexy::PackedFrames::read(in, f)) << cut;
     }
     std::string bad = bytes;
-    bad[12] = 5; // entry 0's piece set beyond the two lists
+    bad[16] = 5; // entry 0's piece set (after version, count, skipped word, page) beyond the two lists
     std::stringbuf buf(bad);
     tovak::io::IStream in(&buf);
     Sexy::PackedFrames f;

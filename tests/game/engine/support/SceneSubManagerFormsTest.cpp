@@ -6,6 +6,7 @@
 
 #include "tovak/io/RefsPtrIo.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sstream>

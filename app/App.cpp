@@ -377,6 +377,13 @@ void App::load_player_configuration(const std::string& path) { popcap::load_play
 
 const std::string& App::player_config_file() const { return impl_->config.player_file; }
 
+void App::switch_user_configuration(const std::string& path)
+{
+    load_player_configuration(path);
+    if (!impl_->config.player_file.empty())
+        user_configuration().save(impl_->config.player_file);
+}
+
 void App_Impl_::start_demo()
 {
     if (!owner->mRecordingDemo && !owner->mPlayingDemo)

@@ -116,6 +116,11 @@ public:
     void load_application_configuration();
     void load_player_configuration(const std::string& path);
     const std::string& player_config_file() const;
+    // Switches the per-player configuration to the file (the default one when empty) and stores
+    // it at once, which makes the player's folder.
+    void switch_user_configuration(const std::string& path);
+    // The framework's flag of demo playback.
+    bool is_playing_demo() const { return mPlayingDemo; }
     void save_window_position();
     void restore_window_position();
 

@@ -339,6 +339,26 @@ TEST(Session, TitleSessionGivesNewUsersTheirProfileObjects)
     EXPECT_EQ(user->profile_object("game_stat")->session(), nullptr);
 }
 
+TEST(Session, TitleSessionsNewPlayerSavesBothObjectsAndASecondSetAddsNothing)
+{
+    testsupport::TempDir dir;
+    Ferrowick3GameSession session(dir.path());
+    auto user = session.users().create_user(u"Bo");
+    session.set_user(user);
+    const auto stat = user->profile_object("game_stat");
+    session.set_user(user);
+    EXPECT_EQ(user->profile_object("game_stat"), stat);
+    EXPECT_EQ(user->profile_objects().size(), 2u);
+    ASSERT_TRUE(session.users().save_user(*user));
+    bool recreated = true;
+    auto back = session.users().load_user(u"Bo", &recreated);
+    EXPECT_FALSE(recreated);
+    EXPECT_TRUE(back->profile_object("game_stat"));
+    EXPECT_TRUE(back->profile_object("difficult_holder"));
+    session.set_user(nullptr);
+    EXPECT_EQ(user->profile_objects().size(), 2u);
+}
+
 // Profiles recreate their objects by class name; of the older names only those of the rules and of
 // the unlocked guide scenes are still read.
 TEST(ProfileObjectFactories, CurrentNamesAndTheOlderOnesThatRemain)

@@ -23,8 +23,8 @@ class MiniGameStarter {
 public:
     // Reads the actions list of the definition node at path into the list; the action layer sets
     // it. Without a reader every list is empty.
-    using ActionsReader = std::function<void(const std::string& path, popcap::PopCapPropertyHolder& holder,
-                                             SceneActions& actions)>;
+    using ActionsReader =
+        std::function<void(const std::string& path, popcap::PopCapPropertyHolder& holder, SceneActions& actions)>;
     // Runs a list on the scene with each action's options, conditions and delays; the action layer
     // sets it. Without one the actions run in order at once.
     using ActionsRunner = std::function<void(logic::BaseScene& scene, const SceneActions& actions)>;

@@ -38,13 +38,13 @@ struct StarterFixture : ::testing::Test {
                                 "</mini_game_starter></common></root>");
         std::filesystem::current_path(dir.path());
         PropertyManagerSelecter::set_instance(selecter);
-        MiniGameStarter::set_actions_reader([this](const std::string& path, tovak::popcap::PopCapPropertyHolder&,
-                                                   SceneActions& actions) {
-            reads.push_back(path);
-            actions.push_back([this, path](tovak::popcap_game::logic::BaseScene& scene) {
-                runs.push_back(scene.name() + ":" + path);
+        MiniGameStarter::set_actions_reader(
+            [this](const std::string& path, tovak::popcap::PopCapPropertyHolder&, SceneActions& actions) {
+                reads.push_back(path);
+                actions.push_back([this, path](tovak::popcap_game::logic::BaseScene& scene) {
+                    runs.push_back(scene.name() + ":" + path);
+                });
             });
-        });
     }
     void TearDown() override
     {
@@ -95,8 +95,8 @@ TEST_F(StarterFixture, AnUndefinedNameRunsNothingUnlessASkipableBlockPreparedIt)
     EXPECT_TRUE(reads.empty());
 
     // Prepared without the check: an entry, read (the reader finds an empty node), run nothing more.
-    MiniGameStarter::set_actions_reader(
-        [this](const std::string& path, tovak::popcap::PopCapPropertyHolder&, SceneActions&) { reads.push_back(path); });
+    MiniGameStarter::set_actions_reader([this](const std::string& path, tovak::popcap::PopCapPropertyHolder&,
+                                               SceneActions&) { reads.push_back(path); });
     send("enter_skipable_block", "tennis");
     ASSERT_TRUE(starter.has_entry("tennis"));
     EXPECT_TRUE(starter.actions("tennis")->empty());

@@ -1,4 +1,5 @@
-// The engine's part of the program's start-up: the scan of the level list.
+// The engine's part of the program's start-up: the scan of the level list and the application.
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelFiles.h"
 
 #include "app/Startup.h"
@@ -17,6 +18,16 @@ struct LevelScanRegistration {
 };
 
 LevelScanRegistration level_scan_registration;
+
+struct ApplicationRegistration {
+    ApplicationRegistration()
+    {
+        popcap::set_application_factory([] { return std::unique_ptr<popcap::App>(std::make_unique<KRApp>()); });
+    }
+    ~ApplicationRegistration() { popcap::set_application_factory({}); }
+};
+
+ApplicationRegistration application_registration;
 
 } // namespace
 

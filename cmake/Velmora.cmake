@@ -120,3 +120,16 @@ function(velmora_bench)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench) # the shared bench headers
 endfunction()
+
+# velmora_keep_registrations(<library> <marker>...)
+# The project's one way of keeping the files of a static library that nothing calls: those that
+# register themselves while the program starts (class factories, start-up hooks). Each such file
+# defines an extern "C" marker; every link of the library (the program, tests, benchmarks, fuzz
+# targets) asks the linker for the markers, which takes those files and everything they use. Unlike
+# a whole-archive link it travels with the library, so a target may reach the library by any path,
+# once or several times.
+function(velmora_keep_registrations target)
+  foreach(marker ${ARGN})
+    target_link_options(${target} INTERFACE "LINKER:--undefined=${marker}")
+  endforeach()
+endfunction()

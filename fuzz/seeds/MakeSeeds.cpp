@@ -2,10 +2,13 @@
 // texts and bytes of each format), one folder per target below the given folder:
 //   make_seeds fuzz/corpus
 #include "FuzzSupport.h"
+#include "SavedGameFuzzObjects.h"
 #include "SubSceneFuzzObjects.h"
 
+#include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
+#include "game/logic/StartupHooks.h"
 #include "media/AlphaRunMap.h"
 #include "media/QuickLz.h"
 #include "pak/PakWriter.h"
@@ -351,6 +354,34 @@ void texts()
 tovak::Factory<Node, 3> node_factory("class Node");
 tovak::Factory<Leaf, 3> leaf_factory("class Leaf");
 
+// A saved game as the session writes it: a game holding a filled engine scene, a new one and a scene
+// of the target's own, with links, then the statistics and ignores blocks.
+void saved_games()
+{
+    tovak::popcap_game::kr_engine::set_saved_game_extras(
+        tovak::popcap_game::kr_engine::statistics_and_ignores_blocks());
+    auto game = std::make_shared<fuzzsupport::FuzzGame>();
+    game->add_game_object(scenetest::filled_scene());
+    game->add_game_object(std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic"));
+    tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");
+    // Saved games' records carry no length words.
+    struct SaveStream : tovak::io::OStream {
+        explicit SaveStream(std::streambuf* buffer) : tovak::io::Stream(buffer), tovak::io::OStream(buffer)
+        {
+            set_options(options() & ~uint32_t(option_lengths));
+        }
+    };
+    std::stringbuf buf;
+    {
+        SaveStream out(&buf);
+        out.write_header();
+        out.write_u32_le(0);
+        tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::popcap_game::logic::BaseGame>(game));
+        tovak::popcap_game::kr_engine::statistics_and_ignores_blocks().save(out);
+    }
+    put("saved_game", "engine_scenes.sav", buf.str());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -362,5 +393,6 @@ int main(int argc, char** argv)
     archives();
     streams();
     texts();
+    saved_games();
     return 0;
 }

@@ -116,3 +116,6 @@ float current_charge_factor()
 }
 
 } // namespace tovak::popcap_game::kr_engine
+
+// The marker by which every link of the game logic takes this file.
+extern "C" const int velmora_game_logic_difficulty_factories = 1;

@@ -287,3 +287,6 @@ void GuideUnlockedScenesProfileObject::attach()
 }
 
 } // namespace tovak::popcap_game::kr_engine
+
+// The marker by which every link of the game logic takes this file.
+extern "C" const int velmora_game_logic_game_stat_factories = 1;

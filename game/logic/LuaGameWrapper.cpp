@@ -1,6 +1,7 @@
 #include "game/logic/LuaGameWrapper.h"
 
 #include "game/logic/Difficulty.h"
+#include "game/logic/GameStat.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,8 +27,6 @@ std::shared_ptr<T> cached(logic::BaseGame* game, std::weak_ptr<T>& cache, bool& 
 
 bool touch_mode() { return touch.load(); }
 void set_touch_mode(bool on) { touch.store(on); }
-
-void HintGameObject::add_charge(float amount) { charge_ = std::clamp(charge_ + amount, 0.0f, 1.0f); }
 
 std::shared_ptr<HintGameObject> LuaGameWrapper::hint_object() { return cached(game_, hint_, hint_missing_); }
 std::shared_ptr<InfoGameObject> LuaGameWrapper::info_object() { return cached(game_, info_, info_missing_); }
@@ -60,6 +59,12 @@ bool LuaGameWrapper::hint_hidden_mode()
 {
     auto hint = hint_object();
     return hint ? hint->hidden_mode() : true;
+}
+
+std::shared_ptr<logic::BaseScene> LuaGameWrapper::current_scene() const
+{
+    const auto* engine_game = dynamic_cast<const PlayTimeSource*>(game_);
+    return engine_game ? engine_game->current_scene() : nullptr;
 }
 
 std::string LuaGameWrapper::game_info()

@@ -8,6 +8,7 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace tovak::popcap_game::logic {
@@ -25,19 +26,23 @@ void save_object_list(io::OStream& out, const std::vector<Ptr>& objects)
         io::save_shared_ptr(out, object);
 }
 
+// Both look from the back: emptying a container removes its last entry each time, which then costs
+// one step rather than a walk over the whole list.
 template <class Ptr, class Raw>
 auto find_entry(std::vector<Ptr>& objects, const Raw* object)
 {
-    return std::find_if(objects.begin(), objects.end(), [object](const Ptr& entry) { return entry.get() == object; });
+    auto found =
+        std::find_if(objects.rbegin(), objects.rend(), [object](const Ptr& entry) { return entry.get() == object; });
+    return found == objects.rend() ? objects.end() : std::prev(found.base());
 }
 
 // The hooks run while an entry is removed may have moved it.
 template <class Ptr>
 void erase_entry(std::vector<Ptr>& objects, const Ptr& entry)
 {
-    auto at = std::find(objects.begin(), objects.end(), entry);
-    if (at != objects.end())
-        objects.erase(at);
+    auto at = std::find(objects.rbegin(), objects.rend(), entry);
+    if (at != objects.rend())
+        objects.erase(std::prev(at.base()));
 }
 
 // Walks a copy of the list, since the hooks may add or remove entries, and skips the entries an earlier

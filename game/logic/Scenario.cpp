@@ -26,6 +26,11 @@ std::function<void(const std::string&)>& level_loader()
     static std::function<void(const std::string&)> loader;
     return loader;
 }
+std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>& scene_maker()
+{
+    static std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
+    return maker;
+}
 std::function<void(const logic::BaseScene&)>& resource_requester()
 {
     static std::function<void(const logic::BaseScene&)> requester;
@@ -45,6 +50,13 @@ void KestrelRoadGameScenario::set_level_loader(std::function<void(const std::str
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
     level_loader() = std::move(loader);
+}
+
+void KestrelRoadGameScenario::set_scene_maker(
+    std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex());
+    scene_maker() = std::move(maker);
 }
 
 void set_scene_resource_requester(std::function<void(const logic::BaseScene&)> requester)
@@ -153,7 +165,12 @@ bool KestrelRoadGameScenario::find_scene_route(const std::string& from, const st
 std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::make_scene(const std::string& name, const std::string& type)
 {
     (void)type;
-    return std::make_shared<logic::BaseScene>(name);
+    std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
+    {
+        std::lock_guard<std::mutex> lock(hooks_mutex());
+        maker = scene_maker();
+    }
+    return maker ? maker(name) : std::make_shared<logic::BaseScene>(name);
 }
 
 std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::build_scene(const std::string& name) const

@@ -59,6 +59,8 @@ public:
     const std::vector<std::string>& scene_order() const { return order_; }
     const std::map<std::string, popcap::xml::Node>& descriptions() const { return descriptions_; }
 
+    // Makes the scenes make_scene answers by name (the engine's scene class); a plain scene without.
+    static void set_scene_maker(std::function<std::shared_ptr<logic::BaseScene>(const std::string& name)> maker);
     // Loads the level of a scene when no property manager holds it yet (the engine's level files).
     static void set_level_loader(std::function<void(const std::string& scene)> loader);
 

@@ -83,3 +83,6 @@ bool run_first_script()
 }
 
 } // namespace tovak::popcap_game::kr_engine
+
+// The marker by which every link of the game logic takes this file.
+extern "C" const int velmora_game_logic_script_startup = 1;

@@ -109,3 +109,6 @@ void remove_game_layer_services()
 }
 
 } // namespace tovak::popcap_game::kr_engine
+
+// The marker by which every link of the game logic takes this file.
+extern "C" const int velmora_game_logic_startup_hooks = 1;

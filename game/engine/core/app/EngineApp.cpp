@@ -204,8 +204,8 @@ void KestrelRoadApp::apply_user_options()
 
 bool KestrelRoadApp::can_close()
 {
-    if (auto* session = dynamic_cast<KestrelRoadGameSession*>(game_session()); session && session->game() &&
-                                                                                 session->user()) {
+    if (auto* session = dynamic_cast<KestrelRoadGameSession*>(game_session());
+        session && session->game() && session->user()) {
         session->save_game(session->game(), session->user(), false);
         session->detach_game();
     }

@@ -61,7 +61,7 @@ std::vector<std::string> platform_data_folders(const std::string& name, const st
 // The folders of platform X, resolution R and language L that exist, in the order X_R_L, X_R,
 // X_L, X (the first two only when R is set; none when X is empty).
 std::vector<std::string> platform_data_paths(const std::string& platform, const std::string& resolution,
-                                                  const std::string& language);
+                                             const std::string& language);
 // "properties_base_X_R_L", or "properties_base_L" when the platform is empty.
 std::string base_property_folder_name(const std::string& platform, const std::string& resolution,
                                       const std::string& language);

@@ -1,6 +1,9 @@
-// The engine's part of the program's start-up: the scan of the level list and the application.
+// The engine's part of the program's start-up: the scan of the level list, the scenes the
+// scenario makes, and the application.
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/logic/Scenario.h"
 
 #include "app/Startup.h"
 
@@ -28,6 +31,17 @@ struct ApplicationRegistration {
 };
 
 ApplicationRegistration application_registration;
+
+struct SceneMakerRegistration {
+    SceneMakerRegistration()
+    {
+        KestrelRoadGameScenario::set_scene_maker(
+            [](const std::string& name) { return std::make_shared<KestrelRoadScene>(name); });
+    }
+    ~SceneMakerRegistration() { KestrelRoadGameScenario::set_scene_maker({}); }
+};
+
+SceneMakerRegistration scene_maker_registration;
 
 } // namespace
 

@@ -1,0 +1,177 @@
+#pragma once
+// The hidden-object engine's game: one play-through. It holds what outlives a single scene: the
+// level set it plays and its scenario, the current scene and the one to switch to, the visited
+// scenes, the global marks and counters, the actions that wait for a scene, the game scripts and
+// the per-game objects; and it saves and restores all of it.
+#include "game/logic/Actions.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/GameStat.h"
+#include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
+#include "game/logic/Scenario.h"
+#include "game/scripting/LuaGameScripts.h"
+
+#include "resources/NamedProperties.h"
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+// Made by the scene-change effects, the ambient sounds and the scene resources; the game only
+// holds them.
+class BaseChangeSceneRenderable;
+class AmbientSoundsManager;
+class SceneResourcesObject;
+class DesignMarksRenderable;
+
+// Finds the game's hint and information objects on first use and keeps weak references to them.
+class GameObjectLookup {
+public:
+    explicit GameObjectLookup(const logic::BaseGame* game) : game_(game) {}
+    std::shared_ptr<HintGameObject> hint();
+    std::shared_ptr<InfoGameObject> info();
+
+private:
+    const logic::BaseGame* game_;
+    std::weak_ptr<HintGameObject> hint_;
+    std::weak_ptr<InfoGameObject> info_;
+    bool hint_not_found_ = false;
+    bool info_not_found_ = false;
+};
+
+class KestrelRoadGame : public logic::BaseGame, public PlayTimeSource, public SlotNamed {
+public:
+    using ScenePtr = std::shared_ptr<logic::BaseScene>;
+    using ActionPtr = std::shared_ptr<NamedProperties>;
+    using ActionList = std::list<ActionPtr>;
+    struct VisitedScene {
+        ScenePtr scene;
+        bool started = false; // entered as the current scene or shown as a zoom scene
+    };
+
+    KestrelRoadGame();
+    ~KestrelRoadGame() override;
+
+    // Object-stream record, version 14; load reads every version up to it.
+    void save(io::OStream& out) const override;
+    void load(io::IStream& in) override;
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::KestrelRoadGame"; }
+    void on_update(float elapsed) override;
+    void attach() override;
+    void detach() override;
+
+    virtual void create_game_objects();
+    virtual void remove_game_objects();
+    virtual logic::GameObjectPtr create_inventory();
+    virtual logic::GameObjectPtr create_hint();
+    virtual logic::GameObjectPtr create_tasks();
+    virtual std::shared_ptr<KestrelRoadGameScenario> create_scenario();
+    // The layers and orders come in as 2 and 0; an override may change them.
+    virtual std::shared_ptr<BaseChangeSceneRenderable> create_change_effect(const ScenePtr& left,
+                                                                            const ScenePtr& entered, int& layer_in,
+                                                                            int& layer_out, int& order_in,
+                                                                            int& order_out);
+    virtual std::shared_ptr<BaseChangeSceneRenderable> create_show_scene_renderable(const ScenePtr& left,
+                                                                                    const ScenePtr& entered);
+    virtual bool prepare_scenes_in_background() { return true; }
+    virtual float ambient_fade_out_time() { return 1.0f; }
+
+    // Plays the level set: reads its scenario and, outside design mode, the objects' static data
+    // and makes the per-game objects. False (the name emptied, no objects) when the scenario file
+    // does not load or lacks the level set.
+    bool init(const std::string& level_set_name);
+    // Makes the scenario anew from the scenario file's part of the level set.
+    bool load_scenario();
+    // The scenario's new scene of that name becomes the next scene; false without a scenario or a
+    // scene.
+    bool select_start_scene(const std::string& scene);
+    void set_autosave_on_scene_change(bool on) { autosave_on_scene_change_ = on; }
+    bool autosave_on_scene_change() const { return autosave_on_scene_change_; }
+
+    ScenePtr current_scene() const override { return current_scene_; }
+    const ScenePtr& next_scene() const { return next_scene_; }
+    LuaGameScripts& scripts() { return scripts_; }
+    const std::shared_ptr<KestrelRoadGameScenario>& scenario() const { return scenario_; }
+    ObjectsStaticData& static_data() { return static_data_; }
+    const SceneLinks& scene_links() const { return scene_links_; }
+    void add_scene_link(const std::string& from, const std::string& to);
+    float play_time() const override { return play_time_; }
+    const std::string& change_effect_name() const { return change_effect_name_; }
+    // Set by the scene-changing actions; the next scene change uses it.
+    void set_change_effect_name(const std::string& name) { change_effect_name_ = name; }
+    const std::string& level_set_name() const { return level_set_name_; }
+    const std::string& slot_name() const override { return level_set_name_; }
+    bool scenario_completed() const { return scenario_completed_; }
+    bool survey_requested() const { return survey_requested_; }
+    bool game_start_actions_pending() const { return game_start_actions_pending_; }
+    const std::string* music_mode() const { return music_mode_.get(); }
+    GameObjectLookup& object_lookup() { return object_lookup_; }
+
+    bool has_global_mark(const std::string& name) const { return global_marks_.count(name) != 0; }
+    void remove_global_mark(const std::string& name) { global_marks_.erase(name); }
+    int32_t counter(const std::string& name) const;
+    // Only a scene whose started flag is set.
+    ScenePtr visited_scene(const std::string& name) const;
+    void started_scenes(std::vector<ScenePtr>& scenes) const; // in name order
+    bool deferred_actions_for(const std::string& scene, ActionList& actions) const;
+    // An action that names a scene in its "scene_name" waits for that scene.
+    void defer_action(const ActionPtr& action);
+
+    bool scene_change_active() const { return change_effect_ || show_scene_renderable_; }
+    bool worker_running() const { return worker_thread_.load() != nullptr; }
+    bool zoom_scene_shown() const { return !shown_zoom_scenes_.empty(); }
+    ScenePtr first_shown_zoom_scene() const;
+
+    // The custom actions that change the game's own fields.
+    void execute(const logic::BaseAction& action);
+
+private:
+    void register_level_file(const std::string& scene) const;
+    void touch_inventory_item_nodes() const;
+    void release_prepared_groups(const std::string& left, const std::string& entered);
+
+    std::string level_set_name_;
+    bool autosave_on_scene_change_ = true;
+    float play_time_ = 0;
+    bool scenario_completed_ = false;
+    bool survey_requested_ = false;
+    bool scene_entry_pending_ = true;
+    bool game_start_actions_pending_ = true;
+    std::unique_ptr<std::string> music_mode_;
+    std::atomic<void*> worker_thread_{nullptr}; // set exactly while the preparation worker runs
+    GameObjectLookup object_lookup_;
+    LuaGameScripts scripts_;
+    std::map<std::string, ActionList> deferred_actions_;
+    std::set<std::string> global_marks_;
+    std::map<std::string, int32_t> counters_;
+    ObjectsStaticData static_data_;
+    std::map<std::string, std::shared_ptr<NextScenePreparer>> preparers_;
+    std::map<std::string, VisitedScene> visited_scenes_;
+    std::set<std::string> no_preload_scenes_;
+    SceneLinks scene_links_;
+    std::set<std::string> preloading_scenes_;
+    std::shared_ptr<BaseChangeSceneRenderable> change_effect_;
+    std::shared_ptr<BaseChangeSceneRenderable> show_scene_renderable_;
+    std::shared_ptr<AmbientSoundsManager> fading_ambients_;
+    std::shared_ptr<SceneResourcesObject> left_scene_resources_;
+    ScenePtr current_scene_;
+    ScenePtr next_scene_;
+    std::map<std::string, ScenePtr> shown_zoom_scenes_;
+    std::list<ScenePtr> zoom_scenes_to_show_;
+    std::set<std::string> zoom_scenes_to_hide_;
+    std::string change_effect_name_;
+    std::shared_ptr<DesignMarksRenderable> design_marks_;
+    std::shared_ptr<KestrelRoadGameScenario> scenario_;
+    std::shared_ptr<logic::PacketActionRegistrator> registrator_;
+    std::optional<bool> touch_mode_state_; // unknown until the first update
+};
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,271 @@
+#pragma once
+// The hidden-object engine's scene: the objects of one room or close-up view, typed indexes into
+// them, the sub-managers that stage them, the attached mini-game, the scene parameters, the queues
+// of delayed and postponed actions, and its stored form in every version.
+#include "game/engine/dialogs/KRDialogManager.h"
+#include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/support/ObjectMotionManagers.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
+#include "game/engine/support/ShowHideObjectManager.h"
+#include "game/engine/support/ZoomObjectsManager.h"
+#include "game/logic/ObjectTree.h"
+#include "game/logic/SkipableBlocks.h"
+
+#include "media/SubSceneVisibility.h"
+#include "resources/NamedProperties.h"
+#include "tovak/Dimensions2.h"
+#include "tovak/Point2.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap {
+class PopCapPropertyHolder;
+}
+
+namespace tovak::popcap_game::logic {
+class BaseInputHandler;
+class PacketActionRegistrator;
+} // namespace tovak::popcap_game::logic
+
+namespace tovak::popcap_game::kr_engine {
+
+class BaseMiniGameSceneObject;
+class BlinksSceneObject;
+class ContainerFrameSceneObject;
+class ContainerSceneObject;
+class DeepLevelMapControl;
+class EventConnections;
+class ItemsByNameGroupManagerSceneObject;
+class KeyHolderSceneObject;
+class LuaScriptSceneObject;
+class MaterialSceneObject;
+class MiniGameStarter;
+class RenderableSceneObject;
+class SceneResourcesObject;
+class ScriptSceneObject;
+class TriggerSceneObject;
+
+class KestrelRoadScene : public logic::BaseScene {
+public:
+    static constexpr int32_t version = 19;
+
+    // Pushes a delegate scene on a scene's stack for as long as the record lives.
+    class AutoPopDelegate {
+    public:
+        AutoPopDelegate(KestrelRoadScene* scene, KestrelRoadScene* delegate);
+        ~AutoPopDelegate();
+        AutoPopDelegate(const AutoPopDelegate&) = delete;
+        AutoPopDelegate& operator=(const AutoPopDelegate&) = delete;
+
+    private:
+        KestrelRoadScene* scene_;
+        KestrelRoadScene* delegate_;
+    };
+
+    struct DelayedAction {
+        float delay = 0; // seconds left
+        NamedProperties params;
+    };
+
+    // The touch-mode view to return to, as the touch-mode object reports it.
+    struct TouchView {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+
+    KestrelRoadScene();
+    explicit KestrelRoadScene(std::string name);
+    ~KestrelRoadScene() override;
+
+    // Version 19: the base part, then every saved member in a fixed order.
+    void save(io::OStream& out) const override;
+    // Every older version; a newer one raises IOVersionException. A scene name that may not become a
+    // level file's name fails the stream before anything else is read.
+    void load(io::IStream& in) override;
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::KestrelRoadScene"; }
+    void update(float elapsed) override;
+    void added() override;   // makes the input handler and adds it as an object
+    void removed() override; // takes the input handler out and releases it
+    void attach() override;
+    void detach() override;
+    void start_objects() override;
+    void object_inserted(const logic::SceneObjectPtr& object) override;
+    void object_removing(const logic::SceneObjectPtr& object) override;
+    void object_attached(const logic::SceneObjectPtr& object) override;
+    void object_detached(const logic::SceneObjectPtr& object) override;
+    virtual std::shared_ptr<logic::BaseInputHandler> create_input_handler();
+
+    // Moves a material object whose deep level changed to its place in the deep-level order.
+    void resort_material_object(const MaterialSceneObject* object);
+
+    // The material objects in deep-level order (these hide the base's list of all objects).
+    size_t objects_count() const { return material_objects_.size(); }
+    std::shared_ptr<MaterialSceneObject> object_at(unsigned index) const { return material_objects_[index].lock(); }
+    // The script objects, which the input handler offers events to; an index out of range raises
+    // std::out_of_range("invalid vector<T> subscript").
+    size_t input_objects_count() const { return script_objects_.size(); }
+    std::shared_ptr<ScriptSceneObject> input_object_at(unsigned index) const;
+
+    bool game_updating() const; // an owning game whose updates are enabled
+
+    bool has_busy_event(const std::string& name) const { return busy_events_.count(name) != 0; }
+    void add_busy_event(const std::string& name) { busy_events_.insert(name); }
+    void remove_busy_event(const std::string& name) { busy_events_.erase(name); }
+
+    // Notes the parameters' "prop_base": true the first time in this scene, false again and without one.
+    bool record_executed_once(const NamedProperties& params);
+    bool was_executed_once(const NamedProperties& params) const;
+
+    // Appends an entry and keeps the list ordered by delay, equal delays in the order added.
+    void add_delayed_action(const NamedProperties& params, float delay);
+    void queue_removal(const std::shared_ptr<RenderableSceneObject>& object) { pending_removals_.push_back(object); }
+    std::shared_ptr<ScriptSceneObject> find_named_script(const std::string& name) const;
+    std::shared_ptr<AutoPopDelegate> push_action_delegate(KestrelRoadScene* delegate);
+    // Refreshes the container fader's picture when the deep level lies below the fader's.
+    void on_container_fader_object_changed(int32_t deep_level);
+    void on_dialog_control_shown();
+    int32_t play_dialog_sound(const std::string& id, bool common);
+
+    std::shared_ptr<LuaScriptSceneObject> find_script_object(const std::string& name) const;
+    std::shared_ptr<TriggerSceneObject> find_trigger(const std::string& name) const;
+    std::shared_ptr<ContainerFrameSceneObject> find_container_frame(const std::string& name) const;
+    // Whether a container of the list that is not open holds the item.
+    static bool closed_container_holds(const std::vector<std::shared_ptr<ContainerSceneObject>>& containers,
+                                       const std::string& item);
+
+    KRDialogManager& dialogs() { return dialogs_; }
+    DropObjectsManager& drops() { return drops_; }
+    RotateObjectsManager& rotations() { return rotations_; }
+    SkipableBlocksManager& skipable_blocks() { return skipable_blocks_; }
+    SceneExitRectsHolder& exit_rects() { return exit_rects_; }
+    ShowHideObjectManager& show_hide() { return show_hide_; }
+    ZoomObjectsManager& zoom_objects() { return zoom_objects_; }
+    SubSceneVisibility& sub_scenes() { return sub_scenes_; }
+    LuaSceneWrapper& script_wrapper() { return script_wrapper_; }
+    std::shared_ptr<KeyHolderSceneObject> key_holder() const { return key_holder_.lock(); }
+    const std::shared_ptr<logic::BaseInputHandler>& input_handler() const { return input_handler_; }
+    const std::shared_ptr<ItemsByNameGroupManagerSceneObject>& items_by_name_groups() const
+    {
+        return items_by_name_groups_;
+    }
+    const std::shared_ptr<SceneResourcesObject>& resources() const { return resources_; }
+    const std::shared_ptr<BlinksSceneObject>& blinks() const { return blinks_; }
+    const std::vector<std::shared_ptr<NamedProperties>>& on_hint_actions() const { return on_hint_actions_; }
+    const std::shared_ptr<BaseMiniGameSceneObject>& mini_game() const { return mini_game_; }
+    bool visit_once() const { return visit_once_; }
+    bool local_hint() const { return local_hint_; }
+    bool dynamic_covers() const { return dynamic_covers_; }
+    bool pan_zoom_enabled() const { return pan_zoom_disabled_ <= 0; }
+    int32_t render_order() const { return render_order_; }
+    void set_render_order(int32_t order) { render_order_ = order; }
+    const std::string& sub_scene_name() const { return sub_scenes_.active(); }
+    const math::Point2<int>& active_zone_position() const { return active_zone_position_; }
+    const math::Dimensions2<int>& active_zone_dimensions() const { return active_zone_dimensions_; }
+    float max_zoom_auto_scale() const { return max_zoom_auto_scale_; }
+    int32_t scene_left_offset() const { return scene_left_offset_; }
+    int32_t scene_right_offset() const { return scene_right_offset_; }
+    int32_t scene_top_offset() const { return scene_top_offset_; }
+    int32_t scene_bottom_offset() const { return scene_bottom_offset_; }
+
+    // Reads of the remaining members, for the scene's own parts and for tests.
+    const std::vector<std::weak_ptr<MaterialSceneObject>>& material_objects() const { return material_objects_; }
+    const std::list<std::shared_ptr<RenderableSceneObject>>& pending_removals() const { return pending_removals_; }
+    const std::vector<std::weak_ptr<ScriptSceneObject>>& script_objects() const { return script_objects_; }
+    const std::map<std::string, std::shared_ptr<ScriptSceneObject>>& named_scripts() const { return named_scripts_; }
+    std::map<std::string, std::shared_ptr<ScriptSceneObject>>& named_scripts() { return named_scripts_; }
+    const std::set<std::string>& busy_events() const { return busy_events_; }
+    const std::shared_ptr<BaseMiniGameSceneObject>& next_mini_game() const { return next_mini_game_; }
+    const std::string& mini_game_name() const { return mini_game_name_; }
+    using MiniGames = std::map<std::string, std::shared_ptr<BaseMiniGameSceneObject>>;
+    const MiniGames& suspended_mini_games() const { return suspended_mini_games_; }
+    MiniGames& suspended_mini_games() { return suspended_mini_games_; }
+    void set_mini_game(const std::shared_ptr<BaseMiniGameSceneObject>& game, const std::string& name)
+    {
+        mini_game_ = game;
+        mini_game_name_ = name;
+    }
+    void set_next_mini_game(const std::shared_ptr<BaseMiniGameSceneObject>& game) { next_mini_game_ = game; }
+    const std::list<DelayedAction>& delayed_actions() const { return delayed_actions_; }
+    const std::list<std::shared_ptr<NamedProperties>>& postponed_actions() const { return postponed_actions_; }
+    const std::set<std::string>& executed_once() const { return executed_once_; }
+    const std::vector<KestrelRoadScene*>& delegate_stack() const { return delegate_stack_; }
+    int32_t pan_zoom_disabled() const { return pan_zoom_disabled_; }
+    void set_pan_zoom_disabled(int32_t count) { pan_zoom_disabled_ = count; }
+    void set_local_hint(bool local) { local_hint_ = local; }
+    bool zoomed_touch() const { return zoomed_touch_; }
+    bool inventory_styles_pending() const { return inventory_styles_pending_; }
+    int32_t zoom_min_deep_level() const { return zoom_min_deep_level_; }
+    int32_t zoom_max_deep_level() const { return zoom_max_deep_level_; }
+    int32_t cached_lowest_zoom_level() const { return lowest_zoom_level_; }
+    bool touch_view_saved() const { return touch_view_saved_; }
+    const TouchView& touch_view() const { return touch_view_; }
+    const std::map<std::string, int32_t>& single_instance_sounds() const { return single_instance_sounds_; }
+
+private:
+    void insert_material_object(const std::shared_ptr<MaterialSceneObject>& object);
+    void read_body(io::IStream& in, int32_t stored_version);
+
+    int32_t render_order_ = 0;
+    LuaSceneWrapper script_wrapper_;
+    std::vector<std::weak_ptr<MaterialSceneObject>> material_objects_;
+    std::list<std::shared_ptr<RenderableSceneObject>> pending_removals_;
+    std::vector<std::weak_ptr<ScriptSceneObject>> script_objects_;
+    std::map<std::string, std::shared_ptr<ScriptSceneObject>> named_scripts_;
+    std::set<std::string> busy_events_;
+    std::shared_ptr<BlinksSceneObject> blinks_;
+    ZoomObjectsManager zoom_objects_;
+    KRDialogManager dialogs_;
+    ShowHideObjectManager show_hide_;
+    DropObjectsManager drops_;
+    RotateObjectsManager rotations_;
+    SkipableBlocksManager skipable_blocks_;
+    SubSceneVisibility sub_scenes_;
+    std::shared_ptr<BaseMiniGameSceneObject> mini_game_;
+    std::shared_ptr<BaseMiniGameSceneObject> next_mini_game_;
+    std::string mini_game_name_;
+    MiniGames suspended_mini_games_;
+    std::list<DelayedAction> delayed_actions_;
+    std::list<std::shared_ptr<NamedProperties>> postponed_actions_;
+    std::set<std::string> executed_once_;
+    std::weak_ptr<KeyHolderSceneObject> key_holder_;
+    std::shared_ptr<ItemsByNameGroupManagerSceneObject> items_by_name_groups_;
+    std::shared_ptr<SceneResourcesObject> resources_;
+    std::shared_ptr<logic::BaseInputHandler> input_handler_;
+    std::shared_ptr<logic::PacketActionRegistrator> action_registrations_;
+    std::shared_ptr<DeepLevelMapControl> deep_level_map_;
+    std::shared_ptr<EventConnections> input_mask_connections_;
+    bool visit_once_ = false;
+    bool local_hint_ = false;
+    bool dynamic_covers_ = false;
+    math::Point2<int> active_zone_position_{0, 0};
+    math::Dimensions2<int> active_zone_dimensions_{50, 50};
+    int32_t zoom_min_deep_level_ = INT32_MIN;
+    int32_t zoom_max_deep_level_ = 900;
+    int32_t pan_zoom_disabled_ = -1; // not yet set from the scene parameters
+    std::shared_ptr<popcap::PopCapPropertyHolder> params_;
+    SceneExitRectsHolder exit_rects_;
+    std::vector<std::shared_ptr<NamedProperties>> on_hint_actions_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> on_hint_holder_;
+    std::vector<std::shared_ptr<NamedProperties>> user_defined_actions_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> user_defined_holder_;
+    std::map<std::string, int32_t> single_instance_sounds_;
+    std::shared_ptr<MiniGameStarter> mini_game_starter_;
+    std::vector<KestrelRoadScene*> delegate_stack_;
+    bool zoomed_touch_ = false;
+    bool inventory_styles_pending_ = true;
+    float max_zoom_auto_scale_ = 1.0f;
+    int32_t scene_left_offset_ = 0;
+    int32_t scene_right_offset_ = 0;
+    int32_t scene_top_offset_ = 0;
+    int32_t scene_bottom_offset_ = 0;
+    int32_t lowest_zoom_level_ = INT32_MAX; // not yet computed
+    bool touch_view_saved_ = false;
+    TouchView touch_view_;
+};
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,92 @@
+#pragma once
+// The least forms of the engine's per-game objects (inventory, hints, tasks, guide, diary, map,
+// zoomed content, touch mode, the play-through bot and their kin). Each is a saved class under its
+// stored name with a record of its own (a version, 0 here, and nothing else yet); the classes that
+// grow them replace these and keep the names. The engine creates them by name, so that nothing
+// below it depends on the finished classes.
+#include "game/logic/ObjectTree.h"
+
+#include <memory>
+#include <string>
+
+namespace tovak::popcap_game::kr_engine {
+
+// A per-game object whose record is its version alone.
+class LeastGameObject : public logic::BaseGameObject {
+public:
+    void save(io::OStream& out) const override;
+    // Raises IOVersionException for a record newer than this form.
+    void load(io::IStream& in) override;
+};
+
+#define VELMORA_LEAST_GAME_OBJECT(Name)                                                                                \
+    class Name : public LeastGameObject {                                                                              \
+    public:                                                                                                            \
+        const char* class_name() const override { return "class tovak::popcap_game::kr_engine::" #Name; }              \
+    };
+
+VELMORA_LEAST_GAME_OBJECT(BotPlayerGameObject)
+VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
+VELMORA_LEAST_GAME_OBJECT(SceneTasksGameObject)
+VELMORA_LEAST_GAME_OBJECT(InventoryGameObject)
+VELMORA_LEAST_GAME_OBJECT(InventoryItemGameObject)
+VELMORA_LEAST_GAME_OBJECT(GlobalInventoryItemGameObject)
+VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
+VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
+VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
+VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
+VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
+VELMORA_LEAST_GAME_OBJECT(ZoomedContentFactory)
+VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
+VELMORA_LEAST_GAME_OBJECT(Ferrowick3InventoryGameObject)
+
+#undef VELMORA_LEAST_GAME_OBJECT
+
+// The objects the scripts read as well.
+class HintGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::HintGameObject"; }
+    float charge() const { return charge_; }
+    void add_charge(float amount); // limited to 0 to 1
+    float recharge_time() const { return recharge_time_; }
+    void set_recharge_time(float seconds) { recharge_time_ = seconds; }
+    bool hidden_mode() const { return hidden_mode_; }
+    void set_hidden_mode(bool on) { hidden_mode_ = on; }
+
+private:
+    float charge_ = 0;
+    float recharge_time_ = 0;
+    bool hidden_mode_ = false;
+};
+
+class InfoGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InfoGameObject"; }
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+
+private:
+    std::string name_;
+};
+
+class DiaryGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::DiaryGameObject"; }
+    bool is_open() const { return open_; }
+    void set_open(bool open) { open_ = open; }
+
+private:
+    bool open_ = false;
+};
+
+// The first object of the game whose dynamic type is T, or empty.
+template <class T>
+std::shared_ptr<T> find_game_object(const logic::BaseGame& game)
+{
+    for (size_t i = 0; i < game.game_objects_count(); ++i)
+        if (auto found = std::dynamic_pointer_cast<T>(game.game_object_at(unsigned(i))))
+            return found;
+    return {};
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,32 @@
+#include "game/scripting/LuaGameScripts.h"
+
+#include "tovak/Exception.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <string>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+constexpr int32_t scripts_version = 1;
+}
+
+void LuaGameScripts::save(io::OStream& out) const
+{
+    out.write_i32_le(scripts_version);
+    out.write_u32_le(0);
+}
+
+void LuaGameScripts::load(io::IStream& in)
+{
+    io::read_block_version(in, "LuaGameScripts", scripts_version);
+    uint32_t count = 0;
+    in.read_u32_le(count);
+    if (in.good() && count > 0)
+        TOVAK_RAISE("tovak::popcap_game::kr_engine::LuaGameScripts::load",
+                    Exception("LuaGameScripts: the saved game holds " + std::to_string(count) +
+                              " game scripts, which this program cannot run"));
+}
+
+} // namespace tovak::popcap_game::kr_engine

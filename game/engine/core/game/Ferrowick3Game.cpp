@@ -132,7 +132,7 @@ void Ferrowick3Game::load(io::IStream& in)
         return;
     if (version > current_version)
         throw io::IOVersionException("Ferrowick3Game: version " + std::to_string(version) + " is newer than " +
-                                 std::to_string(current_version));
+                                     std::to_string(current_version));
     KestrelRoadGame::load(in);
     interface_balance_ = 0;
     if (version >= 1)
@@ -144,7 +144,8 @@ void Ferrowick3Game::create_game_objects()
     KestrelRoadGame::create_game_objects();
     if (publisher_guide_enabled())
         add_game_object(std::make_shared<GuideGameObject>());
-    for (const logic::GameObjectPtr& object : {create_diary(), create_global_map(), create_scene_tasks(), create_info()})
+    for (const logic::GameObjectPtr& object :
+         {create_diary(), create_global_map(), create_scene_tasks(), create_info()})
         if (object)
             add_game_object(object);
     add_game_object(std::make_shared<SceneExitsShineGameObject>());
@@ -178,8 +179,8 @@ logic::GameObjectPtr Ferrowick3Game::create_global_map() { return std::make_shar
 logic::GameObjectPtr Ferrowick3Game::create_scene_tasks() { return std::make_shared<SceneTasksGameObject>(); }
 logic::GameObjectPtr Ferrowick3Game::create_info() { return std::make_shared<InfoGameObject>(); }
 
-std::shared_ptr<BaseChangeSceneRenderable> Ferrowick3Game::create_change_effect(const ScenePtr&, const ScenePtr&,
-                                                                                int&, int&, int&, int&)
+std::shared_ptr<BaseChangeSceneRenderable> Ferrowick3Game::create_change_effect(const ScenePtr&, const ScenePtr&, int&,
+                                                                                int&, int&, int&)
 {
     if (change_effect_name() == "default")
         return std::make_shared<FadeOutCurrentSceneRenderable>(0.25f);

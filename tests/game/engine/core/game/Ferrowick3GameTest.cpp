@@ -92,7 +92,8 @@ TEST(Ferrowick3Game, PerGameObjectsComeAndGo)
     auto game = std::make_shared<Ferrowick3Game>();
     EXPECT_FALSE(game->prepare_scenes_in_background());
     EXPECT_FLOAT_EQ(game->ambient_fade_out_time(), 1.0f);
-    EXPECT_TRUE(std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::Ferrowick3GameScenario>(game->create_scenario()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::Ferrowick3GameScenario>(game->create_scenario()));
     game->create_game_objects();
     EXPECT_TRUE(has<Ferrowick3InventoryGameObject>(*game));
     EXPECT_FALSE(has<GuideGameObject>(*game)); // the guide is off in the publisher settings
@@ -112,9 +113,8 @@ TEST(Ferrowick3Game, PerGameObjectsComeAndGo)
 TEST(Ferrowick3Game, TheInventoryItemTaskSettingAddsItsObject)
 {
     testsupport::TempDir dir;
-    testsupport::write_file(dir.file("common.xml"),
-                            "<root><common><params inventory_item_task=\"true\" "
-                            "changing_scene_ambients_fade_out_time=\"2.5\"/></common></root>");
+    testsupport::write_file(dir.file("common.xml"), "<root><common><params inventory_item_task=\"true\" "
+                                                    "changing_scene_ambients_fade_out_time=\"2.5\"/></common></root>");
     auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
     ASSERT_TRUE(selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml")));
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);

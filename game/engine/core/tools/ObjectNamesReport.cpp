@@ -70,9 +70,8 @@ std::unique_ptr<ImageLib::Image> read_image(const std::string& path)
 {
     const size_t dot = path.find_last_of('.');
     const size_t slash = path.find_last_of('/');
-    const std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                ? std::string()
-                                : path.substr(dot + 1);
+    const std::string ext =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot + 1);
     if (ext == "png")
         return ImageLib::read_png(path);
     if (ext == "jpg" || ext == "jpeg")
@@ -107,12 +106,13 @@ std::vector<std::string> level_files()
 
 bool write_object_names_html(const std::string& path, const std::vector<ObjectNamesSection>& sections)
 {
-    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Object names</title></head><body>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Object names</title></head><body>\n";
     for (const ObjectNamesSection& section : sections) {
         page += "<h2>" + escaped(section.title) + "</h2>\n<table>\n";
         for (const ObjectNamesEntry& entry : section.entries)
-            page += "<tr><td><img src=\"" + escaped(entry.picture) + "\" alt=\"" + escaped(entry.name) + "\"></td><td>" +
-                    escaped(utf8(entry.display_text)) + "</td></tr>\n";
+            page += "<tr><td><img src=\"" + escaped(entry.picture) + "\" alt=\"" + escaped(entry.name) +
+                    "\"></td><td>" + escaped(utf8(entry.display_text)) + "</td></tr>\n";
         page += "</table>\n";
     }
     page += "</body></html>\n";

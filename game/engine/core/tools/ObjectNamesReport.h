@@ -10,8 +10,8 @@
 namespace tovak::popcap_game::kr_engine {
 
 struct ObjectNamesEntry {
-    std::string name;         // the object's resource name
-    std::string picture;      // relative to the page: "images/<scene>[/<sub-scene>]/<object>.png"
+    std::string name;    // the object's resource name
+    std::string picture; // relative to the page: "images/<scene>[/<sub-scene>]/<object>.png"
     std::wstring display_text;
 };
 

@@ -46,7 +46,8 @@ TEST_F(ReportFolder, SectionsPerSceneAndSubSceneWithPicturesAndTexts)
                              "data/objects/hall/sub_scenes/s1/vase.png", "data/objects/hall/sub_scenes/s2/bell.png"})
         image(path);
     ObjectNamesReport report([](const std::string& key) {
-        return key == "root/object_names/hall/@cup" ? std::wstring() : L"text of " + std::wstring(key.begin(), key.end());
+        return key == "root/object_names/hall/@cup" ? std::wstring()
+                                                    : L"text of " + std::wstring(key.begin(), key.end());
     });
     const auto sections = report.write();
     std::vector<std::string> titles;

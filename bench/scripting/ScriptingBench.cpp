@@ -3,6 +3,7 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptHost.h"
+#include "game/scripting/WayGraph.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -58,6 +59,20 @@ void BM_ValueStream(benchmark::State& bench)
 }
 BENCHMARK(BM_ValueStream)->Unit(benchmark::kMillisecond);
 
+// The floor under the value stream: 20 000 bound calls of the stream that do nothing.
+void BM_StreamCallOnly(benchmark::State& bench)
+{
+    lua_State* L = state();
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    LuaIOStreamWrapper stream(out, L);
+    luabind::globals(L)["stream"] = &stream;
+    for (auto _ : bench)
+        run(L, "for i = 1, 20000 do local v = stream:loading() end");
+    luabind::globals(L)["stream"] = luabind::nil;
+}
+BENCHMARK(BM_StreamCallOnly)->Unit(benchmark::kMillisecond);
+
 // 1 000 000 cached number reads from a script.
 void BM_CachedNumber(benchmark::State& bench)
 {
@@ -79,5 +94,41 @@ void BM_TableField(benchmark::State& bench)
         run(L, "local s = 0 for i = 1, 1000000 do s = s + bench_table.speed end");
 }
 BENCHMARK(BM_TableField)->Unit(benchmark::kMillisecond);
+
+// A grid of 20 x 10 way nodes linked to their right and lower neighbours; the way between opposite
+// corners.
+WayGraph grid()
+{
+    WayGraph graph;
+    for (uint32_t id = 0; id < 200; ++id) {
+        graph.add_node(id);
+        if (id % 20 != 19)
+            graph.link(id, id + 1, 1.0f);
+        if (id + 20 < 200)
+            graph.link(id, id + 20, 1.0f);
+    }
+    return graph;
+}
+
+void BM_FindWay(benchmark::State& bench)
+{
+    const WayGraph graph = grid();
+    std::vector<uint32_t> way;
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(graph.find_way(0, 199, way));
+}
+BENCHMARK(BM_FindWay)->Unit(benchmark::kMicrosecond);
+
+// Again from the same start with the table kept: only the walk back.
+void BM_FindWayKept(benchmark::State& bench)
+{
+    const WayGraph graph = grid();
+    std::vector<uint32_t> way;
+    WayTable table;
+    graph.find_way(0, 199, way, &table);
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(graph.find_way(0, 199, way, &table));
+}
+BENCHMARK(BM_FindWayKept)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -155,18 +155,91 @@ const ActionId& set_cursor()
     static const ActionId id("set_cursor");
     return id;
 }
+const ActionId& custom_action()
+{
+    static const ActionId id("custom_action");
+    return id;
+}
+const ActionId& attach_control()
+{
+    static const ActionId id("attach_control");
+    return id;
+}
+const ActionId& set_sub_layer_min_priority()
+{
+    static const ActionId id("set_sub_layer_min_priority");
+    return id;
+}
+const ActionId& push_clip_rect()
+{
+    static const ActionId id("push_clip_rect");
+    return id;
+}
+const ActionId& pop_clip_rect()
+{
+    static const ActionId id("pop_clip_rect");
+    return id;
+}
+const ActionId& add_zoom_block()
+{
+    static const ActionId id("add_zoom_block");
+    return id;
+}
+const ActionId& remove_zoom_block()
+{
+    static const ActionId id("remove_zoom_block");
+    return id;
+}
 } // namespace actions
+
+CustomActionEvent::CustomActionEvent(NamedProperties properties)
+    : BaseAction(actions::custom_action()), properties(std::move(properties))
+{}
 
 } // namespace tovak::popcap_game::logic
 
 namespace tovak::popcap_game {
 
+AttachControlAction::AttachControlAction(popcap::Control* control, int host, int order)
+    : BaseAction(logic::actions::attach_control()), control(control), host(host), order(order)
+{}
+
 namespace kr_engine {
 
-void EventConnections::connect(const std::shared_ptr<BaseRenderable>& renderable, int layer, int order,
+RenderableAction::RenderableAction(std::shared_ptr<BaseRenderable> renderable, int render_set, int layer)
+    : BaseAction(logic::actions::add_renderable()), renderable(std::move(renderable)), render_set(render_set),
+      layer(layer)
+{}
+
+SubLayerMinPriorityAction::SubLayerMinPriorityAction(int render_set, int layer, int32_t priority)
+    : BaseAction(logic::actions::set_sub_layer_min_priority()), render_set(render_set), layer(layer), priority(priority)
+{}
+
+PushClipRectAction::PushClipRectAction(int render_set, int layer, int32_t left, int32_t top, int32_t right,
+                                       int32_t bottom, int32_t min_deep_level, int32_t max_deep_level, bool transform)
+    : BaseAction(logic::actions::push_clip_rect()), render_set(render_set), layer(layer), left(left), top(top),
+      right(right), bottom(bottom), min_deep_level(min_deep_level), max_deep_level(max_deep_level), transform(transform)
+{}
+
+PopClipRectAction::PopClipRectAction(int render_set, int layer)
+    : BaseAction(logic::actions::pop_clip_rect()), render_set(render_set), layer(layer)
+{}
+
+AddZoomBlockAction::AddZoomBlockAction(std::string name, const math::Box2<float>& source,
+                                       const math::Box2<float>& target, int render_set, int layer,
+                                       int32_t min_deep_level, int32_t max_deep_level)
+    : BaseAction(logic::actions::add_zoom_block()), name(std::move(name)), source(source), target(target),
+      render_set(render_set), layer(layer), min_deep_level(min_deep_level), max_deep_level(max_deep_level)
+{}
+
+RemoveZoomBlockAction::RemoveZoomBlockAction(std::string name, int render_set, int layer)
+    : BaseAction(logic::actions::remove_zoom_block()), name(std::move(name)), render_set(render_set), layer(layer)
+{}
+
+void EventConnections::connect(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer,
                                const std::string& group)
 {
-    dispatcher_->dispatch(logic::AddRenderableAction(renderable, layer, order));
+    dispatcher_->dispatch(RenderableAction(renderable, render_set, layer));
     groups_[group].push_back(renderable);
 }
 

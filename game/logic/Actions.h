@@ -4,6 +4,10 @@
 // registrator, whose destruction drops everything it connected, last first.
 #include "game/render/BaseRenderable.h"
 
+#include "resources/NamedProperties.h"
+#include "tovak/Box2.h"
+#include "tovak/io/Object.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -15,6 +19,7 @@
 namespace tovak::popcap_game::logic {
 
 class BaseGame;
+class BaseInputHandler;
 
 class ActionId {
 public:
@@ -92,7 +97,8 @@ private:
     std::vector<int> connections_;
 };
 
-// The actions of the game layer's base.
+// The ids the records below are built with, each made on first use (so a record built while the
+// program starts finds its id); they equal the constants of the same names (game/logic/Constants.h).
 namespace actions {
 const ActionId& attach_game();
 const ActionId& detach_game();
@@ -100,6 +106,13 @@ const ActionId& save_game();
 const ActionId& load_game();
 const ActionId& add_renderable();
 const ActionId& set_cursor();
+const ActionId& custom_action();
+const ActionId& attach_control();
+const ActionId& set_sub_layer_min_priority();
+const ActionId& push_clip_rect();
+const ActionId& pop_clip_rect();
+const ActionId& add_zoom_block();
+const ActionId& remove_zoom_block();
 } // namespace actions
 
 struct AttachGameAction : BaseAction {
@@ -129,18 +142,42 @@ struct LoadGameAction : BaseAction {
     bool quick;
 };
 
-// "add_renderable": the render set (0 to 2) whose render layers take the renderable, and the layer
-// inside that set's list.
-struct AddRenderableAction : BaseAction {
-    AddRenderableAction(std::shared_ptr<BaseRenderable> renderable, int layer, int order)
-        : BaseAction(actions::add_renderable()), renderable(std::move(renderable)), layer(layer), order(order)
-    {}
-    std::shared_ptr<BaseRenderable> renderable;
-    int layer;
-    int order;
+// One object: the scene object, scene, game or inventory item the action is about. The record holds a
+// reference for the whole dispatch; `as` casts it to what the id says it is.
+struct GameEvent : BaseAction {
+    GameEvent(ActionId id, std::shared_ptr<io::Object> object) : BaseAction(id), object(std::move(object)) {}
+    template <class T>
+    std::shared_ptr<T> as() const
+    {
+        return std::dynamic_pointer_cast<T>(object);
+    }
+    std::shared_ptr<io::Object> object;
+};
+
+// One name: a block, mini-game, container, button or item.
+struct TextEvent : BaseAction {
+    TextEvent(ActionId id, std::string text) : BaseAction(id), text(std::move(text)) {}
+    std::string text;
+};
+
+// "custom_action": a copy of the action record, whose own name is the action type and whose named
+// values are its parameters.
+struct CustomActionEvent : BaseAction {
+    explicit CustomActionEvent(NamedProperties properties);
+    NamedProperties properties;
+};
+
+// "attach_input_handler" / "detach_input_handler".
+struct InputHandlerAction : BaseAction {
+    InputHandlerAction(ActionId id, BaseInputHandler* handler) : BaseAction(id), handler(handler) {}
+    BaseInputHandler* handler;
 };
 
 } // namespace tovak::popcap_game::logic
+
+namespace tovak::popcap {
+class Control;
+}
 
 namespace tovak::popcap_game {
 
@@ -149,7 +186,86 @@ struct SetCursorEvent : logic::BaseAction {
     std::string cursor;
 };
 
+// "attach_control": the control stays owned by the raiser; the game screen makes it a child of one
+// of its four control layers (0 to 3) and orders that layer's children by the order value.
+struct AttachControlAction : logic::BaseAction {
+    AttachControlAction(popcap::Control* control, int host, int order);
+    popcap::Control* control;
+    int host;
+    int order;
+};
+
 namespace kr_engine {
+
+// The records of the game screen's layers. A render set numbers the screen's three render-layer
+// controls 0 to 2 (control layers 0, 2 and 3); a layer beside it is an index inside that set's
+// render layers; a control layer numbers the four control layers 0 to 3.
+
+// "add_renderable".
+struct RenderableAction : logic::BaseAction {
+    RenderableAction(std::shared_ptr<BaseRenderable> renderable, int render_set, int layer);
+    std::shared_ptr<BaseRenderable> renderable;
+    int render_set;
+    int layer;
+};
+
+// "show_control_layer" (show) and "freeze_control_layer" (freeze): the flag says which way.
+struct ControlLayerAction : logic::BaseAction {
+    ControlLayerAction(logic::ActionId id, int control_layer, bool flag)
+        : BaseAction(id), control_layer(control_layer), flag(flag)
+    {}
+    int control_layer;
+    bool flag;
+};
+
+// "set_sub_layer_min_priority".
+struct SubLayerMinPriorityAction : logic::BaseAction {
+    SubLayerMinPriorityAction(int render_set, int layer, int32_t priority);
+    int render_set;
+    int layer;
+    int32_t priority;
+};
+
+// "push_clip_rect": the box is left, top, right, bottom; the deep levels and the flag are handed on
+// unchanged to the render layers' clip stack.
+struct PushClipRectAction : logic::BaseAction {
+    PushClipRectAction(int render_set, int layer, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       int32_t min_deep_level, int32_t max_deep_level, bool transform);
+    int render_set;
+    int layer;
+    int32_t left, top, right, bottom;
+    int32_t min_deep_level;
+    int32_t max_deep_level;
+    bool transform;
+};
+
+// "pop_clip_rect".
+struct PopClipRectAction : logic::BaseAction {
+    PopClipRectAction(int render_set, int layer);
+    int render_set;
+    int layer;
+};
+
+// "add_zoom_block": boxes by their corners (left, top, right, bottom).
+struct AddZoomBlockAction : logic::BaseAction {
+    AddZoomBlockAction(std::string name, const math::Box2<float>& source, const math::Box2<float>& target,
+                       int render_set, int layer, int32_t min_deep_level, int32_t max_deep_level);
+    std::string name;
+    math::Box2<float> source;
+    math::Box2<float> target;
+    int render_set;
+    int layer;
+    int32_t min_deep_level;
+    int32_t max_deep_level;
+};
+
+// "remove_zoom_block".
+struct RemoveZoomBlockAction : logic::BaseAction {
+    RemoveZoomBlockAction(std::string name, int render_set, int layer);
+    std::string name;
+    int render_set;
+    int layer;
+};
 
 // The named groups of renderables an object hands to the render layers through "add_renderable";
 // destroying the set kills them.
@@ -162,7 +278,8 @@ public:
     EventConnections& operator=(const EventConnections&) = delete;
     ~EventConnections() { disconnect_all(); }
 
-    void connect(const std::shared_ptr<BaseRenderable>& renderable, int layer, int order, const std::string& group);
+    void connect(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer,
+                 const std::string& group);
     void disconnect_all();
     void remove_expired();
     void renderables(Renderables& out) const;

@@ -201,16 +201,16 @@ void GameStatProfileObject::on_action(const logic::BaseAction& action)
     const float now = game->play_time();
     GameRecord& record = games_.back();
     if (id == "custom_action") {
-        const auto& custom = static_cast<const CustomAction&>(action);
+        const auto& custom = static_cast<const logic::CustomActionEvent&>(action);
         std::string name;
         if (custom.properties.name.str() == std::string("add_trophy") &&
             custom.properties.get_text(BasicStrDup(std::string("name")), name) && !name.empty())
             new_trophies_.insert(name);
     } else if (id.rfind("minigame_", 0) == 0) {
-        const auto& named = static_cast<const NamedAction&>(action);
-        MinigameRecord& m = record.minigames[named.name];
+        const auto& named = static_cast<const logic::TextEvent&>(action);
+        MinigameRecord& m = record.minigames[named.text];
         if (id == "minigame_enter") {
-            m.name = named.name;
+            m.name = named.text;
         } else if (id == "minigame_leave") {
             if (now > m.start)
                 m.time += now - m.start;
@@ -220,8 +220,8 @@ void GameStatProfileObject::on_action(const logic::BaseAction& action)
         }
         m.start = now;
     } else if (id == "attach_scene" || id == "detach_scene") {
-        const auto& scene_action = static_cast<const SceneAction&>(action);
-        const logic::BaseScene* scene = scene_action.scene.get();
+        const std::shared_ptr<logic::BaseScene> scene =
+            static_cast<const logic::GameEvent&>(action).as<logic::BaseScene>();
         if (!scene)
             return;
         auto holds = [&](auto predicate) {
@@ -280,9 +280,8 @@ void GuideUnlockedScenesProfileObject::attach()
 {
     connections_ = std::make_shared<logic::PacketActionRegistrator>(&session()->actions_dispatcher());
     connections_->add(logic::ActionId("attach_scene"), [this](const logic::BaseAction& a) {
-        const auto& scene_action = static_cast<const SceneAction&>(a);
-        if (scene_action.scene)
-            scenes_.insert(scene_action.scene->name());
+        if (auto scene = static_cast<const logic::GameEvent&>(a).as<logic::BaseScene>())
+            scenes_.insert(scene->name());
     });
 }
 

@@ -31,23 +31,6 @@ public:
     virtual bool all_groups_complete() const = 0;
 };
 
-// The payloads of the actions the statistics hear.
-struct NamedAction : logic::BaseAction { // "minigame_enter", "minigame_leave", ...
-    NamedAction(logic::ActionId id, std::string name) : BaseAction(id), name(std::move(name)) {}
-    std::string name;
-};
-struct SceneAction : logic::BaseAction { // "attach_scene", "detach_scene"
-    SceneAction(logic::ActionId id, std::shared_ptr<logic::BaseScene> scene) : BaseAction(id), scene(std::move(scene))
-    {}
-    std::shared_ptr<logic::BaseScene> scene;
-};
-struct CustomAction : logic::BaseAction { // "custom_action"
-    explicit CustomAction(NamedProperties properties)
-        : BaseAction(logic::ActionId("custom_action")), properties(std::move(properties))
-    {}
-    NamedProperties properties;
-};
-
 class GameStatProfileObject : public logic::BaseProfileObject {
 public:
     struct MinigameRecord {

@@ -122,7 +122,7 @@ void SkipableBlocksManager::finish(const std::string& name, bool skipped)
             if (action)
                 action(*scene_);
         if (scene_->owner() && scene_->owner()->session())
-            scene_->actions_dispatcher().dispatch(SkipableBlockCompleted(
+            scene_->actions_dispatcher().dispatch(logic::TextEvent(
                 logic::ActionId(skipped ? "skipable_block_skipped" : "skipable_block_completed"), name));
     }
     post(name, skipped ? "skip" : "complete");

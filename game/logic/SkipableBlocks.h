@@ -24,11 +24,6 @@ namespace tovak::popcap_game::kr_engine {
 using SceneAction_ = std::function<void(logic::BaseScene& scene)>;
 using SceneActions = std::vector<SceneAction_>;
 
-struct SkipableBlockCompleted : logic::BaseAction { // "skipable_block_completed" / "skipable_block_skipped"
-    SkipableBlockCompleted(logic::ActionId id, std::string name) : BaseAction(id), name(std::move(name)) {}
-    std::string name;
-};
-
 class SkipableBlocksManager {
 public:
     struct BlockData {

@@ -4,6 +4,7 @@
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/LuaValueUpdater.h"
 #include "game/scripting/ScriptHost.h"
+#include "game/scripting/ScriptLibraryRegistration_local.h"
 #include "game/scripting/ScriptValueTypes.h"
 
 #include "properties/PropertyValueUpdaterBase.h"
@@ -286,6 +287,7 @@ void register_script_base_classes(lua_State* L)
         luabind::set_pcall_callback(&script_error_handler);
     }
     register_value_classes(L);
+    register_script_library_classes(L);
     guard_script_instances(L);
     register_base_script_value_serializers(L);
     lua_pushboolean(L, 1);

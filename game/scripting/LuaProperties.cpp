@@ -101,14 +101,13 @@ void LuaProperties::lend_overload_value(const std::string& name)
         node->add_property(std::make_shared<properties::Property>(target));
 }
 
-template <class T, class Read>
-T LuaProperties::cached(std::map<std::string, T>& cache, const std::string& name, const std::string& default_text,
-                        Read read)
+template <class T, class DefaultText, class Read>
+T LuaProperties::cached(std::map<std::string, T>& cache, const std::string& name, DefaultText default_text, Read read)
 {
     const auto found = cache.find(name);
     if (found != cache.end())
         return found->second;
-    record_default(name, default_text);
+    record_default(name, default_text());
     lend_overload_value(name);
     T& entry = cache[name];
     // The read calls the updater at once; without a node it answers the default and calls nothing.
@@ -118,39 +117,44 @@ T LuaProperties::cached(std::map<std::string, T>& cache, const std::string& name
 
 float LuaProperties::number(const std::string& name, float default_value)
 {
-    return cached(numbers_, name, fixed_text(default_value),
-                  [&](const UpdaterPtr& u) { return holder_->float_value(name, default_value, u); });
+    return cached(
+        numbers_, name, [&] { return fixed_text(default_value); },
+        [&](const UpdaterPtr& u) { return holder_->float_value(name, default_value, u); });
 }
 
 bool LuaProperties::boolean(const std::string& name, bool default_value)
 {
-    return cached(booleans_, name, default_value ? "true" : "false",
-                  [&](const UpdaterPtr& u) { return holder_->bool_value(name, default_value, u); });
+    return cached(
+        booleans_, name, [&] { return std::string(default_value ? "true" : "false"); },
+        [&](const UpdaterPtr& u) { return holder_->bool_value(name, default_value, u); });
 }
 
 std::string LuaProperties::string(const std::string& name, const std::string& default_value)
 {
-    return cached(strings_, name, default_value,
-                  [&](const UpdaterPtr& u) { return holder_->value(name, default_value, u); });
+    return cached(
+        strings_, name, [&] { return default_value; },
+        [&](const UpdaterPtr& u) { return holder_->value(name, default_value, u); });
 }
 
 math::Point2<float> LuaProperties::position(const std::string& name, const math::Point2<float>& default_value)
 {
-    return cached(positions_, name, position_text(default_value),
-                  [&](const UpdaterPtr& u) { return holder_->position_value(name, default_value, u); });
+    return cached(
+        positions_, name, [&] { return position_text(default_value); },
+        [&](const UpdaterPtr& u) { return holder_->position_value(name, default_value, u); });
 }
 
 math::Dimensions2<int> LuaProperties::dimensions(const std::string& name, const math::Dimensions2<int>& default_value)
 {
-    return cached(dimensions_, name, dimensions_text(default_value),
-                  [&](const UpdaterPtr& u) { return holder_->dimensions_value(name, default_value, u); });
+    return cached(
+        dimensions_, name, [&] { return dimensions_text(default_value); },
+        [&](const UpdaterPtr& u) { return holder_->dimensions_value(name, default_value, u); });
 }
 
 LuaColor LuaProperties::color(const std::string& name, const LuaColor& default_value)
 {
-    return script_color(cached(colors_, name, color_text(default_value), [&](const UpdaterPtr& u) {
-        return holder_->color_value(name, framework_color(default_value), u);
-    }));
+    return script_color(cached(
+        colors_, name, [&] { return color_text(default_value); },
+        [&](const UpdaterPtr& u) { return holder_->color_value(name, framework_color(default_value), u); }));
 }
 
 float LuaProperties::number(const std::string& name, float default_value, const UpdaterPtr& updater)
@@ -199,9 +203,9 @@ LuaColor LuaProperties::color(const std::string& name, const LuaColor& default_v
 
 LuaRectangle LuaProperties::rectangle(const std::string& name, const LuaRectangle& default_value)
 {
-    const std::string default_text = rectangle_default_text(default_value);
-    const std::string text = cached(rectangles_, name, default_text,
-                                    [&](const UpdaterPtr& u) { return holder_->value(name, default_text, u); });
+    const std::string text = cached(
+        rectangles_, name, [&] { return rectangle_default_text(default_value); },
+        [&](const UpdaterPtr& u) { return holder_->value(name, rectangle_default_text(default_value), u); });
     const std::vector<float> numbers = properties::float_list(text);
     if (numbers.size() < 4)
         return LuaRectangle(0, 0, 0, 0);

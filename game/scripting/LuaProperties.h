@@ -77,8 +77,9 @@ private:
     void record_default(const std::string& name, const std::string& text);
     // A missing attribute of the own node becomes a reference to the overload node's attribute.
     void lend_overload_value(const std::string& name);
-    template <class T, class Read>
-    T cached(std::map<std::string, T>& cache, const std::string& name, const std::string& default_text, Read read);
+    // The default's text is made only on the first read of a name.
+    template <class T, class DefaultText, class Read>
+    T cached(std::map<std::string, T>& cache, const std::string& name, DefaultText default_text, Read read);
 
     std::map<std::string, float> numbers_;
     std::map<std::string, bool> booleans_;

@@ -127,6 +127,15 @@ bool NamedProperties::get_bool(const BasicStrDup& key, bool& out) const
     return true;
 }
 
+bool NamedProperties::get_int(const BasicStrDup& key, int& out) const
+{
+    auto found = values.find(key);
+    if (found == values.end())
+        return false;
+    out = std::atoi(found->second.c_str());
+    return true;
+}
+
 bool NamedProperties::get_float(const BasicStrDup& key, float& out) const
 {
     auto found = values.find(key);

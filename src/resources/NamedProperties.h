@@ -32,6 +32,7 @@ public:
     // Each getter answers false and leaves out alone when the name is absent.
     bool get_text(const BasicStrDup& key, std::string& out) const;
     bool get_bool(const BasicStrDup& key, bool& out) const;   // exactly "true" is true
+    bool get_int(const BasicStrDup& key, int& out) const;     // as atoi reads the text
     bool get_float(const BasicStrDup& key, float& out) const; // as atof reads the text
 
     static void parse_text(const BasicStrDup& value, std::string& out);

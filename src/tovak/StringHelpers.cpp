@@ -156,4 +156,14 @@ std::vector<std::string> split_at(const std::string& text, char separator)
     }
 }
 
+std::string strip_number_suffix(const std::string& name)
+{
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    if (digits == name.size() || digits == 0 || name[digits - 1] != '_')
+        return name;
+    return name.substr(0, digits - 1);
+}
+
 } // namespace tovak

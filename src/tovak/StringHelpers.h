@@ -87,4 +87,8 @@ std::vector<std::string> split_at(const std::string& text, char separator);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; nothing when the system cannot format the GUID.
 void write_guid(std::ostream& out, const win32::Guid& guid);
 
+// The name without a trailing "_" followed by one or more decimal digits ("show_object_2" gives
+// "show_object"); digits not preceded by "_" stay ("set_mark3").
+std::string strip_number_suffix(const std::string& name);
+
 } // namespace tovak

@@ -118,6 +118,16 @@ TEST(NamedPropertiesValues, TypedReadsAndWrites)
     EXPECT_FALSE(p.get_float(key("absent"), f));
     EXPECT_EQ(f, 7.f);
 
+    int i = 9;
+    for (auto [t, v] : {std::pair{"-12x", -12}, std::pair{" 4", 4}, std::pair{"x", 0}}) {
+        p.set_text(key("i"), t);
+        ASSERT_TRUE(p.get_int(key("i"), i));
+        EXPECT_EQ(i, v) << t;
+    }
+    i = 9;
+    EXPECT_FALSE(p.get_int(key("absent"), i));
+    EXPECT_EQ(i, 9);
+
     std::string text = "kept";
     p.value_slot(key("slot"));
     ASSERT_TRUE(p.get_text(key("slot"), text));

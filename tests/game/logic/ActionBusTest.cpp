@@ -114,9 +114,9 @@ TEST_F(ActionBus, EventConnectionsFireAndKill)
 {
     int layer = -1, order = -1, fired = 0;
     bus.connect(actions::add_renderable(), [&](const BaseAction& a) {
-        const auto& add = static_cast<const AddRenderableAction&>(a);
-        layer = add.layer;
-        order = add.order;
+        const auto& add = static_cast<const tovak::popcap_game::kr_engine::RenderableAction&>(a);
+        layer = add.render_set;
+        order = add.layer;
         ++fired;
     });
     auto a = std::make_shared<Sprite>();

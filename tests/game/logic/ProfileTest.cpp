@@ -234,14 +234,14 @@ TEST(GameStat, RecordsMinigamesScenesAndTrophies)
     auto& bus = session.actions_dispatcher();
     tovak::popcap_game::NamedProperties trophy(tovak::BasicStrDup(std::string("add_trophy")));
     trophy.set_text(tovak::BasicStrDup(std::string("name")), "gold");
-    bus.dispatch(CustomAction(trophy)); // no game record yet
+    bus.dispatch(CustomActionEvent(trophy)); // no game record yet
     bus.dispatch(BaseAction(ActionId("new_game_started")));
-    bus.dispatch(NamedAction(ActionId("minigame_enter"), "m"));
+    bus.dispatch(TextEvent(ActionId("minigame_enter"), "m"));
     game->now = 4;
-    bus.dispatch(NamedAction(ActionId("minigame_leave"), "m"));
-    bus.dispatch(NamedAction(ActionId("minigame_leave"), "m"));
+    bus.dispatch(TextEvent(ActionId("minigame_leave"), "m"));
+    bus.dispatch(TextEvent(ActionId("minigame_leave"), "m"));
     game->now = 6;
-    bus.dispatch(NamedAction(ActionId("minigame_complete"), "m"));
+    bus.dispatch(TextEvent(ActionId("minigame_complete"), "m"));
     EXPECT_EQ(stat->minigame_record(0, "m").time, 6.f);
     EXPECT_TRUE(stat->minigame_record(0, "m").completed);
 
@@ -250,22 +250,22 @@ TEST(GameStat, RecordsMinigamesScenesAndTrophies)
     scene->add_object(std::make_shared<Necessary>());
     scene->add_object(groups);
     game->scene = scene;
-    bus.dispatch(SceneAction(ActionId("attach_scene"), scene));
+    bus.dispatch(GameEvent(ActionId("attach_scene"), scene));
     game->now = 10;
     bus.dispatch(BaseAction(ActionId("hint_button_pressed")));
-    bus.dispatch(SceneAction(ActionId("detach_scene"), scene));
-    bus.dispatch(SceneAction(ActionId("attach_scene"), scene)); // continues the unfinished visit
+    bus.dispatch(GameEvent(ActionId("detach_scene"), scene));
+    bus.dispatch(GameEvent(ActionId("attach_scene"), scene)); // continues the unfinished visit
     game->now = 11;
     groups->done = true;
-    bus.dispatch(SceneAction(ActionId("detach_scene"), scene));
-    bus.dispatch(SceneAction(ActionId("attach_scene"), scene)); // a new visit
+    bus.dispatch(GameEvent(ActionId("detach_scene"), scene));
+    bus.dispatch(GameEvent(ActionId("attach_scene"), scene)); // a new visit
     const auto& record = stat->scene_record(0, "hos");
     ASSERT_EQ(record.visits.size(), 2u);
     EXPECT_EQ(record.visits[0].time, 5.f);
     EXPECT_TRUE(record.visits[0].hint_used);
     EXPECT_TRUE(record.visits[0].completed);
 
-    bus.dispatch(CustomAction(trophy));
+    bus.dispatch(CustomActionEvent(trophy));
     EXPECT_FALSE(stat->has_trophy("gold"));
     session.update(0.f);
     EXPECT_TRUE(stat->has_trophy("gold"));

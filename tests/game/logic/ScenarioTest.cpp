@@ -86,9 +86,8 @@ TEST_F(SkipableBlocks, CompleteRunsActionsLeavesAndFires)
             block.on_skip = {[&](BaseScene&) { log += "skip "; }};
         });
     std::string fired;
-    session.actions_dispatcher().connect(ActionId("skipable_block_completed"), [&](const BaseAction& a) {
-        fired = static_cast<const SkipableBlockCompleted&>(a).name;
-    });
+    session.actions_dispatcher().connect(ActionId("skipable_block_completed"),
+                                         [&](const BaseAction& a) { fired = static_cast<const TextEvent&>(a).text; });
     blocks.enter("b", 10);
     events.clear();
     blocks.complete("b");

@@ -1,33 +1,43 @@
 #pragma once
-// The engine's vocabulary: the game layer's (game/logic/Constants.h, with the standard action
-// list), the names the engine's files use beside it, and the engine's named texts. As there, every constant has
-// internal linkage, so each file that includes the header holds its own copies, equal to every
-// other file's. The developer switches are configuration values of the application layer
-// (app/ConfigValue.h, the "debug/@..." keys).
+// The engine's vocabulary: the game layer's (game/logic/Constants.h, with the standard action list),
+// the engine's named texts, and the records of the engine's own actions (EngineActions.h). As there,
+// every constant has internal linkage, so each file that includes the header holds its own copies,
+// equal to every other file's. The developer switches are configuration values of the application
+// layer (app/ConfigValue.h, the "debug/@..." keys).
+#include "game/engine/core/data/EngineActions.h"
 #include "game/logic/Constants.h"
+
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include <string>
 
 namespace tovak::popcap_game::ids {
 
-const logic::ActionId set_cursor("set_cursor");
-const logic::ActionId attach_control("attach_control");
-const logic::ActionId add_zoom_block("add_zoom_block");
-const logic::ActionId remove_zoom_block("remove_zoom_block");
-const logic::ActionId pause("pause");
-const logic::ActionId resume("resume");
+// The id of the language property tree in the property manager selector (the common tree's is
+// the game layer's common_property_manager_id).
+const std::string lang_property_manager_id = popcap::lang_property_manager_id;
+// The id of the templates tree (the nodes under "root/templates/").
+const std::string templates_property_manager_id = popcap::templates_property_manager_id;
 
-// The normal mouse cursor, sent with "set_cursor".
+// The normal mouse cursor, sent with "set_cursor", and the state a material object is in when its
+// data names none.
 const std::string normal_cursor = "normal";
+const std::string normal_state = "normal";
+// The blink kind that the blinks object keeps apart from the others.
+const std::string small_blink = "small";
+// Container items whose names begin with this wait on a scene object of that name.
+const std::string progress_object_prefix = "progress_object";
+// The global mark the hinter sets while it searches the scene for a hint.
+const std::string in_hint = "in_hint";
+
 // The custom action the game queues on a scene it has just made current; when it comes back the
 // game shows and unfreezes the control layers 0 to 2.
 const std::string scene_initial_actions_complete = "scene_initial_actions_complete";
-// The id of the language property tree in the property manager selector (the common tree's is
-// the game layer's common_property_manager_id).
-const std::string lang_property_manager_id = "lang_property_manager_id";
 // The inventory panel's settings in the common property tree.
 const std::string inventory_interface_path = "root/gui/interface/inventory";
-// The name the hint logic gives the named values it builds while a hint runs.
-const std::string in_hint = "in_hint";
+// The prefix of a scene-exit hint animation's id; a word of the exit's hint or a direction follows.
+const std::string exit_hint_prefix = "game/exit_hint_";
+// The settings of the dialog's skip-page pointer.
+const std::string dialog_skip_page_cursor_node = "root/gui/dialog/skip_page_cursor";
 
 } // namespace tovak::popcap_game::ids

@@ -7,26 +7,76 @@
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/LogChannel.h"
+#include "win32/MessageBox.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 
-namespace tovak::popcap_game::kr_engine {
+namespace tovak::popcap {
 
 namespace {
 
-// One lock per scene name, so that two threads never open the same level file twice.
-std::mutex& name_lock(const std::string& scene)
+// One lock per property-file id, kept for the run, so that two threads never open one file twice.
+std::mutex& id_lock(const std::string& id)
 {
     static std::mutex locks_mutex;
     static std::map<std::string, std::unique_ptr<std::mutex>> locks;
     std::lock_guard<std::mutex> lock(locks_mutex);
-    std::unique_ptr<std::mutex>& entry = locks[scene];
+    std::unique_ptr<std::mutex>& entry = locks[id];
     if (!entry)
         entry = std::make_unique<std::mutex>();
     return *entry;
 }
+
+std::mutex& hook_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+PropertyFileLoadedHook& loaded_hook()
+{
+    static PropertyFileLoadedHook hook;
+    return hook;
+}
+
+} // namespace
+
+void set_property_file_loaded_hook(PropertyFileLoadedHook hook)
+{
+    std::lock_guard<std::mutex> lock(hook_lock());
+    loaded_hook() = std::move(hook);
+}
+
+void register_property_manager_file(const std::string& id, const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(id_lock(id));
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    if (!selecter || selecter->manager(id))
+        return;
+    try {
+        if (!selecter->add(id, path))
+            return;
+    } catch (const std::exception& e) {
+        if (auto s = tovak::logs::error().stream())
+            s << "property file \"" << path << "\": " << e.what() << std::endl;
+        win32::message_box(nullptr, "Can't load " + path, "Error", win32::MB_OK);
+    }
+    PropertyFileLoadedHook hook;
+    {
+        std::lock_guard<std::mutex> hold(hook_lock());
+        hook = loaded_hook();
+    }
+    if (hook)
+        hook(id);
+}
+
+} // namespace tovak::popcap
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
 
 const std::string& levels_folder()
 {
@@ -45,13 +95,7 @@ void level_files(const std::string& scene)
             s << "refused level name \"" << scene << "\"" << std::endl;
         return;
     }
-    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    if (!selecter)
-        return;
-    std::lock_guard<std::mutex> lock(name_lock(scene));
-    if (selecter->manager(scene))
-        return;
-    selecter->add(scene, level_file_path(scene));
+    popcap::register_property_manager_file(scene, level_file_path(scene));
 }
 
 void unregister_level_file(const std::string& scene)

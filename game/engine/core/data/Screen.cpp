@@ -9,7 +9,12 @@ namespace tovak::popcap_game::kr_engine {
 bool is_wide_screen()
 {
     const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
-    return app && int64_t(app->mWidth) * 3 != int64_t(app->mHeight) * 4;
+    return app && is_wide_screen(app->mWidth, app->mHeight);
+}
+
+bool is_wide_screen(int width, int height)
+{
+    return width > 0 && height > 0 && int64_t(width) * 3 != int64_t(height) * 4;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -2,6 +2,7 @@
 
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
 #include "game/logic/GameObjects.h"
@@ -110,6 +111,7 @@ const ClassFactoryRow& row_of(const char* name)
     X(BotPlayerGameObject)                                                                                             \
     X(KestrelRoadGame)                                                                                                 \
     X(KestrelRoadScene)                                                                                                \
+    X(KestrelRoadSceneInputHandler)                                                                                    \
     X(TasksGameObject)                                                                                                 \
     X(SceneTasksGameObject)                                                                                            \
     X(InventoryGameObject)                                                                                             \

@@ -248,7 +248,7 @@ void KestrelRoadGame::execute(const logic::BaseAction& action)
 {
     if (action.id != ids::custom_action)
         return;
-    const NamedProperties& properties = static_cast<const CustomAction&>(action).properties;
+    const NamedProperties& properties = static_cast<const logic::CustomActionEvent&>(action).properties;
     const std::string name = properties.name.c_str();
     std::string value;
     if (name == "set_global_mark" || name == "reset_global_mark") {
@@ -298,7 +298,7 @@ void KestrelRoadGame::attach()
         registrator_->add(executed_actions(i), [this](const logic::BaseAction& action) { execute(action); });
     logic::BaseGame::attach();
     if (current_scene_)
-        actions_dispatcher().dispatch(SceneAction(ids::attach_scene, current_scene_));
+        actions_dispatcher().dispatch(logic::GameEvent(ids::attach_scene, current_scene_));
     if (popcap::config::design_mode.value())
         touch_inventory_item_nodes();
 }
@@ -329,7 +329,7 @@ void KestrelRoadGame::detach()
 {
     logic::BaseGame::detach();
     if (current_scene_)
-        actions_dispatcher().dispatch(SceneAction(ids::detach_scene, current_scene_));
+        actions_dispatcher().dispatch(logic::GameEvent(ids::detach_scene, current_scene_));
     registrator_.reset();
     scripts_.detach_all();
     design_marks_.reset();

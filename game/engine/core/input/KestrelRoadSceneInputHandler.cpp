@@ -1,14 +1,9 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 
-#include "tovak/Factory.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
 namespace tovak::popcap_game::kr_engine {
-
-namespace {
-Factory<KestrelRoadSceneInputHandler> factory("class tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler");
-}
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const
 {

@@ -83,17 +83,18 @@ TEST(ShowHideObjectManager, StoredFadeOutsFinishOnLoadInEitherForm)
 TEST(SceneExitRectsHolder, RecordsOfEveryVersionLoadAndTheCurrentOneRoundTrips)
 {
     kr::SceneExitRectsHolder holder(nullptr);
-    auto& stairs = holder.exits()["stairs"];
-    stairs.target_scene = "attic";
-    stairs.hard_effect = "fade";
-    stairs.hint_y = -3;
-    stairs.actions = {std::make_shared<tovak::popcap_game::NamedProperties>(), nullptr};
-    stairs.deep_level = 12;
+    auto stairs = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
+    holder.exits()["stairs"] = stairs;
+    stairs->target_scene = "attic";
+    stairs->hard_effect = "fade";
+    stairs->hint_offset = tovak::math::Vector2<int>(0, -3);
+    stairs->actions = {std::make_shared<tovak::popcap_game::NamedProperties>(), nullptr};
+    stairs->deep_level = 12;
     const std::string current = stream_of({}, [&](tovak::io::OStream& out) { holder.save(out); });
     kr::SceneExitRectsHolder copy(nullptr);
     ASSERT_TRUE(read_stream(current, 0, [&](tovak::io::IStream& in, const auto&) { copy.load(in); }));
     EXPECT_EQ(stream_of({}, [&](tovak::io::OStream& out) { copy.save(out); }), current);
-    EXPECT_EQ(copy.exits().at("stairs").actions.size(), 2u);
+    EXPECT_EQ(copy.exits().at("stairs")->actions.size(), 2u);
 
     for (int32_t version : {0, 1}) {
         SCOPED_TRACE(version);
@@ -114,10 +115,10 @@ TEST(SceneExitRectsHolder, RecordsOfEveryVersionLoadAndTheCurrentOneRoundTrips)
         });
         kr::SceneExitRectsHolder read(nullptr);
         ASSERT_TRUE(read_stream(old, 0, [&](tovak::io::IStream& in, const auto&) { read.load(in); }));
-        const auto& door = read.exits().at("door");
+        const auto& door = *read.exits().at("door");
         EXPECT_EQ(door.cursor, "down");
         EXPECT_EQ(door.hard_effect, version > 0 ? "hard" : "");
-        EXPECT_EQ(door.hint_y, 5);
+        EXPECT_EQ(door.hint_offset.y(), 5);
         EXPECT_EQ(door.deep_level, 2147483647);
     }
 }

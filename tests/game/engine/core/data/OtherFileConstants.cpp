@@ -4,6 +4,8 @@
 namespace enginetest {
 
 const tovak::popcap_game::logic::ActionId& other_file_custom_action() { return tovak::popcap_game::ids::custom_action; }
+const tovak::popcap_game::logic::ActionId& other_file_attach_scene() { return tovak::popcap_game::ids::attach_scene; }
+const tovak::popcap_game::logic::ActionId& other_file_pause() { return tovak::popcap_game::ids::pause; }
 const std::string& other_file_normal_cursor() { return tovak::popcap_game::ids::normal_cursor; }
 
 } // namespace enginetest

@@ -141,7 +141,7 @@ TEST(KestrelRoadGame, DeferredActionsAndTheMusicModeInTheRecord)
     KestrelRoadGame game;
     game.defer_action(action("show_object", {{"name", "vase"}, {"scene_name", "attic"}}));
     game.defer_action(action("hide_object", {{"name", "cup"}})); // names no scene: not kept
-    game.execute(CustomAction(*action("enter_music_mode", {{"mode", "cave"}})));
+    game.execute(tovak::popcap_game::logic::CustomActionEvent(*action("enter_music_mode", {{"mode", "cave"}})));
     const std::string bytes = saved(game);
     const std::string step7 = u32(1) + str("attic") + u32(1) + u32(1) + byte(true) + u32(0) + str("show_object") +
                               u32(2) + str("name") + str("vase") + str("scene_name") + str("attic");
@@ -152,7 +152,8 @@ TEST(KestrelRoadGame, DeferredActionsAndTheMusicModeInTheRecord)
     EXPECT_EQ(waiting.size(), 1u);
     EXPECT_FALSE(game.deferred_actions_for("hall", waiting));
 
-    game.execute(CustomAction(*action("enter_music_mode", {{"mode", "game"}}))); // the game's own music
+    game.execute(tovak::popcap_game::logic::CustomActionEvent(
+        *action("enter_music_mode", {{"mode", "game"}}))); // the game's own music
     EXPECT_FALSE(game.music_mode());
     EXPECT_EQ(saved(game).back(), '\0');
 }
@@ -337,7 +338,7 @@ TEST(KestrelRoadGame, AttachedItAnswersTheCustomActionsOfItsFields)
     EXPECT_EQ(bus.handler_count(tovak::popcap_game::ids::custom_action), custom_before + 1);
 
     const auto custom = [&](const char* name, const char* key, const char* value) {
-        bus.dispatch(CustomAction(*action(name, {{key, value}})));
+        bus.dispatch(tovak::popcap_game::logic::CustomActionEvent(*action(name, {{key, value}})));
     };
     custom("set_global_mark", "name", "a; b;c");
     EXPECT_TRUE(game->has_global_mark("a") && game->has_global_mark("b") && game->has_global_mark("c"));
@@ -357,7 +358,7 @@ TEST(KestrelRoadGame, AttachedItAnswersTheCustomActionsOfItsFields)
 
     session.detach_game();
     EXPECT_EQ(bus.handler_count(tovak::popcap_game::ids::custom_action), custom_before);
-    bus.dispatch(CustomAction(*action("set_global_mark", {{"name", "late"}})));
+    bus.dispatch(tovak::popcap_game::logic::CustomActionEvent(*action("set_global_mark", {{"name", "late"}})));
     EXPECT_FALSE(game->has_global_mark("late"));
 }
 
@@ -405,7 +406,10 @@ TEST(KestrelRoadGame, TheCurrentSceneIsAnnouncedAndSeenByScripts)
     tovak::popcap_game::logic::PacketActionRegistrator listener(&session.actions_dispatcher());
     for (const auto& id : {tovak::popcap_game::ids::attach_scene, tovak::popcap_game::ids::detach_scene})
         listener.add(id, [&](const tovak::popcap_game::logic::BaseAction& action) {
-            heard.push_back(action.id.name() + ":" + static_cast<const SceneAction&>(action).scene->name());
+            heard.push_back(action.id.name() + ":" +
+                            static_cast<const tovak::popcap_game::logic::GameEvent&>(action)
+                                .as<tovak::popcap_game::logic::BaseScene>()
+                                ->name());
         });
     tovak::resources::GroupResourceManager groups;
     tovak::popcap::set_group_resource_manager(&groups);
@@ -436,10 +440,10 @@ TEST(KestrelRoadGame, StatisticsReadItsPlayTime)
     session.attach_game(game, false);
     auto& bus = session.actions_dispatcher();
     bus.dispatch(tovak::popcap_game::logic::BaseAction(tovak::popcap_game::logic::ActionId("new_game_started")));
-    bus.dispatch(NamedAction(tovak::popcap_game::logic::ActionId("minigame_enter"), "gears"));
+    bus.dispatch(tovak::popcap_game::logic::TextEvent(tovak::popcap_game::logic::ActionId("minigame_enter"), "gears"));
     game->update(2.5f);
     EXPECT_EQ(game->play_time(), 2.5f);
-    bus.dispatch(NamedAction(tovak::popcap_game::logic::ActionId("minigame_leave"), "gears"));
+    bus.dispatch(tovak::popcap_game::logic::TextEvent(tovak::popcap_game::logic::ActionId("minigame_leave"), "gears"));
     ASSERT_EQ(stat->games_count(), 1u);
     EXPECT_EQ(stat->minigame_record(0, "gears").time, 2.5f);
     session.detach_game();
@@ -454,7 +458,7 @@ TEST(KestrelRoadGame, TheSessionFallsBackFromANewerRecord)
     Loaded first = load(filled_record());
     ASSERT_TRUE(first.good);
     ASSERT_TRUE(session.save_game(first.game, user, false));
-    first.game->execute(CustomAction(*action("inc_counter", {{"name", "newest"}})));
+    first.game->execute(tovak::popcap_game::logic::CustomActionEvent(*action("inc_counter", {{"name", "newest"}})));
     ASSERT_TRUE(session.save_game(first.game, user, false));
 
     const std::string path = session.checked_save_path(*user, 0, "kr_engine", false);

@@ -53,7 +53,7 @@ TEST(SceneDependencies, ConditionsAndControlListWithTheirStateNow)
     KestrelRoadGame game;
     tovak::popcap_game::NamedProperties set_mark(tovak::BasicStrDup(std::string("set_global_mark")));
     set_mark.set_text(tovak::BasicStrDup(std::string("name")), "met_owl");
-    game.execute(CustomAction(set_mark));
+    game.execute(tovak::popcap_game::logic::CustomActionEvent(set_mark));
     SceneDependencies list;
     list_marks_dependencies(Marks(), "hall", list);
     list_global_marks_dependencies(game, "hall", list);

@@ -1,0 +1,74 @@
+#include "game/engine/actions/ActionsStartup.h"
+
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/logic/GameResourcesSetup.h"
+#include "game/logic/ObjectTree.h"
+#include "game/logic/SkipableBlocks.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+// A block's list under "root/scenes/<scene>/stored_actions/skipable_blocks/<block>/<part>".
+SceneActions block_actions(const std::string& scene, const std::string& block, const char* part)
+{
+    const std::string path = "root/scenes/" + scene + "/stored_actions/skipable_blocks/" + block + "/" + part;
+    popcap::PopCapPropertyHolder holder(path, scene);
+    if (!holder.properties())
+        return {};
+    auto list = std::make_shared<ActionList>();
+    read_actions(holder.value("actions", std::string()), path, scene, *list);
+    if (list->empty())
+        return {};
+    return {[list](logic::BaseScene& s) { run_action_list(*list, dynamic_cast<ActionScene*>(&s)); }};
+}
+
+struct Registration {
+    Registration() { install_action_runtime_hooks(); }
+};
+
+Registration registration;
+
+} // namespace
+
+void install_action_runtime_hooks()
+{
+    add_custom_action_reader([](const std::string& type, popcap::PopCapPropertyHolder& holder, ActionPtr& record) {
+        if (type != "set_scene_objects_offset")
+            return false;
+        return read_scene_objects_offset(type, holder.value("offset", "0; 0"), record);
+    });
+    ActionsPropertyValueSelecter::set_actions_reader(
+        [](const std::string& actions, popcap::PopCapPropertyHolder& holder, const std::string& scene) {
+            ActionList list;
+            read_actions(actions, holder.path().str(), scene, list);
+        });
+    SkipableBlocksManager::set_definition_reader(
+        [](const std::string& scene, const std::string& block, SkipableBlocksManager::BlockData& data) {
+            data.on_finish = block_actions(scene, block, "on_finish");
+            data.on_skip = block_actions(scene, block, "on_skip");
+            data.on_complete = block_actions(scene, block, "on_complete");
+        });
+    popcap::set_property_file_loaded_hook([](const std::string& id) {
+        if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
+            registry->read_level(id);
+    });
+}
+
+void start_action_runtime(bool design_mode, std::shared_ptr<BaseActionsLog> design_log)
+{
+    set_main_thread();
+    register_templates_property_manager();
+    if (!design_mode)
+        return;
+    set_actions_log(std::move(design_log));
+    ReadActionsRegistry::make();
+}
+
+} // namespace tovak::popcap_game::kr_engine
+
+// The marker by which the program's link takes this file.
+extern "C" const int velmora_engine_actions_startup_hooks = 1;

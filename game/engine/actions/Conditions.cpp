@@ -1,0 +1,502 @@
+#include "game/engine/actions/Conditions.h"
+
+#include "game/engine/actions/ActionScripts.h"
+#include "game/engine/actions/actions_local.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/LuaGameWrapper.h"
+#include "game/logic/Publisher.h"
+
+#include "app/ConfigValue.h"
+#include "app/Startup.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/SplitList.h"
+#include "sexy/Rand.h"
+#include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+struct ScriptFacts {
+    std::mutex lock;
+    std::optional<std::set<std::string>> names;
+    std::optional<bool> is_condition_active;
+};
+
+ScriptFacts& script_facts()
+{
+    static ScriptFacts facts;
+    return facts;
+}
+
+std::string& item_in_hand_override()
+{
+    static std::string name;
+    return name;
+}
+
+ConditionRandom& condition_random()
+{
+    static ConditionRandom random;
+    return random;
+}
+
+int draw_random()
+{
+    const ConditionRandom& random = condition_random();
+    return random ? random() : Sexy::Rand();
+}
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::vector<std::string> parts;
+    split_list(parts, text);
+    return parts;
+}
+
+bool is_condition_active_exists()
+{
+    {
+        std::lock_guard<std::mutex> hold(script_facts().lock);
+        if (script_facts().is_condition_active)
+            return *script_facts().is_condition_active;
+    }
+    const bool exists = lua_function_exists("is_condition_active");
+    std::lock_guard<std::mutex> hold(script_facts().lock);
+    if (!script_facts().is_condition_active)
+        script_facts().is_condition_active = exists;
+    return *script_facts().is_condition_active;
+}
+
+// ">=", "=", "<", "<="; any other comparison holds.
+template <class Number>
+bool compare(Number n, Number count, const std::string& type)
+{
+    if (type == ">=")
+        return n >= count;
+    if (type == "=")
+        return n == count;
+    if (type == "<")
+        return n < count;
+    if (type == "<=")
+        return n <= count;
+    return true;
+}
+
+// The holder of a condition node: made afresh in design mode (edits take effect at once) unless
+// the list belongs to triggers or scripts; otherwise the selecter's cached holder.
+std::shared_ptr<popcap::PopCapPropertyHolder> condition_holder(const std::string& base, const std::string& path,
+                                                               const std::string& manager_id)
+{
+    const bool fresh = detail::design_mode() && base.find("triggers") == std::string::npos &&
+                       base.find("lua_scripts") == std::string::npos;
+    if (!fresh)
+        if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
+            if (const popcap::PropertyManagerSelecter::HolderPtr& cached = selecter->holder(path, manager_id))
+                return cached;
+    return std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
+}
+
+struct Context {
+    ActionScene* scene;
+    ActionGame* game;
+    const std::string& path;
+    const std::string& manager_id;
+};
+
+// One condition; the keys are read first, also where the scene is missing.
+bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, const Context& c)
+{
+    ActionScene* scene = c.scene;
+    ActionGame* game = c.game;
+    if (type == "have_marks" || type == "have_not_marks") {
+        const std::vector<std::string> marks = split(h.value("keys", ""));
+        if (!scene)
+            return true;
+        if (!scene->has_mark(std::string()).has_value())
+            return false; // no marks holder
+        const bool wanted = type == "have_marks";
+        return std::all_of(marks.begin(), marks.end(),
+                           [&](const std::string& m) { return scene->has_mark(m).value_or(false) == wanted; });
+    }
+    if (type == "have_global_marks" || type == "have_not_global_marks") {
+        const std::vector<std::string> marks = split(h.value("keys", ""));
+        if (!scene)
+            return true;
+        if (!game)
+            return false;
+        const bool wanted = type == "have_global_marks";
+        return std::all_of(marks.begin(), marks.end(),
+                           [&](const std::string& m) { return game->has_global_mark(m) == wanted; });
+    }
+    if (type == "circle_taked" || type == "circle_base_taked") {
+        const std::string name = h.value("name", "");
+        const bool taked = h.bool_value("taked", true);
+        if (!scene)
+            return true;
+        const bool taken = type == "circle_taked" ? scene->circle_taken(name) : scene->circles_object_taken(name);
+        return taken == taked;
+    }
+    if (type == "item_in_task") {
+        const std::string name = h.value("name", "");
+        return !scene || scene->item_in_task(name);
+    }
+    if (type == "task_active" || type == "task_complete") {
+        const std::string name = h.value("name", "");
+        const bool expected = type == "task_active" ? h.bool_value("active", true) : h.bool_value("complete", true);
+        if (!scene)
+            return true;
+        const std::optional<bool> v = !game                   ? std::nullopt
+                                      : type == "task_active" ? game->task_active(name)
+                                                              : game->task_complete(name);
+        return v && *v == expected;
+    }
+    if (type == "item_in_inventory") {
+        const std::vector<std::string> names = split(h.value("name", ""));
+        const bool exist = h.bool_value("exist", true);
+        const bool any_of = h.bool_value("any_of", false);
+        if (!scene)
+            return true;
+        if (!game || !game->inventory_holds(std::string()).has_value())
+            return false;
+        auto holds = [&](const std::string& n) { return game->inventory_holds(n).value_or(false) == exist; };
+        if (any_of)
+            return names.empty() || std::any_of(names.begin(), names.end(), holds);
+        return std::all_of(names.begin(), names.end(), holds);
+    }
+    if (type == "items_in_inventory_slot" || type == "counter_value" || type == "difficult_mode")
+        if (properties::SelecterRegistry* registry = properties::selecter_registry())
+            properties::register_value_selecter(
+                *registry, h.path().str(), type == "difficult_mode" ? "name" : "type",
+                properties::make_strings_selecter(type == "difficult_mode" ? "casual; advanced; expert; hardcore"
+                                                                           : ">=; =; <; <="));
+    if (type == "items_in_inventory_slot") {
+        const std::string slot = h.value("slot_name", "");
+        const int count = h.int_value("count", 1);
+        const std::string comparison = h.value("type", ">=");
+        if (!scene)
+            return true;
+        const std::optional<uint32_t> n = game ? game->inventory_slot_count(slot) : std::nullopt;
+        return n && compare<uint32_t>(*n, static_cast<uint32_t>(count), comparison);
+    }
+    if (type == "inventory_item_can_take") {
+        const std::string name = h.value("name", "");
+        const bool can_take = h.bool_value("can_take", true);
+        return !scene || scene->inventory_item_can_take(name).value_or(false) == can_take;
+    }
+    if (type == "item_in_hand") {
+        const std::string name = h.value("name", "");
+        if (!scene)
+            return true;
+        if (!item_in_hand_override().empty())
+            return item_in_hand_override() == name;
+        const std::optional<std::string> in_hand = scene->object_in_hand();
+        return in_hand && *in_hand == name;
+    }
+    if (type == "group_collected") {
+        const std::string name = h.value("name", "");
+        const bool collected = h.bool_value("collected", true);
+        if (!scene)
+            return true;
+        const std::optional<bool> complete = scene->group_complete(name);
+        return complete && *complete == collected;
+    }
+    if (type == "object_visible") {
+        const std::vector<std::string> names = split(h.value("name", ""));
+        const bool visible = h.bool_value("visible", true);
+        const bool check_in_container = h.bool_value("check_in_container", false);
+        if (!scene)
+            return true;
+        if (names.empty())
+            return false;
+        for (const std::string& n : names) {
+            const std::optional<bool> object = scene->object_visible(n);
+            bool v = object.value_or(false);
+            if (!v && object && check_in_container)
+                v = scene->shown_by_container(n);
+            if (v != visible)
+                return false;
+        }
+        return true;
+    }
+    if (type == "object_state") {
+        const std::string object = h.value("object_name", "");
+        const std::string state = h.value("state_name", "");
+        const bool equal = h.bool_value("equal_state", true);
+        if (!scene)
+            return true;
+        const std::optional<std::string> current = scene->object_state(object);
+        return (current && *current == state) == equal;
+    }
+    if (type == "objects_crossing") {
+        const std::string first = h.value("object_name_1", "");
+        const std::string second = h.value("object_name_2", "");
+        const bool crossing = h.bool_value("crossing", true);
+        return !scene || scene->objects_crossing(first, second) == crossing;
+    }
+    if (type == "counter_value") {
+        const std::string name = h.value("counter_name", "");
+        const int count = h.int_value("count", 1);
+        const std::string comparison = h.value("type", ">=");
+        if (!game)
+            return true;
+        return compare<int>(game->counter(name), count, comparison); // signed: a counter at -1 is below 1
+    }
+    if (type == "container_enabled") {
+        const std::string name = h.value("name", "");
+        const bool enabled = h.bool_value("enabled", true);
+        return !scene || scene->container_enabled(name).value_or(false) == enabled;
+    }
+    if (type == "items_by_name_collected") {
+        const std::string group = h.value("group", "");
+        const int items_count = h.int_value("items_count", 0);
+        if (!scene)
+            return true;
+        const std::optional<bool> enabled = scene->group_enabled(group);
+        if (!enabled || !*enabled)
+            return false;
+        if (scene->group_complete(group).value_or(false))
+            return true;
+        return items_count != 0 && scene->group_collected_count(group).value_or(0) >= items_count;
+    }
+    if (type == "blink_enabled") {
+        const std::string blink = h.value("blink_name", "");
+        const bool enabled = h.bool_value("enabled", true);
+        if (!scene || blink.empty())
+            return true;
+        const std::optional<bool> blinks = scene->object_blinks(blink);
+        return !blinks || *blinks == enabled;
+    }
+    if (type == "skipable_block_entered") {
+        const std::string block = h.value("block_name", "");
+        const bool entered = h.bool_value("entered", true);
+        return !scene || block.empty() || scene->skipable_block_entered(block) == entered;
+    }
+    if (type == "lua_function") {
+        const std::string name = h.value("name", "");
+        if (!scene || name.empty())
+            return true;
+        ActionScripts* scripts = action_scripts();
+        if (!scripts)
+            return false;
+        try {
+            return scripts->call_condition_function(name, game);
+        } catch (const std::exception& e) {
+            if (auto s = logs::error().stream())
+                s << "condition script \"" << name << "\" failed: " << e.what() << std::endl;
+        } catch (...) {
+            if (auto s = logs::error().stream())
+                s << "condition script \"" << name << "\" failed" << std::endl;
+        }
+        return false;
+    }
+    if (type == "random") {
+        const float percent = std::clamp(h.float_value("percent", 0.25f), 0.0f, 1.0f);
+        if (!scene)
+            return true;
+        const int threshold = static_cast<int>(percent * 100 + 0.5f);
+        return draw_random() % 100 < threshold;
+    }
+    if (type == "hint_battery_full") {
+        const bool full = h.bool_value("full", true);
+        if (!scene)
+            return true;
+        const std::optional<float> charge = game ? game->hint_charge() : std::nullopt;
+        return charge && (*charge < 1.0f) != full;
+    }
+    if (type == "current_scene") {
+        const std::string name = h.value("name", scene ? scene->scene_name() : std::string());
+        const bool in_scene = h.bool_value("in_scene", true);
+        return !scene || (scene->scene_name() == name) == in_scene;
+    }
+    if (type == "difficult_mode") {
+        const std::string name = h.value("name", "casual");
+        const bool equal = h.bool_value("equal", true);
+        const std::shared_ptr<GameDifficultRules> rules = current_difficult_rules();
+        const std::string current = rules ? rules->name() : "casual";
+        return (current == name) == equal;
+    }
+    if (type == "special_edition_name") {
+        const std::string name = h.value("name", "");
+        const bool equal = h.bool_value("equal", true);
+        return (publisher_edition() == name) == equal;
+    }
+    if (type == "survey_mode")
+        return !scene || popcap::is_survey_enabled();
+    if (type == "touch_mode")
+        return touch_mode() == h.bool_value("equal", true);
+    if (type == "bot_mode")
+        return popcap::config::bot_mode.value() == h.bool_value("enabled", true);
+    if (type == "true")
+        return true;
+    if (type == "false")
+        return !scene;
+
+    if (!is_lua_condition(type))
+        return true;
+    if (!game)
+        return true;
+    if (!is_condition_active_exists())
+        return true;
+    try {
+        return action_scripts()->is_condition_active(type, game, h.path().str(), c.manager_id);
+    } catch (...) {
+        return true; // a failing script test counts as holding
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct ConditionName {
+    std::string name;
+    std::string type;
+};
+using ConditionNames = std::vector<ConditionName>;
+
+ConditionNames parse_conditions(const std::string& conditions)
+{
+    std::vector<std::string> names;
+    split_list(names, conditions);
+    ConditionNames parsed;
+    for (std::string& name : names) {
+        std::string type = strip_number_suffix(name);
+        parsed.push_back({std::move(name), std::move(type)});
+    }
+    return parsed;
+}
+
+// The parsed form of a pooled conditions text, kept per thread: equal texts share one pooled copy,
+// so its address names the text.
+const ConditionNames& parsed_conditions(const BasicStrDup& conditions)
+{
+    thread_local std::map<const char*, ConditionNames> parsed;
+    const char* text = conditions.c_str();
+    auto it = parsed.find(text);
+    if (it == parsed.end())
+        it = parsed.emplace(text, parse_conditions(text)).first;
+    return it->second;
+}
+
+bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string& base_path,
+              const std::string& manager_id)
+{
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (selecter && !selecter->manager(manager_id))
+        level_files(manager_id);
+    ActionGame* game = nullptr;
+    if (scene) {
+        game = scene->owner_game();
+        if (!game)
+            game = current_game();
+    }
+    const Context context{scene, game, base_path, manager_id};
+    std::string path = base_path + "/";
+    const size_t base_size = path.size();
+    for (const ConditionName& c : names) {
+        path.resize(base_size);
+        path += c.name;
+        const std::shared_ptr<popcap::PopCapPropertyHolder> holder = condition_holder(base_path, path, manager_id);
+        if (!evaluate_one(c.type, *holder, context))
+            return false;
+    }
+    return true;
+}
+
+// The pooled value of a record's key; null when absent.
+const BasicStrDup* find_value(const NamedProperties& record, const BasicStrDup& key)
+{
+    auto it = record.values.find(key);
+    return it == record.values.end() ? nullptr : &it->second;
+}
+
+bool evaluate_record(const NamedProperties& record, ActionScene* scene, const BasicStrDup& conditions_key,
+                     const BasicStrDup& base_key)
+{
+    static const BasicStrDup manager_key(std::string("property_manager_id"));
+    const BasicStrDup* conditions = find_value(record, conditions_key);
+    const BasicStrDup* base = conditions ? find_value(record, base_key) : nullptr;
+    const BasicStrDup* manager = base ? find_value(record, manager_key) : nullptr;
+    if (!manager)
+        return true;
+    return evaluate(scene, parsed_conditions(*conditions), base->str(), manager->str());
+}
+
+} // namespace
+
+bool evaluate_conditions(ActionScene* scene, const std::string& conditions, const std::string& base_path,
+                         const std::string& manager_id)
+{
+    return evaluate(scene, parse_conditions(conditions), base_path, manager_id);
+}
+
+bool test_active_conditions(const NamedProperties& record, ActionScene* scene)
+{
+    static const BasicStrDup active(std::string("active")), conditions(std::string("conditions")),
+        base(std::string("conditions_prop_base"));
+    bool is_active = true;
+    if (record.get_bool(active, is_active) && !is_active)
+        return false;
+    return evaluate_record(record, scene, conditions, base);
+}
+
+bool test_marked_for_hint_conditions(const NamedProperties& record, ActionScene* scene)
+{
+    static const BasicStrDup conditions(std::string("marked_for_hint_conditions")),
+        base(std::string("marked_for_hint_conditions_prop_base"));
+    return evaluate_record(record, scene, conditions, base);
+}
+
+const std::set<std::string>& lua_condition_names()
+{
+    ScriptFacts& facts = script_facts();
+    {
+        std::lock_guard<std::mutex> hold(facts.lock);
+        if (facts.names)
+            return *facts.names;
+    }
+    std::set<std::string> names;
+    if (ActionScripts* scripts = action_scripts()) {
+        try {
+            if (scripts->function_exists("enum_conditions"))
+                for (const std::string& n : scripts->enum_conditions())
+                    names.insert(n);
+        } catch (...) {
+            // a script error keeps what was gathered before it
+        }
+    }
+    std::lock_guard<std::mutex> hold(facts.lock);
+    if (!facts.names)
+        facts.names = std::move(names);
+    return *facts.names;
+}
+
+bool is_lua_condition(const std::string& name) { return lua_condition_names().count(name) != 0; }
+
+void reset_condition_scripts()
+{
+    std::lock_guard<std::mutex> hold(script_facts().lock);
+    script_facts().names.reset();
+    script_facts().is_condition_active.reset();
+}
+
+void set_item_in_hand_override(const std::string& name) { item_in_hand_override() = name; }
+
+ConditionRandom set_condition_random(ConditionRandom random)
+{
+    ConditionRandom previous = std::move(condition_random());
+    condition_random() = std::move(random);
+    return previous;
+}
+
+} // namespace tovak::popcap_game::kr_engine

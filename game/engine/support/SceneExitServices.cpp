@@ -1,0 +1,93 @@
+#include "game/engine/support/SceneExitServices.h"
+
+#include "game/logic/GameStat.h"
+#include "game/logic/ObjectTree.h"
+
+#include <mutex>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+std::mutex& services_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<SceneExitServices>& installed()
+{
+    static std::shared_ptr<SceneExitServices> services;
+    return services;
+}
+
+} // namespace
+
+std::shared_ptr<SceneExitServices> SceneExitServices::get()
+{
+    static const std::shared_ptr<SceneExitServices> defaults = std::make_shared<SceneExitServices>();
+    std::lock_guard<std::mutex> lock(services_mutex());
+    return installed() ? installed() : defaults;
+}
+
+void SceneExitServices::install(std::shared_ptr<SceneExitServices> services)
+{
+    std::lock_guard<std::mutex> lock(services_mutex());
+    installed() = std::move(services);
+}
+
+bool SceneExitServices::test_active_conditions(const NamedProperties& conditions, logic::BaseScene* scene)
+{
+    (void)scene;
+    bool active = true;
+    conditions.get_bool(BasicStrDup(std::string("active")), active);
+    return active;
+}
+
+void SceneExitServices::read_actions(const std::string& list, const std::string& path, const std::string& manager_id,
+                                     std::vector<std::shared_ptr<NamedProperties>>& out)
+{
+    (void)list;
+    (void)path;
+    (void)manager_id;
+    out.clear();
+}
+
+bool SceneExitServices::has_open_container(logic::BaseScene* scene)
+{
+    (void)scene;
+    return false;
+}
+
+bool SceneExitServices::has_scene_resources(logic::BaseScene* scene)
+{
+    (void)scene;
+    return false;
+}
+
+std::shared_ptr<Sexy::Image> SceneExitServices::scene_image(logic::BaseScene* scene, const std::string& id)
+{
+    (void)scene;
+    (void)id;
+    return {};
+}
+
+std::shared_ptr<logic::BaseSceneObject> SceneExitServices::objects_to_find_by_name(logic::BaseScene* scene)
+{
+    if (!scene)
+        return {};
+    for (size_t i = 0; i < scene->objects_count(); ++i) {
+        const logic::SceneObjectPtr& object = scene->object_at(unsigned(i));
+        if (dynamic_cast<NecessaryObjectsByNameSceneObject*>(object.get()))
+            return object;
+    }
+    return {};
+}
+
+bool SceneExitServices::has_pending_takes(logic::BaseSceneObject& objects_to_find)
+{
+    (void)objects_to_find;
+    return false;
+}
+
+} // namespace tovak::popcap_game::kr_engine

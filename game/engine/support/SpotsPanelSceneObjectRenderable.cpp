@@ -1,0 +1,155 @@
+#include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
+
+#include "game/engine/support/SpotsPanel.h"
+
+#include "media/ExtendedMemoryImage.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/SplitList.h"
+#include "sexy/Graphics.h"
+#include "sexy/ImageFont.h"
+#include "tovak/Math.h"
+#include "tovak/popcap/LanguageText.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+float aligned(int alignment, float space)
+{
+    switch (alignment) {
+    case 1: return space * 0.5f;
+    case 2: return space;
+    default: return 0;
+    }
+}
+
+// "text_2" is a "text" spot: a trailing number and the underscore before it go.
+std::string spot_type(const std::string& name)
+{
+    size_t end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])))
+        --end;
+    if (end < name.size() && end > 0 && name[end - 1] == '_')
+        return name.substr(0, end - 1);
+    return name;
+}
+
+std::wstring skin_text(const std::string& key)
+{
+    const auto texts = popcap::Skin::texts();
+    return texts ? texts->value(key) : std::wstring(key.begin(), key.end());
+}
+
+int at_least_one(float v) { return std::max(1, math::round_to_int(v)); }
+
+} // namespace
+
+int spots_panel_alignment(const std::string& word)
+{
+    if (word == "center")
+        return 1;
+    return word == "right" || word == "bottom" ? 2 : 0;
+}
+
+SpotsPanelSceneObjectRenderable::SpotsPanelSceneObjectRenderable(const std::string& layout_path,
+                                                                 const std::string& manager_id, int deep_level,
+                                                                 std::shared_ptr<popcap::FontLoader> fonts,
+                                                                 std::shared_ptr<popcap::ImageLoader> images)
+    : SceneObjectImageRenderable(deep_level), layout_path_(layout_path), manager_id_(manager_id),
+      fonts_(std::move(fonts)), images_(std::move(images))
+{}
+
+void SpotsPanelSceneObjectRenderable::set_horizontal_alignment(int alignment)
+{
+    horizontal_ = alignment;
+    set_position(position_);
+}
+
+void SpotsPanelSceneObjectRenderable::set_vertical_alignment(int alignment)
+{
+    vertical_ = alignment;
+    set_position(position_);
+}
+
+void SpotsPanelSceneObjectRenderable::set_position(const math::Point2<float>& p)
+{
+    position_ = p;
+    const float sx = scale_x();
+    const float sy = scale_y();
+    const float aw = sx * static_cast<float>(area_.width());
+    const float ah = sy * static_cast<float>(area_.height());
+    const float nw = sx * static_cast<float>(natural_.width());
+    const float nh = sy * static_cast<float>(natural_.height());
+    offset_ = {aligned(horizontal_, aw - nw), aligned(vertical_, ah - nh)};
+    SceneObjectImageRenderable::set_position({p.x() + offset_.x(), p.y() + offset_.y()});
+}
+
+bool SpotsPanelSceneObjectRenderable::hit_test(const math::Point2<int>& point)
+{
+    return SceneObjectImageRenderable::hit_test(
+        {point.x() - math::round_to_int(offset_.x()), point.y() - math::round_to_int(offset_.y())});
+}
+
+void SpotsPanelSceneObjectRenderable::update(float)
+{
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    rebuild();
+}
+
+void SpotsPanelSceneObjectRenderable::rebuild()
+{
+    popcap::PopCapPropertyHolder holder(layout_path_, manager_id_);
+    build_picture(holder);
+    // With the property editor on, it offers the spot kinds for the list.
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        if (!holder.path().str().empty())
+            properties::register_value_selecter(*registry, holder.path().str(), "spots",
+                                                properties::make_strings_selecter("text; image"));
+}
+
+void SpotsPanelSceneObjectRenderable::build_picture(popcap::PopCapPropertyHolder& holder)
+{
+    natural_ = {0, 0};
+    std::vector<std::string> names;
+    split_list(names, holder.value("spots", ""));
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    if (names.empty()) {
+        set_image(nullptr);
+        return;
+    }
+    gui::SpotsPanel panel;
+    float s = 1.0f;
+    for (const std::string& name : names) {
+        const std::string type = spot_type(name);
+        const std::string path = layout_path_ + "/" + name;
+        if (type == "text") {
+            const auto key = text_keys_.find(name);
+            auto spot = key != text_keys_.end()
+                            ? gui::SpotsPanelTextSpot::create(skin_text(key->second), path, manager_id_, fonts_)
+                            : gui::SpotsPanelTextSpot::create(path, manager_id_, fonts_);
+            if (const auto* image_font = dynamic_cast<const Sexy::ImageFont*>(spot->font.get()))
+                s = std::min(s, static_cast<float>(image_font->GetScale()));
+            panel.add_spot(std::move(spot));
+        } else if (type == "image") {
+            panel.add_spot(gui::SpotsPanelImageSpot::create(path, manager_id_, images_));
+        }
+    }
+    natural_ = panel.size();
+    render_scale_ = s;
+    auto target = std::make_shared<Sexy::ExtendedMemoryImage>();
+    target->Create(at_least_one(static_cast<float>(natural_.width()) / s),
+                   at_least_one(static_cast<float>(natural_.height()) / s));
+    Sexy::Graphics g(target.get());
+    panel.draw_spots(g);
+    target->BitsChanged();
+    set_image(std::move(target), natural_);
+}
+
+} // namespace tovak::popcap_game::kr_engine

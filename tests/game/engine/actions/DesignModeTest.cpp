@@ -1,0 +1,143 @@
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsLog.h"
+#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/logic/GameResourcesSetup.h"
+#include "game/logic/SkipableBlocks.h"
+
+#include "support/engine/actions/LeastEngine.h"
+
+#include "properties/PropertyWndStyleHolder.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+
+#include "app/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tovak::popcap_game::kr_engine;
+
+namespace {
+
+std::string value(const ActionPtr& record, const char* key)
+{
+    std::string text;
+    return record->get_text(tovak::BasicStrDup(std::string(key)), text) ? text : "<absent>";
+}
+
+struct Registry : ::testing::Test {
+    actiontest::ActionWorld world;
+    void SetUp() override
+    {
+        ReadActionsRegistry::make();
+        world.load("hall", R"(<root><scenes><hall>
+            <objects><vase actions="show_object"><show_object name="a"/></vase></objects>
+            <dialogs><d1 actions="set_mark"/></dialogs>
+            <stored_actions><on_start actions="set_mark; hide_object"/></stored_actions>
+          </hall></scenes></root>)");
+    }
+    void TearDown() override { ReadActionsRegistry::destroy(); }
+};
+
+} // namespace
+
+TEST_F(Registry, AnEntryReadTwiceIsOneRecordWithTheLatestValues)
+{
+    const ActionPtr first = world.read("root/scenes/hall/objects/vase", "hall").at(0);
+    tovak::popcap::PopCapPropertyHolder entry("root/scenes/hall/objects/vase/show_object", "hall");
+    entry.properties()->find_property("name")->set_value("b");
+    const ActionPtr second = world.read("root/scenes/hall/objects/vase", "hall").at(0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(value(second, "name"), "b");
+    EXPECT_EQ(ReadActionsRegistry::instance()->find("root/scenes/hall/objects/vase/show_object"), first);
+}
+
+TEST_F(Registry, ALevelIsReadOnceWithoutItsDialogs)
+{
+    ReadActionsRegistry& registry = *ReadActionsRegistry::instance();
+    registry.read_level("hall");
+    EXPECT_TRUE(registry.find("root/scenes/hall/objects/vase/show_object"));
+    EXPECT_TRUE(registry.find("root/scenes/hall/stored_actions/on_start/hide_object"));
+    EXPECT_FALSE(registry.find("root/scenes/hall/dialogs/d1/set_mark"));
+    const size_t size = registry.size();
+    world.load("hall", R"(<root><scenes><hall><more actions="fake"/></hall></scenes></root>)");
+    registry.read_level("hall");
+    EXPECT_EQ(registry.size(), size);
+}
+
+TEST_F(Registry, ALoadedLevelFileReachesTheRegistry)
+{
+    install_action_runtime_hooks();
+    testsupport::write_file(world.dir.file("attic.xml"), R"(<root><scenes><attic actions="fake_2"/></scenes></root>)");
+    tovak::popcap::register_property_manager_file("attic", world.dir.file("attic.xml"));
+    EXPECT_TRUE(ReadActionsRegistry::instance()->find("root/scenes/attic/fake_2"));
+}
+
+TEST(ActionRuntimeHooks, TheEngineReadsTheSceneOffsetAndTheSkipableBlocksLists)
+{
+    actiontest::ActionWorld world;
+    clear_custom_action_readers();
+    install_action_runtime_hooks();
+    world.load("hall", R"(<root><scenes><hall>
+        <o actions="set_scene_objects_offset"><set_scene_objects_offset offset="3; -4"/></o>
+        <stored_actions><skipable_blocks><b>
+          <on_finish actions="f"/><on_complete actions="c"/><on_skip actions="s"/></b></skipable_blocks></stored_actions>
+      </hall></scenes></root>)");
+    EXPECT_EQ(value(world.read("root/scenes/hall/o", "hall").at(0), "offset"), "3; -4");
+
+    SkipableBlocksManager blocks;
+    blocks.bind_scene(world.hall.get());
+    blocks.enter("b", 10);
+    blocks.complete("b");
+    EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"f", "c"}));
+    clear_custom_action_readers();
+}
+
+TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread)
+{
+    actiontest::ActionWorld world;
+    actiontest::LeastApp app;
+    app.session = &world.session;
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    set_main_thread();
+    world.load("hall", R"(<root><scenes><hall>
+        <objects><lamp x="1"/></objects>
+        <l actions="enable_blink; enable_blink_2">
+          <enable_blink object_name="lamp" blink_name="b" blink_type="big" offset="1; 2" blink_delay_min="3"/>
+          <enable_blink_2 object_name="lamp" blink_type="small"/></l>
+      </hall></scenes></root>)");
+    world.hall->nodes["lamp"] = {"root/scenes/hall/objects/lamp", "hall"};
+
+    std::thread loader([&] { world.read("root/scenes/hall/l", "hall"); });
+    loader.join();
+    auto blink = [&] { return world.selecter->manager("hall")->find("root/scenes/hall/objects/lamp/blink"); };
+    EXPECT_FALSE(blink() && blink()->find_property("blink_type")) << "not on the loader thread";
+    run_main_thread_tasks();
+    ASSERT_TRUE(blink());
+    EXPECT_EQ(blink()->find_property("blink_type")->value().str(), "big"); // not "small": no blink_name there
+    EXPECT_EQ(blink()->find_property("offset")->value().str(), "1; 2");
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+}
+
+TEST(EditorHooks, ReadingFeedsTheEditorsChoicesAndOrder)
+{
+    actiontest::ActionWorld world;
+    tovak::properties::create_selecter_registry();
+    tovak::properties::PropertyWndStyleHolder::create();
+    world.load("hall", R"(<root><scenes><hall><l actions="fake; set_hint"/></hall></scenes></root>)");
+    world.read("root/scenes/hall/l", "hall");
+    tovak::properties::SelecterRegistry& choices = *tovak::properties::selecter_registry();
+    EXPECT_EQ(tovak::properties::find_value_selecter(choices, "root/scenes/hall/l", "actions"),
+              ActionsPropertyValueSelecter::instance());
+    EXPECT_TRUE(tovak::properties::find_value_selecter(choices, "root/scenes/hall/l/set_hint", "other_dialog_policy"));
+    const auto* style =
+        tovak::properties::property_wnd_style(tovak::BasicStrDup(std::string("root/scenes/hall/l/set_hint")));
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->order(), 1);
+    tovak::properties::PropertyWndStyleHolder::destroy();
+    tovak::properties::destroy_selecter_registry();
+}

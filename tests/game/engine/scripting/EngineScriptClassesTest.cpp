@@ -1,0 +1,207 @@
+#include "ScriptTestState.h"
+
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaDebugDrawRenderable.h"
+#include "game/engine/scripting/LuaGraphicsWrapper.h"
+#include "game/engine/scripting/LuaObjectWrapper.h"
+#include "game/engine/scripting/LuaScriptWrapperBase.h"
+#include "game/scripting/LuaIOStreamWrapper.h"
+
+#include "support/TestSupport.h"
+
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/io/Object.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+
+#include <sstream>
+
+using namespace tovak::popcap_game::kr_engine;
+using scripttest::eval;
+using scripttest::run;
+
+namespace {
+
+lua_State* state()
+{
+    lua_State* L = scripttest::state();
+    register_engine_script_classes(L);
+    return L;
+}
+
+// An image that records the lines drawn on it: "x1,y1-x2,y2 r,g,b".
+class LineRecorder : public Sexy::Image {
+public:
+    void DrawLine(double x1, double y1, double x2, double y2, const Sexy::Color& c, int) override
+    {
+        std::ostringstream s;
+        s << x1 << "," << y1 << "-" << x2 << "," << y2 << " " << c.mRed << "," << c.mGreen << "," << c.mBlue;
+        lines.push_back(s.str());
+    }
+    std::vector<std::string> lines;
+};
+
+// Runs the statements with `graphics` bound to a script graphics over a recording image.
+std::vector<std::string> drawn_by(const std::string& statements)
+{
+    lua_State* L = state();
+    LineRecorder image;
+    Sexy::Graphics g(&image);
+    LuaGraphicsWrapper graphics(g);
+    luabind::globals(L)["graphics"] = &graphics;
+    std::string error;
+    EXPECT_TRUE(run(statements, &error)) << error;
+    luabind::globals(L)["graphics"] = luabind::nil;
+    return image.lines;
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+class Saved : public tovak::io::Object {
+public:
+    void save(tovak::io::OStream& out) const override { out.write_u32_le(0xABCD); }
+    void load(tovak::io::IStream& in) override { in.read_u32_le(value); }
+    const char* class_name() const override { return "class Saved"; }
+    uint32_t value = 0;
+};
+
+} // namespace
+
+TEST(EngineWayNodes, PathsIndexFromOneAndKeepCopies)
+{
+    state();
+    std::string error;
+    ASSERT_TRUE(run("a = WayNode(7, Position(0, 0), 'a') b = WayNode(8, Position(3, 4), 'b') "
+                    "way = WayNodeWay() way:add_node(a) way:add_node(b) a:set_position(Position(100, 100))",
+                    &error))
+        << error;
+    EXPECT_EQ(eval("a"), "7");
+    EXPECT_EQ(eval("way:node(1):id()"), "7");
+    EXPECT_EQ(eval("way:node(1):position()"), "0; 0");
+    EXPECT_EQ(eval("way:length()"), "5");
+    EXPECT_NE(eval("way:node(0)").find("invalid vector<T> subscript"), std::string::npos);
+    EXPECT_NE(eval("way:node(3)").find("invalid vector<T> subscript"), std::string::npos);
+}
+
+TEST(EngineWayNodes, MapsFindWaysAndNamesAndLinks)
+{
+    state();
+    std::string error;
+    ASSERT_TRUE(run("m = WayNodesMap() "
+                    "A = m:add_node(WayNode(1, Position(0, 0), 'same')) "
+                    "B = m:add_node(WayNode(2, Position(1, 0), 'same')) "
+                    "C = m:add_node(WayNode(3, Position(2, 0), 'c')) "
+                    "m:link(A, B) m:link(B, C) m:link(A, C) "
+                    "function ids(w) local t = {} for i = 1, w:nodes_count() do t[i] = w:node(i):id() end "
+                    "return table.concat(t, ',') end",
+                    &error))
+        << error;
+    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "1,3"); // straight on: 2 is no shorter
+    EXPECT_EQ(eval("m:node('same'):id()"), "1");
+    EXPECT_EQ(eval("m:node('none')"), "nil");
+    EXPECT_EQ(eval("m:node(2):id()"), "2");
+    EXPECT_EQ(eval("m:get_link(A, 2):id()"), "3");
+    EXPECT_NE(eval("m:get_link(A, 3)").find("invalid vector<T> subscript"), std::string::npos);
+    ASSERT_TRUE(run("m:unlink(C, A) m:occupy(B)", &error)) << error;
+    EXPECT_EQ(eval("m:find_way(A, C):nodes_count()"), "0");
+    ASSERT_TRUE(run("m:free(B)", &error)) << error;
+    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "1,2,3");
+    EXPECT_EQ(eval("m:links_count(A)"), "1");
+}
+
+TEST(EngineWayNodes, DebugDrawSkipsOccupiedNodesAndDrawsBothDirections)
+{
+    const auto lines = drawn_by("m = WayNodesMap() "
+                                "A = m:add_node(WayNode(1, Position(0, 0), 'a')) "
+                                "B = m:add_node(WayNode(2, Position(10, 0), 'b')) "
+                                "C = m:add_node(WayNode(3, Position(10, 10), 'c')) "
+                                "m:link(A, B) m:link(B, C) m:occupy(C) "
+                                "graphics:set_color(Color(255, 0, 0)) m:debug_draw(graphics) "
+                                "single = WayNodeWay() single:add_node(A) single:debug_draw(graphics)");
+    EXPECT_EQ(lines, (std::vector<std::string>{"0,0-10,0 255,0,0", "10,0-0,0 255,0,0"}));
+    const auto path = drawn_by("w = WayNodeWay() w:add_node(WayNode(1, Position(0, 0), '')) "
+                               "w:add_node(WayNode(2, Position(1, 2), '')) w:add_node(WayNode(3, Position(3, 4), '')) "
+                               "w:debug_draw(graphics)");
+    EXPECT_EQ(path, (std::vector<std::string>{"0,0-1,2 255,255,255", "1,2-3,4 255,255,255"}));
+}
+
+TEST(EngineObjectWrapper, NamesItsClassAndSavesAReferenceThatEmptiesWithTheObject)
+{
+    lua_State* L = state();
+    auto object = std::make_shared<Saved>();
+    luabind::globals(L)["wrapped"] = LuaObjectWrapper(object);
+    EXPECT_EQ(eval("wrapped.__typename()"), "class tovak::popcap_game::kr_engine::LuaObjectWrapper");
+
+    auto saved = [L] {
+        std::stringbuf buf;
+        tovak::io::OStream out(&buf);
+        tovak::popcap_game::write_script_value(out, luabind::globals(L)["wrapped"]);
+        return buf.str();
+    };
+    const std::string name = "class tovak::popcap_game::kr_engine::LuaObjectWrapper";
+    const std::string head = "00" + hex(std::string("\x35\0\0\0", 4)) + hex(name) + "00000000";
+    const std::string live = hex(saved());
+    ASSERT_EQ(live.rfind(head, 0), 0u) << live;
+    EXPECT_GT(live.size(), head.size() + 8); // a record of the object follows
+    EXPECT_NE(live.find("CDAB0000"), std::string::npos);
+    object.reset();
+    EXPECT_EQ(eval("wrapped:exist()"), "false");
+    const std::string gone = hex(saved());
+    EXPECT_EQ(gone.rfind(head, 0), 0u);
+    EXPECT_EQ(gone.find("CDAB0000"), std::string::npos);
+
+    // Read back without a scene, the wrapper comes back empty and the stream lines up behind it.
+    std::stringbuf buf(saved() + std::string("\x01", 1));
+    tovak::io::IStream in(&buf);
+    const luabind::object back = tovak::popcap_game::read_script_value(in, L);
+    EXPECT_FALSE(luabind::object_cast<LuaObjectWrapper>(back).exist());
+    EXPECT_EQ(luabind::type(tovak::popcap_game::read_script_value(in, L)), LUA_TNIL);
+    EXPECT_TRUE(in.good());
+    luabind::globals(L)["wrapped"] = luabind::nil;
+}
+
+TEST(EngineDebugDraw, TheScriptsColourIsUndoneAFailureStopsItAndAGoneScriptDrawsNothing)
+{
+    lua_State* L = state();
+    testsupport::MessageBoxRecorder boxes;
+    std::string error;
+    ASSERT_TRUE(run("drawer = { calls = 0 } "
+                    "function drawer:on_debug_draw(g) self.calls = self.calls + 1 "
+                    "g:set_color(Color(1, 2, 3)) g:draw_line(Position(0, 0), Position(1, 1)) "
+                    "if self.calls == 2 then error('broken') end end",
+                    &error))
+        << error;
+    auto script = std::make_shared<LuaScriptWrapperBase>(luabind::globals(L)["drawer"]);
+    LuaDebugDrawRenderable renderable(script);
+    LineRecorder image;
+    Sexy::Graphics g(&image);
+    g.SetColor(Sexy::Color(9, 9, 9));
+    const int top = lua_gettop(L);
+    for (int i = 0; i < 3; ++i)
+        renderable.draw(g);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(g.mColor.mRed, 9);
+    EXPECT_EQ(g.mColor.mBlue, 9);
+    EXPECT_EQ(eval("drawer.calls"), "2");
+    EXPECT_TRUE(script->failed());
+    EXPECT_EQ(image.lines, (std::vector<std::string>{"0,0-1,1 1,2,3", "0,0-1,1 1,2,3"}));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lua Error");
+
+    script.reset();
+    renderable.draw(g); // nothing, no crash
+    EXPECT_EQ(image.lines.size(), 2u);
+}

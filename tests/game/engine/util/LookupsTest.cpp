@@ -1,0 +1,175 @@
+#include "game/engine/util/Lookups.h"
+
+#include "support/engine/actions/LeastEngine.h"
+
+#include "sexy/Rand.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+
+namespace {
+
+// A scene object with the members the finders read.
+struct Thing : logic::BaseSceneObject {
+    Thing(const std::string& name, int deep) : name_(name), deep_(deep) {}
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    const tovak::BasicStrDup& name() const { return name_; }
+    int deep_level() const { return deep_; }
+    bool is_visible() const { return visible; }
+    bool own_visible() const { return visible; }
+    bool can_take() const { return takeable; }
+    const std::string& type_name() const { return type; }
+    std::string container_name() const { return shows; }
+    bool contains_item(const std::string& item) const { return items.count(item) != 0; }
+
+    tovak::BasicStrDup name_;
+    int deep_;
+    bool visible = true;
+    bool takeable = true;
+    std::string type;
+    std::set<std::string> items;
+    std::string shows;
+};
+struct Renderable : Thing {
+    using Thing::Thing;
+};
+struct Container : Thing {
+    using Thing::Thing;
+};
+struct Fader : Thing {
+    using Thing::Thing;
+};
+struct Item : Thing {
+    using Thing::Thing;
+};
+
+// A scene keeping its material objects sorted by deep level, equal levels in order of addition.
+struct MaterialScene : logic::BaseScene {
+    MaterialScene() : BaseScene("s1") {}
+    template <class T>
+    std::shared_ptr<T> add(std::shared_ptr<T> object, bool material = true)
+    {
+        add_object(object);
+        if (material) {
+            auto at = std::find_if(materials.begin(), materials.end(), [&](const std::weak_ptr<Thing>& w) {
+                return w.lock()->deep_level() > object->deep_level();
+            });
+            materials.insert(at, object);
+        }
+        return object;
+    }
+    const std::vector<std::weak_ptr<Thing>>& material_objects() const { return materials; }
+    std::vector<std::weak_ptr<Thing>> materials;
+};
+
+struct OtherApp : tovak::popcap::App {
+    bool should_quit() override { return false; }
+};
+
+} // namespace
+
+TEST(EngineLookups, WideScreenIsAnyShapeButFourByThree)
+{
+    struct Case {
+        int width, height;
+        bool wide;
+    };
+    for (const Case& c : {Case{1024, 768, false}, Case{800, 600, false}, Case{1280, 768, true}, Case{1280, 720, true},
+                          Case{0, 0, false}})
+        EXPECT_EQ(is_wide_screen(c.width, c.height), c.wide) << c.width << "x" << c.height;
+    EXPECT_FALSE(is_wide_screen()); // no application
+}
+
+TEST(EngineLookups, TheChainAnswersEmptyAtEveryMissingLink)
+{
+    EXPECT_EQ(game_screen_system(), nullptr);
+    EXPECT_EQ(current_game(), nullptr);
+    EXPECT_EQ(current_scene(), nullptr);
+
+    actiontest::ActionWorld world;
+    {
+        OtherApp other; // the framework's application, not the engine's
+        EXPECT_EQ(engine_application(), nullptr);
+        EXPECT_EQ(current_game(), nullptr);
+        EXPECT_EQ(current_scene(), nullptr);
+    }
+    actiontest::LeastApp app;
+    EXPECT_EQ(current_game(), nullptr); // no session yet
+    app.session = &world.session;
+    EXPECT_EQ(current_game(), world.game.get());
+    EXPECT_EQ(current_scene(), world.hall);
+    world.game->current.reset();
+    EXPECT_EQ(current_scene(), nullptr);
+    EXPECT_EQ(resources_of_game(*world.game), world.session.resources());
+}
+
+TEST(EngineLookups, MaterialFindersGoByDrawingOrderTypedOnesByAddition)
+{
+    MaterialScene scene;
+    auto deep5 = scene.add(std::make_shared<Renderable>("key", 5));
+    auto deep3 = scene.add(std::make_shared<Renderable>("key", 3));
+    scene.add(std::make_shared<Thing>("handler", 0), false);
+    EXPECT_EQ(find_scene_object(scene, "key"), deep3);
+    EXPECT_EQ(find_scene_object<Renderable>(scene, "key"), deep5);
+    EXPECT_EQ(find_scene_object(scene, "handler"), nullptr); // not a material object
+    EXPECT_EQ(find_scene_object(scene, "Key"), nullptr);     // names compare exactly
+    EXPECT_EQ(find_first_scene_object<Renderable>(scene), deep5);
+    std::vector<std::shared_ptr<Renderable>> all;
+    collect_scene_objects<Renderable>(scene, all);
+    EXPECT_EQ(all.size(), 2u);
+}
+
+TEST(EngineLookups, ContainersHoldThroughNestingAndEndFalseOnACycle)
+{
+    MaterialScene scene;
+    auto chest = scene.add(std::make_shared<Container>("chest", 1));
+    auto box = scene.add(std::make_shared<Container>("box", 2));
+    chest->items = {"box"};
+    box->items = {"ring"};
+    EXPECT_TRUE(container_holds<Container>(scene, chest, "ring"));
+    EXPECT_TRUE(container_holds<Container>(scene, std::shared_ptr<Container>(), "ring"));
+    EXPECT_FALSE(container_holds<Container>(scene, box, "coin"));
+
+    auto a = scene.add(std::make_shared<Container>("a", 3));
+    auto b = scene.add(std::make_shared<Container>("b", 4));
+    a->items = {"b"};
+    b->items = {"a", "gem"};
+    auto other = scene.add(std::make_shared<Container>("other", 5));
+    EXPECT_FALSE(container_holds<Container>(scene, other, "gem")); // b holds gem, a holds b, b holds a ...
+}
+
+TEST(EngineLookups, AnOpenCloseUpLetsOnlyItemsAboveItBePicked)
+{
+    MaterialScene scene;
+    auto fader = scene.add(std::make_shared<Fader>("container/fader/chest", 100), false);
+    std::vector<std::shared_ptr<Item>> below, above;
+    for (int i = 0; i < 4; ++i) {
+        below.push_back(scene.add(std::make_shared<Item>("low" + std::to_string(i), 50 + i)));
+        above.push_back(scene.add(std::make_shared<Item>("high" + std::to_string(i), 150 + i)));
+        below.back()->type = above.back()->type = "coin";
+    }
+    Sexy::SRand(7);
+    for (int round = 0; round < 20; ++round) {
+        auto picked = pick_item_of_type<Item, Fader, Container>(scene, "coin");
+        ASSERT_TRUE(picked);
+        EXPECT_GT(picked->deep_level(), 100);
+    }
+    fader->shows = "chest";
+    auto chest = scene.add(std::make_shared<Container>("chest", 10));
+    EXPECT_EQ((find_open_container_of<Container, Fader>(scene)), chest);
+    EXPECT_EQ(find_container_fader<Fader>(scene, "chest"), fader);
+    for (auto& item : above)
+        item->takeable = false;
+    EXPECT_FALSE((pick_item_of_type<Item, Fader, Container>(scene, "coin")));
+    fader->visible = false; // closed: any takeable one
+    EXPECT_FALSE(container_fader_open<Fader>(scene));
+    auto picked = pick_item_of_type<Item, Fader, Container>(scene, "coin");
+    ASSERT_TRUE(picked);
+    EXPECT_LT(picked->deep_level(), 100);
+    EXPECT_FALSE((pick_item_of_type<Item, Fader, Container>(scene, "key")));
+}

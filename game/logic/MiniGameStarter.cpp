@@ -117,7 +117,7 @@ const SceneActions* MiniGameStarter::actions(const std::string& name) const
 
 void MiniGameStarter::on_custom_action(const logic::BaseAction& action)
 {
-    const auto& custom = static_cast<const CustomAction&>(action);
+    const auto& custom = static_cast<const logic::CustomActionEvent&>(action);
     const std::string command = custom.properties.name.str();
     std::string name;
     if (!custom.properties.get_text(BasicStrDup(std::string("name")), name) || name.empty())

@@ -57,7 +57,7 @@ struct StarterFixture : ::testing::Test {
         NamedProperties properties{tovak::BasicStrDup(command)};
         if (name)
             properties.set_text(tovak::BasicStrDup(std::string("name")), name);
-        dispatcher.dispatch(CustomAction(properties));
+        dispatcher.dispatch(tovak::popcap_game::logic::CustomActionEvent(properties));
     }
 };
 
@@ -78,10 +78,11 @@ TEST_F(StarterFixture, ReadsADefinitionOnceAndRunsItOnEveryCommand)
     tovak::popcap_game::logic::ActionDispatcher other_dispatcher;
     logictest::LoggedScene cellar("cellar");
     MiniGameStarter other(cellar, other_dispatcher);
-    other_dispatcher.dispatch(CustomAction(NamedProperties(tovak::BasicStrDup(std::string("minigame_starter")))));
+    other_dispatcher.dispatch(tovak::popcap_game::logic::CustomActionEvent(
+        NamedProperties(tovak::BasicStrDup(std::string("minigame_starter")))));
     NamedProperties chess{tovak::BasicStrDup(std::string("minigame_starter"))};
     chess.set_text(tovak::BasicStrDup(std::string("name")), "chess");
-    other_dispatcher.dispatch(CustomAction(chess));
+    other_dispatcher.dispatch(tovak::popcap_game::logic::CustomActionEvent(chess));
     EXPECT_EQ(reads.back(), "root/common/mini_game_starter/cellar/chess");
     EXPECT_EQ(runs.back(), "cellar:root/common/mini_game_starter/cellar/chess");
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Startup.h"
+#include "app/SurveyPoster.h"
 #include "app/WebStatistics.h"
 
 #include "app/AppPaths.h"
@@ -377,6 +378,16 @@ void App::load_player_configuration(const std::string& path) { popcap::load_play
 
 const std::string& App::player_config_file() const { return impl_->config.player_file; }
 
+void App::switch_user_configuration(const std::string& path)
+{
+    const std::string previous = impl_->config.player_file;
+    load_player_configuration(path);
+    if (!impl_->config.player_file.empty())
+        user_configuration().save(impl_->config.player_file);
+    if (impl_->config.player_file != previous)
+        apply_user_options();
+}
+
 void App_Impl_::start_demo()
 {
     if (!owner->mRecordingDemo && !owner->mPlayingDemo)
@@ -479,6 +490,8 @@ void App::Init()
     // The window, the device and the screen image: frames are drawn by the renderer.
     impl_->renderer = std::make_unique<Sexy::D3DAppRenderer>(*this);
     Sexy::SexyAppBase::Init();
+    if (mShutdown)
+        return; // a refused or a maintenance command-line parameter: no run follows
     {
         MemoryUsageScope scope("new DSoundManager");
         impl_->sound_manager = std::make_unique<Sexy::DSoundManager>();
@@ -768,6 +781,7 @@ void App::DrawOverlay(Sexy::Graphics* g)
         const Sexy::Rect desktop = GetDesktopRect();
         s.desktop_width = desktop.mWidth;
         s.desktop_height = desktop.mHeight;
+        s.extra = debug_overlay_text();
         return s;
     });
     impl_->overlay.draw(*g, mShowFPSMode, mWidth, mHeight, mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
@@ -783,7 +797,22 @@ void App::InitResourceManager()
     impl_->resources.create_manager(impl_->group_state_file, impl_->resource_revision, config::app_grm_create.value());
 }
 
-void App::InitResourceLoaders()
+void App::InitResourceLoaders() { prepare_resource_paths(); }
+
+void App::add_data_path_replacer(const std::string& folder) { impl_->resources.add_replacer(folder); }
+
+void App::send_survey_mode()
+{
+    WebStatistics::instance().send_event(std::string("app&survey_mode=") + (is_survey_enabled() ? "true" : "false"));
+    if (is_survey_enabled()) {
+        SurveyPoster& survey = SurveyPoster::instance();
+        survey.set_title(mProductName);
+        survey.set_server(config::app_survey_server.value());
+        survey.start();
+    }
+}
+
+void App::prepare_resource_paths()
 {
     impl_->resources.set_up_loaders(language(), [this] {
         run_quality_test();

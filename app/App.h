@@ -62,7 +62,31 @@ public:
     virtual bool should_quit() = 0;
     // The program's one screen system, over the widget manager.
     virtual std::unique_ptr<ScreenSystem> make_screen_system();
-    virtual bool may_close() { return true; }
+    virtual bool may_close() { return can_close(); }
+    // Asked on a close request of the main window; false keeps it open.
+    virtual bool can_close() { return true; }
+    // The framework's hand-over of a program argument it does not know; false refuses it.
+    bool HandleCmdLineParam(const std::string& name, const std::string& value) override
+    {
+        return handle_command_line_param(name, value);
+    }
+    virtual bool handle_command_line_param(const std::string& name, const std::string& value)
+    {
+        (void)name;
+        (void)value;
+        return false;
+    }
+    // The framework's initialisation starts here: the resource loaders and the language, quality
+    // and data path localizers.
+    virtual void prepare_resource_paths();
+    // One line of the developer overlay after the draw counts; none when empty.
+    virtual std::string debug_overlay_text() { return {}; }
+    // Runs after the configuration of another player was loaded.
+    virtual void apply_user_options() {}
+    // Adds a data path localizer to the group resource manager, before the ones added later.
+    void add_data_path_replacer(const std::string& folder);
+    // "app&survey_mode=" and whether the exit survey is on; starts the survey poster when it is.
+    void send_survey_mode();
 
     // Playback was asked for and the demo file was refused (the reason is logged and shown).
     bool demo_playback_failed() const;
@@ -116,6 +140,11 @@ public:
     void load_application_configuration();
     void load_player_configuration(const std::string& path);
     const std::string& player_config_file() const;
+    // Switches the per-player configuration to the file (the default one when empty) and stores
+    // it at once, which makes the player's folder.
+    void switch_user_configuration(const std::string& path);
+    // The framework's flag of demo playback.
+    bool is_playing_demo() const { return mPlayingDemo; }
     void save_window_position();
     void restore_window_position();
 

@@ -77,12 +77,17 @@ bool DeveloperOverlay::refresh(const std::function<System()>& read)
         format("Triangles: %d", last_.triangles),
         format("RenderStates: %d", last_.render_states),
         format("n_dp: %d", last_.draw_calls),
-        format("c(a, p, f): %d, %d, %d", s.sounds_allocated, s.sounds_playing, s.sounds_free),
-        format("snds: %d/ %d", s.sounds_in_use, sound_channels),
-        format("memory (MB): %d / peak: %d", memory, peak),
-        format("mem free (MB): %d", to_mb(s.available_bytes)),
-        format("desktop size: %dx%d", s.desktop_width, s.desktop_height),
     };
+    if (!s.extra.empty())
+        lines_.push_back(s.extra);
+    lines_.insert(lines_.end(),
+                  {
+                      format("c(a, p, f): %d, %d, %d", s.sounds_allocated, s.sounds_playing, s.sounds_free),
+                      format("snds: %d/ %d", s.sounds_in_use, sound_channels),
+                      format("memory (MB): %d / peak: %d", memory, peak),
+                      format("mem free (MB): %d", to_mb(s.available_bytes)),
+                      format("desktop size: %dx%d", s.desktop_width, s.desktop_height),
+                  });
     return true;
 }
 

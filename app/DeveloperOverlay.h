@@ -35,6 +35,7 @@ public:
         int32_t sounds_allocated = 0, sounds_playing = 0, sounds_free = 0, sounds_in_use = 0;
         uint64_t private_bytes = 0, available_bytes = 0;
         int32_t desktop_width = 0, desktop_height = 0;
+        std::string extra; // the application's own line after the draw counts (none when empty)
     };
 
     // The font is borrowed and may be null (no text is drawn then).

@@ -151,6 +151,15 @@ void ResourceSetup::set_up_loaders(const std::string& language, const std::funct
     manager_->register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
 }
 
+void ResourceSetup::add_replacer(const std::string& folder)
+{
+    if (!manager_)
+        return;
+    auto replacer = std::make_shared<DataPathReplacer>(folder);
+    manager_->add_path_localizer(replacer);
+    replacers_.push_back(std::move(replacer));
+}
+
 void ResourceSetup::shut_down()
 {
     if (!manager_)

@@ -29,6 +29,8 @@ public:
     // Registers the loaders and the replacers; the quality test runs between the language and the
     // quality replacers and returns the level (0 high, 1 low).
     void set_up_loaders(const std::string& language, const std::function<int()>& quality_test);
+    // A replacer for the folder, asked before those added later (nothing without a manager).
+    void add_replacer(const std::string& folder);
     // Writes the state file, stops the threads and uninstalls the manager.
     void shut_down();
 

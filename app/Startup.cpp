@@ -79,8 +79,20 @@ void not_built(const char* step) { note(std::string(step) + ": not built yet"); 
 // The application until the title's own class exists: the shell over an empty screen system.
 class ShellApp : public App {
 public:
+    void Init() override
+    {
+        App::Init();
+        if (!mShutdown)
+            send_survey_mode();
+    }
     bool should_quit() override { return !screen_system(); }
 };
+
+ApplicationFactory& application_factory()
+{
+    static ApplicationFactory factory;
+    return factory;
+}
 
 // What the crash reporter reads of the running application.
 class ShellCrashApplication : public CrashApplication {
@@ -156,6 +168,7 @@ ScriptLayer*& script_layer()
 } // namespace
 
 void set_game_layer(GameLayer* layer) { game_layer_slot() = layer; }
+void set_application_factory(ApplicationFactory factory) { application_factory() = std::move(factory); }
 void set_level_scan(LevelScanHooks hooks) { level_scan() = std::move(hooks); }
 GameLayer* game_layer() { return game_layer_slot(); }
 
@@ -204,7 +217,12 @@ int run_application()
         not_built("script state and script classes");
     }
 
-    ShellApp app;
+    std::unique_ptr<App> application;
+    if (application_factory())
+        application = application_factory()();
+    if (!application)
+        application = std::make_unique<ShellApp>();
+    App& app = *application;
     app.set_resource_revision(2);
     app.mCompanyName = "Brandelore";
     app.mProductName = "Velmora";
@@ -242,13 +260,7 @@ int run_application()
     struct Forget {
         ~Forget() { CrashReporter::set_application(nullptr); }
     } forget_application;
-    statistics.send_event(std::string("app&survey_mode=") + (is_survey_enabled() ? "true" : "false"));
-    if (is_survey_enabled()) {
-        SurveyPoster& survey = SurveyPoster::instance();
-        survey.set_title(app.mProductName);
-        survey.set_server(config::app_survey_server.value());
-        survey.start();
-    }
+    // The application's Init sends "app&survey_mode=" and starts the survey poster.
 
     app.mWidth = 1280;
     app.mHeight = 768;
@@ -263,6 +275,14 @@ int run_application()
     app.Init();
     if (app.demo_playback_failed())
         return 1;
+    if (!app.RefusedCmdLineParam().empty()) {
+        note("Invalid command line parameter: " + app.RefusedCmdLineParam());
+        return 2;
+    }
+    if (app.mShutdown) {
+        note("a maintenance command ran: the program ends");
+        return 0;
+    }
     if (game_layer())
         game_layer()->make_session();
     else

@@ -1,11 +1,13 @@
 #pragma once
 // The program's start-up and shutdown sequence around the framework's main loop.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tovak::popcap {
 
 class ResourceManager;
+class App;
 
 // The game layer above the shell: it makes the game session when the application initialises,
 // hands it the game resources once they exist, and ends it after the main loop.
@@ -19,7 +21,12 @@ public:
     virtual void window_made() {}
 };
 void set_game_layer(GameLayer* layer); // not owned; null removes it
-GameLayer* game_layer();               // null when none is set
+
+// Makes the program's application object; a layer above sets it while the program starts. Without
+// one (or when it makes none) the shell's own application runs.
+using ApplicationFactory = std::function<std::unique_ptr<App>()>;
+void set_application_factory(ApplicationFactory factory);
+GameLayer* game_layer(); // null when none is set
 
 // The engine's scan of the level list: started at start-up once the window has its title, and
 // joined before the property managers go (on every way out of the run).

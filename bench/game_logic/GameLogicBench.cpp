@@ -1,9 +1,12 @@
 // The action bus under load and the saving and loading of a large game tree.
 #include "game/logic/GameSession.h"
 
+#include "game/logic/User.h"
 #include "tovak/Factory.h"
+#include "tovak/File.h"
 #include "tovak/Paths.h"
 #include "tovak/io/IStream.h"
+#include "tovak/io/OFStream.h"
 #include "tovak/io/OStream.h"
 
 #include <benchmark/benchmark.h>
@@ -116,3 +119,38 @@ void BM_LoadGame(benchmark::State& state)
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The player list of 1 000 players with their folders: the list read at construction, then one
+// new player with its list write (through the temporary file, flushed to the disk).
+void BM_UsersCreateOverThousand(benchmark::State& state)
+{
+    const std::string folder = bench_folder() + "/profiles";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<UserEntry> entries;
+    for (int n = 0; n < 1000; ++n) {
+        entries.push_back(
+            {u"Player " + std::u16string(1, char16_t(u'A' + n % 26)) + char16_t(u'0' + n % 10), std::to_string(n)});
+        std::filesystem::create_directories(folder + "/" + std::to_string(n));
+    }
+    {
+        tovak::io::OFStream out(folder + "/user_names.dat", tovak::file_write | tovak::file_create,
+                                tovak::io::Stream::usual_mask);
+        write_user_entries(out, entries);
+    }
+    const std::string list = folder + "/user_names.dat";
+    const std::string pristine = bench_folder() + "/user_names.pristine";
+    std::filesystem::copy_file(list, pristine);
+    for (auto _ : state) {
+        Users users(folder);
+        if (users.list_damaged() || users.entries().size() != 1000 ||
+            users.create_user(u"Newcomer")->folder_id() != "1000")
+            state.SkipWithError("list not read");
+        state.PauseTiming();
+        std::filesystem::remove_all(folder + "/1000");
+        std::filesystem::copy_file(pristine, list, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(bench_folder());
+}
+BENCHMARK(BM_UsersCreateOverThousand)->Unit(benchmark::kMillisecond);

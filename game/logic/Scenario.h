@@ -85,6 +85,12 @@ private:
     std::map<std::string, popcap::xml::Node> descriptions_;
 };
 
+// The sibling title's scenario: the engine's, with nothing of its own.
+class Ferrowick3GameScenario : public KestrelRoadGameScenario {
+public:
+    Ferrowick3GameScenario() = default;
+};
+
 // The "scenario/scenes" element of a part of the scenario file (a child of its "root"); null when
 // the part has none.
 popcap::xml::Node::Ptr scenario_scenes_of(const popcap::xml::Node& part);

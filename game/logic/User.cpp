@@ -2,6 +2,7 @@
 
 #include "game/logic/Paths.h"
 
+#include "app/App.h"
 #include "app/ConfigValue.h"
 #include "tovak/DemoIFStream.h"
 #include "tovak/Exception.h"
@@ -9,6 +10,11 @@
 #include "tovak/LogChannel.h"
 #include "tovak/io/OFStream.h"
 #include "tovak/io/RefsPtrIo.h"
+#include "win32/Process.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <functional>
 
 namespace tovak::popcap_game::logic {
 
@@ -79,34 +85,288 @@ void User::load(io::IStream& in)
     load_extra(in);
 }
 
-std::string Users::user_file(const User& user) const { return profiles_folder_ + "/" + user.folder_id() + "/user.dat"; }
+namespace {
+
+constexpr uint32_t min_entry_bytes = 8; // an empty name and an empty folder
+
+std::string utf8(const std::u16string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string lower(const std::u16string& text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out)
+        c = char16_t(std::towlower(wint_t(c)));
+    return out;
+}
+
+bool playing_demo()
+{
+    if (popcap::App* app = popcap::App::instance(); app && app->is_playing_demo())
+        return true;
+    const popcap::DemoValues* demo = popcap::demo_values();
+    return demo && demo->playing;
+}
+
+void log_write_failure(const std::string& what, const std::string& path, const char* reason = nullptr)
+{
+    if (auto s = logs::error().stream())
+        s << "can't write " << what << " \"" << path << "\"" << (reason ? std::string(": ") + reason : "") << std::endl;
+}
+
+// Writes an object-stream file through a temporary file beside it; false when any step fails.
+bool write_object_file(const std::string& path, const char* what, const std::function<void(io::OStream&)>& fill)
+{
+    try {
+        create_parent_folders(path);
+        const bool ok = write_file_atomically(path, [&](const std::string& temp) {
+            io::OFStream out(temp, file_write | file_create, io::Stream::usual_mask);
+            if (!out.is_open())
+                return false;
+            fill(out);
+            const bool written = out.clean() && out.buffer()->pubsync() == 0;
+            out.close();
+            return written;
+        });
+        if (!ok)
+            log_write_failure(what, path);
+        return ok;
+    } catch (const std::exception& e) {
+        log_write_failure(what, path, e.what());
+    }
+    return false;
+}
+
+// The per-player configuration of the folder ("" for the default one). Without an application the
+// folder is still made, as the switch would store the configuration there.
+void switch_user_configuration(const std::string& path)
+{
+    if (popcap::App* app = popcap::App::instance())
+        app->switch_user_configuration(path);
+    else if (!path.empty())
+        create_parent_folders(path);
+}
+
+} // namespace
+
+bool read_user_entries(io::IStream& in, std::vector<UserEntry>& entries)
+{
+    uint32_t reserved = 0;
+    int32_t count = 0;
+    in.read_u32_le(reserved);
+    in.read_i32_le(count);
+    if (!in.good() || count < 0)
+        return false;
+    // A count the bytes left cannot hold is damaged and reserves nothing; the entries that are
+    // there still read (at most the bytes left allow).
+    const int64_t left = in.remaining();
+    const bool fits = left < 0 || uint64_t(count) * min_entry_bytes <= uint64_t(left);
+    if (fits && left >= 0)
+        entries.reserve(entries.size() + size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        UserEntry entry;
+        in.read_wstring(entry.name);
+        in.read_string(entry.folder);
+        if (!in.good() || !kr_engine::is_safe_path_name(entry.folder))
+            return false;
+        entries.push_back(std::move(entry));
+    }
+    return fits;
+}
+
+void write_user_entries(io::OStream& out, const std::vector<UserEntry>& entries)
+{
+    out.write_u32_le(0);
+    out.write_u32_le(uint32_t(entries.size()));
+    for (const UserEntry& entry : entries) {
+        out.write_wstring(entry.name);
+        out.write_string(entry.folder);
+    }
+}
+
+std::u16string read_last_user_name(io::IStream& in)
+{
+    std::u16string name;
+    in.read_wstring(name);
+    return in.good() ? name : std::u16string();
+}
+
+class Users_Impl_ {
+public:
+    std::string profiles_folder;
+    std::string list_path;
+    std::string last_user_path;
+    bool damaged = false;
+    std::vector<UserEntry> entries;
+    std::set<std::u16string> names;
+    std::u16string last_user;
+
+    std::string folder_path(const std::string& folder) const { return profiles_folder + "/" + folder; }
+    std::string config_path(const std::string& folder) const { return folder_path(folder) + "/config/user.cfg.xml"; }
+    std::vector<UserEntry>::iterator find(const std::u16string& name)
+    {
+        return std::find_if(entries.begin(), entries.end(), [&](const UserEntry& e) { return e.name == name; });
+    }
+
+    void read_user_names()
+    {
+        if (!popcap::demo_file_store() && !file_exists(list_path))
+            return;
+        entries.clear();
+        names.clear();
+        try {
+            popcap::DemoIFStream in(list_path);
+            if (!in.is_open())
+                return;
+            in.set_exception_mask(io::Stream::usual_mask);
+            damaged = !read_user_entries(in, entries);
+        } catch (const std::exception& e) {
+            damaged = true;
+            if (auto s = logs::error().stream())
+                s << "can't read the player list: " << e.what() << std::endl;
+        }
+        if (damaged)
+            if (auto s = logs::error().stream())
+                s << "the player list \"" << list_path << "\" is damaged; " << entries.size() << " players read"
+                  << std::endl;
+        for (const UserEntry& entry : entries)
+            names.insert(entry.name);
+    }
+
+    void remove_orphan_folders()
+    {
+        if (damaged)
+            return; // the folders of the entries cut off may still be someone's
+        for (int n = 0; n <= 9; ++n) {
+            const std::string folder = std::to_string(n);
+            const std::string path = folder_path(folder);
+            if (!file_exists(path))
+                continue;
+            if (std::none_of(entries.begin(), entries.end(), [&](const UserEntry& e) { return e.folder == folder; }))
+                delete_folder_tree(path);
+        }
+    }
+};
+
+Users::Users(std::string profiles_folder) : impl_(std::make_unique<Users_Impl_>())
+{
+    while (profiles_folder.size() > 1 && profiles_folder.back() == '/')
+        profiles_folder.pop_back();
+    impl_->profiles_folder = std::move(profiles_folder);
+    impl_->list_path = impl_->profiles_folder + "/user_names.dat";
+    impl_->last_user_path = impl_->profiles_folder + "/last_logged_user.dat";
+    impl_->read_user_names();
+    impl_->remove_orphan_folders();
+}
+
+Users::~Users() = default;
+
+std::shared_ptr<User> Users::make_user(const std::u16string& name, const std::string& folder)
+{
+    return std::make_shared<User>(name, folder);
+}
+
+const std::string& Users::profiles_folder() const { return impl_->profiles_folder; }
+const std::set<std::u16string>& Users::names() const { return impl_->names; }
+const std::vector<UserEntry>& Users::entries() const { return impl_->entries; }
+bool Users::list_damaged() const { return impl_->damaged; }
+
+bool Users::is_name_taken(const std::u16string& name) const
+{
+    const std::u16string wanted = lower(name);
+    return std::any_of(impl_->entries.begin(), impl_->entries.end(),
+                       [&](const UserEntry& e) { return lower(e.name) == wanted; });
+}
+
+std::shared_ptr<User> Users::create_user(const std::u16string& name)
+{
+    unsigned n = 0;
+    while (file_exists(impl_->folder_path(std::to_string(n))))
+        ++n;
+    const std::string folder = std::to_string(n);
+    std::shared_ptr<User> user = make_user(name, folder);
+    impl_->entries.push_back({name, folder});
+    impl_->names.insert(name);
+    write_user_names();
+    switch_user_configuration(impl_->config_path(folder));
+    return user;
+}
+
+std::shared_ptr<User> Users::load_user(const std::u16string& name, bool* recreated)
+{
+    if (recreated)
+        *recreated = false;
+    auto found = impl_->find(name);
+    if (found == impl_->entries.end())
+        return {};
+    const UserEntry entry = *found;
+    std::shared_ptr<User> user = make_user(entry.name, entry.folder);
+    if (!read_user(*user)) {
+        win32::output_debug_string("\nRecreate User: " + utf8(entry.name) + "\n\n");
+        if (recreated)
+            *recreated = true;
+        const std::string path = user_file(*user);
+        if (file_exists(path) && !playing_demo() && !replace_file(path, path + ".bad"))
+            if (auto s = logs::error().stream())
+                s << "can't keep the damaged profile \"" << path << "\"" << std::endl;
+        user = make_user(entry.name, entry.folder);
+    }
+    switch_user_configuration(impl_->config_path(entry.folder));
+    return user;
+}
+
+void Users::delete_user(const std::u16string& name)
+{
+    auto found = impl_->find(name);
+    if (found != impl_->entries.end()) {
+        delete_folder_tree(impl_->folder_path(found->folder));
+        *found = std::move(impl_->entries.back());
+        impl_->entries.pop_back();
+        if (impl_->find(name) == impl_->entries.end())
+            impl_->names.erase(name);
+    }
+    write_user_names();
+    switch_user_configuration("");
+}
+
+std::string Users::user_file(const User& user) const { return impl_->folder_path(user.folder_id()) + "/user.dat"; }
 
 bool Users::save_user(const User& user) const
 {
-    if (const popcap::DemoValues* demo = popcap::demo_values(); demo && demo->playing)
-        return false;
+    if (playing_demo())
+        return true;
     if (!kr_engine::is_safe_path_name(user.folder_id())) {
         if (auto s = logs::error().stream())
             s << "refused user folder name: \"" << user.folder_id() << "\"" << std::endl;
         return false;
     }
-    const std::string path = user_file(user);
-    try {
-        create_parent_folders(path);
-        return write_file_atomically(path, [&](const std::string& temp) {
-            io::OFStream out(temp, file_write | file_create, io::Stream::usual_mask);
-            user.save(out);
-            out.close();
-            return true;
-        });
-    } catch (const std::exception& e) {
-        if (auto s = logs::error().stream())
-            s << "can't save user: " << e.what() << std::endl;
-    }
-    return false;
+    return write_object_file(user_file(user), "user", [&](io::OStream& out) { user.save(out); });
 }
 
-bool Users::load_user(User& user) const
+bool Users::read_user(User& user) const
 {
     if (!kr_engine::is_safe_path_name(user.folder_id()))
         return false;
@@ -127,6 +387,42 @@ bool Users::load_user(User& user) const
             s << "can't load user: " << e.what() << std::endl;
     }
     return false;
+}
+
+std::u16string Users::last_user()
+{
+    impl_->last_user.clear();
+    if (!popcap::demo_file_store() && !file_exists(impl_->last_user_path))
+        return {};
+    try {
+        popcap::DemoIFStream in(impl_->last_user_path);
+        if (in.is_open()) {
+            in.set_exception_mask(io::Stream::usual_mask);
+            impl_->last_user = read_last_user_name(in);
+        }
+    } catch (const std::exception& e) {
+        impl_->last_user.clear();
+        if (auto s = logs::error().stream())
+            s << "can't read the last player: " << e.what() << std::endl;
+    }
+    return impl_->last_user;
+}
+
+bool Users::set_last_user(const std::u16string& name)
+{
+    impl_->last_user = name;
+    if (playing_demo())
+        return true;
+    return write_object_file(impl_->last_user_path, "the last player",
+                             [&](io::OStream& out) { out.write_wstring(name); });
+}
+
+bool Users::write_user_names()
+{
+    if (playing_demo())
+        return true;
+    return write_object_file(impl_->list_path, "the player list",
+                             [&](io::OStream& out) { write_user_entries(out, impl_->entries); });
 }
 
 } // namespace tovak::popcap_game::logic

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::logic {
 
@@ -67,22 +68,75 @@ private:
     std::set<std::string> flags_;
 };
 
-// The player list's profile files: "user.dat" in the user's folder below the profiles folder.
+// One player of the list: the name and the folder's name under the profiles folder ("0", "1", ...).
+struct UserEntry {
+    std::u16string name;
+    std::string folder;
+    bool operator==(const UserEntry&) const = default;
+};
+
+// The player list file "user_names.dat" after its header: a reserved word, the signed count, then
+// each name (wide) and folder (narrow). Reading stops at the first fault and answers false
+// (damaged): a list cut short, a count beyond the bytes left (refused before anything is reserved)
+// or an empty or unsafe folder name, whose entry is dropped. The entries read before stay.
+bool read_user_entries(io::IStream& in, std::vector<UserEntry>& entries);
+void write_user_entries(io::OStream& out, const std::vector<UserEntry>& entries);
+// "last_logged_user.dat" after its header: the name as a wide string; empty when it does not read.
+std::u16string read_last_user_name(io::IStream& in);
+
+class Users_Impl_;
+
+// The players of the installation and their numbered folders under the profiles folder. Each
+// folder holds the player's "user.dat", "config/user.cfg.xml" and saved games; the profiles folder
+// holds the list "user_names.dat" and the last player "last_logged_user.dat". Every change of the
+// list is written at once, through a temporary file, so a failed write keeps the previous file.
+// Nothing is written during demo playback.
 class Users {
 public:
-    explicit Users(std::string profiles_folder) : profiles_folder_(std::move(profiles_folder)) {}
-    virtual ~Users() = default;
+    // Reads the list, then removes the folders 0 to 9 no entry names (none while the list is
+    // damaged).
+    explicit Users(std::string profiles_folder);
+    virtual ~Users();
+    Users(const Users&) = delete;
+    Users& operator=(const Users&) = delete;
 
-    const std::string& profiles_folder() const { return profiles_folder_; }
+    // Every player is made through this.
+    virtual std::shared_ptr<User> make_user(const std::u16string& name, const std::string& folder);
+
+    const std::string& profiles_folder() const;
+    const std::set<std::u16string>& names() const;
+    const std::vector<UserEntry>& entries() const;
+    bool list_damaged() const;
+    // Compared in lower case (the global locale).
+    bool is_name_taken(const std::u16string& name) const;
+
+    // A new player in the lowest free folder number; the name is not checked (callers ask
+    // is_name_taken first). Switches the per-player configuration to the new folder's.
+    std::shared_ptr<User> create_user(const std::u16string& name);
+    // The first player of exactly that name, empty when there is none. A player whose "user.dat"
+    // does not read is recreated in its own folder and place (recreated set): its folder, saved
+    // games and configuration stay, and a damaged file is kept beside as "user.dat.bad".
+    std::shared_ptr<User> load_user(const std::u16string& name, bool* recreated = nullptr);
+    // Removes the player's folder and moves the last entry into its place; switches to the default
+    // per-player configuration.
+    void delete_user(const std::u16string& name);
+
     std::string user_file(const User& user) const;
-    // Writes through a temporary file; false (logged, the previous file kept) when that fails.
-    // Nothing is written during demo playback.
+    // Writes "user.dat"; false (logged, the previous file kept) when that fails or the folder is
+    // not a safe name. True without writing during demo playback.
     bool save_user(const User& user) const;
-    // False (logged, the user unchanged) when the file is missing or does not read in full.
-    bool load_user(User& user) const;
+    // Reads "user.dat" into the user; false (logged, the user unchanged) when the file is missing
+    // or does not read in full.
+    bool read_user(User& user) const;
+
+    // Reads "last_logged_user.dat"; empty when it is missing or does not read.
+    std::u16string last_user();
+    bool set_last_user(const std::u16string& name);
 
 private:
-    std::string profiles_folder_;
+    bool write_user_names();
+
+    std::unique_ptr<Users_Impl_> impl_;
 };
 
 } // namespace tovak::popcap_game::logic

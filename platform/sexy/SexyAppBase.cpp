@@ -129,6 +129,19 @@ void SexyAppBase::Init()
     mInitialized = true;
     InitResourceManager();
     InitResourceLoaders();
+    for (const std::string& argument : GetProgramArguments()) {
+        const size_t eq = argument.find('=');
+        const std::string name = argument.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : argument.substr(eq + 1);
+        if (!HandleCmdLineParam(name, value)) {
+            mRefusedCmdLineParam = name;
+            std::fprintf(stderr, "Invalid command line parameter: %s\n", name.c_str());
+            mShutdown = true;
+            return;
+        }
+        if (mShutdown)
+            return; // a maintenance command ran
+    }
     OpenDriver();
     MakeWindow();
 }

@@ -97,6 +97,17 @@ public:
     // Called first by Init: making the resource manager and setting up its loaders.
     virtual void InitResourceManager() {}
     virtual void InitResourceLoaders() {}
+    // Each program argument the framework does not know ("name" or "name=value"), in order, after
+    // the resource loaders; false refuses it: "Invalid command line parameter: " and the name are
+    // reported and the program ends before the main loop.
+    virtual bool HandleCmdLineParam(const std::string& name, const std::string& value)
+    {
+        (void)name;
+        (void)value;
+        return false;
+    }
+    // The parameter the command line was refused for; empty when it was not.
+    const std::string& RefusedCmdLineParam() const { return mRefusedCmdLineParam; }
     // Every wait of the loop; the real sleep by default.
     virtual void SleepMs(uint32_t ms);
 
@@ -147,7 +158,8 @@ public:
     int mWidth = 640; // the screen the game draws, in pixels
     int mHeight = 480;
     bool mIsWindowed = true;
-    bool mIs3x4 = false; // use the 4:3 size inside the wide window
+    bool mIs3x4 = false;          // use the 4:3 size inside the wide window
+    bool mStretchPicture = false; // read when the device is made: the picture fills the screen
     int m3x4Width = 0;
     int m3x4Height = 0;
     int mWindowWidth = 0; // the window's client size
@@ -176,6 +188,8 @@ public:
     int mUpdateDuration = 0; // milliseconds the current update covers
     int mUpdateCount = 0;
     int mDrawCount = 0;
+
+    std::string mRefusedCmdLineParam;
 
     int mCursorNum = CURSOR_POINTER;
     bool mCustomCursorsEnabled = false;

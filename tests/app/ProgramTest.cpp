@@ -287,3 +287,38 @@ TEST(Program, VersionBlockReaderNeedsBothMarkersAndKeepsToTheFieldWidths)
     EXPECT_EQ(version, std::string(32, 'v'));
     EXPECT_EQ(build, std::string(64, 'b'));
 }
+
+TEST(Program, RunsTheEngineApplicationAndSendsTheSurveyModeOnce)
+{
+    Installed game;
+    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless"}), 0);
+    const std::string log = game.log();
+    EXPECT_NE(log.find("sizeof(Base::Init) = "), std::string::npos) << log;
+    EXPECT_LT(log.find("sizeof(Base::Init) = "), log.find("sizeof(KestrelRoadApp::Init) = ")) << log;
+    std::string queued;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.dir.file("home")))
+        if (entry.path().filename() == "ws.dat")
+            queued += testsupport::read_file(entry.path().string());
+    const std::string event = "app&survey_mode=false";
+    const size_t first = queued.find(event);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(queued.find(event, first + 1), std::string::npos);
+}
+
+TEST(Program, MaintenanceParametersAndRefusedOnes)
+{
+    Installed game;
+    // No one can answer the clean-up question here: the game starts as usual.
+    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless", "-cleanup"}), 0);
+    EXPECT_NE(game.log().find("[startup] main loop\n"), std::string::npos);
+    // The trim runs without asking and ends the program before the main loop.
+    ASSERT_EQ(game.run({"--frames", "5", "--window", "headless", "-trim_wide"}), 0);
+    EXPECT_NE(game.log().find("trim wide data"), std::string::npos);
+    EXPECT_EQ(game.log().find("[startup] main loop\n"), std::string::npos);
+    for (const char* wrong : {"-CLEANUP", "-cleanupx"}) {
+        EXPECT_EQ(game.run({"--frames", "5", "--window", "headless", wrong}), 2) << wrong;
+        const std::string log = game.log();
+        EXPECT_NE(log.find(std::string("Invalid command line parameter: ") + wrong), std::string::npos) << log;
+        EXPECT_EQ(log.find("[startup] main loop\n"), std::string::npos) << wrong;
+    }
+}

@@ -121,12 +121,12 @@ TEST(UserFile, PlayerListWritesAndReadsUserDat)
     ASSERT_TRUE(users.save_user(*user));
     EXPECT_EQ(testsupport::list_folder(dir.file("1")), std::vector<std::string>{"user.dat"});
     User back(u"Ann", "1");
-    ASSERT_TRUE(users.load_user(back));
+    ASSERT_TRUE(users.read_user(back));
     EXPECT_TRUE(back.has_flag("f"));
     testsupport::write_file(dir.file("1/user.dat"), testsupport::read_file(dir.file("1/user.dat")).substr(0, 30));
     User half(u"Ann", "1");
     half.set_flag("kept");
-    EXPECT_FALSE(users.load_user(half));
+    EXPECT_FALSE(users.read_user(half));
     EXPECT_TRUE(half.has_flag("kept"));
     User evil(u"Eve", "../x");
     EXPECT_FALSE(users.save_user(evil));
@@ -144,8 +144,8 @@ TEST(UserFile, ADemoPlaybackReadsTheRecordedProfile)
     recording.mode = DemoMode::recording;
     tovak::popcap::set_demo_file_store(&recording);
     User ann(u"Ann", "1"), nobody(u"Bob", "2");
-    ASSERT_TRUE(users.load_user(ann));
-    EXPECT_FALSE(users.load_user(nobody)); // a missing profile is an empty entry
+    ASSERT_TRUE(users.read_user(ann));
+    EXPECT_FALSE(users.read_user(nobody)); // a missing profile is an empty entry
     ASSERT_EQ(recording.files.size(), 2u);
     EXPECT_EQ(std::string(recording.files["any_file0"].begin(), recording.files["any_file0"].end()),
               testsupport::read_file(dir.file("1/user.dat")));
@@ -159,9 +159,9 @@ TEST(UserFile, ADemoPlaybackReadsTheRecordedProfile)
     playback.files = recording.files;
     tovak::popcap::set_demo_file_store(&playback);
     User again(u"Ann", "1"), still_nobody(u"Bob", "2");
-    EXPECT_TRUE(users.load_user(again));
+    EXPECT_TRUE(users.read_user(again));
     EXPECT_TRUE(again.has_flag("f"));
-    EXPECT_FALSE(users.load_user(still_nobody));
+    EXPECT_FALSE(users.read_user(still_nobody));
     EXPECT_EQ(playback.counters["any_file"], 2);
 }
 
@@ -337,6 +337,26 @@ TEST(Session, TitleSessionGivesNewUsersTheirProfileObjects)
     EXPECT_EQ(user->profile_object("game_stat")->session(), &session);
     session.set_user(nullptr);
     EXPECT_EQ(user->profile_object("game_stat")->session(), nullptr);
+}
+
+TEST(Session, TitleSessionsNewPlayerSavesBothObjectsAndASecondSetAddsNothing)
+{
+    testsupport::TempDir dir;
+    Ferrowick3GameSession session(dir.path());
+    auto user = session.users().create_user(u"Bo");
+    session.set_user(user);
+    const auto stat = user->profile_object("game_stat");
+    session.set_user(user);
+    EXPECT_EQ(user->profile_object("game_stat"), stat);
+    EXPECT_EQ(user->profile_objects().size(), 2u);
+    ASSERT_TRUE(session.users().save_user(*user));
+    bool recreated = true;
+    auto back = session.users().load_user(u"Bo", &recreated);
+    EXPECT_FALSE(recreated);
+    EXPECT_TRUE(back->profile_object("game_stat"));
+    EXPECT_TRUE(back->profile_object("difficult_holder"));
+    session.set_user(nullptr);
+    EXPECT_EQ(user->profile_objects().size(), 2u);
 }
 
 // Profiles recreate their objects by class name; of the older names only those of the rules and of

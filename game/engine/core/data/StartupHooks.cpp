@@ -1,5 +1,6 @@
-// The engine's part of the program's start-up: the scan of the level list, and the scenes the
-// scenario makes.
+// The engine's part of the program's start-up: the scan of the level list, the scenes the
+// scenario makes, and the application.
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Scenario.h"
@@ -20,6 +21,16 @@ struct LevelScanRegistration {
 };
 
 LevelScanRegistration level_scan_registration;
+
+struct ApplicationRegistration {
+    ApplicationRegistration()
+    {
+        popcap::set_application_factory([] { return std::unique_ptr<popcap::App>(std::make_unique<KRApp>()); });
+    }
+    ~ApplicationRegistration() { popcap::set_application_factory({}); }
+};
+
+ApplicationRegistration application_registration;
 
 struct SceneMakerRegistration {
     SceneMakerRegistration()

@@ -105,6 +105,8 @@ public:
     void add_scene_link(const std::string& from, const std::string& to);
     float play_time() const override { return play_time_; }
     const std::string& change_effect_name() const { return change_effect_name_; }
+    // Set by the scene-changing actions; the next scene change uses it.
+    void set_change_effect_name(const std::string& name) { change_effect_name_ = name; }
     const std::string& level_set_name() const { return level_set_name_; }
     const std::string& slot_name() const override { return level_set_name_; }
     bool scenario_completed() const { return scenario_completed_; }

@@ -1,0 +1,113 @@
+#pragma once
+// The engine's application classes. KestrelRoadApp does the engine's part of start-up and
+// shutdown: platform data folders, the base property folder, the player's options, the level
+// maintenance switches "-cleanup" and "-trim_wide", the trophy room, saving the game in play when
+// the window closes, and in design mode the developer tools. Ferrowick3App changes the screen
+// system and the overlay line; KRApp is the program's application.
+#include "game/gui/base/GuiApp.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+// The developer switches under "debug/", as read now (demo playback replays the recorded reading).
+bool cheat_enabled();
+bool design_mode();
+bool pause_on_lost_focus();
+bool collect_whole_group();
+bool show_all_diary_records();
+bool unlimit_hint();
+bool show_logo();
+bool bot_mode();
+bool fast_start();
+std::string start_level();
+
+// The level maintenance passes the developer tools provide. Without them each pass is logged and
+// does nothing.
+struct LevelMaintenance {
+    // The five clean-up passes, in their fixed order.
+    std::vector<std::function<void()>> clean_up;
+    std::function<void()> trim_wide_data;
+};
+void set_level_maintenance(LevelMaintenance maintenance);
+// The clean-up passes in order ("-cleanup" answered Yes), then the wide-screen trim.
+void run_clean_up_passes();
+void run_trim_wide_data();
+
+// The actions debugger of the optional developer module; opening fails without the module.
+class ActionsDebugger {
+public:
+    virtual ~ActionsDebugger() = default;
+    virtual bool open() { return false; }
+};
+
+class KestrelRoadScreenSystem : public gui::GameScreenSystem {
+public:
+    using GameScreenSystem::GameScreenSystem;
+};
+
+class Ferrowick3ScreenSystem : public KestrelRoadScreenSystem {
+public:
+    using KestrelRoadScreenSystem::KestrelRoadScreenSystem;
+};
+
+// The data folders for a platform name and a language: "data_<name>_<language>", then
+// "data_<name>", each only when it exists (in the packages or on disk).
+std::vector<std::string> platform_data_folders(const std::string& name, const std::string& language);
+// The folders of platform X, resolution R and language L that exist, in the order X_R_L, X_R,
+// X_L, X (the first two only when R is set; none when X is empty).
+std::vector<std::string> platform_data_paths(const std::string& platform, const std::string& resolution,
+                                             const std::string& language);
+// "properties_base_X_R_L", or "properties_base_L" when the platform is empty.
+std::string base_property_folder_name(const std::string& platform, const std::string& resolution,
+                                      const std::string& language);
+
+class KestrelRoadApp : public gui::App {
+public:
+    KestrelRoadApp() = default;
+    ~KestrelRoadApp() override; // releases the developer tools
+
+    void prepare_resource_paths() override;
+    bool handle_command_line_param(const std::string& name, const std::string& value) override;
+    void Init() override;
+    void register_properties() override;
+    void apply_user_options() override;
+    bool can_close() override;
+    void open_trophy_room(const std::set<std::string>& trophies) override;
+    std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
+    virtual std::shared_ptr<gui::TrophyRoomScreen> create_trophy_room_screen(const std::set<std::string>& trophies);
+    virtual std::shared_ptr<ActionsDebugger> create_actions_debugger();
+
+    // The platform folders for the name and the language, added as data path localizers.
+    void add_platform_data_paths(const std::string& name, const std::string& language);
+    // The developer tools made by Init in design mode (the debugger is null when it did not open).
+    bool has_developer_tools() const { return developer_tools_; }
+    const std::shared_ptr<ActionsDebugger>& actions_debugger() const { return actions_debugger_; }
+
+protected:
+    // The screen mode switch of apply_user_options (the framework's, by default).
+    virtual void switch_screen_mode(bool windowed) { SwitchScreenMode(windowed, true, true); }
+
+private:
+    std::shared_ptr<ActionsDebugger> actions_debugger_;
+    bool developer_tools_ = false;
+};
+
+class Ferrowick3App : public KestrelRoadApp {
+public:
+    // "Lua mem: " and the script heap in whole kilobytes.
+    std::string debug_overlay_text() override;
+    std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
+};
+
+class KRApp : public Ferrowick3App {
+public:
+    KRApp() = default;
+    ~KRApp() override = default;
+};
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,185 @@
+#include "game/engine/core/tools/ObjectNamesReport.h"
+
+#include "game/engine/core/data/LevelPaths.h"
+#include "game/logic/Paths.h"
+
+#include "paklib/PakApi.h"
+#include "paklib/PakInterfaceBase.h"
+#include "resources/ResourcesWalkerUseLang.h"
+#include "sexy/ImageLib.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/xml/Document.h"
+
+#include <string_view>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+std::string utf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t wc : text) {
+        const uint32_t c = uint32_t(wc);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool refused(const std::string& what, const std::string& name)
+{
+    if (is_safe_path_name(name))
+        return false;
+    if (auto s = logs::error().stream())
+        s << "object names: refused " << what << " name \"" << name << "\"" << std::endl;
+    return true;
+}
+
+std::unique_ptr<ImageLib::Image> read_image(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    const std::string ext =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot + 1);
+    if (ext == "png")
+        return ImageLib::read_png(path);
+    if (ext == "jpg" || ext == "jpeg")
+        return ImageLib::read_jpeg(path);
+    if (ext == "gif")
+        return ImageLib::read_gif(path);
+    if (ext == "tga")
+        return ImageLib::read_tga(path);
+    // A resource path without its extension: the image kinds in turn.
+    for (const char* kind : {".png", ".jpg", ".gif", ".tga"})
+        if (file_exists(path + kind) || paklib::pak_file_exists(path + kind))
+            return read_image(path + kind);
+    return {};
+}
+
+std::vector<std::string> level_files()
+{
+    std::vector<std::string> names;
+    paklib::FindData data;
+    paklib::FindHandle handle = paklib::pak_find_first_file("xml/levels/*.xml", data);
+    if (handle == paklib::INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(data.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(data.file_name);
+    while (paklib::pak_find_next_file(handle, data));
+    paklib::pak_find_close(handle);
+    return names;
+}
+
+} // namespace
+
+bool write_object_names_html(const std::string& path, const std::vector<ObjectNamesSection>& sections)
+{
+    std::string page =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Object names</title></head><body>\n";
+    for (const ObjectNamesSection& section : sections) {
+        page += "<h2>" + escaped(section.title) + "</h2>\n<table>\n";
+        for (const ObjectNamesEntry& entry : section.entries)
+            page += "<tr><td><img src=\"" + escaped(entry.picture) + "\" alt=\"" + escaped(entry.name) +
+                    "\"></td><td>" + escaped(utf8(entry.display_text)) + "</td></tr>\n";
+        page += "</table>\n";
+    }
+    page += "</body></html>\n";
+    create_parent_folders(path);
+    return write_file_atomically(path, page);
+}
+
+ObjectNamesReport::ObjectNamesReport(TextSource texts) : texts_(std::move(texts))
+{
+    if (!texts_)
+        texts_ = [](const std::string& key) {
+            const popcap::Skin* skin = popcap::Skin::instance();
+            return skin ? skin->value(key) : std::wstring();
+        };
+}
+
+std::vector<ObjectNamesSection> ObjectNamesReport::write(const std::string& folder)
+{
+    std::vector<ObjectNamesSection> sections;
+    create_parent_folders(folder + "/images/fake.txt");
+    for (const std::string& file : level_files()) {
+        const std::string scene = file.substr(0, file.rfind('.'));
+        if (refused("scene", scene))
+            continue;
+        popcap::xml::Document level;
+        if (!level.load("xml/levels/" + file))
+            continue;
+        std::vector<std::string> parts{""};
+        if (auto subs = level.find(sub_scenes_path(scene)))
+            for (const auto& child : subs->children())
+                parts.push_back(child->name());
+        for (const std::string& part : parts) {
+            if (!part.empty() && refused("sub-scene", part))
+                continue;
+            if (!level.find(scene_objects_path(scene, part)))
+                continue;
+            ResourcesWalkerUseLang walker(sub_scene_objects_path(scene, part), game_data_folder());
+            walker.walk("", "", "*");
+            ObjectNamesSection section{part.empty() ? scene : scene + "::" + part, {}};
+            const std::string place = scene + (part.empty() ? "" : "/" + part);
+            for (const ResourceDescription& resource : walker.results) {
+                if (resource.kind != ResourceKind::image)
+                    continue;
+                std::string object;
+                split_sub_scene_id(resource.id, &object);
+                if (refused("object", object))
+                    continue;
+                auto node = level.find(scene_object_path(scene, part, object));
+                const popcap::xml::Attribute* type = node ? node->find_attribute("object_type") : nullptr;
+                if (!type || type->value != L"item_by_name")
+                    continue;
+                const std::string picture = "images/" + place + "/" + object + ".png";
+                if (std::unique_ptr<ImageLib::Image> image = read_image(resource.path)) {
+                    create_parent_folders(folder + "/" + picture);
+                    ImageLib::write_png(folder + "/" + picture, *image);
+                }
+                std::wstring text = texts_(object_name_key(scene, part, object));
+                if (!text.empty())
+                    section.entries.push_back({object, picture, std::move(text)});
+            }
+            if (!section.entries.empty())
+                sections.push_back(std::move(section));
+        }
+    }
+    if (!sections.empty())
+        write_object_names_html(folder + "/object_names.html", sections);
+    return sections;
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,209 @@
+// The engine's application classes without a window: the maintenance parameters, the platform
+// data folders and base property folder, the player's options, closing with a save, the overlay.
+#include "game/engine/core/app/EngineApp.h"
+
+#include "game/logic/GameSession.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "app/ConfigValue.h"
+#include "resources/SoundPlayback.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "win32/MessageBox.h"
+
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+using namespace tovak::popcap_game::kr_engine;
+
+namespace {
+
+class TestApp : public KRApp {
+public:
+    tovak::popcap_game::logic::BaseGameSession* session = nullptr;
+    std::vector<bool> switches; // the windowed argument of every screen mode switch
+    tovak::popcap_game::logic::BaseGameSession* game_session() const override { return session; }
+    void switch_screen_mode(bool windowed) override { switches.push_back(windowed); }
+};
+
+struct Boxes {
+    std::vector<win32::MessageBoxRequest> shown;
+    int answer = win32::IDNO;
+    win32::MessageBoxHook previous;
+    Boxes()
+    {
+        previous = win32::set_message_box_hook([this](const win32::MessageBoxRequest& box) {
+            shown.push_back(box);
+            return answer;
+        });
+    }
+    ~Boxes() { win32::set_message_box_hook(previous); }
+};
+
+class TestGame : public tovak::popcap_game::logic::BaseGame, public SlotNamed {
+public:
+    void save(tovak::io::OStream& out) const override { BaseGame::save(out); }
+    void load(tovak::io::IStream& in) override { BaseGame::load(in); }
+    const char* class_name() const override { return "class enginetest::TestGame"; }
+    const std::string& slot_name() const override { return slot; }
+    std::string slot = "s";
+};
+
+} // namespace
+
+TEST(EngineApp, MaintenanceParameters)
+{
+    std::vector<std::string> passes;
+    LevelMaintenance maintenance;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        maintenance.clean_up.push_back([&passes, name] { passes.push_back(name); });
+    maintenance.trim_wide_data = [&passes] { passes.push_back("trim"); };
+    set_level_maintenance(maintenance);
+    testsupport::OnScopeExit forget([] { set_level_maintenance({}); });
+
+    {
+        Boxes boxes; // answered No: nothing runs, the program goes on
+        TestApp app;
+        EXPECT_TRUE(app.handle_command_line_param("-cleanup", ""));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "Clean up");
+        EXPECT_EQ(boxes.shown[0].flags, unsigned(win32::MB_YESNO | win32::MB_ICONQUESTION));
+        EXPECT_TRUE(passes.empty());
+        EXPECT_FALSE(app.mShutdown);
+    }
+    {
+        Boxes boxes;
+        boxes.answer = win32::IDYES;
+        TestApp app;
+        EXPECT_TRUE(app.handle_command_line_param("-cleanup", "ignored"));
+        EXPECT_EQ(passes, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].caption, "Clean up");
+        EXPECT_EQ(boxes.shown[1].text, "Очистка неиспользуемых xml данных успешно завершена");
+        EXPECT_TRUE(app.mShutdown);
+    }
+    {
+        Boxes boxes;
+        TestApp app;
+        passes.clear();
+        EXPECT_TRUE(app.handle_command_line_param("-trim_wide", ""));
+        EXPECT_EQ(passes, std::vector<std::string>{"trim"});
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "Trim wide info");
+        EXPECT_EQ(boxes.shown[0].text, "Trim wide complete");
+        EXPECT_TRUE(app.mShutdown);
+    }
+    Boxes boxes;
+    TestApp app;
+    for (const char* wrong : {"-CLEANUP", "-cleanupx", "-Trim_wide", "cleanup", ""})
+        EXPECT_FALSE(app.handle_command_line_param(wrong, "")) << wrong;
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(EngineApp, PlatformDataFoldersInTheirOrderWhenPresent)
+{
+    testsupport::TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    testsupport::OnScopeExit back([&] { std::filesystem::current_path(previous); });
+    for (const char* folder : {"data_X_R_L", "data_X_L", "data_X", "data_Y_L"})
+        std::filesystem::create_directories(dir.file(folder));
+    EXPECT_EQ(platform_data_paths("X", "R", "L"), (std::vector<std::string>{"data_X_R_L", "data_X_L", "data_X"}));
+    std::filesystem::create_directories(dir.file("data_X_R"));
+    EXPECT_EQ(platform_data_paths("X", "R", "L"),
+              (std::vector<std::string>{"data_X_R_L", "data_X_R", "data_X_L", "data_X"}));
+    EXPECT_EQ(platform_data_paths("X", "", "L"), (std::vector<std::string>{"data_X_L", "data_X"}));
+    EXPECT_TRUE(platform_data_paths("", "R", "L").empty());
+    EXPECT_EQ(platform_data_paths("Y", "", "L"), std::vector<std::string>{"data_Y_L"});
+}
+
+TEST(EngineApp, BasePropertyFolderName)
+{
+    EXPECT_EQ(base_property_folder_name("X", "R", "L"), "properties_base_X_R_L");
+    EXPECT_EQ(base_property_folder_name("X", "", "L"), "properties_base_X__L");
+    EXPECT_EQ(base_property_folder_name("", "R", "L"), "properties_base_L");
+}
+
+TEST(EngineApp, UserOptionsSetVolumesAndCursorAndSwitchOnlyWhenTheModeDiffers)
+{
+    namespace config = tovak::popcap::config;
+    TestApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    const bool full = config::full_screen.value(), wide = config::wide_screen.value(),
+               keep = config::keep_aspect_ratio.value(), cursor = config::custom_cursor.value();
+    const unsigned music = config::music_volume.value();
+    testsupport::OnScopeExit restore([&] {
+        config::full_screen.set(full);
+        config::wide_screen.set(wide);
+        config::keep_aspect_ratio.set(keep);
+        config::custom_cursor.set(cursor);
+        config::music_volume.set(music);
+    });
+    config::full_screen.set(false);
+    config::wide_screen.set(true);
+    config::keep_aspect_ratio.set(false);
+    config::custom_cursor.set(true);
+    config::music_volume.set(50);
+    app.mIsWindowed = true;
+    app.mStretchPicture = true;
+    app.apply_user_options();
+    EXPECT_TRUE(app.switches.empty());
+    EXPECT_EQ(tovak::popcap::music_volume(), 50);
+    EXPECT_TRUE(app.mCustomCursorsEnabled);
+    EXPECT_FALSE(app.mIs3x4);
+
+    config::custom_cursor.set(false);
+    config::music_volume.set(0);
+    app.apply_user_options(); // nothing changed for the screen, the rest is set again
+    EXPECT_TRUE(app.switches.empty());
+    EXPECT_EQ(tovak::popcap::music_volume(), 0);
+    EXPECT_FALSE(app.mCustomCursorsEnabled);
+
+    config::full_screen.set(true);
+    app.apply_user_options();
+    EXPECT_EQ(app.switches, std::vector<bool>{false});
+    app.switches.clear();
+    config::full_screen.set(false);
+    config::wide_screen.set(false); // the window is wide: the shape changes
+    app.apply_user_options();
+    EXPECT_EQ(app.switches, std::vector<bool>{true});
+    EXPECT_TRUE(app.mIs3x4);
+    tovak::popcap::set_music_volume(100);
+}
+
+TEST(EngineApp, ClosingSavesTheGameInPlayAndDetachesIt)
+{
+    testsupport::TempDir dir;
+    TestApp app;
+    EXPECT_TRUE(app.can_close()); // no session
+    KestrelRoadGameSession session(dir.path());
+    app.session = &session;
+    EXPECT_TRUE(app.can_close()); // no game, no player: nothing saved
+    EXPECT_TRUE(testsupport::list_folder(dir.path()).empty());
+
+    auto game = std::make_shared<TestGame>();
+    session.attach_game(game, true);
+    EXPECT_TRUE(app.can_close()); // a game without a player
+    EXPECT_EQ(session.game(), game);
+
+    session.set_user(std::make_shared<tovak::popcap_game::logic::User>(u"Ann", "0"));
+    EXPECT_TRUE(app.can_close());
+    EXPECT_EQ(session.game(), nullptr);
+    EXPECT_TRUE(session.saved_game_exists("s", session.user()));
+}
+
+TEST(EngineApp, OverlayLineShowsTheScriptHeapInKilobytes)
+{
+    TestApp app;
+    EXPECT_EQ(app.debug_overlay_text(), "Lua mem: 0");
+    tovak::popcap_game::create_script_state();
+    testsupport::OnScopeExit close([] { tovak::popcap_game::close_script_state(); });
+    EXPECT_TRUE(std::regex_match(app.debug_overlay_text(), std::regex("Lua mem: [1-9][0-9]*")))
+        << app.debug_overlay_text();
+}

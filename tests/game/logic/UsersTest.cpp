@@ -1,0 +1,258 @@
+// The player list: its two files byte for byte, the numbered folders, recreated players, damaged
+// lists and failed writes.
+#include "game/logic/User.h"
+
+#include "app/ConfigValue.h"
+#include "tovak/io/IStream.h"
+
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using tovak::popcap_game::logic::User;
+using tovak::popcap_game::logic::UserEntry;
+using tovak::popcap_game::logic::Users;
+
+namespace {
+
+constexpr size_t header_size = 21; // the class name "tovak::io::Stream" and the options word
+
+std::string hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string le(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+void make_folder(const testsupport::TempDir& dir, const std::string& name)
+{
+    testsupport::write_file(dir.file(name + "/keep.txt"), "x");
+}
+
+std::vector<UserEntry> entries_of(const Users& users) { return users.entries(); }
+
+} // namespace
+
+TEST(Users, ListAndLastPlayerFilesByteForByte)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        EXPECT_EQ(users.create_user(u"Abcd")->folder_id(), "0");
+        EXPECT_EQ(users.create_user(u"Xyz")->folder_id(), "1");
+        EXPECT_TRUE(users.set_last_user(u"Xyz"));
+    }
+    const std::string list = testsupport::read_file(dir.file("user_names.dat"));
+    ASSERT_GT(list.size(), header_size);
+    EXPECT_EQ(list.substr(0, 17), "tovak::io::Stream");
+    EXPECT_EQ(hex(list.substr(header_size)), "00000000"
+                                             "02000000"
+                                             "04000000"
+                                             "4100620063006400"
+                                             "01000000"
+                                             "30"
+                                             "03000000"
+                                             "58007900"
+                                             "7A00"
+                                             "01000000"
+                                             "31");
+    const std::string last = testsupport::read_file(dir.file("last_logged_user.dat"));
+    EXPECT_EQ(hex(last.substr(header_size)), "03000000580079007A00");
+
+    Users back(dir.path());
+    EXPECT_FALSE(back.list_damaged());
+    EXPECT_EQ(entries_of(back), (std::vector<UserEntry>{{u"Abcd", "0"}, {u"Xyz", "1"}}));
+    EXPECT_EQ(back.names(), (std::set<std::u16string>{u"Abcd", u"Xyz"}));
+    EXPECT_EQ(back.last_user(), u"Xyz");
+    // The name check ignores case, the look-up does not.
+    EXPECT_TRUE(back.is_name_taken(u"XYZ"));
+    EXPECT_FALSE(back.is_name_taken(u"Xy"));
+    EXPECT_EQ(back.load_user(u"XYZ"), nullptr);
+}
+
+TEST(Users, DeletingMovesTheLastIntoThePlaceAndFreesTheFolderNumber)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    users.create_user(u"A");
+    users.create_user(u"B");
+    users.create_user(u"C");
+    users.delete_user(u"A");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("0")));
+    EXPECT_EQ(entries_of(Users(dir.path())), (std::vector<UserEntry>{{u"C", "2"}, {u"B", "1"}}));
+    EXPECT_EQ(users.names(), (std::set<std::u16string>{u"B", u"C"}));
+    EXPECT_EQ(users.create_user(u"D")->folder_id(), "0");
+}
+
+TEST(Users, FoldersAtConstruction)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"A");
+    }
+    for (const char* name : {"3", "12", "save"})
+        make_folder(dir, name);
+    Users users(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("3")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("0")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("12/keep.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("save/keep.txt")));
+}
+
+TEST(Users, TheEleventhFolderIsTenAndStays)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        for (int n = 0; n < 10; ++n)
+            users.create_user(u"P" + std::u16string(1, char16_t(u'0' + n)));
+        EXPECT_EQ(users.create_user(u"Ten")->folder_id(), "10");
+    }
+    Users again(dir.path());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("10")));
+    EXPECT_EQ(again.entries().size(), 11u);
+}
+
+TEST(Users, AnUnreadableProfileIsRecreatedInItsOwnFolderAndPlace)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    users.create_user(u"A");
+    auto b = users.create_user(u"B");
+    users.create_user(u"C");
+    b->set_flag("f");
+    ASSERT_TRUE(users.save_user(*b));
+    testsupport::write_file(dir.file("1/games/slot.sav"), "game");
+
+    // Missing: a new user of that name, same folder.
+    bool recreated = false;
+    auto a = users.load_user(u"A", &recreated);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(recreated);
+    EXPECT_EQ(a->name(), u"A");
+    EXPECT_EQ(a->folder_id(), "0");
+
+    // Damaged: kept beside as "user.dat.bad"; the folder's saved games stay and the entry keeps
+    // its place.
+    const std::string whole = testsupport::read_file(dir.file("1/user.dat"));
+    testsupport::write_file(dir.file("1/user.dat"), whole.substr(0, whole.size() - 3));
+    auto again = users.load_user(u"B", &recreated);
+    EXPECT_TRUE(recreated);
+    EXPECT_EQ(again->folder_id(), "1");
+    EXPECT_FALSE(again->has_flag("f"));
+    EXPECT_EQ(testsupport::read_file(dir.file("1/user.dat.bad")), whole.substr(0, whole.size() - 3));
+    EXPECT_EQ(testsupport::read_file(dir.file("1/games/slot.sav")), "game");
+    EXPECT_EQ(entries_of(Users(dir.path())), (std::vector<UserEntry>{{u"A", "0"}, {u"B", "1"}, {u"C", "2"}}));
+
+    // Whole: read back, not recreated.
+    ASSERT_TRUE(users.save_user(*b));
+    auto loaded = users.load_user(u"B", &recreated);
+    EXPECT_FALSE(recreated);
+    EXPECT_TRUE(loaded->has_flag("f"));
+}
+
+TEST(Users, DemoPlaybackChangesTheListInMemoryOnly)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    users.create_user(u"A");
+    const std::string before = testsupport::read_file(dir.file("user_names.dat"));
+    tovak::popcap::DemoValues demo;
+    demo.playing = true;
+    tovak::popcap::set_demo_values(&demo);
+    testsupport::OnScopeExit forget([] { tovak::popcap::set_demo_values(nullptr); });
+    users.create_user(u"B");
+    EXPECT_TRUE(users.set_last_user(u"B"));
+    EXPECT_EQ(users.entries().size(), 2u);
+    EXPECT_EQ(testsupport::read_file(dir.file("user_names.dat")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("last_logged_user.dat")));
+}
+
+TEST(Users, AWriteThatCannotCompleteAnswersFalseAndKeepsTheOldFile)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    auto a = users.create_user(u"A");
+    ASSERT_TRUE(users.set_last_user(u"A"));
+    ASSERT_TRUE(users.save_user(*a));
+    const std::string list = testsupport::read_file(dir.file("user_names.dat"));
+    const std::string last = testsupport::read_file(dir.file("last_logged_user.dat"));
+    const std::string profile = testsupport::read_file(dir.file("0/user.dat"));
+    // A folder where each temporary file goes: nothing can be written.
+    for (const char* temp : {"user_names.dat.tmp", "last_logged_user.dat.tmp", "0/user.dat.tmp"})
+        make_folder(dir, temp);
+    a->set_flag("new");
+    EXPECT_FALSE(users.save_user(*a));
+    EXPECT_FALSE(users.set_last_user(u"B"));
+    users.create_user(u"B");
+    EXPECT_EQ(testsupport::read_file(dir.file("user_names.dat")), list);
+    EXPECT_EQ(testsupport::read_file(dir.file("last_logged_user.dat")), last);
+    EXPECT_EQ(testsupport::read_file(dir.file("0/user.dat")), profile);
+}
+
+TEST(Users, ADamagedListKeepsWhatReadAndRemovesNoFolder)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Abcd");
+        users.create_user(u"Xyz");
+        users.create_user(u"Q");
+    }
+    const std::string whole = testsupport::read_file(dir.file("user_names.dat"));
+    const std::string head = whole.substr(0, header_size);
+    const std::string first = le(0) + le(2) + le(4) + std::string("A\0b\0c\0d\0", 8) + le(1) + "0";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"cut inside the second entry", whole.substr(0, header_size + 8 + 17 + 6), 1},
+        {"cut before the count", whole.substr(0, header_size + 2), 0},
+        {"huge count", head + le(0) + le(0x7FFFFFFF) + std::string(8, '\0'), 0},
+        {"negative count", head + le(0) + le(0x80000000u) + std::string(8, '\0'), 0},
+        {"empty folder", head + le(0) + le(1) + le(1) + std::string("A\0", 2) + le(0), 0},
+        {"unsafe folder", head + le(0) + le(2) + first.substr(8) + le(1) + std::string("B\0", 2) + le(2) + "..", 1},
+    };
+    for (const Case& c : cases) {
+        testsupport::write_file(dir.file("user_names.dat"), c.bytes);
+        Users users(dir.path());
+        EXPECT_TRUE(users.list_damaged()) << c.what;
+        EXPECT_EQ(users.entries().size(), c.entries) << c.what;
+        for (const char* folder : {"0", "1", "2"})
+            EXPECT_TRUE(std::filesystem::exists(dir.file(folder))) << c.what << " " << folder;
+    }
+    // The entries that read are the ones written.
+    testsupport::write_file(dir.file("user_names.dat"), cases[0].bytes);
+    EXPECT_EQ(entries_of(Users(dir.path())), (std::vector<UserEntry>{{u"Abcd", "0"}}));
+    // A missing list is empty and not damaged.
+    std::filesystem::remove(dir.file("user_names.dat"));
+    Users none(dir.path());
+    EXPECT_FALSE(none.list_damaged());
+    EXPECT_TRUE(none.names().empty());
+}
+
+TEST(Users, LastPlayerFileCutShortReadsEmpty)
+{
+    testsupport::TempDir dir;
+    Users users(dir.path());
+    EXPECT_EQ(users.last_user(), u"");
+    ASSERT_TRUE(users.set_last_user(u"Xyz"));
+    const std::string whole = testsupport::read_file(dir.file("last_logged_user.dat"));
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        testsupport::write_file(dir.file("last_logged_user.dat"), whole.substr(0, cut));
+        EXPECT_EQ(users.last_user(), u"") << cut;
+    }
+}

@@ -27,12 +27,16 @@ public:
     void hide() override { visible_ = false; }
     void set_visible(bool visible) override { visible_ = visible; }
     bool is_attached() const override { return owner() != nullptr; }
+    // 0 below the interface, 2 above it ("render_layer" "above_interface").
+    int render_layer() const { return render_layer_; }
+    void set_render_layer(int layer) { render_layer_ = layer; }
 
 private:
     std::string name_;
     int32_t deep_level_ = 0;
     std::string sub_scene_;
     bool visible_ = true;
+    int render_layer_ = 0;
 };
 
 } // namespace tovak::popcap_game::kr_engine

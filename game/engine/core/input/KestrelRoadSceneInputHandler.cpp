@@ -1,9 +1,559 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Constants.h"
+#include "game/logic/LuaGameWrapper.h"
+
+#include "app/ConfigValue.h"
+#include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
+#include <climits>
+#include <cmath>
+
 namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const std::string disabled_cursor = "disabled";
+const std::string open_container_cursor = "open_container";
+const BasicStrDup change_scene_name(std::string("change_scene"));
+const BasicStrDup reset_item_in_hand_name(std::string("reset_item_in_hand"));
+const BasicStrDup enable_input_name(std::string("enable_input"));
+const BasicStrDup set_permanent_cursor_name(std::string("set_permanent_cursor"));
+const BasicStrDup set_cursor_name(std::string("set_cursor"));
+const BasicStrDup key_name(std::string("name"));
+const BasicStrDup key_effect(std::string("effect"));
+const BasicStrDup key_effect_hard(std::string("effect_hard"));
+const BasicStrDup key_start_new(std::string("start_new"));
+const BasicStrDup key_action_delay(std::string("action_delay"));
+const BasicStrDup key_need_fly_back(std::string("need_fly_back"));
+const BasicStrDup key_enable(std::string("enable"));
+const BasicStrDup key_need_save(std::string("need_save"));
+const BasicStrDup key_cursor_name(std::string("cursor_name"));
+
+constexpr int still_radius = 5;      // more than this many pixels is a move
+constexpr int drag_take_radius = 20; // a pressed object further than this is dragged
+constexpr float hold_seconds = 0.5f;
+constexpr int tap_hold_offset = 30;
+
+std::function<bool()>& scene_view_visible()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
+KestrelRoadSceneInputHandler::Hooks& hooks()
+{
+    static KestrelRoadSceneInputHandler::Hooks installed;
+    return installed;
+}
+
+bool scene_view_shown()
+{
+    const auto& query = scene_view_visible();
+    return !query || query();
+}
+
+} // namespace
+
+int pixel_distance(const math::Point2<int>& a, const math::Point2<int>& b)
+{
+    const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
+    return int(std::sqrt(dx * dx + dy * dy));
+}
+
+KestrelRoadSceneInputHandler::KestrelRoadSceneInputHandler() = default;
+KestrelRoadSceneInputHandler::~KestrelRoadSceneInputHandler() = default;
+
+void KestrelRoadSceneInputHandler::set_scene_view_visible_query(std::function<bool()> query)
+{
+    scene_view_visible() = std::move(query);
+}
+
+void KestrelRoadSceneInputHandler::set_hooks(Hooks installed) { hooks() = std::move(installed); }
+
+KestrelRoadScene* KestrelRoadSceneInputHandler::scene() const { return dynamic_cast<KestrelRoadScene*>(owner()); }
+
+KestrelRoadGame* KestrelRoadSceneInputHandler::game() const
+{
+    KestrelRoadScene* s = scene();
+    return s ? dynamic_cast<KestrelRoadGame*>(s->owner()) : nullptr;
+}
+
+bool KestrelRoadSceneInputHandler::preparing() const
+{
+    KestrelRoadGame* g = game();
+    return g && g->current_scene().get() == scene() && g->preparing_scenes();
+}
+
+bool KestrelRoadSceneInputHandler::transition() const
+{
+    KestrelRoadGame* g = game();
+    return g && g->scene_change_active();
+}
+
+bool KestrelRoadSceneInputHandler::running() const
+{
+    KestrelRoadScene* s = scene();
+    return s && s->game_updating();
+}
+
+bool KestrelRoadSceneInputHandler::input_enabled() const { return script_locks_ == 0 && saved_locks_ == 0; }
+
+void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
+{
+    int32_t& count = saved ? saved_locks_ : script_locks_;
+    if (!enable)
+        ++count;
+    else if (count > 0)
+        --count;
+    else if (auto s = logs::warning().stream())
+        s << "input handler: an input lock was removed that none holds" << std::endl;
+    set_cursor(input_enabled() ? ids::normal_cursor : disabled_cursor);
+}
+
+bool KestrelRoadSceneInputHandler::object_busy(MaterialSceneObject& object) const
+{
+    // The scene's drop, rotation and show-hide managers move no object yet, so none holds one.
+    return dynamic_cast<KestrelRoadScene*>(object.owner()) == nullptr;
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hovered_object() const
+{
+    if (touch_mode()) {
+        KestrelRoadScene* s = scene();
+        return s ? hit_test(*s, current_position(), nullptr, false) : nullptr;
+    }
+    return hovered_object_;
+}
+
+void KestrelRoadSceneInputHandler::block_drag_in_radius(int32_t radius)
+{
+    drag_block_center_ = current_position();
+    drag_block_radius_ = radius;
+}
+
+void KestrelRoadSceneInputHandler::set_cursor(const std::string& name)
+{
+    if (name == current_cursor_ || !owner())
+        return;
+    current_cursor_ = name;
+    if (KestrelRoadGame* g = game(); g && g->session())
+        g->actions_dispatcher().dispatch(SetCursorEvent(name));
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(const KestrelRoadScene& scene,
+                                                                            const Point& point,
+                                                                            const MaterialSceneObject* skip,
+                                                                            bool above_interface_only)
+{
+    std::vector<std::shared_ptr<ContainerSceneObject>> containers;
+    bool containers_read = false;
+    for (size_t i = scene.objects_count(); i-- > 0;) {
+        std::shared_ptr<MaterialSceneObject> object = scene.object_at(unsigned(i));
+        if (!object || (above_interface_only && object->render_layer() == 0) || object.get() == skip ||
+            !object->is_visible() || !object->inside(point))
+            continue;
+        if (!containers_read) {
+            for (unsigned k = 0; k < scene.BaseScene::objects_count(); ++k)
+                if (auto c = std::dynamic_pointer_cast<ContainerSceneObject>(scene.BaseScene::object_at(k)))
+                    containers.push_back(c);
+            containers_read = true;
+        }
+        std::shared_ptr<ContainerSceneObject> holder;
+        for (const auto& c : containers)
+            if (std::find(c->items().begin(), c->items().end(), object->name()) != c->items().end()) {
+                holder = c;
+                break;
+            }
+        if (!holder)
+            return object;
+        auto frame = scene.find_container_frame("container/frame/" + holder->name());
+        if (!frame)
+            return object;
+        const auto& p = frame->frame_position();
+        const auto& d = frame->frame_dimensions();
+        if (point.x() >= p.x() && point.y() >= p.y() && point.x() < p.x() + d.width() && point.y() < p.y() + d.height())
+            return object;
+    }
+    return nullptr;
+}
+
+std::string KestrelRoadSceneInputHandler::exit_at(const Point& point, int32_t deep_level) const
+{
+    KestrelRoadScene* s = scene();
+    if (!s || !scene_view_shown())
+        return {};
+    std::string name = touch_exit_at(point);
+    if (!name.empty())
+        return name;
+    name = s->exit_rects().exit_at(point, true, true);
+    if (!name.empty() && s->exit_rects().deep_level(name) < deep_level)
+        return {};
+    return name;
+}
+
+std::string KestrelRoadSceneInputHandler::touch_exit_at(const Point& point) const
+{
+    // The touch-mode object that answers exit hints near a point is not part of this game yet.
+    (void)point;
+    return {};
+}
+
+void KestrelRoadSceneInputHandler::go_through_exit(const std::string& name)
+{
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (const auto* actions = s->exit_rects().exit_actions(name); actions && hooks().run_actions)
+        hooks().run_actions(*actions, *s);
+    const std::string target = s->exit_rects().target_scene(name);
+    if (target.empty())
+        return;
+    NamedProperties change(change_scene_name);
+    change.set_text(key_name, target);
+    change.set_text(popcap::config::hard_zoom_style.value() ? key_effect_hard : key_effect,
+                    s->exit_rects().change_effect(name));
+    change.set_text(key_start_new, "false");
+    change.set_text(key_action_delay, "-1");
+    if (KestrelRoadGame* g = game(); g && g->session())
+        g->actions_dispatcher().dispatch(logic::CustomActionEvent(std::move(change)));
+}
+
+void KestrelRoadSceneInputHandler::mouse_down(bool handled)
+{
+    hold_time_ = 0;
+    cursor_event_handled_ = handled;
+    button_down_ = true;
+    if (!input_enabled() || preparing())
+        return;
+    press_position_ = current_position();
+    if (!running() || transition())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    const Point at = current_position();
+    if (handled) {
+        if (auto found = hit_test(*s, at, nullptr, true))
+            found->on_press(at);
+        return;
+    }
+    pressed_object_.reset();
+    auto found = hit_test(*s, at, nullptr, false);
+    if (!touch_mode()) {
+        const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
+        if (!exit.empty()) {
+            found.reset();
+            pressed_exit_ = exit;
+        }
+    }
+    if (found && !object_busy(*found)) {
+        found->on_press(at);
+        pressed_object_ = found;
+        if (KestrelRoadGame* g = game(); g && g->session())
+            g->actions_dispatcher().dispatch(ObjectPointerAction(ids::lb_down, found.get()));
+    }
+}
+
+void KestrelRoadSceneInputHandler::mouse_up(bool handled)
+{
+    button_down_ = false;
+    drag_block_center_ = current_position();
+    drag_block_radius_ = 0;
+    cursor_event_handled_ = handled;
+    if (!input_enabled()) {
+        pressed_object_.reset();
+        return;
+    }
+    if (preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    const Point at = current_position();
+    const bool touch = touch_mode();
+    if (touch) {
+        const std::string exit = touch_exit_at(at);
+        if (!exit.empty()) {
+            go_through_exit(exit);
+            cursor_event_handled_ = true;
+        }
+    }
+    if (handled)
+        return;
+    if (touch)
+        exit_under_pointer_.clear();
+    play_click_animation(at);
+    auto found = hit_test(*s, at, nullptr, false);
+    const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
+    const bool over_exit_press = !pressed_exit_.empty();
+    if (!exit.empty() && exit == pressed_exit_) {
+        found.reset();
+        go_through_exit(exit);
+    }
+    pressed_exit_.clear();
+    if (!over_exit_press) {
+        auto pressed = pressed_object_.lock();
+        if (pressed && pressed == found)
+            found->on_click(at);
+        judge_miss(found);
+    }
+    pressed_object_.reset();
+}
+
+void KestrelRoadSceneInputHandler::judge_miss(const std::shared_ptr<MaterialSceneObject>& found)
+{
+    if (found) {
+        if (!object_busy(*found) &&
+            (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get())))
+            return;
+    }
+    // No click-penalty object takes part yet: every miss candidate is a miss click.
+    miss_click();
+}
+
+void KestrelRoadSceneInputHandler::miss_click()
+{
+    if (hooks().play_sound)
+        hooks().play_sound("miss_click");
+}
+
+void KestrelRoadSceneInputHandler::play_click_animation(const Point& position)
+{
+    // The click animation's renderable is drawn by the game screen's render layers, not built here.
+    (void)position;
+}
+
+void KestrelRoadSceneInputHandler::mouse_move(bool handled)
+{
+    const Point at = current_position();
+    if (drag_block_radius_ > 0 && pixel_distance(at, drag_block_center_) < drag_block_radius_)
+        return;
+    drag_block_center_ = at;
+    drag_block_radius_ = 0;
+    cursor_event_handled_ = handled;
+    if (pixel_distance(at, still_position_) > still_radius) {
+        still_position_ = at;
+        hold_time_ = 0;
+    }
+    const bool touch = touch_mode();
+    if (!touch)
+        exit_under_pointer_.clear();
+    if (handled) {
+        current_cursor_.clear();
+        hovered_object_.reset();
+    }
+    if (!input_enabled()) {
+        if (!handled)
+            set_cursor(disabled_cursor);
+        return;
+    }
+    if (preparing() || transition())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (handled) {
+        if (auto found = hit_test(*s, at, nullptr, true))
+            set_cursor(found->cursor_name().str());
+        return;
+    }
+    choose_cursor(running());
+}
+
+void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
+{
+    std::string cursor = ids::normal_cursor;
+    KestrelRoadScene* s = scene();
+    if (is_running && s) {
+        const Point at = current_position();
+        auto found = hit_test(*s, at, nullptr, false);
+        if (!touch_mode()) {
+            const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
+            if (!exit.empty()) {
+                found.reset();
+                exit_under_pointer_ = exit;
+                cursor = s->exit_rects().cursor(exit);
+            }
+            if (found) {
+                cursor = found->cursor_name().str();
+                auto* container = dynamic_cast<ContainerSceneObject*>(found.get());
+                if (cursor == ids::normal_cursor && container && container->is_enabled())
+                    cursor = open_container_cursor;
+            }
+        }
+        if (found != hovered_object_) {
+            if (hovered_object_ && hovered_object_->owner())
+                hovered_object_->on_mouse_leave();
+            if (found)
+                found->on_mouse_over();
+            hovered_object_ = found;
+        }
+    }
+    if (!permanent_cursor_.empty())
+        cursor = permanent_cursor_;
+    set_cursor(cursor);
+}
+
+void KestrelRoadSceneInputHandler::update(float elapsed)
+{
+    if (reset_pending_)
+        reset_pending_ = false; // the hand is empty: nothing is carried yet
+    KestrelRoadScene* s = scene();
+    const bool dialog_free = !s || !s->dialogs().has_current_dialog() || s->dialogs().current_input_transparent();
+    if (dialog_free && input_enabled()) {
+        hold_time_ += elapsed;
+        touch_hold_time_ += elapsed;
+    }
+    if (touch_hold_pending_ && touch_hold_time_ > hold_seconds) {
+        touch_hold_pending_ = false;
+        const Point at = current_position();
+        set_cursor_position(Point(at.x() + tap_hold_offset, at.y()), false);
+        set_cursor_position(at, false);
+    }
+    if (button_down_ && hold_time_ > hold_seconds) {
+        hold_time_ = 0;
+        if (pixel_distance(current_position(), long_press_position_) > still_radius)
+            long_press_position_ = current_position(); // a long press acts only with an item in hand
+    }
+}
+
+void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool handled, bool primary)
+{
+    cursor_event_handled_ = handled;
+    if (!input_enabled() || preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (!primary) {
+        pressed_object_.reset();
+        touch_hold_pending_ = false;
+    } else {
+        touch_hold_pending_ = true;
+        touch_hold_time_ = 0;
+        touch_start_position_ = current_position();
+        if (hands_empty() && !touch_exit_at(current_position()).empty())
+            cursor_event_handled_ = true;
+    }
+    for (size_t i = s->objects_count(); i-- > 0;)
+        if (auto object = s->object_at(unsigned(i)))
+            object->on_touch_begin(id, position);
+    if (!handled) {
+        pressed_exit_.clear();
+        exit_under_pointer_.clear();
+        auto found = hit_test(*s, current_position(), nullptr, false);
+        const std::string exit = exit_at(current_position(), found ? found->deep_level() : INT32_MIN);
+        if (!exit.empty())
+            pressed_exit_ = exit_under_pointer_ = exit;
+    }
+}
+
+void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool handled)
+{
+    if (pixel_distance(current_position(), touch_start_position_) > still_radius)
+        touch_hold_pending_ = false;
+    if (drag_block_radius_ > 0)
+        return;
+    if (!input_enabled() || preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    for (size_t i = s->objects_count(); i-- > 0;)
+        if (auto object = s->object_at(unsigned(i)))
+            object->on_touch_move(id, position);
+    exit_under_pointer_.clear();
+    if (!handled) {
+        const std::string exit = exit_at(current_position(), INT32_MIN);
+        if (!exit.empty() && exit == pressed_exit_)
+            exit_under_pointer_ = exit;
+    }
+}
+
+void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handled)
+{
+    (void)handled;
+    touch_hold_pending_ = false;
+    if (!input_enabled() || preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (hands_empty() && !touch_exit_at(current_position()).empty())
+        cursor_event_handled_ = true;
+    for (size_t i = s->objects_count(); i-- > 0;)
+        if (auto object = s->object_at(unsigned(i)))
+            object->on_touch_end(id, position);
+}
+
+void KestrelRoadSceneInputHandler::key_down(int key)
+{
+    // The game scripts' key events are not offered yet: the gates are all there is.
+    (void)key;
+}
+
+void KestrelRoadSceneInputHandler::key_up(int key) { (void)key; }
+
+void KestrelRoadSceneInputHandler::attach()
+{
+    BaseInputHandler::attach();
+    registrator_ = std::make_unique<logic::PacketActionRegistrator>(&actions_dispatcher());
+    const auto handle = [this](const logic::BaseAction& a) { on_action(a); };
+    registrator_->add(ids::take_item_from_inventory, handle);
+    registrator_->add(ids::custom_action, handle);
+    registrator_->add(ids::container_opened, handle);
+    exit_under_pointer_.clear();
+    pressed_exit_.clear();
+    hold_time_ = 0;
+    button_down_ = false;
+    touch_hold_pending_ = false;
+}
+
+void KestrelRoadSceneInputHandler::detach()
+{
+    BaseInputHandler::detach();
+    current_cursor_.clear();
+    exit_under_pointer_.clear();
+    registrator_.reset();
+}
+
+void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
+{
+    if (action.id == ids::custom_action)
+        on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
+}
+
+void KestrelRoadSceneInputHandler::on_custom_action(const NamedProperties& params)
+{
+    if (params.name == reset_item_in_hand_name) {
+        reset_pending_ = true;
+        reset_with_fly_back_ = true;
+        params.get_bool(key_need_fly_back, reset_with_fly_back_);
+    } else if (params.name == enable_input_name) {
+        bool enable = false, need_save = true;
+        if (!params.get_bool(key_enable, enable))
+            return;
+        params.get_bool(key_need_save, need_save);
+        lock_input(enable, need_save);
+    } else if (params.name == set_permanent_cursor_name) {
+        params.get_text(key_cursor_name, permanent_cursor_);
+    } else if (params.name == set_cursor_name) {
+        std::string cursor;
+        if (params.get_text(key_cursor_name, cursor))
+            set_cursor(cursor);
+    }
+}
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const
 {
@@ -15,8 +565,14 @@ void KestrelRoadSceneInputHandler::load(io::IStream& in)
 {
     int32_t version = 0;
     in.read_i32_le(version);
-    if (version >= 1)
-        in.read_i32_le(saved_locks_);
+    if (version < 1)
+        return;
+    in.read_i32_le(saved_locks_);
+    if (saved_locks_ < 0) {
+        if (auto s = logs::warning().stream())
+            s << "input handler: a stored input lock count of " << saved_locks_ << " loads as no lock" << std::endl;
+        saved_locks_ = 0;
+    }
 }
 
 } // namespace tovak::popcap_game::kr_engine

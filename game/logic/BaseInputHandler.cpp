@@ -5,15 +5,9 @@
 
 namespace tovak::popcap_game::logic {
 
-void BaseInputHandler::attach()
-{
-    actions_dispatcher().dispatch(InputHandlerAction(ids::attach_input_handler, this));
-}
+void BaseInputHandler::attach() { actions_dispatcher().dispatch(InputHandlerAction(ids::attach_input_handler, this)); }
 
-void BaseInputHandler::detach()
-{
-    actions_dispatcher().dispatch(InputHandlerAction(ids::detach_input_handler, this));
-}
+void BaseInputHandler::detach() { actions_dispatcher().dispatch(InputHandlerAction(ids::detach_input_handler, this)); }
 
 void BaseInputHandler::set_cursor_position(const math::Point2<int>& position, bool handled)
 {

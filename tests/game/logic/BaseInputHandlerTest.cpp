@@ -1,7 +1,7 @@
 // The base input handler: moves reach mouse_move only for a new position, and attaching announces
 // the handler to the in-game screen.
-#include "game/logic/ActionNames.h"
 #include "game/logic/BaseInputHandler.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
 

@@ -315,3 +315,57 @@ TEST(SceneInputHandler, AFingerHeldStillGivesTwoMovesAndAMovedOneNone)
 }
 
 } // namespace
+
+namespace {
+
+std::string value_of(const tovak::popcap_game::NamedProperties& p, const char* key)
+{
+    std::string v = "<none>";
+    p.get_text(tovak::BasicStrDup(std::string(key)), v);
+    return v;
+}
+
+TEST(SceneInputHandler, PressAndReleaseOverOneExitChangeTheSceneUnlessAnObjectCoversIt)
+{
+    Bench bench;
+    auto exit = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
+    exit->name = "to_attic";
+    exit->target_scene = "attic";
+    exit->effect = "fade";
+    exit->hard_effect = "fade";
+    exit->cursor = "exit_up";
+    exit->deep_level = 10;
+    exit->position = {0, 0};
+    exit->dimensions = {50, 50};
+    bench.scene->exit_rects().exits()["to_attic"] = exit;
+    auto cover = std::make_shared<Box<>>("cover", 20, 40, 40, 50, 50);
+    bench.scene->add_object(cover);
+
+    auto& h = bench.handler();
+    h.set_cursor_position({10, 10}, false);
+    EXPECT_EQ(bench.cursors.back(), "exit_up");
+    EXPECT_EQ(h.exit_under_pointer(), "to_attic");
+    bench.press_at({10, 10});
+    EXPECT_EQ(h.pressed_exit(), "to_attic");
+    bench.release_at({10, 10});
+    ASSERT_EQ(bench.customs.size(), 1u);
+    const auto& change = bench.customs[0];
+    EXPECT_EQ(change.name.str(), "change_scene");
+    EXPECT_EQ(value_of(change, "name"), "attic");
+    EXPECT_EQ(value_of(change, "effect"), "fade");
+    EXPECT_EQ(value_of(change, "start_new"), "false");
+    EXPECT_EQ(value_of(change, "action_delay"), "-1");
+    EXPECT_TRUE(bench.sounds.empty()); // a release after a press over an exit is no miss
+
+    bench.press_at({10, 10});
+    bench.release_at({20, 60}); // left the exit: nothing, and no miss either
+    EXPECT_EQ(bench.customs.size(), 1u);
+    EXPECT_TRUE(bench.sounds.empty());
+
+    bench.press_at({45, 45}); // the object in front covers the exit
+    bench.release_at({45, 45});
+    EXPECT_EQ(bench.customs.size(), 1u);
+    EXPECT_EQ(cover->clicks, 1);
+}
+
+} // namespace

@@ -32,10 +32,14 @@ public:
     void set_cursor(const std::string& name) { cursor_ = BasicStrDup(name); }
     const ActionList& state_actions() const { return state_actions_; }
     void set_state_actions(ActionList actions) { state_actions_ = std::move(actions); }
+    // The actions the object runs for an item it has no use for (empty when none).
+    const ActionList& state_any_inventory_item_actions() { return wrong_item_actions_; }
+    void set_any_inventory_item_actions(ActionList actions) { wrong_item_actions_ = std::move(actions); }
 
 private:
     BasicStrDup cursor_{std::string("normal")};
     ActionList state_actions_;
+    ActionList wrong_item_actions_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -5,6 +5,8 @@
 #include "game/logic/ObjectTree.h"
 
 #include "media/SubSceneVisibility.h"
+#include "tovak/Dimensions2.h"
+#include "tovak/Point2.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +29,10 @@ public:
     void hide() override { visible_ = false; }
     void set_visible(bool visible) override { visible_ = visible; }
     bool is_attached() const override { return owner() != nullptr; }
+    virtual math::Point2<int> position() const { return position_; }
+    virtual void set_position(const math::Point2<int>& position) { position_ = position; }
+    virtual const math::Dimensions2<int>& dimensions() const { return dimensions_; }
+    virtual void set_dimensions(const math::Dimensions2<int>& dimensions) { dimensions_ = dimensions; }
     // 0 below the interface, 2 above it ("render_layer" "above_interface").
     int render_layer() const { return render_layer_; }
     void set_render_layer(int layer) { render_layer_ = layer; }
@@ -37,6 +43,8 @@ private:
     std::string sub_scene_;
     bool visible_ = true;
     int render_layer_ = 0;
+    math::Point2<int> position_;
+    math::Dimensions2<int> dimensions_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

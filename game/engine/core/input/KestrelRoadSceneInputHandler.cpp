@@ -3,21 +3,26 @@
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
+#include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
 
 #include "app/ConfigValue.h"
+#include "app/WebStatistics.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -39,6 +44,10 @@ const BasicStrDup key_need_fly_back(std::string("need_fly_back"));
 const BasicStrDup key_enable(std::string("enable"));
 const BasicStrDup key_need_save(std::string("need_save"));
 const BasicStrDup key_cursor_name(std::string("cursor_name"));
+const BasicStrDup open_container_name(std::string("open_container"));
+const BasicStrDup remove_from_inventory_name(std::string("remove_from_inventory"));
+const std::string default_entry = "default";
+const std::string any_click_entry = "any_click";
 
 constexpr int still_radius = 5;      // more than this many pixels is a move
 constexpr int drag_take_radius = 20; // a pressed object further than this is dragged
@@ -243,12 +252,30 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
     if (!s)
         return;
     const Point at = current_position();
+    if (!handled) {
+        if (KestrelRoadGame* g = game()) {
+            auto inventory = find_game_object<InventoryGameObject>(*g);
+            if (inventory && inventory->pending_items() != 0)
+                return;
+        }
+        if (selected_item_) {
+            if (!touch_mode())
+                take_into_hand(selected_item_);
+            auto target = find_item_target();
+            if (target && !object_busy(*target))
+                item_target_ = target;
+            else
+                item_target_.reset();
+        }
+    }
     if (handled) {
         if (auto found = hit_test(*s, at, nullptr, true))
             found->on_press(at);
         return;
     }
     pressed_object_.reset();
+    if (item_in_hand_ || selected_item_)
+        return;
     auto found = hit_test(*s, at, nullptr, false);
     if (!touch_mode()) {
         const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
@@ -294,6 +321,13 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
     if (touch)
         exit_under_pointer_.clear();
     play_click_animation(at);
+    if ((item_in_hand_ || selected_item_) && !reset_pending_) {
+        use_item_in_hand();
+        pressed_object_.reset();
+        if (touch)
+            item_follows_pointer_ = false;
+        return;
+    }
     auto found = hit_test(*s, at, nullptr, false);
     const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
     const bool over_exit_press = !pressed_exit_.empty();
@@ -363,9 +397,20 @@ void KestrelRoadSceneInputHandler::mouse_move(bool handled)
     KestrelRoadScene* s = scene();
     if (!s)
         return;
+    if (!touch && selected_item_) {
+        const double dx = double(at.x()) - selection_position_.x(), dy = double(at.y()) - selection_position_.y();
+        if (std::sqrt(dx * dx + dy * dy) >= drag_take_radius)
+            take_into_hand(selected_item_);
+    }
     if (handled) {
-        if (auto found = hit_test(*s, at, nullptr, true))
+        if (item_in_hand_)
+            update_target_hint(true);
+        else if (auto found = hit_test(*s, at, nullptr, true))
             set_cursor(found->cursor_name().str());
+        return;
+    }
+    if (item_in_hand_) {
+        move_with_item();
         return;
     }
     choose_cursor(running());
@@ -407,8 +452,12 @@ void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
 
 void KestrelRoadSceneInputHandler::update(float elapsed)
 {
-    if (reset_pending_)
-        reset_pending_ = false; // the hand is empty: nothing is carried yet
+    if (reset_pending_) {
+        reset_pending_ = false;
+        reset_item_in_hand(reset_with_fly_back_);
+    }
+    if (hand_renderable_ && item_follows_pointer_)
+        hand_renderable_->set_position(current_position());
     KestrelRoadScene* s = scene();
     const bool dialog_free = !s || !s->dialogs().has_current_dialog() || s->dialogs().current_input_transparent();
     if (dialog_free && input_enabled()) {
@@ -423,9 +472,33 @@ void KestrelRoadSceneInputHandler::update(float elapsed)
     }
     if (button_down_ && hold_time_ > hold_seconds) {
         hold_time_ = 0;
-        if (pixel_distance(current_position(), long_press_position_) > still_radius)
-            long_press_position_ = current_position(); // a long press acts only with an item in hand
+        if (pixel_distance(current_position(), long_press_position_) > still_radius) {
+            long_press_position_ = current_position();
+            if (item_in_hand_)
+                long_press();
+        }
     }
+}
+
+void KestrelRoadSceneInputHandler::long_press()
+{
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    const Point at = current_position();
+    auto found = hit_test(*s, at, nullptr, false);
+    if (found && dynamic_cast<ContainerSceneObject*>(found.get())) {
+        found->on_click(at);
+        return;
+    }
+    if (found || !item_follows_pointer_ || !hand_renderable_)
+        return;
+    const Point& offset = hand_renderable_->offset();
+    const Point centre(at.x() - offset.x(), at.y() - offset.y());
+    found = hit_test(*s, centre, nullptr, false);
+    if (found &&
+        (dynamic_cast<ContainerSceneObject*>(found.get()) || dynamic_cast<ContainerFaderSceneObject*>(found.get())))
+        found->on_click(centre);
 }
 
 void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool handled, bool primary)
@@ -495,6 +568,8 @@ void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handle
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_end(id, position);
+    if (hand_renderable_ && !item_follows_pointer_)
+        hand_renderable_->set_position(current_position());
 }
 
 void KestrelRoadSceneInputHandler::key_down(int key)
@@ -525,13 +600,20 @@ void KestrelRoadSceneInputHandler::detach()
     BaseInputHandler::detach();
     current_cursor_.clear();
     exit_under_pointer_.clear();
+    update_target_hint(true);
+    reset_item_in_hand(false);
     registrator_.reset();
 }
 
 void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
 {
-    if (action.id == ids::custom_action)
+    if (action.id == ids::custom_action) {
         on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
+    } else if (action.id == ids::take_item_from_inventory) {
+        const auto& take = static_cast<const TakeItemFromInventoryAction&>(action);
+        if (auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(take.item))
+            take_item_from_inventory(item, take.just_select, take.drag);
+    }
 }
 
 void KestrelRoadSceneInputHandler::on_custom_action(const NamedProperties& params)
@@ -553,6 +635,258 @@ void KestrelRoadSceneInputHandler::on_custom_action(const NamedProperties& param
         if (params.get_text(key_cursor_name, cursor))
             set_cursor(cursor);
     }
+}
+
+void KestrelRoadSceneInputHandler::run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions)
+{
+    KestrelRoadScene* s = scene();
+    if (s && !actions.empty() && hooks().run_actions)
+        hooks().run_actions(actions, *s);
+}
+
+void KestrelRoadSceneInputHandler::take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag)
+{
+    if (preparing() || !item)
+        return;
+    if (!just_select) {
+        selected_item_.reset();
+        take_into_hand(item);
+        item_follows_pointer_ = drag;
+    } else if (item == selected_item_) {
+        selected_item_.reset();
+    } else {
+        selected_item_ = item;
+        item_follows_pointer_ = false;
+        selection_position_ = current_position();
+    }
+}
+
+void KestrelRoadSceneInputHandler::take_into_hand(const ItemPtr& item)
+{
+    if (hand_renderable_)
+        hand_renderable_->kill();
+    item_in_hand_ = item;
+    if (!touch_mode())
+        item_follows_pointer_ = true;
+    hand_renderable_ = std::make_shared<ItemInHandRenderable>();
+    hand_renderable_->set_position(current_position());
+    if (touch_mode())
+        hand_renderable_->set_offset(Point(0, 100));
+    selected_item_.reset();
+}
+
+void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
+{
+    selected_item_.reset();
+    returning_item_.reset();
+    if (hand_renderable_) {
+        if (fly_back && item_in_hand_) {
+            // The flight back is drawn by the drawing layer's renderable; the item is on its way.
+            returning_item_ = item_in_hand_;
+            if (hooks().play_sound)
+                hooks().play_sound("item_in_hand_fly_back");
+        }
+        hand_renderable_->kill();
+        hand_renderable_.reset();
+    }
+    item_in_hand_.reset();
+    item_target_.reset();
+}
+
+bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const MaterialSceneObject* close_up) const
+{
+    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
+    if (!s || !object.is_visible())
+        return false;
+    if (close_up && close_up->is_visible() && object.deep_level() < close_up->deep_level())
+        return false;
+    return !s->mini_game() || object.render_layer() != 0;
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target()
+{
+    KestrelRoadScene* s = scene();
+    const ItemPtr item = item_in_hand_ ? item_in_hand_ : selected_item_;
+    if (!s || !item)
+        return nullptr;
+    std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
+    if (!probe)
+        probe = std::make_shared<ItemInHandRenderable>();
+    std::shared_ptr<MaterialSceneObject> close_up;
+    for (size_t i = 0; i < s->objects_count() && !close_up; ++i)
+        if (auto o = s->object_at(unsigned(i)); o && dynamic_cast<ContainerFaderSceneObject*>(o.get()))
+            close_up = o;
+
+    // Candidates in a fixed order: the item's targets by name, the containers, then the objects with
+    // a reaction to any item. Ties are decided by this order.
+    std::vector<std::shared_ptr<MaterialSceneObject>> candidates;
+    for (const auto& [name, entry] : item->use_entries()) {
+        (void)entry;
+        if (name == default_entry || name == any_click_entry || !item->applies_in_scene(name, s->name()))
+            continue;
+        for (size_t i = 0; i < s->objects_count(); ++i) {
+            auto o = s->object_at(unsigned(i));
+            if (o && o->name() == name && reachable(*o, close_up.get())) {
+                candidates.push_back(o);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < s->objects_count(); ++i) {
+        auto o = s->object_at(unsigned(i));
+        auto* container = dynamic_cast<ContainerSceneObject*>(o.get());
+        if (container && container->is_visible() && container->is_enabled() && reachable(*o, close_up.get()))
+            candidates.push_back(o);
+    }
+    for (size_t i = 0; i < s->objects_count(); ++i) {
+        auto o = s->object_at(unsigned(i));
+        if (o && reachable(*o, close_up.get()) && !o->state_any_inventory_item_actions().empty())
+            candidates.push_back(o);
+    }
+    if (candidates.empty())
+        return nullptr;
+
+    const Point saved_position = probe->position(), saved_offset = probe->offset();
+    if (!item_follows_pointer_) {
+        probe->set_position(current_position());
+        probe->set_offset(Point(0, 0));
+    }
+    std::vector<std::shared_ptr<MaterialSceneObject>> hits;
+    for (const auto& c : candidates)
+        if (probe->overlaps(*c))
+            hits.push_back(c);
+    probe->set_position(saved_position);
+    probe->set_offset(saved_offset);
+    if (hits.size() <= 1)
+        return hits.empty() ? nullptr : hits.front();
+
+    const Point at = current_position();
+    std::shared_ptr<MaterialSceneObject> nearest, nearest_with_entry;
+    float best = std::numeric_limits<float>::max(), best_with_entry = std::numeric_limits<float>::max();
+    for (const auto& h : hits) {
+        const auto p = h->position();
+        const auto& d = h->dimensions();
+        const float cx = p.x() + d.width() / 2.0f, cy = p.y() + d.height() / 2.0f;
+        const float distance = std::hypot(cx - at.x(), cy - at.y());
+        if (distance < best) {
+            best = distance;
+            nearest = h;
+        }
+        if (item->use_entry(h->name()) && distance < best_with_entry) {
+            best_with_entry = distance;
+            nearest_with_entry = h;
+        }
+    }
+    return nearest_with_entry ? nearest_with_entry : nearest;
+}
+
+void KestrelRoadSceneInputHandler::move_with_item()
+{
+    const Point at = current_position();
+    if (button_down_ && pixel_distance(at, press_position_) > drag_take_radius)
+        item_follows_pointer_ = true;
+    auto target = find_item_target();
+    auto old = item_target_.lock();
+    if (target != old && !(target && object_busy(*target)) && !(old && object_busy(*old))) {
+        item_target_ = target;
+        if (old)
+            run_actions(item_in_hand_->leave_actions(old->name()));
+        if (target)
+            run_actions(item_in_hand_->over_actions(target->name()));
+    }
+    if (hand_renderable_)
+        hand_renderable_->set_over_target(target != nullptr);
+    update_target_hint(false);
+}
+
+void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
+{
+    if (hide) {
+        target_hint_shown_ = false;
+        return;
+    }
+    auto target = item_target_.lock();
+    if (target_hint_shown_ || !target || !item_in_hand_)
+        return;
+    const auto* entry = item_in_hand_->use_entry(target->name());
+    if (!entry || entry->actions.empty())
+        return;
+    // The hint's renderable is the drawing layer's; this form keeps only that one is shown.
+    target_hint_shown_ = true;
+    if (hand_renderable_)
+        hand_renderable_->start_target_hint();
+    if (hooks().play_sound)
+        hooks().play_sound("item_in_hand_target_hint");
+}
+
+void KestrelRoadSceneInputHandler::use_item_in_hand()
+{
+    use_item_on_target(item_in_hand_ ? item_in_hand_ : selected_item_, find_item_target());
+}
+
+void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
+                                                      const std::shared_ptr<MaterialSceneObject>& target)
+{
+    KestrelRoadScene* s = scene();
+    if (!item || !s)
+        return;
+    if (target && dynamic_cast<ContainerSceneObject*>(target.get())) {
+        reset_pending_ = false;
+        auto open = std::make_shared<NamedProperties>(open_container_name);
+        open->set_text(key_name, target->name());
+        run_actions({open});
+        return;
+    }
+    if (KestrelRoadGame* g = game(); g && g->session())
+        g->actions_dispatcher().dispatch(UseInventoryItemAction(ids::use_inventory_item, item, target));
+    std::ostringstream event;
+    event << "inventory_item&name=" << item->name() << "&action=use&on=";
+    if (target)
+        event << target->name();
+    else
+        event << "none&cursor_pos=" << current_position().x() << "; " << current_position().y();
+    if (hooks().statistics)
+        hooks().statistics(event.str());
+    else
+        popcap::WebStatistics::instance().send_event(event.str());
+
+    const std::string target_name = target ? target->name() : std::string();
+    reset_pending_ = !target || item->empties_hand_after_use(target_name);
+    reset_with_fly_back_ = reset_pending_ && (!target || item->flies_back_after_use(target_name));
+    const InventoryItemGameObject::UseEntry* entry = target ? item->use_entry(target_name) : nullptr;
+    if (!entry) {
+        if (hooks().play_sound)
+            hooks().play_sound("inventory_item_miss_target");
+        if (target && !target->state_any_inventory_item_actions().empty())
+            run_actions(target->state_any_inventory_item_actions());
+        else
+            entry = item->use_entry(default_entry);
+    }
+    if (entry) {
+        auto actions = entry->actions;
+        if (target && item->removed_after_use(target_name)) {
+            auto remove = std::make_shared<NamedProperties>(remove_from_inventory_name);
+            remove->set_text(key_name, item->name());
+            actions.push_back(remove);
+        }
+        run_actions(actions);
+    }
+    if (const auto* any = item->use_entry(any_click_entry))
+        run_actions(any->actions);
+    if (reset_with_fly_back_)
+        set_cursor("default");
+}
+
+void KestrelRoadSceneInputHandler::set_item_in_hand_angle(float angle)
+{
+    if (hand_renderable_)
+        hand_renderable_->set_angle(angle);
+}
+
+void KestrelRoadSceneInputHandler::set_item_in_hand_offset(const Point& offset)
+{
+    if (hand_renderable_)
+        hand_renderable_->set_offset(offset);
 }
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const

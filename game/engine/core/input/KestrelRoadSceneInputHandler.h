@@ -23,6 +23,8 @@ class PacketActionRegistrator;
 
 namespace tovak::popcap_game::kr_engine {
 
+class InventoryItemGameObject;
+class ItemInHandRenderable;
 class KestrelRoadGame;
 class KestrelRoadScene;
 class MaterialSceneObject;
@@ -59,7 +61,7 @@ public:
     // enable false adds a lock, true removes one, from the saved or the script counter; a removal
     // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
     void lock_input(bool enable, bool saved);
-    bool hands_empty() const { return true; }
+    bool hands_empty() const { return !item_in_hand_; }
     bool object_busy(MaterialSceneObject& object) const;
     std::shared_ptr<MaterialSceneObject> hovered_object() const;
     void block_drag_in_radius(int32_t radius);
@@ -92,6 +94,8 @@ public:
     struct Hooks {
         std::function<void(const std::string&)> play_sound;
         std::function<void(const std::vector<std::shared_ptr<NamedProperties>>&, logic::BaseScene&)> run_actions;
+        // A usage-statistics event (the application's statistics when unset).
+        std::function<void(const std::string&)> statistics;
     };
     static void set_hooks(Hooks hooks);
 
@@ -104,8 +108,31 @@ public:
     int32_t drag_block_radius() const { return drag_block_radius_; }
     const Point& press_position() const { return press_position_; }
 
+    // The inventory item carried by the pointer, selected or flying back.
+    using ItemPtr = std::shared_ptr<InventoryItemGameObject>;
+    void take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag);
+    void take_into_hand(const ItemPtr& item);
+    void reset_item_in_hand(bool fly_back);
+    std::shared_ptr<MaterialSceneObject> find_item_target();
+    void use_item_in_hand();
+    void use_item_on_target(const ItemPtr& item, const std::shared_ptr<MaterialSceneObject>& target);
+    virtual void update_target_hint(bool hide);
+    std::shared_ptr<MaterialSceneObject> item_target() const { return item_target_.lock(); }
+    void set_item_in_hand_angle(float angle);
+    void set_item_in_hand_offset(const Point& offset);
+    const ItemPtr& item_in_hand() const { return item_in_hand_; }
+    const ItemPtr& selected_item() const { return selected_item_; }
+    const ItemPtr& returning_item() const { return returning_item_; }
+    bool item_follows_pointer() const { return item_follows_pointer_; }
+    const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_renderable_; }
+    bool target_hint_shown() const { return target_hint_shown_; }
+
 private:
     KestrelRoadScene* scene() const;
+    bool reachable(MaterialSceneObject& object, const MaterialSceneObject* close_up) const;
+    void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
+    void move_with_item();
+    void long_press();
     KestrelRoadGame* game() const;
     bool preparing() const;  // the scene is current and a scene is being prepared
     bool transition() const; // a scene-change effect is on display
@@ -115,6 +142,14 @@ private:
     void choose_cursor(bool running);
     void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
 
+    ItemPtr item_in_hand_;
+    ItemPtr returning_item_;
+    ItemPtr selected_item_;
+    std::shared_ptr<ItemInHandRenderable> hand_renderable_;
+    bool item_follows_pointer_ = false;
+    bool target_hint_shown_ = false;
+    Point selection_position_{0, 0};
+    std::weak_ptr<MaterialSceneObject> item_target_;
     std::shared_ptr<MaterialSceneObject> hovered_object_;
     std::weak_ptr<MaterialSceneObject> pressed_object_;
     std::string exit_under_pointer_;

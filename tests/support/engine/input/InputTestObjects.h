@@ -35,7 +35,10 @@ public:
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream&) override {}
     const char* class_name() const override { return "class inputtest::Box"; }
-    bool inside(const Point& p) override { return p.x() >= left_ && p.x() < right_ && p.y() >= top_ && p.y() < bottom_; }
+    bool inside(const Point& p) override
+    {
+        return p.x() >= left_ && p.x() < right_ && p.y() >= top_ && p.y() < bottom_;
+    }
     void on_press(const Point&) override { ++presses; }
     void on_click(const Point&) override { ++clicks; }
     void on_mouse_over() override { ++overs; }

@@ -43,7 +43,8 @@ TEST(SceneInputHandler, PixelDistancesAreTruncated)
     const struct {
         Point a, b;
         int distance;
-    } cases[] = {{{0, 0}, {4, 4}, 5}, {{0, 0}, {4, 5}, 6}, {{0, 0}, {18, 23}, 29}, {{0, 0}, {18, 24}, 30}, {{3, 3}, {3, 3}, 0}};
+    } cases[] = {
+        {{0, 0}, {4, 4}, 5}, {{0, 0}, {4, 5}, 6}, {{0, 0}, {18, 23}, 29}, {{0, 0}, {18, 24}, 30}, {{3, 3}, {3, 3}, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(kr::pixel_distance(c.a, c.b), c.distance) << c.b.x() << ", " << c.b.y();
 }

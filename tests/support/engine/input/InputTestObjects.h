@@ -10,6 +10,7 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
+#include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
 #include <memory>
@@ -55,7 +56,14 @@ struct Bench {
     Bench()
     {
         kr::KestrelRoadSceneInputHandler::set_hooks(
-            {[this](const std::string& name) { sounds.push_back(name); }, nullptr});
+            {[this](const std::string& name) { sounds.push_back(name); },
+             [this](const std::vector<std::shared_ptr<tovak::popcap_game::NamedProperties>>& list, logic::BaseScene&) {
+                 std::string names;
+                 for (const auto& a : list)
+                     names += (names.empty() ? "" : " ") + a->name.str();
+                 runs.push_back(names);
+             },
+             [this](const std::string& text) { statistics.push_back(text); }});
         auto& bus = session.actions_dispatcher();
         connections.add(tovak::popcap_game::ids::set_cursor, [this](const logic::BaseAction& a) {
             cursors.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
@@ -105,6 +113,17 @@ struct Bench {
     std::vector<logic::BaseSceneObject*> pressed;
     std::vector<tovak::popcap_game::NamedProperties> customs;
     std::vector<std::string> sounds;
+    std::vector<std::string> runs;       // each list run, its action names joined by blanks
+    std::vector<std::string> statistics; // usage-statistics events
 };
+
+// An action list of named actions.
+inline std::vector<std::shared_ptr<tovak::popcap_game::NamedProperties>> actions(std::vector<std::string> names)
+{
+    std::vector<std::shared_ptr<tovak::popcap_game::NamedProperties>> list;
+    for (const auto& n : names)
+        list.push_back(std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(n)));
+    return list;
+}
 
 } // namespace inputtest

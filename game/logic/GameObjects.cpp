@@ -56,6 +56,13 @@ const InventoryItemGameObject::ActionList& InventoryItemGameObject::leave_action
     return found == leave_.end() ? none : found->second;
 }
 
+void InventoryGameObject::remove_item_by_name(const std::string& name)
+{
+    auto found = std::find(items_.begin(), items_.end(), name);
+    if (found != items_.end())
+        items_.erase(found);
+}
+
 void HintGameObject::add_charge(float amount) { charge_ = std::clamp(charge_ + amount, 0.0f, 1.0f); }
 
 } // namespace tovak::popcap_game::kr_engine

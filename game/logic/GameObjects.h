@@ -99,9 +99,14 @@ public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryGameObject"; }
     size_t pending_items() const { return pending_items_; }
     void set_pending_items(size_t count) { pending_items_ = count; }
+    // The names of the items held, one per item.
+    const std::vector<std::string>& item_names() const { return items_; }
+    void add_item_name(const std::string& name) { items_.push_back(name); }
+    void remove_item_by_name(const std::string& name); // one item of that name, when any
 
 private:
     size_t pending_items_ = 0;
+    std::vector<std::string> items_;
 };
 
 // The objects the scripts read as well.

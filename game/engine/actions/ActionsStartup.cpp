@@ -1,8 +1,11 @@
 #include "game/engine/actions/ActionsStartup.h"
 
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/Conditions.h"
+#include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/ObjectTree.h"
@@ -58,6 +61,13 @@ void install_action_runtime_hooks()
                                              [](const ActionList& list, logic::BaseScene& scene) {
                                                  run_action_list(list, dynamic_cast<ActionScene*>(&scene));
                                              }});
+    DialogPageSceneActionDispatcher::set_hooks({[](const ActionList& list, KestrelRoadScene& scene) {
+                                                    run_action_list(list, dynamic_cast<ActionScene*>(&scene));
+                                                },
+                                                [](const NamedProperties& record, KestrelRoadScene& scene) {
+                                                    return test_active_conditions(record,
+                                                                                  dynamic_cast<ActionScene*>(&scene));
+                                                }});
     popcap::set_property_file_loaded_hook([](const std::string& id) {
         if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
             registry->read_level(id);

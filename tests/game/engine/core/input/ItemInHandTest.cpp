@@ -54,7 +54,8 @@ TEST(ItemInHand, EachUseEntryDecidesTheResetTheFlightAndTheRemoval)
         EXPECT_EQ(h.reset_with_fly_back(), c.fly_back);
         EXPECT_EQ(bench.runs, std::vector<std::string>{c.run});
         const bool missed = !c.has_entry;
-        EXPECT_EQ(bench.sounds, missed ? std::vector<std::string>{"inventory_item_miss_target"} : std::vector<std::string>{});
+        EXPECT_EQ(bench.sounds,
+                  missed ? std::vector<std::string>{"inventory_item_miss_target"} : std::vector<std::string>{});
         ASSERT_EQ(bench.statistics.size(), 1u);
         EXPECT_EQ(bench.statistics[0], c.has_target ? "inventory_item&name=key&action=use&on=door"
                                                     : "inventory_item&name=key&action=use&on=none&cursor_pos=10; 20");

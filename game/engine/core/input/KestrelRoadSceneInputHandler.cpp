@@ -7,6 +7,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
@@ -64,6 +65,12 @@ KestrelRoadSceneInputHandler::Hooks& hooks()
 {
     static KestrelRoadSceneInputHandler::Hooks installed;
     return installed;
+}
+
+int& screen_top()
+{
+    static int y = 0;
+    return y;
 }
 
 bool scene_view_shown()
@@ -276,7 +283,10 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
     pressed_object_.reset();
     if (item_in_hand_ || selected_item_)
         return;
-    auto found = hit_test(*s, at, nullptr, false);
+    auto carried = object_in_hand_.lock();
+    auto found = hit_test(*s, at, object_follows_pointer_ ? carried.get() : nullptr, false);
+    if (carried && found != std::static_pointer_cast<MaterialSceneObject>(carried))
+        return;
     if (!touch_mode()) {
         const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
         if (!exit.empty()) {
@@ -324,6 +334,14 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
     if ((item_in_hand_ || selected_item_) && !reset_pending_) {
         use_item_in_hand();
         pressed_object_.reset();
+        end_object_in_hand();
+        if (touch)
+            item_follows_pointer_ = false;
+        return;
+    }
+    if (!object_in_hand_.expired()) {
+        use_object_in_hand();
+        pressed_object_.reset();
         if (touch)
             item_follows_pointer_ = false;
         return;
@@ -340,7 +358,15 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
         auto pressed = pressed_object_.lock();
         if (pressed && pressed == found)
             found->on_click(at);
-        judge_miss(found);
+        auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(found);
+        if (takeable && pressed == found && !object_busy(*found)) {
+            if (takeable->can_take())
+                take_object_into_hand(takeable, !touch);
+            else if (!takeable->run_refusal_actions())
+                judge_miss(found);
+        } else {
+            judge_miss(found);
+        }
     }
     pressed_object_.reset();
 }
@@ -405,13 +431,28 @@ void KestrelRoadSceneInputHandler::mouse_move(bool handled)
     if (handled) {
         if (item_in_hand_)
             update_target_hint(true);
-        else if (auto found = hit_test(*s, at, nullptr, true))
+        else if (!object_in_hand_.expired()) {
+            if (object_follows_pointer_)
+                move_object_in_hand();
+        } else if (auto found = hit_test(*s, at, nullptr, true))
             set_cursor(found->cursor_name().str());
         return;
     }
     if (item_in_hand_) {
         move_with_item();
         return;
+    }
+    if (auto pressed = pressed_object_.lock();
+        pressed && !object_follows_pointer_ && pixel_distance(at, press_position_) > drag_take_radius) {
+        if (auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(pressed)) {
+            if (takeable == object_in_hand_.lock())
+                object_follows_pointer_ = true;
+            else if (takeable->can_take())
+                take_object_into_hand(takeable, true);
+            else
+                takeable->run_refusal_actions();
+            pressed_object_.reset();
+        }
     }
     choose_cursor(running());
 }
@@ -420,7 +461,11 @@ void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
 {
     std::string cursor = ids::normal_cursor;
     KestrelRoadScene* s = scene();
-    if (is_running && s) {
+    if (auto carried = object_in_hand_.lock(); is_running && carried) {
+        if (object_follows_pointer_)
+            move_object_in_hand();
+        cursor = carried->cursor_name().str();
+    } else if (is_running && s) {
         const Point at = current_position();
         auto found = hit_test(*s, at, nullptr, false);
         if (!touch_mode()) {
@@ -458,6 +503,8 @@ void KestrelRoadSceneInputHandler::update(float elapsed)
     }
     if (hand_renderable_ && item_follows_pointer_)
         hand_renderable_->set_position(current_position());
+    if (auto carried = object_in_hand_.lock(); carried && !carried->owner())
+        end_object_in_hand();
     KestrelRoadScene* s = scene();
     const bool dialog_free = !s || !s->dialogs().has_current_dialog() || s->dialogs().current_input_transparent();
     if (dialog_free && input_enabled()) {
@@ -511,6 +558,8 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
         return;
     if (!primary) {
         pressed_object_.reset();
+        if (object_follows_pointer_ && !object_in_hand_.expired())
+            drop_object_in_hand(true);
         touch_hold_pending_ = false;
     } else {
         touch_hold_pending_ = true;
@@ -887,6 +936,80 @@ void KestrelRoadSceneInputHandler::set_item_in_hand_offset(const Point& offset)
 {
     if (hand_renderable_)
         hand_renderable_->set_offset(offset);
+}
+
+void KestrelRoadSceneInputHandler::set_screen_top(int y) { screen_top() = y; }
+
+void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object,
+                                                         bool follow)
+{
+    if (!object)
+        return;
+    object_in_hand_ = object;
+    object_state_before_hand_ = object->state();
+    object->begin_carry();
+    object->set_state("in_hand");
+    object_position_ = object_home_ = object->position();
+    const auto& d = object->dimensions();
+    if (touch_mode())
+        grab_offset_ = Point(int(std::lround(d.width() / 2.0)), int(std::lround(d.height() / 2.0)) + 80);
+    else
+        grab_offset_ = Point(d.width() / 2, d.height() / 2);
+    move_object_in_hand();
+    object_follows_pointer_ = follow;
+}
+
+void KestrelRoadSceneInputHandler::move_object_in_hand()
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return;
+    object_position_ = carried->position();
+    const Point at = current_position();
+    Point place(at.x() - grab_offset_.x(), at.y() - grab_offset_.y());
+    if (place.y() < screen_top())
+        place.set_y(screen_top());
+    carried->set_position(place);
+}
+
+bool KestrelRoadSceneInputHandler::use_object_in_hand()
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return false;
+    const Point saved = carried->position();
+    const Point at = current_position();
+    const int lift = object_follows_pointer_ ? 0 : 40;
+    carried->set_position(Point(at.x() - grab_offset_.x(), at.y() - (grab_offset_.y() - lift)));
+    const bool used = carried->use_at_place();
+    carried->set_position(saved);
+    if (!used)
+        return false;
+    drop_object_in_hand(true);
+    return true;
+}
+
+void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return;
+    carried->end_carry();
+    // The flight itself is the drawing layer's renderable; the object lands on its own place.
+    if (fly_back && carried->fly_back())
+        carried->set_position(object_home_);
+    carried->set_state(object_state_before_hand_);
+    end_object_in_hand();
+}
+
+void KestrelRoadSceneInputHandler::end_object_in_hand()
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return;
+    carried->end_carry();
+    object_in_hand_.reset();
+    object_follows_pointer_ = false;
 }
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const

@@ -28,6 +28,7 @@ class ItemInHandRenderable;
 class KestrelRoadGame;
 class KestrelRoadScene;
 class MaterialSceneObject;
+class ObjectInHandSceneObject;
 
 class KestrelRoadSceneInputHandler : public logic::BaseInputHandler {
 public:
@@ -61,7 +62,7 @@ public:
     // enable false adds a lock, true removes one, from the saved or the script counter; a removal
     // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
     void lock_input(bool enable, bool saved);
-    bool hands_empty() const { return !item_in_hand_; }
+    bool hands_empty() const { return !item_in_hand_ && object_in_hand_.expired(); }
     bool object_busy(MaterialSceneObject& object) const;
     std::shared_ptr<MaterialSceneObject> hovered_object() const;
     void block_drag_in_radius(int32_t radius);
@@ -127,6 +128,18 @@ public:
     const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_renderable_; }
     bool target_hint_shown() const { return target_hint_shown_; }
 
+    // The scene object carried by the pointer.
+    void take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object, bool follow);
+    void move_object_in_hand();
+    bool use_object_in_hand();
+    void drop_object_in_hand(bool fly_back);
+    void end_object_in_hand();
+    std::shared_ptr<ObjectInHandSceneObject> object_in_hand() const { return object_in_hand_.lock(); }
+    bool object_follows_pointer() const { return object_follows_pointer_; }
+    const Point& grab_offset() const { return grab_offset_; }
+    // The top of the visible area on screen, which a carried object never leaves (0 by default).
+    static void set_screen_top(int y);
+
 private:
     KestrelRoadScene* scene() const;
     bool reachable(MaterialSceneObject& object, const MaterialSceneObject* close_up) const;
@@ -150,6 +163,12 @@ private:
     bool target_hint_shown_ = false;
     Point selection_position_{0, 0};
     std::weak_ptr<MaterialSceneObject> item_target_;
+    std::weak_ptr<ObjectInHandSceneObject> object_in_hand_;
+    Point object_position_{0, 0};
+    Point object_home_{0, 0}; // the carried object's own place
+    Point grab_offset_{0, 0};
+    bool object_follows_pointer_ = false;
+    std::string object_state_before_hand_ = "normal";
     std::shared_ptr<MaterialSceneObject> hovered_object_;
     std::weak_ptr<MaterialSceneObject> pressed_object_;
     std::string exit_under_pointer_;

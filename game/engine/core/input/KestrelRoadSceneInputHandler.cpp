@@ -180,9 +180,9 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(cons
             !object->is_visible() || !object->inside(point))
             continue;
         if (!containers_read) {
-            for (unsigned k = 0; k < scene.BaseScene::objects_count(); ++k)
-                if (auto c = std::dynamic_pointer_cast<ContainerSceneObject>(scene.BaseScene::object_at(k)))
-                    containers.push_back(c);
+            for (const auto& weak : scene.material_objects())
+                if (auto* c = dynamic_cast<ContainerSceneObject*>(weak.lock().get()))
+                    containers.push_back(std::static_pointer_cast<ContainerSceneObject>(weak.lock()));
             containers_read = true;
         }
         std::shared_ptr<ContainerSceneObject> holder;
@@ -742,7 +742,7 @@ void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
     item_target_.reset();
 }
 
-bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const MaterialSceneObject* close_up) const
+bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const
 {
     auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
     if (!s || !object.is_visible())
@@ -761,37 +761,58 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
     std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
     if (!probe)
         probe = std::make_shared<ItemInHandRenderable>();
-    std::shared_ptr<MaterialSceneObject> close_up;
-    for (size_t i = 0; i < s->objects_count() && !close_up; ++i)
-        if (auto o = s->object_at(unsigned(i)); o && dynamic_cast<ContainerFaderSceneObject*>(o.get()))
-            close_up = o;
+    // One walk over the material objects: the visible ones, which of them are containers, and the
+    // open close-up, which limits the reachable objects to those in front of it.
+    struct Visible {
+        std::shared_ptr<MaterialSceneObject> object;
+        bool container;
+    };
+    std::vector<Visible> visible;
+    visible.reserve(s->objects_count());
+    const RenderableSceneObject* close_up = nullptr;
+    for (const auto& weak : s->material_objects()) {
+        auto o = weak.lock();
+        if (!o)
+            continue;
+        if (!close_up)
+            close_up = dynamic_cast<const ContainerFaderSceneObject*>(o.get());
+        if (o->is_visible()) {
+            const bool container = dynamic_cast<ContainerSceneObject*>(o.get()) != nullptr;
+            visible.push_back({std::move(o), container});
+        }
+    }
 
     // Candidates in a fixed order: the item's targets by name, the containers, then the objects with
     // a reaction to any item. Ties are decided by this order.
     std::vector<std::shared_ptr<MaterialSceneObject>> candidates;
+    auto& cached = target_cache_[s->name()];
     for (const auto& [name, entry] : item->use_entries()) {
         (void)entry;
         if (name == default_entry || name == any_click_entry || !item->applies_in_scene(name, s->name()))
             continue;
-        for (size_t i = 0; i < s->objects_count(); ++i) {
-            auto o = s->object_at(unsigned(i));
-            if (o && o->name() == name && reachable(*o, close_up.get())) {
-                candidates.push_back(o);
-                break;
-            }
+        auto found = cached.find(name);
+        if (found == cached.end()) {
+            std::weak_ptr<MaterialSceneObject> named;
+            for (size_t i = 0; i < s->objects_count(); ++i)
+                if (auto o = s->object_at(unsigned(i)); o && o->name() == name) {
+                    named = o;
+                    break;
+                }
+            found = cached.emplace(name, named).first;
         }
-    }
-    for (size_t i = 0; i < s->objects_count(); ++i) {
-        auto o = s->object_at(unsigned(i));
-        auto* container = dynamic_cast<ContainerSceneObject*>(o.get());
-        if (container && container->is_visible() && container->is_enabled() && reachable(*o, close_up.get()))
+        auto o = found->second.lock();
+        if (o && o->owner() == s && reachable(*o, close_up))
             candidates.push_back(o);
     }
-    for (size_t i = 0; i < s->objects_count(); ++i) {
-        auto o = s->object_at(unsigned(i));
-        if (o && reachable(*o, close_up.get()) && !o->state_any_inventory_item_actions().empty())
-            candidates.push_back(o);
+    std::vector<std::shared_ptr<MaterialSceneObject>> reacting;
+    for (const Visible& v : visible) {
+        MaterialSceneObject& o = *v.object;
+        if (v.container && static_cast<ContainerSceneObject&>(o).is_enabled() && reachable(o, close_up))
+            candidates.push_back(v.object);
+        if (!o.state_any_inventory_item_actions().empty() && reachable(o, close_up))
+            reacting.push_back(v.object);
     }
+    candidates.insert(candidates.end(), reacting.begin(), reacting.end());
     if (candidates.empty())
         return nullptr;
 

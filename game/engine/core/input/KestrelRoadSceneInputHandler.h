@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class KestrelRoadGame;
 class KestrelRoadScene;
 class MaterialSceneObject;
 class ObjectInHandSceneObject;
+class RenderableSceneObject;
 
 class KestrelRoadSceneInputHandler : public logic::BaseInputHandler {
 public:
@@ -142,7 +144,7 @@ public:
 
 private:
     KestrelRoadScene* scene() const;
-    bool reachable(MaterialSceneObject& object, const MaterialSceneObject* close_up) const;
+    bool reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
     void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
     void move_with_item();
     void long_press();
@@ -190,6 +192,8 @@ private:
     std::string permanent_cursor_;
     std::string current_cursor_;
     bool cursor_event_handled_ = false;
+    // Scene objects found by name for the target search, per scene name; misses are kept too.
+    std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
 };
 

@@ -39,8 +39,8 @@ void moves(benchmark::State& state, bool with_item)
         bench.runs.clear();
         bench.sounds.clear();
     }
-    state.counters["us_per_move"] =
-        benchmark::Counter(double(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_move"] = benchmark::Counter(double(state.iterations()) * 10000,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PointerMovesEmptyHands(benchmark::State& state) { moves(state, false); }

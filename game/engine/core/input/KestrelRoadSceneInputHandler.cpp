@@ -658,6 +658,9 @@ void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
 {
     if (action.id == ids::custom_action) {
         on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
+    } else if (action.id == ids::container_opened) {
+        if (hand_renderable_) // a container opening under the item changes its look at once
+            hand_renderable_->set_over_target(find_item_target() != nullptr);
     } else if (action.id == ids::take_item_from_inventory) {
         const auto& take = static_cast<const TakeItemFromInventoryAction&>(action);
         if (auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(take.item))

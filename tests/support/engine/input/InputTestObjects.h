@@ -3,6 +3,7 @@
 // bench of a session, an engine game and a scene whose bus traffic and sounds are recorded.
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"

@@ -76,6 +76,11 @@ TEST(ItemInHand, AContainerTargetOpensAndKeepsTheItem)
     EXPECT_EQ(bench.runs, std::vector<std::string>{"open_container"});
     h.update(0.1f);
     EXPECT_EQ(h.item_in_hand(), bench.key);
+
+    // A container opening under the item gives it the over-target look at once.
+    h.hand_renderable()->set_over_target(false);
+    bench.session.actions_dispatcher().dispatch(logic::BaseAction(tovak::popcap_game::ids::container_opened));
+    EXPECT_TRUE(h.hand_renderable()->over_target());
 }
 
 TEST(ItemInHand, TiesGoToTheFirstCandidateAndAUseEntryBeatsANearerHit)

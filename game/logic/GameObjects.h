@@ -6,8 +6,12 @@
 // below it depends on the finished classes.
 #include "game/logic/ObjectTree.h"
 
+#include "resources/NamedProperties.h"
+
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -28,9 +32,6 @@ public:
 VELMORA_LEAST_GAME_OBJECT(BotPlayerGameObject)
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneTasksGameObject)
-VELMORA_LEAST_GAME_OBJECT(InventoryGameObject)
-VELMORA_LEAST_GAME_OBJECT(InventoryItemGameObject)
-VELMORA_LEAST_GAME_OBJECT(GlobalInventoryItemGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
 VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
 VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
@@ -41,6 +42,72 @@ VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
 VELMORA_LEAST_GAME_OBJECT(Ferrowick3InventoryGameObject)
 
 #undef VELMORA_LEAST_GAME_OBJECT
+
+// An item of the inventory, as the scene input handler uses it: its name and its use entries by
+// target name. "default" (the reaction to an object the item has no use for) and "any_click" (run
+// on every use) are entries but no targets.
+class InventoryItemGameObject : public LeastGameObject {
+public:
+    using ActionList = std::vector<std::shared_ptr<NamedProperties>>;
+    struct UseEntry {
+        ActionList actions;
+        bool remove_after_use = false;
+        bool need_fly_back = false;
+        bool remove_from_inventory = false;
+        std::vector<std::string> scene_names; // empty: every scene
+    };
+    using UseEntries = std::map<std::string, UseEntry>;
+
+    InventoryItemGameObject() = default;
+    explicit InventoryItemGameObject(std::string name) : name_(std::move(name)) {}
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryItemGameObject"; }
+
+    const std::string& name() const { return name_; }
+    const UseEntries& use_entries() const { return entries_; }
+    UseEntries& use_entries() { return entries_; }
+    const UseEntry* use_entry(const std::string& target) const;
+    bool empties_hand_after_use(const std::string& target) const;
+    bool flies_back_after_use(const std::string& target) const;
+    bool removed_after_use(const std::string& target) const;
+    bool applies_in_scene(const std::string& target, const std::string& scene) const;
+    // The actions run when the item comes over a target and when it leaves it (empty when none).
+    const ActionList& over_actions(const std::string& target) const;
+    const ActionList& leave_actions(const std::string& target) const;
+    std::map<std::string, ActionList>& over_actions() { return over_; }
+    std::map<std::string, ActionList>& leave_actions() { return leave_; }
+
+private:
+    std::string name_;
+    UseEntries entries_;
+    std::map<std::string, ActionList> over_;
+    std::map<std::string, ActionList> leave_;
+};
+
+// An inventory item shared by all scenes.
+class GlobalInventoryItemGameObject : public InventoryItemGameObject {
+public:
+    using InventoryItemGameObject::InventoryItemGameObject;
+    const char* class_name() const override
+    {
+        return "class tovak::popcap_game::kr_engine::GlobalInventoryItemGameObject";
+    }
+};
+
+// The game's inventory: the handler ignores a primary press while items are on their way into it.
+class InventoryGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryGameObject"; }
+    size_t pending_items() const { return pending_items_; }
+    void set_pending_items(size_t count) { pending_items_ = count; }
+    // The names of the items held, one per item.
+    const std::vector<std::string>& item_names() const { return items_; }
+    void add_item_name(const std::string& name) { items_.push_back(name); }
+    void remove_item_by_name(const std::string& name); // one item of that name, when any
+
+private:
+    size_t pending_items_ = 0;
+    std::vector<std::string> items_;
+};
 
 // The objects the scripts read as well.
 class HintGameObject : public LeastGameObject {

@@ -1,7 +1,12 @@
 #include "game/engine/actions/ActionsStartup.h"
 
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/Conditions.h"
+#include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/util/EngineNames.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/SkipableBlocks.h"
@@ -52,6 +57,17 @@ void install_action_runtime_hooks()
             data.on_skip = block_actions(scene, block, "on_skip");
             data.on_complete = block_actions(scene, block, "on_complete");
         });
+    KestrelRoadSceneInputHandler::set_hooks({[](const std::string& name) { play_sound(name); },
+                                             [](const ActionList& list, logic::BaseScene& scene) {
+                                                 run_action_list(list, dynamic_cast<ActionScene*>(&scene));
+                                             }});
+    DialogPageSceneActionDispatcher::set_hooks({[](const ActionList& list, KestrelRoadScene& scene) {
+                                                    run_action_list(list, dynamic_cast<ActionScene*>(&scene));
+                                                },
+                                                [](const NamedProperties& record, KestrelRoadScene& scene) {
+                                                    return test_active_conditions(record,
+                                                                                  dynamic_cast<ActionScene*>(&scene));
+                                                }});
     popcap::set_property_file_loaded_hook([](const std::string& id) {
         if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
             registry->read_level(id);

@@ -3,6 +3,7 @@
 // dialog and queues none yet. Its stored form is that of an idle manager: the integer 0, an empty
 // queue and no shown dialog. A stored queue or shown dialog is refused with an exception, as this
 // form cannot read dialog requests.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,7 +27,10 @@ public:
     KRDialogManager(const KRDialogManager&) = delete;
     KRDialogManager& operator=(const KRDialogManager&) = delete;
 
-    bool has_current_dialog() const { return false; }
+    bool has_current_dialog() const { return current_pages_ != 0; }
+    // The pages the shown dialog has left, the current one first (0 while none is shown).
+    size_t current_dialog_pages() const { return current_pages_; }
+    void set_current_dialog_pages(size_t pages) { current_pages_ = pages; }
     bool current_input_transparent() const { return false; }
     void update(float elapsed) { (void)elapsed; }
     void hide_current() {}
@@ -39,6 +43,7 @@ private:
     ShowControl show_;
     ReadActions read_actions_;
     DialogSound sound_;
+    size_t current_pages_ = 0;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -292,6 +292,18 @@ const ActionList& MaterialSceneObject::state_any_inventory_item_actions()
     return data ? data->any_inventory_item_actions : empty_list();
 }
 
+void MaterialSceneObject::set_state_actions(const ActionList& list) { saved_state_actions_[state_name()] = list; }
+
+void MaterialSceneObject::set_any_inventory_item_actions(const ActionList& list)
+{
+    StateDataPtr& data = state_data_[state_name()];
+    if (!data)
+        data = std::make_shared<StateData>();
+    data->any_inventory_item_actions = list;
+    any_inventory_item_actions_enabled_ = true;
+    cached_record_ = nullptr;
+}
+
 MaterialSceneObject::StateData* MaterialSceneObject::state_record()
 {
     if (cached_record_ && cached_state_ == state_name())

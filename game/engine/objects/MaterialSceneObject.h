@@ -94,6 +94,9 @@ public:
     void load_any_inventory_item_actions(const std::string& node_path, const std::string& state,
                                          const StateDataPtr& data);
     void set_any_inventory_item_actions_enabled(bool enabled);
+    // The lists of the current state set directly, as an object made outside a level file has them.
+    void set_state_actions(const ActionList& list);
+    void set_any_inventory_item_actions(const ActionList& list);
 
     void load_input_mask();
     const std::shared_ptr<Sexy::Image>& input_mask() const;

@@ -1,5 +1,6 @@
 #include "game/engine/core/game/ClassFactories.h"
 
+#include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -128,7 +129,10 @@ const ClassFactoryRow& row_of(const char* name)
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)                                                                                             \
     X(Ferrowick3InventoryGameObject)                                                                                   \
-    X(Ferrowick3Game)
+    X(Ferrowick3Game)                                                                                                  \
+    X(DialogPageSceneActionDispatcher)                                                                                 \
+    X(DialogPageInventoryItemActionDispatcher)                                                                         \
+    X(DialogPageCompoundInventoryItemActionDispatcher)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_ENGINE_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

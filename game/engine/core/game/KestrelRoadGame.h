@@ -126,6 +126,7 @@ public:
     void defer_action(const ActionPtr& action);
 
     bool scene_change_active() const { return change_effect_ || show_scene_renderable_; }
+    bool preparing_scenes() const { return !preparers_.empty(); } // a neighbour scene is being prepared
     bool worker_running() const { return worker_thread_.load() != nullptr; }
     bool zoom_scene_shown() const { return !shown_zoom_scenes_.empty(); }
     ScenePtr first_shown_zoom_scene() const;

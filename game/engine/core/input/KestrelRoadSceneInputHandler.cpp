@@ -1,9 +1,1040 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/ItemInHandRenderable.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Constants.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/LuaGameWrapper.h"
+
+#include "app/ConfigValue.h"
+#include "app/WebStatistics.h"
+#include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
 namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const std::string disabled_cursor = "disabled";
+const std::string open_container_cursor = "open_container";
+const BasicStrDup change_scene_name(std::string("change_scene"));
+const BasicStrDup reset_item_in_hand_name(std::string("reset_item_in_hand"));
+const BasicStrDup enable_input_name(std::string("enable_input"));
+const BasicStrDup set_permanent_cursor_name(std::string("set_permanent_cursor"));
+const BasicStrDup set_cursor_name(std::string("set_cursor"));
+const BasicStrDup key_name(std::string("name"));
+const BasicStrDup key_effect(std::string("effect"));
+const BasicStrDup key_effect_hard(std::string("effect_hard"));
+const BasicStrDup key_start_new(std::string("start_new"));
+const BasicStrDup key_action_delay(std::string("action_delay"));
+const BasicStrDup key_need_fly_back(std::string("need_fly_back"));
+const BasicStrDup key_enable(std::string("enable"));
+const BasicStrDup key_need_save(std::string("need_save"));
+const BasicStrDup key_cursor_name(std::string("cursor_name"));
+const BasicStrDup open_container_name(std::string("open_container"));
+const BasicStrDup remove_from_inventory_name(std::string("remove_from_inventory"));
+const std::string default_entry = "default";
+const std::string any_click_entry = "any_click";
+
+constexpr int still_radius = 5;      // more than this many pixels is a move
+constexpr int drag_take_radius = 20; // a pressed object further than this is dragged
+constexpr float hold_seconds = 0.5f;
+constexpr int tap_hold_offset = 30;
+
+std::function<bool()>& scene_view_visible()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
+KestrelRoadSceneInputHandler::Hooks& hooks()
+{
+    static KestrelRoadSceneInputHandler::Hooks installed;
+    return installed;
+}
+
+int& screen_top()
+{
+    static int y = 0;
+    return y;
+}
+
+bool scene_view_shown()
+{
+    const auto& query = scene_view_visible();
+    return !query || query();
+}
+
+} // namespace
+
+int pixel_distance(const math::Point2<int>& a, const math::Point2<int>& b)
+{
+    const double dx = double(a.x()) - b.x(), dy = double(a.y()) - b.y();
+    return int(std::sqrt(dx * dx + dy * dy));
+}
+
+KestrelRoadSceneInputHandler::KestrelRoadSceneInputHandler() = default;
+KestrelRoadSceneInputHandler::~KestrelRoadSceneInputHandler() = default;
+
+void KestrelRoadSceneInputHandler::set_scene_view_visible_query(std::function<bool()> query)
+{
+    scene_view_visible() = std::move(query);
+}
+
+void KestrelRoadSceneInputHandler::set_hooks(Hooks installed) { hooks() = std::move(installed); }
+
+KestrelRoadScene* KestrelRoadSceneInputHandler::scene() const { return dynamic_cast<KestrelRoadScene*>(owner()); }
+
+KestrelRoadGame* KestrelRoadSceneInputHandler::game() const
+{
+    KestrelRoadScene* s = scene();
+    return s ? dynamic_cast<KestrelRoadGame*>(s->owner()) : nullptr;
+}
+
+bool KestrelRoadSceneInputHandler::preparing() const
+{
+    KestrelRoadGame* g = game();
+    return g && g->current_scene().get() == scene() && g->preparing_scenes();
+}
+
+bool KestrelRoadSceneInputHandler::transition() const
+{
+    KestrelRoadGame* g = game();
+    return g && g->scene_change_active();
+}
+
+bool KestrelRoadSceneInputHandler::running() const
+{
+    KestrelRoadScene* s = scene();
+    return s && s->game_updating();
+}
+
+bool KestrelRoadSceneInputHandler::input_enabled() const { return script_locks_ == 0 && saved_locks_ == 0; }
+
+void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
+{
+    int32_t& count = saved ? saved_locks_ : script_locks_;
+    if (!enable)
+        ++count;
+    else if (count > 0)
+        --count;
+    else if (auto s = logs::warning().stream())
+        s << "input handler: an input lock was removed that none holds" << std::endl;
+    set_cursor(input_enabled() ? ids::normal_cursor : disabled_cursor);
+}
+
+bool KestrelRoadSceneInputHandler::object_busy(MaterialSceneObject& object) const
+{
+    // The scene's drop, rotation and show-hide managers move no object yet, so none holds one.
+    return dynamic_cast<KestrelRoadScene*>(object.owner()) == nullptr;
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hovered_object() const
+{
+    if (touch_mode()) {
+        KestrelRoadScene* s = scene();
+        return s ? hit_test(*s, current_position(), nullptr, false) : nullptr;
+    }
+    return hovered_object_;
+}
+
+void KestrelRoadSceneInputHandler::block_drag_in_radius(int32_t radius)
+{
+    drag_block_center_ = current_position();
+    drag_block_radius_ = radius;
+}
+
+void KestrelRoadSceneInputHandler::set_cursor(const std::string& name)
+{
+    if (name == current_cursor_ || !owner())
+        return;
+    current_cursor_ = name;
+    if (KestrelRoadGame* g = game(); g && g->session())
+        g->actions_dispatcher().dispatch(SetCursorEvent(name));
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(const KestrelRoadScene& scene,
+                                                                            const Point& point,
+                                                                            const MaterialSceneObject* skip,
+                                                                            bool above_interface_only)
+{
+    std::vector<std::shared_ptr<ContainerSceneObject>> containers;
+    bool containers_read = false;
+    for (size_t i = scene.objects_count(); i-- > 0;) {
+        std::shared_ptr<MaterialSceneObject> object = scene.object_at(unsigned(i));
+        if (!object || (above_interface_only && object->render_layer() == 0) || object.get() == skip ||
+            !object->is_visible() || !object->inside(point))
+            continue;
+        if (!containers_read) {
+            for (const auto& weak : scene.material_objects())
+                if (auto* c = dynamic_cast<ContainerSceneObject*>(weak.lock().get()))
+                    containers.push_back(std::static_pointer_cast<ContainerSceneObject>(weak.lock()));
+            containers_read = true;
+        }
+        std::shared_ptr<ContainerSceneObject> holder;
+        for (const auto& c : containers)
+            if (std::find(c->items().begin(), c->items().end(), object->name()) != c->items().end()) {
+                holder = c;
+                break;
+            }
+        if (!holder)
+            return object;
+        auto frame = scene.find_container_frame("container/frame/" + holder->name());
+        if (!frame)
+            return object;
+        const auto& p = frame->frame_position();
+        const auto& d = frame->frame_dimensions();
+        if (point.x() >= p.x() && point.y() >= p.y() && point.x() < p.x() + d.width() && point.y() < p.y() + d.height())
+            return object;
+    }
+    return nullptr;
+}
+
+std::string KestrelRoadSceneInputHandler::exit_at(const Point& point, int32_t deep_level) const
+{
+    KestrelRoadScene* s = scene();
+    if (!s || !scene_view_shown())
+        return {};
+    std::string name = touch_exit_at(point);
+    if (!name.empty())
+        return name;
+    name = s->exit_rects().exit_at(point, true, true);
+    if (!name.empty() && s->exit_rects().deep_level(name) < deep_level)
+        return {};
+    return name;
+}
+
+std::string KestrelRoadSceneInputHandler::touch_exit_at(const Point& point) const
+{
+    // The touch-mode object that answers exit hints near a point is not part of this game yet.
+    (void)point;
+    return {};
+}
+
+void KestrelRoadSceneInputHandler::go_through_exit(const std::string& name)
+{
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (const auto* actions = s->exit_rects().exit_actions(name); actions && hooks().run_actions)
+        hooks().run_actions(*actions, *s);
+    const std::string target = s->exit_rects().target_scene(name);
+    if (target.empty())
+        return;
+    NamedProperties change(change_scene_name);
+    change.set_text(key_name, target);
+    change.set_text(popcap::config::hard_zoom_style.value() ? key_effect_hard : key_effect,
+                    s->exit_rects().change_effect(name));
+    change.set_text(key_start_new, "false");
+    change.set_text(key_action_delay, "-1");
+    if (KestrelRoadGame* g = game(); g && g->session())
+        g->actions_dispatcher().dispatch(logic::CustomActionEvent(std::move(change)));
+}
+
+void KestrelRoadSceneInputHandler::mouse_down(bool handled)
+{
+    hold_time_ = 0;
+    cursor_event_handled_ = handled;
+    button_down_ = true;
+    if (!input_enabled() || preparing())
+        return;
+    press_position_ = current_position();
+    if (!running() || transition())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    const Point at = current_position();
+    if (!handled) {
+        if (KestrelRoadGame* g = game()) {
+            auto inventory = find_game_object<InventoryGameObject>(*g);
+            if (inventory && inventory->pending_items() != 0)
+                return;
+        }
+        if (selected_item_) {
+            if (!touch_mode())
+                take_into_hand(selected_item_);
+            auto target = find_item_target();
+            if (target && !object_busy(*target))
+                item_target_ = target;
+            else
+                item_target_.reset();
+        }
+    }
+    if (handled) {
+        if (auto found = hit_test(*s, at, nullptr, true))
+            found->on_press(at);
+        return;
+    }
+    pressed_object_.reset();
+    if (item_in_hand_ || selected_item_)
+        return;
+    auto carried = object_in_hand_.lock();
+    auto found = hit_test(*s, at, object_follows_pointer_ ? carried.get() : nullptr, false);
+    if (carried && found != std::static_pointer_cast<MaterialSceneObject>(carried))
+        return;
+    if (!touch_mode()) {
+        const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
+        if (!exit.empty()) {
+            found.reset();
+            pressed_exit_ = exit;
+        }
+    }
+    if (found && !object_busy(*found)) {
+        found->on_press(at);
+        pressed_object_ = found;
+        if (KestrelRoadGame* g = game(); g && g->session())
+            g->actions_dispatcher().dispatch(ObjectPointerAction(ids::lb_down, found.get()));
+    }
+}
+
+void KestrelRoadSceneInputHandler::mouse_up(bool handled)
+{
+    button_down_ = false;
+    drag_block_center_ = current_position();
+    drag_block_radius_ = 0;
+    cursor_event_handled_ = handled;
+    if (!input_enabled()) {
+        pressed_object_.reset();
+        return;
+    }
+    if (preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    const Point at = current_position();
+    const bool touch = touch_mode();
+    if (touch) {
+        const std::string exit = touch_exit_at(at);
+        if (!exit.empty()) {
+            go_through_exit(exit);
+            cursor_event_handled_ = true;
+        }
+    }
+    if (handled)
+        return;
+    if (touch)
+        exit_under_pointer_.clear();
+    play_click_animation(at);
+    if ((item_in_hand_ || selected_item_) && !reset_pending_) {
+        use_item_in_hand();
+        pressed_object_.reset();
+        end_object_in_hand();
+        if (touch)
+            item_follows_pointer_ = false;
+        return;
+    }
+    if (!object_in_hand_.expired()) {
+        use_object_in_hand();
+        pressed_object_.reset();
+        if (touch)
+            item_follows_pointer_ = false;
+        return;
+    }
+    auto found = hit_test(*s, at, nullptr, false);
+    const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
+    const bool over_exit_press = !pressed_exit_.empty();
+    if (!exit.empty() && exit == pressed_exit_) {
+        found.reset();
+        go_through_exit(exit);
+    }
+    pressed_exit_.clear();
+    if (!over_exit_press) {
+        auto pressed = pressed_object_.lock();
+        if (pressed && pressed == found)
+            found->on_click(at);
+        auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(found);
+        if (takeable && pressed == found && !object_busy(*found)) {
+            if (takeable->can_take())
+                take_object_into_hand(takeable, !touch);
+            else if (!takeable->run_refusal_actions())
+                judge_miss(found);
+        } else {
+            judge_miss(found);
+        }
+    }
+    pressed_object_.reset();
+}
+
+void KestrelRoadSceneInputHandler::judge_miss(const std::shared_ptr<MaterialSceneObject>& found)
+{
+    if (found) {
+        if (!object_busy(*found) &&
+            (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get())))
+            return;
+    }
+    // No click-penalty object takes part yet: every miss candidate is a miss click.
+    miss_click();
+}
+
+void KestrelRoadSceneInputHandler::miss_click()
+{
+    if (hooks().play_sound)
+        hooks().play_sound("miss_click");
+}
+
+void KestrelRoadSceneInputHandler::play_click_animation(const Point& position)
+{
+    // The click animation's renderable is drawn by the game screen's render layers, not built here.
+    (void)position;
+}
+
+void KestrelRoadSceneInputHandler::mouse_move(bool handled)
+{
+    const Point at = current_position();
+    if (drag_block_radius_ > 0 && pixel_distance(at, drag_block_center_) < drag_block_radius_)
+        return;
+    drag_block_center_ = at;
+    drag_block_radius_ = 0;
+    cursor_event_handled_ = handled;
+    if (pixel_distance(at, still_position_) > still_radius) {
+        still_position_ = at;
+        hold_time_ = 0;
+    }
+    const bool touch = touch_mode();
+    if (!touch)
+        exit_under_pointer_.clear();
+    if (handled) {
+        current_cursor_.clear();
+        hovered_object_.reset();
+    }
+    if (!input_enabled()) {
+        if (!handled)
+            set_cursor(disabled_cursor);
+        return;
+    }
+    if (preparing() || transition())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (!touch && selected_item_) {
+        const double dx = double(at.x()) - selection_position_.x(), dy = double(at.y()) - selection_position_.y();
+        if (std::sqrt(dx * dx + dy * dy) >= drag_take_radius)
+            take_into_hand(selected_item_);
+    }
+    if (handled) {
+        if (item_in_hand_)
+            update_target_hint(true);
+        else if (!object_in_hand_.expired()) {
+            if (object_follows_pointer_)
+                move_object_in_hand();
+        } else if (auto found = hit_test(*s, at, nullptr, true))
+            set_cursor(found->cursor_name().str());
+        return;
+    }
+    if (item_in_hand_) {
+        move_with_item();
+        return;
+    }
+    if (auto pressed = pressed_object_.lock();
+        pressed && !object_follows_pointer_ && pixel_distance(at, press_position_) > drag_take_radius) {
+        if (auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(pressed)) {
+            if (takeable == object_in_hand_.lock())
+                object_follows_pointer_ = true;
+            else if (takeable->can_take())
+                take_object_into_hand(takeable, true);
+            else
+                takeable->run_refusal_actions();
+            pressed_object_.reset();
+        }
+    }
+    choose_cursor(running());
+}
+
+void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
+{
+    std::string cursor = ids::normal_cursor;
+    KestrelRoadScene* s = scene();
+    if (auto carried = object_in_hand_.lock(); is_running && carried) {
+        if (object_follows_pointer_)
+            move_object_in_hand();
+        cursor = carried->cursor_name().str();
+    } else if (is_running && s) {
+        const Point at = current_position();
+        auto found = hit_test(*s, at, nullptr, false);
+        if (!touch_mode()) {
+            const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
+            if (!exit.empty()) {
+                found.reset();
+                exit_under_pointer_ = exit;
+                cursor = s->exit_rects().cursor(exit);
+            }
+            if (found) {
+                cursor = found->cursor_name().str();
+                auto* container = dynamic_cast<ContainerSceneObject*>(found.get());
+                if (cursor == ids::normal_cursor && container && container->is_enabled())
+                    cursor = open_container_cursor;
+            }
+        }
+        if (found != hovered_object_) {
+            if (hovered_object_ && hovered_object_->owner())
+                hovered_object_->on_mouse_leave();
+            if (found)
+                found->on_mouse_over();
+            hovered_object_ = found;
+        }
+    }
+    if (!permanent_cursor_.empty())
+        cursor = permanent_cursor_;
+    set_cursor(cursor);
+}
+
+void KestrelRoadSceneInputHandler::update(float elapsed)
+{
+    if (reset_pending_) {
+        reset_pending_ = false;
+        reset_item_in_hand(reset_with_fly_back_);
+    }
+    if (hand_renderable_ && item_follows_pointer_)
+        hand_renderable_->set_position(current_position());
+    if (auto carried = object_in_hand_.lock(); carried && !carried->owner())
+        end_object_in_hand();
+    KestrelRoadScene* s = scene();
+    const bool dialog_free = !s || !s->dialogs().has_current_dialog() || s->dialogs().current_input_transparent();
+    if (dialog_free && input_enabled()) {
+        hold_time_ += elapsed;
+        touch_hold_time_ += elapsed;
+    }
+    if (touch_hold_pending_ && touch_hold_time_ > hold_seconds) {
+        touch_hold_pending_ = false;
+        const Point at = current_position();
+        set_cursor_position(Point(at.x() + tap_hold_offset, at.y()), false);
+        set_cursor_position(at, false);
+    }
+    if (button_down_ && hold_time_ > hold_seconds) {
+        hold_time_ = 0;
+        if (pixel_distance(current_position(), long_press_position_) > still_radius) {
+            long_press_position_ = current_position();
+            if (item_in_hand_)
+                long_press();
+        }
+    }
+}
+
+void KestrelRoadSceneInputHandler::long_press()
+{
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    const Point at = current_position();
+    auto found = hit_test(*s, at, nullptr, false);
+    if (found && dynamic_cast<ContainerSceneObject*>(found.get())) {
+        found->on_click(at);
+        return;
+    }
+    if (found || !item_follows_pointer_ || !hand_renderable_)
+        return;
+    const Point& offset = hand_renderable_->offset();
+    const Point centre(at.x() - offset.x(), at.y() - offset.y());
+    found = hit_test(*s, centre, nullptr, false);
+    if (found &&
+        (dynamic_cast<ContainerSceneObject*>(found.get()) || dynamic_cast<ContainerFaderSceneObject*>(found.get())))
+        found->on_click(centre);
+}
+
+void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool handled, bool primary)
+{
+    cursor_event_handled_ = handled;
+    if (!input_enabled() || preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (!primary) {
+        pressed_object_.reset();
+        if (object_follows_pointer_ && !object_in_hand_.expired())
+            drop_object_in_hand(true);
+        touch_hold_pending_ = false;
+    } else {
+        touch_hold_pending_ = true;
+        touch_hold_time_ = 0;
+        touch_start_position_ = current_position();
+        if (hands_empty() && !touch_exit_at(current_position()).empty())
+            cursor_event_handled_ = true;
+    }
+    for (size_t i = s->objects_count(); i-- > 0;)
+        if (auto object = s->object_at(unsigned(i)))
+            object->on_touch_begin(id, position);
+    if (!handled) {
+        pressed_exit_.clear();
+        exit_under_pointer_.clear();
+        auto found = hit_test(*s, current_position(), nullptr, false);
+        const std::string exit = exit_at(current_position(), found ? found->deep_level() : INT32_MIN);
+        if (!exit.empty())
+            pressed_exit_ = exit_under_pointer_ = exit;
+    }
+}
+
+void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool handled)
+{
+    if (pixel_distance(current_position(), touch_start_position_) > still_radius)
+        touch_hold_pending_ = false;
+    if (drag_block_radius_ > 0)
+        return;
+    if (!input_enabled() || preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    for (size_t i = s->objects_count(); i-- > 0;)
+        if (auto object = s->object_at(unsigned(i)))
+            object->on_touch_move(id, position);
+    exit_under_pointer_.clear();
+    if (!handled) {
+        const std::string exit = exit_at(current_position(), INT32_MIN);
+        if (!exit.empty() && exit == pressed_exit_)
+            exit_under_pointer_ = exit;
+    }
+}
+
+void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handled)
+{
+    (void)handled;
+    touch_hold_pending_ = false;
+    if (!input_enabled() || preparing() || !running())
+        return;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (hands_empty() && !touch_exit_at(current_position()).empty())
+        cursor_event_handled_ = true;
+    for (size_t i = s->objects_count(); i-- > 0;)
+        if (auto object = s->object_at(unsigned(i)))
+            object->on_touch_end(id, position);
+    if (hand_renderable_ && !item_follows_pointer_)
+        hand_renderable_->set_position(current_position());
+}
+
+void KestrelRoadSceneInputHandler::key_down(int key)
+{
+    // The game scripts' key events are not offered yet: the gates are all there is.
+    (void)key;
+}
+
+void KestrelRoadSceneInputHandler::key_up(int key) { (void)key; }
+
+void KestrelRoadSceneInputHandler::attach()
+{
+    BaseInputHandler::attach();
+    registrator_ = std::make_unique<logic::PacketActionRegistrator>(&actions_dispatcher());
+    const auto handle = [this](const logic::BaseAction& a) { on_action(a); };
+    registrator_->add(ids::take_item_from_inventory, handle);
+    registrator_->add(ids::custom_action, handle);
+    registrator_->add(ids::container_opened, handle);
+    exit_under_pointer_.clear();
+    pressed_exit_.clear();
+    hold_time_ = 0;
+    button_down_ = false;
+    touch_hold_pending_ = false;
+}
+
+void KestrelRoadSceneInputHandler::detach()
+{
+    BaseInputHandler::detach();
+    current_cursor_.clear();
+    exit_under_pointer_.clear();
+    update_target_hint(true);
+    reset_item_in_hand(false);
+    registrator_.reset();
+}
+
+void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
+{
+    if (action.id == ids::custom_action) {
+        on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
+    } else if (action.id == ids::container_opened) {
+        if (hand_renderable_) // a container opening under the item changes its look at once
+            hand_renderable_->set_over_target(find_item_target() != nullptr);
+    } else if (action.id == ids::take_item_from_inventory) {
+        const auto& take = static_cast<const TakeItemFromInventoryAction&>(action);
+        if (auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(take.item))
+            take_item_from_inventory(item, take.just_select, take.drag);
+    }
+}
+
+void KestrelRoadSceneInputHandler::on_custom_action(const NamedProperties& params)
+{
+    if (params.name == reset_item_in_hand_name) {
+        reset_pending_ = true;
+        reset_with_fly_back_ = true;
+        params.get_bool(key_need_fly_back, reset_with_fly_back_);
+    } else if (params.name == enable_input_name) {
+        bool enable = false, need_save = true;
+        if (!params.get_bool(key_enable, enable))
+            return;
+        params.get_bool(key_need_save, need_save);
+        lock_input(enable, need_save);
+    } else if (params.name == set_permanent_cursor_name) {
+        params.get_text(key_cursor_name, permanent_cursor_);
+    } else if (params.name == set_cursor_name) {
+        std::string cursor;
+        if (params.get_text(key_cursor_name, cursor))
+            set_cursor(cursor);
+    }
+}
+
+void KestrelRoadSceneInputHandler::run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions)
+{
+    KestrelRoadScene* s = scene();
+    if (s && !actions.empty() && hooks().run_actions)
+        hooks().run_actions(actions, *s);
+}
+
+void KestrelRoadSceneInputHandler::take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag)
+{
+    if (preparing() || !item)
+        return;
+    if (!just_select) {
+        selected_item_.reset();
+        take_into_hand(item);
+        item_follows_pointer_ = drag;
+    } else if (item == selected_item_) {
+        selected_item_.reset();
+    } else {
+        selected_item_ = item;
+        item_follows_pointer_ = false;
+        selection_position_ = current_position();
+    }
+}
+
+void KestrelRoadSceneInputHandler::take_into_hand(const ItemPtr& item)
+{
+    if (hand_renderable_)
+        hand_renderable_->kill();
+    item_in_hand_ = item;
+    if (!touch_mode())
+        item_follows_pointer_ = true;
+    hand_renderable_ = std::make_shared<ItemInHandRenderable>();
+    hand_renderable_->set_position(current_position());
+    if (touch_mode())
+        hand_renderable_->set_offset(Point(0, 100));
+    selected_item_.reset();
+}
+
+void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
+{
+    selected_item_.reset();
+    returning_item_.reset();
+    if (hand_renderable_) {
+        if (fly_back && item_in_hand_) {
+            // The flight back is drawn by the drawing layer's renderable; the item is on its way.
+            returning_item_ = item_in_hand_;
+            if (hooks().play_sound)
+                hooks().play_sound("item_in_hand_fly_back");
+        }
+        hand_renderable_->kill();
+        hand_renderable_.reset();
+    }
+    item_in_hand_.reset();
+    item_target_.reset();
+}
+
+bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const
+{
+    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
+    if (!s || !object.is_visible())
+        return false;
+    if (close_up && close_up->is_visible() && object.deep_level() < close_up->deep_level())
+        return false;
+    return !s->mini_game() || object.render_layer() != 0;
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target()
+{
+    KestrelRoadScene* s = scene();
+    const ItemPtr item = item_in_hand_ ? item_in_hand_ : selected_item_;
+    if (!s || !item)
+        return nullptr;
+    std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
+    if (!probe)
+        probe = std::make_shared<ItemInHandRenderable>();
+    // One walk over the material objects: the visible ones, which of them are containers, and the
+    // open close-up, which limits the reachable objects to those in front of it.
+    struct Visible {
+        std::shared_ptr<MaterialSceneObject> object;
+        bool container;
+    };
+    std::vector<Visible> visible;
+    visible.reserve(s->objects_count());
+    const RenderableSceneObject* close_up = nullptr;
+    for (const auto& weak : s->material_objects()) {
+        auto o = weak.lock();
+        if (!o)
+            continue;
+        if (!close_up)
+            close_up = dynamic_cast<const ContainerFaderSceneObject*>(o.get());
+        if (o->is_visible()) {
+            const bool container = dynamic_cast<ContainerSceneObject*>(o.get()) != nullptr;
+            visible.push_back({std::move(o), container});
+        }
+    }
+
+    // Candidates in a fixed order: the item's targets by name, the containers, then the objects with
+    // a reaction to any item. Ties are decided by this order.
+    std::vector<std::shared_ptr<MaterialSceneObject>> candidates;
+    auto& cached = target_cache_[s->name()];
+    for (const auto& [name, entry] : item->use_entries()) {
+        (void)entry;
+        if (name == default_entry || name == any_click_entry || !item->applies_in_scene(name, s->name()))
+            continue;
+        auto found = cached.find(name);
+        if (found == cached.end()) {
+            std::weak_ptr<MaterialSceneObject> named;
+            for (size_t i = 0; i < s->objects_count(); ++i)
+                if (auto o = s->object_at(unsigned(i)); o && o->name() == name) {
+                    named = o;
+                    break;
+                }
+            found = cached.emplace(name, named).first;
+        }
+        auto o = found->second.lock();
+        if (o && o->owner() == s && reachable(*o, close_up))
+            candidates.push_back(o);
+    }
+    std::vector<std::shared_ptr<MaterialSceneObject>> reacting;
+    for (const Visible& v : visible) {
+        MaterialSceneObject& o = *v.object;
+        if (v.container && static_cast<ContainerSceneObject&>(o).is_enabled() && reachable(o, close_up))
+            candidates.push_back(v.object);
+        if (!o.state_any_inventory_item_actions().empty() && reachable(o, close_up))
+            reacting.push_back(v.object);
+    }
+    candidates.insert(candidates.end(), reacting.begin(), reacting.end());
+    if (candidates.empty())
+        return nullptr;
+
+    const Point saved_position = probe->position(), saved_offset = probe->offset();
+    if (!item_follows_pointer_) {
+        probe->set_position(current_position());
+        probe->set_offset(Point(0, 0));
+    }
+    std::vector<std::shared_ptr<MaterialSceneObject>> hits;
+    for (const auto& c : candidates)
+        if (probe->overlaps(*c))
+            hits.push_back(c);
+    probe->set_position(saved_position);
+    probe->set_offset(saved_offset);
+    if (hits.size() <= 1)
+        return hits.empty() ? nullptr : hits.front();
+
+    const Point at = current_position();
+    std::shared_ptr<MaterialSceneObject> nearest, nearest_with_entry;
+    float best = std::numeric_limits<float>::max(), best_with_entry = std::numeric_limits<float>::max();
+    for (const auto& h : hits) {
+        const auto p = h->position();
+        const auto& d = h->dimensions();
+        const float cx = p.x() + d.width() / 2.0f, cy = p.y() + d.height() / 2.0f;
+        const float distance = std::hypot(cx - at.x(), cy - at.y());
+        if (distance < best) {
+            best = distance;
+            nearest = h;
+        }
+        if (item->use_entry(h->name()) && distance < best_with_entry) {
+            best_with_entry = distance;
+            nearest_with_entry = h;
+        }
+    }
+    return nearest_with_entry ? nearest_with_entry : nearest;
+}
+
+void KestrelRoadSceneInputHandler::move_with_item()
+{
+    const Point at = current_position();
+    if (button_down_ && pixel_distance(at, press_position_) > drag_take_radius)
+        item_follows_pointer_ = true;
+    auto target = find_item_target();
+    auto old = item_target_.lock();
+    if (target != old && !(target && object_busy(*target)) && !(old && object_busy(*old))) {
+        item_target_ = target;
+        if (old)
+            run_actions(item_in_hand_->leave_actions(old->name()));
+        if (target)
+            run_actions(item_in_hand_->over_actions(target->name()));
+    }
+    if (hand_renderable_)
+        hand_renderable_->set_over_target(target != nullptr);
+    update_target_hint(false);
+}
+
+void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
+{
+    if (hide) {
+        target_hint_shown_ = false;
+        return;
+    }
+    auto target = item_target_.lock();
+    if (target_hint_shown_ || !target || !item_in_hand_)
+        return;
+    const auto* entry = item_in_hand_->use_entry(target->name());
+    if (!entry || entry->actions.empty())
+        return;
+    // The hint's renderable is the drawing layer's; this form keeps only that one is shown.
+    target_hint_shown_ = true;
+    if (hand_renderable_)
+        hand_renderable_->start_target_hint();
+    if (hooks().play_sound)
+        hooks().play_sound("item_in_hand_target_hint");
+}
+
+void KestrelRoadSceneInputHandler::use_item_in_hand()
+{
+    use_item_on_target(item_in_hand_ ? item_in_hand_ : selected_item_, find_item_target());
+}
+
+void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
+                                                      const std::shared_ptr<MaterialSceneObject>& target)
+{
+    KestrelRoadScene* s = scene();
+    if (!item || !s)
+        return;
+    if (target && dynamic_cast<ContainerSceneObject*>(target.get())) {
+        reset_pending_ = false;
+        auto open = std::make_shared<NamedProperties>(open_container_name);
+        open->set_text(key_name, target->name());
+        run_actions({open});
+        return;
+    }
+    if (KestrelRoadGame* g = game(); g && g->session())
+        g->actions_dispatcher().dispatch(UseInventoryItemAction(ids::use_inventory_item, item, target));
+    std::ostringstream event;
+    event << "inventory_item&name=" << item->name() << "&action=use&on=";
+    if (target)
+        event << target->name();
+    else
+        event << "none&cursor_pos=" << current_position().x() << "; " << current_position().y();
+    if (hooks().statistics)
+        hooks().statistics(event.str());
+    else
+        popcap::WebStatistics::instance().send_event(event.str());
+
+    const std::string target_name = target ? target->name() : std::string();
+    reset_pending_ = !target || item->empties_hand_after_use(target_name);
+    reset_with_fly_back_ = reset_pending_ && (!target || item->flies_back_after_use(target_name));
+    const InventoryItemGameObject::UseEntry* entry = target ? item->use_entry(target_name) : nullptr;
+    if (!entry) {
+        if (hooks().play_sound)
+            hooks().play_sound("inventory_item_miss_target");
+        if (target && !target->state_any_inventory_item_actions().empty())
+            run_actions(target->state_any_inventory_item_actions());
+        else
+            entry = item->use_entry(default_entry);
+    }
+    if (entry) {
+        auto actions = entry->actions;
+        if (target && item->removed_after_use(target_name)) {
+            auto remove = std::make_shared<NamedProperties>(remove_from_inventory_name);
+            remove->set_text(key_name, item->name());
+            actions.push_back(remove);
+        }
+        run_actions(actions);
+    }
+    if (const auto* any = item->use_entry(any_click_entry))
+        run_actions(any->actions);
+    if (reset_with_fly_back_)
+        set_cursor("default");
+}
+
+void KestrelRoadSceneInputHandler::set_item_in_hand_angle(float angle)
+{
+    if (hand_renderable_)
+        hand_renderable_->set_angle(angle);
+}
+
+void KestrelRoadSceneInputHandler::set_item_in_hand_offset(const Point& offset)
+{
+    if (hand_renderable_)
+        hand_renderable_->set_offset(offset);
+}
+
+void KestrelRoadSceneInputHandler::set_screen_top(int y) { screen_top() = y; }
+
+void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object,
+                                                         bool follow)
+{
+    if (!object)
+        return;
+    object_in_hand_ = object;
+    object_state_before_hand_ = object->state();
+    object->begin_carry();
+    object->set_state("in_hand");
+    object_position_ = object_home_ = object->position();
+    const auto& d = object->dimensions();
+    if (touch_mode())
+        grab_offset_ = Point(int(std::lround(d.width() / 2.0)), int(std::lround(d.height() / 2.0)) + 80);
+    else
+        grab_offset_ = Point(d.width() / 2, d.height() / 2);
+    move_object_in_hand();
+    object_follows_pointer_ = follow;
+}
+
+void KestrelRoadSceneInputHandler::move_object_in_hand()
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return;
+    object_position_ = carried->position();
+    const Point at = current_position();
+    Point place(at.x() - grab_offset_.x(), at.y() - grab_offset_.y());
+    if (place.y() < screen_top())
+        place.set_y(screen_top());
+    carried->set_position(place);
+}
+
+bool KestrelRoadSceneInputHandler::use_object_in_hand()
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return false;
+    const Point saved = carried->position();
+    const Point at = current_position();
+    const int lift = object_follows_pointer_ ? 0 : 40;
+    carried->set_position(Point(at.x() - grab_offset_.x(), at.y() - (grab_offset_.y() - lift)));
+    const bool used = carried->use_at_place();
+    carried->set_position(saved);
+    if (!used)
+        return false;
+    drop_object_in_hand(true);
+    return true;
+}
+
+void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return;
+    carried->end_carry();
+    // The flight itself is the drawing layer's renderable; the object lands on its own place.
+    if (fly_back && carried->fly_back())
+        carried->set_position(object_home_);
+    carried->set_state(object_state_before_hand_);
+    end_object_in_hand();
+}
+
+void KestrelRoadSceneInputHandler::end_object_in_hand()
+{
+    auto carried = object_in_hand_.lock();
+    if (!carried)
+        return;
+    carried->end_carry();
+    object_in_hand_.reset();
+    object_follows_pointer_ = false;
+}
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const
 {
@@ -15,8 +1046,14 @@ void KestrelRoadSceneInputHandler::load(io::IStream& in)
 {
     int32_t version = 0;
     in.read_i32_le(version);
-    if (version >= 1)
-        in.read_i32_le(saved_locks_);
+    if (version < 1)
+        return;
+    in.read_i32_le(saved_locks_);
+    if (saved_locks_ < 0) {
+        if (auto s = logs::warning().stream())
+            s << "input handler: a stored input lock count of " << saved_locks_ << " loads as no lock" << std::endl;
+        saved_locks_ = 0;
+    }
 }
 
 } // namespace tovak::popcap_game::kr_engine

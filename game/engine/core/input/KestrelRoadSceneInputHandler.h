@@ -1,26 +1,203 @@
 #pragma once
-// The engine scene's input handler (least form): it keeps only the saved input locks, which are all
-// of its state that a saved game holds (the version 1, then the lock count).
+// The engine scene's input handler: it turns the pointer, touch and key events of one scene into
+// presses and clicks on the scene's objects, clicks on its exits, miss clicks, hovers and cursors.
+// A scene makes one when it joins a game and owns it as one of its objects; while attached it is in
+// the in-game screen's list of input handlers. Its input locks are all of its state a saved game
+// holds (the version 1, then the saved lock count).
 #include "game/logic/BaseInputHandler.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game {
+class NamedProperties;
+}
+
+namespace tovak::popcap_game::logic {
+struct BaseAction;
+class PacketActionRegistrator;
+} // namespace tovak::popcap_game::logic
 
 namespace tovak::popcap_game::kr_engine {
 
+class InventoryItemGameObject;
+class ItemInHandRenderable;
+class KestrelRoadGame;
+class KestrelRoadScene;
+class MaterialSceneObject;
+class ObjectInHandSceneObject;
+class RenderableSceneObject;
+
 class KestrelRoadSceneInputHandler : public logic::BaseInputHandler {
 public:
+    using Point = math::Point2<int>;
+
+    KestrelRoadSceneInputHandler();
+    ~KestrelRoadSceneInputHandler() override;
+
     void save(io::OStream& out) const override;
+    // A stored negative lock count (which no lock_input can make) loads as no lock.
     void load(io::IStream& in) override;
     const char* class_name() const override
     {
         return "class tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler";
     }
+    void update(float elapsed) override;
+    void attach() override;
+    void detach() override;
+    void mouse_move(bool handled) override;
+    void mouse_down(bool handled) override;
+    void mouse_up(bool handled) override;
+    void touch_down(int id, Point& position, bool handled, bool primary) override;
+    void touch_move(int id, Point& position, bool handled) override;
+    void touch_up(int id, Point& position, bool handled) override;
+    void key_down(int key) override;
+    void key_up(int key) override;
+    virtual void play_click_animation(const Point& position);
+    virtual void miss_click();
+
+    bool input_enabled() const;
+    // enable false adds a lock, true removes one, from the saved or the script counter; a removal
+    // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
+    void lock_input(bool enable, bool saved);
+    bool hands_empty() const { return !item_in_hand_ && object_in_hand_.expired(); }
+    bool object_busy(MaterialSceneObject& object) const;
+    std::shared_ptr<MaterialSceneObject> hovered_object() const;
+    void block_drag_in_radius(int32_t radius);
+    void block_tap_hold_drag() { touch_hold_pending_ = false; }
+    bool cursor_event_handled() const { return cursor_event_handled_; }
+    const std::string& exit_under_pointer() const { return exit_under_pointer_; }
+    const std::string& pressed_exit() const { return pressed_exit_; }
+
+    // Sends "set_cursor" when the name differs from the one last sent.
+    void set_cursor(const std::string& name);
+    const std::string& permanent_cursor() const { return permanent_cursor_; }
+    const std::string& current_cursor() const { return current_cursor_; }
+
+    // The topmost visible scene object whose point test holds at the point (containers' items only
+    // inside their container's frame), or empty.
+    static std::shared_ptr<MaterialSceneObject> hit_test(const KestrelRoadScene& scene, const Point& point,
+                                                         const MaterialSceneObject* skip, bool above_interface_only);
+    // Exits: the exit under a point unless an object of a higher deep level covers it, the touch
+    // mode's exit hint, and going through an exit.
+    std::string exit_at(const Point& point, int32_t deep_level) const;
+    std::string touch_exit_at(const Point& point) const;
+    void go_through_exit(const std::string& name);
+
+    // Whether the in-game screen's control is shown with all its parents (true until the game
+    // screen installs its own question).
+    static void set_scene_view_visible_query(std::function<bool()> query);
+
+    // What the handler asks of the action runtime above the engine core: playing a common sound by
+    // name and running an action list on behalf of a scene. Unset hooks do nothing.
+    struct Hooks {
+        std::function<void(const std::string&)> play_sound;
+        std::function<void(const std::vector<std::shared_ptr<NamedProperties>>&, logic::BaseScene&)> run_actions;
+        // A usage-statistics event (the application's statistics when unset).
+        std::function<void(const std::string&)> statistics;
+    };
+    static void set_hooks(Hooks hooks);
 
     int32_t saved_locks() const { return saved_locks_; }
-    void lock_input(bool enable) { saved_locks_ += enable ? -1 : 1; }
+    int32_t script_locks() const { return script_locks_; }
+    bool button_down() const { return button_down_; }
+    std::shared_ptr<MaterialSceneObject> pressed_object() const { return pressed_object_.lock(); }
+    bool reset_pending() const { return reset_pending_; }
+    bool reset_with_fly_back() const { return reset_with_fly_back_; }
+    int32_t drag_block_radius() const { return drag_block_radius_; }
+    const Point& press_position() const { return press_position_; }
+
+    // The inventory item carried by the pointer, selected or flying back.
+    using ItemPtr = std::shared_ptr<InventoryItemGameObject>;
+    void take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag);
+    void take_into_hand(const ItemPtr& item);
+    void reset_item_in_hand(bool fly_back);
+    std::shared_ptr<MaterialSceneObject> find_item_target();
+    void use_item_in_hand();
+    void use_item_on_target(const ItemPtr& item, const std::shared_ptr<MaterialSceneObject>& target);
+    virtual void update_target_hint(bool hide);
+    std::shared_ptr<MaterialSceneObject> item_target() const { return item_target_.lock(); }
+    void set_item_in_hand_angle(float angle);
+    void set_item_in_hand_offset(const Point& offset);
+    const ItemPtr& item_in_hand() const { return item_in_hand_; }
+    const ItemPtr& selected_item() const { return selected_item_; }
+    const ItemPtr& returning_item() const { return returning_item_; }
+    bool item_follows_pointer() const { return item_follows_pointer_; }
+    const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_renderable_; }
+    bool target_hint_shown() const { return target_hint_shown_; }
+
+    // The scene object carried by the pointer.
+    void take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object, bool follow);
+    void move_object_in_hand();
+    bool use_object_in_hand();
+    void drop_object_in_hand(bool fly_back);
+    void end_object_in_hand();
+    std::shared_ptr<ObjectInHandSceneObject> object_in_hand() const { return object_in_hand_.lock(); }
+    bool object_follows_pointer() const { return object_follows_pointer_; }
+    const Point& grab_offset() const { return grab_offset_; }
+    // The top of the visible area on screen, which a carried object never leaves (0 by default).
+    static void set_screen_top(int y);
 
 private:
+    KestrelRoadScene* scene() const;
+    bool reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
+    void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
+    void move_with_item();
+    void long_press();
+    KestrelRoadGame* game() const;
+    bool preparing() const;  // the scene is current and a scene is being prepared
+    bool transition() const; // a scene-change effect is on display
+    bool running() const;
+    void on_action(const logic::BaseAction& action);
+    void on_custom_action(const NamedProperties& params);
+    void choose_cursor(bool running);
+    void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
+
+    ItemPtr item_in_hand_;
+    ItemPtr returning_item_;
+    ItemPtr selected_item_;
+    std::shared_ptr<ItemInHandRenderable> hand_renderable_;
+    bool item_follows_pointer_ = false;
+    bool target_hint_shown_ = false;
+    Point selection_position_{0, 0};
+    std::weak_ptr<MaterialSceneObject> item_target_;
+    std::weak_ptr<ObjectInHandSceneObject> object_in_hand_;
+    Point object_position_{0, 0};
+    Point object_home_{0, 0}; // the carried object's own place
+    Point grab_offset_{0, 0};
+    bool object_follows_pointer_ = false;
+    std::string object_state_before_hand_ = "normal";
+    std::shared_ptr<MaterialSceneObject> hovered_object_;
+    std::weak_ptr<MaterialSceneObject> pressed_object_;
+    std::string exit_under_pointer_;
+    std::string pressed_exit_;
+    Point press_position_{0, 0};
+    bool button_down_ = false;
+    Point long_press_position_{0, 0};
+    Point still_position_{0, 0};
+    float hold_time_ = 0;
+    float touch_hold_time_ = 0;
+    bool touch_hold_pending_ = false;
+    Point touch_start_position_{0, 0};
+    int32_t script_locks_ = 0;
     int32_t saved_locks_ = 0;
+    int32_t drag_block_radius_ = 0;
+    Point drag_block_center_{0, 0};
+    bool reset_pending_ = false;
+    bool reset_with_fly_back_ = true;
+    std::string permanent_cursor_;
+    std::string current_cursor_;
+    bool cursor_event_handled_ = false;
+    // Scene objects found by name for the target search, per scene name; misses are kept too.
+    std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
+    std::unique_ptr<logic::PacketActionRegistrator> registrator_;
 };
+
+// Whole pixels between two points: the square root of the squared distance, truncated.
+int pixel_distance(const math::Point2<int>& a, const math::Point2<int>& b);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -124,7 +124,7 @@ inline std::shared_ptr<kr::KestrelRoadScene> filled_scene()
              std::make_shared<Blinks>(), std::make_shared<LuaScript>("lua")})
         scene->add_object(o);
     scene->added(); // the input handler
-    std::static_pointer_cast<kr::KestrelRoadSceneInputHandler>(scene->input_handler())->lock_input(false);
+    std::static_pointer_cast<kr::KestrelRoadSceneInputHandler>(scene->input_handler())->lock_input(false, true);
     scene->queue_removal(smoke);
     scene->sub_scenes().collect({vase, cup});
     tovak::popcap_game::NamedProperties custom(tovak::BasicStrDup(std::string("custom")));

@@ -1,0 +1,191 @@
+// The inventory item in the hand: what a use leaves pending and runs for each kind of use entry, the
+// statistics texts, containers, the target search's ties, the selection distance and the emptied hand.
+#include "tests/support/engine/input/InputTestObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace inputtest;
+using Item = kr::InventoryItemGameObject;
+
+struct ItemBench : Bench {
+    ItemBench()
+    {
+        door->set_position(Point{0, 0});
+        door->set_dimensions({20, 20});
+        scene->add_object(door);
+    }
+    std::shared_ptr<Item> key = std::make_shared<Item>("key");
+    std::shared_ptr<Box<>> door = std::make_shared<Box<>>("door", 1, 0, 0, 20, 20);
+};
+
+TEST(ItemInHand, EachUseEntryDecidesTheResetTheFlightAndTheRemoval)
+{
+    const struct {
+        const char* name;
+        bool has_target, has_entry, remove_after_use, need_fly_back, remove_from_inventory;
+        bool reset, fly_back;
+        std::string run;
+    } cases[] = {
+        {"no target", false, false, false, false, false, true, true, "default_reaction"},
+        {"no entry", true, false, false, false, false, true, true, "wrong_item"},
+        {"{}", true, true, false, false, false, false, false, "open_door"},
+        {"{remove_after_use}", true, true, true, false, false, true, false, "open_door"},
+        {"{remove_after_use, need_fly_back}", true, true, true, true, false, true, true, "open_door"},
+        {"{remove_from_inventory}", true, true, false, false, true, true, false, "open_door remove_from_inventory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemBench bench;
+        bench.key->use_entries()["default"].actions = actions({"default_reaction"});
+        bench.door->set_any_inventory_item_actions(actions({"wrong_item"}));
+        if (c.has_entry) {
+            auto& entry = bench.key->use_entries()["door"];
+            entry.actions = actions({"open_door"});
+            entry.remove_after_use = c.remove_after_use;
+            entry.need_fly_back = c.need_fly_back;
+            entry.remove_from_inventory = c.remove_from_inventory;
+        }
+        auto& h = bench.handler();
+        h.set_cursor_position({10, 20}, false);
+        h.use_item_on_target(bench.key, c.has_target ? bench.door : nullptr);
+        EXPECT_EQ(h.reset_pending(), c.reset);
+        EXPECT_EQ(h.reset_with_fly_back(), c.fly_back);
+        EXPECT_EQ(bench.runs, std::vector<std::string>{c.run});
+        const bool missed = !c.has_entry;
+        EXPECT_EQ(bench.sounds,
+                  missed ? std::vector<std::string>{"inventory_item_miss_target"} : std::vector<std::string>{});
+        ASSERT_EQ(bench.statistics.size(), 1u);
+        EXPECT_EQ(bench.statistics[0], c.has_target ? "inventory_item&name=key&action=use&on=door"
+                                                    : "inventory_item&name=key&action=use&on=none&cursor_pos=10; 20");
+    }
+}
+
+TEST(ItemInHand, AContainerTargetOpensAndKeepsTheItem)
+{
+    ItemBench bench;
+    auto chest = std::make_shared<Box<kr::ContainerSceneObject>>("chest", 3, 0, 0, 20, 20);
+    bench.scene->add_object(chest);
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, false);
+    bench.custom("reset_item_in_hand", {});
+    h.set_cursor_position({5, 5}, false);
+    h.use_item_on_target(bench.key, chest);
+    EXPECT_FALSE(h.reset_pending());
+    EXPECT_EQ(bench.runs, std::vector<std::string>{"open_container"});
+    h.update(0.1f);
+    EXPECT_EQ(h.item_in_hand(), bench.key);
+
+    // A container opening under the item gives it the over-target look at once.
+    h.hand_renderable()->set_over_target(false);
+    bench.session.actions_dispatcher().dispatch(logic::BaseAction(tovak::popcap_game::ids::container_opened));
+    EXPECT_TRUE(h.hand_renderable()->over_target());
+}
+
+TEST(ItemInHand, TiesGoToTheFirstCandidateAndAUseEntryBeatsANearerHit)
+{
+    ItemBench bench;
+    auto a = std::make_shared<Box<>>("a", 2, 0, 0, 40, 40);
+    auto b = std::make_shared<Box<>>("b", 2, 0, 0, 40, 40);
+    for (auto* o : {a.get(), b.get()}) {
+        o->set_position(Point{0, 0});
+        o->set_dimensions({40, 40});
+    }
+    // b is added first, so it comes first among the scene's objects; a's entry comes first.
+    bench.scene->add_object(b);
+    bench.scene->add_object(a);
+    bench.key->use_entries()["a"].actions = actions({"use_a"});
+    bench.key->use_entries()["b"].actions = actions({"use_b"});
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, true);
+    h.set_cursor_position({20, 20}, false);
+    EXPECT_EQ(h.find_item_target(), a);
+
+    ItemBench other;
+    auto near_box = std::make_shared<Box<kr::ContainerSceneObject>>("near", 2, 0, 0, 40, 40);
+    near_box->set_position(Point{10, 10});
+    near_box->set_dimensions({20, 20});
+    auto far_box = std::make_shared<Box<>>("far", 2, 0, 0, 40, 40);
+    far_box->set_position(Point{0, 0});
+    far_box->set_dimensions({10, 10});
+    other.scene->add_object(near_box);
+    other.scene->add_object(far_box);
+    other.key->use_entries()["far"].actions = actions({"use_far"});
+    auto& g = other.handler();
+    g.take_item_from_inventory(other.key, false, true);
+    g.set_cursor_position({20, 20}, false);
+    EXPECT_EQ(g.find_item_target(), far_box);
+}
+
+TEST(ItemInHand, ASelectedItemIsTakenTwentyPixelsAwayAndASecondSelectionDropsIt)
+{
+    ItemBench bench;
+    auto& h = bench.handler();
+    h.set_cursor_position({0, 0}, false);
+    h.take_item_from_inventory(bench.key, true, false);
+    EXPECT_EQ(h.selected_item(), bench.key);
+    h.set_cursor_position({14, 14}, false); // 19.8
+    EXPECT_EQ(h.item_in_hand(), nullptr);
+    h.set_cursor_position({12, 16}, false); // 20.0
+    EXPECT_EQ(h.item_in_hand(), bench.key);
+    EXPECT_EQ(h.selected_item(), nullptr);
+    EXPECT_TRUE(h.item_follows_pointer());
+
+    h.take_item_from_inventory(bench.key, true, false);
+    h.take_item_from_inventory(bench.key, true, false);
+    EXPECT_EQ(h.selected_item(), nullptr);
+}
+
+TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAsked)
+{
+    for (bool fly : {false, true}) {
+        ItemBench bench;
+        auto& h = bench.handler();
+        h.take_item_from_inventory(bench.key, false, true);
+        ASSERT_NE(h.hand_renderable(), nullptr);
+        h.reset_item_in_hand(fly);
+        EXPECT_EQ(h.item_in_hand(), nullptr);
+        EXPECT_EQ(h.hand_renderable(), nullptr);
+        EXPECT_EQ(h.returning_item(), fly ? bench.key : nullptr);
+        EXPECT_EQ(bench.sounds, fly ? std::vector<std::string>{"item_in_hand_fly_back"} : std::vector<std::string>{});
+    }
+}
+
+TEST(ItemInHand, ReleasingOverTheTargetUsesTheItemAndTheNextUpdateEmptiesTheHand)
+{
+    ItemBench bench;
+    auto& e = bench.key->use_entries()["door"];
+    e.actions = actions({"open_door"});
+    e.remove_after_use = true;
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, true);
+    bench.press_at({5, 5});
+    EXPECT_EQ(bench.door->presses, 0); // the press belongs to the item
+    bench.release_at({5, 5});
+    EXPECT_EQ(bench.runs, std::vector<std::string>{"open_door"});
+    EXPECT_TRUE(h.reset_pending());
+    h.update(0.1f);
+    EXPECT_EQ(h.item_in_hand(), nullptr);
+    // The hint over a useful target, and no flight back after this use.
+    EXPECT_EQ(bench.sounds, std::vector<std::string>{"item_in_hand_target_hint"});
+}
+
+TEST(ItemInHand, HoldingTheButtonOverAContainerClicksItOncePerRestingPlace)
+{
+    ItemBench bench;
+    auto chest = std::make_shared<Box<kr::ContainerSceneObject>>("chest", 3, 50, 50, 80, 80);
+    bench.scene->add_object(chest);
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, true);
+    bench.press_at({60, 60});
+    h.update(0.6f);
+    EXPECT_EQ(chest->clicks, 1);
+    h.set_cursor_position({63, 63}, false); // within 5 pixels: rests at the same place
+    h.update(0.6f);
+    h.mouse_down(false);
+    h.update(0.6f);
+    EXPECT_EQ(chest->clicks, 1);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The scene object carried by the pointer: taking it by a press and a drag or a click, the grab
+// offset, the top of the visible area, a refused use and the drops.
+#include "tests/support/engine/input/InputTestObjects.h"
+
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/logic/LuaGameWrapper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace inputtest;
+
+struct Carried : Box<kr::ObjectInHandSceneObject> {
+    Carried() : Box("vase", 5, 100, 100, 141, 131)
+    {
+        set_position(Point{100, 100});
+        set_dimensions({41, 31});
+        set_state("on_shelf");
+    }
+    bool use_at_place() override { return ++uses, use_answer; }
+    void begin_carry() override { ++begins; }
+    int uses = 0, begins = 0;
+    bool use_answer = false;
+};
+
+struct TouchInput {
+    TouchInput() { kr::set_touch_mode(true); }
+    ~TouchInput() { kr::set_touch_mode(false); }
+};
+
+TEST(ObjectInHand, ADragTakesItAndItHangsAboveTheFingerInTouchInput)
+{
+    TouchInput touch;
+    Bench bench;
+    auto vase = std::make_shared<Carried>();
+    bench.scene->add_object(vase);
+    auto& h = bench.handler();
+    h.set_cursor_position({20, 15}, false);
+    h.take_object_into_hand(vase, true);
+    EXPECT_EQ(h.grab_offset(), Point(21, 96));
+    EXPECT_EQ(vase->state(), "in_hand");
+    EXPECT_EQ(vase->begins, 1);
+    EXPECT_FALSE(h.hands_empty());
+}
+
+TEST(ObjectInHand, CarriedUpwardsItStopsAtTheTopAndARefusedUseKeepsIt)
+{
+    Bench bench;
+    auto vase = std::make_shared<Carried>();
+    bench.scene->add_object(vase);
+    auto& h = bench.handler();
+    bench.press_at({110, 110});
+    h.set_cursor_position({140, 140}, false); // more than 20 pixels: taken, following
+    ASSERT_EQ(h.object_in_hand(), vase);
+    EXPECT_TRUE(h.object_follows_pointer());
+    EXPECT_EQ(h.grab_offset(), Point(20, 15));
+    EXPECT_EQ(vase->position(), Point(120, 125));
+    h.set_cursor_position({140, 5}, false);
+    EXPECT_EQ(vase->position(), Point(120, 0));
+
+    h.set_cursor_position({60, 60}, false);
+    h.mouse_up(false);
+    EXPECT_EQ(vase->uses, 1);
+    EXPECT_EQ(h.object_in_hand(), vase); // the use answered false
+    EXPECT_EQ(vase->position(), Point(40, 45));
+}
+
+TEST(ObjectInHand, DropsReturnTheEarlierStateAndFlyBackOnlyWhenAsked)
+{
+    for (bool fly : {false, true}) {
+        Bench bench;
+        auto vase = std::make_shared<Carried>();
+        bench.scene->add_object(vase);
+        auto& h = bench.handler();
+        h.set_cursor_position({60, 60}, false);
+        h.take_object_into_hand(vase, true);
+        h.drop_object_in_hand(fly);
+        EXPECT_TRUE(h.hands_empty());
+        EXPECT_EQ(vase->state(), "on_shelf");
+        EXPECT_EQ(vase->position(), fly ? Point(100, 100) : Point(40, 45));
+    }
+}
+
+TEST(ObjectInHand, AUseThatAnswersTrueDropsItAndAnObjectLeavingTheSceneEndsTheCarry)
+{
+    Bench bench;
+    auto vase = std::make_shared<Carried>();
+    vase->use_answer = true;
+    bench.scene->add_object(vase);
+    auto& h = bench.handler();
+    h.set_cursor_position({60, 60}, false);
+    h.take_object_into_hand(vase, true);
+    EXPECT_TRUE(h.use_object_in_hand());
+    EXPECT_TRUE(h.hands_empty());
+
+    h.take_object_into_hand(vase, true);
+    bench.scene->remove_object(vase.get());
+    h.update(0.1f);
+    EXPECT_TRUE(h.hands_empty());
+}
+
+} // namespace

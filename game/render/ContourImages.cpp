@@ -41,8 +41,8 @@ std::shared_ptr<Sexy::MemoryImage> create_glow_disc(const Sexy::Color& color, un
     if (side == 0)
         return disc;
     uint32_t* bits = disc->GetBits();
-    const uint32_t rgb = (uint32_t(color.mRed & 255) << 16) | (uint32_t(color.mGreen & 255) << 8) |
-                         uint32_t(color.mBlue & 255);
+    const uint32_t rgb =
+        (uint32_t(color.mRed & 255) << 16) | (uint32_t(color.mGreen & 255) << 8) | uint32_t(color.mBlue & 255);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float dx = float(x - r), dy = float(y - r);
@@ -108,8 +108,8 @@ std::shared_ptr<Sexy::Image> create_contour_image(Sexy::Image& source, const Sex
     if (depth == 0 || w == 0 || h == 0)
         return finish();
     uint32_t* out = result->GetBits();
-    const uint32_t rgb = (uint32_t(color.mRed & 255) << 16) | (uint32_t(color.mGreen & 255) << 8) |
-                         uint32_t(color.mBlue & 255);
+    const uint32_t rgb =
+        (uint32_t(color.mRed & 255) << 16) | (uint32_t(color.mGreen & 255) << 8) | uint32_t(color.mBlue & 255);
     if (min_alpha == 0) {
         std::fill(out, out + size_t(rw) * rh, (uint32_t(color.mAlpha & 255) << 24) | rgb);
         return finish();
@@ -132,10 +132,12 @@ std::shared_ptr<Sexy::Image> create_contour_image(Sexy::Image& source, const Sex
                 if (a > 0 && a < min_alpha)
                     out[size_t(y + m) * rw + x + m] = (uint32_t(a) << 24) | rgb;
             }
-        mark_run_ends(w, [&](int x) { return opaque(x, y); }, [&](int x) { edge[size_t(y) * w + x] = c; });
+        mark_run_ends(
+            w, [&](int x) { return opaque(x, y); }, [&](int x) { edge[size_t(y) * w + x] = c; });
     }
     for (int x = 0; x < w; ++x)
-        mark_run_ends(h, [&](int y) { return opaque(x, y); }, [&](int y) { edge[size_t(y) * w + x] = c; });
+        mark_run_ends(
+            h, [&](int y) { return opaque(x, y); }, [&](int y) { edge[size_t(y) * w + x] = c; });
 
     const auto disc = create_glow_disc(color, static_cast<unsigned>(depth));
     const int dw = disc->GetWidth(), dh = disc->GetHeight();

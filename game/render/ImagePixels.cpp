@@ -28,8 +28,7 @@ struct Box {
 
 Box intersect(const Box& a, const Box& b)
 {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 } // namespace
@@ -79,8 +78,8 @@ void apply_alpha_mask(Sexy::Image& target, Sexy::Image& mask, const math::Point2
     if (mode < alpha_mask_mul || mode > alpha_mask_rep)
         return;
     const int tw = stored_width(target), th = stored_height(target);
-    const Box overlap = intersect({0, 0, tw, th}, {at.x(), at.y(), at.x() + stored_width(mask),
-                                                   at.y() + stored_height(mask)});
+    const Box overlap =
+        intersect({0, 0, tw, th}, {at.x(), at.y(), at.x() + stored_width(mask), at.y() + stored_height(mask)});
     if (overlap.empty())
         return;
     Sexy::Image::Lock lock(target, Sexy::Rect(overlap.left, overlap.top, overlap.width(), overlap.height()),
@@ -88,8 +87,7 @@ void apply_alpha_mask(Sexy::Image& target, Sexy::Image& mask, const math::Point2
     PixelReader m(mask, Sexy::Rect(overlap.left - at.x(), overlap.top - at.y(), overlap.width(), overlap.height()));
     for (int y = 0; y < overlap.height(); ++y)
         for (int x = 0; x < overlap.width(); ++x) {
-            uint32_t p = lock.locked() ? lock.row(y)[x]
-                                       : target.get_pixel(overlap.left + x, overlap.top + y).ToInt();
+            uint32_t p = lock.locked() ? lock.row(y)[x] : target.get_pixel(overlap.left + x, overlap.top + y).ToInt();
             const int t = int(p >> 24), a = m.alpha(x, y);
             int n = t;
             switch (mode) {
@@ -123,8 +121,10 @@ bool images_overlap(Sexy::Image& a, const math::Point2<int>& a_at, float asx, fl
     PixelReader pa(a, la), pb(b, lb);
     for (int v = 0; v < i.height(); v += step)
         for (int u = 0; u < i.width(); u += step) {
-            const int ax = std::min(int(float(u) / asx), la.mWidth - 1), ay = std::min(int(float(v) / asy), la.mHeight - 1);
-            const int bx = std::min(int(float(u) / bsx), lb.mWidth - 1), by = std::min(int(float(v) / bsy), lb.mHeight - 1);
+            const int ax = std::min(int(float(u) / asx), la.mWidth - 1),
+                      ay = std::min(int(float(v) / asy), la.mHeight - 1);
+            const int bx = std::min(int(float(u) / bsx), lb.mWidth - 1),
+                      by = std::min(int(float(v) / bsy), lb.mHeight - 1);
             if (pa.alpha(ax, ay) >= threshold && pb.alpha(bx, by) >= threshold)
                 return true;
         }
@@ -161,8 +161,8 @@ bool image_covers_image(Sexy::Image& a, const math::Point2<int>& a_at, Sexy::Ima
     return true;
 }
 
-bool image_hits_animation(Sexy::Image& image, const math::Point2<int>& at, const popcap::a3d::AnimationRender& animation,
-                          uint8_t threshold)
+bool image_hits_animation(Sexy::Image& image, const math::Point2<int>& at,
+                          const popcap::a3d::AnimationRender& animation, uint8_t threshold)
 {
     if (!animation.has_animation())
         return false;

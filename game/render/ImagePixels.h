@@ -34,8 +34,7 @@ void apply_alpha_mask(Sexy::Image& target, Sexy::Image& mask, const math::Point2
 // Whether some sampled screen pixel is at or above the threshold in both scaled pictures; the
 // pictures cover half-open rectangles, sampled every `step` pixels (0 counts as 1).
 bool images_overlap(Sexy::Image& a, const math::Point2<int>& a_at, float a_scale_x, float a_scale_y, Sexy::Image& b,
-                    const math::Point2<int>& b_at, float b_scale_x, float b_scale_y, uint8_t threshold,
-                    uint8_t step);
+                    const math::Point2<int>& b_at, float b_scale_x, float b_scale_y, uint8_t threshold, uint8_t step);
 
 // Whether every opaque pixel of B sampled every 8 pixels lies on an opaque pixel of A. B must lie
 // inside A; with clipping only its part on the screen counts.
@@ -43,8 +42,8 @@ bool image_covers_image(Sexy::Image& a, const math::Point2<int>& a_at, Sexy::Ima
                         uint8_t threshold, bool clip_to_screen);
 
 // Whether an opaque pixel of the picture, sampled every 8 pixels, lies on the playing animation.
-bool image_hits_animation(Sexy::Image& image, const math::Point2<int>& at, const popcap::a3d::AnimationRender& animation,
-                          uint8_t threshold);
+bool image_hits_animation(Sexy::Image& image, const math::Point2<int>& at,
+                          const popcap::a3d::AnimationRender& animation, uint8_t threshold);
 
 // Writes the map as an object stream file (a 32-bit 0, width, height, the runs), making the
 // missing folders of the path.

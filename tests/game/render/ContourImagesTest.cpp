@@ -19,7 +19,10 @@ std::shared_ptr<Sexy::ExtendedMemoryImage> picture(int w, int h, uint32_t fill =
     return image;
 }
 
-uint32_t at(Sexy::Image& image, int x, int y) { return static_cast<Sexy::MemoryImage&>(image).GetBits()[y * image.mWidth + x]; }
+uint32_t at(Sexy::Image& image, int x, int y)
+{
+    return static_cast<Sexy::MemoryImage&>(image).GetBits()[y * image.mWidth + x];
+}
 
 const Sexy::Color orange(255, 200, 100, 255);
 

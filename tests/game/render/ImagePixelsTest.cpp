@@ -25,7 +25,10 @@ std::shared_ptr<Sexy::ExtendedMemoryImage> picture(int w, int h, uint32_t fill =
     return image;
 }
 
-uint32_t at(Sexy::Image& image, int x, int y) { return static_cast<Sexy::MemoryImage&>(image).GetBits()[y * image.mWidth + x]; }
+uint32_t at(Sexy::Image& image, int x, int y)
+{
+    return static_cast<Sexy::MemoryImage&>(image).GetBits()[y * image.mWidth + x];
+}
 
 } // namespace
 

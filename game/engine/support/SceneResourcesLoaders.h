@@ -13,8 +13,7 @@ class SceneResourcesObject;
 
 class SceneResourcesImageLoader : public popcap::ImageLoader {
 public:
-    explicit SceneResourcesImageLoader(std::weak_ptr<SceneResourcesObject> resources)
-        : resources_(std::move(resources))
+    explicit SceneResourcesImageLoader(std::weak_ptr<SceneResourcesObject> resources) : resources_(std::move(resources))
     {}
     static std::shared_ptr<SceneResourcesImageLoader> create(std::weak_ptr<SceneResourcesObject> resources);
     std::shared_ptr<Sexy::Image> load(const std::string& id) override;

@@ -56,9 +56,9 @@ TEST(WhirlMove, EndsUprightCentredAndFittedAndCallsDoneOnce)
     EXPECT_FLOAT_EQ(whirl.end_scale(), 0.4f);
     EXPECT_EQ(whirl.start_centre(), (P{50, 25}));
     // Half way: half a turn, half way there, scale 0.7, upside down.
-    expect_corners(*box, {{40 + 35, 27.5f + 17.5f}, {40 - 35, 27.5f + 17.5f}, {40 - 35, 27.5f - 17.5f},
-                          {40 + 35, 27.5f - 17.5f}},
-                   1e-3f);
+    expect_corners(
+        *box, {{40 + 35, 27.5f + 17.5f}, {40 - 35, 27.5f + 17.5f}, {40 - 35, 27.5f - 17.5f}, {40 + 35, 27.5f - 17.5f}},
+        1e-3f);
     EXPECT_EQ(done, 0);
     whirl.step(1.0f); // longer than what is left: exactly the end
     expect_corners(*box, {{10, 20}, {50, 20}, {50, 40}, {10, 40}}, 1e-3f);

@@ -1,12 +1,12 @@
 #include "game/engine/support/ContainerFrameRenderable.h"
 
-#include "game/engine/objects/objects_local.h"
 #include "game/logic/Constants.h"
 
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -40,10 +41,20 @@ math::Point2<int> int_pair(const std::string& text, const math::Point2<int>& fal
     return {int(a), int(b)};
 }
 
+// Inside the picture on a pixel that is not transparent.
+bool picture_hit(Sexy::Image& image, const math::Point2<int>& point)
+{
+    if (point.x() < 0 || point.y() < 0 || point.x() >= image.GetWidth() || point.y() >= image.GetHeight())
+        return false;
+    if (auto* memory = dynamic_cast<Sexy::MemoryImage*>(&image); memory && typeid(*memory) == typeid(Sexy::MemoryImage))
+        return (memory->GetBits()[point.y() * memory->GetWidth() + point.x()] >> 24) != 0;
+    return image.is_opaque_at(point.x(), point.y());
+}
+
 } // namespace
 
-ContainerFrameRenderable::ContainerFrameRenderable(const std::string&, std::string frame_style, std::string button_style,
-                                                   const math::Point2<float>& position,
+ContainerFrameRenderable::ContainerFrameRenderable(const std::string&, std::string frame_style,
+                                                   std::string button_style, const math::Point2<float>& position,
                                                    const math::Dimensions2<int>& area,
                                                    std::shared_ptr<popcap::ImageLoader> images, int deep_level,
                                                    std::function<void()> close)
@@ -203,7 +214,7 @@ void ContainerFrameRenderable::draw(Sexy::Graphics& g)
         tooltip_->draw_to(g, p.x() + tx, p.y() + ty);
         g.mClipRect = clip;
     }
-    const std::shared_ptr<Sexy::Image>& image = activated_ && selected_ ? selected_image_
+    const std::shared_ptr<Sexy::Image>& image = activated_ && selected_   ? selected_image_
                                                 : activated_ || selected_ ? active_
                                                                           : normal_;
     if (!image)
@@ -225,8 +236,8 @@ bool ContainerFrameRenderable::hit_test(const math::Point2<int>& point)
     if (!tooltip_ || !normal_)
         return false;
     const math::Point2<int> p = int_position(), c = content_offset();
-    return image_hit_test(normal_.get(), {point.x() - p.x() - button_offset_.x() - c.x(),
-                                          point.y() - p.y() - button_offset_.y() - c.y()});
+    return picture_hit(
+        *normal_, {point.x() - p.x() - button_offset_.x() - c.x(), point.y() - p.y() - button_offset_.y() - c.y()});
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -25,8 +25,7 @@ class ContainerFrameRenderable : public SceneObjectRenderableInterface {
 public:
     ContainerFrameRenderable(const std::string& container_name, std::string frame_style, std::string button_style,
                              const math::Point2<float>& position, const math::Dimensions2<int>& area,
-                             std::shared_ptr<popcap::ImageLoader> images, int deep_level,
-                             std::function<void()> close);
+                             std::shared_ptr<popcap::ImageLoader> images, int deep_level, std::function<void()> close);
     ~ContainerFrameRenderable() override;
 
     // Builds the tooltip and the button pictures unless the tooltip exists.
@@ -73,7 +72,7 @@ public:
 
     math::Point2<int> int_position() const override;
     math::Point2<float> position() const override; // builds the frame first
-    math::Dimensions2<int> dimensions() override;   // the frame's size; builds it first
+    math::Dimensions2<int> dimensions() override;  // the frame's size; builds it first
     float alpha() const override { return float(color_.mAlpha) / 255.0f; }
     Sexy::Color color() const override { return color_; }
     float scale() const override { return scale_; }

@@ -49,9 +49,9 @@ protected:
 
     std::unique_ptr<ContainerFrameRenderable> frame(const std::string& button_style)
     {
-        auto f = std::make_unique<ContainerFrameRenderable>("box", "frame", button_style, tovak::math::Point2<float>(100, 50),
-                                                            tovak::math::Dimensions2<int>(400, 300), images, 0,
-                                                            [this] { ++closed; });
+        auto f = std::make_unique<ContainerFrameRenderable>(
+            "box", "frame", button_style, tovak::math::Point2<float>(100, 50), tovak::math::Dimensions2<int>(400, 300),
+            images, 0, [this] { ++closed; });
         f->set_sound_player([this](const std::string& s) { sounds.push_back(s); });
         return f;
     }

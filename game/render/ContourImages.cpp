@@ -120,9 +120,15 @@ std::shared_ptr<Sexy::Image> create_contour_image(Sexy::Image& source, const Sex
     std::vector<uint8_t> alpha(size_t(w) * h);
     {
         PixelReader pixels(source, Sexy::Rect(0, 0, w, h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                alpha[size_t(y) * w + x] = pixels.alpha(x, y);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* to = alpha.data() + size_t(y) * w;
+            if (const uint32_t* row = pixels.row(y))
+                for (int x = 0; x < w; ++x)
+                    to[x] = static_cast<uint8_t>(row[x] >> 24);
+            else
+                for (int x = 0; x < w; ++x)
+                    to[x] = pixels.alpha(x, y);
+        }
     }
     auto opaque = [&](int x, int y) { return alpha[size_t(y) * w + x] >= min_alpha; };
     for (int y = 0; y < h; ++y) {
@@ -148,19 +154,21 @@ std::shared_ptr<Sexy::Image> create_contour_image(Sexy::Image& source, const Sex
                 continue;
             for (int by = 0; by < dh; ++by) {
                 const int ty = y - dh / 2 + by;
+                const int oy = ty + m;
+                if (oy < 0 || oy >= rh)
+                    continue; // an inside stamp never leaves the source; the margin holds the rest
+                const uint32_t* brush_row = brush + size_t(by) * dw;
+                uint32_t* out_row = out + size_t(oy) * rw;
                 for (int bx = 0; bx < dw; ++bx) {
-                    const int tx = x - dw / 2 + bx;
+                    const uint32_t p = brush_row[bx];
+                    const int tx = x - dw / 2 + bx, ox = tx + m;
+                    if (ox < 0 || ox >= rw || (out_row[ox] >> 24) >= (p >> 24))
+                        continue; // nothing stronger to give
                     const bool within = tx >= 0 && ty >= 0 && tx < w && ty < h;
                     const bool on_opaque = within && opaque(tx, ty);
                     if (type == contour_inside ? !on_opaque : type == contour_outside ? on_opaque : false)
                         continue;
-                    const int ox = tx + m, oy = ty + m;
-                    if (ox < 0 || oy < 0 || ox >= rw || oy >= rh)
-                        continue; // an inside stamp never leaves the source; the margin holds the rest
-                    const uint32_t p = brush[size_t(by) * dw + bx];
-                    uint32_t& target = out[size_t(oy) * rw + ox];
-                    if ((target >> 24) < (p >> 24))
-                        target = p;
+                    out_row[ox] = p;
                 }
             }
         }

@@ -1,7 +1,7 @@
 // Particles that follow a scene object's renderable, and the trail of a taken item.
+#include "game/engine/support/ParticleRenderables.h"
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
-#include "game/engine/support/ParticleRenderables.h"
 #include "game/render/ImageRenderable.h"
 
 #include "media/ExtendedMemoryImage.h"

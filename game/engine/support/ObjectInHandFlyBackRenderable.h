@@ -22,8 +22,8 @@ class SceneObjectRenderableInterface;
 class ObjectInHandFlyBackRenderable : public BaseRenderable {
 public:
     // Kills itself at once unless the renderable is an object picture whose image loads.
-    ObjectInHandFlyBackRenderable(std::weak_ptr<SceneObjectRenderableInterface> object,
-                                  const math::Point2<int>& start, const math::Point2<int>& home);
+    ObjectInHandFlyBackRenderable(std::weak_ptr<SceneObjectRenderableInterface> object, const math::Point2<int>& start,
+                                  const math::Point2<int>& home);
     ~ObjectInHandFlyBackRenderable() override;
 
     void set_target_size(int width, int height) { target_size_ = {width, height}; }

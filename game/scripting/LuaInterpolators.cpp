@@ -21,7 +21,7 @@ void LuaCubicInterpolator::add_point(const ScriptPosition& p, float time)
 
 ScriptPosition LuaCubicInterpolator::added_point(int i) const { return script_element(points_, i).point; }
 float LuaCubicInterpolator::added_time(int i) const { return script_element(points_, i).time; }
-ScriptPosition LuaCubicInterpolator::point_at(float t) const { return {x_.evaluate(t), y_.evaluate(t)}; }
+ScriptPosition LuaCubicInterpolator::point_at(float t) const { return {x_.value_at(t), y_.value_at(t)}; }
 
 void LuaCubicInterpolator3::add_point(const ScriptPoint3& p, float time)
 {
@@ -34,7 +34,7 @@ void LuaCubicInterpolator3::add_point(const ScriptPoint3& p, float time)
 
 ScriptPoint3 LuaCubicInterpolator3::added_point(int i) const { return script_element(points_, i).point; }
 float LuaCubicInterpolator3::added_time(int i) const { return script_element(points_, i).time; }
-ScriptPoint3 LuaCubicInterpolator3::point_at(float t) const { return {x_.evaluate(t), y_.evaluate(t), z_.evaluate(t)}; }
+ScriptPoint3 LuaCubicInterpolator3::point_at(float t) const { return {x_.value_at(t), y_.value_at(t), z_.value_at(t)}; }
 
 void LuaCubicInterpolatorF::add_key(float value, float time)
 {

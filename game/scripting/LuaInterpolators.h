@@ -2,9 +2,9 @@
 // The scripts' interpolators: key-framed positions, points and values, each with its own playback
 // clock that the script advances with its frame time. Cubic ones run one smooth track per
 // coordinate; the linear one is the animation library's straight-line float track.
-#include "game/scripting/CubicTrack.h"
 #include "game/scripting/ScriptValueTypes.h"
 
+#include "animation/CubicInterpolator.h"
 #include "animation/Interpolator.h"
 
 #include <vector>
@@ -49,7 +49,7 @@ private:
         ScriptPosition point;
         float time;
     };
-    CubicTrack x_, y_;
+    g::CubicInterpolator<float> x_, y_;
     std::vector<Added> points_;
 };
 
@@ -73,20 +73,20 @@ private:
         ScriptPoint3 point;
         float time;
     };
-    CubicTrack x_, y_, z_;
+    g::CubicInterpolator<float> x_, y_, z_;
     std::vector<Added> points_;
 };
 
 class LuaCubicInterpolatorF : public ScriptPlaybackClock {
 public:
     void add_key(float value, float time);
-    float value() const { return track_.evaluate(time()); }
-    float value_at(float t) const { return track_.evaluate(t); }
+    float value() const { return track_.value_at(time()); }
+    float value_at(float t) const { return track_.value_at(t); }
     void set_ra(float v) { track_.set_start_tangent(v); }
     void set_rb(float v) { track_.set_end_tangent(v); }
 
 private:
-    CubicTrack track_;
+    g::CubicInterpolator<float> track_;
 };
 
 class LuaLinearInterpolatorF : public ScriptPlaybackClock {

@@ -1,6 +1,6 @@
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 
-#include "game/engine/objects/StandInRenderables.h"
+#include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "sexy/SexyAppBase.h"
@@ -49,8 +49,11 @@ RenderableSceneObject::Renderable ZoomSceneFaderSceneObject::create_renderable(c
     const int alpha = static_cast<int>(std::floor(150.0f / 255.0f * 255.0f + 0.5f));
     const int w = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidth : 0;
     const int h = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : 0;
-    return std::make_shared<FillObjectRenderable>(Sexy::Color(0, 0, 0, alpha), math::Dimensions2<int>(w, h),
-                                                  deep_level());
+    auto veil = std::make_shared<ColorSceneObjectRenderable>();
+    veil->set_fill_color(Sexy::Color(0, 0, 0, alpha));
+    veil->set_dimensions(math::Dimensions2<int>(w, h));
+    veil->set_deep_level(deep_level());
+    return veil;
 }
 
 void ZoomSceneFaderSceneObject::on_click(const math::Point2<int>& point)

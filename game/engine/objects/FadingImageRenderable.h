@@ -35,11 +35,4 @@ private:
     bool remove_;
 };
 
-// The outline of a picture's shape (pixels of alpha at least min_alpha), depth pixels wide, in the
-// colour: outside the shape (type 1), inside it (0) or both (2). With colorize_min_alpha the
-// outline's alpha follows the picture's where it lies inside. The offset is the outline's top-left
-// from the picture's corner.
-std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& picture, const Sexy::Color& color, int type, int min_alpha,
-                                                int depth, bool colorize_min_alpha, math::Point2<float>& offset);
-
 } // namespace tovak::popcap_game::kr_engine

@@ -6,6 +6,7 @@
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/logic/ObjectTree.h"
+#include "game/render/ContourImages.h"
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -574,10 +575,7 @@ void MaterialSceneObject::set_blink_offset(const std::string& text)
 
 // Contour
 
-int MaterialSceneObject::contour_type_code(const std::string& text)
-{
-    return text == "inside" ? 0 : text == "outside" ? 1 : 2;
-}
+int MaterialSceneObject::contour_type_code(const std::string& text) { return contour_type_from_text(text); }
 
 void MaterialSceneObject::show_contour()
 {
@@ -591,13 +589,8 @@ void MaterialSceneObject::show_contour()
     if (!picture || !picture->image())
         return;
     popcap::PopCapPropertyHolder style(contours_path + contour_.str(), ids::common_property_manager_id);
-    const Sexy::Color color = style.color_value("color", Sexy::Color(255, 200, 100, 255));
-    const int min_alpha = style.int_value("min_alpha", 150);
-    const int depth = style.int_value("depth", 10);
-    const bool colorize = style.bool_value("colorize_min_alpha", true);
-    const int type = contour_type_code(style.value("contour_type", "outside"));
-    math::Point2<float> offset;
-    auto outline = make_contour_image(*picture->image(), color, type, min_alpha, depth, colorize, offset);
+    math::Point2<float> offset{0, 0};
+    auto outline = create_contour_image(*picture->image(), read_contour_settings(style), &offset);
     contour_renderable_ = std::make_shared<FadingImageRenderable>(outline, deep_level() + 1, 0.0f, 1.0f, 0.25f, false);
     contour_renderable_->set_position({position_f().x() + offset.x(), position_f().y() + offset.y()});
     if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this)) {

@@ -3,8 +3,8 @@
 #include "game/engine/objects/RenderableSceneObjectWaveController.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
-#include "game/engine/objects/StandInRenderables.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -458,7 +458,9 @@ RenderableSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&
         }
         return std::make_shared<SceneObjectRenderable>(label, deep_level_);
     }
-    return std::make_shared<BlankObjectRenderable>(deep_level_);
+    auto empty = std::make_shared<EmptySceneObjectRenderable>();
+    empty->set_deep_level(deep_level_);
+    return empty;
 }
 
 void RenderableSceneObject::apply_settings_to_renderable(bool visible)

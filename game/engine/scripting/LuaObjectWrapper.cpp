@@ -1,5 +1,7 @@
 #include "game/engine/scripting/LuaObjectWrapper.h"
 
+#include "game/engine/objects/RenderableSceneObject.h"
+
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/Object.h"

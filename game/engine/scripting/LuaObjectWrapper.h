@@ -5,28 +5,26 @@
 #include <memory>
 
 namespace tovak::io {
-class Object;
 class IStream;
 class OStream;
 } // namespace tovak::io
 
 namespace tovak::popcap_game::kr_engine {
 
-// What a wrapper refers to: any saved object, until the renderable scene objects take its place.
-using WrappedSceneObject = io::Object;
+class RenderableSceneObject;
 
 inline constexpr const char* object_wrapper_type_name = "class tovak::popcap_game::kr_engine::LuaObjectWrapper";
 
 class LuaObjectWrapper {
 public:
     LuaObjectWrapper() = default;
-    explicit LuaObjectWrapper(std::weak_ptr<WrappedSceneObject> object) : object_(std::move(object)) {}
+    explicit LuaObjectWrapper(std::weak_ptr<RenderableSceneObject> object) : object_(std::move(object)) {}
 
-    std::shared_ptr<WrappedSceneObject> object() const { return object_.lock(); }
+    std::shared_ptr<RenderableSceneObject> object() const { return object_.lock(); }
     bool exist() const { return !object_.expired(); }
 
 private:
-    std::weak_ptr<WrappedSceneObject> object_;
+    std::weak_ptr<RenderableSceneObject> object_;
 };
 
 void write_object_wrapper(io::OStream& out, const LuaObjectWrapper& wrapper);

@@ -60,7 +60,7 @@ SpotsPanelSceneObjectRenderable::SpotsPanelSceneObjectRenderable(const std::stri
                                                                  const std::string& manager_id, int deep_level,
                                                                  std::shared_ptr<popcap::FontLoader> fonts,
                                                                  std::shared_ptr<popcap::ImageLoader> images)
-    : SceneObjectImageRenderable(deep_level), layout_path_(layout_path), manager_id_(manager_id),
+    : SceneObjectRenderable(nullptr, deep_level), layout_path_(layout_path), manager_id_(manager_id),
       fonts_(std::move(fonts)), images_(std::move(images))
 {}
 
@@ -86,13 +86,41 @@ void SpotsPanelSceneObjectRenderable::set_position(const math::Point2<float>& p)
     const float nw = sx * static_cast<float>(natural_.width());
     const float nh = sy * static_cast<float>(natural_.height());
     offset_ = {aligned(horizontal_, aw - nw), aligned(vertical_, ah - nh)};
-    SceneObjectImageRenderable::set_position({p.x() + offset_.x(), p.y() + offset_.y()});
+    SceneObjectRenderable::set_position(math::Point2<float>(p.x() + offset_.x(), p.y() + offset_.y()));
+}
+
+math::Dimensions2<int> SpotsPanelSceneObjectRenderable::shown_size()
+{
+    return image() ? natural_ : math::Dimensions2<int>(0, 0);
 }
 
 bool SpotsPanelSceneObjectRenderable::hit_test(const math::Point2<int>& point)
 {
-    return SceneObjectImageRenderable::hit_test(
-        {point.x() - math::round_to_int(offset_.x()), point.y() - math::round_to_int(offset_.y())});
+    if (!image())
+        return false;
+    const int left = math::round_to_int(position_.x()) + math::round_to_int(offset_.x());
+    const int top = math::round_to_int(position_.y()) + math::round_to_int(offset_.y());
+    const math::Dimensions2<int> size = shown_size();
+    return point.x() >= left && point.y() >= top && point.x() < left + size.width() && point.y() < top + size.height();
+}
+
+void SpotsPanelSceneObjectRenderable::draw(Sexy::Graphics& g)
+{
+    const std::shared_ptr<Sexy::Image>& picture = image();
+    if (!picture)
+        return;
+    g.PushState();
+    g.SetColor(Sexy::Color(255, 255, 255, math::round_to_int(alpha() * 255.0f)));
+    g.SetColorizeImages(true);
+    const math::Dimensions2<int> size = shown_size();
+    const math::Point2<float> at = SceneObjectRenderable::position();
+    const int x = math::round_to_int(at.x());
+    const int y = math::round_to_int(at.y());
+    if (size.width() == picture->GetWidth() && size.height() == picture->GetHeight())
+        g.DrawImage(picture.get(), x, y);
+    else
+        g.DrawImage(picture.get(), x, y, size.width(), size.height());
+    g.PopState();
 }
 
 void SpotsPanelSceneObjectRenderable::update(float)
@@ -149,7 +177,7 @@ void SpotsPanelSceneObjectRenderable::build_picture(popcap::PopCapPropertyHolder
     Sexy::Graphics g(target.get());
     panel.draw_spots(g);
     target->BitsChanged();
-    set_image(std::move(target), natural_);
+    set_image(std::move(target));
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -3,7 +3,7 @@
 // lists the spot names; each has its own node below) into one picture that the scene moves, fades
 // and hit-tests like an object's picture. The panel is aligned inside an area; the picture is
 // rebuilt at the update after a change, never while drawing.
-#include "game/engine/support/SceneObjectImageRenderable.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 
 #include <map>
 #include <memory>
@@ -17,7 +17,7 @@ class PopCapPropertyHolder;
 
 namespace tovak::popcap_game::kr_engine {
 
-class SpotsPanelSceneObjectRenderable : public SceneObjectImageRenderable {
+class SpotsPanelSceneObjectRenderable : public SceneObjectRenderable {
 public:
     // The loaders stand for the current game's resources.
     SpotsPanelSceneObjectRenderable(const std::string& layout_path, const std::string& manager_id, int deep_level,
@@ -35,12 +35,24 @@ public:
     const math::Point2<float>& offset() const { return offset_; }
     // The scale the spots were drawn at: below 1 when an image font is drawn smaller than its design.
     float render_scale() const { return render_scale_; }
+    // The size the picture is drawn at: the panel's, also when the picture was drawn larger; 0, 0
+    // without a picture.
+    math::Dimensions2<int> shown_size();
 
     void update(float dt) override;
+    void draw(Sexy::Graphics& g) override; // the picture at the aligned position, with the alpha
+    using SceneObjectRenderable::set_position;
     void set_position(const math::Point2<float>& p) override;
     math::Point2<float> position() const override { return position_; }
+    // The unaligned position, as set.
+    void set_x(float x) override { set_position(math::Point2<float>(x, position_.y())); }
+    void set_y(float y) override { set_position(math::Point2<float>(position_.x(), y)); }
+    float x() const override { return position_.x(); }
+    float y() const override { return position_.y(); }
     math::Dimensions2<int> dimensions() override { return area_; }
+    // Inside the shown picture at the aligned position.
     bool hit_test(const math::Point2<int>& point) override;
+    bool hit_test_untransformed(const math::Point2<int>& point) override { return hit_test(point); }
 
 private:
     void rebuild();

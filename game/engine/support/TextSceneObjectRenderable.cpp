@@ -21,7 +21,7 @@ int aligned(int alignment, int space)
 } // namespace
 
 TextSceneObjectRenderable::TextSceneObjectRenderable(std::shared_ptr<popcap::TextMarkup> text, int deep_level)
-    : SceneObjectImageRenderable(deep_level), text_(std::move(text))
+    : SceneObjectRenderable(nullptr, deep_level), text_(std::move(text))
 {}
 
 void TextSceneObjectRenderable::set_horizontal_alignment(int alignment)
@@ -41,17 +41,17 @@ void TextSceneObjectRenderable::set_position(const math::Point2<float>& p)
     position_ = p;
     const math::Dimensions2<int> t = text_->dimensions();
     offset_ = {aligned(horizontal_, area_.width() - t.width()), aligned(vertical_, area_.height() - t.height())};
-    SceneObjectImageRenderable::set_position(
-        {p.x() + static_cast<float>(offset_.x()), p.y() + static_cast<float>(offset_.y())});
+    SceneObjectRenderable::set_position(
+        math::Point2<float>(p.x() + static_cast<float>(offset_.x()), p.y() + static_cast<float>(offset_.y())));
 }
 
 void TextSceneObjectRenderable::update(float) { set_position(position_); }
 
 void TextSceneObjectRenderable::draw(Sexy::Graphics& g)
 {
-    g.SetColor(Sexy::Color(255, 255, 255, math::round_to_int(alpha_ * 255.0f)));
+    g.SetColor(Sexy::Color(255, 255, 255, math::round_to_int(alpha() * 255.0f)));
     g.SetColorizeImages(true);
-    const math::Point2<float> at = base_position();
+    const math::Point2<float> at = SceneObjectRenderable::position();
     text_->set_position({math::round_to_int(at.x()), math::round_to_int(at.y())});
     text_->draw(&g);
 }

@@ -2,7 +2,7 @@
 // The renderable of a text scene object: a laid-out text aligned inside the object's box. Its
 // position, dimensions and hit test follow the text; on request it bakes the text into the base's
 // picture for effects that copy an object's picture (drawing never uses it).
-#include "game/engine/support/SceneObjectImageRenderable.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 
 #include "tovak/Box2.h"
 
@@ -14,7 +14,7 @@ class TextMarkup;
 
 namespace tovak::popcap_game::kr_engine {
 
-class TextSceneObjectRenderable : public SceneObjectImageRenderable {
+class TextSceneObjectRenderable : public SceneObjectRenderable {
 public:
     TextSceneObjectRenderable(std::shared_ptr<popcap::TextMarkup> text, int deep_level);
 
@@ -31,12 +31,18 @@ public:
 
     void update(float dt) override; // re-aligns to the text's current size
     void draw(Sexy::Graphics& g) override;
+    using SceneObjectRenderable::set_position;
     void set_position(const math::Point2<float>& p) override;
     math::Point2<float> position() const override { return position_; }
-    void set_alpha(float alpha) override { alpha_ = alpha; }
-    float alpha() const override { return alpha_; }
+    // The unaligned position, as set.
+    void set_x(float x) override { set_position(math::Point2<float>(x, position_.y())); }
+    void set_y(float y) override { set_position(math::Point2<float>(position_.x(), y)); }
+    float x() const override { return position_.x(); }
+    float y() const override { return position_.y(); }
     math::Dimensions2<int> dimensions() override { return area_; }
-    bool hit_test(const math::Point2<int>& point) override;
+    bool is_ready() override { return text_ != nullptr; }
+    bool hit_test(const math::Point2<int>& point) override; // inside text_rect()
+    bool hit_test_untransformed(const math::Point2<int>& point) override { return hit_test(point); }
 
 private:
     std::shared_ptr<popcap::TextMarkup> text_;
@@ -45,7 +51,6 @@ private:
     int vertical_ = 0;
     math::Point2<float> position_{0, 0};
     math::Point2<int> offset_{0, 0};
-    float alpha_ = 1.0f;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,8 +1,8 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/FadingImageRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
-#include "game/engine/objects/StandInRenderables.h"
 
 #include "game/engine/core/data/EngineConstants.h"
 
@@ -280,7 +280,7 @@ TEST(MaterialSceneObject, TheVeilCatchesEveryClickAndClosesTheZoomScene)
     veil->on_click({1, 1});
     EXPECT_EQ(h.scene->zoom_hides, (std::vector<std::string>{"zoom1:fade"}));
     EXPECT_TRUE(h.scene->events.empty()); // no "click_material_object"
-    auto* fill = dynamic_cast<FillObjectRenderable*>(veil->renderable().get());
+    auto* fill = dynamic_cast<ColorSceneObjectRenderable*>(veil->renderable().get());
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->fill_color().mAlpha, 150);
     EXPECT_EQ(veil->deep_level(), INT_MIN);

@@ -1,7 +1,7 @@
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
-#include "game/engine/objects/StandInRenderables.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 
@@ -148,7 +148,7 @@ TEST(RenderableSceneObject, KeysOfTheNodeApplyAtStartAndTheRenderableIsAnnounced
         }
     EXPECT_EQ(announced, 1);
     // An unknown resource outside design mode draws nothing.
-    EXPECT_TRUE(std::dynamic_pointer_cast<BlankObjectRenderable>(k2->renderable()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<EmptySceneObjectRenderable>(k2->renderable()));
 }
 
 TEST(RenderableSceneObject, AStateWithANonLoopingAnimationMovesOnToItsNextState)

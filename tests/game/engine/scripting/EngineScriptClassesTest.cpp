@@ -1,5 +1,6 @@
 #include "ScriptTestState.h"
 
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaDebugDrawRenderable.h"
 #include "game/engine/scripting/LuaGraphicsWrapper.h"
@@ -70,14 +71,6 @@ std::string hex(const std::string& bytes)
     return out;
 }
 
-class Saved : public tovak::io::Object {
-public:
-    void save(tovak::io::OStream& out) const override { out.write_u32_le(0xABCD); }
-    void load(tovak::io::IStream& in) override { in.read_u32_le(value); }
-    const char* class_name() const override { return "class Saved"; }
-    uint32_t value = 0;
-};
-
 } // namespace
 
 TEST(EngineWayNodes, PathsIndexFromOneAndKeepCopies)
@@ -141,7 +134,7 @@ TEST(EngineWayNodes, DebugDrawSkipsOccupiedNodesAndDrawsBothDirections)
 TEST(EngineObjectWrapper, NamesItsClassAndSavesAReferenceThatEmptiesWithTheObject)
 {
     lua_State* L = state();
-    auto object = std::make_shared<Saved>();
+    auto object = std::make_shared<tovak::popcap_game::kr_engine::RenderableSceneObject>("wrapped_key", 0);
     luabind::globals(L)["wrapped"] = LuaObjectWrapper(object);
     EXPECT_EQ(eval("wrapped.__typename()"), "class tovak::popcap_game::kr_engine::LuaObjectWrapper");
 
@@ -156,12 +149,13 @@ TEST(EngineObjectWrapper, NamesItsClassAndSavesAReferenceThatEmptiesWithTheObjec
     const std::string live = hex(saved());
     ASSERT_EQ(live.rfind(head, 0), 0u) << live;
     EXPECT_GT(live.size(), head.size() + 8); // a record of the object follows
-    EXPECT_NE(live.find("CDAB0000"), std::string::npos);
+    const std::string record = hex("wrapped_key");
+    EXPECT_NE(live.find(record), std::string::npos);
     object.reset();
     EXPECT_EQ(eval("wrapped:exist()"), "false");
     const std::string gone = hex(saved());
     EXPECT_EQ(gone.rfind(head, 0), 0u);
-    EXPECT_EQ(gone.find("CDAB0000"), std::string::npos);
+    EXPECT_EQ(gone.find(record), std::string::npos);
 
     // Read back without a scene, the wrapper comes back empty and the stream lines up behind it.
     std::stringbuf buf(saved() + std::string("\x01", 1));

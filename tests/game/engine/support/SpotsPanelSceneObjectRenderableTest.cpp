@@ -111,7 +111,7 @@ protected:
 TEST_F(SpotsPanelTest, BuildsItsSpotsAtTheFirstUpdateAndAlignsThemInTheArea)
 {
     auto hint = panel("hint");
-    hint->set_position({100, 50});
+    hint->set_position(tovak::math::Point2<float>(100, 50));
     EXPECT_FALSE(hint->image()); // nothing before the first update
     hint->update(0);
     ASSERT_TRUE(hint->image());
@@ -121,7 +121,7 @@ TEST_F(SpotsPanelTest, BuildsItsSpotsAtTheFirstUpdateAndAlignsThemInTheArea)
 
     hint->set_area(200, 50);
     EXPECT_EQ(hint->offset().x(), 0); // the area counts from the next move on
-    hint->set_position({100, 50});
+    hint->set_position(tovak::math::Point2<float>(100, 50));
     hint->set_horizontal_alignment(1);
     EXPECT_EQ(hint->offset().x(), 40);
     EXPECT_EQ(hint->position().x(), 100);

@@ -50,7 +50,7 @@ TEST(TextSceneObjectRenderable, CentresInItsBoxAndHitsOnlyTheText)
     Fixture f(L"abc"); // 33 wide
     TextSceneObjectRenderable text(f.markup, 5);
     text.set_area(100, 40);
-    text.set_position({10, 20});
+    text.set_position(tovak::math::Point2<float>(10, 20));
     text.set_horizontal_alignment(1);
     EXPECT_EQ(text.offset().x(), 33);
     EXPECT_EQ(text.position().x(), 10); // without the offset

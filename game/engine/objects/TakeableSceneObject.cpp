@@ -65,7 +65,8 @@ void TakeableSceneObject::attach()
                             }));
     if (!takeable_read_) {
         takeable_read_ = true;
-        takeable_ = p.bool_value("takeable", takeable_, std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool v) {
+        takeable_ = p.bool_value("takeable", takeable_,
+                                 std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool v) {
                                      if (auto* o = alive<TakeableSceneObject>(self))
                                          o->takeable_ = v;
                                  }));

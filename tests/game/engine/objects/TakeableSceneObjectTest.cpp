@@ -16,12 +16,11 @@ using namespace objectstest;
 
 namespace {
 
-const char* const items_xml =
-    "<root><scenes><s1><objects>"
-    "<cup takeable=\"true\" task_context=\"kitchen\" group=\"g1\" unique_place_tag=\"shelf\">"
-    "<on_take_actions actions=\"set_mark\"><set_mark name=\"cup_taken\"/></on_take_actions>"
-    "<task dependencies=\"a; c; a\" have_marks=\"b; a; b\" not_have_marks=\"\"/></cup>"
-    "<jar/></objects></s1></scenes></root>";
+const char* const items_xml = "<root><scenes><s1><objects>"
+                              "<cup takeable=\"true\" task_context=\"kitchen\" group=\"g1\" unique_place_tag=\"shelf\">"
+                              "<on_take_actions actions=\"set_mark\"><set_mark name=\"cup_taken\"/></on_take_actions>"
+                              "<task dependencies=\"a; c; a\" have_marks=\"b; a; b\" not_have_marks=\"\"/></cup>"
+                              "<jar/></objects></s1></scenes></root>";
 
 } // namespace
 

@@ -29,7 +29,7 @@ public:
 class GroupCompletion {
 public:
     virtual ~GroupCompletion() = default;
-    virtual bool all_groups_complete() const = 0;
+    virtual bool all_enabled_groups_complete() const = 0;
 };
 
 class GameStatProfileObject : public logic::BaseProfileObject {

@@ -14,7 +14,10 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-math::Point2<int> moved(const math::Point2<int>& p, const math::Vector2<int>& v) { return {p.x() + v.x(), p.y() + v.y()}; }
+math::Point2<int> moved(const math::Point2<int>& p, const math::Vector2<int>& v)
+{
+    return {p.x() + v.x(), p.y() + v.y()};
+}
 
 bool solid(Sexy::Image* image, int x, int y) { return image_hit_test(image, {x, y}); }
 
@@ -85,8 +88,8 @@ HitBox box_intersection(const HitBox& a, const HitBox& b)
     return box;
 }
 
-void rotated_box_bounds(math::Point2<int>& top_left, math::Point2<int>& bottom_right,
-                        const math::Point2<float>& center, float angle)
+void rotated_box_bounds(math::Point2<int>& top_left, math::Point2<int>& bottom_right, const math::Point2<float>& center,
+                        float angle)
 {
     const float c = std::cos(angle), s = std::sin(angle);
     const float xs[4] = {float(top_left.x()), float(bottom_right.x()), float(bottom_right.x()), float(top_left.x())};
@@ -155,8 +158,8 @@ std::shared_ptr<Sexy::Image> renderable_image(SceneObjectRenderableInterface& re
     return image;
 }
 
-void object_hit_image(RenderableSceneObject& object, std::shared_ptr<Sexy::Image>& image,
-                      math::Point2<int>& position, math::Vector2<float>& scale)
+void object_hit_image(RenderableSceneObject& object, std::shared_ptr<Sexy::Image>& image, math::Point2<int>& position,
+                      math::Vector2<float>& scale)
 {
     const auto& renderable = object.renderable();
     if (!renderable)
@@ -176,8 +179,7 @@ void object_hit_image(RenderableSceneObject& object, std::shared_ptr<Sexy::Image
 }
 
 bool images_overlap(Sexy::Image* a, const math::Point2<int>& a_position, const math::Vector2<float>& a_scale,
-                    Sexy::Image* b, const math::Point2<int>& b_position, const math::Vector2<float>& b_scale,
-                    int step)
+                    Sexy::Image* b, const math::Point2<int>& b_position, const math::Vector2<float>& b_scale, int step)
 {
     if (!a || !b || step < 1 || a_scale.x() <= 0 || a_scale.y() <= 0 || b_scale.x() <= 0 || b_scale.y() <= 0)
         return false;
@@ -221,8 +223,7 @@ bool objects_overlap(RenderableSceneObject& a, RenderableSceneObject& b, bool pr
     return ia && ib && images_overlap(ia.get(), pa, ka, ib.get(), pb, kb, precise ? 1 : 8);
 }
 
-bool object_overlaps_renderable(RenderableSceneObject& object, SceneObjectRenderableInterface& renderable,
-                                bool precise)
+bool object_overlaps_renderable(RenderableSceneObject& object, SceneObjectRenderableInterface& renderable, bool precise)
 {
     std::shared_ptr<Sexy::Image> image;
     math::Point2<int> at;

@@ -26,8 +26,8 @@ void intersect_box(HitBox& box, const HitBox& other);
 HitBox box_intersection(const HitBox& a, const HitBox& b);
 
 // Replaces the points by the floored bounds of their box turned about the centre.
-void rotated_box_bounds(math::Point2<int>& top_left, math::Point2<int>& bottom_right,
-                        const math::Point2<float>& center, float angle);
+void rotated_box_bounds(math::Point2<int>& top_left, math::Point2<int>& bottom_right, const math::Point2<float>& center,
+                        float angle);
 // The scene point hints aim at: the middle of the input mask (or of the object), plus its hint
 // offset, turned with the object, plus its position.
 math::Point2<int> object_hint_point(RenderableSceneObject& object);
@@ -38,13 +38,12 @@ math::Point2<int> object_hint_screen_point(RenderableSceneObject& object);
 std::shared_ptr<Sexy::Image> renderable_image(SceneObjectRenderableInterface& renderable);
 // The hit picture, its screen position and the render layers' scale; outputs untouched without a
 // renderable.
-void object_hit_image(RenderableSceneObject& object, std::shared_ptr<Sexy::Image>& image,
-                      math::Point2<int>& position, math::Vector2<float>& scale);
+void object_hit_image(RenderableSceneObject& object, std::shared_ptr<Sexy::Image>& image, math::Point2<int>& position,
+                      math::Vector2<float>& scale);
 
 // A pixel with alpha of at least 1 in both pictures where they overlap, sampled every step pixels.
 bool images_overlap(Sexy::Image* a, const math::Point2<int>& a_position, const math::Vector2<float>& a_scale,
-                    Sexy::Image* b, const math::Point2<int>& b_position, const math::Vector2<float>& b_scale,
-                    int step);
+                    Sexy::Image* b, const math::Point2<int>& b_position, const math::Vector2<float>& b_scale, int step);
 // The lower picture's rectangle lies inside the upper one's (both clipped to the screen) and no
 // sampled solid pixel of the lower lies under a clear pixel of the upper.
 bool image_covers(Sexy::Image* upper, const math::Point2<int>& upper_position, Sexy::Image* lower,

@@ -1,20 +1,14 @@
 #pragma once
-// Least forms of the scene objects the engine's scene keeps one of each: the key holder, the group
-// manager of objects to find by name and the blink object; and of the trigger objects it finds by
-// name.
+// The scene objects the engine's scene keeps one of each (the key holder and the group manager of
+// objects to find by name are the real ones; the blink object is a least form) and the least form
+// of the trigger objects it finds by name.
+#include "game/engine/objects/SceneMarkObjects.h"
 #include "game/logic/GameStat.h"
 #include "game/logic/ObjectTree.h"
 
 #include <string>
 
 namespace tovak::popcap_game::kr_engine {
-
-class KeyHolderSceneObject : public logic::BaseSceneObject {};
-
-class ItemsByNameGroupManagerSceneObject : public logic::BaseSceneObject, public GroupCompletion {
-public:
-    bool all_groups_complete() const override { return false; } // no groups kept yet
-};
 
 class BlinksSceneObject : public logic::BaseSceneObject {};
 

@@ -2,6 +2,7 @@
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -404,6 +405,9 @@ void register_scene_object_factories()
         register_class<TakeableSceneObject>("TakeableSceneObject");
         register_class<ItemByNameSceneObject>("ItemByNameSceneObject");
         register_class<ItemByTypeSceneObject>("ItemByTypeSceneObject");
+        register_class<KeyHolderSceneObject>("KeyHolderSceneObject");
+        register_class<DynamicSceneObject>("DynamicSceneObject");
+        register_class<ItemsByNameGroupManagerSceneObject>("ItemsByNameGroupManagerSceneObject");
     });
 }
 

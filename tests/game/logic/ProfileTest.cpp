@@ -218,7 +218,7 @@ struct TimedGame : BaseGame, PlayTimeSource {
 struct Necessary : LoggedObject, NecessaryObjectsByNameSceneObject {};
 struct Groups : LoggedObject, GroupCompletion {
     bool done = false;
-    bool all_groups_complete() const override { return done; }
+    bool all_enabled_groups_complete() const override { return done; }
 };
 } // namespace
 

@@ -14,9 +14,9 @@ TEST(ObjectHitTests, TurnedBoundsFloorAndTheHintPointAddsOffsetAndPosition)
         float angle;
         math::Point2<int> want_tl, want_br;
     };
-    for (const Case& c : {Case{{0, 0}, {10, 10}, {0, 0}, 0.5f, {-5, 0}, {8, 13}},
-                          Case{{3, 4}, {9, 7}, {1, 1}, 0.0f, {3, 4}, {9, 7}},
-                          Case{{0, 0}, {40, 20}, {20, 10}, 1.5707964f, {10, -10}, {30, 30}}}) {
+    for (const Case& c :
+         {Case{{0, 0}, {10, 10}, {0, 0}, 0.5f, {-5, 0}, {8, 13}}, Case{{3, 4}, {9, 7}, {1, 1}, 0.0f, {3, 4}, {9, 7}},
+          Case{{0, 0}, {40, 20}, {20, 10}, 1.5707964f, {10, -10}, {30, 30}}}) {
         math::Point2<int> tl = c.tl, br = c.br;
         rotated_box_bounds(tl, br, c.center, c.angle);
         EXPECT_EQ(tl, c.want_tl) << c.angle;

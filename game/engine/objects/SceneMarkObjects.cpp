@@ -142,9 +142,8 @@ void DynamicSceneObject::added()
 void DynamicSceneObject::attach()
 {
     registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher_of(*this));
-    registrator_->add(ids::click_material_object, [this](const logic::BaseAction& a) {
-        on_click(static_cast<const logic::GameEvent&>(a).object);
-    });
+    registrator_->add(ids::click_material_object,
+                      [this](const logic::BaseAction& a) { on_click(static_cast<const logic::GameEvent&>(a).object); });
 }
 
 void DynamicSceneObject::detach() { registrator_.reset(); }
@@ -259,8 +258,8 @@ void ItemsByNameGroupManagerSceneObject::recount()
     for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i)
         if (auto* item = dynamic_cast<ItemByNameSceneObject*>(scene.BaseScene::object_at(unsigned(i)).get()))
             ++needed_[item->group()];
-    const bool whole = g_whole_group_override >= 0 ? g_whole_group_override == 1
-                                                   : popcap::config::collect_whole_group.value();
+    const bool whole =
+        g_whole_group_override >= 0 ? g_whole_group_override == 1 : popcap::config::collect_whole_group.value();
     const std::string scene_name = scene_name_of(*this);
     for (auto& [group, need] : needed_) {
         popcap::PopCapPropertyHolder holder("root/scenes/" + scene_name + "/collect_in_groups/by_name/" + group,

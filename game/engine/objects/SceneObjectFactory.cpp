@@ -4,6 +4,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/objects/TriggerSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -408,6 +409,8 @@ void register_scene_object_factories()
         register_class<KeyHolderSceneObject>("KeyHolderSceneObject");
         register_class<DynamicSceneObject>("DynamicSceneObject");
         register_class<ItemsByNameGroupManagerSceneObject>("ItemsByNameGroupManagerSceneObject");
+        register_class<TriggerSceneObject>("TriggerSceneObject");
+        register_class<CompleteConditionSceneObject>("CompleteConditionSceneObject");
     });
 }
 

@@ -231,7 +231,7 @@ void GameStatProfileObject::on_action(const logic::BaseAction& action)
             return false;
         };
         if (id == "attach_scene") {
-            if (!holds([](logic::BaseSceneObject* o) { return dynamic_cast<NecessaryObjectsByNameSceneObject*>(o); }))
+            if (!holds([](logic::BaseSceneObject* o) { return dynamic_cast<ObjectsToFindByName*>(o); }))
                 return;
             SceneRecord& s = record.scenes[scene->name()];
             s.name = scene->name();

@@ -2,6 +2,7 @@
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
@@ -410,6 +411,7 @@ void register_scene_object_factories()
         register_class<DynamicSceneObject>("DynamicSceneObject");
         register_class<ItemsByNameGroupManagerSceneObject>("ItemsByNameGroupManagerSceneObject");
         register_class<TriggerSceneObject>("TriggerSceneObject");
+        register_class<NecessaryObjectsByNameSceneObject>("NecessaryObjectsByNameSceneObject");
         register_class<CompleteConditionSceneObject>("CompleteConditionSceneObject");
     });
 }

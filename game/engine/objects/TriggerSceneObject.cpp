@@ -86,14 +86,13 @@ void TriggerSceneObject::attach()
                                    s->read_actions(t, actions_holder_->path().str(), scene, actions_);
                            }));
     conditions_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(node + "/conditions", scene);
-    conditions_holder_->value("conditions", "",
-                              properties::make_property_value_updater([this, scene](const std::string& t) {
-                                  condition_ = NamedProperties(BasicStrDup("condition"));
-                                  condition_.set_text(BasicStrDup("conditions"), t);
-                                  condition_.set_text(BasicStrDup("conditions_prop_base"),
-                                                      conditions_holder_->path().str());
-                                  condition_.set_text(BasicStrDup("property_manager_id"), scene);
-                              }));
+    conditions_holder_->value(
+        "conditions", "", properties::make_property_value_updater([this, scene](const std::string& t) {
+            condition_ = NamedProperties(BasicStrDup("condition"));
+            condition_.set_text(BasicStrDup("conditions"), t);
+            condition_.set_text(BasicStrDup("conditions_prop_base"), conditions_holder_->path().str());
+            condition_.set_text(BasicStrDup("property_manager_id"), scene);
+        }));
     registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher_of(*this));
     registrator_->add(logic::actions::custom_action(), [this](const logic::BaseAction& a) {
         const NamedProperties& record = static_cast<const logic::CustomActionEvent&>(a).properties;

@@ -130,8 +130,8 @@ TEST(CompleteConditionSceneObject, SavedFormAndAListlessSceneCompletesAtOnce)
 {
     CompleteConditionSceneObject form;
     form.wait_for(ids::necessary_objects_by_name_taked);
-    EXPECT_EQ(hex(saved(form)), hex(unhex("00000000 01000000 00000000 1F000000") +
-                                    "necessary_objects_by_name_taked" + unhex("00000000")));
+    EXPECT_EQ(hex(saved(form)), hex(unhex("00000000 01000000 00000000 1F000000") + "necessary_objects_by_name_taked" +
+                                    unhex("00000000")));
     CompleteConditionSceneObject back;
     bool good = false;
     load_from(back, saved(form), &good);

@@ -15,7 +15,6 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -32,6 +31,22 @@ std::function<int()>& random_source()
 }
 
 int draw() { return random_source() ? random_source()() : Sexy::Rand(); }
+
+std::function<int()>& shuffle_source()
+{
+    static std::function<int()> source;
+    return source;
+}
+
+// 0..32767, the runtime generator's form, seeded once from the framework's generator.
+int shuffle_draw()
+{
+    if (shuffle_source())
+        return shuffle_source()();
+    static uint32_t state = static_cast<uint32_t>(Sexy::Rand());
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
 
 template <class Ptr>
 Ptr object_at(const logic::BaseScene& scene, size_t i)
@@ -128,7 +143,7 @@ void resolve_unique_place_tags(logic::BaseScene& scene)
     auto items = collect_items_by_name(scene);
     // A uniform shuffle over the runtime's 0..32767 generator.
     for (size_t i = items.size(); i > 1; --i) {
-        const size_t j = static_cast<size_t>(std::rand()) % i;
+        const size_t j = static_cast<size_t>(shuffle_draw()) % i;
         std::swap(items[i - 1], items[j]);
     }
     std::set<std::string> taken;
@@ -153,6 +168,11 @@ NecessaryObjectsByNameSceneObject::~NecessaryObjectsByNameSceneObject() { *alive
 void NecessaryObjectsByNameSceneObject::set_random_source(std::function<int()> source)
 {
     random_source() = std::move(source);
+}
+
+void NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> source)
+{
+    shuffle_source() = std::move(source);
 }
 
 NecessaryObjectsByNameSceneObject::Item NecessaryObjectsByNameSceneObject::entry(size_t i) const
@@ -272,9 +292,9 @@ void NecessaryObjectsByNameSceneObject::attach()
     if (size_follows_setting_)
         size_ = task_list_size_;
     registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher());
-    for (const logic::ActionId& id : {ids::click_takeable_object, logic::ActionId("cheat_start_next_scene"),
-                                      logic::ActionId("make_app_window"), logic::actions::custom_action(),
-                                      ids::item_by_name_change_title})
+    for (const logic::ActionId& id :
+         {ids::click_takeable_object, logic::ActionId("cheat_start_next_scene"), logic::ActionId("make_app_window"),
+          logic::actions::custom_action(), ids::item_by_name_change_title})
         registrator_->add(id, [this](const logic::BaseAction& a) { on_action(a); });
     // Takes whose strike-off was under way are finished now.
     while (!striking_.empty()) {
@@ -305,8 +325,8 @@ bool NecessaryObjectsByNameSceneObject::is_eligible(const ItemByNameSceneObject&
         if (!groups->is_group_enabled(group) || groups->is_group_complete(group))
             return false;
         const int32_t left = groups->needed_count(group) - groups->collected_count(group);
-        const auto listed_of_group = std::count_if(entries_.begin(), entries_.end(),
-                                                   [&](const Item& e) { return e->group() == group; });
+        const auto listed_of_group =
+            std::count_if(entries_.begin(), entries_.end(), [&](const Item& e) { return e->group() == group; });
         if (left <= 0 || left <= listed_of_group)
             return false;
     }
@@ -350,7 +370,8 @@ void NecessaryObjectsByNameSceneObject::update(float)
 {
     if (!finished_.empty()) {
         for (const auto& object : finished_) {
-            auto at = std::find_if(entries_.begin(), entries_.end(), [&](const Item& e) { return e.get() == object.get(); });
+            auto at =
+                std::find_if(entries_.begin(), entries_.end(), [&](const Item& e) { return e.get() == object.get(); });
             if (at != entries_.end()) {
                 entry_removed(size_t(at - entries_.begin()));
                 entries_.erase(at);

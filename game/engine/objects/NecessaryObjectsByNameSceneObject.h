@@ -27,7 +27,6 @@ class BaseRenderable;
 
 namespace tovak::popcap_game::kr_engine {
 
-
 class KeyHolderSceneObject;
 class ItemsByNameGroupManagerSceneObject;
 
@@ -82,6 +81,8 @@ public:
 
     // Where the random numbers come from (the framework's generator unless set; tests seed it).
     static void set_random_source(std::function<int()> source);
+    // The 0..32767 source of the unique-place shuffle.
+    static void set_shuffle_source(std::function<int()> source);
 
 private:
     void on_action(const logic::BaseAction& action);

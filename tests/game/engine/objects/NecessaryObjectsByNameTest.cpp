@@ -28,7 +28,8 @@ public:
 
 class EffectList : public NecessaryObjectsByNameSceneObject {
 public:
-    TakeEffect make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&, const math::Dimensions2<int>&) override
+    TakeEffect make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&,
+                                const math::Dimensions2<int>&) override
     {
         if (!with_effects)
             return {};
@@ -52,17 +53,19 @@ struct Fixture {
     Fixture()
     {
         int seed = 7;
-        NecessaryObjectsByNameSceneObject::set_random_source([seed]() mutable { return seed = seed * 1103 + 12345 & 0x7FFFFFFF; });
-        std::srand(3);
+        NecessaryObjectsByNameSceneObject::set_random_source(
+            [seed]() mutable { return seed = seed * 1103 + 12345 & 0x7FFFFFFF; });
         for (int i = 0; i < 10; ++i) {
             items.push_back(std::make_shared<ItemByNameSceneObject>("i" + std::to_string(i), 0));
             h.add_and_start(items.back());
         }
         h.add_and_start(list);
-        listener.add(ids::take_object, [this](const logic::BaseAction& a) { fired.push_back("take_object " + name_of(a)); });
+        listener.add(ids::take_object,
+                     [this](const logic::BaseAction& a) { fired.push_back("take_object " + name_of(a)); });
         listener.add(ids::take_object_by_name,
                      [this](const logic::BaseAction& a) { fired.push_back("take_object_by_name " + name_of(a)); });
-        listener.add(ids::necessary_objects_by_name_taked, [this](const logic::BaseAction&) { fired.push_back("taked"); });
+        listener.add(ids::necessary_objects_by_name_taked,
+                     [this](const logic::BaseAction&) { fired.push_back("taked"); });
     }
     ~Fixture() { NecessaryObjectsByNameSceneObject::set_random_source(nullptr); }
     static std::string name_of(const logic::BaseAction& a)
@@ -111,7 +114,8 @@ TEST(NecessaryObjectsByName, FillsFourDistinctAndTakesAClickedObjectAfterItsEffe
     EXPECT_EQ(f.h.screen->added[0].layer, 1);
     EXPECT_TRUE(f.fired.empty());
     f.list->effects.back()->kill();
-    EXPECT_EQ(f.fired, (std::vector<std::string>{"take_object " + clicked->name(), "take_object_by_name " + clicked->name()}));
+    EXPECT_EQ(f.fired,
+              (std::vector<std::string>{"take_object " + clicked->name(), "take_object_by_name " + clicked->name()}));
     EXPECT_TRUE(f.list->is_finished(*clicked));
     f.h.scene->update(0);
     EXPECT_EQ(clicked->owner(), nullptr);
@@ -143,8 +147,8 @@ TEST(NecessaryObjectsByName, SizeContextsPushesAndUniquePlaces)
 {
     Fixture f;
     f.h.scene->update(0);
-    const auto first_two = std::vector<std::shared_ptr<ItemByNameSceneObject>>(f.list->entries().begin(),
-                                                                              f.list->entries().begin() + 2);
+    const auto first_two =
+        std::vector<std::shared_ptr<ItemByNameSceneObject>>(f.list->entries().begin(), f.list->entries().begin() + 2);
     f.custom("task_list_size", {{"size", "2"}});
     f.h.scene->update(0);
     EXPECT_EQ(f.list->entries(), first_two);

@@ -231,7 +231,7 @@ void GameStatProfileObject::on_action(const logic::BaseAction& action)
             return false;
         };
         if (id == "attach_scene") {
-            if (!holds([](logic::BaseSceneObject* o) { return dynamic_cast<NecessaryObjectsByNameSceneObject*>(o); }))
+            if (!holds([](logic::BaseSceneObject* o) { return dynamic_cast<ObjectsToFindByName*>(o); }))
                 return;
             SceneRecord& s = record.scenes[scene->name()];
             s.name = scene->name();
@@ -245,7 +245,7 @@ void GameStatProfileObject::on_action(const logic::BaseAction& action)
             Visit& visit = found->second.visits.back();
             if (holds([](logic::BaseSceneObject* o) {
                     auto* m = dynamic_cast<GroupCompletion*>(o);
-                    return m && m->all_groups_complete();
+                    return m && m->all_enabled_groups_complete();
                 }))
                 visit.completed = true;
             visit.time += now - visit.start;

@@ -21,15 +21,16 @@ public:
     virtual float play_time() const = 0;                                 // seconds of the game's updates
     virtual std::shared_ptr<logic::BaseScene> current_scene() const = 0; // may be empty
 };
-class NecessaryObjectsByNameSceneObject {
+// The scene's list of objects to find by name, which the engine's list implements.
+class ObjectsToFindByName {
 public:
-    virtual ~NecessaryObjectsByNameSceneObject() = default;
+    virtual ~ObjectsToFindByName() = default;
 };
 // The scene's manager of the groups of objects to find by name: whether every group is found.
 class GroupCompletion {
 public:
     virtual ~GroupCompletion() = default;
-    virtual bool all_groups_complete() const = 0;
+    virtual bool all_enabled_groups_complete() const = 0;
 };
 
 class GameStatProfileObject : public logic::BaseProfileObject {

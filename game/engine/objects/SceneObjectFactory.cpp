@@ -2,6 +2,10 @@
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/objects/TriggerSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -57,6 +61,10 @@ SceneObjectMaker first_form(const std::string& type)
 {
     if (type == "image")
         return [](const std::string& n, int d) { return std::make_shared<RenderableSceneObject>(n, d); };
+    if (type == "item_by_name")
+        return [](const std::string& n, int d) { return std::make_shared<ItemByNameSceneObject>(n, d); };
+    if (type == "item_by_type")
+        return [](const std::string& n, int d) { return std::make_shared<ItemByTypeSceneObject>(n, d); };
     if (type == "phantom_owner")
         return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerKeeper>(n, d); };
     return [](const std::string& n, int d) { return std::make_shared<MaterialSceneObject>(n, d); };
@@ -396,6 +404,15 @@ void register_scene_object_factories()
         register_class<MaterialSceneObject>("MaterialSceneObject");
         register_class<ClickNotifyMaterialSceneObject>("ClickNotifyMaterialSceneObject");
         register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
+        register_class<TakeableSceneObject>("TakeableSceneObject");
+        register_class<ItemByNameSceneObject>("ItemByNameSceneObject");
+        register_class<ItemByTypeSceneObject>("ItemByTypeSceneObject");
+        register_class<KeyHolderSceneObject>("KeyHolderSceneObject");
+        register_class<DynamicSceneObject>("DynamicSceneObject");
+        register_class<ItemsByNameGroupManagerSceneObject>("ItemsByNameGroupManagerSceneObject");
+        register_class<TriggerSceneObject>("TriggerSceneObject");
+        register_class<NecessaryObjectsByNameSceneObject>("NecessaryObjectsByNameSceneObject");
+        register_class<CompleteConditionSceneObject>("CompleteConditionSceneObject");
     });
 }
 

@@ -78,7 +78,7 @@ std::shared_ptr<logic::BaseSceneObject> SceneExitServices::objects_to_find_by_na
         return {};
     for (size_t i = 0; i < scene->objects_count(); ++i) {
         const logic::SceneObjectPtr& object = scene->object_at(unsigned(i));
-        if (dynamic_cast<NecessaryObjectsByNameSceneObject*>(object.get()))
+        if (dynamic_cast<ObjectsToFindByName*>(object.get()))
             return object;
     }
     return {};

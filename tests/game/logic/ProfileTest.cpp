@@ -215,10 +215,10 @@ struct TimedGame : BaseGame, PlayTimeSource {
     float play_time() const override { return now; }
     std::shared_ptr<BaseScene> current_scene() const override { return scene; }
 };
-struct Necessary : LoggedObject, NecessaryObjectsByNameSceneObject {};
+struct Necessary : LoggedObject, ObjectsToFindByName {};
 struct Groups : LoggedObject, GroupCompletion {
     bool done = false;
-    bool all_groups_complete() const override { return done; }
+    bool all_enabled_groups_complete() const override { return done; }
 };
 } // namespace
 

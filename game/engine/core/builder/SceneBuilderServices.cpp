@@ -1,5 +1,7 @@
 #include "game/engine/core/builder/SceneBuilderServices.h"
 
+#include "game/engine/objects/TriggerSceneObject.h"
+
 #include <mutex>
 
 namespace tovak::popcap_game::kr_engine {
@@ -63,8 +65,8 @@ bool SceneBuilderServices::is_of_class(const logic::BaseSceneObject& object, con
 
 void SceneBuilderServices::add_condition(logic::BaseSceneObject& complete_condition, logic::ActionId id)
 {
-    (void)complete_condition;
-    (void)id;
+    if (auto* condition = dynamic_cast<CompleteConditionSceneObject*>(&complete_condition))
+        condition->wait_for(id);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,542 @@
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+
+#include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/objects_local.h"
+
+#include "game/logic/ActionNames.h"
+#include "game/render/BaseRenderable.h"
+
+#include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/SplitList.h"
+#include "sexy/Rand.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+constexpr int32_t saved_version = 2;
+constexpr uint32_t min_reference_bytes = 4;
+
+std::function<int()>& random_source()
+{
+    static std::function<int()> source;
+    return source;
+}
+
+int draw() { return random_source() ? random_source()() : Sexy::Rand(); }
+
+std::function<int()>& shuffle_source()
+{
+    static std::function<int()> source;
+    return source;
+}
+
+// 0..32767, the runtime generator's form, seeded once from the framework's generator.
+int shuffle_draw()
+{
+    if (shuffle_source())
+        return shuffle_source()();
+    static uint32_t state = static_cast<uint32_t>(Sexy::Rand());
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+template <class Ptr>
+Ptr object_at(const logic::BaseScene& scene, size_t i)
+{
+    return std::dynamic_pointer_cast<typename Ptr::element_type>(scene.BaseScene::object_at(unsigned(i)));
+}
+
+template <class Container>
+void write_items(io::OStream& out, const Container& items)
+{
+    out.write_u32_le(static_cast<uint32_t>(items.size()));
+    for (const auto& item : items)
+        io::save_shared_ptr(out, item);
+}
+
+template <class Container>
+void read_items(io::IStream& in, Container& items)
+{
+    items.clear();
+    const uint32_t count = logic::read_list_count(in, min_reference_bytes);
+    for (uint32_t i = 0; i < count && in.good(); ++i) {
+        typename Container::value_type item;
+        io::load_shared_ptr(in, item);
+        if (item)
+            items.push_back(std::move(item));
+    }
+}
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::vector<std::string> parts;
+    split_list(parts, text);
+    return parts;
+}
+
+bool text_of(const NamedProperties& record, const char* key, std::string& out)
+{
+    return record.get_text(BasicStrDup(key), out);
+}
+
+std::string scene_name_of(const logic::BaseSceneObject& object)
+{
+    return object.owner() ? object.owner()->name() : std::string();
+}
+
+} // namespace
+
+// Scene look-ups
+
+std::shared_ptr<NecessaryObjectsByNameSceneObject> find_necessary_objects_by_name(const logic::BaseScene& scene)
+{
+    for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i)
+        if (auto list = object_at<std::shared_ptr<NecessaryObjectsByNameSceneObject>>(scene, i))
+            return list;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<ItemByNameSceneObject>> collect_items_by_name(const logic::BaseScene& scene)
+{
+    std::vector<std::shared_ptr<ItemByNameSceneObject>> items;
+    for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i)
+        if (auto item = object_at<std::shared_ptr<ItemByNameSceneObject>>(scene, i))
+            items.push_back(item);
+    return items;
+}
+
+std::shared_ptr<ItemByNameSceneObject> find_item_by_name(const logic::BaseScene& scene, const std::string& name)
+{
+    for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i)
+        if (auto item = object_at<std::shared_ptr<ItemByNameSceneObject>>(scene, i); item && item->name() == name)
+            return item;
+    return nullptr;
+}
+
+std::shared_ptr<ItemsByNameGroupManagerSceneObject> find_items_by_name_group_manager(const logic::BaseScene& scene)
+{
+    for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i)
+        if (auto groups = object_at<std::shared_ptr<ItemsByNameGroupManagerSceneObject>>(scene, i))
+            return groups;
+    return nullptr;
+}
+
+bool has_items_by_name_left(const logic::BaseScene& scene)
+{
+    const auto groups = find_items_by_name_group_manager(scene);
+    for (const auto& item : collect_items_by_name(scene))
+        if (!groups || !groups->is_group_complete(item->group()))
+            return true;
+    return false;
+}
+
+void resolve_unique_place_tags(logic::BaseScene& scene)
+{
+    auto items = collect_items_by_name(scene);
+    // A uniform shuffle over the runtime's 0..32767 generator.
+    for (size_t i = items.size(); i > 1; --i) {
+        const size_t j = static_cast<size_t>(shuffle_draw()) % i;
+        std::swap(items[i - 1], items[j]);
+    }
+    std::set<std::string> taken;
+    for (const auto& item : items) {
+        if (item->unique_place_tag().empty())
+            continue;
+        const std::vector<std::string> tags = split(item->unique_place_tag());
+        const bool clash = std::any_of(tags.begin(), tags.end(), [&](const std::string& t) { return taken.count(t); });
+        if (clash)
+            scene.remove_object(item.get());
+        else
+            taken.insert(tags.begin(), tags.end());
+    }
+}
+
+// The list
+
+NecessaryObjectsByNameSceneObject::NecessaryObjectsByNameSceneObject() = default;
+
+NecessaryObjectsByNameSceneObject::~NecessaryObjectsByNameSceneObject() { *alive_ = false; }
+
+void NecessaryObjectsByNameSceneObject::set_random_source(std::function<int()> source)
+{
+    random_source() = std::move(source);
+}
+
+void NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> source)
+{
+    shuffle_source() = std::move(source);
+}
+
+NecessaryObjectsByNameSceneObject::Item NecessaryObjectsByNameSceneObject::entry(size_t i) const
+{
+    if (i >= entries_.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return entries_[i];
+}
+
+bool NecessaryObjectsByNameSceneObject::listed(const ItemByNameSceneObject* object) const
+{
+    return std::any_of(entries_.begin(), entries_.end(), [object](const Item& e) { return e.get() == object; });
+}
+
+NecessaryObjectsByNameSceneObject::Item
+NecessaryObjectsByNameSceneObject::find_entry(const ItemByNameSceneObject& object) const
+{
+    for (const Item& e : entries_)
+        if (e.get() == &object)
+            return e;
+    return nullptr;
+}
+
+bool NecessaryObjectsByNameSceneObject::is_pending(const ItemByNameSceneObject& object) const
+{
+    return std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first.get() == &object; });
+}
+
+bool NecessaryObjectsByNameSceneObject::is_finished(const MaterialSceneObject& object) const
+{
+    return std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.get() == &object; });
+}
+
+void NecessaryObjectsByNameSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(saved_version);
+    write_items(out, entries_);
+    write_items(out, waiting_);
+    write_items(out, finished_);
+    out.write_u32_le(static_cast<uint32_t>(pending_.size()));
+    for (const auto& [item, done] : pending_) {
+        io::save_shared_ptr(out, item);
+        out.write_bool(done);
+    }
+    out.write_i32_le(size_);
+    out.write_bool(size_follows_setting_);
+    out.write_string(task_context_);
+    out.write_u32_le(static_cast<uint32_t>(saved_contexts_.size()));
+    for (const auto& [name, lists] : saved_contexts_) {
+        out.write_string(name);
+        out.write_i32_le(0);
+        write_items(out, lists.first);
+        write_items(out, lists.second);
+    }
+    out.write_bool(panel_off_);
+    out.write_bool(filled_once_);
+}
+
+void NecessaryObjectsByNameSceneObject::load(io::IStream& in)
+{
+    const int32_t version = io::read_block_version(in, "NecessaryObjectsByNameSceneObject", saved_version);
+    read_items(in, entries_);
+    read_items(in, waiting_);
+    read_items(in, finished_);
+    pending_.clear();
+    const uint32_t pending_count = logic::read_list_count(in, min_reference_bytes + 1);
+    for (uint32_t i = 0; i < pending_count && in.good(); ++i) {
+        Item item;
+        bool done = false;
+        io::load_shared_ptr(in, item);
+        in.read_bool(done);
+        if (item)
+            pending_[item] = true; // every take under way finishes after loading
+    }
+    in.read_i32_le(size_);
+    in.read_bool(size_follows_setting_);
+    if (version >= 1) {
+        in.read_string(task_context_);
+        saved_contexts_.clear();
+        const uint32_t contexts = logic::read_list_count(in, 16);
+        for (uint32_t i = 0; i < contexts && in.good(); ++i) {
+            std::string name;
+            int32_t zero = 0;
+            in.read_string(name);
+            in.read_i32_le(zero);
+            auto& lists = saved_contexts_[name];
+            read_items(in, lists.first);
+            read_items(in, lists.second);
+        }
+        in.read_bool(panel_off_);
+    }
+    if (version >= 2)
+        in.read_bool(filled_once_);
+    skip_pending_sweep_ = true;
+}
+
+logic::ActionDispatcher* NecessaryObjectsByNameSceneObject::dispatcher() const { return dispatcher_of(*this); }
+
+void NecessaryObjectsByNameSceneObject::attach()
+{
+    if (owner())
+        resolve_unique_place_tags(*owner());
+    const std::string scene = scene_name_of(*this);
+    popcap::PopCapPropertyHolder params("root/scenes/" + scene + "/params", scene);
+    popcap::PopCapPropertyHolder common("root/common/params", true);
+    auto int_param = [&](const char* key, int32_t fallback) {
+        return params.int_value(key, common.int_value(key, fallback));
+    };
+    task_list_size_ = int_param("task_list_size", task_list_size_);
+    task_list_fill_once_ = params.bool_value("task_list_fill_once", common.bool_value("task_list_fill_once", false));
+    popcap::PopCapPropertyHolder gui("root/gui/items_by_name", true);
+    const std::string layer = gui.value("control_layer", "interface");
+    control_layer_ = layer == "below_interface" ? 0 : layer == "above_interface" ? 2 : 1;
+    deep_level_ = gui.int_value("deep_level", 1);
+    take_effect_type_ = gui.value("take_effect_type", "burn_out");
+    remove_from_list_delay_ = gui.float_value("remove_from_list_delay", 0.25f);
+    if (size_follows_setting_)
+        size_ = task_list_size_;
+    registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher());
+    for (const logic::ActionId& id :
+         {ids::click_takeable_object, logic::ActionId("cheat_start_next_scene"), logic::ActionId("make_app_window"),
+          logic::actions::custom_action(), ids::item_by_name_change_title})
+        registrator_->add(id, [this](const logic::BaseAction& a) { on_action(a); });
+    // Takes whose strike-off was under way are finished now.
+    while (!striking_.empty()) {
+        const Item object = *striking_.begin();
+        striking_.erase(striking_.begin());
+        on_strike_finished(object);
+    }
+}
+
+void NecessaryObjectsByNameSceneObject::detach()
+{
+    // Ending the effects runs their finished handlers.
+    const auto effects = std::move(renderables_);
+    renderables_.clear();
+    for (const auto& effect : effects)
+        if (effect)
+            effect->kill();
+    registrator_.reset();
+}
+
+bool NecessaryObjectsByNameSceneObject::is_eligible(const ItemByNameSceneObject& candidate, KeyHolderSceneObject* marks,
+                                                    ItemsByNameGroupManagerSceneObject* groups) const
+{
+    if (!candidate.is_takeable() || candidate.task_context() != task_context_)
+        return false;
+    if (groups) {
+        const std::string& group = candidate.group();
+        if (!groups->is_group_enabled(group) || groups->is_group_complete(group))
+            return false;
+        const int32_t left = groups->needed_count(group) - groups->collected_count(group);
+        const auto listed_of_group =
+            std::count_if(entries_.begin(), entries_.end(), [&](const Item& e) { return e->group() == group; });
+        if (left <= 0 || left <= listed_of_group)
+            return false;
+    }
+    if (marks) {
+        for (const std::string& m : candidate.have_marks())
+            if (!marks->has_mark(m))
+                return false;
+        for (const std::string& m : candidate.not_have_marks())
+            if (marks->has_mark(m))
+                return false;
+    }
+    if (logic::BaseScene* scene = candidate.owner())
+        for (const std::string& name : candidate.dependencies())
+            for (size_t i = 0; i < scene->BaseScene::objects_count(); ++i)
+                if (auto t = object_at<std::shared_ptr<TakeableSceneObject>>(*scene, i); t && t->name() == name)
+                    return false;
+    return true;
+}
+
+void NecessaryObjectsByNameSceneObject::fill()
+{
+    if (!owner())
+        return;
+    const logic::BaseScene& scene = *owner();
+    std::shared_ptr<KeyHolderSceneObject> marks;
+    for (size_t i = 0; i < scene.BaseScene::objects_count() && !marks; ++i)
+        marks = object_at<std::shared_ptr<KeyHolderSceneObject>>(scene, i);
+    const auto groups = find_items_by_name_group_manager(scene);
+    auto candidates = collect_items_by_name(scene);
+    size_t n = candidates.size();
+    while (n > 0 && int32_t(entries_.size()) < size_) {
+        const size_t i = static_cast<size_t>(draw()) % n;
+        if (!listed(candidates[i].get()) && is_eligible(*candidates[i], marks.get(), groups.get()))
+            entries_.push_back(candidates[i]);
+        candidates[i] = candidates[n - 1];
+        --n;
+    }
+}
+
+void NecessaryObjectsByNameSceneObject::update(float)
+{
+    if (!finished_.empty()) {
+        for (const auto& object : finished_) {
+            auto at =
+                std::find_if(entries_.begin(), entries_.end(), [&](const Item& e) { return e.get() == object.get(); });
+            if (at != entries_.end()) {
+                entry_removed(size_t(at - entries_.begin()));
+                entries_.erase(at);
+            }
+            if (owner() && object->owner() == owner())
+                owner()->remove_object(object.get());
+        }
+        finished_.clear();
+        if (owner() && !has_items_by_name_left(*owner()))
+            if (auto* d = dispatcher())
+                d->dispatch(logic::GameEvent(ids::necessary_objects_by_name_taked, nullptr));
+    }
+    while (int32_t(entries_.size()) < size_ && !waiting_.empty()) {
+        entries_.push_back(waiting_.front());
+        waiting_.pop_front();
+    }
+    if (int32_t(entries_.size()) < size_) {
+        if (!task_list_fill_once_ || !filled_once_) {
+            fill();
+            if (!entries_.empty())
+                filled_once_ = true;
+        }
+    } else if (int32_t(entries_.size()) > size_) {
+        entries_.resize(size_t(std::max(size_, 0)));
+    }
+    if (!skip_pending_sweep_) {
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->second) {
+                const Item object = it->first;
+                it = pending_.erase(it);
+                finish_take(object);
+            } else {
+                ++it;
+            }
+        }
+    }
+    skip_pending_sweep_ = false;
+    std::erase_if(renderables_, [](const auto& r) { return !r || r->is_dead(); });
+}
+
+void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& action)
+{
+    if (action.id == ids::click_takeable_object) {
+        auto clicked = static_cast<const logic::GameEvent&>(action).as<ItemByNameSceneObject>();
+        if (!clicked)
+            return;
+        const Item entry = find_entry(*clicked);
+        if (!entry)
+            return;
+        if (entry != clicked)
+            clicked->set_takeable(true);
+        take(clicked, -1);
+    } else if (action.id == logic::ActionId("cheat_start_next_scene")) {
+        if (auto* d = dispatcher())
+            d->dispatch(logic::GameEvent(ids::necessary_objects_by_name_taked, nullptr));
+    } else if (action.id == logic::actions::custom_action()) {
+        on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
+    }
+}
+
+void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& record)
+{
+    const std::string type = record.name.str();
+    std::string text;
+    if (type == "take_object") {
+        std::string instantly;
+        if (!text_of(record, "name", text) || !text_of(record, "instantly", instantly) || !owner())
+            return;
+        for (const std::string& name : split(text)) {
+            const Item object = find_item_by_name(*owner(), name);
+            if (!object)
+                continue;
+            if (!listed(object.get()))
+                finish_take(object);
+            else if (instantly == "true")
+                finish_take(object);
+            else if (auto* d = dispatcher())
+                d->dispatch(logic::GameEvent(ids::click_takeable_object, object));
+        }
+    } else if (type == "task_list_size") {
+        if (!text_of(record, "size", text))
+            return;
+        const int32_t value = std::atoi(text.c_str());
+        size_follows_setting_ = value < 0;
+        size_ = value < 0 ? task_list_size_ : value;
+    } else if (type == "push_item_in_task") {
+        if (!text_of(record, "name", text) || !owner())
+            return;
+        for (const std::string& name : split(text)) {
+            const Item object = find_item_by_name(*owner(), name);
+            // An object already waiting or listed is not pushed twice.
+            if (object && object->is_takeable() && !listed(object.get()) &&
+                std::find(waiting_.begin(), waiting_.end(), object) == waiting_.end())
+                waiting_.push_back(object);
+        }
+    } else if (type == "clear_task_list") {
+        entries_.clear();
+    } else if (type == "set_task_context") {
+        if (!text_of(record, "name", text) || text == task_context_)
+            return;
+        saved_contexts_[task_context_] = {entries_, waiting_};
+        task_context_ = text;
+        auto found = saved_contexts_.find(text);
+        if (found != saved_contexts_.end()) {
+            entries_ = found->second.first;
+            waiting_ = found->second.second;
+            saved_contexts_.erase(found);
+        } else {
+            entries_.clear();
+            waiting_.clear();
+        }
+    }
+}
+
+NecessaryObjectsByNameSceneObject::TakeEffect
+NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&,
+                                                    const math::Dimensions2<int>&)
+{
+    return {};
+}
+
+void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
+{
+    (void)slot; // no panel slots yet: the target is (0, 0)
+    TakeEffect effect = make_take_effect(*object, {0, 0}, {0, 0});
+    pending_[object] = false;
+    object->hide();
+    if (effect.renderable) {
+        std::weak_ptr<bool> alive = alive_;
+        effect.set_on_finished([this, alive, object] {
+            if (auto a = alive.lock(); a && *a)
+                on_take_effect_finished(object);
+        });
+        renderables_.push_back(effect.renderable);
+        if (auto* d = dispatcher())
+            d->dispatch(RenderableAction(effect.renderable, 1, 0));
+    } else {
+        // Nothing would end the take: it is finished as after its strike-off.
+        on_take_effect_finished(object);
+    }
+}
+
+void NecessaryObjectsByNameSceneObject::on_take_effect_finished(const Item& object)
+{
+    striking_.insert(object);
+    on_strike_finished(object); // no panel slot to strike off yet
+}
+
+void NecessaryObjectsByNameSceneObject::on_strike_finished(const Item& object)
+{
+    striking_.erase(object);
+    auto found = pending_.find(object);
+    if (found == pending_.end())
+        return;
+    pending_.erase(found);
+    finish_take(object);
+}
+
+void NecessaryObjectsByNameSceneObject::finish_take(const Item& object)
+{
+    finished_.push_back(object);
+    if (auto* d = dispatcher()) {
+        d->dispatch(logic::GameEvent(ids::take_object, object));
+        d->dispatch(logic::GameEvent(ids::take_object_by_name, object));
+    }
+}
+
+} // namespace tovak::popcap_game::kr_engine

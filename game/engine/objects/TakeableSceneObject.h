@@ -1,0 +1,90 @@
+#pragma once
+// Objects the player can pick up: a takeable object fires "click_takeable_object" when clicked and
+// carries the actions run when it is taken, the list it belongs to ("task_context") and whether it
+// may be taken now; an item by name adds its group, unique place tags, dependencies, marks and
+// title; an item by type adds its kind. "takeable" is read from the data once, so a value the game
+// set survives re-entering the scene and loading.
+#include "game/engine/objects/MaterialSceneObject.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+class TakeableSceneObject : public MaterialSceneObject {
+public:
+    TakeableSceneObject() = default;
+    TakeableSceneObject(const std::string& name, int deep_level) : MaterialSceneObject(name, deep_level) {}
+
+    void save(io::OStream& out) const override;
+    void load(io::IStream& in) override;
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::TakeableSceneObject"; }
+    void attach() override;
+    void detach() override;
+    void on_click(const math::Point2<int>& point) override;
+
+    bool is_takeable() const { return takeable_; }
+    void set_takeable(bool takeable) { takeable_ = takeable; }
+    const ActionList& on_take_actions() const { return on_take_actions_; }
+    const std::string& task_context() const { return task_context_; }
+
+private:
+    ActionList on_take_actions_;
+    std::string task_context_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> on_take_holder_;
+    bool takeable_ = true;
+    bool takeable_read_ = false;
+};
+
+class ItemByNameSceneObject : public TakeableSceneObject {
+public:
+    ItemByNameSceneObject() = default;
+    ItemByNameSceneObject(const std::string& name, int deep_level) : TakeableSceneObject(name, deep_level) {}
+
+    void save(io::OStream& out) const override;
+    void load(io::IStream& in) override;
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ItemByNameSceneObject"; }
+    void attach() override;
+
+    // The text shown on the list: the object-names entry of the scene (and sub-scene) and name.
+    virtual std::string title() const;
+
+    const std::string& group() const { return group_; }
+    void set_group(const std::string& group)
+    {
+        group_ = group;
+        group_overridden_ = true;
+    }
+    bool group_overridden() const { return group_overridden_; }
+    const std::string& unique_place_tag() const { return unique_place_tag_; }
+    const std::vector<std::string>& dependencies() const { return dependencies_; }
+    const std::set<std::string>& have_marks() const { return have_marks_; }
+    const std::set<std::string>& not_have_marks() const { return not_have_marks_; }
+
+private:
+    std::vector<std::string> dependencies_;
+    std::set<std::string> have_marks_;
+    std::set<std::string> not_have_marks_;
+    std::string group_ = "default";
+    std::string unique_place_tag_;
+    bool group_overridden_ = false;
+};
+
+class ItemByTypeSceneObject : public TakeableSceneObject {
+public:
+    ItemByTypeSceneObject() = default;
+    ItemByTypeSceneObject(const std::string& name, int deep_level) : TakeableSceneObject(name, deep_level) {}
+
+    void save(io::OStream& out) const override;
+    void load(io::IStream& in) override;
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ItemByTypeSceneObject"; }
+    void attach() override;
+
+    const std::string& type_name() const { return type_name_; }
+
+private:
+    std::string type_name_;
+};
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,82 @@
+#include "game/engine/objects/ObjectHitTests.h"
+
+#include "support/engine/objects/ObjectsHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace objectstest;
+
+TEST(ObjectHitTests, TurnedBoundsFloorAndTheHintPointAddsOffsetAndPosition)
+{
+    struct Case {
+        math::Point2<int> tl, br;
+        math::Point2<float> center;
+        float angle;
+        math::Point2<int> want_tl, want_br;
+    };
+    for (const Case& c :
+         {Case{{0, 0}, {10, 10}, {0, 0}, 0.5f, {-5, 0}, {8, 13}}, Case{{3, 4}, {9, 7}, {1, 1}, 0.0f, {3, 4}, {9, 7}},
+          Case{{0, 0}, {40, 20}, {20, 10}, 1.5707964f, {10, -10}, {30, 30}}}) {
+        math::Point2<int> tl = c.tl, br = c.br;
+        rotated_box_bounds(tl, br, c.center, c.angle);
+        EXPECT_EQ(tl, c.want_tl) << c.angle;
+        EXPECT_EQ(br, c.want_br) << c.angle;
+    }
+
+    Harness h("<root><scenes><s1><objects><o hint_offset=\"2; 3\" position=\"100; 50\"/></objects></s1></scenes>"
+              "</root>");
+    auto o = std::make_shared<MaterialSceneObject>("o", 0);
+    h.add_and_start(o);
+    o->set_dimensions({40, 20});
+    EXPECT_EQ(object_hint_point(*o), math::Point2<int>(122, 63));
+
+    HitBox box{0, 0, 10, 10};
+    intersect_box(box, {20, 20, 30, 30});
+    EXPECT_EQ(box, (HitBox{20, 20, 20, 20})); // empty, a zero size at its corner
+}
+
+TEST(ObjectHitTests, OverlapAndCoverFollowSolidPixels)
+{
+    Harness h("<root><scenes><s1><objects><low position=\"10; 10\"/><high position=\"0; 0\"/>"
+              "<ghost position=\"0; 0\"/><bare/></objects></s1></scenes></root>");
+    h.scene->resources->images["low"] = opaque_image(8, 8);
+    h.scene->resources->images["high"] = opaque_image(40, 40);
+    h.scene->resources->images["ghost"] = opaque_image(40, 40);
+    auto low = std::make_shared<MaterialSceneObject>("low", 1);
+    auto high = std::make_shared<MaterialSceneObject>("high", 2);
+    auto ghost = std::make_shared<MaterialSceneObject>("ghost", 3);
+    auto bare = std::make_shared<MaterialSceneObject>("bare", 4);
+    for (auto& o : {low, high, ghost, bare})
+        h.add_and_start(o);
+    ASSERT_TRUE(low->renderable());
+
+    EXPECT_TRUE(objects_overlap(*low, *low, true));
+    EXPECT_TRUE(objects_overlap(*low, *high, false));
+    EXPECT_FALSE(objects_overlap(*low, *bare, true));
+
+    std::vector<std::shared_ptr<MaterialSceneObject>> list{low, high, ghost};
+    EXPECT_FALSE(is_not_covered(list, *low));
+    high->hide();
+    ghost->hide();
+    EXPECT_TRUE(is_not_covered(list, *low)); // invisible objects above do not count
+    EXPECT_TRUE(is_not_covered(list, *ghost));
+    EXPECT_TRUE(is_not_covered({}, *low));
+    MaterialSceneObject loose("loose", 9); // in no scene: no renderable
+    high->set_visible(true);
+    EXPECT_FALSE(object_covers(*high, loose));
+    EXPECT_FALSE(objects_overlap(loose, loose, true));
+
+    // A clear hole in the upper picture over the lower one's solid pixel uncovers it.
+    auto holed = opaque_image(40, 40, {{10, 10}});
+    auto small = opaque_image(8, 8);
+    EXPECT_FALSE(image_covers(holed.get(), {0, 0}, small.get(), {10, 10}));
+    EXPECT_TRUE(image_covers(holed.get(), {0, 0}, small.get(), {11, 11}));
+    EXPECT_FALSE(image_covers(small.get(), {0, 0}, holed.get(), {0, 0}));
+    EXPECT_FALSE(images_overlap(small.get(), {0, 0}, {1, 1}, small.get(), {8, 0}, {1, 1}, 1));
+    EXPECT_TRUE(images_overlap(small.get(), {0, 0}, {2, 2}, small.get(), {8, 0}, {1, 1}, 1)); // scaled up
+    EXPECT_TRUE(is_drawn_above(nullptr, *low));
+    EXPECT_FALSE(is_drawn_above(high, *low));
+    EXPECT_TRUE(is_drawn_above(low, *high));
+    high->hide();
+    EXPECT_TRUE(is_drawn_above(high, *low)); // the held object is hidden
+}

@@ -13,4 +13,39 @@ void LeastGameObject::load(io::IStream& in) { io::read_block_version(in, class_n
 
 void HintGameObject::add_charge(float amount) { charge_ = std::clamp(charge_ + amount, 0.0f, 1.0f); }
 
+void InventoryGameObject::add_item(const std::string& name, const std::string& key)
+{
+    for (Slot& slot : slots_)
+        if (slot.key == key) {
+            slot.items.push_back(name);
+            return;
+        }
+    slots_.push_back({key, {name}});
+}
+
+bool InventoryGameObject::holds_item(const std::string& name) const
+{
+    for (const Slot& slot : slots_)
+        if (std::find(slot.items.begin(), slot.items.end(), name) != slot.items.end())
+            return true;
+    return false;
+}
+
+void InventoryGameObject::move_slot(size_t from, size_t to)
+{
+    if (from >= slots_.size() || to >= slots_.size())
+        return;
+    Slot moved = std::move(slots_[from]);
+    slots_.erase(slots_.begin() + std::ptrdiff_t(from));
+    slots_.insert(slots_.begin() + std::ptrdiff_t(to), std::move(moved));
+}
+
+void InventoryGameObject::set_item_takeable(const std::string& name, bool takeable)
+{
+    int& count = locks_[name];
+    count += takeable ? -1 : 1;
+    if (count <= 0)
+        locks_.erase(name);
+}
+
 } // namespace tovak::popcap_game::kr_engine

@@ -6,8 +6,10 @@
 // below it depends on the finished classes.
 #include "game/logic/ObjectTree.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -28,7 +30,6 @@ public:
 VELMORA_LEAST_GAME_OBJECT(BotPlayerGameObject)
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneTasksGameObject)
-VELMORA_LEAST_GAME_OBJECT(InventoryGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemGameObject)
 VELMORA_LEAST_GAME_OBJECT(GlobalInventoryItemGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
@@ -38,9 +39,40 @@ VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
 VELMORA_LEAST_GAME_OBJECT(ZoomedContentFactory)
 VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
-VELMORA_LEAST_GAME_OBJECT(Ferrowick3InventoryGameObject)
 
 #undef VELMORA_LEAST_GAME_OBJECT
+
+// The inventory: slots of item names by key, and the names whose taking is locked. Locks are
+// counted: each lock wants one unlock; a name is forgotten at its last unlock.
+class InventoryGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryGameObject"; }
+    struct Slot {
+        std::string key;
+        std::vector<std::string> items;
+    };
+    // Into the slot of the key, else into a new last slot.
+    void add_item(const std::string& name, const std::string& key);
+    bool holds_item(const std::string& name) const;
+    size_t slots_count() const { return slots_.size(); }
+    const Slot& slot(size_t index) const { return slots_.at(index); }
+    void move_slot(size_t from, size_t to);
+    // false locks the name once more, true takes one lock off.
+    void set_item_takeable(const std::string& name, bool takeable);
+    bool is_item_takeable(const std::string& name) const { return !locks_.count(name); }
+
+private:
+    std::vector<Slot> slots_;
+    std::map<std::string, int> locks_;
+};
+
+class Ferrowick3InventoryGameObject : public InventoryGameObject {
+public:
+    const char* class_name() const override
+    {
+        return "class tovak::popcap_game::kr_engine::Ferrowick3InventoryGameObject";
+    }
+};
 
 // The objects the scripts read as well.
 class HintGameObject : public LeastGameObject {

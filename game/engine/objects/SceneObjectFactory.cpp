@@ -1,6 +1,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -57,6 +58,10 @@ SceneObjectMaker first_form(const std::string& type)
 {
     if (type == "image")
         return [](const std::string& n, int d) { return std::make_shared<RenderableSceneObject>(n, d); };
+    if (type == "inventory_item")
+        return [](const std::string& n, int d) { return std::make_shared<InventoryItemSceneObject>(n, d); };
+    if (type == "global_inventory_item")
+        return [](const std::string& n, int d) { return std::make_shared<GlobalInventoryItemSceneObject>(n, d); };
     if (type == "phantom_owner")
         return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerKeeper>(n, d); };
     return [](const std::string& n, int d) { return std::make_shared<MaterialSceneObject>(n, d); };
@@ -396,6 +401,8 @@ void register_scene_object_factories()
         register_class<MaterialSceneObject>("MaterialSceneObject");
         register_class<ClickNotifyMaterialSceneObject>("ClickNotifyMaterialSceneObject");
         register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
+        register_class<InventoryItemSceneObject>("InventoryItemSceneObject");
+        register_class<GlobalInventoryItemSceneObject>("GlobalInventoryItemSceneObject");
     });
 }
 

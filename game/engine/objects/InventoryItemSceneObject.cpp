@@ -43,8 +43,7 @@ void InventoryItemSceneObject::set_reachability_test(ReachabilityTest test) { re
 
 InventoryItemSceneObject::InventoryItemSceneObject(const std::string& name, int deep_level)
     : MaterialSceneObject(name, deep_level), slot_name_(name)
-{
-}
+{}
 
 InventoryItemSceneObject::~InventoryItemSceneObject() { *item_self_ = nullptr; }
 
@@ -99,16 +98,16 @@ void InventoryItemSceneObject::attach()
 
     cant_take_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path + "/cant_take_actions", manager);
     const std::string actions_path = path + "/cant_take_actions";
-    cant_take_holder_->value("actions", "",
-                             properties::make_property_value_updater([self, actions_path, manager](const std::string& t) {
-                                 auto cell = self.lock();
-                                 if (!cell || !*cell)
-                                     return;
-                                 if (ObjectScene* scene = object_scene(**cell))
-                                     scene->read_actions(t, actions_path, manager, (*cell)->cant_take_actions_);
-                                 else
-                                     (*cell)->cant_take_actions_.clear();
-                             }));
+    cant_take_holder_->value(
+        "actions", "", properties::make_property_value_updater([self, actions_path, manager](const std::string& t) {
+            auto cell = self.lock();
+            if (!cell || !*cell)
+                return;
+            if (ObjectScene* scene = object_scene(**cell))
+                scene->read_actions(t, actions_path, manager, (*cell)->cant_take_actions_);
+            else
+                (*cell)->cant_take_actions_.clear();
+        }));
 }
 
 void InventoryItemSceneObject::detach()

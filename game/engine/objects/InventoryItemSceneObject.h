@@ -62,8 +62,7 @@ class GlobalInventoryItemSceneObject : public InventoryItemSceneObject {
 public:
     GlobalInventoryItemSceneObject() = default;
     GlobalInventoryItemSceneObject(const std::string& name, int deep_level) : InventoryItemSceneObject(name, deep_level)
-    {
-    }
+    {}
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
     const char* class_name() const override

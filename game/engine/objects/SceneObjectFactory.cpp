@@ -3,6 +3,7 @@
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -403,6 +404,8 @@ void register_scene_object_factories()
         register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
         register_class<InventoryItemSceneObject>("InventoryItemSceneObject");
         register_class<GlobalInventoryItemSceneObject>("GlobalInventoryItemSceneObject");
+        register_class<NecessaryObjectsByTypeSceneObject>("NecessaryObjectsByTypeSceneObject");
+        register_class<ItemsByType>("ItemsByType");
     });
 }
 

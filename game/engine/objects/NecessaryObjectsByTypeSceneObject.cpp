@@ -9,13 +9,13 @@
 #include "game/logic/GameObjects.h"
 #include "game/render/BaseRenderable.h"
 
-#include "win32/MessageBox.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
+#include "win32/MessageBox.h"
 
 #include <algorithm>
 
@@ -101,8 +101,7 @@ void NecessaryObjectsByTypeSceneObject::set_sound_player(std::function<void(cons
 
 NecessaryObjectsByTypeSceneObject::NecessaryObjectsByTypeSceneObject()
     : self_(std::make_shared<NecessaryObjectsByTypeSceneObject*>(this))
-{
-}
+{}
 
 NecessaryObjectsByTypeSceneObject::~NecessaryObjectsByTypeSceneObject() { *self_ = nullptr; }
 
@@ -118,8 +117,8 @@ void NecessaryObjectsByTypeSceneObject::fire(logic::ActionId id, const ItemPtr& 
         dispatcher->dispatch(logic::GameEvent(id, object));
 }
 
-NecessaryObjectsByTypeSceneObject::ItemPtr NecessaryObjectsByTypeSceneObject::find_item_by_type(
-    const std::string& name) const
+NecessaryObjectsByTypeSceneObject::ItemPtr
+NecessaryObjectsByTypeSceneObject::find_item_by_type(const std::string& name) const
 {
     if (!owner())
         return nullptr;
@@ -383,9 +382,9 @@ void NecessaryObjectsByTypeSceneObject::update(float dt)
             ++it;
         }
     }
-    connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
-                                      [](const auto& r) { return !r || r->is_dead(); }),
-                       connections_.end());
+    connections_.erase(
+        std::remove_if(connections_.begin(), connections_.end(), [](const auto& r) { return !r || r->is_dead(); }),
+        connections_.end());
 }
 
 void NecessaryObjectsByTypeSceneObject::save(io::OStream& out) const

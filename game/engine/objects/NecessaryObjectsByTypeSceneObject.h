@@ -75,9 +75,9 @@ public:
     };
     // Starts the flight of a picture from a point into an inventory slot and calls on_end when it has
     // arrived (or ended otherwise); empty when no flight can be shown, which counts as arrived at once.
-    using FlightMaker = std::function<std::shared_ptr<BaseRenderable>(
-        const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start, int slot_index,
-        std::function<void()> on_end)>;
+    using FlightMaker = std::function<std::shared_ptr<BaseRenderable>(const std::shared_ptr<Sexy::Image>& picture,
+                                                                      const math::Point2<int>& start, int slot_index,
+                                                                      std::function<void()> on_end)>;
     static void set_flight_maker(FlightMaker maker);
     // Plays a sound of the engine by its name; nothing until one is installed.
     static void set_sound_player(std::function<void(const std::string&)> player);

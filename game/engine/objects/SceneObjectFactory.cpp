@@ -1,6 +1,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
@@ -406,6 +407,7 @@ void register_scene_object_factories()
         register_class<GlobalInventoryItemSceneObject>("GlobalInventoryItemSceneObject");
         register_class<NecessaryObjectsByTypeSceneObject>("NecessaryObjectsByTypeSceneObject");
         register_class<ItemsByType>("ItemsByType");
+        register_class<ClickPenaltySceneObject>("ClickPenaltySceneObject");
     });
 }
 

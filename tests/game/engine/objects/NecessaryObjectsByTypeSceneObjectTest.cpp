@@ -8,8 +8,8 @@
 #include "support/engine/objects/KindItemStandIn.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
-#include "win32/MessageBox.h"
 #include "tovak/Exception.h"
+#include "win32/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -107,7 +107,10 @@ std::shared_ptr<ClickPenaltyServices> ClickPenaltyServices::get()
     return installed() ? installed() : defaults;
 }
 
-void ClickPenaltyServices::install(std::shared_ptr<ClickPenaltyServices> services) { installed() = std::move(services); }
+void ClickPenaltyServices::install(std::shared_ptr<ClickPenaltyServices> services)
+{
+    installed() = std::move(services);
+}
 
 bool ClickPenaltyServices::press_is_useful_anyway(logic::BaseScene&) { return false; }
 int ClickPenaltyServices::object_verdict(logic::BaseScene&, MaterialSceneObject&) { return -1; }
@@ -136,12 +139,11 @@ void ClickPenaltySceneObject::attach()
         path += "/" + difficulty;
     holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path, ids::common_property_manager_id);
     std::weak_ptr<ClickPenaltySceneObject*> self = self_;
-    max_miss_clicks_ = unsigned(holder_->int_value("max_miss_clicks", 5,
-                                                   std::make_shared<properties::PropertyValueUpdater<int32_t>>(
-                                                       [self](int32_t v) {
-                                                           if (auto cell = self.lock(); cell && *cell)
-                                                               (*cell)->max_miss_clicks_ = unsigned(v);
-                                                       })));
+    max_miss_clicks_ = unsigned(holder_->int_value(
+        "max_miss_clicks", 5, std::make_shared<properties::PropertyValueUpdater<int32_t>>([self](int32_t v) {
+            if (auto cell = self.lock(); cell && *cell)
+                (*cell)->max_miss_clicks_ = unsigned(v);
+        })));
     dec_miss_click_time_ = holder_->float_value(
         "dec_miss_click_time", 5.0f, std::make_shared<properties::PropertyValueUpdater<float>>([self](float v) {
             if (auto cell = self.lock(); cell && *cell)

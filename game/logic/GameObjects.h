@@ -39,7 +39,6 @@ VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
 VELMORA_LEAST_GAME_OBJECT(ZoomedContentFactory)
 VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
-VELMORA_LEAST_GAME_OBJECT(Ferrowick3InventoryGameObject)
 
 #undef VELMORA_LEAST_GAME_OBJECT
 
@@ -93,20 +92,68 @@ public:
     }
 };
 
-// The game's inventory: the handler ignores a primary press while items are on their way into it.
+// Opens and closes the inventory panel: each show adds a hold, each release takes one off.
+class InventoryShowController {
+public:
+    virtual ~InventoryShowController() = default;
+    virtual void show(int slot_position, float seconds);
+    virtual void release();
+    int holds() const { return holds_; }
+    int position() const { return position_; }
+
+private:
+    int holds_ = 0;
+    int position_ = 0;
+};
+
+// The inventory: slots of item names by key, and the names whose taking is locked. Locks are
+// counted: each lock wants one unlock; a name is forgotten at its last unlock. A slot that counts
+// the objects of one kind is marked as such.
 class InventoryGameObject : public LeastGameObject {
 public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryGameObject"; }
+    struct Slot {
+        std::string key;
+        std::vector<std::string> items;
+        bool by_kind = false;
+    };
+    // Into the slot of the key, else into a new last slot.
+    void add_item(const std::string& name, const std::string& key, bool by_kind = false);
+    // The first item of the name; its slot goes when it empties.
+    void remove_item(const std::string& name);
+    bool holds_item(const std::string& name) const;
+    size_t slots_count() const { return slots_.size(); }
+    const Slot& slot(size_t index) const { return slots_.at(index); }
+    void move_slot(size_t from, size_t to);
+    // The first slot whose top item has the name, or -1.
+    int find_slot(const std::string& top_item) const;
+    // false locks the name once more, true takes one lock off.
+    void set_item_takeable(const std::string& name, bool takeable);
+    bool is_item_takeable(const std::string& name) const { return !locks_.count(name); }
+    const std::shared_ptr<InventoryShowController>& show_controller() const { return show_controller_; }
+    void set_show_controller(std::shared_ptr<InventoryShowController> c) { show_controller_ = std::move(c); }
+    // The scene input handler ignores a primary press while items are on their way into the inventory.
     size_t pending_items() const { return pending_items_; }
     void set_pending_items(size_t count) { pending_items_ = count; }
-    // The names of the items held, one per item.
+    // The names of the items held, one per item, as the input handler's uses record them.
     const std::vector<std::string>& item_names() const { return items_; }
     void add_item_name(const std::string& name) { items_.push_back(name); }
     void remove_item_by_name(const std::string& name); // one item of that name, when any
 
 private:
+    std::vector<Slot> slots_;
+    std::map<std::string, int> locks_;
+    std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
     size_t pending_items_ = 0;
     std::vector<std::string> items_;
+};
+
+class Ferrowick3InventoryGameObject : public InventoryGameObject {
+public:
+    const char* class_name() const override
+    {
+        return "class tovak::popcap_game::kr_engine::Ferrowick3InventoryGameObject";
+    }
 };
 
 // The objects the scripts read as well.

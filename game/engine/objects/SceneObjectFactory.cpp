@@ -1,11 +1,14 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/ClickPenaltySceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -65,6 +68,10 @@ SceneObjectMaker first_form(const std::string& type)
         return [](const std::string& n, int d) { return std::make_shared<ItemByNameSceneObject>(n, d); };
     if (type == "item_by_type")
         return [](const std::string& n, int d) { return std::make_shared<ItemByTypeSceneObject>(n, d); };
+    if (type == "inventory_item")
+        return [](const std::string& n, int d) { return std::make_shared<InventoryItemSceneObject>(n, d); };
+    if (type == "global_inventory_item")
+        return [](const std::string& n, int d) { return std::make_shared<GlobalInventoryItemSceneObject>(n, d); };
     if (type == "phantom_owner")
         return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerKeeper>(n, d); };
     return [](const std::string& n, int d) { return std::make_shared<MaterialSceneObject>(n, d); };
@@ -413,6 +420,11 @@ void register_scene_object_factories()
         register_class<TriggerSceneObject>("TriggerSceneObject");
         register_class<NecessaryObjectsByNameSceneObject>("NecessaryObjectsByNameSceneObject");
         register_class<CompleteConditionSceneObject>("CompleteConditionSceneObject");
+        register_class<InventoryItemSceneObject>("InventoryItemSceneObject");
+        register_class<GlobalInventoryItemSceneObject>("GlobalInventoryItemSceneObject");
+        register_class<NecessaryObjectsByTypeSceneObject>("NecessaryObjectsByTypeSceneObject");
+        register_class<ItemsByType>("ItemsByType");
+        register_class<ClickPenaltySceneObject>("ClickPenaltySceneObject");
     });
 }
 

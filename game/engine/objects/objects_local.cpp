@@ -24,10 +24,16 @@ bool image_hit_test(Sexy::Image* image, const math::Point2<int>& point)
 
 namespace {
 int g_design_override = -1;
-}
+int g_whole_group_override = -1;
+} // namespace
 
 bool in_design_mode() { return g_design_override >= 0 ? g_design_override == 1 : popcap::config::design_mode.value(); }
 void override_design_mode(int value) { g_design_override = value; }
+bool want_whole_group()
+{
+    return g_whole_group_override >= 0 ? g_whole_group_override == 1 : popcap::config::collect_whole_group.value();
+}
+void override_collect_whole_group(int value) { g_whole_group_override = value; }
 
 logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object)
 {

@@ -35,6 +35,9 @@ bool image_hit_test(Sexy::Image* image, const math::Point2<int>& point);
 // The engine's design mode ("debug/@design_mode"), unless an override is set.
 bool in_design_mode();
 void override_design_mode(int value); // 0 off, 1 on, -1 back to the configuration
+// "debug/@collect_whole_group": every object of a group or kind is wanted, whatever its need.
+bool want_whole_group();
+void override_collect_whole_group(int value); // as override_design_mode
 
 // The session's action bus of an object whose scene stands in an attached game; null otherwise.
 logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object);

@@ -119,7 +119,9 @@ TEST(SceneObjectFactory, SavedGamesFindTheClassesByName)
          {"class tovak::kestrel_road::MaterialSceneObject", "class tovak::popcap_game::kr_engine::MaterialSceneObject",
           "class tovak::kestrel_road::ClickNotifyMaterialSceneObject",
           "class tovak::kestrel_road::RenderableSceneObject",
-          "class tovak::popcap_game::kr_engine::ZoomSceneFaderSceneObject"})
+          "class tovak::popcap_game::kr_engine::ZoomSceneFaderSceneObject",
+          "class tovak::kestrel_road::InventoryItemSceneObject",
+          "class tovak::popcap_game::kr_engine::GlobalInventoryItemSceneObject"})
         EXPECT_TRUE(tovak::AbstractFactory::find(name)) << name;
     // The veil has no key of the older namespace.
     EXPECT_FALSE(tovak::AbstractFactory::find("class tovak::kestrel_road::ZoomSceneFaderSceneObject"));

@@ -183,10 +183,13 @@ bool KestrelRoadGame::load_scenario()
 
 bool KestrelRoadGame::select_start_scene(const std::string& scene)
 {
-    if (!scenario_)
-        return false;
-    next_scene_ = scenario_->build_scene(scene);
+    next_scene_ = new_scene(scene);
     return bool(next_scene_);
+}
+
+KestrelRoadGame::ScenePtr KestrelRoadGame::new_scene(const std::string& name)
+{
+    return scenario_ ? scenario_->build_scene(name) : nullptr;
 }
 
 void KestrelRoadGame::add_scene_link(const std::string& from, const std::string& to)

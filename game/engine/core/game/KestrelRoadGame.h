@@ -90,6 +90,10 @@ public:
     virtual std::shared_ptr<BaseChangeSceneRenderable> create_show_scene_renderable(const ScenePtr& left,
                                                                                     const ScenePtr& entered);
     virtual bool prepare_scenes_in_background() { return true; }
+    // The scenario's new scene of the name; empty without a scenario or when it makes none.
+    virtual ScenePtr new_scene(const std::string& name);
+    // Whether the scene's visible objects are loaded (the switch may then run on the worker).
+    virtual bool visible_objects_ready(const std::string& scene) const;
     virtual float ambient_fade_out_time() { return 1.0f; }
 
     // Plays the level set: reads its scenario and, outside design mode, the objects' static data

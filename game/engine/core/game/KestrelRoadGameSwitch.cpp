@@ -8,8 +8,8 @@
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
-#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
@@ -30,10 +30,7 @@ const char* const attaching_guard = "scene_attaching_actions";
 
 bool attaching_free() { return ReentryGuard::is_free(attaching_guard); }
 
-NamedProperties named_action(const char* name)
-{
-    return NamedProperties(BasicStrDup(std::string(name)));
-}
+NamedProperties named_action(const char* name) { return NamedProperties(BasicStrDup(std::string(name))); }
 
 NamedProperties execute_action(const char* list)
 {
@@ -66,8 +63,7 @@ void KestrelRoadGame::fire(const logic::BaseAction& action)
         actions_dispatcher().dispatch(action);
 }
 
-void KestrelRoadGame::add_renderable(const std::shared_ptr<BaseChangeSceneRenderable>& renderable, int layer,
-                                     int order)
+void KestrelRoadGame::add_renderable(const std::shared_ptr<BaseChangeSceneRenderable>& renderable, int layer, int order)
 {
     if (renderable)
         fire(RenderableAction(renderable, layer, order));
@@ -107,6 +103,12 @@ void KestrelRoadGame::define_scene_resource_groups(const ScenePtr&)
     // The scene describes its groups itself; the group manager learns them as they are requested.
 }
 
+bool KestrelRoadGame::visible_objects_ready(const std::string& scene) const
+{
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    return manager && manager->is_group_loaded(group(scene, visible_objects_resources));
+}
+
 void KestrelRoadGame::start_pending_switch()
 {
     if (worker_running_.load())
@@ -119,9 +121,8 @@ void KestrelRoadGame::start_pending_switch()
         return;
     fire(SetCursorEvent(ids::normal_cursor));
     kill_show_scene_renderable();
-    resources::GroupResourceManager* manager = popcap::group_resource_manager();
-    const bool background = current_scene_ && current_scene_->name() != next_scene_->name() && manager &&
-                            manager->is_group_loaded(group(next_scene_->name(), visible_objects_resources));
+    const bool background =
+        current_scene_ && current_scene_->name() != next_scene_->name() && visible_objects_ready(next_scene_->name());
     if (!background) {
         switch_to_next_scene();
         return;
@@ -315,8 +316,8 @@ void KestrelRoadGame::show_zoom_scene(const std::string& name, const std::string
             scene = preparer->second->take_scene();
             preparers_.erase(preparer);
         }
-    if (!scene && scenario_)
-        scene = scenario_->build_scene(name);
+    if (!scene)
+        scene = new_scene(name);
     for (const ScenePtr& queued : zoom_scenes_to_show_)
         if (queued->name() == name)
             return;

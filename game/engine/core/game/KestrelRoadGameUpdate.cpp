@@ -6,8 +6,8 @@
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
-#include "game/engine/scripting/GameScriptDrawing.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/GameScriptDrawing.h"
 
 #include "game/logic/ActionNames.h"
 
@@ -58,10 +58,7 @@ void exchange_resources(logic::BaseScene& a, logic::BaseScene& b)
 
 } // namespace
 
-void KestrelRoadGame::set_touch_input_source(std::function<bool()> source)
-{
-    touch_input_source() = std::move(source);
-}
+void KestrelRoadGame::set_touch_input_source(std::function<bool()> source) { touch_input_source() = std::move(source); }
 
 logic::ActionDispatcher* KestrelRoadGame::action_dispatcher() const
 {
@@ -150,7 +147,8 @@ void KestrelRoadGame::end_game()
     if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(game_session); engine_session && user)
         engine_session->delete_saved_game(level_set_name_, user);
     if (game_session)
-        game_session->actions_dispatcher().dispatch(ScenarioCompleteAction(ids::scenario_complete, std::move(picture), std::move(self)));
+        game_session->actions_dispatcher().dispatch(
+            ScenarioCompleteAction(ids::scenario_complete, std::move(picture), std::move(self)));
 }
 
 void KestrelRoadGame::update_touch_mode()
@@ -267,7 +265,7 @@ void KestrelRoadGame::change_scene(const NamedProperties& properties)
         return;
     if (start_new) {
         visited_scenes_.erase(name);
-        next_scene_ = scenario_ ? scenario_->build_scene(name) : nullptr;
+        next_scene_ = new_scene(name);
     } else {
         if (auto visited = visited_scenes_.find(name); visited != visited_scenes_.end())
             next_scene_ = visited->second.scene;
@@ -276,8 +274,8 @@ void KestrelRoadGame::change_scene(const NamedProperties& properties)
                 next_scene_ = preparer->second->take_scene();
                 preparers_.erase(preparer);
             }
-        if (!next_scene_ && scenario_)
-            next_scene_ = scenario_->build_scene(name);
+        if (!next_scene_)
+            next_scene_ = new_scene(name);
     }
     if (!next_scene_)
         return;
@@ -338,7 +336,7 @@ void KestrelRoadGame::restart_current_scene()
     fire(SubLayerMinPriorityAction(0, 0, INT32_MIN));
     const std::string name = current_scene_->name();
     visited_scenes_.erase(name);
-    next_scene_ = scenario_ ? scenario_->build_scene(name) : nullptr;
+    next_scene_ = new_scene(name);
     remove_game_objects();
     create_game_objects();
     detach_game_scripts(scripts_);

@@ -79,12 +79,10 @@ struct Fixture {
                 fired.push_back(std::string(a.id.name()) + " " + std::to_string(layer.control_layer) +
                                 (layer.flag ? " true" : " false"));
             });
-        listener.add(ids::detach_scene, [this, scene_of](const logic::BaseAction& a) {
-            fired.push_back("detach_scene " + scene_of(a));
-        });
-        listener.add(ids::attach_scene, [this, scene_of](const logic::BaseAction& a) {
-            fired.push_back("attach_scene " + scene_of(a));
-        });
+        listener.add(ids::detach_scene,
+                     [this, scene_of](const logic::BaseAction& a) { fired.push_back("detach_scene " + scene_of(a)); });
+        listener.add(ids::attach_scene,
+                     [this, scene_of](const logic::BaseAction& a) { fired.push_back("attach_scene " + scene_of(a)); });
         listener.add(ids::set_sub_layer_min_priority, [this](const logic::BaseAction& a) {
             const auto& p = static_cast<const SubLayerMinPriorityAction&>(a);
             fired.push_back("set_sub_layer_min_priority " + std::to_string(p.render_set) + " " +
@@ -269,7 +267,7 @@ TEST(GameActions, RemoveFromVisitedAllKeepsScenesNotStarted)
 
     f.change_to("A");
     f.custom("remove_from_visited", {});
-    EXPECT_FALSE(f.game->visited("A")); // the current one
+    EXPECT_FALSE(f.game->visited("A"));    // the current one
     EXPECT_FALSE(f.game->no_preload("A")); // loaded again next time by default
 }
 
@@ -383,9 +381,8 @@ TEST(GameUpdate, TheScenarioEndDeletesTheSavedGameAndHandsOnTheGame)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << "saved";
     std::shared_ptr<logic::BaseGame> ended;
-    f.listener.add(ids::scenario_complete, [&](const logic::BaseAction& a) {
-        ended = static_cast<const ScenarioCompleteAction&>(a).game;
-    });
+    f.listener.add(ids::scenario_complete,
+                   [&](const logic::BaseAction& a) { ended = static_cast<const ScenarioCompleteAction&>(a).game; });
     ASSERT_TRUE(f.game->init("kr_engine"));
     f.game->select_start_scene("A");
     f.game->update(0);

@@ -51,9 +51,9 @@ TEST(GameScriptEvents, OnlyCreatedAttachedScriptsNotSkippedTakePart)
 {
     Scripts s;
     s.add("d", true, true, false, false);
-    s.add("a", true, false, false, true);  // not attached
-    s.add("b", true, true, true, true);    // skipped
-    s.add("c", false, true, false, true);  // not created
+    s.add("a", true, false, false, true); // not attached
+    s.add("b", true, true, true, true);   // skipped
+    s.add("c", false, true, false, true); // not created
     s.add("e", true, true, false, false);
     scripts_mouse_move(s.scripts);
     scripts_mouse_down(s.scripts);

@@ -10,6 +10,9 @@
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
 
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
+
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
@@ -392,4 +395,34 @@ TEST(GameUpdate, TheScenarioEndDeletesTheSavedGameAndHandsOnTheGame)
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(ended, keep);
     EXPECT_FALSE(f.session.game());
+}
+
+// With the application's group manager: the scene entered is the current group, the groups of the
+// scene left are let go, and a new game's first update clears its start flag.
+TEST(SceneSwitch, TheSceneLeftLetsGoOfItsObjectGroups)
+{
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit forget([] { tovak::popcap::set_group_resource_manager(nullptr); });
+    {
+        Fixture f;
+        EXPECT_TRUE(f.game->game_start_actions_pending());
+        f.game->select_start_scene("A");
+        f.game->update(0);
+        EXPECT_TRUE(f.game->game_start_actions_pending()); // the scene came with this update's switch
+        f.game->update(0);
+        EXPECT_FALSE(f.game->game_start_actions_pending());
+        ASSERT_TRUE(manager.current_group());
+        EXPECT_EQ(std::string(manager.current_group()->name().c_str()), "A_common");
+        f.change_to("B");
+        EXPECT_EQ(std::string(manager.current_group()->name().c_str()), "B_common");
+        for (const char* group : {"A_visible_objects", "A_invisible_objects"}) {
+            const auto order = manager.request_of(tovak::BasicStrDup(std::string(group)));
+            ASSERT_TRUE(order) << group;
+            EXPECT_EQ(order->first, 0) << group;
+        }
+        const auto invisible = manager.request_of(tovak::BasicStrDup(std::string("B_invisible_objects")));
+        ASSERT_TRUE(invisible);
+        EXPECT_EQ(invisible->first, 1); // the entered scene's hidden objects come next
+    }
 }

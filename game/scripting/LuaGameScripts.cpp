@@ -12,6 +12,35 @@ namespace {
 constexpr int32_t scripts_version = 1;
 }
 
+static LuaGameScripts::ScriptMaker& script_maker()
+{
+    static LuaGameScripts::ScriptMaker maker;
+    return maker;
+}
+
+void LuaGameScripts::set_script_maker(ScriptMaker maker) { script_maker() = std::move(maker); }
+
+bool LuaGameScripts::start_script(const std::string& name, const std::string& class_name)
+{
+    if (entries_.count(name) || !script_maker())
+        return false;
+    std::shared_ptr<GameScript> script = script_maker()(name, class_name);
+    if (!script)
+        return false;
+    Entry& entry = entries_[name];
+    entry.script = std::move(script);
+    entry.created = true;
+    entry.attached = true;
+    return true;
+}
+
+void LuaGameScripts::detach_all()
+{
+    for (auto& [name, entry] : entries_)
+        entry.attached = false;
+    entries_.clear();
+}
+
 void LuaGameScripts::save(io::OStream& out) const
 {
     out.write_i32_le(scripts_version);

@@ -1,18 +1,44 @@
 #pragma once
-// The game-wide scripts of one game. This form keeps no scripts yet: it stores and reads the
-// registry's record (version 1 and the number of scripts), and refuses a record that holds scripts,
-// as their data cannot be read without them.
+// The game-wide scripts of one game, by name. Their objects are made by the script maker that the
+// scripting start-up installs; the stored record (version 1 and the number of scripts) holds none
+// of their data yet, so a record that holds scripts is refused.
+#include "tovak/Point2.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace tovak::io {
 class IStream;
 class OStream;
 } // namespace tovak::io
 
+namespace tovak::popcap_game {
+class BaseRenderable;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class KestrelRoadGame;
+
+// A game script object: the events the engine hands it (each calls the script's function of the
+// same name) and its skip flag, while which the broadcasts pass it by.
+class GameScript {
+public:
+    virtual ~GameScript() = default;
+    virtual void on_mouse_move() {}
+    virtual void on_lb_down() {}
+    virtual void on_lb_up() {}
+    virtual void on_touch_down(int contact, const math::Point2<float>& position) { (void)contact, (void)position; }
+    virtual void on_touch_move(int contact, const math::Point2<float>& position) { (void)contact, (void)position; }
+    virtual void on_touch_up(int contact, const math::Point2<float>& position) { (void)contact, (void)position; }
+    virtual bool on_bot_step() { return false; }
+    virtual bool on_hint_step() { return false; }
+    bool skip = false;
+};
 
 class LuaGameScripts {
 public:
@@ -21,10 +47,29 @@ public:
     LuaGameScripts& operator=(const LuaGameScripts&) = delete;
     virtual ~LuaGameScripts() = default;
 
+    struct Entry {
+        bool created = false;
+        bool attached = false;
+        std::shared_ptr<GameScript> script;
+        std::weak_ptr<BaseRenderable> debug_renderable;
+    };
+    using Entries = std::map<std::string, Entry>;
+    // (script name, class name) -> the script object, empty when the class is unknown.
+    using ScriptMaker = std::function<std::shared_ptr<GameScript>(const std::string&, const std::string&)>;
+    static void set_script_maker(ScriptMaker maker);
+
     void update(float elapsed) { (void)elapsed; }
-    void detach_all() {}
-    void stop_all() {}
-    size_t count() const { return 0; }
+    // Starts a global script of the class under the name (created and attached); nothing when the
+    // maker makes none or a script of that name runs.
+    bool start_script(const std::string& name, const std::string& class_name);
+    void add_entry(const std::string& name, Entry entry) { entries_[name] = std::move(entry); }
+    // Detaches every script and lets go of the entries (their drawings are the engine's to kill
+    // first: release_debug_renderable).
+    void detach_all();
+    void stop_all() { detach_all(); }
+    size_t count() const { return entries_.size(); }
+    Entries& entries() { return entries_; }
+
     KestrelRoadGame* game() const { return game_; }
 
     void save(io::OStream& out) const;
@@ -33,6 +78,7 @@ public:
 
 private:
     KestrelRoadGame* game_;
+    Entries entries_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -3,6 +3,7 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
+#include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -68,6 +69,19 @@ void install_action_runtime_hooks()
                                                     return test_active_conditions(record,
                                                                                   dynamic_cast<ActionScene*>(&scene));
                                                 }});
+    EngineRuntimeHooks& hooks = engine_runtime_hooks();
+    hooks.run_main_thread_tasks = [] { run_main_thread_tasks(); };
+    // The log of a design-mode start is the debugger's, which the application hands on itself.
+    hooks.start_action_runtime = [](bool design_mode) { start_action_runtime(design_mode, nullptr); };
+    hooks.read_and_run_actions = [](const std::string& entries, const std::string& path, const std::string& manager,
+                                    logic::BaseScene& scene) {
+        ActionList list;
+        read_actions(entries, path, manager, list);
+        run_action_list(list, dynamic_cast<ActionScene*>(&scene));
+    };
+    hooks.run_actions = [](const EngineRuntimeHooks::Actions& actions, logic::BaseScene& scene) {
+        run_action_list(actions, dynamic_cast<ActionScene*>(&scene));
+    };
     popcap::set_property_file_loaded_hook([](const std::string& id) {
         if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
             registry->read_level(id);

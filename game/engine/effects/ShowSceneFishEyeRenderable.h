@@ -34,6 +34,10 @@ public:
 
     const math::Point2<float>& centre() const { return centre_; }
     float elapsed() const { return elapsed_; }
+    SceneChangeGame* game() const { return game_; }
+    uint32_t lens_width() const { return lens_width_; }
+    float time() const { return time_; }
+    float fade_time() const { return fade_time_; }
     bool update_resumed() const { return update_resumed_; }
     const std::shared_ptr<popcap::a3d::AnimationRender>& lens() const { return lens_; }
 

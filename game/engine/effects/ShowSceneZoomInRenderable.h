@@ -28,6 +28,10 @@ public:
 
     const math::Point2<float>& centre() const { return centre_; }
     float elapsed() const { return elapsed_; }
+    SceneChangeGame* game() const { return game_; }
+    uint32_t lens_width() const { return lens_width_; }
+    float time() const { return time_; }
+    float fade_time() const { return fade_time_; }
     float eased_progress() const; // ease(elapsed / time)
     float alpha() const;          // of the picture: 1 until the fade phase
     // The picture's corners of the next draw: top-left, top-right, bottom-right, bottom-left.

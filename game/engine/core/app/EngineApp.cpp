@@ -1,5 +1,7 @@
 #include "game/engine/core/app/EngineApp.h"
 
+#include "game/engine/core/data/EngineRuntimeHooks.h"
+
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 #include "game/logic/Publisher.h"
@@ -170,6 +172,15 @@ void KestrelRoadApp::Init()
         actions_debugger_ = create_actions_debugger();
         developer_tools_ = true;
     }
+}
+
+void KRApp::Init()
+{
+    Ferrowick3App::Init();
+    if (mShutdown)
+        return;
+    if (const auto& start = engine_runtime_hooks().start_action_runtime)
+        start(config::design_mode.value());
 }
 
 void KestrelRoadApp::register_properties()

@@ -108,6 +108,8 @@ class KRApp : public Ferrowick3App {
 public:
     KRApp() = default;
     ~KRApp() override = default;
+    // The base's start-up, then the action runtime's (through its start-up hook).
+    void Init() override;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,6 +1,11 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/effects/FadeInCurrentSceneRenderable.h"
+#include "game/engine/effects/FadeOutCurrentSceneRenderable.h"
+#include "game/engine/effects/ShowSceneFishEyeRenderable.h"
+#include "game/engine/effects/ShowSceneRenderable.h"
+#include "game/engine/effects/ShowSceneZoomInRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/Publisher.h"
@@ -196,8 +201,9 @@ std::shared_ptr<BaseChangeSceneRenderable> Ferrowick3Game::create_show_scene_ren
     popcap::App* app = popcap::App::instance();
     if (name == "fade") {
         std::shared_ptr<Sexy::Image> capture = popcap::snapshot_screen();
-        return std::make_shared<ShowSceneRenderable>(std::move(capture), 0.75f, 0.5f,
-                                                     app ? app->screen_offset() : math::Point2<int>());
+        auto show = std::make_shared<ShowSceneRenderable>(std::move(capture), this, 0.75f, 0.5f);
+        show->set_position(app ? app->screen_offset() : math::Point2<int>());
+        return show;
     }
     if (name != "zoom" && name != "fish_eye")
         return {};
@@ -206,7 +212,7 @@ std::shared_ptr<BaseChangeSceneRenderable> Ferrowick3Game::create_show_scene_ren
     popcap::PopCapPropertyHolder settings(std::string(params_path) +
                                               (name == "zoom" ? "/change_scene_zoom_in" : "/change_scene_fish_eye"),
                                           popcap::common_property_manager_id);
-    const int width = settings.int_value("width", 256);
+    const auto width = uint32_t(std::max(0, settings.int_value("width", 256)));
     const float time = settings.float_value("time", 0.75f);
     const float fade_time = settings.float_value("fade_time", 0.25f);
     std::shared_ptr<Sexy::Image> snapshot = scene_snapshot(current_scene());

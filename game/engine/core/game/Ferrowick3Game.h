@@ -4,7 +4,6 @@
 // without the preparation worker, and the saved balance of the interface panel's show and hide
 // requests. Its settings live in "root/common/params" of the common property manager.
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/game/SceneChangeRenderables.h"
 
 #include "tovak/Point2.h"
 

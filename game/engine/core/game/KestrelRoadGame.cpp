@@ -4,6 +4,7 @@
 #include "game/engine/core/data/LevelData.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/scripting/GameScriptDrawing.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
@@ -115,7 +116,7 @@ std::shared_ptr<InfoGameObject> GameObjectLookup::info() { return find_once(game
 
 KestrelRoadGame::KestrelRoadGame() : object_lookup_(this), scripts_(this) {}
 
-KestrelRoadGame::~KestrelRoadGame() = default;
+KestrelRoadGame::~KestrelRoadGame() { join_worker(); }
 
 // Per-game objects
 
@@ -182,10 +183,13 @@ bool KestrelRoadGame::load_scenario()
 
 bool KestrelRoadGame::select_start_scene(const std::string& scene)
 {
-    if (!scenario_)
-        return false;
-    next_scene_ = scenario_->build_scene(scene);
+    next_scene_ = new_scene(scene);
     return bool(next_scene_);
+}
+
+KestrelRoadGame::ScenePtr KestrelRoadGame::new_scene(const std::string& name)
+{
+    return scenario_ ? scenario_->build_scene(name) : nullptr;
 }
 
 void KestrelRoadGame::add_scene_link(const std::string& from, const std::string& to)
@@ -195,7 +199,7 @@ void KestrelRoadGame::add_scene_link(const std::string& from, const std::string&
 
 // Queries
 
-int32_t KestrelRoadGame::counter(const std::string& name) const
+int KestrelRoadGame::counter(const std::string& name) const
 {
     auto found = counters_.find(name);
     return found == counters_.end() ? 0 : found->second;
@@ -234,58 +238,6 @@ void KestrelRoadGame::defer_action(const ActionPtr& action)
 KestrelRoadGame::ScenePtr KestrelRoadGame::first_shown_zoom_scene() const
 {
     return shown_zoom_scenes_.empty() ? nullptr : shown_zoom_scenes_.begin()->second;
-}
-
-// Update and actions
-
-void KestrelRoadGame::on_update(float elapsed)
-{
-    play_time_ += elapsed;
-    scripts_.update(elapsed);
-}
-
-void KestrelRoadGame::execute(const logic::BaseAction& action)
-{
-    if (action.id != ids::custom_action)
-        return;
-    const NamedProperties& properties = static_cast<const logic::CustomActionEvent&>(action).properties;
-    const std::string name = properties.name.c_str();
-    std::string value;
-    if (name == "set_global_mark" || name == "reset_global_mark") {
-        if (!properties.get_text(key("name"), value))
-            return;
-        std::vector<std::string> names;
-        split_list(names, value);
-        for (const std::string& mark : names) {
-            if (name == "set_global_mark")
-                global_marks_.insert(mark);
-            else
-                global_marks_.erase(mark);
-        }
-    } else if (name == "inc_counter" && properties.get_text(key("name"), value)) {
-        ++counters_[value];
-    } else if (name == "dec_counter" && properties.get_text(key("name"), value)) {
-        auto found = counters_.find(value);
-        if (found == counters_.end())
-            counters_[value] = -1;
-        else if (found->second == 1)
-            counters_.erase(found);
-        else
-            --found->second;
-    } else if (name == "enter_music_mode" && properties.get_text(key("mode"), value)) {
-        music_mode_.reset();
-        if (value != "game")
-            music_mode_ = std::make_unique<std::string>(value);
-        if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(session()))
-            if (MusicManager* music = engine_session->music())
-                music->switch_to(value);
-    } else if (name == "scenario_complete") {
-        scenario_completed_ = true;
-    } else if (name == "survey") {
-        survey_requested_ = true;
-        if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(session()))
-            engine_session->report_survey_complete();
-    }
 }
 
 // Attach and detach
@@ -327,36 +279,17 @@ void KestrelRoadGame::touch_inventory_item_nodes() const
 
 void KestrelRoadGame::detach()
 {
+    join_worker();
     logic::BaseGame::detach();
     if (current_scene_)
         actions_dispatcher().dispatch(logic::GameEvent(ids::detach_scene, current_scene_));
     registrator_.reset();
-    scripts_.detach_all();
+    detach_game_scripts(scripts_);
     design_marks_.reset();
     release_prepared_groups(current_scene_ ? current_scene_->name() : std::string(), std::string());
     if (current_scene_)
         if (resources::GroupResourceManager* manager = popcap::group_resource_manager())
             manager->pop_group();
-}
-
-// The object groups of the scene left and of the neighbours prepared for it are let go, in one
-// batch; the scene entered keeps its own.
-void KestrelRoadGame::release_prepared_groups(const std::string& left, const std::string& entered)
-{
-    resources::GroupResourceManager* manager = popcap::group_resource_manager();
-    if (!manager)
-        return;
-    resources::GroupResourceManager::SuspendPlanning hold(*manager);
-    const auto unload = [manager](const std::string& scene) {
-        for (unsigned kind : {visible_objects_resources, invisible_objects_resources})
-            manager->request_unload(BasicStrDup(resource_group_name(scene, kind)));
-    };
-    if (!left.empty())
-        unload(left);
-    for (const std::string& scene : preloading_scenes_)
-        if (scene != left && scene != entered)
-            unload(scene);
-    preloading_scenes_.clear();
 }
 
 // Stored form

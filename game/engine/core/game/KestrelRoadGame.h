@@ -3,6 +3,9 @@
 // level set it plays and its scenario, the current scene and the one to switch to, the visited
 // scenes, the global marks and counters, the actions that wait for a scene, the game scripts and
 // the per-game objects; and it saves and restores all of it.
+#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/effects/SceneChangeEffectSlot.h"
+#include "game/engine/effects/SceneChangeGame.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -15,19 +18,20 @@
 #include "resources/NamedProperties.h"
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
 // Made by the scene-change effects, the ambient sounds and the scene resources; the game only
 // holds them.
-class BaseChangeSceneRenderable;
 class AmbientSoundsManager;
 class SceneResourcesObject;
 class DesignMarksRenderable;
@@ -47,7 +51,11 @@ private:
     bool info_not_found_ = false;
 };
 
-class KestrelRoadGame : public logic::BaseGame, public PlayTimeSource, public SlotNamed {
+class KestrelRoadGame : public logic::BaseGame,
+                        public PlayTimeSource,
+                        public SlotNamed,
+                        public SceneChangeGame,
+                        public ActionGame {
 public:
     using ScenePtr = std::shared_ptr<logic::BaseScene>;
     using ActionPtr = std::shared_ptr<NamedProperties>;
@@ -82,6 +90,10 @@ public:
     virtual std::shared_ptr<BaseChangeSceneRenderable> create_show_scene_renderable(const ScenePtr& left,
                                                                                     const ScenePtr& entered);
     virtual bool prepare_scenes_in_background() { return true; }
+    // The scenario's new scene of the name; empty without a scenario or when it makes none.
+    virtual ScenePtr new_scene(const std::string& name);
+    // Whether the scene's visible objects are loaded (the switch may then run on the worker).
+    virtual bool visible_objects_ready(const std::string& scene) const;
     virtual float ambient_fade_out_time() { return 1.0f; }
 
     // Plays the level set: reads its scenario and, outside design mode, the objects' static data
@@ -115,19 +127,53 @@ public:
     const std::string* music_mode() const { return music_mode_.get(); }
     GameObjectLookup& object_lookup() { return object_lookup_; }
 
-    bool has_global_mark(const std::string& name) const { return global_marks_.count(name) != 0; }
+    // The application's touch flag as the update reads it (the application's own by default).
+    static void set_touch_input_source(std::function<bool()> source);
+
+    // Scene switching. The switch itself: the scene left goes, the next scene becomes current.
+    void switch_to_next_scene();
+    // Starts preparing the scenes the current scene leads to.
+    void preload_neighbours();
+    // The object groups of the scene left and of the neighbours prepared for it are let go.
+    void release_prepared_groups(const std::string& left, const std::string& entered);
+    virtual void define_scene_resource_groups(const ScenePtr& scene);
+    // Queues an action on the scene's own queue (it runs at the scene's next update).
+    virtual void queue_scene_action(const ScenePtr& scene, const NamedProperties& action);
+    // Waits until a switch running on the worker has ended (the game-logic lock is given up
+    // meanwhile) and joins the thread; nothing when none runs.
+    void join_worker();
+    void show_zoom_scene(const std::string& name, const std::string& effect);
+    void hide_zoom_scene(const std::string& name, const std::string& effect);
+    void deliver_deferred_actions(const ScenePtr& scene);
+    bool visited(const std::string& name) const { return visited_scenes_.count(name) != 0; }
+    bool no_preload(const std::string& name) const { return no_preload_scenes_.count(name) != 0; }
+    bool preparing(const std::string& name) const { return preparers_.count(name) != 0; }
+    const std::set<std::string>& preloading_scenes() const { return preloading_scenes_; }
+    const std::list<ScenePtr>& zoom_scenes_to_show() const { return zoom_scenes_to_show_; }
+    const std::shared_ptr<BaseChangeSceneRenderable>& change_effect() const { return change_effect_.effect(); }
+    const std::shared_ptr<BaseChangeSceneRenderable>& show_scene_renderable() const { return show_scene_renderable_; }
+
+    // What the scene-change effects ask.
+    bool is_preparing_scene() const override { return worker_running(); }
+    void enable_update(bool enable) override { logic::BaseGame::enable_update(enable); }
+
+    // What the action runtime asks.
+    logic::ActionDispatcher* action_dispatcher() const override;
+    std::shared_ptr<ActionScene> current_action_scene() const override;
+    int counter(const std::string& name) const override;
+
+    bool has_global_mark(const std::string& name) const override { return global_marks_.count(name) != 0; }
     void remove_global_mark(const std::string& name) { global_marks_.erase(name); }
-    int32_t counter(const std::string& name) const;
     // Only a scene whose started flag is set.
     ScenePtr visited_scene(const std::string& name) const;
     void started_scenes(std::vector<ScenePtr>& scenes) const; // in name order
     bool deferred_actions_for(const std::string& scene, ActionList& actions) const;
     // An action that names a scene in its "scene_name" waits for that scene.
-    void defer_action(const ActionPtr& action);
+    void defer_action(const ActionPtr& action) override;
 
-    bool scene_change_active() const { return change_effect_ || show_scene_renderable_; }
+    bool scene_change_active() const { return change_effect_.busy() || show_scene_renderable_; }
     bool preparing_scenes() const { return !preparers_.empty(); } // a neighbour scene is being prepared
-    bool worker_running() const { return worker_thread_.load() != nullptr; }
+    bool worker_running() const { return worker_running_.load(); }
     bool zoom_scene_shown() const { return !shown_zoom_scenes_.empty(); }
     ScenePtr first_shown_zoom_scene() const;
 
@@ -137,7 +183,24 @@ public:
 private:
     void register_level_file(const std::string& scene) const;
     void touch_inventory_item_nodes() const;
-    void release_prepared_groups(const std::string& left, const std::string& entered);
+    void start_pending_switch();
+    void worker_main();
+    void harvest_preparations();
+    void show_requested_zoom_scenes();
+    void hide_requested_zoom_scenes();
+    void end_game();
+    void leave_current_scene();
+    void update_touch_mode();
+    void show_control_layers(bool show);
+    void set_busy(bool busy);
+    void kill_show_scene_renderable();
+    void execute_custom(const NamedProperties& properties);
+    void change_scene(const NamedProperties& properties);
+    void remove_from_visited(const NamedProperties& properties);
+    void restart_current_scene();
+    void erase_visited(const std::string& name, bool auto_load);
+    void fire(const logic::BaseAction& action);
+    void add_renderable(const std::shared_ptr<BaseChangeSceneRenderable>& renderable, int layer, int order);
 
     std::string level_set_name_;
     bool autosave_on_scene_change_ = true;
@@ -147,7 +210,8 @@ private:
     bool scene_entry_pending_ = true;
     bool game_start_actions_pending_ = true;
     std::unique_ptr<std::string> music_mode_;
-    std::atomic<void*> worker_thread_{nullptr}; // set exactly while the preparation worker runs
+    std::atomic<bool> worker_running_{false}; // set exactly while the preparation worker runs
+    std::thread worker_;
     GameObjectLookup object_lookup_;
     LuaGameScripts scripts_;
     std::map<std::string, ActionList> deferred_actions_;
@@ -159,7 +223,7 @@ private:
     std::set<std::string> no_preload_scenes_;
     SceneLinks scene_links_;
     std::set<std::string> preloading_scenes_;
-    std::shared_ptr<BaseChangeSceneRenderable> change_effect_;
+    SceneChangeEffectSlot change_effect_;
     std::shared_ptr<BaseChangeSceneRenderable> show_scene_renderable_;
     std::shared_ptr<AmbientSoundsManager> fading_ambients_;
     std::shared_ptr<SceneResourcesObject> left_scene_resources_;

@@ -1,6 +1,7 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/SkipableBlocks.h"
@@ -95,6 +96,13 @@ TEST(ActionRuntimeHooks, TheEngineReadsTheSceneOffsetAndTheSkipableBlocksLists)
     clear_custom_action_readers();
 }
 
+TEST(ActionRuntimeHooks, TheCoreFindsEveryHookInstalled)
+{
+    const EngineRuntimeHooks& hooks = engine_runtime_hooks();
+    EXPECT_TRUE(hooks.run_main_thread_tasks && hooks.start_action_runtime && hooks.read_and_run_actions &&
+                hooks.run_actions);
+}
+
 TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread)
 {
     actiontest::ActionWorld world;
@@ -115,7 +123,9 @@ TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread
     loader.join();
     auto blink = [&] { return world.selecter->manager("hall")->find("root/scenes/hall/objects/lamp/blink"); };
     EXPECT_FALSE(blink() && blink()->find_property("blink_type")) << "not on the loader thread";
-    run_main_thread_tasks();
+    // The engine's update reaches the queue through the hook the runtime installed.
+    ASSERT_TRUE(engine_runtime_hooks().run_main_thread_tasks);
+    engine_runtime_hooks().run_main_thread_tasks();
     ASSERT_TRUE(blink());
     EXPECT_EQ(blink()->find_property("blink_type")->value().str(), "big"); // not "small": no blink_name there
     EXPECT_EQ(blink()->find_property("offset")->value().str(), "1; 2");

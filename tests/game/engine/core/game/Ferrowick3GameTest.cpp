@@ -3,6 +3,11 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/effects/FadeInCurrentSceneRenderable.h"
+#include "game/engine/effects/FadeOutCurrentSceneRenderable.h"
+#include "game/engine/effects/ShowSceneFishEyeRenderable.h"
+#include "game/engine/effects/ShowSceneRenderable.h"
+#include "game/engine/effects/ShowSceneZoomInRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/logic/GameObjects.h"
 
@@ -138,16 +143,16 @@ TEST(Ferrowick3Game, SceneChangeEffectsByName)
     };
     auto [out, in] = effects("default");
     ASSERT_TRUE(std::dynamic_pointer_cast<FadeOutCurrentSceneRenderable>(out));
-    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<FadeOutCurrentSceneRenderable>(out)->time, 0.25f);
+    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<FadeOutCurrentSceneRenderable>(out)->remaining(), 0.25f);
     ASSERT_TRUE(std::dynamic_pointer_cast<FadeInCurrentSceneRenderable>(in));
-    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<FadeInCurrentSceneRenderable>(in)->time, 0.25f);
+    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<FadeInCurrentSceneRenderable>(in)->remaining(), 0.25f);
 
     std::tie(out, in) = effects("fade");
     EXPECT_FALSE(out);
     auto show = std::dynamic_pointer_cast<ShowSceneRenderable>(in);
     ASSERT_TRUE(show);
-    EXPECT_FLOAT_EQ(show->snapshot_fade_time, 0.75f);
-    EXPECT_FLOAT_EQ(show->cover_fade_time, 0.5f);
+    EXPECT_FLOAT_EQ(show->fader().remaining(), 0.75f);
+    EXPECT_FLOAT_EQ(show->wait_remaining(), 0.5f);
 
     for (const char* other : {"Fade", "fish-eye", ""}) {
         std::tie(out, in) = effects(other);
@@ -155,24 +160,25 @@ TEST(Ferrowick3Game, SceneChangeEffectsByName)
         EXPECT_FALSE(in) << other;
     }
 
-    Ferrowick3Game::PointerFocus focus{{100, 200}, std::nullopt};
+    Ferrowick3Game::PointerFocus focus{{300, 200}, std::nullopt};
     Ferrowick3Game::set_pointer_probe([&](const Ferrowick3Game::ScenePtr&) { return focus; });
     testsupport::OnScopeExit forget([] { Ferrowick3Game::set_pointer_probe({}); });
     std::tie(out, in) = effects("zoom");
     EXPECT_FALSE(out);
     auto zoom = std::dynamic_pointer_cast<ShowSceneZoomInRenderable>(in);
     ASSERT_TRUE(zoom);
-    EXPECT_EQ(zoom->focus, (tovak::math::Point2<int>{100, 200}));
-    EXPECT_EQ(zoom->width, 256);
-    EXPECT_FLOAT_EQ(zoom->time, 0.75f);
-    EXPECT_FLOAT_EQ(zoom->fade_time, 0.25f);
-    EXPECT_EQ(zoom->game, &game);
+    EXPECT_EQ(zoom->centre(), (tovak::math::Point2<float>{300, 200}));
+    EXPECT_EQ(zoom->lens_width(), 256u);
+    EXPECT_FLOAT_EQ(zoom->time(), 0.75f);
+    EXPECT_FLOAT_EQ(zoom->fade_time(), 0.25f);
+    EXPECT_EQ(zoom->game(), static_cast<SceneChangeGame*>(&game));
 
-    focus.object_centre = tovak::math::Point2<int>{40, 60};
+    focus.object_centre = tovak::math::Point2<int>{400, 260};
     std::tie(out, in) = effects("fish_eye");
     auto lens = std::dynamic_pointer_cast<ShowSceneFishEyeRenderable>(in);
     ASSERT_TRUE(lens);
-    EXPECT_EQ(lens->focus, (tovak::math::Point2<int>{40, 60}));
+    EXPECT_EQ(lens->centre(), (tovak::math::Point2<float>{400, 260}));
+    EXPECT_EQ(lens->game(), static_cast<SceneChangeGame*>(&game));
 }
 
 TEST(Ferrowick3Game, SnapshotOrderIsTheDeepLevelWithinTheScene)

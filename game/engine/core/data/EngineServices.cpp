@@ -1,4 +1,4 @@
-#include "game/engine/util/EngineServices.h"
+#include "game/engine/core/data/EngineServices.h"
 
 #include "game/logic/LuaGameWrapper.h"
 

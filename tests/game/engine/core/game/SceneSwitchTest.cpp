@@ -1,0 +1,428 @@
+// The engine game's scene switch (on the main thread and on the worker), its update and the
+// game-level actions it answers.
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+
+#include "game/logic/ActionNames.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/Lock.h"
+#include "game/logic/ReentryGuard.h"
+
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
+
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
+#include "support/engine/game/StandInScenes.h"
+#include "tests/game/logic/DemoPackages.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+using namespace tovak::popcap_game;
+using namespace tovak::popcap_game::kr_engine;
+using enginetest::StandInScene;
+
+namespace {
+
+tovak::BasicStrDup key(const char* text) { return tovak::BasicStrDup(std::string(text)); }
+
+// Scenes made by name, the actions queued on them recorded as "scene:action[:list]".
+class SwitchGame : public KestrelRoadGame {
+public:
+    ScenePtr new_scene(const std::string& name) override
+    {
+        if (name == "unknown")
+            return {};
+        return std::make_shared<StandInScene>(name);
+    }
+    bool visible_objects_ready(const std::string& scene) const override { return ready.count(scene) != 0; }
+    void queue_scene_action(const ScenePtr& scene, const NamedProperties& action) override
+    {
+        if (throw_on_queue)
+            throw std::runtime_error("queue failed");
+        std::string entry = scene->name() + ":" + action.name.c_str();
+        std::string list;
+        if (action.get_text(key("name"), list))
+            entry += ":" + list;
+        queued.push_back(entry);
+    }
+    std::set<std::string> ready;
+    std::vector<std::string> queued;
+    bool throw_on_queue = false;
+};
+
+// A session with the game attached and the bus's scene and layer actions recorded in order.
+struct Fixture {
+    testsupport::TempDir dir;
+    KestrelRoadGameSession session{dir.path()};
+    std::shared_ptr<SwitchGame> game = std::make_shared<SwitchGame>();
+    logic::PacketActionRegistrator listener{&session.actions_dispatcher()};
+    std::vector<std::string> fired;
+
+    Fixture()
+    {
+        game->set_autosave_on_scene_change(false);
+        session.attach_game(game, false);
+        const auto scene_of = [](const logic::BaseAction& a) {
+            return static_cast<const logic::GameEvent&>(a).as<logic::BaseScene>()->name();
+        };
+        listener.add(logic::actions::set_cursor(), [this](const logic::BaseAction& a) {
+            fired.push_back("set_cursor " + static_cast<const SetCursorEvent&>(a).cursor);
+        });
+        for (const auto& id : {ids::show_control_layer, ids::freeze_control_layer})
+            listener.add(id, [this](const logic::BaseAction& a) {
+                const auto& layer = static_cast<const ControlLayerAction&>(a);
+                fired.push_back(std::string(a.id.name()) + " " + std::to_string(layer.control_layer) +
+                                (layer.flag ? " true" : " false"));
+            });
+        listener.add(ids::detach_scene,
+                     [this, scene_of](const logic::BaseAction& a) { fired.push_back("detach_scene " + scene_of(a)); });
+        listener.add(ids::attach_scene,
+                     [this, scene_of](const logic::BaseAction& a) { fired.push_back("attach_scene " + scene_of(a)); });
+        listener.add(ids::set_sub_layer_min_priority, [this](const logic::BaseAction& a) {
+            const auto& p = static_cast<const SubLayerMinPriorityAction&>(a);
+            fired.push_back("set_sub_layer_min_priority " + std::to_string(p.render_set) + " " +
+                            std::to_string(p.layer) + " " + std::to_string(p.priority));
+        });
+    }
+    ~Fixture()
+    {
+        game->join_worker();
+        session.detach_game();
+    }
+
+    void custom(const char* name, std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        NamedProperties properties(key(name));
+        for (const auto& [k, v] : values)
+            properties.set_text(key(k), v);
+        session.actions_dispatcher().dispatch(logic::CustomActionEvent(properties));
+    }
+    void change_to(const char* scene)
+    {
+        custom("change_scene", {{"name", scene}, {"start_new", "false"}});
+        game->update(0);
+    }
+    void clear()
+    {
+        fired.clear();
+        game->queued.clear();
+    }
+};
+
+std::vector<std::string> layers(bool shown)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < 3; ++i)
+        out.push_back("show_control_layer " + std::to_string(i) + (shown ? " true" : " false"));
+    for (int i = 0; i < 3; ++i)
+        out.push_back("freeze_control_layer " + std::to_string(i) + (shown ? " false" : " true"));
+    return out;
+}
+
+} // namespace
+
+TEST(SceneSwitch, OnTheMainThreadTheSceneLeftGoesAndTheFirstEntryStartsTheScene)
+{
+    Fixture f;
+    ASSERT_TRUE(f.game->select_start_scene("A"));
+    f.game->update(0);
+    ASSERT_EQ(f.game->current_scene()->name(), "A");
+    f.clear();
+
+    f.change_to("B");
+    ASSERT_EQ(f.game->current_scene()->name(), "B");
+    std::vector<std::string> expected{"set_cursor normal"};
+    for (const std::string& s : layers(false))
+        expected.push_back(s);
+    expected.push_back("detach_scene A");
+    expected.push_back("set_sub_layer_min_priority 0 0 " + std::to_string(INT_MIN));
+    expected.push_back("attach_scene B");
+    EXPECT_EQ(f.fired, expected);
+    EXPECT_EQ(f.game->queued, (std::vector<std::string>{"B:execute:on_start", "B:execute:on_visit",
+                                                        "B:scene_initial_actions_complete"}));
+    EXPECT_TRUE(f.game->is_update_enabled());
+
+    // The scene hands its last action back: the layers come back.
+    f.fired.clear();
+    f.custom("scene_initial_actions_complete", {});
+    EXPECT_EQ(f.fired, layers(true));
+
+    const auto b = f.game->current_scene();
+    f.change_to("A");
+    f.clear();
+    f.change_to("B");
+    EXPECT_EQ(f.game->current_scene(), b); // the visited scene, not a new one
+    EXPECT_EQ(f.game->queued, (std::vector<std::string>{"B:execute:on_visit", "B:scene_initial_actions_complete"}));
+}
+
+TEST(SceneSwitch, WithTheAttachingGuardOnlyTheLastActionIsQueued)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.clear();
+    ReentryGuard guard("scene_attaching_actions");
+    f.change_to("B");
+    EXPECT_EQ(f.game->queued, (std::vector<std::string>{"B:scene_initial_actions_complete"}));
+}
+
+TEST(SceneSwitch, RestartingSwitchesAtOnceOnTheMainThread)
+{
+    Fixture f;
+    f.game->ready.insert("A"); // same name: never on the worker
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    const auto first = f.game->current_scene();
+    f.clear();
+    f.session.actions_dispatcher().dispatch(logic::BaseAction(ids::restart_current_scene));
+    EXPECT_FALSE(f.game->worker_running());
+    ASSERT_TRUE(f.game->current_scene());
+    EXPECT_NE(f.game->current_scene(), first);
+    EXPECT_EQ(f.game->queued.front(), "A:execute:on_start"); // forgotten, so started again
+}
+
+// The worker needs the game-logic lock: while the test holds it, the switch cannot run, and what
+// the main thread sees meanwhile can be checked without sleeping.
+TEST(SceneSwitch, OnTheWorkerUpdatesAreOffUntilItEndsAndTheThreadIsJoined)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.clear();
+    f.game->ready.insert("B");
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "true"}});
+    {
+        logic::GameLogicLock hold(logic::game_logic_mutex());
+        f.game->update(0);
+        EXPECT_TRUE(f.game->worker_running());
+        EXPECT_TRUE(f.game->is_preparing_scene());
+        EXPECT_FALSE(f.game->is_update_enabled());
+        EXPECT_EQ(f.game->current_scene()->name(), "A");
+        std::vector<std::string> expected{"set_cursor normal"};
+        for (const std::string& s : layers(false))
+            expected.push_back(s);
+        EXPECT_EQ(f.fired, expected);
+        f.game->update(0); // disabled: nothing happens
+        EXPECT_EQ(f.fired, expected);
+    }
+    f.game->join_worker();
+    EXPECT_FALSE(f.game->worker_running());
+    EXPECT_TRUE(f.game->is_update_enabled());
+    EXPECT_EQ(f.game->current_scene()->name(), "B");
+    const std::vector<std::string> tail(f.fired.end() - 6, f.fired.end());
+    EXPECT_EQ(tail, layers(true));
+}
+
+TEST(SceneSwitch, AFailureOnTheWorkerIsLoggedAndTheGameGoesOn)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.clear();
+    f.game->ready.insert("B");
+    f.game->throw_on_queue = true;
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "true"}});
+    f.game->update(0);
+    f.game->join_worker();
+    EXPECT_TRUE(f.game->is_update_enabled());
+    EXPECT_FALSE(f.game->worker_running());
+    const std::vector<std::string> tail(f.fired.end() - 6, f.fired.end());
+    EXPECT_EQ(tail, layers(true));
+    f.game->throw_on_queue = false;
+    f.game->update(0); // updates run again
+}
+
+TEST(GameActions, ChangeSceneIsRefusedWithoutStartNewOrAName)
+{
+    Fixture f;
+    f.custom("change_scene", {{"name", "B"}});
+    EXPECT_FALSE(f.game->next_scene());
+    f.custom("change_scene", {{"name", ""}, {"start_new", "true"}});
+    EXPECT_FALSE(f.game->next_scene());
+    f.custom("change_scene", {{"name", "unknown"}, {"start_new", "true"}});
+    EXPECT_FALSE(f.game->next_scene());
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "true"}, {"effect", "fade"}});
+    ASSERT_TRUE(f.game->next_scene());
+    EXPECT_EQ(f.game->change_effect_name(), "fade");
+}
+
+TEST(GameActions, RemoveFromVisitedAllKeepsScenesNotStarted)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.change_to("B");
+    f.custom("show_zoom_scene", {{"name", "Z"}, {"effect", "fade"}});
+    f.custom("show_zoom_scene", {{"name", "Z"}, {"effect", "fade"}});
+    EXPECT_EQ(f.game->zoom_scenes_to_show().size(), 1u);
+    f.custom("remove_from_visited", {{"name", "all"}, {"next_time_auto_load", "false"}});
+    EXPECT_FALSE(f.game->visited("A"));
+    EXPECT_FALSE(f.game->visited("B"));
+    EXPECT_TRUE(f.game->no_preload("A") && f.game->no_preload("B"));
+
+    f.change_to("A");
+    f.custom("remove_from_visited", {});
+    EXPECT_FALSE(f.game->visited("A"));    // the current one
+    EXPECT_FALSE(f.game->no_preload("A")); // loaded again next time by default
+}
+
+TEST(GameActions, ZoomScenesAreShownAndHiddenByTheUpdate)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.custom("show_zoom_scene", {{"name", "Z"}, {"effect", "fade"}});
+    f.clear();
+    f.game->update(0);
+    ASSERT_TRUE(f.game->zoom_scene_shown());
+    const auto zoom = f.game->first_shown_zoom_scene();
+    EXPECT_EQ(zoom->name(), "Z");
+    EXPECT_TRUE(f.game->visited_scene("Z"));
+    bool has_fader = false;
+    for (size_t i = 0; i < zoom->objects_count(); ++i)
+        has_fader |= bool(std::dynamic_pointer_cast<ZoomSceneFaderSceneObject>(zoom->object_at(unsigned(i))));
+    EXPECT_TRUE(has_fader);
+    EXPECT_EQ(f.game->queued, (std::vector<std::string>{"Z:execute:on_visit"}));
+    f.custom("hide_zoom_scene", {{"name", "Z"}, {"effect", "fade"}});
+    f.game->update(0);
+    EXPECT_FALSE(f.game->zoom_scene_shown());
+}
+
+TEST(GameActions, DeferredActionsReachTheSceneEnteredWithAnImmediateDelay)
+{
+    std::vector<std::string> delays;
+    EngineRuntimeHooks& hooks = engine_runtime_hooks();
+    const auto saved = hooks.run_actions;
+    testsupport::OnScopeExit restore([&] { hooks.run_actions = saved; });
+    hooks.run_actions = [&](const EngineRuntimeHooks::Actions& actions, logic::BaseScene& scene) {
+        for (const auto& action : actions) {
+            std::string delay;
+            action->get_text(key("action_delay"), delay);
+            delays.push_back(scene.name() + " " + action->name.c_str() + " " + delay);
+        }
+    };
+    Fixture f;
+    for (const char* delay : {"", "0", "2.50"}) {
+        auto action = std::make_shared<NamedProperties>(key("show_object"));
+        action->set_text(key("scene_name"), "B");
+        if (*delay)
+            action->set_text(key("action_delay"), delay);
+        f.game->defer_action(action);
+    }
+    f.game->select_start_scene("B");
+    f.game->update(0);
+    EXPECT_EQ(delays, (std::vector<std::string>{"B show_object -1.00", "B show_object -1.00", "B show_object 2.50"}));
+    EngineRuntimeHooks::Actions left;
+    EXPECT_FALSE(f.game->deferred_actions_for("B", left));
+}
+
+TEST(GameActions, MinimumDepthAndMusicMode)
+{
+    Fixture f;
+    f.custom("set_objects_min_deep_level", {{"deep_level", "7"}});
+    f.custom("reset_objects_min_deep_level", {});
+    EXPECT_EQ(f.fired, (std::vector<std::string>{"set_sub_layer_min_priority 0 0 7",
+                                                 "set_sub_layer_min_priority 0 0 " + std::to_string(INT_MIN)}));
+    f.custom("enter_music_mode", {{"mode", "night"}});
+    ASSERT_TRUE(f.game->music_mode());
+    EXPECT_EQ(*f.game->music_mode(), "night");
+    f.custom("enter_music_mode", {{"mode", "game"}});
+    EXPECT_FALSE(f.game->music_mode());
+}
+
+TEST(GameUpdate, TheFirstUpdateWithoutTouchRemovesATouchObject)
+{
+    Fixture f;
+    f.game->add_game_object(std::make_shared<TouchModeGameObject>());
+    f.game->update(0);
+    EXPECT_FALSE(find_game_object<TouchModeGameObject>(*f.game));
+    bool touch = true;
+    KestrelRoadGame::set_touch_input_source([&] { return touch; });
+    testsupport::OnScopeExit restore([] { KestrelRoadGame::set_touch_input_source({}); });
+    f.game->update(0);
+    EXPECT_TRUE(find_game_object<TouchModeGameObject>(*f.game));
+    touch = false;
+    f.game->update(0);
+    EXPECT_FALSE(find_game_object<TouchModeGameObject>(*f.game));
+}
+
+TEST(GameUpdate, SurveyGoesBeforeTheScenarioEnd)
+{
+    Fixture f;
+    std::vector<std::string> ends;
+    f.listener.add(ids::survey, [&](const logic::BaseAction&) { ends.push_back("survey"); });
+    f.listener.add(ids::scenario_complete, [&](const logic::BaseAction&) { ends.push_back("scenario_complete"); });
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.custom("scenario_complete", {});
+    f.custom("survey", {});
+    const auto keep = f.game;
+    keep->update(0);
+    EXPECT_EQ(ends, (std::vector<std::string>{"survey"}));
+    EXPECT_FALSE(keep->current_scene());
+    EXPECT_FALSE(f.session.game());
+    EXPECT_TRUE(keep->scenario_completed());
+}
+
+TEST(GameUpdate, TheScenarioEndDeletesTheSavedGameAndHandsOnTheGame)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    Fixture f;
+    auto user = std::make_shared<logic::User>(u"Tester", "1");
+    f.session.set_user(user);
+    const std::string path = f.session.checked_save_path(*user, 0, "kr_engine", false);
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "saved";
+    std::shared_ptr<logic::BaseGame> ended;
+    f.listener.add(ids::scenario_complete,
+                   [&](const logic::BaseAction& a) { ended = static_cast<const ScenarioCompleteAction&>(a).game; });
+    ASSERT_TRUE(f.game->init("kr_engine"));
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.custom("scenario_complete", {});
+    const auto keep = f.game;
+    keep->update(0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ended, keep);
+    EXPECT_FALSE(f.session.game());
+}
+
+// With the application's group manager: the scene entered is the current group, the groups of the
+// scene left are let go, and a new game's first update clears its start flag.
+TEST(SceneSwitch, TheSceneLeftLetsGoOfItsObjectGroups)
+{
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit forget([] { tovak::popcap::set_group_resource_manager(nullptr); });
+    {
+        Fixture f;
+        EXPECT_TRUE(f.game->game_start_actions_pending());
+        f.game->select_start_scene("A");
+        f.game->update(0);
+        EXPECT_TRUE(f.game->game_start_actions_pending()); // the scene came with this update's switch
+        f.game->update(0);
+        EXPECT_FALSE(f.game->game_start_actions_pending());
+        ASSERT_TRUE(manager.current_group());
+        EXPECT_EQ(std::string(manager.current_group()->name().c_str()), "A_common");
+        f.change_to("B");
+        EXPECT_EQ(std::string(manager.current_group()->name().c_str()), "B_common");
+        for (const char* group : {"A_visible_objects", "A_invisible_objects"}) {
+            const auto order = manager.request_of(tovak::BasicStrDup(std::string(group)));
+            ASSERT_TRUE(order) << group;
+            EXPECT_EQ(order->first, 0) << group;
+        }
+        const auto invisible = manager.request_of(tovak::BasicStrDup(std::string("B_invisible_objects")));
+        ASSERT_TRUE(invisible);
+        EXPECT_EQ(invisible->first, 1); // the entered scene's hidden objects come next
+    }
+}

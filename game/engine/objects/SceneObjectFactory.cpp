@@ -5,10 +5,10 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
-#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"

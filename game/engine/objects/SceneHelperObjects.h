@@ -16,7 +16,10 @@ public:
     bool all_groups_complete() const override { return false; } // no groups kept yet
 };
 
-class BlinksSceneObject : public logic::BaseSceneObject {};
+class BlinksSceneObject : public logic::BaseSceneObject {
+public:
+    virtual void stop_blinks() {} // kills the blink renderables it shows
+};
 
 class TriggerSceneObject : public logic::BaseSceneObject {
 public:

@@ -1,7 +1,9 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -58,7 +60,7 @@ SceneObjectMaker first_form(const std::string& type)
     if (type == "image")
         return [](const std::string& n, int d) { return std::make_shared<RenderableSceneObject>(n, d); };
     if (type == "phantom_owner")
-        return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerKeeper>(n, d); };
+        return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerSceneObject>(n, d); };
     return [](const std::string& n, int d) { return std::make_shared<MaterialSceneObject>(n, d); };
 }
 
@@ -172,7 +174,7 @@ void create_scene_objects(const std::vector<std::string>& names, const std::stri
             object = make_object(type, name, deep_level);
             std::vector<std::string> phantom_names;
             for (int i = 1; i <= count; ++i)
-                phantom_names.push_back(name + "_phantom_" + std::to_string(i));
+                phantom_names.push_back(PhantomOwnerSceneObject::phantom_name(name, i - 1));
             SceneObjects built;
             create_scene_objects(phantom_names, scene, table, built, design);
             auto* keeper = dynamic_cast<PhantomKeeper*>(object.get());
@@ -396,6 +398,12 @@ void register_scene_object_factories()
         register_class<MaterialSceneObject>("MaterialSceneObject");
         register_class<ClickNotifyMaterialSceneObject>("ClickNotifyMaterialSceneObject");
         register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
+        register_class<PhantomOwnerSceneObject>("PhantomOwnerSceneObject");
+        register_class<ContainerSceneObject>("ContainerSceneObject");
+        register_class<ContainerFaderSceneObject>("ContainerFaderSceneObject");
+        register_class<ContainerFrameSceneObject>("ContainerFrameSceneObject");
+        set_scene_object_maker(
+            "container", [](const std::string& n, int d) { return std::make_shared<ContainerSceneObject>(n, d); });
     });
 }
 

@@ -1,10 +1,13 @@
 // The saved forms of the scene objects (the visible object, the clickable one, the click-notify
-// object and the zoom scene's veil), as a saved game holds them: the first byte picks the class.
+// object, the zoom scene's veil, the container with its fader and frame, and the phantom owner), as
+// a saved game holds them: the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/PhantomOwnerSceneObject.h"
 
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
@@ -23,11 +26,15 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<RenderableSceneObject> make(uint8_t kind)
 {
-    switch (kind % 4) {
+    switch (kind % 8) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
-    default: return std::make_unique<ZoomSceneFaderSceneObject>();
+    case 3: return std::make_unique<ZoomSceneFaderSceneObject>();
+    case 4: return std::make_unique<ContainerSceneObject>();
+    case 5: return std::make_unique<ContainerFaderSceneObject>();
+    case 6: return std::make_unique<ContainerFrameSceneObject>();
+    default: return std::make_unique<PhantomOwnerSceneObject>();
     }
 }
 

@@ -129,10 +129,8 @@ void ContainerFaderSceneObject::FaderRenderable::prepare_snapshot()
     blurred_ = full;
 }
 
-std::array<math::Point2<float>, 4>
-ContainerFaderSceneObject::FaderRenderable::zoom_corners(int w, int h, float zoom, float level,
-                                                         const math::Point2<float>& centre,
-                                                         const math::Point2<float>& c)
+std::array<math::Point2<float>, 4> ContainerFaderSceneObject::FaderRenderable::zoom_corners(
+    int w, int h, float zoom, float level, const math::Point2<float>& centre, const math::Point2<float>& c)
 {
     std::array<math::Point2<float>, 4> corners = {math::Point2<float>(0, 0), math::Point2<float>(float(w), 0),
                                                   math::Point2<float>(float(w), float(h)),
@@ -170,8 +168,7 @@ void ContainerFaderSceneObject::FaderRenderable::take_snapshot()
     drop_images();
     logic::BaseScene* scene = owner_ ? owner_->owner() : nullptr;
     std::shared_ptr<ContainerSceneObject> container =
-        scene ? find_scene_object_named<ContainerSceneObject>(*scene, owner_->container_name())
-              : nullptr;
+        scene ? find_scene_object_named<ContainerSceneObject>(*scene, owner_->container_name()) : nullptr;
     if (container) {
         // The zoom brings the container's clickable middle to the screen centre, the window kept
         // inside the play area.
@@ -280,13 +277,13 @@ void ContainerFaderSceneObject::load(io::IStream& in)
         in.read_bool(opaque_full_screen_);
 }
 
-RenderableSceneObject::Renderable ContainerFaderSceneObject::create_renderable(
-    const std::shared_ptr<ObjectResources>& resources)
+RenderableSceneObject::Renderable
+ContainerFaderSceneObject::create_renderable(const std::shared_ptr<ObjectResources>& resources)
 {
     if (resources && resources->kind(resource_id()) != ObjectResources::unknown)
         return RenderableSceneObject::create_renderable(resources);
-    std::shared_ptr<FaderRenderable> r = fish_eye_ ? std::make_shared<FishEyeRenderable>(this, false)
-                                                   : std::make_shared<FaderRenderable>(this, false);
+    std::shared_ptr<FaderRenderable> r =
+        fish_eye_ ? std::make_shared<FishEyeRenderable>(this, false) : std::make_shared<FaderRenderable>(this, false);
     fader_renderable_ = r;
     r->set_deep_level(deep_level());
     r->set_position(math::Point2<int>(0, 0));

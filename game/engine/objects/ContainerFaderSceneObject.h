@@ -63,8 +63,8 @@ public:
         // for the zoom and its centre, the screen centre being c. A zoom of 1, or one whose window
         // rounds to no pixel, leaves the picture where it is.
         static std::array<math::Point2<float>, 4> zoom_corners(int w, int h, float zoom, float level,
-                                                                const math::Point2<float>& centre,
-                                                                const math::Point2<float>& c);
+                                                               const math::Point2<float>& centre,
+                                                               const math::Point2<float>& c);
         static float ease(float p);
 
     protected:
@@ -110,6 +110,7 @@ public:
     virtual void drop_snapshot();
 
     const std::string& container_name() const { return container_name_; }
+    bool own_visible() const { return RenderableSceneObject::is_visible(); }
     bool opaque_full_screen() const { return opaque_full_screen_; }
     float zoom_scene_prc() const { return zoom_scene_prc_; }
     bool need_blur() const { return need_blur_; }

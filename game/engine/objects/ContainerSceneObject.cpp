@@ -233,8 +233,7 @@ Zoom framed(const Rect& bounds, const math::Point2<int>& zone_position, const ma
 // The frame
 
 ContainerFrameSceneObject::ContainerFrameSceneObject(const std::string& container_name, const std::string& frame,
-                                                     const std::string& close_button,
-                                                     const math::Point2<int>& position,
+                                                     const std::string& close_button, const math::Point2<int>& position,
                                                      const math::Dimensions2<int>& dimensions)
     : RenderableSceneObject(name_for(container_name), 0), container_name_(container_name), frame_(frame),
       close_button_(close_button), frame_position_(position), frame_dimensions_(dimensions)
@@ -409,8 +408,8 @@ void ContainerSceneObject::load(io::IStream& in)
             auto c = std::make_unique<ClipRectData>();
             int32_t ignored = 0;
             in.read_i32_le(ignored);
-            for (int32_t* v : {&c->layer, &c->sub_layer, &c->left, &c->top, &c->right, &c->bottom,
-                               &c->first_deep_level, &c->last_deep_level})
+            for (int32_t* v : {&c->layer, &c->sub_layer, &c->left, &c->top, &c->right, &c->bottom, &c->first_deep_level,
+                               &c->last_deep_level})
                 in.read_i32_le(*v);
             if (in.good())
                 clip_ = std::move(c);
@@ -462,7 +461,8 @@ void ContainerSceneObject::bind_action_list(std::shared_ptr<popcap::PopCapProper
     const std::string manager = scene_name();
     holder = std::make_shared<popcap::PopCapPropertyHolder>(path, manager);
     std::weak_ptr<ContainerSceneObject*> self = container_self_;
-    holder->value("actions", "", properties::make_property_value_updater([self, path, manager, list](const std::string& text) {
+    holder->value("actions", "",
+                  properties::make_property_value_updater([self, path, manager, list](const std::string& text) {
                       auto cell = self.lock();
                       if (!cell || !*cell)
                           return;
@@ -487,19 +487,22 @@ void ContainerSceneObject::attach()
                 }));
     };
     auto float_key = [&](const char* key, float def, float ContainerSceneObject::*member) {
-        container_properties_->float_value(key, def, std::make_shared<properties::PropertyValueUpdater<float>>([self, member](float v) {
-                                               if (auto cell = self.lock(); cell && *cell)
-                                                   (**cell).*member = v;
-                                           }));
+        container_properties_->float_value(
+            key, def, std::make_shared<properties::PropertyValueUpdater<float>>([self, member](float v) {
+                if (auto cell = self.lock(); cell && *cell)
+                    (**cell).*member = v;
+            }));
     };
     auto bool_key = [&](const char* key, bool def, bool ContainerSceneObject::*member) {
-        container_properties_->bool_value(key, def, std::make_shared<properties::PropertyValueUpdater<bool>>([self, member](bool v) {
-                                              if (auto cell = self.lock(); cell && *cell)
-                                                  (**cell).*member = v;
-                                          }));
+        container_properties_->bool_value(
+            key, def, std::make_shared<properties::PropertyValueUpdater<bool>>([self, member](bool v) {
+                if (auto cell = self.lock(); cell && *cell)
+                    (**cell).*member = v;
+            }));
     };
     auto string_key = [&](const char* key, const char* def, std::string ContainerSceneObject::*member) {
-        text_key(*container_properties_, key, def, [member](ContainerSceneObject& c, const std::string& t) { c.*member = t; });
+        text_key(*container_properties_, key, def,
+                 [member](ContainerSceneObject& c, const std::string& t) { c.*member = t; });
     };
     text_key(*conditions_properties_, "conditions", "",
              [](ContainerSceneObject& c, const std::string& t) { c.on_conditions_changed(t); });
@@ -541,7 +544,8 @@ void ContainerSceneObject::attach()
     // The effects of a loaded open container.
     if (open_ && fader_attached_)
         if (logic::BaseScene* scene = owner())
-            if (auto f = find_scene_object_named<ContainerFaderSceneObject>(*scene, ContainerFaderSceneObject::name_for(name()))) {
+            if (auto f = find_scene_object_named<ContainerFaderSceneObject>(
+                    *scene, ContainerFaderSceneObject::name_for(name()))) {
                 fader_ = f;
                 fader_->set_click_callback([self](const math::Point2<int>& point) {
                     if (auto cell = self.lock(); cell && *cell)
@@ -758,7 +762,8 @@ void ContainerSceneObject::open(bool by_player, bool check_conditions, bool run_
         scene->execute_action_options(on_open_actions_, this);
     const int32_t base = base_deep_level();
     if (need_fader_ && owner()) {
-        fader_ = find_scene_object_named<ContainerFaderSceneObject>(*owner(), ContainerFaderSceneObject::name_for(name()));
+        fader_ =
+            find_scene_object_named<ContainerFaderSceneObject>(*owner(), ContainerFaderSceneObject::name_for(name()));
         const bool hard = cfg_hard_zoom_style();
         if (!fader_ || fader_hard_style_ != hard) {
             if (fader_)
@@ -839,7 +844,8 @@ void ContainerSceneObject::close(bool by_player, bool run_close_actions, bool in
     const float t = instant ? 0 : hide_time_;
     bool found_fader = false;
     if (fader_attached_ && owner())
-        if (auto f = find_scene_object_named<ContainerFaderSceneObject>(*owner(), ContainerFaderSceneObject::name_for(name()))) {
+        if (auto f = find_scene_object_named<ContainerFaderSceneObject>(*owner(),
+                                                                        ContainerFaderSceneObject::name_for(name()))) {
             found_fader = true;
             f->start_disappearance(t);
             if (ShowHideObjectManager* manager = scene ? scene->show_hide_manager() : nullptr)
@@ -1008,7 +1014,10 @@ void ContainerSceneObject::on_initially_hidden_changed(const std::string& text)
         expand_phantom_items(hidden_items_, *owner());
 }
 
-void ContainerSceneObject::on_over_frame_objects_changed(const std::string& text) { over_frame_objects_ = name_set(text); }
+void ContainerSceneObject::on_over_frame_objects_changed(const std::string& text)
+{
+    over_frame_objects_ = name_set(text);
+}
 
 void ContainerSceneObject::on_conditions_changed(const std::string& text)
 {
@@ -1123,10 +1132,10 @@ int32_t ContainerSceneObject::zoom_deep_level(math::Point2<int>& position, math:
 {
     int32_t z = level_plus(max_item_deep_level(), 1);
     properties::PropertyManager* manager = popcap::property_manager(scene_name());
-    const std::string frame_path = sub_scene().empty()
-                                       ? "root/scenes/" + scene_name() + "/objects/" + ContainerFrameSceneObject::name_for(name())
-                                       : "root/scenes/" + scene_name() + "/sub_scenes/" + sub_scene() + "/objects/" +
-                                             ContainerFrameSceneObject::name_for(name());
+    const std::string frame_path =
+        sub_scene().empty() ? "root/scenes/" + scene_name() + "/objects/" + ContainerFrameSceneObject::name_for(name())
+                            : "root/scenes/" + scene_name() + "/sub_scenes/" + sub_scene() + "/objects/" +
+                                  ContainerFrameSceneObject::name_for(name());
     if (manager && manager->find(frame_path)) {
         popcap::PopCapPropertyHolder frame(frame_path, scene_name());
         if (!frame.bool_value("auto_deep_level", true)) {
@@ -1194,7 +1203,8 @@ void ContainerSceneObject::lay_out_close_up()
                      screen.height == screen.full_height;
     const math::Point2<int> zone_p = opaque_full_screen_ ? math::Point2<int>(160, 64) : math::Point2<int>(0, 0);
     const math::Dimensions2<int> zone_d = opaque_full_screen_ ? math::Dimensions2<int>(960, 640) : bd;
-    active_zone_properties_ = std::make_shared<popcap::PopCapPropertyHolder>(container_node() + "/active_zone", scene_name());
+    active_zone_properties_ =
+        std::make_shared<popcap::PopCapPropertyHolder>(container_node() + "/active_zone", scene_name());
     active_zone_position_ = active_zone_properties_->position_value("active_zone_position", zone_p);
     active_zone_dimensions_ = active_zone_properties_->dimensions_value("active_zone_dimensions", zone_d);
     const int32_t base = base_deep_level();
@@ -1204,7 +1214,8 @@ void ContainerSceneObject::lay_out_close_up()
                                      float(active_zone_position_.x() + active_zone_dimensions_.width()),
                                      float(active_zone_position_.y() + active_zone_dimensions_.height())};
         const container_zoom::Zoom zoom = container_zoom::full_screen(r, screen);
-        zoom_block_ = std::make_shared<ZoomBlockData>(ZoomBlockData{zoom.source, zoom.target, name(), 0, 0, base, level_plus(z, -1)});
+        zoom_block_ = std::make_shared<ZoomBlockData>(
+            ZoomBlockData{zoom.source, zoom.target, name(), 0, 0, base, level_plus(z, -1)});
         dispatch_zoom_block(*zoom_block_);
         zoom_block_countdown_ = 3;
     }
@@ -1214,11 +1225,14 @@ void ContainerSceneObject::lay_out_close_up()
             bp = {cx, bp.y()};
     }
     if (!opaque_full_screen_ && !dev && !frame_.empty() && !ignore_active_zone_) {
-        const container_zoom::Rect i{float(bp.x()), float(bp.y()), float(bp.x() + bd.width()), float(bp.y() + bd.height())};
-        const container_zoom::Zoom zoom = container_zoom::framed(i, active_zone_position_, active_zone_dimensions_, screen);
+        const container_zoom::Rect i{float(bp.x()), float(bp.y()), float(bp.x() + bd.width()),
+                                     float(bp.y() + bd.height())};
+        const container_zoom::Zoom zoom =
+            container_zoom::framed(i, active_zone_position_, active_zone_dimensions_, screen);
         zoomed_box_ = zoom.target;
         zoomed_box_made_ = true;
-        zoom_block_ = std::make_shared<ZoomBlockData>(ZoomBlockData{zoom.source, zoom.target, name(), 0, 0, base, level_plus(z, -1)});
+        zoom_block_ = std::make_shared<ZoomBlockData>(
+            ZoomBlockData{zoom.source, zoom.target, name(), 0, 0, base, level_plus(z, -1)});
         dispatch_zoom_block(*zoom_block_);
         zoom_block_countdown_ = 3;
     }
@@ -1230,7 +1244,8 @@ void ContainerSceneObject::lay_out_close_up()
         fp = {round_half_away(zoomed_box_.left), round_half_away(zoomed_box_.top)};
         fd = {round_half_away(zoomed_box_.width()), round_half_away(zoomed_box_.height())};
     }
-    auto frame = find_scene_object_named<ContainerFrameSceneObject>(*owner(), ContainerFrameSceneObject::name_for(name()));
+    auto frame =
+        find_scene_object_named<ContainerFrameSceneObject>(*owner(), ContainerFrameSceneObject::name_for(name()));
     if (frame) {
         frame->set_frame_position(fp);
         frame->set_frame_dimensions(fd);
@@ -1270,8 +1285,9 @@ void ContainerSceneObject::lay_out_close_up()
             if (over_frame_objects_.count(o->name()))
                 kept[o->deep_level()] = o;
         if (zoom_block_) {
-            over_frame_zoom_block_ = std::make_shared<ZoomBlockData>(ZoomBlockData{
-                zoom_block_->source, zoom_block_->target, name() + "_over_frame", 0, 0, x, level_plus(x, int64_t(kept.size()))});
+            over_frame_zoom_block_ = std::make_shared<ZoomBlockData>(
+                ZoomBlockData{zoom_block_->source, zoom_block_->target, name() + "_over_frame", 0, 0, x,
+                              level_plus(x, int64_t(kept.size()))});
             dispatch_zoom_block(*over_frame_zoom_block_);
         }
         int64_t step = 0;

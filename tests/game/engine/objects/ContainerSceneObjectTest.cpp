@@ -31,13 +31,16 @@ struct BusLog {
         };
         add("container_fader_attached", nullptr);
         add("container_fader_detached", nullptr);
-        add("container_opened", [](const logic::BaseAction& a) { return static_cast<const logic::TextEvent&>(a).text; });
-        add("container_closed", [](const logic::BaseAction& a) { return static_cast<const logic::TextEvent&>(a).text; });
+        add("container_opened",
+            [](const logic::BaseAction& a) { return static_cast<const logic::TextEvent&>(a).text; });
+        add("container_closed",
+            [](const logic::BaseAction& a) { return static_cast<const logic::TextEvent&>(a).text; });
         add("add_zoom_block", [](const logic::BaseAction& a) {
             const auto& z = static_cast<const AddZoomBlockAction&>(a);
             return z.name + " " + std::to_string(z.min_deep_level) + ".." + std::to_string(z.max_deep_level);
         });
-        add("remove_zoom_block", [](const logic::BaseAction& a) { return static_cast<const RemoveZoomBlockAction&>(a).name; });
+        add("remove_zoom_block",
+            [](const logic::BaseAction& a) { return static_cast<const RemoveZoomBlockAction&>(a).name; });
         add("push_clip_rect", [](const logic::BaseAction& a) {
             const auto& c = static_cast<const PushClipRectAction&>(a);
             return std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.right) + "," +
@@ -126,9 +129,10 @@ TEST(ContainerSceneObject, TruncatedAndOversizedFormsFailWithoutCrashing)
     // A set count far beyond the bytes left is refused, not allocated.
     ContainerSceneObject fresh;
     std::string bytes = saved(fresh);
-    const size_t hidden = bytes.size() - unhex("00 00000000 01 01 00 00000000 00000000 00 000080BF 00000000 00000000 "
-                                               "00000000 00 00000000 00 000080BF 00 00 00")
-                                             .size() -
+    const size_t hidden = bytes.size() -
+                          unhex("00 00000000 01 01 00 00000000 00000000 00 000080BF 00000000 00000000 "
+                                "00000000 00 00000000 00 000080BF 00 00 00")
+                              .size() -
                           4;
     bytes.replace(hidden, 4, unhex("FFFFFF7F"));
     bool good = true;
@@ -252,7 +256,8 @@ TEST(ContainerSceneObject, DeepLevelsStayWithin32BitsWithoutItems)
     EXPECT_EQ(alone.min_item_deep_level(), INT_MAX);
     EXPECT_EQ(alone.base_deep_level(), INT_MAX - 1); // with a fader: one below
     alone.set_open(false);
-    Harness h("<root><scenes><s1><objects><chest><container need_fader=\"false\"/></chest></objects></s1></scenes></root>");
+    Harness h(
+        "<root><scenes><s1><objects><chest><container need_fader=\"false\"/></chest></objects></s1></scenes></root>");
     auto chest = std::make_shared<ContainerSceneObject>("chest", 0);
     h.add_and_start(chest);
     EXPECT_EQ(chest->base_deep_level(), INT_MAX); // one above, held at the largest level
@@ -325,7 +330,8 @@ TEST(ContainerZoom, FramedCloseUpsAndTheirDegenerateCases)
 TEST(ContainerZoom, AFramedOpeningPlacesFrameAndClip)
 {
     Harness h("<root><scenes><s1 max_zoom_auto_scale=\"2\"><objects>"
-              "<chest><container items=\"a\" frame=\"frames/f\" show_time=\"0\"/></chest><a position=\"400; 300\" dimensions=\"200; 100\"/>"
+              "<chest><container items=\"a\" frame=\"frames/f\" show_time=\"0\"/></chest><a position=\"400; 300\" "
+              "dimensions=\"200; 100\"/>"
               "</objects></s1></scenes></root>");
     h.scene->resources->images["a"] = opaque_image(200, 100);
     auto a = std::make_shared<MaterialSceneObject>("a", 10);

@@ -1,5 +1,6 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
+#include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
@@ -402,6 +403,9 @@ void register_scene_object_factories()
         register_class<ContainerSceneObject>("ContainerSceneObject");
         register_class<ContainerFaderSceneObject>("ContainerFaderSceneObject");
         register_class<ContainerFrameSceneObject>("ContainerFrameSceneObject");
+        register_class<ButtonSceneObject>("ButtonSceneObject");
+        set_scene_object_maker("button",
+                               [](const std::string& n, int d) { return std::make_shared<ButtonSceneObject>(n, d); });
         set_scene_object_maker(
             "container", [](const std::string& n, int d) { return std::make_shared<ContainerSceneObject>(n, d); });
     });

@@ -61,15 +61,15 @@ void ButtonSceneObject::attach()
     const std::string actions_path = path + "/actions";
     const std::string manager = scene_name();
     actions_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(actions_path, manager);
-    actions_holder_->value("actions", "",
-                           properties::make_property_value_updater([self, actions_path, manager](const std::string& text) {
-                               auto cell = self.lock();
-                               if (!cell || !*cell)
-                                   return;
-                               (*cell)->click_actions_.clear();
-                               if (ObjectScene* scene = object_scene(**cell))
-                                   scene->read_actions(text, actions_path, manager, (*cell)->click_actions_);
-                           }));
+    actions_holder_->value(
+        "actions", "", properties::make_property_value_updater([self, actions_path, manager](const std::string& text) {
+            auto cell = self.lock();
+            if (!cell || !*cell)
+                return;
+            (*cell)->click_actions_.clear();
+            if (ObjectScene* scene = object_scene(**cell))
+                scene->read_actions(text, actions_path, manager, (*cell)->click_actions_);
+        }));
 }
 
 void ButtonSceneObject::detach()

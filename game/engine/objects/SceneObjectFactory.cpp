@@ -5,6 +5,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
+#include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -404,6 +405,9 @@ void register_scene_object_factories()
         register_class<ContainerFaderSceneObject>("ContainerFaderSceneObject");
         register_class<ContainerFrameSceneObject>("ContainerFrameSceneObject");
         register_class<ButtonSceneObject>("ButtonSceneObject");
+        register_class<TextSceneObject>("TextSceneObject");
+        set_scene_object_maker("text",
+                               [](const std::string& n, int d) { return std::make_shared<TextSceneObject>(n, d); });
         set_scene_object_maker("button",
                                [](const std::string& n, int d) { return std::make_shared<ButtonSceneObject>(n, d); });
         set_scene_object_maker(

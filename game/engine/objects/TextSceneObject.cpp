@@ -66,15 +66,9 @@ TextSceneObject::TextSceneObject(const std::string& name, int deep_level)
 
 TextSceneObject::~TextSceneObject() { *text_self_ = nullptr; }
 
-int TextSceneObject::h_align_code(const std::string& text)
-{
-    return text == "center" ? 1 : text == "right" ? 2 : 0;
-}
+int TextSceneObject::h_align_code(const std::string& text) { return text == "center" ? 1 : text == "right" ? 2 : 0; }
 
-int TextSceneObject::v_align_code(const std::string& text)
-{
-    return text == "center" ? 1 : text == "bottom" ? 2 : 0;
-}
+int TextSceneObject::v_align_code(const std::string& text) { return text == "center" ? 1 : text == "bottom" ? 2 : 0; }
 
 void TextSceneObject::save(io::OStream& out) const
 {
@@ -153,16 +147,18 @@ void TextSceneObject::on_start()
         };
     };
     if (in_design_mode() && properties())
-        properties()->dimensions_value("dimensions", math::Dimensions2<int>(1, 1),
-                                       properties::make_dimensions_updater(with([](TextSceneObject& t, const math::Dimensions2<int>& d) {
-                                           if (auto r = t.text_renderable_.lock())
-                                               r->set_area(d.width(), d.height());
-                                       })));
+        properties()->dimensions_value(
+            "dimensions", math::Dimensions2<int>(1, 1),
+            properties::make_dimensions_updater(with([](TextSceneObject& t, const math::Dimensions2<int>& d) {
+                if (auto r = t.text_renderable_.lock())
+                    r->set_area(d.width(), d.height());
+            })));
     lang_text_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path, popcap::lang_property_manager_id);
     if (!text_holder_->properties())
         return; // no "/text" node: no text
     auto text_updater = [&](std::function<void(TextSceneObject&, const std::string&)> fn) {
-        return properties::make_property_value_updater(with([fn](TextSceneObject& t, const std::string& v) { fn(t, v); }));
+        return properties::make_property_value_updater(
+            with([fn](TextSceneObject& t, const std::string& v) { fn(t, v); }));
     };
     text_holder_->value("text_key", "", text_updater([](TextSceneObject& t, const std::string& key) {
                             if (t.markup_)
@@ -170,7 +166,8 @@ void TextSceneObject::on_start()
                                                                              : std::wstring());
                         }));
     markup_->set_max_width(text_holder_->int_value(
-        "max_width", 1024, std::make_shared<properties::PropertyValueUpdater<int32_t>>(with([](TextSceneObject& t, int32_t w) {
+        "max_width", 1024,
+        std::make_shared<properties::PropertyValueUpdater<int32_t>>(with([](TextSceneObject& t, int32_t w) {
             if (t.markup_)
                 t.markup_->set_max_width(w);
         }))));

@@ -1,11 +1,14 @@
 // The saved forms of the scene objects (the visible object, the clickable one, the click-notify
 // object, the zoom scene's veil, the takeable objects and items, the marks, the groups, triggers and
-// the completion condition), as a saved game holds them: the first byte picks the class.
+// the completion condition, the container with its fader and frame, and the phantom owner), as a
+// saved game holds them: the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
 
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
@@ -27,7 +30,7 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 11) {
+    switch (kind % 15) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
@@ -38,7 +41,11 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     case 7: return std::make_unique<KeyHolderSceneObject>();
     case 8: return std::make_unique<ItemsByNameGroupManagerSceneObject>();
     case 9: return std::make_unique<TriggerSceneObject>();
-    default: return std::make_unique<CompleteConditionSceneObject>();
+    case 10: return std::make_unique<CompleteConditionSceneObject>();
+    case 11: return std::make_unique<ContainerSceneObject>();
+    case 12: return std::make_unique<ContainerFaderSceneObject>();
+    case 13: return std::make_unique<ContainerFrameSceneObject>();
+    default: return std::make_unique<PhantomOwnerSceneObject>();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "resources/NamedProperties.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class BaseSceneObject;
 namespace tovak::popcap_game::kr_engine {
 
 class RenderableSceneObject;
+class ShowHideObjectManager;
 
 using ActionList = std::vector<std::shared_ptr<NamedProperties>>;
 
@@ -42,6 +44,25 @@ public:
     virtual void refresh_container_fader(int deep_level) = 0;
     // Asks the game owning the scene to hide the zoom scene of the name with the closing effect.
     virtual void hide_zoom_scene(const std::string& scene_name, const std::string& effect) = 0;
+
+    // Named marks the scene holds while something runs ("container_opening_event", "zooming_out_event").
+    virtual bool has_marker(const std::string& name) const { return markers_.count(name) != 0; }
+    virtual void add_marker(const std::string& name) { markers_.insert(name); }
+    virtual void remove_marker(const std::string& name) { markers_.erase(name); }
+    // The scene's show/hide manager; null when the scene has none.
+    virtual ShowHideObjectManager* show_hide_manager() { return nullptr; }
+    // Evaluates a condition record ("conditions", "conditions_prop_base", "property_manager_id");
+    // a scene without an evaluator lets every record hold.
+    virtual bool test_conditions(const NamedProperties& record)
+    {
+        (void)record;
+        return true;
+    }
+    // Plays a sound once, from the common sounds or the scene's own.
+    virtual void play_sound(const std::string& name, bool common) { (void)name, (void)common; }
+
+private:
+    std::set<std::string> markers_;
 };
 
 // The engine's face of the object's scene; null when it is in no scene or the scene lacks it.

@@ -372,6 +372,13 @@ void RenderableSceneObject::on_visibility_changed(bool old_visible)
             scene->refresh_container_fader(deep_level_);
 }
 
+void RenderableSceneObject::removed()
+{
+    // An object leaving its scene while it holds the input lock would leave the input locked.
+    if (input_locked_)
+        set_input_locked(false);
+}
+
 void RenderableSceneObject::set_input_locked(bool locked)
 {
     if (!disable_input_while_playing_ || locked == input_locked_)

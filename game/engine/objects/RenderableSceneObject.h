@@ -52,7 +52,7 @@ public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::RenderableSceneObject"; }
     void update(float dt) override;
     void added() override;
-    void removed() override {}
+    void removed() override; // gives back an input lock it holds
     void attach() override;
     void detach() override;
     void on_start() override;

@@ -10,6 +10,9 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-class BlinksSceneObject : public logic::BaseSceneObject {};
+class BlinksSceneObject : public logic::BaseSceneObject {
+public:
+    virtual void stop_blinks() {} // kills the blink renderables it shows
+};
 
 } // namespace tovak::popcap_game::kr_engine

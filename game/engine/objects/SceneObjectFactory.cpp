@@ -1,13 +1,17 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
+#include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -73,7 +77,7 @@ SceneObjectMaker first_form(const std::string& type)
     if (type == "global_inventory_item")
         return [](const std::string& n, int d) { return std::make_shared<GlobalInventoryItemSceneObject>(n, d); };
     if (type == "phantom_owner")
-        return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerKeeper>(n, d); };
+        return [](const std::string& n, int d) { return std::make_shared<PhantomOwnerSceneObject>(n, d); };
     return [](const std::string& n, int d) { return std::make_shared<MaterialSceneObject>(n, d); };
 }
 
@@ -187,7 +191,7 @@ void create_scene_objects(const std::vector<std::string>& names, const std::stri
             object = make_object(type, name, deep_level);
             std::vector<std::string> phantom_names;
             for (int i = 1; i <= count; ++i)
-                phantom_names.push_back(name + "_phantom_" + std::to_string(i));
+                phantom_names.push_back(PhantomOwnerSceneObject::phantom_name(name, i - 1));
             SceneObjects built;
             create_scene_objects(phantom_names, scene, table, built, design);
             auto* keeper = dynamic_cast<PhantomKeeper*>(object.get());
@@ -425,6 +429,18 @@ void register_scene_object_factories()
         register_class<NecessaryObjectsByTypeSceneObject>("NecessaryObjectsByTypeSceneObject");
         register_class<ItemsByType>("ItemsByType");
         register_class<ClickPenaltySceneObject>("ClickPenaltySceneObject");
+        register_class<PhantomOwnerSceneObject>("PhantomOwnerSceneObject");
+        register_class<ContainerSceneObject>("ContainerSceneObject");
+        register_class<ContainerFaderSceneObject>("ContainerFaderSceneObject");
+        register_class<ContainerFrameSceneObject>("ContainerFrameSceneObject");
+        register_class<ButtonSceneObject>("ButtonSceneObject");
+        register_class<TextSceneObject>("TextSceneObject");
+        set_scene_object_maker("text",
+                               [](const std::string& n, int d) { return std::make_shared<TextSceneObject>(n, d); });
+        set_scene_object_maker("button",
+                               [](const std::string& n, int d) { return std::make_shared<ButtonSceneObject>(n, d); });
+        set_scene_object_maker(
+            "container", [](const std::string& n, int d) { return std::make_shared<ContainerSceneObject>(n, d); });
     });
 }
 

@@ -43,14 +43,7 @@ public:
     virtual void item_names(std::vector<std::string>& out) const = 0;
 };
 
-// The keepers the factory builds until the phantom owner and the multi-object classes land.
-class PhantomOwnerKeeper : public RenderableSceneObject, public PhantomKeeper {
-public:
-    PhantomOwnerKeeper() = default;
-    PhantomOwnerKeeper(const std::string& name, int deep_level) : RenderableSceneObject(name, deep_level) {}
-    void add_phantom(const std::shared_ptr<RenderableSceneObject>& phantom) override { phantoms.push_back(phantom); }
-    std::vector<std::weak_ptr<RenderableSceneObject>> phantoms;
-};
+// The keeper the factory builds until the multi-object class lands.
 class MultiItemKeeper : public RenderableSceneObject, public ItemGroup {
 public:
     MultiItemKeeper() = default;

@@ -1,6 +1,7 @@
 #include "game/engine/util/Lookups.h"
 
 #include "app/App.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/logic/GameSession.h"
 
 namespace tovak::popcap_game::kr_engine {
@@ -56,5 +57,15 @@ void set_hint_search_mode(int mode) { g_hint_search_mode = mode; }
 int hint_search_mode() { return g_hint_search_mode; }
 void set_hint_search_names(const std::set<std::string>* names) { g_hint_search_names = names; }
 const std::set<std::string>* hint_search_names() { return g_hint_search_names; }
+
+std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic::BaseScene& scene)
+{
+    return find_container_fader_of<ContainerFaderSceneObject>(scene);
+}
+
+std::shared_ptr<ContainerSceneObject> find_open_container(const logic::BaseScene& scene)
+{
+    return find_open_container_of<ContainerSceneObject, ContainerFaderSceneObject>(scene);
+}
 
 } // namespace tovak::popcap_game::kr_engine

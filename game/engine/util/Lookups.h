@@ -64,6 +64,7 @@ void set_hint_search_names(const std::set<std::string>* names);
 const std::set<std::string>* hint_search_names();
 
 // Names match exactly: equal lengths and bytes; a null name is the empty text.
+inline bool name_equals(const std::string& name, std::string_view text) { return name == text; }
 inline bool name_equals(const BasicStrDup& name, std::string_view text)
 {
     const char* s = name.c_str();
@@ -228,5 +229,11 @@ std::shared_ptr<Item> pick_item_of_type(const Scene& scene, const std::string& t
     }
     return {};
 }
+
+class ContainerSceneObject;
+class ContainerFaderSceneObject;
+// The finders above over the engine's own container and fader classes.
+std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic::BaseScene& scene);
+std::shared_ptr<ContainerSceneObject> find_open_container(const logic::BaseScene& scene);
 
 } // namespace tovak::popcap_game::kr_engine

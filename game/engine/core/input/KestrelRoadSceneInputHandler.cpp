@@ -478,7 +478,7 @@ void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
             if (found) {
                 cursor = found->cursor_name().str();
                 auto* container = dynamic_cast<ContainerSceneObject*>(found.get());
-                if (cursor == ids::normal_cursor && container && container->is_enabled())
+                if (cursor == ids::normal_cursor && container && container->enabled())
                     cursor = open_container_cursor;
             }
         }
@@ -810,7 +810,7 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
     std::vector<std::shared_ptr<MaterialSceneObject>> reacting;
     for (const Visible& v : visible) {
         MaterialSceneObject& o = *v.object;
-        if (v.container && static_cast<ContainerSceneObject&>(o).is_enabled() && reachable(o, close_up))
+        if (v.container && static_cast<ContainerSceneObject&>(o).enabled() && reachable(o, close_up))
             candidates.push_back(v.object);
         if (!o.state_any_inventory_item_actions().empty() && reachable(o, close_up))
             reacting.push_back(v.object);

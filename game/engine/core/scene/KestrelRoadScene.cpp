@@ -423,7 +423,7 @@ void KestrelRoadScene::on_container_fader_object_changed(int32_t deep_level)
         if (auto fader =
                 std::dynamic_pointer_cast<ContainerFaderSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)))) {
             if (deep_level < fader->deep_level())
-                fader->refresh_picture();
+                fader->drop_snapshot();
             return;
         }
 }

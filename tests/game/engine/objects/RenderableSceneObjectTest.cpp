@@ -246,6 +246,19 @@ TEST(RenderableSceneObject, InputLockFollowsVisibility)
     EXPECT_EQ(h.scene->fader_refreshes.size(), 3u);
 }
 
+TEST(RenderableSceneObject, AnObjectRemovedWhileHoldingTheInputLockGivesItBack)
+{
+    Harness h;
+    auto o = std::make_shared<RenderableSceneObject>("o", 0);
+    h.add_and_start(o);
+    o->set_disable_input_while_playing(true);
+    o->set_input_locked(true);
+    ASSERT_EQ(h.scene->locks[0], 1);
+    h.scene->remove_object(o.get());
+    EXPECT_EQ(h.scene->locks[0], 0);
+    EXPECT_FALSE(o->input_locked());
+}
+
 TEST(RenderableSceneObject, DesignModeMeasuresAnAnimationOverItsLength)
 {
     override_design_mode(1);

@@ -1,5 +1,6 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/PhantomOwnerSceneObject.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 
@@ -54,9 +55,9 @@ TEST(SceneObjectFactory, BuildsTheObjectsOfASceneInOrderWithPhantomsAndMultiObje
     EXPECT_EQ(out[5]->resource_name().str(), "ph");
     EXPECT_FALSE(dynamic_cast<MaterialSceneObject*>(out[0].get()));
     EXPECT_TRUE(dynamic_cast<MaterialSceneObject*>(out[1].get()));
-    auto* keeper = dynamic_cast<PhantomOwnerKeeper*>(out[7].get());
+    auto* keeper = dynamic_cast<PhantomOwnerSceneObject*>(out[7].get());
     ASSERT_TRUE(keeper);
-    EXPECT_EQ(keeper->phantoms.size(), 2u);
+    EXPECT_EQ(keeper->phantom_count(), 2);
     auto* keys = dynamic_cast<ItemGroup*>(out.back().get());
     ASSERT_TRUE(keys);
     std::vector<std::string> items;

@@ -1,4 +1,5 @@
 #include "game/engine/util/Lookups.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 
 #include "support/engine/actions/LeastEngine.h"
 
@@ -172,4 +173,17 @@ TEST(EngineLookups, AnOpenCloseUpLetsOnlyItemsAboveItBePicked)
     ASSERT_TRUE(picked);
     EXPECT_LT(picked->deep_level(), 100);
     EXPECT_FALSE((pick_item_of_type<Item, Fader, Container>(scene, "key")));
+}
+
+TEST(Lookups, TheOpenCloseUpOfTheEngineContainerClasses)
+{
+    MaterialScene scene;
+    auto chest = std::make_shared<ContainerSceneObject>("chest", 0);
+    auto fader = std::make_shared<ContainerFaderSceneObject>("chest", false);
+    scene.add_object(chest);
+    scene.add_object(fader);
+    EXPECT_EQ(find_open_container_fader(scene), fader);
+    EXPECT_EQ(find_open_container(scene), chest);
+    fader->hide();
+    EXPECT_EQ(find_open_container(scene), nullptr);
 }

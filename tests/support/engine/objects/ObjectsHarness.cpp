@@ -53,6 +53,7 @@ bool HarnessScene::execute_action_options(const ActionList& actions, logic::Base
         if (!record)
             continue;
         events.push_back("custom_action " + record->name.str());
+        this->ran.push_back(*record);
         ran = true;
         if (dispatcher)
             dispatcher->dispatch(logic::CustomActionEvent(*record));

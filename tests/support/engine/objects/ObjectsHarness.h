@@ -6,6 +6,7 @@
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/objects_local.h"
+#include "game/engine/support/ShowHideObjectManager.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
@@ -111,7 +112,18 @@ public:
         zoom_hides.push_back(scene_name + ":" + effect);
     }
 
+    ShowHideObjectManager* show_hide_manager() override { return &show_hide; }
+    bool test_conditions(const NamedProperties&) override { return conditions_hold; }
+    void play_sound(const std::string& name, bool common) override
+    {
+        sounds.push_back(name + (common ? "" : " (scene)"));
+    }
+
     std::shared_ptr<StubResources> resources = std::make_shared<StubResources>();
+    ShowHideObjectManager show_hide;
+    bool conditions_hold = true;
+    std::vector<std::string> sounds;
+    std::vector<NamedProperties> ran; // the records execute_action_options ran, in order
     int layer = 0;
     int resorts = 0;
     bool has_input_handler = true;

@@ -123,10 +123,11 @@ TEST(SceneInputHandler, AContainersItemTakesThePointerOnlyInsideTheFrame)
     auto under = std::make_shared<Box<>>("under", 1, 0, 0, 100, 100);
     auto key = std::make_shared<Box<>>("key", 3, 0, 0, 100, 100);
     auto chest = std::make_shared<Box<kr::ContainerSceneObject>>("chest", 2, 200, 200, 210, 210);
-    chest->items().push_back("key");
+    chest->items().insert("key");
     auto frame = std::make_shared<Frame>();
     frame->set_name("container/frame/chest");
-    frame->set_frame({10, 10}, {20, 20});
+    frame->set_frame_position({10, 10});
+    frame->set_frame_dimensions({20, 20});
     for (const logic::SceneObjectPtr& o : std::vector<logic::SceneObjectPtr>{under, key, chest, frame})
         bench.scene->add_object(o);
     EXPECT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*bench.scene, {10, 10}, nullptr, false), key);

@@ -191,11 +191,12 @@ TEST(KestrelRoadScene, TheFaderRefreshesForChangesBelowItAndClosedContainersAreA
 {
     struct CountingFader : Fader {
         using Fader::Fader;
-        void refresh_picture() override { ++refreshes; }
+        void drop_snapshot() override { ++refreshes; }
         int refreshes = 0;
     };
     KestrelRoadScene scene;
-    auto fader = std::make_shared<CountingFader>("fader", 10);
+    auto fader = std::make_shared<CountingFader>("chest", false);
+    fader->set_deep_level(10);
     scene.add_object(fader);
     scene.on_container_fader_object_changed(10);
     scene.on_container_fader_object_changed(9);

@@ -1,0 +1,1325 @@
+#include "game/engine/objects/ContainerSceneObject.h"
+
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/ObjectScene.h"
+#include "game/engine/objects/PhantomOwnerSceneObject.h"
+#include "game/engine/objects/objects_local.h"
+
+#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/effects/EffectFrame.h"
+#include "game/engine/support/ShowHideObjectManager.h"
+#include "game/logic/Paths.h"
+
+#include "app/ConfigValue.h"
+#include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+constexpr int32_t saved_version = 20;
+constexpr int32_t frame_version = 0;
+
+std::string trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::vector<std::string> split_names(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(';', start), text.size());
+        if (std::string name = trim(text.substr(start, end - start)); !name.empty())
+            out.push_back(name);
+        start = end + 1;
+    }
+    return out;
+}
+
+std::set<std::string> name_set(const std::string& text)
+{
+    const std::vector<std::string> names = split_names(text);
+    return {names.begin(), names.end()};
+}
+
+template <class C>
+std::string join(const C& names)
+{
+    std::string out;
+    for (const auto& n : names)
+        out += (out.empty() ? "" : "; ") + n;
+    return out;
+}
+
+std::string two_decimals(float v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%0.2f", v);
+    return buffer;
+}
+
+std::shared_ptr<NamedProperties> record(const char* name)
+{
+    return std::make_shared<NamedProperties>(BasicStrDup(name));
+}
+
+void set(NamedProperties& r, const char* key, const std::string& value) { r.set_text(BasicStrDup(key), value); }
+
+void write_set(io::OStream& out, const std::set<std::string>& set)
+{
+    out.write_u32_le(static_cast<uint32_t>(set.size()));
+    for (const auto& s : set)
+        out.write_string(s);
+}
+
+void read_set(io::IStream& in, std::set<std::string>& set)
+{
+    set.clear();
+    const uint32_t count = logic::read_list_count(in, 4);
+    for (uint32_t i = 0; i < count && in.good(); ++i) {
+        std::string s;
+        in.read_string(s);
+        if (in.good())
+            set.insert(s);
+    }
+}
+
+void write_rect(io::OStream& out, const container_zoom::Rect& r)
+{
+    out.write_f32_le(r.left);
+    out.write_f32_le(r.top);
+    out.write_f32_le(r.right);
+    out.write_f32_le(r.bottom);
+}
+
+void read_rect(io::IStream& in, container_zoom::Rect& r)
+{
+    in.read_f32_le(r.left);
+    in.read_f32_le(r.top);
+    in.read_f32_le(r.right);
+    in.read_f32_le(r.bottom);
+}
+
+math::Box2<float> box(const container_zoom::Rect& r)
+{
+    return math::Box2<float>::from_corners(r.left, r.top, r.right, r.bottom);
+}
+
+// A + b for deep levels kept inside 32 bits.
+int32_t level_plus(int32_t a, int64_t b)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
+// An inventory item of the scene, known by its class name.
+bool is_inventory_item(const logic::BaseSceneObject& object)
+{
+    return std::string_view(object.class_name()).ends_with("::InventoryItemSceneObject");
+}
+
+bool inventory_item_named(const logic::BaseScene& scene, const std::string& name)
+{
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto o = std::dynamic_pointer_cast<RenderableSceneObject>(scene.object_at(static_cast<unsigned>(i))))
+            if (o->name() == name && is_inventory_item(*o))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void collect_containers(std::vector<std::shared_ptr<ContainerSceneObject>>& list, const logic::BaseScene& scene)
+{
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto c = std::dynamic_pointer_cast<ContainerSceneObject>(scene.object_at(static_cast<unsigned>(i))))
+            list.push_back(c);
+}
+
+// The geometry
+
+namespace container_zoom {
+
+Zoom full_screen(const Rect& zone, const Screen& s)
+{
+    Rect r = zone;
+    r.left = std::max(0.0f, r.left - s.left_offset);
+    r.top = std::max(0.0f, r.top - s.top_offset);
+    r.right = std::min(s.full_width, r.right + s.right_offset);
+    r.bottom = std::min(s.full_height, r.bottom + s.bottom_offset);
+    float k = s.max_scale;
+    if (r.width() > 0)
+        k = std::min(k, s.width / r.width());
+    if (r.height() > 0)
+        k = std::min(k, s.height / r.height());
+    if (r.width() > 0 && r.height() > 0)
+        k = std::min(s.width / r.width(), s.height / r.height());
+    k = std::min(k, s.max_scale);
+    float x0 = r.left - (s.width / k - r.width()) * 0.5f;
+    float y0 = r.top - (s.height / k - r.height()) * 0.5f;
+    if (x0 + s.width / k > s.full_width)
+        x0 = s.full_width - s.width / k;
+    if (y0 + s.height / k > s.full_height)
+        y0 = s.full_height - s.height / k;
+    x0 = std::max(x0, 0.0f);
+    y0 = std::max(y0, 0.0f);
+    Zoom z;
+    z.k = k;
+    z.source = {0, 0, s.full_width, s.full_height};
+    const float dx = (s.full_width - s.width) * 0.5f - x0 * k, dy = (s.full_height - s.height) * 0.5f - y0 * k;
+    z.target = {dx, dy, s.full_width * k + dx, s.full_height * k + dy};
+    if (z.target.right < s.width)
+        z.target.right = s.width;
+    return z;
+}
+
+Zoom framed(const Rect& bounds, const math::Point2<int>& zone_position, const math::Dimensions2<int>& zone_size,
+            const Screen& s)
+{
+    const Rect& i = bounds;
+    const float free_x = i.left + (s.full_width - i.right), free_y = i.top + (s.full_height - i.bottom);
+    const float rx = free_x != 0 ? i.left / free_x : 0.5f;
+    const float ry = free_y != 0 ? i.top / free_y : 0.5f;
+    const float vl = s.offset_x + s.left_offset, vt = s.offset_y + s.top_offset;
+    const float vw = s.width - s.left_offset - s.right_offset, vh = s.height - s.top_offset - s.bottom_offset;
+    float k = s.max_scale;
+    bool bound = false;
+    auto take = [&](float q) {
+        k = bound ? std::min(k, q) : q;
+        bound = true;
+    };
+    if (zone_size.width() != 0)
+        take(vw / zone_size.width());
+    if (zone_size.height() != 0)
+        take(vh / zone_size.height());
+    k = std::min(k, s.max_scale);
+    const float cx = i.left + zone_position.x() + zone_size.width() / 2.0f;
+    const float cy = i.top + zone_position.y() + zone_size.height() / 2.0f;
+    Rect d{cx - vw / k / 2, cy - vh / k / 2, cx + vw / k / 2, cy + vh / k / 2};
+    auto move = [&d](float x, float y) { d = {d.left + x, d.top + y, d.right + x, d.bottom + y}; };
+    if (d.left < i.left)
+        move(i.left - d.left, 0);
+    if (d.top < i.top)
+        move(0, i.top - d.top);
+    if (d.right > i.right)
+        move(i.right - d.right, 0);
+    if (d.bottom > i.bottom)
+        move(0, i.bottom - d.bottom);
+    d = {std::max(d.left, i.left), std::max(d.top, i.top), std::min(d.right, i.right), std::min(d.bottom, i.bottom)};
+    d.right = std::max(d.right, d.left);
+    d.bottom = std::max(d.bottom, d.top);
+    const float ew = d.width() * k, eh = d.height() * k;
+    const float el = vl + (vw - ew) * rx, et = vt + (vh - eh) * ry;
+    return {d, {el, et, el + ew, et + eh}, k};
+}
+
+} // namespace container_zoom
+
+// The frame
+
+ContainerFrameSceneObject::ContainerFrameSceneObject(const std::string& container_name, const std::string& frame,
+                                                     const std::string& close_button, const math::Point2<int>& position,
+                                                     const math::Dimensions2<int>& dimensions)
+    : RenderableSceneObject(name_for(container_name), 0), container_name_(container_name), frame_(frame),
+      close_button_(close_button), frame_position_(position), frame_dimensions_(dimensions)
+{
+    RenderableSceneObject::set_position(position);
+    RenderableSceneObject::set_dimensions(dimensions);
+}
+
+void ContainerFrameSceneObject::set_frame_position(const math::Point2<int>& p)
+{
+    frame_position_ = p;
+    RenderableSceneObject::set_position(p);
+}
+
+void ContainerFrameSceneObject::set_frame_dimensions(const math::Dimensions2<int>& d)
+{
+    frame_dimensions_ = d;
+    RenderableSceneObject::set_dimensions(d);
+}
+
+void ContainerFrameSceneObject::close_container()
+{
+    if (logic::BaseScene* scene = owner())
+        if (auto c = find_scene_object_named<ContainerSceneObject>(*scene, container_name_))
+            c->close(true, true, false);
+}
+
+void ContainerFrameSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(frame_version);
+    RenderableSceneObject::save(out);
+    out.write_string(container_name_);
+    out.write_string(frame_);
+    out.write_string(close_button_);
+    out.write_i32_le(frame_position_.x());
+    out.write_i32_le(frame_position_.y());
+    out.write_i32_le(frame_dimensions_.width());
+    out.write_i32_le(frame_dimensions_.height());
+}
+
+void ContainerFrameSceneObject::load(io::IStream& in)
+{
+    int32_t version = 0;
+    in.read_i32_le(version);
+    RenderableSceneObject::load(in);
+    in.read_string(container_name_);
+    in.read_string(frame_);
+    in.read_string(close_button_);
+    int32_t v[4] = {0, 0, 0, 0};
+    for (int32_t& x : v)
+        in.read_i32_le(x);
+    frame_position_ = {v[0], v[1]};
+    frame_dimensions_ = {v[2], v[3]};
+}
+
+// The container
+
+ContainerSceneObject::ContainerSceneObject() : container_self_(std::make_shared<ContainerSceneObject*>(this)) {}
+
+ContainerSceneObject::ContainerSceneObject(const std::string& name, int deep_level)
+    : MaterialSceneObject(name, deep_level), container_self_(std::make_shared<ContainerSceneObject*>(this))
+{}
+
+ContainerSceneObject::~ContainerSceneObject()
+{
+    *container_self_ = nullptr;
+    if (fader_)
+        fader_->set_click_callback(nullptr);
+}
+
+const std::string& ContainerSceneObject::opening_event_name()
+{
+    static const std::string name = "container_opening_event";
+    return name;
+}
+
+const std::string& ContainerSceneObject::zooming_out_event_name()
+{
+    static const std::string name = "zooming_out_event";
+    return name;
+}
+
+void ContainerSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(saved_version);
+    MaterialSceneObject::save(out);
+    out.write_bool(open_);
+    out.write_bool(fader_attached_);
+    write_set(out, hidden_items_);
+    out.write_bool(initialised_);
+    out.write_f32_le(open_delay_left_);
+    out.write_bool(enabled_);
+    out.write_bool(closable_);
+    out.write_bool(opening_);
+    write_set(out, items_);
+    write_set(out, added_items_);
+    out.write_bool(clip_ != nullptr);
+    if (clip_) {
+        out.write_i32_le(0);
+        for (int32_t v : {clip_->layer, clip_->sub_layer, clip_->left, clip_->top, clip_->right, clip_->bottom,
+                          clip_->first_deep_level, clip_->last_deep_level})
+            out.write_i32_le(v);
+    }
+    out.write_f32_le(disable_countdown_);
+    write_named_properties(out, open_conditions_);
+    out.write_bool(min_deep_level_set_);
+    out.write_i32_le(min_deep_level_);
+    out.write_bool(fader_hard_style_);
+    out.write_f32_le(opening_left_ == -1.0f ? -1.0f : 0.0f);
+    out.write_bool(open_pending_);
+    for (const auto* block : {&zoom_block_, &over_frame_zoom_block_}) {
+        out.write_bool(*block != nullptr);
+        if (*block) {
+            const ZoomBlockData& b = **block;
+            out.write_i32_le(0);
+            out.write_string(b.name);
+            write_rect(out, b.target);
+            write_rect(out, b.source);
+            out.write_i32_le(b.last_deep_level);
+            out.write_i32_le(b.first_deep_level);
+            out.write_i32_le(b.zero_a);
+            out.write_i32_le(b.zero_b);
+        }
+    }
+}
+
+void ContainerSceneObject::load(io::IStream& in)
+{
+    int32_t version = 0;
+    in.read_i32_le(version);
+    MaterialSceneObject::load(in);
+    in.read_bool(open_);
+    if (version < 5) {
+        uint8_t dropped = 0;
+        in.read_u8(dropped);
+    }
+    if (version >= 1)
+        in.read_bool(fader_attached_);
+    if (version >= 2)
+        read_set(in, hidden_items_);
+    if (version >= 3)
+        in.read_bool(initialised_);
+    if (version >= 4) {
+        in.read_f32_le(open_delay_left_);
+        if (open_delay_left_ > 0)
+            open_delay_left_ = -1;
+    }
+    if (version >= 6)
+        in.read_bool(enabled_);
+    if (version >= 10)
+        in.read_bool(closable_);
+    if (version == 7) {
+        bool b = false;
+        in.read_bool(b);
+        if (b) {
+            NamedProperties dropped;
+            read_named_properties(in, dropped);
+        }
+        opening_ = b;
+    }
+    if (version >= 8)
+        in.read_bool(opening_);
+    if (version >= 9)
+        read_set(in, items_);
+    if (version >= 14)
+        read_set(in, added_items_);
+    clip_.reset();
+    if (version >= 11) {
+        bool present = false;
+        in.read_bool(present);
+        if (present && in.good()) {
+            auto c = std::make_unique<ClipRectData>();
+            int32_t ignored = 0;
+            in.read_i32_le(ignored);
+            for (int32_t* v : {&c->layer, &c->sub_layer, &c->left, &c->top, &c->right, &c->bottom, &c->first_deep_level,
+                               &c->last_deep_level})
+                in.read_i32_le(*v);
+            if (in.good())
+                clip_ = std::move(c);
+        }
+    }
+    if (version >= 12)
+        in.read_f32_le(disable_countdown_);
+    if (version >= 13)
+        read_named_properties(in, open_conditions_);
+    if (version >= 15) {
+        in.read_bool(min_deep_level_set_);
+        in.read_i32_le(min_deep_level_);
+    }
+    if (version >= 16)
+        in.read_bool(fader_hard_style_);
+    if (version >= 17)
+        in.read_f32_le(opening_left_);
+    if (version >= 18)
+        in.read_bool(open_pending_);
+    for (auto [block, since] : {std::pair{&zoom_block_, 19}, std::pair{&over_frame_zoom_block_, 20}}) {
+        if (version < since)
+            continue;
+        block->reset();
+        bool present = false;
+        in.read_bool(present);
+        if (!present || !in.good())
+            continue;
+        auto b = std::make_shared<ZoomBlockData>();
+        int32_t ignored = 0;
+        in.read_i32_le(ignored);
+        in.read_string(b->name);
+        read_rect(in, b->target);
+        read_rect(in, b->source);
+        in.read_i32_le(b->last_deep_level);
+        in.read_i32_le(b->first_deep_level);
+        in.read_i32_le(b->zero_a);
+        in.read_i32_le(b->zero_b);
+        if (in.good())
+            *block = b;
+    }
+}
+
+// Life in a scene
+
+void ContainerSceneObject::bind_action_list(std::shared_ptr<popcap::PopCapPropertyHolder>& holder,
+                                            const std::string& node, ActionList ContainerSceneObject::*list)
+{
+    const std::string path = container_node() + "/" + node;
+    const std::string manager = scene_name();
+    holder = std::make_shared<popcap::PopCapPropertyHolder>(path, manager);
+    std::weak_ptr<ContainerSceneObject*> self = container_self_;
+    holder->value("actions", "",
+                  properties::make_property_value_updater([self, path, manager, list](const std::string& text) {
+                      auto cell = self.lock();
+                      if (!cell || !*cell)
+                          return;
+                      ContainerSceneObject& c = **cell;
+                      (c.*list).clear();
+                      if (ObjectScene* scene = object_scene(c))
+                          scene->read_actions(text, path, manager, c.*list);
+                  }));
+}
+
+void ContainerSceneObject::attach()
+{
+    MaterialSceneObject::attach();
+    const std::string manager = scene_name();
+    container_properties_ = std::make_shared<popcap::PopCapPropertyHolder>(container_node(), manager);
+    conditions_properties_ = std::make_shared<popcap::PopCapPropertyHolder>(container_node() + "/conditions", manager);
+    std::weak_ptr<ContainerSceneObject*> self = container_self_;
+    auto text_key = [&](popcap::PopCapPropertyHolder& p, const char* key, const char* def, auto fn) {
+        p.value(key, def, properties::make_property_value_updater([self, fn](const std::string& text) {
+                    if (auto cell = self.lock(); cell && *cell)
+                        fn(**cell, text);
+                }));
+    };
+    auto float_key = [&](const char* key, float def, float ContainerSceneObject::*member) {
+        container_properties_->float_value(
+            key, def, std::make_shared<properties::PropertyValueUpdater<float>>([self, member](float v) {
+                if (auto cell = self.lock(); cell && *cell)
+                    (**cell).*member = v;
+            }));
+    };
+    auto bool_key = [&](const char* key, bool def, bool ContainerSceneObject::*member) {
+        container_properties_->bool_value(
+            key, def, std::make_shared<properties::PropertyValueUpdater<bool>>([self, member](bool v) {
+                if (auto cell = self.lock(); cell && *cell)
+                    (**cell).*member = v;
+            }));
+    };
+    auto string_key = [&](const char* key, const char* def, std::string ContainerSceneObject::*member) {
+        text_key(*container_properties_, key, def,
+                 [member](ContainerSceneObject& c, const std::string& t) { c.*member = t; });
+    };
+    text_key(*conditions_properties_, "conditions", "",
+             [](ContainerSceneObject& c, const std::string& t) { c.on_conditions_changed(t); });
+    popcap::PopCapPropertyHolder& p = *container_properties_;
+    text_key(p, "items", "", [](ContainerSceneObject& c, const std::string& t) { c.on_items_changed(t); });
+    string_key("closers", "", &ContainerSceneObject::closers_);
+    if (!initialised_)
+        text_key(p, "initially_hidden", "",
+                 [](ContainerSceneObject& c, const std::string& t) { c.on_initially_hidden_changed(t); });
+    text_key(p, "over_frame_objects", "",
+             [](ContainerSceneObject& c, const std::string& t) { c.on_over_frame_objects_changed(t); });
+    float_key("show_time", 0.5f, &ContainerSceneObject::show_time_);
+    float_key("hide_time", 0.5f, &ContainerSceneObject::hide_time_);
+    if (in_design_mode()) {
+        // An old flag form of "auto_disable" becomes its number of seconds.
+        const std::string old = p.value("auto_disable", "-1");
+        if (old == "true" || old == "false")
+            p.properties()->find_property("auto_disable")->set_value(old == "true" ? "0.00" : "-1.00");
+    }
+    float_key("auto_disable", -1.0f, &ContainerSceneObject::auto_disable_);
+    float_key("open_delay", 0.0f, &ContainerSceneObject::open_delay_);
+    bool_key("need_fader", true, &ContainerSceneObject::need_fader_);
+    bool_key("opaque_full_screen", false, &ContainerSceneObject::opaque_full_screen_);
+    bool_key("need_clip", true, &ContainerSceneObject::need_clip_);
+    bool_key("auto_h_center", false, &ContainerSceneObject::auto_h_center_);
+    string_key("frame", "", &ContainerSceneObject::frame_);
+    string_key("close_button", "", &ContainerSceneObject::close_button_);
+    string_key("open_close_effect", "alpha_fade", &ContainerSceneObject::open_close_effect_);
+    string_key("sound_open_name", "container_open", &ContainerSceneObject::sound_open_name_);
+    string_key("sound_close_name", "container_close", &ContainerSceneObject::sound_close_name_);
+    bool_key("sound_is_common", true, &ContainerSceneObject::sound_is_common_);
+    bool_key("ignore_active_zone", false, &ContainerSceneObject::ignore_active_zone_);
+    if (opaque_full_screen_)
+        p.value("container_exit_rect", "container_exit");
+    bind_action_list(cant_open_properties_, "cant_open_actions", &ContainerSceneObject::cant_open_actions_);
+    bind_action_list(on_open_properties_, "on_open_actions", &ContainerSceneObject::on_open_actions_);
+    bind_action_list(on_close_properties_, "on_close_actions", &ContainerSceneObject::on_close_actions_);
+
+    // The effects of a loaded open container.
+    if (open_ && fader_attached_)
+        if (logic::BaseScene* scene = owner())
+            if (auto f = find_scene_object_named<ContainerFaderSceneObject>(
+                    *scene, ContainerFaderSceneObject::name_for(name()))) {
+                fader_ = f;
+                fader_->set_click_callback([self](const math::Point2<int>& point) {
+                    if (auto cell = self.lock(); cell && *cell)
+                        (*cell)->close_by_fader(point);
+                });
+            }
+    if (clip_)
+        dispatch_clip_push();
+    if (zoom_block_) {
+        zoom_block_countdown_ = 3;
+        dispatch_zoom_block(*zoom_block_);
+        if (over_frame_zoom_block_)
+            dispatch_zoom_block(*over_frame_zoom_block_);
+    }
+    if (min_deep_level_set_) {
+        auto r = record("set_objects_min_deep_level");
+        set(*r, "deep_level", std::to_string(min_deep_level_));
+        set(*r, "action_delay", two_decimals(0));
+        run_record(r);
+    }
+    handlers_.reset();
+    if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this)) {
+        handlers_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher);
+        auto handler = [self](const logic::BaseAction& action) {
+            if (auto cell = self.lock(); cell && *cell)
+                (*cell)->on_action(action);
+        };
+        handlers_->add(logic::ActionId("click_material_object"), handler);
+        handlers_->add(logic::ActionId("take_inventory_item"), handler);
+        handlers_->add(logic::actions::custom_action(), handler);
+    }
+    initialised_ = true;
+}
+
+void ContainerSceneObject::detach()
+{
+    MaterialSceneObject::detach();
+    zoom_block_countdown_ = 0;
+    remove_zoom_blocks();
+    if (min_deep_level_set_) {
+        auto r = record("reset_objects_min_deep_level");
+        set(*r, "action_delay", two_decimals(0));
+        run_record(r);
+    }
+    if (clip_)
+        dispatch_clip_pop();
+    if (zoom_renderable_) {
+        zoom_renderable_->kill();
+        zoom_renderable_.reset();
+    }
+    handlers_.reset();
+    container_properties_.reset();
+    active_zone_properties_.reset();
+    conditions_properties_.reset();
+    cant_open_properties_.reset();
+    disabled_click_properties_.reset();
+    on_open_properties_.reset();
+    on_close_properties_.reset();
+}
+
+void ContainerSceneObject::update(float dt)
+{
+    MaterialSceneObject::update(dt);
+    if (open_delay_left_ != 0) {
+        open_delay_left_ -= dt;
+        if (open_delay_left_ <= 0) {
+            open_delay_left_ = 0;
+            open(true, true, true);
+        }
+    }
+    if (disable_countdown_ >= 0) {
+        disable_countdown_ -= dt;
+        if (disable_countdown_ <= 0) {
+            disable_countdown_ = 0;
+            close(true, true, false);
+            disable_countdown_ = -1;
+        }
+    }
+    ObjectScene* scene = object_scene(*this);
+    if (open_pending_ && !(scene && scene->has_marker(zooming_out_event_name()))) {
+        open_pending_ = false;
+        open(true, true, true);
+    }
+    if (zoom_renderable_ && zoom_renderable_->is_dead())
+        zoom_renderable_.reset();
+    if (opening_ && !zoom_renderable_) {
+        show_items();
+        opening_ = false;
+    }
+    if (opening_left_ >= 0) {
+        opening_left_ -= dt;
+        if (opening_left_ <= 0) {
+            open_ = true;
+            opening_left_ = -1;
+            if (scene)
+                scene->remove_marker(opening_event_name());
+        }
+        return;
+    }
+    zoom_block_step();
+}
+
+void ContainerSceneObject::on_click(const math::Point2<int>& point)
+{
+    MaterialSceneObject::on_click(point);
+    if (open_ || open_delay_left_ != 0)
+        return;
+    if (enabled_) {
+        if (open_delay_ != 0)
+            open_delay_left_ = open_delay_;
+        else
+            open(true, true, true);
+        return;
+    }
+    if (!disabled_click_properties_)
+        bind_action_list(disabled_click_properties_, "disabled_click_actions",
+                         &ContainerSceneObject::disabled_click_actions_);
+    if (ObjectScene* scene = object_scene(*this))
+        scene->execute_action_options(disabled_click_actions_, this);
+}
+
+bool ContainerSceneObject::can_open()
+{
+    ObjectScene* scene = object_scene(*this);
+    return !scene || scene->test_conditions(open_conditions_);
+}
+
+// Records and events
+
+void ContainerSceneObject::run_record(const std::shared_ptr<NamedProperties>& r)
+{
+    if (ObjectScene* scene = object_scene(*this))
+        scene->execute_action_options(ActionList{r}, this);
+}
+
+void ContainerSceneObject::dispatch_event(const char* name)
+{
+    if (logic::ActionDispatcher* d = dispatcher_of(*this))
+        d->dispatch(logic::BaseAction(logic::ActionId(name)));
+}
+
+void ContainerSceneObject::dispatch_text(const char* name)
+{
+    if (logic::ActionDispatcher* d = dispatcher_of(*this))
+        d->dispatch(logic::TextEvent(logic::ActionId(name), this->name()));
+}
+
+void ContainerSceneObject::play(const std::string& sound)
+{
+    if (sound.empty())
+        return;
+    if (ObjectScene* scene = object_scene(*this))
+        scene->play_sound(sound, sound_is_common_);
+}
+
+void ContainerSceneObject::dispatch_zoom_block(const ZoomBlockData& b)
+{
+    if (logic::ActionDispatcher* d = dispatcher_of(*this))
+        d->dispatch(AddZoomBlockAction(b.name, box(b.source), box(b.target), b.zero_a, b.zero_b, b.first_deep_level,
+                                       b.last_deep_level));
+}
+
+void ContainerSceneObject::remove_zoom_blocks()
+{
+    if (logic::ActionDispatcher* d = dispatcher_of(*this)) {
+        d->dispatch(RemoveZoomBlockAction(name(), 0, 0));
+        d->dispatch(RemoveZoomBlockAction(name() + "_over_frame", 0, 0));
+    }
+}
+
+void ContainerSceneObject::zoom_block_step()
+{
+    if (zoom_block_countdown_ > 0 && !open_ && !zoom_renderable_ && --zoom_block_countdown_ == 0) {
+        remove_zoom_blocks();
+        zoom_block_.reset();
+        over_frame_zoom_block_.reset();
+    }
+}
+
+void ContainerSceneObject::dispatch_clip_push()
+{
+    if (logic::ActionDispatcher* d = dispatcher_of(*this))
+        d->dispatch(PushClipRectAction(clip_->layer, clip_->sub_layer, clip_->left, clip_->top, clip_->right,
+                                       clip_->bottom, clip_->first_deep_level, clip_->last_deep_level, false));
+}
+
+void ContainerSceneObject::dispatch_clip_pop()
+{
+    if (logic::ActionDispatcher* d = dispatcher_of(*this))
+        d->dispatch(PopClipRectAction(clip_->layer, clip_->sub_layer));
+}
+
+// Opening and closing
+
+void ContainerSceneObject::open(bool by_player, bool check_conditions, bool run_open_actions)
+{
+    if (open_ || (by_player && !enabled_) || open_pending_)
+        return;
+    ObjectScene* scene = object_scene(*this);
+    if (scene && scene->has_marker(opening_event_name()))
+        return;
+    auto show = record("show_object");
+    if (check_conditions && !can_open()) {
+        if (scene)
+            scene->execute_action_options(cant_open_actions_, this);
+        return;
+    }
+    if (scene && scene->has_marker(zooming_out_event_name())) {
+        open_pending_ = true;
+        return;
+    }
+    zoom_block_step();
+    if (run_open_actions && scene)
+        scene->execute_action_options(on_open_actions_, this);
+    const int32_t base = base_deep_level();
+    if (need_fader_ && owner()) {
+        fader_ =
+            find_scene_object_named<ContainerFaderSceneObject>(*owner(), ContainerFaderSceneObject::name_for(name()));
+        const bool hard = cfg_hard_zoom_style();
+        if (!fader_ || fader_hard_style_ != hard) {
+            if (fader_)
+                owner()->remove_object(fader_.get());
+            fader_hard_style_ = hard;
+            fader_ = std::make_shared<ContainerFaderSceneObject>(name(), opaque_full_screen_);
+            popcap::PopCapPropertyHolder options(container_node() + (hard ? "/fader/hard" : "/fader/normal"),
+                                                 scene_name());
+            fader_->set_zoom_scene_prc(options.float_value("zoom_scene_prc", 1.0f));
+            fader_->set_need_blur(options.bool_value("need_blur", false));
+            fader_->set_fish_eye(options.bool_value("fish_eye", false));
+            owner()->add_object(fader_);
+            fader_->hide();
+        }
+        fader_->set_deep_level(base);
+        fader_->set_deep_level_saveable(true);
+        std::weak_ptr<ContainerSceneObject*> self = container_self_;
+        fader_->set_click_callback([self](const math::Point2<int>& point) {
+            if (auto cell = self.lock(); cell && *cell)
+                (*cell)->close_by_fader(point);
+        });
+    }
+    lay_out_close_up();
+    float delay = show_time_;
+    ShowHideObjectManager* manager = scene ? scene->show_hide_manager() : nullptr;
+    if (fader_ && manager)
+        manager->show(fader_, 0);
+    if (fader_)
+        fader_->start_appearance(show_time_);
+    set(*show, "name", visible_items_text());
+    set(*show, "show_time", two_decimals(show_time_));
+    set(*show, "container_name", name());
+    run_record(show);
+    if (scene)
+        scene->add_marker(opening_event_name());
+    opening_left_ = show_time_;
+    fader_attached_ = need_fader_;
+    min_deep_level_set_ = false;
+    bool floor = opaque_full_screen_;
+    if (fader_) {
+        delay = 0;
+        floor = true;
+    }
+    if (floor && delay >= 0) {
+        auto r = record("set_objects_min_deep_level");
+        set(*r, "deep_level", std::to_string(base));
+        set(*r, "action_delay", two_decimals(delay));
+        run_record(r);
+        min_deep_level_set_ = true;
+        min_deep_level_ = base;
+    }
+    if (fader_attached_)
+        dispatch_event("container_fader_attached");
+    dispatch_text("container_opened");
+    play(sound_open_name_);
+}
+
+void ContainerSceneObject::show_items()
+{
+    auto show = record("show_object");
+    set(*show, "name", visible_items_text());
+    set(*show, "show_time", two_decimals(0));
+    set(*show, "container_name", name());
+    run_record(show);
+    opening_ = false;
+    if (ObjectScene* scene = object_scene(*this))
+        scene->remove_marker(opening_event_name());
+}
+
+void ContainerSceneObject::close(bool by_player, bool run_close_actions, bool instant)
+{
+    if (!open_ || (by_player && !closable_))
+        return;
+    ObjectScene* scene = object_scene(*this);
+    if (scene && scene->has_marker(opening_event_name()))
+        return;
+    close_nested_containers(instant);
+    const float t = instant ? 0 : hide_time_;
+    bool found_fader = false;
+    if (fader_attached_ && owner())
+        if (auto f = find_scene_object_named<ContainerFaderSceneObject>(*owner(),
+                                                                        ContainerFaderSceneObject::name_for(name()))) {
+            found_fader = true;
+            f->start_disappearance(t);
+            if (ShowHideObjectManager* manager = scene ? scene->show_hide_manager() : nullptr)
+                manager->hide(f, t, false);
+        }
+    std::string names = join(items_);
+    if (!frame_.empty()) {
+        if (clip_) {
+            dispatch_clip_pop();
+            clip_.reset();
+        }
+        names += (names.empty() ? "" : "; ") + ContainerFrameSceneObject::name_for(name());
+    }
+    auto hide = record("hide_object");
+    set(*hide, "name", names);
+    set(*hide, "hide_time", two_decimals(t));
+    set(*hide, "container_name", name());
+    run_record(hide);
+    if (run_close_actions && scene)
+        scene->execute_action_options(on_close_actions_, this);
+    if (min_deep_level_set_) {
+        min_deep_level_set_ = false;
+        auto r = record("reset_objects_min_deep_level");
+        set(*r, "action_delay", two_decimals(found_fader ? t : 0));
+        run_record(r);
+    }
+    if (fader_attached_)
+        dispatch_event("container_fader_detached");
+    dispatch_text("container_closed");
+    play(sound_close_name_);
+    if (disable_countdown_ >= 0)
+        disable_and_remove(t);
+    open_ = false;
+    fader_attached_ = false;
+}
+
+void ContainerSceneObject::close_by_fader(const math::Point2<int>&) { close(true, true, false); }
+
+void ContainerSceneObject::close_nested_containers(bool instant)
+{
+    for (const auto& weak : nested_containers())
+        if (auto c = weak.lock())
+            c->close(false, true, instant);
+}
+
+void ContainerSceneObject::disable_and_remove(float delay)
+{
+    disable_countdown_ = -1;
+    auto hide = record("hide_object");
+    set(*hide, "name", name());
+    run_record(hide);
+    auto remove = record("remove_object");
+    set(*remove, "action_delay", two_decimals(delay));
+    set(*remove, "name", items_.empty() ? name() : name() + "; " + join(items_));
+    run_record(remove);
+}
+
+// Actions and item sets
+
+void ContainerSceneObject::on_action(const logic::BaseAction& action)
+{
+    if (action.id == logic::ActionId("click_material_object")) {
+        auto clicked = static_cast<const logic::GameEvent&>(action).as<RenderableSceneObject>();
+        if (!clicked)
+            return;
+        const std::string clicked_name = clicked->name();
+        if (open_)
+            for (const std::string& closer : split_names(closers_))
+                if (closer == clicked_name) {
+                    close(true, true, false);
+                    break;
+                }
+        if (!is_inventory_item(*clicked))
+            on_item_gone(clicked_name);
+        return;
+    }
+    if (action.id == logic::ActionId("take_inventory_item")) {
+        // The item taken, as a scene object.
+        if (auto item = static_cast<const logic::GameEvent&>(action).as<RenderableSceneObject>())
+            on_item_gone(item->name());
+        return;
+    }
+    if (action.id != logic::actions::custom_action())
+        return;
+    const NamedProperties& r = static_cast<const logic::CustomActionEvent&>(action).properties;
+    const std::string type = r.name.str();
+    std::string names, container;
+    bool flag = false;
+    const bool has_name = r.get_text(BasicStrDup("name"), names);
+    if (type == "enable_container") {
+        if (has_name && r.get_bool(BasicStrDup("enable"), flag))
+            for (const std::string& n : split_names(names))
+                if (n == name())
+                    enabled_ = flag;
+    } else if (type == "enable_close_container") {
+        if (open_ && r.get_bool(BasicStrDup("enable"), flag))
+            closable_ = flag;
+    } else if (type == "open_container") {
+        if (!open_ && open_delay_left_ == 0 && has_name && names == name())
+            open(true, true, true);
+    } else if (type == "close_container") {
+        if (!open_ || !has_name)
+            return;
+        const std::vector<std::string> list = split_names(names);
+        if (!list.empty() && std::find(list.begin(), list.end(), name()) == list.end())
+            return;
+        bool immediate = false;
+        r.get_bool(BasicStrDup("immediate"), immediate);
+        close(true, true, immediate);
+    } else if (type == "show_object" || type == "hide_object") {
+        if (!has_name || r.get_text(BasicStrDup("container_name"), container))
+            return;
+        for (const std::string& n : split_names(names))
+            if (items_.count(n)) {
+                if (type == "show_object")
+                    hidden_items_.erase(n);
+                else
+                    hidden_items_.insert(n);
+            }
+    }
+}
+
+void ContainerSceneObject::on_item_gone(const std::string& gone)
+{
+    if (auto_disable_ < 0 || !owner())
+        return;
+    for (const std::string& n : items_) {
+        if (n == gone)
+            continue;
+        if (n.rfind(ids::progress_object_prefix, 0) == 0 && find_scene_object_named<RenderableSceneObject>(*owner(), n))
+            return;
+        if (inventory_item_named(*owner(), n))
+            return;
+    }
+    disable_countdown_ = auto_disable_;
+    if (!open_)
+        disable_and_remove(0);
+}
+
+void ContainerSceneObject::expand_phantom_items(std::set<std::string>& set, const logic::BaseScene& scene)
+{
+    for (size_t i = 0; i < scene.objects_count(); ++i) {
+        auto owner = std::dynamic_pointer_cast<PhantomOwnerSceneObject>(scene.object_at(static_cast<unsigned>(i)));
+        if (!owner || !set.count(owner->name()))
+            continue;
+        set.erase(owner->name());
+        for (int k = 0; k < owner->phantom_count(); ++k)
+            set.insert(PhantomOwnerSceneObject::phantom_name(owner->name(), k));
+    }
+}
+
+void ContainerSceneObject::on_items_changed(const std::string& text)
+{
+    nested_containers_.clear();
+    nested_resolved_ = false;
+    items_ = name_set(text);
+    if (owner())
+        expand_phantom_items(items_, *owner());
+    items_.insert(added_items_.begin(), added_items_.end());
+}
+
+void ContainerSceneObject::on_initially_hidden_changed(const std::string& text)
+{
+    hidden_items_ = name_set(text);
+    if (owner())
+        expand_phantom_items(hidden_items_, *owner());
+}
+
+void ContainerSceneObject::on_over_frame_objects_changed(const std::string& text)
+{
+    over_frame_objects_ = name_set(text);
+}
+
+void ContainerSceneObject::on_conditions_changed(const std::string& text)
+{
+    open_conditions_ = NamedProperties();
+    set(open_conditions_, "conditions", text);
+    set(open_conditions_, "conditions_prop_base", container_node() + "/conditions");
+    set(open_conditions_, "property_manager_id", scene_name());
+}
+
+const std::vector<std::weak_ptr<ContainerSceneObject>>& ContainerSceneObject::nested_containers()
+{
+    if (!nested_resolved_ && owner()) {
+        std::vector<std::shared_ptr<ContainerSceneObject>> all;
+        collect_containers(all, *owner());
+        std::map<std::string, std::shared_ptr<ContainerSceneObject>> by_name;
+        for (const auto& c : all)
+            by_name.emplace(c->name(), c);
+        nested_containers_.clear();
+        for (const std::string& n : items_)
+            if (auto found = by_name.find(n); found != by_name.end())
+                nested_containers_.push_back(found->second);
+        nested_resolved_ = true;
+    }
+    return nested_containers_;
+}
+
+void ContainerSceneObject::add_item(const std::string& name)
+{
+    added_items_.insert(name);
+    items_.insert(name);
+}
+
+// Geometry
+
+std::vector<std::shared_ptr<RenderableSceneObject>> ContainerSceneObject::scene_objects() const
+{
+    std::vector<std::shared_ptr<RenderableSceneObject>> out;
+    if (const logic::BaseScene* scene = owner())
+        for (size_t i = 0; i < scene->objects_count(); ++i)
+            if (auto o = std::dynamic_pointer_cast<RenderableSceneObject>(scene->object_at(static_cast<unsigned>(i))))
+                out.push_back(o);
+    return out;
+}
+
+int32_t ContainerSceneObject::min_item_deep_level() const
+{
+    int32_t level = INT32_MAX;
+    for (const auto& o : scene_objects())
+        if (items_.count(o->name()))
+            level = std::min(level, o->deep_level());
+    return level;
+}
+
+int32_t ContainerSceneObject::max_item_deep_level() const
+{
+    int32_t level = INT32_MIN;
+    for (const auto& o : scene_objects())
+        if (items_.count(o->name()))
+            level = std::max(level, o->deep_level());
+    return level;
+}
+
+int32_t ContainerSceneObject::base_deep_level() const
+{
+    return level_plus(min_item_deep_level(), need_fader_ ? -1 : 1);
+}
+
+bool ContainerSceneObject::item_bounds(int32_t limit, math::Point2<int>& position,
+                                       math::Dimensions2<int>& dimensions) const
+{
+    bool any = false;
+    int l = 0, t = 0, r = 0, b = 0;
+    for (const auto& o : scene_objects()) {
+        if (!items_.count(o->name()) || o->deep_level() > limit)
+            continue;
+        if (std::dynamic_pointer_cast<Animation3dSceneObjectRenderable>(o->renderable()))
+            continue;
+        const math::Dimensions2<int> d = o->dimensions();
+        if (d.width() == 1 && d.height() == 1)
+            continue;
+        const math::Point2<int> p = o->position();
+        float x0 = float(p.x()), y0 = float(p.y()), x1 = x0 + d.width(), y1 = y0 + d.height();
+        if (o->angle() != 0) {
+            const math::Point2<float> c(p.x() + o->rotation_center().x(), p.y() + o->rotation_center().y());
+            float nx0 = 1e30f, ny0 = 1e30f, nx1 = -1e30f, ny1 = -1e30f;
+            for (auto [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}}) {
+                const math::Vector2<float> v = rotate_vector(math::Vector2<float>(cx - c.x(), cy - c.y()), o->angle());
+                nx0 = std::min(nx0, c.x() + v.x());
+                ny0 = std::min(ny0, c.y() + v.y());
+                nx1 = std::max(nx1, c.x() + v.x());
+                ny1 = std::max(ny1, c.y() + v.y());
+            }
+            x0 = std::floor(nx0), y0 = std::floor(ny0), x1 = std::floor(nx1), y1 = std::floor(ny1);
+        }
+        if (x1 < 0 || y1 < 0)
+            continue;
+        if (!any) {
+            l = int(x0), t = int(y0), r = int(x1), b = int(y1);
+            any = true;
+        } else {
+            l = std::min(l, int(x0)), t = std::min(t, int(y0)), r = std::max(r, int(x1)), b = std::max(b, int(y1));
+        }
+    }
+    if (any) {
+        position = {l, t};
+        dimensions = {r - l, b - t};
+    }
+    return any;
+}
+
+int32_t ContainerSceneObject::zoom_deep_level(math::Point2<int>& position, math::Dimensions2<int>& dimensions) const
+{
+    int32_t z = level_plus(max_item_deep_level(), 1);
+    properties::PropertyManager* manager = popcap::property_manager(scene_name());
+    const std::string frame_path =
+        sub_scene().empty() ? "root/scenes/" + scene_name() + "/objects/" + ContainerFrameSceneObject::name_for(name())
+                            : "root/scenes/" + scene_name() + "/sub_scenes/" + sub_scene() + "/objects/" +
+                                  ContainerFrameSceneObject::name_for(name());
+    if (manager && manager->find(frame_path)) {
+        popcap::PopCapPropertyHolder frame(frame_path, scene_name());
+        if (!frame.bool_value("auto_deep_level", true)) {
+            if (frame.properties() && frame.properties()->find_property("deep_level"))
+                z = frame.int_value("deep_level", z);
+            else if (in_design_mode())
+                frame.int_value("deep_level", z);
+        }
+    }
+    item_bounds(z, position, dimensions);
+    return z;
+}
+
+void ContainerSceneObject::deep_levels(int32_t& z, math::Point2<int>& position, math::Dimensions2<int>& dimensions,
+                                       int32_t& base) const
+{
+    z = zoom_deep_level(position, dimensions);
+    base = base_deep_level();
+}
+
+std::string ContainerSceneObject::visible_items_text() const
+{
+    std::string text = join(items_);
+    if (!frame_.empty())
+        text += (text.empty() ? "" : "; ") + ContainerFrameSceneObject::name_for(name());
+    if (hidden_items_.empty())
+        return text;
+    std::vector<std::string> kept;
+    for (const std::string& n : split_names(text))
+        if (!hidden_items_.count(n))
+            kept.push_back(n);
+    return join(kept);
+}
+
+container_zoom::Screen ContainerSceneObject::zoom_screen() const
+{
+    container_zoom::Screen s;
+    const math::Dimensions2<int> size = effect_screen_size();
+    const math::Point2<int> offset = effect_screen_offset();
+    s.width = float(size.width());
+    s.height = float(size.height());
+    s.full_width = float(size.width() + 2 * offset.x());
+    s.full_height = float(size.height() + 2 * offset.y());
+    s.offset_x = float(offset.x());
+    s.offset_y = float(offset.y());
+    const std::string path = "root/scenes/" + scene_name();
+    if (properties::PropertyManager* manager = popcap::property_manager(scene_name()); manager && manager->find(path)) {
+        popcap::PopCapPropertyHolder p(path, scene_name());
+        s.max_scale = p.float_value("max_zoom_auto_scale", 1.0f);
+        s.left_offset = p.int_value("scene_left_offset", 0);
+        s.right_offset = p.int_value("scene_right_offset", 0);
+        s.top_offset = p.int_value("scene_top_offset", 0);
+        s.bottom_offset = p.int_value("scene_bottom_offset", 0);
+    }
+    return s;
+}
+
+void ContainerSceneObject::lay_out_close_up()
+{
+    math::Point2<int> bp(0, 0);
+    math::Dimensions2<int> bd(0, 0);
+    int32_t z = zoom_deep_level(bp, bd);
+    const container_zoom::Screen screen = zoom_screen();
+    const bool dev = popcap::config::active_zone_dev_mode.value() && screen.width == screen.full_width &&
+                     screen.height == screen.full_height;
+    const math::Point2<int> zone_p = opaque_full_screen_ ? math::Point2<int>(160, 64) : math::Point2<int>(0, 0);
+    const math::Dimensions2<int> zone_d = opaque_full_screen_ ? math::Dimensions2<int>(960, 640) : bd;
+    active_zone_properties_ =
+        std::make_shared<popcap::PopCapPropertyHolder>(container_node() + "/active_zone", scene_name());
+    active_zone_position_ = active_zone_properties_->position_value("active_zone_position", zone_p);
+    active_zone_dimensions_ = active_zone_properties_->dimensions_value("active_zone_dimensions", zone_d);
+    const int32_t base = base_deep_level();
+    zoomed_box_made_ = false;
+    if (opaque_full_screen_ && !dev && !ignore_active_zone_) {
+        const container_zoom::Rect r{float(active_zone_position_.x()), float(active_zone_position_.y()),
+                                     float(active_zone_position_.x() + active_zone_dimensions_.width()),
+                                     float(active_zone_position_.y() + active_zone_dimensions_.height())};
+        const container_zoom::Zoom zoom = container_zoom::full_screen(r, screen);
+        zoom_block_ = std::make_shared<ZoomBlockData>(
+            ZoomBlockData{zoom.source, zoom.target, name(), 0, 0, base, level_plus(z, -1)});
+        dispatch_zoom_block(*zoom_block_);
+        zoom_block_countdown_ = 3;
+    }
+    if (auto_h_center_ && in_design_mode()) {
+        const int cx = (int(screen.full_width) - bd.width()) / 2;
+        if (cx != bp.x())
+            bp = {cx, bp.y()};
+    }
+    if (!opaque_full_screen_ && !dev && !frame_.empty() && !ignore_active_zone_) {
+        const container_zoom::Rect i{float(bp.x()), float(bp.y()), float(bp.x() + bd.width()),
+                                     float(bp.y() + bd.height())};
+        const container_zoom::Zoom zoom =
+            container_zoom::framed(i, active_zone_position_, active_zone_dimensions_, screen);
+        zoomed_box_ = zoom.target;
+        zoomed_box_made_ = true;
+        zoom_block_ = std::make_shared<ZoomBlockData>(
+            ZoomBlockData{zoom.source, zoom.target, name(), 0, 0, base, level_plus(z, -1)});
+        dispatch_zoom_block(*zoom_block_);
+        zoom_block_countdown_ = 3;
+    }
+    if (frame_.empty() || !owner())
+        return;
+    math::Point2<int> fp = bp;
+    math::Dimensions2<int> fd = bd;
+    if (zoomed_box_made_) {
+        fp = {round_half_away(zoomed_box_.left), round_half_away(zoomed_box_.top)};
+        fd = {round_half_away(zoomed_box_.width()), round_half_away(zoomed_box_.height())};
+    }
+    auto frame =
+        find_scene_object_named<ContainerFrameSceneObject>(*owner(), ContainerFrameSceneObject::name_for(name()));
+    if (frame) {
+        frame->set_frame_position(fp);
+        frame->set_frame_dimensions(fd);
+        bool auto_level = true;
+        const std::string path = frame->node_path();
+        if (properties::PropertyManager* m = popcap::property_manager(scene_name()); m && m->find(path))
+            auto_level = popcap::PopCapPropertyHolder(path, scene_name()).bool_value("auto_deep_level", true);
+        z = auto_level ? level_plus(max_item_deep_level(), 1) : frame->deep_level();
+    } else {
+        frame = std::make_shared<ContainerFrameSceneObject>(name(), frame_, close_button_, fp, fd);
+        frame->set_deep_level_saveable(true);
+        owner()->add_object(frame);
+        frame->hide();
+    }
+    frame->set_deep_level(z);
+    if (need_clip_) {
+        clip_ = std::make_unique<ClipRectData>();
+        if (zoomed_box_made_) {
+            clip_->left = round_half_away(zoomed_box_.left);
+            clip_->top = round_half_away(zoomed_box_.top);
+            clip_->right = clip_->left + round_half_away(zoomed_box_.width());
+            clip_->bottom = clip_->top + round_half_away(zoomed_box_.height());
+        } else {
+            clip_->left = frame->frame_position().x();
+            clip_->top = frame->frame_position().y();
+            clip_->right = clip_->left + frame->frame_dimensions().width();
+            clip_->bottom = clip_->top + frame->frame_dimensions().height();
+        }
+        clip_->first_deep_level = level_plus(base, 1);
+        clip_->last_deep_level = level_plus(z, -1);
+        dispatch_clip_push();
+    }
+    if (!over_frame_objects_.empty()) {
+        const int32_t x = level_plus(frame->deep_level(), 100);
+        std::map<int32_t, std::shared_ptr<RenderableSceneObject>> kept;
+        for (const auto& o : scene_objects())
+            if (over_frame_objects_.count(o->name()))
+                kept[o->deep_level()] = o;
+        if (zoom_block_) {
+            over_frame_zoom_block_ = std::make_shared<ZoomBlockData>(
+                ZoomBlockData{zoom_block_->source, zoom_block_->target, name() + "_over_frame", 0, 0, x,
+                              level_plus(x, int64_t(kept.size()))});
+            dispatch_zoom_block(*over_frame_zoom_block_);
+        }
+        int64_t step = 0;
+        for (auto& [level, o] : kept)
+            o->set_deep_level(level_plus(x, step++));
+    }
+}
+
+std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
+{
+    if (!owner())
+        return nullptr;
+    std::vector<std::shared_ptr<RenderableSceneObject>> objects = scene_objects();
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& a, const auto& b) { return a->deep_level() < b->deep_level(); });
+    const int32_t limit = base_deep_level();
+    const math::Dimensions2<int> size = effect_screen_size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return nullptr;
+    auto image = std::make_shared<Sexy::MemoryImage>(size.width(), size.height());
+    Sexy::Graphics g(image.get());
+    for (const auto& o : objects) {
+        if (o->deep_level() >= limit)
+            break;
+        if (!o->is_visible() || !o->renderable() || contains_item(o->name()) ||
+            dynamic_cast<ContainerFaderSceneObject*>(o.get()) || dynamic_cast<ContainerFrameSceneObject*>(o.get()))
+            continue;
+        o->renderable()->draw_if_visible(g);
+        g.ClearClipRect();
+    }
+    image->BitsChanged();
+    return image;
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,5 +1,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/objects_local.h"
@@ -378,6 +380,12 @@ const ClassFactoryRow& factory_row(const char* name)
 }
 
 template <class T>
+std::shared_ptr<RenderableSceneObject> make_object(const std::string& name, int deep_level)
+{
+    return std::make_shared<T>(name, deep_level);
+}
+
+template <class T>
 void register_class(const char* name)
 {
     const ClassFactoryRow& row = factory_row(name);
@@ -396,6 +404,8 @@ void register_scene_object_factories()
         register_class<MaterialSceneObject>("MaterialSceneObject");
         register_class<ClickNotifyMaterialSceneObject>("ClickNotifyMaterialSceneObject");
         register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
+        register_class<ObjectInHandSceneObject>("ObjectInHandSceneObject");
+        set_scene_object_maker("object_in_hand", make_object<ObjectInHandSceneObject>);
     });
 }
 

@@ -110,12 +110,11 @@ void ObjectInHandSceneObject::on_objects_changed(const std::string& value)
                                  if (ObjectScene* scene = object_scene(**cell))
                                      scene->read_actions(v, data->holder->path().str(), manager, data->actions);
                              }));
-        entry->keep_in_hand =
-            entry->holder->bool_value("keep_in_hand", false,
-                                      std::make_shared<properties::PropertyValueUpdater<bool>>([weak](bool on) {
-                                          if (auto data = weak.lock())
-                                              data->keep_in_hand = on;
-                                      }));
+        entry->keep_in_hand = entry->holder->bool_value(
+            "keep_in_hand", false, std::make_shared<properties::PropertyValueUpdater<bool>>([weak](bool on) {
+                if (auto data = weak.lock())
+                    data->keep_in_hand = on;
+            }));
         use_on_entries_[name] = entry;
     }
 }

@@ -25,10 +25,7 @@ public:
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::ObjectInHandSceneObject";
-    }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ObjectInHandSceneObject"; }
     void update(float dt) override;
     void attach() override;
     void detach() override;

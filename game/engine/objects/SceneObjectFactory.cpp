@@ -2,6 +2,7 @@
 
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 
+#include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/objects_local.h"
@@ -406,6 +407,8 @@ void register_scene_object_factories()
         register_class<ZoomSceneFaderSceneObject>("ZoomSceneFaderSceneObject");
         register_class<ObjectInHandSceneObject>("ObjectInHandSceneObject");
         set_scene_object_maker("object_in_hand", make_object<ObjectInHandSceneObject>);
+        register_class<CirclesSceneObject>("CirclesSceneObject");
+        set_scene_object_maker("circles", make_object<CirclesSceneObject>);
     });
 }
 

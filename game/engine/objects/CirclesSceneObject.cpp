@@ -109,16 +109,16 @@ void CirclesSceneObject::on_items_changed(const std::string& value)
                         const char* node) {
             data.get()->*holder = std::make_shared<popcap::PopCapPropertyHolder>(base + name + "/" + node, manager);
             (data.get()->*holder)
-                ->value("actions", "",
-                        properties::make_property_value_updater([self, weak, holder, list, manager](
-                                                                    const std::string& v) {
-                            auto cell = self.lock();
-                            auto d = weak.lock();
-                            if (!cell || !*cell || !d || !(d.get()->*holder))
-                                return;
-                            if (ObjectScene* scene = object_scene(**cell))
-                                scene->read_actions(v, (d.get()->*holder)->path().str(), manager, d.get()->*list);
-                        }));
+                ->value(
+                    "actions", "",
+                    properties::make_property_value_updater([self, weak, holder, list, manager](const std::string& v) {
+                        auto cell = self.lock();
+                        auto d = weak.lock();
+                        if (!cell || !*cell || !d || !(d.get()->*holder))
+                            return;
+                        if (ObjectScene* scene = object_scene(**cell))
+                            scene->read_actions(v, (d.get()->*holder)->path().str(), manager, d.get()->*list);
+                    }));
         };
         bind(&ItemData::on_take_holder, &ItemData::on_take_actions, "on_take");
         bind(&ItemData::on_hint_holder, &ItemData::on_hint_actions, "on_hint");

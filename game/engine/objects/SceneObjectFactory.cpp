@@ -5,6 +5,7 @@
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -32,12 +33,6 @@ const char* const known_types[] = {"image",        "material",       "movie",   
                                    "ultra_violet", "darkness",       "inventory_item",  "global_inventory_item"};
 
 std::map<std::string, SceneObjectMaker>& makers()
-{
-    static std::map<std::string, SceneObjectMaker> table;
-    return table;
-}
-
-std::map<std::string, SceneObjectMaker>& mini_game_makers()
 {
     static std::map<std::string, SceneObjectMaker> table;
     return table;
@@ -112,11 +107,6 @@ void set_scene_object_maker(const std::string& type, SceneObjectMaker maker) { m
 void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker)
 {
     multi_object_maker() = std::move(maker);
-}
-
-void set_mini_game_maker(const std::string& type, SceneObjectMaker maker)
-{
-    mini_game_makers()[type] = std::move(maker);
 }
 
 void set_layer_positions_reader(LayerPositionsReader reader) { layer_positions_reader() = std::move(reader); }
@@ -330,12 +320,13 @@ void create_scene_object_by_name(const std::string& scene, const std::string& na
     create_scene_objects({name}, scene, table, out, false);
 }
 
-std::shared_ptr<RenderableSceneObject> create_mini_game_object(const std::string& type, const std::string& name)
+std::shared_ptr<BaseMiniGameSceneObject> create_mini_game_object(const std::string& type, const std::string& name)
 {
     if (name.empty())
         return nullptr;
-    auto found = mini_game_makers().find(type == "inventory_item_lock" ? type : "default");
-    return found != mini_game_makers().end() && found->second ? found->second(name, 0) : nullptr;
+    if (type == "inventory_item_lock")
+        return std::make_shared<InventoryItemLockMiniGameSceneObject>(name);
+    return std::make_shared<DefaultMiniGameSceneObject>(name);
 }
 
 ObjectTypeStyle object_type_style(const std::string& type)
@@ -409,6 +400,9 @@ void register_scene_object_factories()
         set_scene_object_maker("object_in_hand", make_object<ObjectInHandSceneObject>);
         register_class<CirclesSceneObject>("CirclesSceneObject");
         set_scene_object_maker("circles", make_object<CirclesSceneObject>);
+        register_class<BaseMiniGameSceneObject>("BaseMiniGameSceneObject");
+        register_class<DefaultMiniGameSceneObject>("DefaultMiniGameSceneObject");
+        register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
     });
 }
 

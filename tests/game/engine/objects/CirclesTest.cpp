@@ -26,10 +26,7 @@ const char* circles_scene = "<root><scenes><s1><objects>"
 class InventoryItemStandIn : public MaterialSceneObject {
 public:
     using MaterialSceneObject::MaterialSceneObject;
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::InventoryItemSceneObject";
-    }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryItemSceneObject"; }
 };
 
 struct CirclesScene {
@@ -115,7 +112,11 @@ TEST(Circles, ClickFliesTakeObjectCompletesAndTheRingClosesForGood)
     const std::string rest = form.substr(8 + material.size());
     EXPECT_EQ(rest.substr(0, 8), "02000000");
     EXPECT_EQ(rest.substr(8, 10), "01000000" + hex("a"));
-    EXPECT_EQ(rest.substr(rest.size() - 22), "00000000" "00000000" "00" "00" "01");
+    EXPECT_EQ(rest.substr(rest.size() - 22), "00000000"
+                                             "00000000"
+                                             "00"
+                                             "00"
+                                             "01");
 }
 
 TEST(Circles, LateFlightsInventoryItemsAndTheFader)

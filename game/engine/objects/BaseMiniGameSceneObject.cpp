@@ -10,10 +10,10 @@
 #include "game/render/BaseRenderable.h"
 
 #include "app/ScreenCapture.h"
+#include "media/RTImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
-#include "media/RTImage.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -25,10 +25,7 @@ constexpr int32_t saved_version = 4;
 const std::string common_mini_games = "root/common/mini_games";
 const char* const list_nodes[4] = {"/on_complete", "/on_begin_leave", "/on_leave", "/not_ready"};
 
-std::shared_ptr<Sexy::Image> capture(popcap::Control& control)
-{
-    return capture_control(*control.widget());
-}
+std::shared_ptr<Sexy::Image> capture(popcap::Control& control) { return capture_control(*control.widget()); }
 
 } // namespace
 
@@ -73,30 +70,29 @@ void BaseMiniGameSceneObject::attach()
         std::make_shared<popcap::PopCapPropertyHolder>("root/scenes/" + scene + "/mini_games/" + name_, scene);
     std::weak_ptr<void> alive = alive_;
     auto me = [this, alive]() { return alive.expired() ? nullptr : this; };
-    time_to_skip_ =
-        properties_->float_value("time_to_skip", common_time,
-                                 std::make_shared<properties::PropertyValueUpdater<float>>([me](float v) {
-                                     if (auto* o = me())
-                                         o->time_to_skip_ = v;
-                                 }));
+    time_to_skip_ = properties_->float_value("time_to_skip", common_time,
+                                             std::make_shared<properties::PropertyValueUpdater<float>>([me](float v) {
+                                                 if (auto* o = me())
+                                                     o->time_to_skip_ = v;
+                                             }));
     auto text = [&](const char* key, std::string BaseMiniGameSceneObject::*member) {
-        this->*member = properties_->value(key, "", properties::make_property_value_updater([me, member](
-                                                                                             const std::string& v) {
-                                               if (auto* o = me())
-                                                   o->*member = v;
-                                           }));
+        this->*member =
+            properties_->value(key, "", properties::make_property_value_updater([me, member](const std::string& v) {
+                                   if (auto* o = me())
+                                       o->*member = v;
+                               }));
     };
     text("attached_mini_game_type", &BaseMiniGameSceneObject::attached_type_);
     text("attached_mini_game_name", &BaseMiniGameSceneObject::attached_name_);
     text("overed_objects", &BaseMiniGameSceneObject::overed_objects_);
     ActionList* lists[4] = {&on_complete_actions_, &on_begin_leave_actions_, &on_leave_actions_, &not_ready_actions_};
     for (int i = 0; i < 4; ++i) {
-        list_holders_[i] = std::make_shared<popcap::PopCapPropertyHolder>(properties_->path().str() + list_nodes[i],
-                                                                          scene);
+        list_holders_[i] =
+            std::make_shared<popcap::PopCapPropertyHolder>(properties_->path().str() + list_nodes[i], scene);
         ActionList* list = lists[i];
         const int index = i;
-        list_holders_[i]->value("actions", "", properties::make_property_value_updater([me, list, index](
-                                                                                         const std::string& v) {
+        list_holders_[i]->value("actions", "",
+                                properties::make_property_value_updater([me, list, index](const std::string& v) {
                                     auto* o = me();
                                     ObjectScene* s = o ? object_scene(*o) : nullptr;
                                     if (s && o->list_holders_[index])

@@ -53,7 +53,8 @@ bool MiniGameCallback::process_press(const math::Point2<int>& point, const std::
         return true;
     }
     const bool in_exit = point.x() >= exit_pos_.x() && point.y() >= exit_pos_.y() &&
-                         point.x() < exit_pos_.x() + exit_dim_.width() && point.y() < exit_pos_.y() + exit_dim_.height();
+                         point.x() < exit_pos_.x() + exit_dim_.width() &&
+                         point.y() < exit_pos_.y() + exit_dim_.height();
     if (in_exit) {
         o->set_leaving(true);
         return true;

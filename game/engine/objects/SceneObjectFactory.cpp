@@ -6,6 +6,7 @@
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/LevelPaths.h"
@@ -403,6 +404,7 @@ void register_scene_object_factories()
         register_class<BaseMiniGameSceneObject>("BaseMiniGameSceneObject");
         register_class<DefaultMiniGameSceneObject>("DefaultMiniGameSceneObject");
         register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
+        register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
     });
 }
 

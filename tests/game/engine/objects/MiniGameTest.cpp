@@ -191,15 +191,16 @@ TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
     EXPECT_TRUE(game->completed());
     game->update(0.01f);
     ASSERT_TRUE(game->has_control_renderable());
-    auto* complete =
-        dynamic_cast<InventoryItemLockMiniGameSceneObject::CompleteRenderable*>(game->control_renderable()->renderable().get());
+    auto* complete = dynamic_cast<InventoryItemLockMiniGameSceneObject::CompleteRenderable*>(
+        game->control_renderable()->renderable().get());
     ASSERT_NE(complete, nullptr);
     game->control_renderable()->update(0.6f);
     EXPECT_FALSE(complete->is_dead());
     game->control_renderable()->update(0.6f);
     EXPECT_TRUE(complete->is_dead());
     // Without its lock the renderable dies at once.
-    InventoryItemLockMiniGameSceneObject::CompleteRenderable orphan{std::weak_ptr<InventoryItemLockMiniGameSceneObject::Lock>()};
+    InventoryItemLockMiniGameSceneObject::CompleteRenderable orphan{
+        std::weak_ptr<InventoryItemLockMiniGameSceneObject::Lock>()};
     orphan.update(0.01f);
     EXPECT_TRUE(orphan.is_dead());
 }

@@ -92,8 +92,14 @@ void MaterialObjectInputMaskRenderable::draw(Sexy::Graphics& g)
         mask_.draw(g);
 }
 
-void MaterialObjectInputMaskRenderable::set_x(float x) { mask_.set_position(math::Point2<float>(x, mask_.position().y())); }
-void MaterialObjectInputMaskRenderable::set_y(float y) { mask_.set_position(math::Point2<float>(mask_.position().x(), y)); }
+void MaterialObjectInputMaskRenderable::set_x(float x)
+{
+    mask_.set_position(math::Point2<float>(x, mask_.position().y()));
+}
+void MaterialObjectInputMaskRenderable::set_y(float y)
+{
+    mask_.set_position(math::Point2<float>(mask_.position().x(), y));
+}
 void MaterialObjectInputMaskRenderable::set_scale(float sx, float sy)
 {
     mask_.set_scale_x(sx);

@@ -16,10 +16,7 @@ public:
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::PasswordHolderSceneObject";
-    }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::PasswordHolderSceneObject"; }
     const std::string& password() const { return password_; }
 
 private:

@@ -12,7 +12,8 @@ using namespace objectstest;
 TEST(PasswordHolder, SavedFormFirstHolderAndTheCheck)
 {
     PasswordHolderSceneObject holder("abc");
-    EXPECT_EQ(hex(saved(holder)), "00000000030000006162" "63");
+    EXPECT_EQ(hex(saved(holder)), "00000000030000006162"
+                                  "63");
     PasswordHolderSceneObject back;
     bool good = false;
     load_from(back, saved(holder), &good);
@@ -38,8 +39,8 @@ TEST(PasswordHolder, SavedFormFirstHolderAndTheCheck)
         const char* typed;
         const char* password;
         bool match;
-    } cases[] = {{"", "", true}, {"a", "", false}, {"", "a", false}, {"ABC", "abc", false}, {"abc", "abc", true},
-                 {"abcd", "abc", false}};
+    } cases[] = {{"", "", true},        {"a", "", false},     {"", "a", false},
+                 {"ABC", "abc", false}, {"abc", "abc", true}, {"abcd", "abc", false}};
     for (const auto& c : cases)
         EXPECT_EQ(password_entry_matches(c.typed, c.password), c.match) << c.typed << "|" << c.password;
 

@@ -1,10 +1,15 @@
 // The saved forms of the scene objects (the visible object, the clickable one, the click-notify
-// object and the zoom scene's veil), as a saved game holds them: the first byte picks the class.
+// object, the zoom scene's veil, the object in hand, the circles, the two mini-game kinds and the
+// password holder), as a saved game holds them: the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
 
+#include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
@@ -21,17 +26,22 @@ namespace {
 
 using namespace tovak::popcap_game::kr_engine;
 
-std::unique_ptr<RenderableSceneObject> make(uint8_t kind)
+std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 4) {
+    switch (kind % 9) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
-    default: return std::make_unique<ZoomSceneFaderSceneObject>();
+    case 3: return std::make_unique<ZoomSceneFaderSceneObject>();
+    case 4: return std::make_unique<ObjectInHandSceneObject>();
+    case 5: return std::make_unique<CirclesSceneObject>();
+    case 6: return std::make_unique<DefaultMiniGameSceneObject>();
+    case 7: return std::make_unique<InventoryItemLockMiniGameSceneObject>();
+    default: return std::make_unique<PasswordHolderSceneObject>();
     }
 }
 
-bool read(RenderableSceneObject& object, const std::string& bytes)
+bool read(tovak::io::Object& object, const std::string& bytes)
 {
     std::stringbuf buf(bytes, std::ios::in | std::ios::binary);
     tovak::io::IStream in(&buf);
@@ -44,7 +54,7 @@ bool read(RenderableSceneObject& object, const std::string& bytes)
     return in.good();
 }
 
-std::string written(const RenderableSceneObject& object)
+std::string written(const tovak::io::Object& object)
 {
     std::stringbuf buf(std::ios::out | std::ios::binary);
     tovak::io::OStream out(&buf);
@@ -59,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::unique_ptr<RenderableSceneObject> object = make(data[0]);
+    std::unique_ptr<tovak::io::Object> object = make(data[0]);
     if (!read(*object, bytes))
         return 0;
     const std::string once = written(*object);
-    std::unique_ptr<RenderableSceneObject> again = make(data[0]);
+    std::unique_ptr<tovak::io::Object> again = make(data[0]);
     if (!read(*again, once) || written(*again) != once)
         std::abort();
     return 0;

@@ -8,11 +8,11 @@
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"
 
+#include "media/ExtendedMemoryImage.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
-#include "media/ExtendedMemoryImage.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/LogChannel.h"
 
@@ -177,7 +177,7 @@ bool trim_objects(logic::BaseScene& scene, int screen_width, int screen_height)
             if (material && material->input_mask() && p && (at.x() > old.x() || at.y() > old.y())) {
                 const math::Vector2<int>& offset = material->input_offset();
                 set_attribute(*p, "input_offset",
-                             pair_text(offset.x() - (at.x() - old.x()), offset.y() - (at.y() - old.y())));
+                              pair_text(offset.x() - (at.x() - old.x()), offset.y() - (at.y() - old.y())));
             }
         }
         std::shared_ptr<Sexy::Image> shadow = picture->shadow_image();

@@ -39,8 +39,10 @@ struct InFolder {
 
 TEST(ObjectMaintenance, TrimCropsToTheScreenAndMovesTheObject)
 {
-    Harness h("<root><scenes><s1><objects><wall position=\"-20; 10\"/><door position=\"-20; 0\" input_offset=\"30; 5\"/>"
-              "<dot position=\"-5; 0\"/><far position=\"2000; 0\"/><evil position=\"-20; 0\"/></objects></s1></scenes></root>");
+    Harness h(
+        "<root><scenes><s1><objects><wall position=\"-20; 10\"/><door position=\"-20; 0\" input_offset=\"30; 5\"/>"
+        "<dot position=\"-5; 0\"/><far position=\"2000; 0\"/><evil position=\"-20; "
+        "0\"/></objects></s1></scenes></root>");
     InFolder folder(h.dir.path());
     for (const char* name : {"wall", "door", "far"}) {
         auto image = coded_image(100, 50);
@@ -67,7 +69,7 @@ TEST(ObjectMaintenance, TrimCropsToTheScreenAndMovesTheObject)
     EXPECT_EQ(rewritten->GetWidth(), 80);
     EXPECT_EQ(rewritten->GetBits()[0] & 0xFFFFFF, 20u << 16); // the old (20, 0), not (19, 0)
     EXPECT_EQ(h.attribute("root/scenes/s1/objects/door", "input_offset"), "10; 5");
-    EXPECT_EQ(h.attribute("root/scenes/s1/objects/dot", "position"), "-5; 0"); // 1 x 1: left alone
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/dot", "position"), "-5; 0");   // 1 x 1: left alone
     EXPECT_EQ(h.attribute("root/scenes/s1/objects/far", "position"), "2000; 0"); // wholly outside: left alone
     EXPECT_EQ(ImageLib::read_png("data/objects/s1/far.png")->GetWidth(), 100);
 

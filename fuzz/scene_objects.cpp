@@ -1,13 +1,18 @@
 // The saved forms of the scene objects (the visible object, the clickable one, the click-notify
 // object, the zoom scene's veil, the takeable objects and items, the marks, the groups, triggers and
-// the completion condition, the container with its fader and frame, and the phantom owner), as a
-// saved game holds them: the first byte picks the class.
+// the completion condition, the container with its fader and frame, the phantom owner, the object in
+// hand, the circles, the two mini-game kinds and the password holder), as a saved game holds them:
+// the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
 
+#include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
@@ -30,7 +35,7 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 15) {
+    switch (kind % 20) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
@@ -45,7 +50,12 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     case 11: return std::make_unique<ContainerSceneObject>();
     case 12: return std::make_unique<ContainerFaderSceneObject>();
     case 13: return std::make_unique<ContainerFrameSceneObject>();
-    default: return std::make_unique<PhantomOwnerSceneObject>();
+    case 14: return std::make_unique<PhantomOwnerSceneObject>();
+    case 15: return std::make_unique<ObjectInHandSceneObject>();
+    case 16: return std::make_unique<CirclesSceneObject>();
+    case 17: return std::make_unique<DefaultMiniGameSceneObject>();
+    case 18: return std::make_unique<InventoryItemLockMiniGameSceneObject>();
+    default: return std::make_unique<PasswordHolderSceneObject>();
     }
 }
 

@@ -52,6 +52,8 @@ std::string mask_id(const std::string& name, const std::string& state)
     return state.empty() ? "inputs/" + name + "_input" : "inputs/" + name + "_" + state + "_input";
 }
 
+} // namespace
+
 void write_action_list(io::OStream& out, const ActionList& list)
 {
     out.write_u32_le(static_cast<uint32_t>(list.size()));
@@ -82,8 +84,6 @@ void read_action_list(io::IStream& in, ActionList& list)
         list.push_back(record);
     }
 }
-
-} // namespace
 
 MaterialSceneObject::MaterialSceneObject()
     : cursor_(ids::normal_cursor), material_self_(std::make_shared<MaterialSceneObject*>(this))

@@ -1,13 +1,18 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+
+#include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
@@ -40,12 +45,6 @@ const char* const known_types[] = {"image",        "material",       "movie",   
                                    "ultra_violet", "darkness",       "inventory_item",  "global_inventory_item"};
 
 std::map<std::string, SceneObjectMaker>& makers()
-{
-    static std::map<std::string, SceneObjectMaker> table;
-    return table;
-}
-
-std::map<std::string, SceneObjectMaker>& mini_game_makers()
 {
     static std::map<std::string, SceneObjectMaker> table;
     return table;
@@ -128,11 +127,6 @@ void set_scene_object_maker(const std::string& type, SceneObjectMaker maker) { m
 void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker)
 {
     multi_object_maker() = std::move(maker);
-}
-
-void set_mini_game_maker(const std::string& type, SceneObjectMaker maker)
-{
-    mini_game_makers()[type] = std::move(maker);
 }
 
 void set_layer_positions_reader(LayerPositionsReader reader) { layer_positions_reader() = std::move(reader); }
@@ -346,12 +340,13 @@ void create_scene_object_by_name(const std::string& scene, const std::string& na
     create_scene_objects({name}, scene, table, out, false);
 }
 
-std::shared_ptr<RenderableSceneObject> create_mini_game_object(const std::string& type, const std::string& name)
+std::shared_ptr<BaseMiniGameSceneObject> create_mini_game_object(const std::string& type, const std::string& name)
 {
     if (name.empty())
         return nullptr;
-    auto found = mini_game_makers().find(type == "inventory_item_lock" ? type : "default");
-    return found != mini_game_makers().end() && found->second ? found->second(name, 0) : nullptr;
+    if (type == "inventory_item_lock")
+        return std::make_shared<InventoryItemLockMiniGameSceneObject>(name);
+    return std::make_shared<DefaultMiniGameSceneObject>(name);
 }
 
 ObjectTypeStyle object_type_style(const std::string& type)
@@ -394,6 +389,12 @@ const ClassFactoryRow& factory_row(const char* name)
         if (std::string_view(row.name) == name)
             return row;
     throw std::logic_error(std::string("no class factory row for ") + name);
+}
+
+template <class T>
+std::shared_ptr<RenderableSceneObject> make_object(const std::string& name, int deep_level)
+{
+    return std::make_shared<T>(name, deep_level);
 }
 
 template <class T>
@@ -441,6 +442,14 @@ void register_scene_object_factories()
                                [](const std::string& n, int d) { return std::make_shared<ButtonSceneObject>(n, d); });
         set_scene_object_maker(
             "container", [](const std::string& n, int d) { return std::make_shared<ContainerSceneObject>(n, d); });
+        register_class<ObjectInHandSceneObject>("ObjectInHandSceneObject");
+        set_scene_object_maker("object_in_hand", make_object<ObjectInHandSceneObject>);
+        register_class<CirclesSceneObject>("CirclesSceneObject");
+        set_scene_object_maker("circles", make_object<CirclesSceneObject>);
+        register_class<BaseMiniGameSceneObject>("BaseMiniGameSceneObject");
+        register_class<DefaultMiniGameSceneObject>("DefaultMiniGameSceneObject");
+        register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
+        register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
     });
 }
 

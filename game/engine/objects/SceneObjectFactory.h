@@ -21,6 +21,8 @@
 
 namespace tovak::popcap_game::kr_engine {
 
+class BaseMiniGameSceneObject;
+
 using SceneObjects = std::vector<std::shared_ptr<RenderableSceneObject>>;
 // Multi-object name -> its items in creation order.
 using MultiObjectTable = std::map<std::string, std::vector<std::weak_ptr<RenderableSceneObject>>>;
@@ -56,7 +58,6 @@ public:
 // Replaces the class of an object type (an empty maker puts the type's first form back).
 void set_scene_object_maker(const std::string& type, SceneObjectMaker maker);
 void set_multi_object_maker(std::function<std::shared_ptr<RenderableSceneObject>(const std::string& name)> maker);
-void set_mini_game_maker(const std::string& type, SceneObjectMaker maker);
 void set_layer_positions_reader(LayerPositionsReader reader);
 
 // Every object of the scene from the ids of its resources (ascending); out is cleared first. In
@@ -73,9 +74,8 @@ void create_scene_objects(const std::vector<std::string>& names, const std::stri
                           SceneObjects& out, bool design);
 // One object again, never joined to a multi-object and without layer records.
 void create_scene_object_by_name(const std::string& scene, const std::string& name, SceneObjects& out);
-// Empty for an empty name; "inventory_item_lock" or the default mini-game class otherwise (none
-// until those classes enter the table).
-std::shared_ptr<RenderableSceneObject> create_mini_game_object(const std::string& type, const std::string& name);
+// Empty for an empty name; the lock for "inventory_item_lock", the default mini-game otherwise.
+std::shared_ptr<BaseMiniGameSceneObject> create_mini_game_object(const std::string& type, const std::string& name);
 
 // The property editor's style of an object type.
 struct ObjectTypeStyle {

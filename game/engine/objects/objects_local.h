@@ -8,12 +8,20 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace Sexy {
 class Image;
 }
 namespace tovak::popcap_game::logic {
 class BaseSceneObject;
+}
+namespace tovak::io {
+class IStream;
+class OStream;
+} // namespace tovak::io
+namespace tovak::popcap_game {
+class NamedProperties;
 }
 
 namespace tovak::popcap_game::kr_engine {
@@ -41,5 +49,9 @@ void override_collect_whole_group(int value); // as override_design_mode
 
 // The session's action bus of an object whose scene stands in an attached game; null otherwise.
 logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object);
+
+// An action list in a saved game: a count, then per record a 1, a presence byte and the record.
+void write_action_list(io::OStream& out, const std::vector<std::shared_ptr<NamedProperties>>& list);
+void read_action_list(io::IStream& in, std::vector<std::shared_ptr<NamedProperties>>& list);
 
 } // namespace tovak::popcap_game::kr_engine

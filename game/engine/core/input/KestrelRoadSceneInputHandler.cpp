@@ -362,7 +362,7 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
         if (takeable && pressed == found && !object_busy(*found)) {
             if (takeable->can_take())
                 take_object_into_hand(takeable, !touch);
-            else if (!takeable->run_refusal_actions())
+            else if (!takeable->run_cant_take_actions())
                 judge_miss(found);
         } else {
             judge_miss(found);
@@ -450,7 +450,7 @@ void KestrelRoadSceneInputHandler::mouse_move(bool handled)
             else if (takeable->can_take())
                 take_object_into_hand(takeable, true);
             else
-                takeable->run_refusal_actions();
+                takeable->run_cant_take_actions();
             pressed_object_.reset();
         }
     }
@@ -970,8 +970,8 @@ void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<O
     if (!object)
         return;
     object_in_hand_ = object;
-    object_state_before_hand_ = object->state();
-    object->begin_carry();
+    object_state_before_hand_ = object->state_name().str();
+    object->take_into_hand();
     object->set_state("in_hand");
     object_position_ = object_home_ = object->position();
     const auto& d = object->dimensions();
@@ -1005,7 +1005,7 @@ bool KestrelRoadSceneInputHandler::use_object_in_hand()
     const Point at = current_position();
     const int lift = object_follows_pointer_ ? 0 : 40;
     carried->set_position(Point(at.x() - grab_offset_.x(), at.y() - (grab_offset_.y() - lift)));
-    const bool used = carried->use_at_place();
+    const bool used = carried->use_on_objects();
     carried->set_position(saved);
     if (!used)
         return false;
@@ -1018,9 +1018,9 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
     auto carried = object_in_hand_.lock();
     if (!carried)
         return;
-    carried->end_carry();
+    carried->release_from_hand();
     // The flight itself is the drawing layer's renderable; the object lands on its own place.
-    if (fly_back && carried->fly_back())
+    if (fly_back && carried->place_back())
         carried->set_position(object_home_);
     carried->set_state(object_state_before_hand_);
     end_object_in_hand();
@@ -1031,7 +1031,7 @@ void KestrelRoadSceneInputHandler::end_object_in_hand()
     auto carried = object_in_hand_.lock();
     if (!carried)
         return;
-    carried->end_carry();
+    carried->release_from_hand();
     object_in_hand_.reset();
     object_follows_pointer_ = false;
 }

@@ -1,6 +1,7 @@
 #include "game/engine/core/tools/ObjectNamesReport.h"
 
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/objects/ObjectMaintenance.h"
 #include "game/logic/Paths.h"
 
 #include "paklib/PakApi.h"
@@ -17,45 +18,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-std::string utf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t wc : text) {
-        const uint32_t c = uint32_t(wc);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 bool refused(const std::string& what, const std::string& name)
 {
@@ -106,18 +68,15 @@ std::vector<std::string> level_files()
 
 bool write_object_names_html(const std::string& path, const std::vector<ObjectNamesSection>& sections)
 {
-    std::string page =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Object names</title></head><body>\n";
+    std::vector<ObjectsHtmlGroup> groups;
     for (const ObjectNamesSection& section : sections) {
-        page += "<h2>" + escaped(section.title) + "</h2>\n<table>\n";
+        ObjectsHtmlGroup group{section.title, {}};
         for (const ObjectNamesEntry& entry : section.entries)
-            page += "<tr><td><img src=\"" + escaped(entry.picture) + "\" alt=\"" + escaped(entry.name) +
-                    "\"></td><td>" + escaped(utf8(entry.display_text)) + "</td></tr>\n";
-        page += "</table>\n";
+            group.rows.push_back({entry.picture, entry.display_text, entry.key});
+        groups.push_back(std::move(group));
     }
-    page += "</body></html>\n";
     create_parent_folders(path);
-    return write_file_atomically(path, page);
+    return write_objects_html(path, groups);
 }
 
 ObjectNamesReport::ObjectNamesReport(TextSource texts) : texts_(std::move(texts))
@@ -169,9 +128,10 @@ std::vector<ObjectNamesSection> ObjectNamesReport::write(const std::string& fold
                     create_parent_folders(folder + "/" + picture);
                     ImageLib::write_png(folder + "/" + picture, *image);
                 }
-                std::wstring text = texts_(object_name_key(scene, part, object));
+                const std::string key = object_name_key(scene, part, object);
+                std::wstring text = texts_(key);
                 if (!text.empty())
-                    section.entries.push_back({object, picture, std::move(text)});
+                    section.entries.push_back({object, picture, std::move(text), key});
             }
             if (!section.entries.empty())
                 sections.push_back(std::move(section));

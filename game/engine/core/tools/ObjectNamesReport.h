@@ -13,6 +13,7 @@ struct ObjectNamesEntry {
     std::string name;    // the object's resource name
     std::string picture; // relative to the page: "images/<scene>[/<sub-scene>]/<object>.png"
     std::wstring display_text;
+    std::string key; // the text key of the display text
 };
 
 struct ObjectNamesSection {
@@ -20,7 +21,8 @@ struct ObjectNamesSection {
     std::vector<ObjectNamesEntry> entries;
 };
 
-// A plain page of the sections; false when it cannot be written.
+// The overview page of the sections (the editor's table of images, names and keys); false when it
+// cannot be written.
 bool write_object_names_html(const std::string& path, const std::vector<ObjectNamesSection>& sections);
 
 class ObjectNamesReport {

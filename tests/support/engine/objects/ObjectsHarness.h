@@ -3,6 +3,7 @@
 // animations, a game screen that records what "add_renderable" hands it (and can draw it), a
 // session with its game, and the property trees of the scene and the common settings written from
 // XML texts.
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/objects_local.h"
@@ -85,7 +86,7 @@ public:
 };
 
 // The engine scene's part that scene objects use, with what they asked of it recorded.
-class HarnessScene : public logic::BaseScene, public ObjectScene {
+class HarnessScene : public logic::BaseScene, public ObjectScene, public MiniGameHost {
 public:
     explicit HarnessScene(std::string name) : BaseScene(std::move(name)) {}
     const char* class_name() const override { return "class objectstest::HarnessScene"; }
@@ -112,6 +113,10 @@ public:
         zoom_hides.push_back(scene_name + ":" + effect);
     }
 
+    bool is_current_mini_game(const logic::BaseSceneObject& object) const override
+    {
+        return &object == current_mini_game;
+    }
     ShowHideObjectManager* show_hide_manager() override { return &show_hide; }
     bool test_conditions(const NamedProperties&) override { return conditions_hold; }
     void play_sound(const std::string& name, bool common) override
@@ -120,6 +125,7 @@ public:
     }
 
     std::shared_ptr<StubResources> resources = std::make_shared<StubResources>();
+    const logic::BaseSceneObject* current_mini_game = nullptr;
     ShowHideObjectManager show_hide;
     bool conditions_hold = true;
     std::vector<std::string> sounds;

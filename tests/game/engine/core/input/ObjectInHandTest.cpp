@@ -18,8 +18,8 @@ struct Carried : Box<kr::ObjectInHandSceneObject> {
         set_dimensions({41, 31});
         set_state("on_shelf");
     }
-    bool use_at_place() override { return ++uses, use_answer; }
-    void begin_carry() override { ++begins; }
+    bool use_on_objects() override { return ++uses, use_answer; }
+    void take_into_hand() override { ++begins; }
     int uses = 0, begins = 0;
     bool use_answer = false;
 };
@@ -39,7 +39,7 @@ TEST(ObjectInHand, ADragTakesItAndItHangsAboveTheFingerInTouchInput)
     h.set_cursor_position({20, 15}, false);
     h.take_object_into_hand(vase, true);
     EXPECT_EQ(h.grab_offset(), Point(21, 96));
-    EXPECT_EQ(vase->state(), "in_hand");
+    EXPECT_EQ(vase->state_name().str(), "in_hand");
     EXPECT_EQ(vase->begins, 1);
     EXPECT_FALSE(h.hands_empty());
 }
@@ -77,7 +77,7 @@ TEST(ObjectInHand, DropsReturnTheEarlierStateAndFlyBackOnlyWhenAsked)
         h.take_object_into_hand(vase, true);
         h.drop_object_in_hand(fly);
         EXPECT_TRUE(h.hands_empty());
-        EXPECT_EQ(vase->state(), "on_shelf");
+        EXPECT_EQ(vase->state_name().str(), "on_shelf");
         EXPECT_EQ(vase->position(), fly ? Point(100, 100) : Point(40, 45));
     }
 }

@@ -1,0 +1,150 @@
+#include "game/engine/objects/MiniGameSceneObjects.h"
+
+#include "game/engine/objects/objects_local.h"
+
+#include "game/logic/ObjectTree.h"
+
+#include "animation/Model.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/io/StringSetIo.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+void give_callback(BaseMiniGameSceneObject& object, popcap::mini_games::BaseMiniGameControl& control,
+                   const std::shared_ptr<void>& alive)
+{
+    control.set_callback(std::make_shared<MiniGameCallback>(object, alive));
+}
+
+} // namespace
+
+DefaultMiniGameSceneObject::~DefaultMiniGameSceneObject() { control_.reset(); }
+
+void DefaultMiniGameSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(0);
+    BaseMiniGameSceneObject::save(out);
+}
+
+void DefaultMiniGameSceneObject::load(io::IStream& in)
+{
+    int32_t ignored = 0;
+    in.read_i32_le(ignored);
+    BaseMiniGameSceneObject::load(in);
+}
+
+void DefaultMiniGameSceneObject::attach()
+{
+    BaseMiniGameSceneObject::attach();
+    control_ = std::make_shared<popcap::mini_games::DefaultMiniGameControl>(name());
+    give_callback(*this, *control_, alive());
+    enter(control_);
+}
+
+void DefaultMiniGameSceneObject::detach()
+{
+    BaseMiniGameSceneObject::detach();
+    control_.reset();
+}
+
+InventoryItemLockMiniGameSceneObject::InventoryItemLockMiniGameSceneObject()
+    : data_(std::make_shared<Lock::SaveableData>())
+{}
+InventoryItemLockMiniGameSceneObject::InventoryItemLockMiniGameSceneObject(std::string name)
+    : BaseMiniGameSceneObject(std::move(name)), data_(std::make_shared<Lock::SaveableData>())
+{}
+InventoryItemLockMiniGameSceneObject::~InventoryItemLockMiniGameSceneObject()
+{
+    data_.reset();
+    control_.reset();
+}
+
+void InventoryItemLockMiniGameSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(0);
+    BaseMiniGameSceneObject::save(out);
+    out.write_i32_le(0);
+    io::write_string_set(out, data_->placed_items);
+    io::write_string_set(out, data_->required_items);
+}
+
+void InventoryItemLockMiniGameSceneObject::load(io::IStream& in)
+{
+    int32_t ignored = 0;
+    in.read_i32_le(ignored);
+    BaseMiniGameSceneObject::load(in);
+    in.read_i32_le(ignored);
+    io::read_string_set(in, data_->placed_items);
+    io::read_string_set(in, data_->required_items);
+}
+
+void InventoryItemLockMiniGameSceneObject::on_start()
+{
+    BaseMiniGameSceneObject::on_start();
+    control_ = std::make_shared<Lock>();
+    control_->set_saveable_data(data_);
+    control_->set_animation(animation_);
+    give_callback(*this, *control_, alive());
+    enter(control_);
+}
+
+void InventoryItemLockMiniGameSceneObject::detach()
+{
+    BaseMiniGameSceneObject::detach();
+    control_.reset();
+}
+
+bool InventoryItemLockMiniGameSceneObject::use_item(const std::string& item, const math::Point2<int>& position)
+{
+    if (!control_ || !control_->place_item(item, position))
+        return true;
+    if (logic::BaseScene* scene = owner(); scene && scene->owner())
+        for (size_t i = 0; i < scene->owner()->game_objects_count(); ++i)
+            if (auto* inventory =
+                    dynamic_cast<ItemInventory*>(scene->owner()->game_object_at(static_cast<unsigned>(i)).get())) {
+                inventory->remove_item(item);
+                break;
+            }
+    if (properties()) {
+        const std::string path = properties()->path().str() + "/on_place_item/" + item;
+        popcap::PopCapPropertyHolder holder(path, properties()->manager_id());
+        const std::string names = holder.value("actions", "");
+        if (ObjectScene* scene = object_scene(*this)) {
+            ActionList list;
+            scene->read_actions(names, path, properties()->manager_id(), list);
+            if (!list.empty())
+                scene->execute_action_options(list, this);
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<BaseRenderable> InventoryItemLockMiniGameSceneObject::create_leave_renderable(popcap::Control& control)
+{
+    if (completed())
+        return std::make_shared<CompleteRenderable>(control_);
+    return BaseMiniGameSceneObject::create_leave_renderable(control);
+}
+
+void InventoryItemLockMiniGameSceneObject::CompleteRenderable::update(float dt)
+{
+    std::shared_ptr<Lock> lock = lock_.lock();
+    if (!lock || !lock->animation()) {
+        kill();
+        return;
+    }
+    lock->advance_animation(dt);
+    if (lock->animation()->length() <= lock->animation_time())
+        kill();
+}
+
+void InventoryItemLockMiniGameSceneObject::CompleteRenderable::draw(Sexy::Graphics& g)
+{
+    (void)g; // the lock draws itself (animation and placed items) once it has a picture of its own
+}
+
+} // namespace tovak::popcap_game::kr_engine

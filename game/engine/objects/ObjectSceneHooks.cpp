@@ -1,0 +1,109 @@
+#include "game/engine/objects/ObjectSceneHooks.h"
+
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/objects_local.h"
+
+#include "sexy/Image.h"
+
+#include <algorithm>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+ConditionsTest& conditions_hook()
+{
+    static ConditionsTest hook;
+    return hook;
+}
+
+InputMaskLayerRefresh& refresh_hook()
+{
+    static InputMaskLayerRefresh hook;
+    return hook;
+}
+
+// The picture by which an object is tested where it is drawn: its box on the screen and its image
+// (none: the whole box counts).
+struct Footprint {
+    int left = 0, top = 0, width = 0, height = 0;
+    Sexy::Image* image = nullptr;
+    std::shared_ptr<Sexy::Image> keep;
+};
+
+bool footprint_of(RenderableSceneObject& object, Footprint& out)
+{
+    const auto& renderable = object.renderable();
+    if (!renderable)
+        return false;
+    const math::Point2<int> at = renderable->int_position();
+    if (auto* material = dynamic_cast<MaterialSceneObject*>(&object)) {
+        material->load_input_mask();
+        if (const std::shared_ptr<Sexy::Image>& mask = material->input_mask()) {
+            const math::Vector2<int>& offset = material->input_offset();
+            out = {at.x() + offset.x(), at.y() + offset.y(), mask->GetWidth(), mask->GetHeight(), mask.get(), mask};
+            return true;
+        }
+    }
+    if (auto* picture = dynamic_cast<SceneObjectRenderable*>(renderable.get()))
+        if (const std::shared_ptr<Sexy::Image>& image = picture->image()) {
+            out = {at.x(), at.y(), image->GetWidth(), image->GetHeight(), image.get(), image};
+            return true;
+        }
+    const math::Dimensions2<int> size = renderable->dimensions();
+    out = {at.x(), at.y(), size.width(), size.height(), nullptr, nullptr};
+    return true;
+}
+
+bool opaque_at(const Footprint& f, int x, int y)
+{
+    return !f.image || image_hit_test(f.image, {x - f.left, y - f.top});
+}
+
+} // namespace
+
+ConditionsTest set_conditions_test(ConditionsTest test)
+{
+    ConditionsTest old = std::move(conditions_hook());
+    conditions_hook() = std::move(test);
+    return old;
+}
+
+InputMaskLayerRefresh set_input_mask_layer_refresh(InputMaskLayerRefresh refresh)
+{
+    InputMaskLayerRefresh old = std::move(refresh_hook());
+    refresh_hook() = std::move(refresh);
+    return old;
+}
+
+bool test_object_conditions(const NamedProperties& record, logic::BaseScene* scene)
+{
+    if (conditions_hook())
+        return conditions_hook()(record, scene);
+    std::string conditions;
+    return !record.get_text(BasicStrDup("conditions"), conditions) || conditions.empty();
+}
+
+void refresh_input_mask_layer(logic::BaseScene& scene)
+{
+    if (refresh_hook())
+        refresh_hook()(scene);
+}
+
+bool objects_crossing(RenderableSceneObject& first, RenderableSceneObject& second)
+{
+    Footprint a, b;
+    if (!footprint_of(first, a) || !footprint_of(second, b))
+        return false;
+    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+    const int right = std::min(a.left + a.width, b.left + b.width);
+    const int bottom = std::min(a.top + a.height, b.top + b.height);
+    for (int y = top; y < bottom; y += 8)
+        for (int x = left; x < right; x += 8)
+            if (opaque_at(a, x, y) && opaque_at(b, x, y))
+                return true;
+    return false;
+}
+
+} // namespace tovak::popcap_game::kr_engine

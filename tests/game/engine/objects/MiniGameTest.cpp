@@ -1,0 +1,206 @@
+#include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/SceneObjectFactory.h"
+
+#include "game/engine/effects/AlphaFaderImageRenderable.h"
+#include "game/logic/Actions.h"
+
+#include "support/engine/objects/ObjectsHarness.h"
+
+#include "tovak/io/OStream.h"
+#include "tovak/io/StringSetIo.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace objectstest;
+
+namespace {
+
+const char* mini_game_scene = "<root><scenes><s1><mini_games><mg1 overed_objects=\"lid\">"
+                              "<on_complete actions=\"completed\"><completed/></on_complete>"
+                              "<on_begin_leave actions=\"begin_leave\"><begin_leave/></on_begin_leave>"
+                              "<on_place_item><gear actions=\"placed_gear\"><placed_gear/></gear></on_place_item>"
+                              "</mg1></mini_games></s1></scenes></root>";
+
+struct Attached {
+    tovak::popcap::Control* control;
+    int host, order;
+};
+
+struct MiniGameScene {
+    MiniGameScene() : h(mini_game_scene)
+    {
+        attaches.add(logic::actions::attach_control(), [this](const logic::BaseAction& a) {
+            const auto& attach = static_cast<const AttachControlAction&>(a);
+            attached.push_back({attach.control, attach.host, attach.order});
+        });
+    }
+    Harness h;
+    logic::PacketActionRegistrator attaches{&h.dispatcher()};
+    std::vector<Attached> attached;
+};
+
+class Inventory : public logic::BaseGameObject, public ItemInventory {
+public:
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    void remove_item(const std::string& name) override { removed.push_back(name); }
+    std::vector<std::string> removed;
+};
+
+} // namespace
+
+TEST(MiniGame, EntersWithAFadeLeavesWithOneAndAFollowUpHasNone)
+{
+    MiniGameScene s;
+    std::shared_ptr<BaseMiniGameSceneObject> game = create_mini_game_object("pipes", "mg1");
+    ASSERT_NE(dynamic_cast<DefaultMiniGameSceneObject*>(game.get()), nullptr);
+    EXPECT_EQ(create_mini_game_object("x", ""), nullptr);
+    s.h.scene->current_mini_game = game.get();
+    s.h.add_and_start(game);
+    auto* kind = static_cast<DefaultMiniGameSceneObject*>(game.get());
+    ASSERT_EQ(s.attached.size(), 2u);
+    EXPECT_EQ(s.attached[0].control, kind->owned_control().get());
+    EXPECT_EQ(s.attached[0].host, 1);
+    EXPECT_EQ(s.attached[0].order, -1);
+    EXPECT_EQ(s.attached[1].control, game->control_renderable().get());
+    EXPECT_EQ(s.attached[1].order, -1);
+    EXPECT_EQ(kind->owned_control()->buttons(), (std::vector<std::string>{"Complete", "Leave"}));
+    EXPECT_FALSE(kind->owned_control()->is_visible());
+    EXPECT_EQ(game->time_to_skip(), 120.0f);
+    EXPECT_EQ(s.h.scene->events, (std::vector<std::string>{"custom_action show_object"}));
+
+    // The fade-in: alpha 0 to 1 over half a second, then the control shows.
+    auto* fade = dynamic_cast<AlphaFaderImageRenderable*>(game->control_renderable()->renderable().get());
+    ASSERT_NE(fade, nullptr);
+    game->control_renderable()->update(0.25f);
+    EXPECT_FALSE(kind->owned_control()->is_visible());
+    game->control_renderable()->update(0.25f);
+    EXPECT_TRUE(kind->owned_control()->is_visible());
+    game->update(0.01f);
+    EXPECT_FALSE(game->has_control_renderable());
+
+    // The running form.
+    EXPECT_EQ(hex(saved(*game)), hex(unhex("00000000 04000000 00000000 03000000 6D6731 00 00 01 01")));
+
+    // Completed through the control: the next update begins the leave.
+    s.h.scene->events.clear();
+    kind->owned_control()->press_complete();
+    game->update(0.01f);
+    EXPECT_TRUE(game->leaving());
+    EXPECT_EQ(s.h.scene->events, (std::vector<std::string>{"custom_action begin_leave", "custom_action hide_object"}));
+    ASSERT_EQ(s.attached.size(), 3u);
+    EXPECT_EQ(s.attached[2].control, game->control_renderable().get());
+    EXPECT_EQ(s.attached[2].order, -1);
+    EXPECT_EQ(game->control(), nullptr);
+    game->control_renderable()->update(0.5f);
+    game->update(0.01f);
+    EXPECT_FALSE(game->has_control_renderable());
+    EXPECT_EQ(game->on_complete_actions().size(), 1u);
+
+    // A follow-up that is not the current one: order -2, no fade.
+    auto next = create_mini_game_object("pipes", "mg2");
+    s.h.add_and_start(next);
+    ASSERT_EQ(s.attached.size(), 4u);
+    EXPECT_EQ(s.attached[3].order, -2);
+    EXPECT_FALSE(next->has_control_renderable());
+    EXPECT_TRUE(static_cast<DefaultMiniGameSceneObject*>(next.get())->owned_control()->is_visible());
+}
+
+TEST(MiniGame, OlderFormsAndCuts)
+{
+    DefaultMiniGameSceneObject game;
+    bool good = false;
+    load_from(game, unhex("00000000 01000000 03000000 6D6731 00 00"), &good);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(game.name(), "mg1");
+    EXPECT_TRUE(game.ready());
+    EXPECT_FALSE(game.entered());
+    const std::string bytes = unhex("00000000 04000000 00000000 03000000 6D6731 00 00 01 01");
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        DefaultMiniGameSceneObject o;
+        bool cut_good = true;
+        load_from(o, bytes.substr(0, n), &cut_good);
+        EXPECT_FALSE(cut_good) << n;
+    }
+}
+
+TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
+{
+    MiniGameScene s;
+    auto inventory = std::make_shared<Inventory>();
+    s.h.game->add_game_object(inventory);
+    auto game = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(
+        create_mini_game_object("inventory_item_lock", "mg1"));
+    ASSERT_NE(game, nullptr);
+    game->saveable_data()->required_items = {"gear", "key"};
+    game->set_lock_animation(square_animation(1.0f, false));
+    EXPECT_TRUE(game->use_item("gear", {0, 0})); // no lock yet: nothing happens
+    EXPECT_TRUE(inventory->removed.empty());
+    s.h.scene->current_mini_game = game.get();
+    s.h.add_and_start(game);
+    ASSERT_NE(game->owned_control(), nullptr);
+    s.h.scene->events.clear();
+
+    EXPECT_TRUE(game->use_item("rope", {0, 0})); // refused
+    EXPECT_TRUE(inventory->removed.empty());
+    EXPECT_TRUE(game->use_item("gear", {0, 0}));
+    EXPECT_EQ(inventory->removed, (std::vector<std::string>{"gear"}));
+    EXPECT_EQ(s.h.scene->events, (std::vector<std::string>{"custom_action placed_gear"}));
+
+    // Left and re-entered: the new lock has the same progress.
+    s.h.scene->remove_object(game.get());
+    EXPECT_EQ(game->owned_control(), nullptr);
+    s.h.add_and_start(game);
+    EXPECT_EQ(game->owned_control()->saveable_data()->placed_items, std::set<std::string>{"gear"});
+    EXPECT_EQ(game->owned_control()->saveable_data(), game->saveable_data());
+
+    // The saved form ends with the lock's data: 0, placed, required.
+    std::stringbuf buffer;
+    tovak::io::OStream out(&buffer);
+    out.write_i32_le(0);
+    tovak::io::write_string_set(out, {"gear"});
+    tovak::io::write_string_set(out, {"gear", "key"});
+    const std::string tail = hex(buffer.str());
+    const std::string form = hex(saved(*game));
+    EXPECT_EQ(form.substr(form.size() - tail.size()), tail);
+    auto back = std::make_shared<InventoryItemLockMiniGameSceneObject>();
+    bool good = false;
+    load_from(*back, saved(*game), &good);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(back->saveable_data()->required_items, (std::set<std::string>{"gear", "key"}));
+    const std::string bytes = saved(*game);
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        InventoryItemLockMiniGameSceneObject o;
+        bool cut_good = true;
+        load_from(o, bytes.substr(0, n), &cut_good);
+        EXPECT_FALSE(cut_good) << n;
+    }
+    std::string huge = form;
+    huge.replace(form.size() - tail.size() + 8, 8, "FFFFFF7F");
+    InventoryItemLockMiniGameSceneObject o;
+    bool huge_good = true;
+    load_from(o, unhex(huge), &huge_good);
+    EXPECT_FALSE(huge_good);
+
+    // Completed: it leaves by playing the animation to its end.
+    game->control_renderable()->update(0.5f);
+    game->update(0.01f);
+    EXPECT_TRUE(game->use_item("key", {0, 0}));
+    EXPECT_TRUE(game->completed());
+    game->update(0.01f);
+    ASSERT_TRUE(game->has_control_renderable());
+    auto* complete = dynamic_cast<InventoryItemLockMiniGameSceneObject::CompleteRenderable*>(
+        game->control_renderable()->renderable().get());
+    ASSERT_NE(complete, nullptr);
+    game->control_renderable()->update(0.6f);
+    EXPECT_FALSE(complete->is_dead());
+    game->control_renderable()->update(0.6f);
+    EXPECT_TRUE(complete->is_dead());
+    // Without its lock the renderable dies at once.
+    InventoryItemLockMiniGameSceneObject::CompleteRenderable orphan{
+        std::weak_ptr<InventoryItemLockMiniGameSceneObject::Lock>()};
+    orphan.update(0.01f);
+    EXPECT_TRUE(orphan.is_dead());
+}

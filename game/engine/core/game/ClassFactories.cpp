@@ -1,5 +1,7 @@
 #include "game/engine/core/game/ClassFactories.h"
 
+#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -126,6 +128,8 @@ const ClassFactoryRow& row_of(const char* name)
     X(SceneExitsShineGameObject)                                                                                       \
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)                                                                                             \
+    X(ItemsByType)                                                                                                     \
+    X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3InventoryGameObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));

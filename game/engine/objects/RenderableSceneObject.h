@@ -5,14 +5,19 @@
 #include "game/logic/ObjectTree.h"
 
 #include "media/SubSceneVisibility.h"
+#include "tovak/BasicStrDup.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
 class RenderableSceneObject : public logic::BaseSceneObject, public SubSceneObject {
 public:
+    using ResourceList = std::vector<std::pair<BasicStrDup, int>>; // resource id, loading kind
+
     RenderableSceneObject() = default;
     explicit RenderableSceneObject(std::string name) : name_(std::move(name)) {}
 
@@ -27,6 +32,8 @@ public:
     void hide() override { visible_ = false; }
     void set_visible(bool visible) override { visible_ = visible; }
     bool is_attached() const override { return owner() != nullptr; }
+    // Appends the resources the object draws with and the kind of group each loads in.
+    virtual void collect_resources(ResourceList& list) { (void)list; }
 
 private:
     std::string name_;

@@ -6,8 +6,7 @@
 namespace tovak::popcap_game::kr_engine {
 
 ItemsByType::ItemsByType(const std::string& type, uint32_t total, uint32_t configured)
-    : type_(type), total_(total), needed_(configured == 0 || total < configured ? total : configured),
-      left_(needed_)
+    : type_(type), total_(total), needed_(configured == 0 || total < configured ? total : configured), left_(needed_)
 {}
 
 void ItemsByType::save(io::OStream& out) const

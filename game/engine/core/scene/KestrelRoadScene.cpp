@@ -1,5 +1,6 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
+#include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
@@ -13,6 +14,8 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 
+#include "resources/Group.h"
+#include "resources/ResourcesLoader.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -343,6 +346,49 @@ void KestrelRoadScene::object_detached(const logic::SceneObjectPtr& object) { Ba
 std::shared_ptr<logic::BaseInputHandler> KestrelRoadScene::create_input_handler()
 {
     return std::make_shared<KestrelRoadSceneInputHandler>();
+}
+
+void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resources::Group>>& out) const
+{
+    constexpr unsigned visible_objects = 3;
+    std::map<unsigned, std::shared_ptr<resources::Group>> groups;
+    auto add = [&](unsigned kind, const char* type, const std::string& path) {
+        std::shared_ptr<resources::Group>& group = groups[kind];
+        if (!group) {
+            group = std::make_shared<resources::Group>(BasicStrDup(resource_group_name(name(), kind)));
+            group->set_manual(true);
+        }
+        group->add_resource(BasicStrDup(std::string(type)), BasicStrDup(path), BasicStrDup());
+    };
+    const std::shared_ptr<ResourcesLoader> loader = resources_ ? resources_->loader() : nullptr;
+    if (loader) {
+        std::vector<ResourceDescription> descriptions;
+        loader->descriptions(descriptions);
+        for (const ResourceDescription& description : descriptions)
+            if (description.kind == ResourceKind::sound)
+                add(visible_objects, "sound", description.path);
+    }
+    RenderableSceneObject::ResourceList references;
+    for (size_t i = 0; i < BaseScene::objects_count(); ++i) {
+        auto object = std::dynamic_pointer_cast<RenderableSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)));
+        if (!object)
+            continue;
+        references.clear();
+        object->collect_resources(references);
+        for (const auto& [id, kind] : references) {
+            ResourceDescription description;
+            if (!loader || kind < 0 || !loader->find_data(id.str(), description))
+                continue;
+            switch (description.kind) {
+            case ResourceKind::image: add(static_cast<unsigned>(kind), "img", description.path); break;
+            case ResourceKind::opacity_map: add(static_cast<unsigned>(kind), "opmap", description.path); break;
+            case ResourceKind::animation: add(static_cast<unsigned>(kind), "a3d", description.path); break;
+            default: break;
+            }
+        }
+    }
+    for (auto& [kind, group] : groups)
+        out.push_back(std::move(group));
 }
 
 void KestrelRoadScene::insert_material_object(const std::shared_ptr<MaterialSceneObject>& object)

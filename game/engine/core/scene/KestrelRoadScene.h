@@ -27,6 +27,9 @@
 namespace tovak::popcap {
 class PopCapPropertyHolder;
 }
+namespace tovak::resources {
+class Group;
+}
 
 namespace tovak::popcap_game::logic {
 class BaseInputHandler;
@@ -99,6 +102,11 @@ public:
     void object_attached(const logic::SceneObjectPtr& object) override;
     void object_detached(const logic::SceneObjectPtr& object) override;
     virtual std::shared_ptr<logic::BaseInputHandler> create_input_handler();
+
+    // Appends the scene's resource groups, one per loading kind of its objects' pictures, opacity
+    // maps and animations, the scene's sounds joining the visible objects' group; in ascending kind.
+    // Reads the objects and resources only: safe on a preloading thread while the list is unchanged.
+    void collect_resource_groups(std::vector<std::shared_ptr<resources::Group>>& out) const;
 
     // Moves a material object whose deep level changed to its place in the deep-level order.
     void resort_material_object(const MaterialSceneObject* object);

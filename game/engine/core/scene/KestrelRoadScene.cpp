@@ -305,6 +305,18 @@ KestrelRoadScene::SoundPlayer& sound_player_override()
     return player;
 }
 
+KestrelRoadScene::SoundPlaying& sound_playing_override()
+{
+    static KestrelRoadScene::SoundPlaying playing;
+    return playing;
+}
+
+bool scene_sound_playing(uint32_t handle)
+{
+    const KestrelRoadScene::SoundPlaying& playing = sound_playing_override();
+    return playing ? playing(handle) : popcap::is_sound_playing(handle);
+}
+
 uint32_t play_scene_sound(const std::string& name, const ActionScene& scene)
 {
     const KestrelRoadScene::SoundPlayer& player = sound_player_override();
@@ -376,7 +388,11 @@ math::Box2<float> box_union(const math::Box2<float>& a, const math::Box2<float>&
                                            std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom()));
 }
 
-void KestrelRoadScene::set_sound_player(SoundPlayer player) { sound_player_override() = std::move(player); }
+void KestrelRoadScene::set_sound_player(SoundPlayer player, SoundPlaying playing)
+{
+    sound_player_override() = std::move(player);
+    sound_playing_override() = std::move(playing);
+}
 
 void KestrelRoadScene::update(float elapsed)
 {
@@ -636,7 +652,7 @@ void KestrelRoadScene::play_sound_command(const std::string& sound, bool extra, 
     if (single_instance) {
         auto it = single_instance_sounds_.find(sound);
         if (it != single_instance_sounds_.end() && it->second != 0 &&
-            popcap::is_sound_playing(static_cast<uint32_t>(it->second)))
+            scene_sound_playing(static_cast<uint32_t>(it->second)))
             return;
         handle = play_scene_sound(sound, *this);
         single_instance_sounds_[sound] = static_cast<int32_t>(handle);

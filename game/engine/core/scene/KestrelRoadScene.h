@@ -176,8 +176,10 @@ public:
     // After the skipable blocks skipped a block: the attached mini-game's block completes it.
     void on_block_skipped(const std::string& block);
     // Plays a named sound of the scene (the engine's named-sound player unless a test set another).
+    // and tells whether a play handle still plays (the sound layer unless a test set another).
     using SoundPlayer = std::function<uint32_t(const std::string& name, const ActionScene& scene, bool looped)>;
-    static void set_sound_player(SoundPlayer player); // empty: the engine's player again
+    using SoundPlaying = std::function<bool(uint32_t handle)>;
+    static void set_sound_player(SoundPlayer player, SoundPlaying playing); // empty: the engine's again
 
     // Takes the scene's static zoom block down ("remove_zoom_block" "static_zoom_" + name).
     void remove_static_zoom();

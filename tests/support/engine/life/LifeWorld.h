@@ -44,8 +44,8 @@ struct LifeWorld {
 
     // Writes the XML below the work folder and registers it under the id.
     void load(const std::string& id, const std::string& xml);
-    void enter(); // adds the scene to the game (attached) and makes it current
-    void leave(); // takes it out (detached)
+    void enter();                                  // adds the scene to the game (attached) and makes it current
+    void leave();                                  // takes it out (detached)
     std::vector<std::string> custom_names() const; // the "custom_action" records fired, by name
     std::vector<std::string> zoom_blocks() const;  // "+name" / "-name" as raised
 

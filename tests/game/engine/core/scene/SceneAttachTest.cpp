@@ -3,10 +3,10 @@
 #include "support/engine/life/LifeWorld.h"
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
+#include "game/engine/core/data/EngineActions.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/BaseInputHandler.h"
 #include "game/logic/Constants.h"
-#include "game/engine/core/data/EngineActions.h"
 #include "game/logic/ReentryGuard.h"
 
 #include "tovak/io/RefsPtrIo.h"
@@ -33,7 +33,8 @@ public:
 TEST(SceneAttach, ParametersComeFromTheSceneThenTheCommonNodeThenTheDefaults)
 {
     LifeWorld world;
-    world.load("hall", R"(<root><scenes><hall><params scene_top_offset="7" visit_once="true"/></hall></scenes></root>)");
+    world.load("hall",
+               R"(<root><scenes><hall><params scene_top_offset="7" visit_once="true"/></hall></scenes></root>)");
     world.load(common_id, R"(<root><common><params scene_left_offset="11" scene_top_offset="12"/></common></root>)");
     world.enter();
     const kr::KestrelRoadScene& hall = *world.hall;
@@ -94,11 +95,17 @@ TEST(SceneAttach, TheHandlerHearsItsActionsWhileAttachedAndNothingAfterDetach)
     auto scene = std::make_shared<RecordingScene>();
     LifeWorld world(scene);
     world.enter();
-    const std::vector<logic::ActionId> heard = {
-        ids::click_material_object, ids::take_object,      ids::draw_deep_level_map,
-        ids::draw_input_masks,      ids::create_input_mask, ids::make_psd_from_scene,
-        ids::glue_scene_objects,    ids::make_scene_objects_name_html,
-        ids::reread_layer_positions, ids::custom_action,    ids::user_defined};
+    const std::vector<logic::ActionId> heard = {ids::click_material_object,
+                                                ids::take_object,
+                                                ids::draw_deep_level_map,
+                                                ids::draw_input_masks,
+                                                ids::create_input_mask,
+                                                ids::make_psd_from_scene,
+                                                ids::glue_scene_objects,
+                                                ids::make_scene_objects_name_html,
+                                                ids::reread_layer_positions,
+                                                ids::custom_action,
+                                                ids::user_defined};
     ASSERT_TRUE(scene->action_registrations());
     EXPECT_EQ(scene->action_registrations()->connections().size(), heard.size());
     for (const logic::ActionId& id : heard)

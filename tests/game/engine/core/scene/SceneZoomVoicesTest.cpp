@@ -55,8 +55,8 @@ TEST(SceneZoom, TheStaticZoomBoxFitsTheActiveZoneIntoTheWindow)
     };
     const Case cases[] = {
         {"the initial screen's size, the zone fits", 1280, "", 0, 0, 1280, 768},
-        {"a narrower window, the zone fits", 1024, R"(active_zone_position="600; 64" active_zone_dimensions="400; 640")",
-         -256, 0, 1024, 768},
+        {"a narrower window, the zone fits", 1024,
+         R"(active_zone_position="600; 64" active_zone_dimensions="400; 640")", -256, 0, 1024, 768},
         {"a narrower window, the zone does not fit", 1024, "", -58, 0, 1081.757f, 683.854f},
         {"a zone at the left edge: no shift", 1024, R"(active_zone_position="0; 64" active_zone_dimensions="400; 640")",
          0, 0, 1280, 768},

@@ -416,22 +416,28 @@ void KestrelRoadScene::update(float elapsed)
     }
 
     logic::ActionDispatcher* dispatcher = owner() && owner()->session() ? &owner()->actions_dispatcher() : nullptr;
-    for (auto it = delayed_actions_.begin(); it != delayed_actions_.end();) {
-        if (std::isnan(it->delay)) {
+    // Every delay runs down first; then the due entries fire in list order, each taken out before
+    // its "custom_action" goes, so that entries its handlers add and that are due fire in this pass.
+    bool any_due = false;
+    for (DelayedAction& action : delayed_actions_) {
+        action.delay -= elapsed;
+        any_due |= !(action.delay > 0);
+    }
+    while (any_due) {
+        auto due = std::find_if(delayed_actions_.begin(), delayed_actions_.end(),
+                                [](const DelayedAction& a) { return !(a.delay > 0); }); // a NaN too
+        if (due == delayed_actions_.end())
+            break;
+        DelayedAction action = std::move(*due);
+        delayed_actions_.erase(due);
+        if (std::isnan(action.delay)) {
             if (auto s = logs::warning().stream())
-                s << "delayed action \"" << it->params.name.str() << "\" without a number of seconds dropped"
+                s << "delayed action \"" << action.params.name.str() << "\" without a number of seconds dropped"
                   << std::endl;
-            it = delayed_actions_.erase(it);
-            continue;
-        }
-        it->delay -= elapsed;
-        if (it->delay > 0) {
-            ++it;
             continue;
         }
         if (dispatcher)
-            dispatcher->dispatch(logic::CustomActionEvent(it->params));
-        it = delayed_actions_.erase(it);
+            dispatcher->dispatch(logic::CustomActionEvent(action.params));
     }
 
     show_hide_.update(elapsed);
@@ -794,7 +800,7 @@ void KestrelRoadScene::attach()
     zoomed_touch_ = false;
 
     if (design)
-        popcap::register_property_manager_file(user_defined_manager_id(), xml_folder() + "/user_defined.xml");
+        popcap::register_property_manager_file(user_defined_manager_id(), user_defined_path());
     if (action_registrations_)
         action_registrations_->add(ids::user_defined,
                                    [this](const logic::BaseAction& action) { handle_action(action); });
@@ -1028,7 +1034,8 @@ void KestrelRoadScene::add_delayed_action(const NamedProperties& params, float d
         return;
     }
     delayed_actions_.push_back(DelayedAction{delay, params});
-    delayed_actions_.sort([](const DelayedAction& a, const DelayedAction& b) { return a.delay < b.delay; });
+    std::stable_sort(delayed_actions_.begin(), delayed_actions_.end(),
+                     [](const DelayedAction& a, const DelayedAction& b) { return a.delay < b.delay; });
 }
 
 std::shared_ptr<ScriptSceneObject> KestrelRoadScene::find_named_script(const std::string& name) const

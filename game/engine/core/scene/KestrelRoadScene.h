@@ -281,7 +281,7 @@ public:
         mini_game_name_ = name;
     }
     void set_next_mini_game(const std::shared_ptr<BaseMiniGameSceneObject>& game) { next_mini_game_ = game; }
-    const std::list<DelayedAction>& delayed_actions() const { return delayed_actions_; }
+    const std::vector<DelayedAction>& delayed_actions() const { return delayed_actions_; }
     const std::list<std::shared_ptr<NamedProperties>>& postponed_actions() const { return postponed_actions_; }
     const std::set<std::string>& executed_once() const { return executed_once_; }
     const std::vector<KestrelRoadScene*>& delegate_stack() const { return delegate_stack_; }
@@ -320,7 +320,7 @@ private:
     std::shared_ptr<BaseMiniGameSceneObject> next_mini_game_;
     std::string mini_game_name_;
     MiniGames suspended_mini_games_;
-    std::list<DelayedAction> delayed_actions_;
+    std::vector<DelayedAction> delayed_actions_; // contiguous: every update walks all of them
     std::list<std::shared_ptr<NamedProperties>> postponed_actions_;
     std::set<std::string> executed_once_;
     std::weak_ptr<KeyHolderSceneObject> key_holder_;

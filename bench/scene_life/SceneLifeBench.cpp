@@ -17,7 +17,10 @@ class Game : public BaseGame, public kr::ActionGame {
 public:
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream&) override {}
-    ActionDispatcher* action_dispatcher() const override { return session() ? &session()->actions_dispatcher() : nullptr; }
+    ActionDispatcher* action_dispatcher() const override
+    {
+        return session() ? &session()->actions_dispatcher() : nullptr;
+    }
     std::shared_ptr<kr::ActionScene> current_action_scene() const override { return nullptr; }
     void defer_action(const kr::ActionPtr&) override {}
     bool has_global_mark(const std::string&) const override { return false; }

@@ -27,6 +27,7 @@
 #include "game/engine/util/EngineNames.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/logic/ReentryGuard.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueText.h"
 #include "properties/ValueUpdater.h"
@@ -723,13 +724,19 @@ const std::string& user_defined_manager_id()
 
 // The text of the attribute in "root/common/params", else the fallback: the default a scene's own
 // parameter takes when its node lacks it.
-std::string common_param(const popcap::PopCapPropertyHolder& common, const std::string& name,
-                         const std::string& fallback)
+std::string common_param(const properties::Properties* common, const std::string& name, const std::string& fallback)
 {
-    if (properties::Properties* node = common.properties())
-        if (properties::Properties::PropertyPtr property = node->find_property(name))
+    if (common)
+        if (properties::Properties::PropertyPtr property = common->find_property(name))
             return property->value().str();
     return fallback;
+}
+
+// "root/common/params" of the common manager, looked up without creating it; null when absent.
+properties::PropertyManager::NodePtr find_common_params()
+{
+    properties::PropertyManager* manager = popcap::property_manager(ids::common_property_manager_id);
+    return manager ? manager->find(common_params_path()) : nullptr;
 }
 
 } // namespace
@@ -751,8 +758,8 @@ void KestrelRoadScene::attach()
     BaseScene::attach();
 
     const bool design = popcap::config::design_mode.value();
-    popcap::PopCapPropertyHolder common(common_params_path(), ids::common_property_manager_id);
     if (design) {
+        popcap::PopCapPropertyHolder common(common_params_path(), ids::common_property_manager_id);
         // The common node offers every scene parameter for editing.
         for (const char* key : {"scene_left_offset", "scene_right_offset"})
             common.int_value(key, 95);
@@ -768,6 +775,8 @@ void KestrelRoadScene::attach()
         common.bool_value("pan_zoom_enabled", true);
     }
 
+    const properties::PropertyManager::NodePtr common_node = find_common_params();
+    const properties::Properties* common = common_node ? &*common_node : nullptr;
     params_ = std::make_shared<popcap::PopCapPropertyHolder>(scene_params_path(name()), name());
     auto bind = [&](const char* key, const std::string& fallback, properties::PropertyValueUpdaterPtr updater) {
         params_->value(key, common_param(common, key, fallback), updater);

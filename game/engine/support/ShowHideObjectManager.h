@@ -20,6 +20,14 @@ public:
     const Objects& to_remove() const { return to_remove_; }
     void queue_removal(const std::shared_ptr<RenderableSceneObject>& object) { to_remove_.push_back(object); }
     void detach() {}
+    // The object leaves its scene: a fade of it in progress or waiting is dropped.
+    void forget(const void* object)
+    {
+        std::erase_if(to_remove_, [object](const std::weak_ptr<RenderableSceneObject>& weak) {
+            auto held = weak.lock();
+            return !held || static_cast<const void*>(held.get()) == object;
+        });
+    }
     void update(float elapsed) { (void)elapsed; }
 
     // Version 1, no fade-out in progress, then the objects waiting for removal. Loading finishes

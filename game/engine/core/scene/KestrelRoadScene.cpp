@@ -908,6 +908,8 @@ void KestrelRoadScene::object_inserted(const logic::SceneObjectPtr& object)
 void KestrelRoadScene::object_removing(const logic::SceneObjectPtr& object)
 {
     const logic::BaseSceneObject* raw = object.get();
+    if (auto renderable = std::dynamic_pointer_cast<RenderableSceneObject>(object))
+        show_hide_.forget(renderable.get());
     auto erase_first = [raw](auto& list) {
         auto it = std::find_if(list.begin(), list.end(), [raw](const auto& weak) { return refers_to(weak, raw); });
         if (it != list.end())

@@ -98,6 +98,20 @@ TEST(SceneUpdate, QueuedRemovalsLeaveTheSceneAtTheNextUpdate)
     EXPECT_TRUE(world.hall->pending_removals().empty());
 }
 
+TEST(SceneUpdate, AnObjectLeavingTheSceneIsForgottenByTheFader)
+{
+    kr::KestrelRoadScene hall("hall");
+    auto lamp = std::make_shared<scenetest::Renderable>("lamp", 1);
+    auto vase = std::make_shared<scenetest::Renderable>("vase", 1);
+    hall.add_object(lamp);
+    hall.add_object(vase);
+    hall.show_hide().queue_removal(lamp);
+    hall.show_hide().queue_removal(vase);
+    hall.remove_object(lamp.get());
+    ASSERT_EQ(hall.show_hide().to_remove().size(), 1u);
+    EXPECT_EQ(hall.show_hide().to_remove()[0].lock(), vase);
+}
+
 TEST(SceneUpdate, ALeftMiniGameIsKeptWithItsBlockAndACompletedOneRunsItsActionsAndIsForgotten)
 {
     Updating world;

@@ -15,9 +15,19 @@ public:
     void set_open(bool open) { open_ = open; }
     const std::vector<std::string>& items() const { return items_; }
     std::vector<std::string>& items() { return items_; }
+    // A container with its own zoom view draws it above the zoomed layers from its zoom deep level.
+    bool own_zoom() const { return own_zoom_; }
+    int32_t zoom_deep_level() const { return zoom_deep_level_; }
+    void set_own_zoom(bool on, int32_t deep_level)
+    {
+        own_zoom_ = on;
+        zoom_deep_level_ = deep_level;
+    }
 
 private:
     bool open_ = false;
+    bool own_zoom_ = false;
+    int32_t zoom_deep_level_ = 0;
     std::vector<std::string> items_;
 };
 

@@ -1,5 +1,7 @@
 #include "game/engine/core/game/ClassFactories.h"
 
+#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -127,6 +129,8 @@ const ClassFactoryRow& row_of(const char* name)
     X(SceneExitsShineGameObject)                                                                                       \
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)                                                                                             \
+    X(ItemsByType)                                                                                                     \
+    X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3InventoryGameObject)                                                                                   \
     X(Ferrowick3Game)
 

@@ -3,6 +3,7 @@
 // level set it plays and its scenario, the current scene and the one to switch to, the visited
 // scenes, the global marks and counters, the actions that wait for a scene, the game scripts and
 // the per-game objects; and it saves and restores all of it.
+#include "game/engine/core/game/VoiceRegister.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -114,6 +115,7 @@ public:
     bool game_start_actions_pending() const { return game_start_actions_pending_; }
     const std::string* music_mode() const { return music_mode_.get(); }
     GameObjectLookup& object_lookup() { return object_lookup_; }
+    VoiceRegister& voices() { return voices_; }
 
     bool has_global_mark(const std::string& name) const { return global_marks_.count(name) != 0; }
     void remove_global_mark(const std::string& name) { global_marks_.erase(name); }
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<std::string> music_mode_;
     std::atomic<void*> worker_thread_{nullptr}; // set exactly while the preparation worker runs
     GameObjectLookup object_lookup_;
+    VoiceRegister voices_;
     LuaGameScripts scripts_;
     std::map<std::string, ActionList> deferred_actions_;
     std::set<std::string> global_marks_;

@@ -78,12 +78,19 @@ public:
     const std::shared_ptr<popcap::PopCapPropertyHolder>& properties() const { return properties_; }
     const ActionList& on_complete_actions() const { return on_complete_actions_; }
     const ActionList& on_leave_actions() const { return on_leave_actions_; }
+    ActionList& on_complete_actions() { return on_complete_actions_; }
+    ActionList& on_leave_actions() { return on_leave_actions_; }
     const ActionList& on_begin_leave_actions() const { return on_begin_leave_actions_; }
     const ActionList& not_ready_actions() const { return not_ready_actions_; }
     bool has_control_renderable() const { return control_renderable_ != nullptr; }
     const std::shared_ptr<ControlRenderable>& control_renderable() const { return control_renderable_; }
     const std::string& attached_mini_game_type() const { return attached_type_; }
     const std::string& attached_mini_game_name() const { return attached_name_; }
+    void set_attached_mini_game(const std::string& type, const std::string& name)
+    {
+        attached_type_ = type;
+        attached_name_ = name;
+    }
     std::shared_ptr<popcap::Control> control() const { return control_.lock(); }
 
     // Brings the freshly made control on screen.

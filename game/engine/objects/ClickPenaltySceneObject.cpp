@@ -216,7 +216,7 @@ bool ClickPenaltySceneObject::is_miss(MaterialSceneObject* pressed)
             if (auto list =
                     std::dynamic_pointer_cast<NecessaryObjectsByTypeSceneObject>(scene->object_at(unsigned(i)))) {
                 for (const auto& kind : list->kinds())
-                    if (kind->name() == collectable->type_name())
+                    if (kind->type().str() == collectable->type_name())
                         return false;
                 break;
             }

@@ -131,6 +131,14 @@ public:
     bool is_zooming() const { return zoom_renderable_ != nullptr; }
     bool enabled() const { return enabled_; }
     void set_enabled(bool on) { enabled_ = on; } // as "enable_container" sets it, without its actions
+    // A container with its own zoom view draws it above the scene's zoomed layers from this level.
+    bool own_zoom() const { return own_zoom_; }
+    int32_t own_zoom_level() const { return own_zoom_level_; }
+    void set_own_zoom(bool on, int32_t level)
+    {
+        own_zoom_ = on;
+        own_zoom_level_ = level;
+    }
     bool closable() const { return closable_; }
     bool fader_attached() const { return fader_attached_; }
     bool opening() const { return opening_; }
@@ -216,6 +224,8 @@ private:
     bool opening_ = false;
     std::shared_ptr<BaseRenderable> zoom_renderable_;
     std::shared_ptr<ContainerFaderSceneObject> fader_;
+    bool own_zoom_ = false;
+    int32_t own_zoom_level_ = 0;
     bool open_ = false, enabled_ = true, closable_ = true, fader_attached_ = false, need_fader_ = true;
     bool opaque_full_screen_ = false, need_clip_ = true, auto_h_center_ = false;
     std::string frame_, close_button_, sound_open_name_, sound_close_name_;

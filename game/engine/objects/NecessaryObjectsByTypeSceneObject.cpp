@@ -69,30 +69,6 @@ void load_refs(io::IStream& in, std::vector<Ptr>& list)
 
 } // namespace
 
-ItemsByType::ItemsByType(std::string name, int32_t count, int32_t limit) : name_(std::move(name)), total_(count)
-{
-    need_ = limit != 0 && count >= limit ? limit : count;
-    remaining_ = need_;
-}
-
-void ItemsByType::save(io::OStream& out) const
-{
-    out.write_i32_le(0);
-    out.write_string(name_);
-    out.write_i32_le(total_);
-    out.write_i32_le(need_);
-    out.write_i32_le(remaining_);
-}
-
-void ItemsByType::load(io::IStream& in)
-{
-    io::read_block_version(in, "ItemsByType", 0);
-    in.read_string(name_);
-    in.read_i32_le(total_);
-    in.read_i32_le(need_);
-    in.read_i32_le(remaining_);
-}
-
 void NecessaryObjectsByTypeSceneObject::set_flight_maker(FlightMaker maker) { flight_maker() = std::move(maker); }
 void NecessaryObjectsByTypeSceneObject::set_sound_player(std::function<void(const std::string&)> player)
 {
@@ -135,7 +111,7 @@ void NecessaryObjectsByTypeSceneObject::add_kind(const std::string& name)
     if (!owner())
         return;
     for (const auto& kind : kinds_)
-        if (kind->name() == name)
+        if (kind->type().str() == name)
             return;
     int32_t count = 0;
     for (size_t i = 0; i < owner()->objects_count(); ++i)
@@ -192,7 +168,7 @@ void NecessaryObjectsByTypeSceneObject::attach()
     connections_.clear();
     kind_actions_.clear();
     for (const auto& kind : kinds_)
-        make_kind_actions(kind->name());
+        make_kind_actions(kind->type().str());
 }
 
 void NecessaryObjectsByTypeSceneObject::detach()
@@ -264,7 +240,7 @@ void NecessaryObjectsByTypeSceneObject::on_action(const logic::BaseAction& actio
         auto object = static_cast<const logic::GameEvent&>(action).as<RenderableSceneObject>();
         const std::string* kind = object ? kind_of(object.get()) : nullptr;
         if (!kind || flying_items_.count(object) ||
-            std::none_of(kinds_.begin(), kinds_.end(), [kind](const auto& k) { return k->name() == *kind; }))
+            std::none_of(kinds_.begin(), kinds_.end(), [kind](const auto& k) { return k->type().str() == *kind; }))
             return;
         start_flight(object);
         return;
@@ -272,7 +248,7 @@ void NecessaryObjectsByTypeSceneObject::on_action(const logic::BaseAction& actio
     if (action.id == ids::cheat_start_next_scene) {
         if (auto inv = inventory())
             for (const auto& kind : kinds_)
-                inv->remove_item(kind->name());
+                inv->remove_item(kind->type().str());
         fire(ids::necessary_objects_by_type_taked);
         return;
     }
@@ -310,22 +286,22 @@ void NecessaryObjectsByTypeSceneObject::take_item(const ItemPtr& object)
     const std::string* kind_name = object ? kind_of(object.get()) : nullptr;
     if (!kind_name)
         return;
-    auto found =
-        std::find_if(kinds_.begin(), kinds_.end(), [kind_name](const auto& k) { return k->name() == *kind_name; });
+    auto found = std::find_if(kinds_.begin(), kinds_.end(),
+                              [kind_name](const auto& k) { return k->type().str() == *kind_name; });
     if (found == kinds_.end())
         return;
     std::shared_ptr<ItemsByType> kind = *found;
-    kind->decrement();
+    kind->take_one();
     fire(ids::take_object, object);
     fire(ids::take_object_by_type, object);
     taken_items_.push_back(object);
-    if (kind->remaining() != 0)
+    if (kind->left() != 0)
         return;
 
     if (std::shared_ptr<InventoryGameObject> inv = inventory()) {
-        const int index = inv->find_slot(kind->name());
-        inv->remove_item(kind->name());
-        const std::string collected = kind->name() + "_collected";
+        const int index = inv->find_slot(kind->type().str());
+        inv->remove_item(kind->type().str());
+        const std::string collected = kind->type().str() + "_collected";
         if (inv->find_slot(collected) == -1) {
             auto item = std::make_shared<InventoryItemSceneObject>(collected, 0);
             owner()->add_object(item);
@@ -338,7 +314,7 @@ void NecessaryObjectsByTypeSceneObject::take_item(const ItemPtr& object)
                                win32::MB_ICONINFORMATION);
         }
     }
-    if (auto prop = kind_actions_.find(kind->name()); prop != kind_actions_.end())
+    if (auto prop = kind_actions_.find(kind->type().str()); prop != kind_actions_.end())
         if (ObjectScene* scene = object_scene(*this))
             scene->execute_action_options(prop->second->actions, this);
     kinds_.erase(std::find(kinds_.begin(), kinds_.end(), kind));
@@ -360,7 +336,7 @@ void NecessaryObjectsByTypeSceneObject::update(float dt)
 
     if (std::shared_ptr<InventoryGameObject> inv = inventory()) {
         for (const auto& kind : kinds_without_slot_)
-            inv->add_item(kind->name(), kind->name(), true);
+            inv->add_item(kind->type().str(), kind->type().str(), true);
         kinds_without_slot_.clear();
     }
 

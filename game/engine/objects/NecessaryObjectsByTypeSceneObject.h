@@ -4,6 +4,7 @@
 // against the kind. A complete kind turns its inventory slot into one item named after the kind with
 // "_collected" appended and runs the kind's stored actions; the last one fires
 // "necessary_objects_by_type_taked".
+#include "game/engine/core/data/ItemsByType.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/logic/Actions.h"
 #include "game/logic/ObjectTree.h"
@@ -32,32 +33,6 @@ namespace tovak::popcap_game::kr_engine {
 
 class RenderableSceneObject;
 class InventoryGameObject;
-
-// One kind on the list: how many objects of it the scene held, how many must be taken and how many
-// are still to take.
-class ItemsByType : public io::Object {
-public:
-    ItemsByType() = default;
-    // need and remaining are the limit when it is not 0 and the count reaches it, else the count.
-    ItemsByType(std::string name, int32_t count, int32_t limit);
-    void save(io::OStream& out) const override;
-    void load(io::IStream& in) override; // raises IOVersionException for a newer form
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ItemsByType"; }
-
-    const std::string& name() const { return name_; }
-    int32_t total() const { return total_; }
-    int32_t need() const { return need_; }
-    int32_t remaining() const { return remaining_; }
-    void decrement()
-    {
-        if (remaining_ > 0)
-            --remaining_;
-    }
-
-private:
-    std::string name_;
-    int32_t total_ = 0, need_ = 0, remaining_ = 0;
-};
 
 // What an object collected by kind gives the list: the name of its kind.
 class KindCollectable {

@@ -428,7 +428,6 @@ void register_scene_object_factories()
         register_class<InventoryItemSceneObject>("InventoryItemSceneObject");
         register_class<GlobalInventoryItemSceneObject>("GlobalInventoryItemSceneObject");
         register_class<NecessaryObjectsByTypeSceneObject>("NecessaryObjectsByTypeSceneObject");
-        register_class<ItemsByType>("ItemsByType");
         register_class<ClickPenaltySceneObject>("ClickPenaltySceneObject");
         register_class<PhantomOwnerSceneObject>("PhantomOwnerSceneObject");
         register_class<ContainerSceneObject>("ContainerSceneObject");

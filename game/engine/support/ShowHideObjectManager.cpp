@@ -141,6 +141,7 @@ void ShowHideObjectManager::update(float dt)
 void ShowHideObjectManager::object_removed(RenderableSceneObject& object)
 {
     auto same = [&](const Object& key) { return key.lock().get() == &object; };
+    to_remove_.remove_if([&](const Object& key) { return key.expired() || same(key); });
     for (auto it = showing_.begin(); it != showing_.end(); ++it)
         if (same(it->first)) {
             finish_alive(it->second);

@@ -32,6 +32,7 @@ public:
     // less) and, with remove, leaves its scene afterwards.
     void hide(const Object& object, float time, bool remove);
     void update(float dt); // removals first, then the ended fades
+    // The object left its scene: its fades end and a removal of it still waiting is dropped.
     void object_removed(RenderableSceneObject& object);
     void detach(); // completes every fade-out at once
 

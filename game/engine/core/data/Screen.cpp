@@ -18,3 +18,36 @@ bool is_wide_screen(int width, int height)
 }
 
 } // namespace tovak::popcap_game::kr_engine
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+bool g_overridden = false;
+ScreenMetrics g_override;
+} // namespace
+
+ScreenMetrics screen_metrics()
+{
+    if (g_overridden)
+        return g_override;
+    ScreenMetrics metrics;
+    const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (!app)
+        return metrics;
+    metrics.initial_width = app->mWidth;
+    metrics.initial_height = app->mHeight;
+    metrics.window_width = app->mWindowWidth > 0 ? app->mWindowWidth : app->mWidth;
+    metrics.window_height = app->mWindowHeight > 0 ? app->mWindowHeight : app->mHeight;
+    metrics.screen_width = metrics.window_width;
+    metrics.screen_height = metrics.window_height;
+    return metrics;
+}
+
+void set_screen_metrics_override(const ScreenMetrics* metrics)
+{
+    g_overridden = metrics != nullptr;
+    if (metrics)
+        g_override = *metrics;
+}
+
+} // namespace tovak::popcap_game::kr_engine

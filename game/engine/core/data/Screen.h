@@ -9,3 +9,19 @@ bool is_wide_screen();
 bool is_wide_screen(int width, int height);
 
 } // namespace tovak::popcap_game::kr_engine
+
+namespace tovak::popcap_game::kr_engine {
+
+// The sizes the scene's zoom blocks are computed from: the screen fixed when the window was first
+// made (the game's drawing size), the window's client size, and the current screen (the window
+// unless a screen-size override is above 0).
+struct ScreenMetrics {
+    int initial_width = 0, initial_height = 0;
+    int window_width = 0, window_height = 0;
+    int screen_width = 0, screen_height = 0;
+};
+// The application's sizes (zeros without an application), or the override while one is set.
+ScreenMetrics screen_metrics();
+void set_screen_metrics_override(const ScreenMetrics* metrics); // null: the application's again
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,6 +1,8 @@
 #include "game/engine/core/game/ClassFactories.h"
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
+#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -128,6 +130,8 @@ const ClassFactoryRow& row_of(const char* name)
     X(SceneExitsShineGameObject)                                                                                       \
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)                                                                                             \
+    X(ItemsByType)                                                                                                     \
+    X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3InventoryGameObject)                                                                                   \
     X(Ferrowick3Game)                                                                                                  \
     X(DialogPageSceneActionDispatcher)                                                                                 \

@@ -4,6 +4,7 @@
 // scenes, the global marks and counters, the actions that wait for a scene, the game scripts and
 // the per-game objects; and it saves and restores all of it.
 #include "game/engine/core/data/EngineServices.h"
+#include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/effects/SceneChangeEffectSlot.h"
 #include "game/engine/effects/SceneChangeGame.h"
 #include "game/logic/Actions.h"
@@ -126,6 +127,7 @@ public:
     bool game_start_actions_pending() const { return game_start_actions_pending_; }
     const std::string* music_mode() const { return music_mode_.get(); }
     GameObjectLookup& object_lookup() { return object_lookup_; }
+    VoiceRegister& voices() { return voices_; }
 
     // The application's touch flag as the update reads it (the application's own by default).
     static void set_touch_input_source(std::function<bool()> source);
@@ -213,6 +215,7 @@ private:
     std::atomic<bool> worker_running_{false}; // set exactly while the preparation worker runs
     std::thread worker_;
     GameObjectLookup object_lookup_;
+    VoiceRegister voices_;
     LuaGameScripts scripts_;
     std::map<std::string, ActionList> deferred_actions_;
     std::set<std::string> global_marks_;

@@ -1,5 +1,8 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
@@ -8,17 +11,38 @@
 #include "game/engine/objects/SceneHelperObjects.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/BaseInputHandler.h"
+#include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/MiniGameStarter.h"
 #include "game/logic/Paths.h"
 
+#include "app/ConfigValue.h"
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/Screen.h"
+#include "game/engine/core/game/SceneGameAccess.h"
+#include "game/engine/core/game/VoiceRegister.h"
+#include "game/engine/util/EngineNames.h"
+#include "game/logic/LuaGameWrapper.h"
+#include "game/logic/ReentryGuard.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyValueUpdater.h"
+#include "properties/ValueText.h"
+#include "properties/ValueUpdater.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/Group.h"
+#include "resources/ResourcesLoader.h"
+#include "resources/SoundPlayback.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -274,7 +298,405 @@ void KestrelRoadScene::read_body(io::IStream& in, int32_t v)
     in.read_i32_le(pan_zoom_disabled_);
 }
 
-void KestrelRoadScene::update(float elapsed) { BaseScene::update(elapsed); }
+namespace {
+
+KestrelRoadScene::SoundPlayer& sound_player_override()
+{
+    static KestrelRoadScene::SoundPlayer player;
+    return player;
+}
+
+KestrelRoadScene::SoundPlaying& sound_playing_override()
+{
+    static KestrelRoadScene::SoundPlaying playing;
+    return playing;
+}
+
+bool scene_sound_playing(uint32_t handle)
+{
+    const KestrelRoadScene::SoundPlaying& playing = sound_playing_override();
+    return playing ? playing(handle) : popcap::is_sound_playing(handle);
+}
+
+uint32_t play_scene_sound(const std::string& name, const ActionScene& scene)
+{
+    const KestrelRoadScene::SoundPlayer& player = sound_player_override();
+    return player ? player(name, scene, false) : play_named_sound(name, scene, false);
+}
+
+MiniGameMaker& mini_game_maker()
+{
+    static MiniGameMaker maker;
+    return maker;
+}
+
+bool is_voice(const std::string& name) { return name.rfind("voice_", 0) == 0; }
+
+// The mini-game object made when no maker knows the type.
+class PlainMiniGame : public BaseMiniGameSceneObject {
+public:
+    using BaseMiniGameSceneObject::BaseMiniGameSceneObject;
+    void save(io::OStream& out) const override { out.write_string(name()); }
+    void load(io::IStream& in) override
+    {
+        std::string text;
+        in.read_string(text);
+        set_name(text);
+    }
+};
+
+const std::string& zooming_out_event()
+{
+    static const std::string name = "zooming_out_event";
+    return name;
+}
+
+bool flag(const NamedProperties& params, const char* name)
+{
+    bool value = false;
+    return params.get_bool(BasicStrDup(std::string(name)), value) && value;
+}
+
+} // namespace
+
+std::string mini_game_block_name(const std::string& name) { return "mini_game_" + name; }
+
+logic::SceneObjectPtr create_mini_game(const std::string& type, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    if (const MiniGameMaker& maker = mini_game_maker())
+        if (logic::SceneObjectPtr object = maker(type, name))
+            return object;
+    return std::make_shared<PlainMiniGame>(name);
+}
+
+void set_mini_game_maker(MiniGameMaker maker) { mini_game_maker() = std::move(maker); }
+
+bool parse_pair(const std::string& text, int32_t& first, int32_t& second)
+{
+    const std::vector<int32_t> numbers = properties::int_list(text);
+    if (numbers.size() < 2)
+        return false;
+    first = numbers[0];
+    second = numbers[1];
+    return true;
+}
+
+math::Box2<float> box_union(const math::Box2<float>& a, const math::Box2<float>& b)
+{
+    return math::Box2<float>::from_corners(std::min(a.left(), b.left()), std::min(a.top(), b.top()),
+                                           std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom()));
+}
+
+void KestrelRoadScene::set_sound_player(SoundPlayer player, SoundPlaying playing)
+{
+    sound_player_override() = std::move(player);
+    sound_playing_override() = std::move(playing);
+}
+
+void KestrelRoadScene::update(float elapsed)
+{
+    BaseScene::update(elapsed);
+
+    if (!sub_scenes_.has_groups()) {
+        std::vector<std::shared_ptr<SubSceneObject>> drawn;
+        for (size_t i = 0; i < BaseScene::objects_count(); ++i)
+            if (auto object =
+                    std::dynamic_pointer_cast<RenderableSceneObject>(BaseScene::object_at(static_cast<unsigned>(i))))
+                drawn.push_back(object);
+        sub_scenes_.collect(drawn);
+    }
+
+    flush_removals();
+
+    if (!postponed_actions_.empty() && !has_busy_event(zooming_out_event())) {
+        ActionQueue postponed;
+        postponed.swap(postponed_actions_);
+        run_action_list(postponed, this);
+    }
+
+    logic::ActionDispatcher* dispatcher = owner() && owner()->session() ? &owner()->actions_dispatcher() : nullptr;
+    // Every delay runs down first; then the due entries fire in list order, each taken out before
+    // its "custom_action" goes, so that entries its handlers add and that are due fire in this pass.
+    bool any_due = false;
+    for (DelayedAction& action : delayed_actions_) {
+        action.delay -= elapsed;
+        any_due |= !(action.delay > 0);
+    }
+    while (any_due) {
+        auto due = std::find_if(delayed_actions_.begin(), delayed_actions_.end(),
+                                [](const DelayedAction& a) { return !(a.delay > 0); }); // a NaN too
+        if (due == delayed_actions_.end())
+            break;
+        DelayedAction action = std::move(*due);
+        delayed_actions_.erase(due);
+        if (std::isnan(action.delay)) {
+            if (auto s = logs::warning().stream())
+                s << "delayed action \"" << action.params.name.str() << "\" without a number of seconds dropped"
+                  << std::endl;
+            continue;
+        }
+        if (dispatcher)
+            dispatcher->dispatch(logic::CustomActionEvent(action.params));
+    }
+
+    show_hide_.update(elapsed);
+    zoom_objects_.update(elapsed);
+    dialogs_.update(elapsed);
+    drops_.update(elapsed);
+    rotations_.update(elapsed);
+    skipable_blocks_.update(elapsed);
+
+    if (mini_game_) {
+        const std::shared_ptr<BaseMiniGameSceneObject> game = mini_game_;
+        const std::string block = mini_game_block_name(game->name());
+        if (game->leaving()) {
+            const bool completed = game->completed();
+            if (completed && !next_mini_game_ && !game->attached_mini_game_type().empty() &&
+                !game->attached_mini_game_name().empty()) {
+                auto next = std::dynamic_pointer_cast<BaseMiniGameSceneObject>(
+                    create_mini_game(game->attached_mini_game_type(), game->attached_mini_game_name()));
+                if (next) {
+                    next_mini_game_ = next;
+                    add_object(next);
+                }
+            }
+            if (!game->has_control_renderable()) {
+                if (!completed) {
+                    run_action_list(game->on_leave_actions(), this);
+                    suspended_mini_games_[mini_game_name_] = game;
+                    skipable_blocks_.leave(block);
+                } else {
+                    run_action_list(game->on_complete_actions(), this);
+                    skipable_blocks_.close(block);
+                }
+                remove_object(game.get());
+                mini_game_.reset();
+            }
+        } else if (game->ready() && game->time_to_skip() > 0.0f && !skipable_blocks_.is_entered(block)) {
+            skipable_blocks_.enter(block, game->time_to_skip());
+        }
+    }
+    if (next_mini_game_ && !mini_game_)
+        mini_game_ = std::move(next_mini_game_);
+
+    refresh_static_zoom();
+
+    if (input_mask_connections_)
+        input_mask_connections_->remove_expired();
+}
+
+void KestrelRoadScene::flush_removals()
+{
+    std::list<std::shared_ptr<RenderableSceneObject>> removals;
+    removals.swap(pending_removals_);
+    for (const auto& object : removals)
+        remove_object(object.get());
+}
+
+bool KestrelRoadScene::postpone_for_zoom_out(const ActionPtr& action)
+{
+    if (!action || !touch_mode())
+        return false;
+    if (has_busy_event(zooming_out_event())) {
+        postponed_actions_.push_back(action);
+        return true;
+    }
+    if (!zoomed_touch_)
+        return false;
+    const std::string type = action->name.str();
+    if (type == "show_object") {
+        if (!flag(*action, "active") || !flag(*action, "zoom_out"))
+            return false;
+    } else if (type == "pause_animation") {
+        bool pause = true;
+        if (!action->get_bool(BasicStrDup(std::string("pause")), pause) || pause)
+            return false;
+        if (!flag(*action, "zoom_out_on_resume"))
+            return false;
+    } else {
+        return false;
+    }
+    if (!zoom_out_for(*action))
+        return false;
+    postponed_actions_.push_back(action);
+    return true;
+}
+
+bool KestrelRoadScene::zoom_out_for(const NamedProperties& action)
+{
+    std::string object;
+    if (!action.get_text(BasicStrDup(std::string("name")), object) || object.empty())
+        return false;
+    if (!is_object_off_screen(object, nullptr))
+        return false;
+    run_action_list(ActionList{std::make_shared<NamedProperties>(BasicStrDup(std::string("zoom_out")))}, this);
+    return has_busy_event(zooming_out_event());
+}
+
+bool KestrelRoadScene::is_object_off_screen(const std::string& name, math::Box2<float>* box) const
+{
+    (void)name;
+    (void)box;
+    return false;
+}
+
+int32_t KestrelRoadScene::lowest_zoom_level()
+{
+    if (lowest_zoom_level_ != INT32_MAX)
+        return lowest_zoom_level_;
+    int32_t level = INT32_MAX - 1;
+    for (size_t i = 0; i < BaseScene::objects_count(); ++i)
+        if (auto container =
+                std::dynamic_pointer_cast<ContainerSceneObject>(BaseScene::object_at(static_cast<unsigned>(i))))
+            if (container->own_zoom() && container->own_zoom_level() < level)
+                level = container->own_zoom_level() - 1;
+    lowest_zoom_level_ = level;
+    return level;
+}
+
+void KestrelRoadScene::refresh_static_zoom()
+{
+    if (!owner() || !owner()->session())
+        return;
+    logic::ActionDispatcher& dispatcher = owner()->actions_dispatcher();
+    const std::string block = "static_zoom_" + name();
+    dispatcher.dispatch(RemoveZoomBlockAction(block, 0, 0));
+    const ScreenMetrics screen = screen_metrics();
+    if (popcap::config::active_zone_dev_mode.value() && screen.screen_width == screen.window_width &&
+        screen.screen_height == screen.window_height) {
+        dispatcher.dispatch(RemoveZoomBlockAction(block, 0, 0));
+        dispatcher.dispatch(RemoveZoomBlockAction("zzz_wide_screen_offset", 0, 0));
+        return;
+    }
+    const float w = static_cast<float>(screen.initial_width);
+    const float h = static_cast<float>(screen.initial_height);
+    const int32_t below = lowest_zoom_level() - 1;
+    const math::Box2<float> source(0, 0, w, h);
+    dispatcher.dispatch(AddZoomBlockAction(block, source, static_zoom_box(), 0, 0, INT32_MIN, below));
+    const float dx = static_cast<float>(screen.screen_width - screen.window_width) * 0.5f;
+    const float dy = static_cast<float>(screen.screen_height - screen.window_height) * 0.5f;
+    dispatcher.dispatch(
+        AddZoomBlockAction("zzz_wide_screen_offset", source, math::Box2<float>(dx, dy, w, h), 0, 0, INT32_MIN, below));
+}
+
+void KestrelRoadScene::set_touch_view(const math::Box2<float>& view)
+{
+    const ScreenMetrics screen = screen_metrics();
+    const math::Box2<float> whole(0, 0, static_cast<float>(screen.screen_width),
+                                  static_cast<float>(screen.screen_height));
+    zoomed_touch_ = !(view == whole);
+    int32_t low = INT32_MIN;
+    int32_t high = lowest_zoom_level();
+    for (size_t i = 0; i < BaseScene::objects_count(); ++i)
+        if (auto fader =
+                std::dynamic_pointer_cast<ContainerFaderSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)))) {
+            low = fader->deep_level() + 1;
+            const std::string prefix = "container/fader/";
+            const std::string container =
+                fader->name().rfind(prefix, 0) == 0 ? fader->name().substr(prefix.size()) : fader->name();
+            if (auto frame = find_container_frame("container/frame/" + container))
+                high = frame->deep_level() - 1;
+            break;
+        }
+    if (owner() && owner()->session())
+        owner()->actions_dispatcher().dispatch(AddZoomBlockAction("www_pan_zoom", whole, view, 0, 0, low, high));
+}
+
+math::Box2<float> KestrelRoadScene::static_zoom_box() const
+{
+    const ScreenMetrics screen = screen_metrics();
+    const float w0 = static_cast<float>(screen.initial_width), h0 = static_cast<float>(screen.initial_height);
+    const float ww = static_cast<float>(screen.window_width), hw = static_cast<float>(screen.window_height);
+    float r_left = 0, r_top = 0, r_right = w0, r_bottom = h0;
+    const float zx = static_cast<float>(active_zone_position_.x());
+    const float zy = static_cast<float>(active_zone_position_.y());
+    const float left = std::max(0.0f, zx - static_cast<float>(scene_left_offset_));
+    const float top = std::max(0.0f, zy - static_cast<float>(scene_top_offset_));
+    const float right = std::min(w0, zx + static_cast<float>(active_zone_dimensions_.width() + scene_right_offset_));
+    const float bottom = std::min(h0, zy + static_cast<float>(active_zone_dimensions_.height() + scene_bottom_offset_));
+    if (!(right > left) || !(bottom > top) || !(ww > 0) || !(hw > 0)) {
+        // Nothing to fit: the scene is shown as it is rather than scaled by a division by zero.
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            if (auto s = logs::warning().stream())
+                s << "scene \"" << name() << "\": the active zone or the window has no area; the scene is not zoomed"
+                  << std::endl;
+        }
+        return math::Box2<float>(0, 0, w0, h0);
+    }
+    const float s = std::min({ww / (right - left), hw / (bottom - top), 1.0f});
+    r_left *= s;
+    r_top *= s;
+    r_right *= s;
+    r_bottom *= s;
+    float u = left - (ww / s - (right - left)) / 2;
+    float v = top - (hw / s - (bottom - top)) / 2;
+    if (u + ww / s > w0)
+        u = w0 - ww / s;
+    if (v + hw / s > h0)
+        v = h0 - hw / s;
+    u = std::max(u, 0.0f);
+    v = std::max(v, 0.0f);
+    const float du = std::round(-(s * u));
+    const float dv = std::round(-(s * v));
+    r_left += du;
+    r_right += du;
+    r_top += dv;
+    r_bottom += dv;
+    if (ww > r_right)
+        r_right = ww;
+    return math::Box2<float>::from_corners(r_left, r_top, r_right, r_bottom);
+}
+
+void KestrelRoadScene::play_sound_command(const std::string& sound, bool extra, bool single_instance)
+{
+    if (sound.empty() || (extra && !cfg_extra_sounds_enabled()))
+        return;
+    uint32_t handle = 0;
+    if (single_instance) {
+        auto it = single_instance_sounds_.find(sound);
+        if (it != single_instance_sounds_.end() && it->second != 0 &&
+            scene_sound_playing(static_cast<uint32_t>(it->second)))
+            return;
+        handle = play_scene_sound(sound, *this);
+        single_instance_sounds_[sound] = static_cast<int32_t>(handle);
+    } else {
+        handle = play_scene_sound(sound, *this);
+    }
+    if (is_voice(sound) && handle != 0)
+        if (VoiceRegister* voices = voices_of(owner()))
+            voices->register_voice(handle);
+}
+
+void KestrelRoadScene::start_mini_game(const std::string& type, const std::string& game_name)
+{
+    if (mini_game_ || type.empty() || game_name.empty())
+        return;
+    mini_game_name_.clear();
+    logic::SceneObjectPtr object;
+    if (auto it = suspended_mini_games_.find(game_name); it != suspended_mini_games_.end()) {
+        object = it->second;
+        suspended_mini_games_.erase(it);
+    } else {
+        object = create_mini_game(type, game_name);
+    }
+    if (auto game = std::dynamic_pointer_cast<BaseMiniGameSceneObject>(object)) {
+        mini_game_ = game;
+        mini_game_name_ = game_name;
+        game->set_leaving(game->completed());
+    }
+    if (object)
+        add_object(object);
+}
+
+void KestrelRoadScene::on_block_skipped(const std::string& block)
+{
+    if (mini_game_ && block == mini_game_block_name(mini_game_->name()))
+        mini_game_->set_completed(true);
+}
 
 void KestrelRoadScene::added()
 {
@@ -292,11 +714,180 @@ void KestrelRoadScene::removed()
     input_handler_.reset();
 }
 
-void KestrelRoadScene::attach() { BaseScene::attach(); }
+namespace {
 
-void KestrelRoadScene::detach() { BaseScene::detach(); }
+const std::string& user_defined_manager_id()
+{
+    static const std::string id = "user_defined";
+    return id;
+}
 
-void KestrelRoadScene::start_objects() { BaseScene::start_objects(); }
+// The text of the attribute in "root/common/params", else the fallback: the default a scene's own
+// parameter takes when its node lacks it.
+std::string common_param(const properties::Properties* common, const std::string& name, const std::string& fallback)
+{
+    if (common)
+        if (properties::Properties::PropertyPtr property = common->find_property(name))
+            return property->value().str();
+    return fallback;
+}
+
+// "root/common/params" of the common manager, looked up without creating it; null when absent.
+properties::PropertyManager::NodePtr find_common_params()
+{
+    properties::PropertyManager* manager = popcap::property_manager(ids::common_property_manager_id);
+    return manager ? manager->find(common_params_path()) : nullptr;
+}
+
+} // namespace
+
+void KestrelRoadScene::attach()
+{
+    lowest_zoom_level_ = INT32_MAX;
+    action_registrations_.reset();
+    logic::ActionDispatcher* dispatcher = owner() && owner()->session() ? &owner()->actions_dispatcher() : nullptr;
+    if (dispatcher) {
+        action_registrations_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher);
+        for (const logic::ActionId& id :
+             {ids::click_material_object, ids::take_object, ids::draw_deep_level_map, ids::draw_input_masks,
+              ids::create_input_mask, ids::make_psd_from_scene, ids::glue_scene_objects,
+              ids::make_scene_objects_name_html, ids::reread_layer_positions, ids::custom_action})
+            action_registrations_->add(id, [this](const logic::BaseAction& action) { handle_action(action); });
+    }
+
+    BaseScene::attach();
+
+    const bool design = popcap::config::design_mode.value();
+    if (design) {
+        popcap::PopCapPropertyHolder common(common_params_path(), ids::common_property_manager_id);
+        // The common node offers every scene parameter for editing.
+        for (const char* key : {"scene_left_offset", "scene_right_offset"})
+            common.int_value(key, 95);
+        common.int_value("scene_top_offset", 61);
+        common.int_value("scene_bottom_offset", 160);
+        common.bool_value("visit_once", false);
+        common.bool_value("local_hint", false);
+        common.bool_value("dynamic_covers", false);
+        common.position_value("active_zone_position", math::Point2<int>(160, 64));
+        common.dimensions_value("active_zone_dimensions", math::Dimensions2<int>(960, 640));
+        common.int_value("zoom_min_deep_level", INT32_MIN);
+        common.int_value("zoom_max_deep_level", 900);
+        common.bool_value("pan_zoom_enabled", true);
+    }
+
+    const properties::PropertyManager::NodePtr common_node = find_common_params();
+    const properties::Properties* common = common_node ? &*common_node : nullptr;
+    params_ = std::make_shared<popcap::PopCapPropertyHolder>(scene_params_path(name()), name());
+    auto bind = [&](const char* key, const std::string& fallback, properties::PropertyValueUpdaterPtr updater) {
+        params_->value(key, common_param(common, key, fallback), updater);
+    };
+    bind("visit_once", "false", properties::make_value_updater(&visit_once_));
+    bind("local_hint", "false", properties::make_value_updater(&local_hint_));
+    bind("dynamic_covers", "false", properties::make_value_updater(&dynamic_covers_));
+    bind("max_zoom_auto_scale", "1.0", properties::make_value_updater(&max_zoom_auto_scale_));
+    bind("scene_left_offset", "95", properties::make_value_updater(&scene_left_offset_));
+    bind("scene_right_offset", "95", properties::make_value_updater(&scene_right_offset_));
+    bind("scene_top_offset", "61", properties::make_value_updater(&scene_top_offset_));
+    bind("scene_bottom_offset", "160", properties::make_value_updater(&scene_bottom_offset_));
+    bind("active_zone_position", "160; 64", properties::make_value_updater(&active_zone_position_));
+    bind("active_zone_dimensions", "960; 640", properties::make_value_updater(&active_zone_dimensions_));
+    bind("zoom_min_deep_level", std::to_string(zoom_min_deep_level_),
+         properties::make_value_updater(&zoom_min_deep_level_));
+    bind("zoom_max_deep_level", std::to_string(zoom_max_deep_level_),
+         properties::make_value_updater(&zoom_max_deep_level_));
+    const std::string pan_zoom = params_->value("pan_zoom_enabled", common_param(common, "pan_zoom_enabled", "true"));
+    if (pan_zoom_disabled_ == -1)
+        pan_zoom_disabled_ = params_->properties() && pan_zoom != "true" ? 1 : 0;
+
+    exit_rects_.attach(params_->path().str() + "/exit_rects", name());
+    skipable_blocks_.bind_scene(this);
+
+    on_hint_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(on_hint_actions_path(name()), name());
+    on_hint_holder_->value("actions", "", properties::make_property_value_updater([this](const std::string&) {
+                               reload_on_hint_actions(*on_hint_holder_);
+                           }));
+    zoomed_touch_ = false;
+
+    if (design)
+        popcap::register_property_manager_file(user_defined_manager_id(), user_defined_path());
+    if (action_registrations_)
+        action_registrations_->add(ids::user_defined,
+                                   [this](const logic::BaseAction& action) { handle_action(action); });
+    user_defined_holder_ =
+        std::make_shared<popcap::PopCapPropertyHolder>("root/common/user_defined_actions", user_defined_manager_id());
+    user_defined_holder_->value("actions", "", properties::make_property_value_updater([this](const std::string&) {
+                                    reload_user_defined_actions(*user_defined_holder_);
+                                }));
+
+    if (design && inventory_styles_pending_)
+        inventory_styles_pending_ = false; // the inventory items' editor styles come with the property editor
+
+    if (dispatcher && MiniGameStarter::enabled())
+        mini_game_starter_ = std::make_shared<MiniGameStarter>(*this, *dispatcher);
+}
+
+void KestrelRoadScene::detach()
+{
+    dialogs_.hide_current();
+    BaseScene::detach();
+    remove_static_zoom();
+    script_wrapper_.stop_all_sounds();
+    on_hint_holder_.reset();
+    user_defined_holder_.reset();
+    exit_rects_.detach();
+    params_.reset();
+    zoom_objects_.detach();
+    dialogs_.clear();
+    show_hide_.detach();
+    drops_.clear();
+    rotations_.clear();
+    skipable_blocks_.bind_scene(nullptr);
+    action_registrations_.reset();
+    input_mask_connections_.reset();
+    mini_game_starter_.reset();
+}
+
+void KestrelRoadScene::handle_action(const logic::BaseAction& action) { (void)action; }
+
+void KestrelRoadScene::reload_user_defined_actions(popcap::PopCapPropertyHolder& holder)
+{
+    read_actions(holder.value("actions", ""), holder.path().str(), holder.manager_id(), user_defined_actions_);
+}
+
+void KestrelRoadScene::reload_on_hint_actions(popcap::PopCapPropertyHolder& holder)
+{
+    read_actions(holder.value("actions", ""), holder.path().str(), holder.manager_id(), on_hint_actions_);
+}
+
+ActionGame* KestrelRoadScene::owner_game() const { return dynamic_cast<ActionGame*>(owner()); }
+
+ActionScene::DelegateGuard KestrelRoadScene::push_action_delegate(ActionScene& delegate)
+{
+    auto* scene = dynamic_cast<KestrelRoadScene*>(&delegate);
+    return scene ? push_action_delegate(scene) : nullptr;
+}
+
+std::optional<int32_t> KestrelRoadScene::scene_sound_id(const std::string& resource_id) const
+{
+    if (!resources_)
+        return std::nullopt;
+    return resources_->sound_id(resource_id);
+}
+
+void KestrelRoadScene::remove_static_zoom()
+{
+    if (owner() && owner()->session())
+        owner()->actions_dispatcher().dispatch(RemoveZoomBlockAction("static_zoom_" + name(), 0, 0));
+}
+
+void KestrelRoadScene::start_objects()
+{
+    BaseScene::start_objects();
+    if (ReentryGuard::is_free("scene_attaching_actions"))
+        ensure_static_data(owner(), *this);
+    if (owner() && owner()->session())
+        owner()->actions_dispatcher().dispatch(ScenePointerAction(ids::init_scene, this));
+}
 
 void KestrelRoadScene::object_inserted(const logic::SceneObjectPtr& object)
 {
@@ -317,6 +908,8 @@ void KestrelRoadScene::object_inserted(const logic::SceneObjectPtr& object)
 void KestrelRoadScene::object_removing(const logic::SceneObjectPtr& object)
 {
     const logic::BaseSceneObject* raw = object.get();
+    if (auto renderable = std::dynamic_pointer_cast<RenderableSceneObject>(object))
+        show_hide_.object_removed(*renderable);
     auto erase_first = [raw](auto& list) {
         auto it = std::find_if(list.begin(), list.end(), [raw](const auto& weak) { return refers_to(weak, raw); });
         if (it != list.end())
@@ -343,6 +936,49 @@ void KestrelRoadScene::object_detached(const logic::SceneObjectPtr& object) { Ba
 std::shared_ptr<logic::BaseInputHandler> KestrelRoadScene::create_input_handler()
 {
     return std::make_shared<KestrelRoadSceneInputHandler>();
+}
+
+void KestrelRoadScene::collect_resource_groups(std::vector<std::shared_ptr<resources::Group>>& out) const
+{
+    constexpr unsigned visible_objects = 3;
+    std::map<unsigned, std::shared_ptr<resources::Group>> groups;
+    auto add = [&](unsigned kind, const char* type, const std::string& path) {
+        std::shared_ptr<resources::Group>& group = groups[kind];
+        if (!group) {
+            group = std::make_shared<resources::Group>(BasicStrDup(resource_group_name(name(), kind)));
+            group->set_manual(true);
+        }
+        group->add_resource(BasicStrDup(std::string(type)), BasicStrDup(path), BasicStrDup());
+    };
+    const std::shared_ptr<ResourcesLoader> loader = resources_ ? resources_->loader() : nullptr;
+    if (loader) {
+        std::vector<ResourceDescription> descriptions;
+        loader->descriptions(descriptions);
+        for (const ResourceDescription& description : descriptions)
+            if (description.kind == ResourceKind::sound)
+                add(visible_objects, "sound", description.path);
+    }
+    RenderableSceneObject::ResourceList references;
+    for (size_t i = 0; i < BaseScene::objects_count(); ++i) {
+        auto object = std::dynamic_pointer_cast<RenderableSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)));
+        if (!object)
+            continue;
+        references.clear();
+        object->collect_resources(references);
+        for (const auto& [id, kind] : references) {
+            ResourceDescription description;
+            if (!loader || kind < 0 || !loader->find_data(id.str(), description))
+                continue;
+            switch (description.kind) {
+            case ResourceKind::image: add(static_cast<unsigned>(kind), "img", description.path); break;
+            case ResourceKind::opacity_map: add(static_cast<unsigned>(kind), "opmap", description.path); break;
+            case ResourceKind::animation: add(static_cast<unsigned>(kind), "a3d", description.path); break;
+            default: break;
+            }
+        }
+    }
+    for (auto& [kind, group] : groups)
+        out.push_back(std::move(group));
 }
 
 void KestrelRoadScene::insert_material_object(const std::shared_ptr<MaterialSceneObject>& object)
@@ -402,8 +1038,15 @@ bool KestrelRoadScene::was_executed_once(const NamedProperties& params) const
 
 void KestrelRoadScene::add_delayed_action(const NamedProperties& params, float delay)
 {
+    if (std::isnan(delay)) {
+        // A delay that is no number would never fire and would break the order of the list.
+        if (auto s = logs::warning().stream())
+            s << "delayed action \"" << params.name.str() << "\" without a number of seconds dropped" << std::endl;
+        return;
+    }
     delayed_actions_.push_back(DelayedAction{delay, params});
-    delayed_actions_.sort([](const DelayedAction& a, const DelayedAction& b) { return a.delay < b.delay; });
+    std::stable_sort(delayed_actions_.begin(), delayed_actions_.end(),
+                     [](const DelayedAction& a, const DelayedAction& b) { return a.delay < b.delay; });
 }
 
 std::shared_ptr<ScriptSceneObject> KestrelRoadScene::find_named_script(const std::string& name) const
@@ -440,9 +1083,13 @@ void KestrelRoadScene::on_dialog_control_shown()
 
 int32_t KestrelRoadScene::play_dialog_sound(const std::string& id, bool common)
 {
-    (void)id;
-    (void)common;
-    return 0;
+    if (common)
+        return static_cast<int32_t>(play_sound(id));
+    const uint32_t handle = play_scene_sound(id, *this);
+    if (is_voice(id) && handle != 0)
+        if (VoiceRegister* voices = voices_of(owner()))
+            voices->register_voice(handle);
+    return static_cast<int32_t>(handle);
 }
 
 std::shared_ptr<LuaScriptSceneObject> KestrelRoadScene::find_script_object(const std::string& name) const

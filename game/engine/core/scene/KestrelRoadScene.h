@@ -2,6 +2,7 @@
 // The hidden-object engine's scene: the objects of one room or close-up view, typed indexes into
 // them, the sub-managers that stage them, the attached mini-game, the scene parameters, the queues
 // of delayed and postponed actions, and its stored form in every version.
+#include "game/engine/core/data/EngineServices.h"
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/engine/support/ObjectMotionManagers.h"
@@ -16,7 +17,10 @@
 #include "tovak/Dimensions2.h"
 #include "tovak/Point2.h"
 
+#include "tovak/Box2.h"
+
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -27,8 +31,12 @@
 namespace tovak::popcap {
 class PopCapPropertyHolder;
 }
+namespace tovak::resources {
+class Group;
+}
 
 namespace tovak::popcap_game::logic {
+class BaseAction;
 class BaseInputHandler;
 class PacketActionRegistrator;
 } // namespace tovak::popcap_game::logic
@@ -51,7 +59,19 @@ class SceneResourcesObject;
 class ScriptSceneObject;
 class TriggerSceneObject;
 
-class KestrelRoadScene : public logic::BaseScene {
+// "mini_game_" + the mini-game's name: the skipable block it runs in.
+std::string mini_game_block_name(const std::string& name);
+// The mini-game objects "start_mini_game" and a completed mini-game's follow-up make: by type, the
+// installed maker, else a plain mini-game object; nothing for an empty name.
+using MiniGameMaker = std::function<logic::SceneObjectPtr(const std::string& type, const std::string& name)>;
+logic::SceneObjectPtr create_mini_game(const std::string& type, const std::string& name);
+void set_mini_game_maker(MiniGameMaker maker);
+// The two integers of a text "12; 34" (the property system's pair form); false with fewer.
+bool parse_pair(const std::string& text, int32_t& first, int32_t& second);
+// The smallest box holding both.
+math::Box2<float> box_union(const math::Box2<float>& a, const math::Box2<float>& b);
+
+class KestrelRoadScene : public logic::BaseScene, public ActionScene {
 public:
     static constexpr int32_t version = 19;
 
@@ -91,7 +111,11 @@ public:
     void update(float elapsed) override;
     void added() override;   // makes the input handler and adds it as an object
     void removed() override; // takes the input handler out and releases it
+    // Connects the scene's action handler, binds the scene parameters of the level data (the
+    // scene's "params" node over "root/common/params"), loads the exits, binds the skipable blocks
+    // and the stored actions, and makes the developer tools the configuration asks for.
     void attach() override;
+    // Undoes what attach built that is not saved.
     void detach() override;
     void start_objects() override;
     void object_inserted(const logic::SceneObjectPtr& object) override;
@@ -99,6 +123,66 @@ public:
     void object_attached(const logic::SceneObjectPtr& object) override;
     void object_detached(const logic::SceneObjectPtr& object) override;
     virtual std::shared_ptr<logic::BaseInputHandler> create_input_handler();
+    // The scene's action handler, connected on attach to the scene's actions, "custom_action" and
+    // "user_defined"; it executes only the names it knows.
+    virtual void handle_action(const logic::BaseAction& action);
+
+    // What the action runtime asks of the scene.
+    const std::string& scene_name() const override { return name(); }
+    ActionGame* owner_game() const override;
+    DelegateGuard push_action_delegate(ActionScene& delegate) override;
+    std::optional<int32_t> scene_sound_id(const std::string& resource_id) const override;
+
+    // The live editor's callbacks: the action lists read again from the holder's node.
+    void reload_user_defined_actions(popcap::PopCapPropertyHolder& holder);
+    void reload_on_hint_actions(popcap::PopCapPropertyHolder& holder);
+
+    // Appends the scene's resource groups, one per loading kind of its objects' pictures, opacity
+    // maps and animations, the scene's sounds joining the visible objects' group; in ascending kind.
+    // Reads the objects and resources only: safe on a preloading thread while the list is unchanged.
+    void collect_resource_groups(std::vector<std::shared_ptr<resources::Group>>& out) const;
+
+    // --- update, delayed and postponed actions ---------------------------------------------------
+    // True when the scene took the action to run once the touch-mode zoom-out has ended (or started
+    // the zoom-out for it); the runner then skips it.
+    bool postpone_for_zoom_out(const ActionPtr& action) override;
+    // Starts a zoom-out towards the object the action names when it lies off the screen.
+    bool zoom_out_for(const NamedProperties& action);
+    // Whether the named object's box on the screen, through the zoom blocks that apply to it,
+    // reaches outside the screen; the box is given out then. The render layers' zoom blocks are not
+    // reachable from the scene yet: false until they are.
+    virtual bool is_object_off_screen(const std::string& name, math::Box2<float>* box) const;
+    void flush_removals();
+
+    // --- zoom blocks -------------------------------------------------------------------------------
+    // The deep level below the scene's containers with their own zoom views (2147483646 without).
+    int32_t lowest_zoom_level();
+    // Raises the static zoom and wide-screen offset blocks again (every update).
+    void refresh_static_zoom();
+    // The touch-mode object's view changed: the pan-zoom block follows it.
+    void set_touch_view(const math::Box2<float>& view);
+    // The target that fits the active zone with its margins into the window; the source box
+    // (0, 0, W0, H0) when the zone or the window has no area (logged once).
+    math::Box2<float> static_zoom_box() const;
+
+    // --- voices and mini-games ----------------------------------------------------------------------
+    // The dialog manager's page sounds: common ones from the common sounds, a "voice_" one becomes
+    // the game's current voice.
+    // "play_sound": extra sounds only with the option on; a single-instance sound plays while its
+    // last play has ended; a "voice_" sound becomes the game's current voice.
+    void play_sound_command(const std::string& name, bool extra, bool single_instance);
+    // "start_mini_game": only while no mini-game is attached; a left one of that name resumes.
+    void start_mini_game(const std::string& type, const std::string& name);
+    // After the skipable blocks skipped a block: the attached mini-game's block completes it.
+    void on_block_skipped(const std::string& block);
+    // Plays a named sound of the scene (the engine's named-sound player unless a test set another).
+    // and tells whether a play handle still plays (the sound layer unless a test set another).
+    using SoundPlayer = std::function<uint32_t(const std::string& name, const ActionScene& scene, bool looped)>;
+    using SoundPlaying = std::function<bool(uint32_t handle)>;
+    static void set_sound_player(SoundPlayer player, SoundPlaying playing); // empty: the engine's again
+
+    // Takes the scene's static zoom block down ("remove_zoom_block" "static_zoom_" + name).
+    void remove_static_zoom();
 
     // Moves a material object whose deep level changed to its place in the deep-level order.
     void resort_material_object(const MaterialSceneObject* object);
@@ -118,11 +202,11 @@ public:
     void remove_busy_event(const std::string& name) { busy_events_.erase(name); }
 
     // Notes the parameters' "prop_base": true the first time in this scene, false again and without one.
-    bool record_executed_once(const NamedProperties& params);
+    bool record_executed_once(const NamedProperties& params) override;
     bool was_executed_once(const NamedProperties& params) const;
 
     // Appends an entry and keeps the list ordered by delay, equal delays in the order added.
-    void add_delayed_action(const NamedProperties& params, float delay);
+    void add_delayed_action(const NamedProperties& params, float delay) override;
     void queue_removal(const std::shared_ptr<RenderableSceneObject>& object) { pending_removals_.push_back(object); }
     std::shared_ptr<ScriptSceneObject> find_named_script(const std::string& name) const;
     std::shared_ptr<AutoPopDelegate> push_action_delegate(KestrelRoadScene* delegate);
@@ -156,6 +240,13 @@ public:
     const std::shared_ptr<SceneResourcesObject>& resources() const { return resources_; }
     const std::shared_ptr<BlinksSceneObject>& blinks() const { return blinks_; }
     const std::vector<std::shared_ptr<NamedProperties>>& on_hint_actions() const { return on_hint_actions_; }
+    const std::vector<std::shared_ptr<NamedProperties>>& user_defined_actions() const { return user_defined_actions_; }
+    const std::shared_ptr<popcap::PopCapPropertyHolder>& params() const { return params_; }
+    const std::shared_ptr<logic::PacketActionRegistrator>& action_registrations() const
+    {
+        return action_registrations_;
+    }
+    const std::shared_ptr<MiniGameStarter>& mini_game_starter() const { return mini_game_starter_; }
     const std::shared_ptr<BaseMiniGameSceneObject>& mini_game() const { return mini_game_; }
     bool visit_once() const { return visit_once_; }
     bool local_hint() const { return local_hint_; }
@@ -190,7 +281,7 @@ public:
         mini_game_name_ = name;
     }
     void set_next_mini_game(const std::shared_ptr<BaseMiniGameSceneObject>& game) { next_mini_game_ = game; }
-    const std::list<DelayedAction>& delayed_actions() const { return delayed_actions_; }
+    const std::vector<DelayedAction>& delayed_actions() const { return delayed_actions_; }
     const std::list<std::shared_ptr<NamedProperties>>& postponed_actions() const { return postponed_actions_; }
     const std::set<std::string>& executed_once() const { return executed_once_; }
     const std::vector<KestrelRoadScene*>& delegate_stack() const { return delegate_stack_; }
@@ -229,7 +320,7 @@ private:
     std::shared_ptr<BaseMiniGameSceneObject> next_mini_game_;
     std::string mini_game_name_;
     MiniGames suspended_mini_games_;
-    std::list<DelayedAction> delayed_actions_;
+    std::vector<DelayedAction> delayed_actions_; // contiguous: every update walks all of them
     std::list<std::shared_ptr<NamedProperties>> postponed_actions_;
     std::set<std::string> executed_once_;
     std::weak_ptr<KeyHolderSceneObject> key_holder_;

@@ -80,9 +80,9 @@ TEST(NecessaryObjectsByType, AKindIsCollectedUpToItsNeedAndBecomesOneInventoryIt
     f.task("button"); // no such object in the scene
     ASSERT_EQ(f.list->kinds().size(), 1u);
     const auto& kind = *f.list->kinds()[0];
-    EXPECT_EQ(kind.total(), 7);
-    EXPECT_EQ(kind.need(), 5);
-    EXPECT_EQ(kind.remaining(), 5);
+    EXPECT_EQ(kind.total(), 7u);
+    EXPECT_EQ(kind.needed(), 5u);
+    EXPECT_EQ(kind.left(), 5u);
 
     f.inventory->add_item("rope", "rope");
     f.h.scene->update(0.1f); // the kind's slot is made
@@ -125,7 +125,7 @@ TEST(NecessaryObjectsByType, CollectingTheWholeGroupAndASecondCollectedItem)
     {
         KindFixture f;
         f.task("coin");
-        EXPECT_EQ(f.list->kinds()[0]->need(), 7);
+        EXPECT_EQ(f.list->kinds()[0]->needed(), 7);
     }
     override_collect_whole_group(-1);
 
@@ -201,7 +201,7 @@ TEST(NecessaryObjectsByType, AFlightCutShortByADetachReleasesItsHoldAndCountsAtT
     f.h.scene->events.clear();
     f.h.scene->update(0.1f);
     EXPECT_EQ(f.h.scene->events, (std::vector<std::string>{"take_object coin2", "take_object_by_type coin2"}));
-    EXPECT_EQ(f.list->kinds()[0]->remaining(), 4);
+    EXPECT_EQ(f.list->kinds()[0]->left(), 4);
     f.ends[0](); // the old flight's late end counts nothing more
-    EXPECT_EQ(f.list->kinds()[0]->remaining(), 4);
+    EXPECT_EQ(f.list->kinds()[0]->left(), 4);
 }

@@ -35,9 +35,9 @@ class Resources : public SceneResourcesObject {
 public:
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream&) override {}
-    std::shared_ptr<Sexy::Image> image(const std::string& id) override
+    std::shared_ptr<Sexy::Image> image(const std::string& id) const override
     {
-        asked.push_back(id);
+        const_cast<Resources*>(this)->asked.push_back(id);
         return id == "known" ? picture_ : nullptr;
     }
     std::shared_ptr<Sexy::Image> picture_ = std::make_shared<Sexy::ExtendedMemoryImage>();

@@ -1,0 +1,95 @@
+// The resource groups a scene names for its objects' pictures and animations and its sounds.
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
+
+#include "resources/Group.h"
+#include "support/TestSupport.h"
+#include "win32/Folders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+using tovak::BasicStrDup;
+
+struct Referencing : kr::RenderableSceneObject {
+    explicit Referencing(kr::RenderableSceneObject::ResourceList list) : list_(std::move(list)) {}
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    void collect_resources(ResourceList& out) override { out.insert(out.end(), list_.begin(), list_.end()); }
+    ResourceList list_;
+};
+
+struct HallScene {
+    explicit HallScene(std::vector<std::string> files)
+    {
+        previous = win32::current_folder();
+        win32::set_current_folder(dir.path());
+        for (const std::string& file : files)
+            testsupport::write_file(dir.file("data/objects/hall/" + file), "x");
+        scene->add_object(resources);
+    }
+    ~HallScene() { win32::set_current_folder(previous); }
+
+    // "name: type path, ..." per group.
+    std::vector<std::string> groups() const
+    {
+        std::vector<std::shared_ptr<tovak::resources::Group>> out;
+        scene->collect_resource_groups(out);
+        std::vector<std::string> texts;
+        for (const auto& group : out) {
+            std::string text = group->name().str() + (group->is_manual() ? " (manual):" : ":");
+            for (const auto& desc : group->resources())
+                text += " " + desc.type.str() + " " + desc.path.str();
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    testsupport::TempDir dir;
+    std::string previous;
+    std::shared_ptr<kr::KestrelRoadScene> scene = std::make_shared<kr::KestrelRoadScene>("hall");
+    std::shared_ptr<kr::SceneResourcesObject> resources = std::make_shared<kr::SceneResourcesObject>();
+};
+
+kr::RenderableSceneObject::ResourceList refs(std::initializer_list<std::pair<const char*, int>> list)
+{
+    kr::RenderableSceneObject::ResourceList out;
+    for (const auto& [id, kind] : list)
+        out.emplace_back(BasicStrDup(std::string(id)), kind);
+    return out;
+}
+
+TEST(SceneResourceGroups, VisibleImagesAndTheScenesSoundsShareOneGroupUnknownIdsSkipped)
+{
+    HallScene hall({"a.png", "knock.ogg"});
+    hall.scene->add_object(std::make_shared<Referencing>(refs({{"a", 3}, {"missing", 3}})));
+    EXPECT_EQ(hall.groups(), std::vector<std::string>{"hall_visible_objects (manual): img data/objects/hall/a "
+                                                      "sound data/objects/hall/knock.ogg"});
+}
+
+TEST(SceneResourceGroups, EachKindHasItsGroupInAscendingOrderOfKind)
+{
+    HallScene hall({"a.png", "mask.om", "lamp/lamp.a3d", "b.png"});
+    hall.scene->add_object(std::make_shared<Referencing>(refs({{"lamp/lamp", 4}, {"a", 1}})));
+    hall.scene->add_object(std::make_shared<Referencing>(refs({{"b", 2}, {"a", 4}, {"mask", 2}})));
+    const std::vector<std::string> groups = hall.groups();
+    ASSERT_EQ(groups.size(), 3u) << testing::PrintToString(groups);
+    EXPECT_EQ(groups[0], "hall_common (manual): img data/objects/hall/a");
+    EXPECT_EQ(groups[1], "hall_delayed_common (manual): img data/objects/hall/b opmap data/objects/hall/mask.om");
+    EXPECT_EQ(groups[2].rfind("hall_invisible_objects (manual):", 0), 0u) << groups[2];
+    EXPECT_NE(groups[2].find("a3d data/objects/hall/lamp/lamp.a3d"), std::string::npos) << groups[2];
+    EXPECT_NE(groups[2].find("img data/objects/hall/a"), std::string::npos) << groups[2];
+}
+
+TEST(SceneResourceGroups, NoObjectsAndNoSoundsGiveNoGroup)
+{
+    HallScene hall({"a.png"});
+    EXPECT_TRUE(hall.groups().empty());
+    hall.scene->add_object(std::make_shared<Referencing>(refs({{"nothing", 3}})));
+    EXPECT_TRUE(hall.groups().empty());
+}
+
+} // namespace

@@ -52,9 +52,9 @@ std::string ten_items_xml()
 struct Fixture {
     Fixture()
     {
-        int seed = 7;
+        uint32_t seed = 7; // unsigned: the generator wraps
         NecessaryObjectsByNameSceneObject::set_random_source(
-            [seed]() mutable { return seed = seed * 1103 + 12345 & 0x7FFFFFFF; });
+            [seed]() mutable { return int(seed = (seed * 1103u + 12345u) & 0x7FFFFFFFu); });
         for (int i = 0; i < 10; ++i) {
             items.push_back(std::make_shared<ItemByNameSceneObject>("i" + std::to_string(i), 0));
             h.add_and_start(items.back());

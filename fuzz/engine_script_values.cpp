@@ -18,6 +18,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static lua_State* L = [] {
+        tovak::popcap_game::create_script_state();
         lua_State* state = tovak::popcap_game::lua_state(); // its blocks aligned as the classes need
         tovak::popcap_game::register_script_base_classes(state);
         tovak::popcap_game::kr_engine::register_engine_script_classes(state);

@@ -15,6 +15,7 @@
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,24 +28,7 @@ namespace {
 std::string utf8(const std::wstring& text)
 {
     std::string out;
-    for (wchar_t wc : text) {
-        const uint32_t c = uint32_t(wc);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
+    to_narrow(text.c_str(), out, code_page_utf8);
     return out;
 }
 

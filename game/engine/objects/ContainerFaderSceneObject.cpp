@@ -51,6 +51,22 @@ int ContainerFaderSceneObject::FaderRenderable::picture_grey(float level)
     return level > 0.5f ? 255 - static_cast<int>(std::lround(darkening * dark_share(level))) : 255;
 }
 
+namespace {
+
+// Black of the alpha over the whole screen; nothing for an alpha of 0 or less.
+void darken_screen(Sexy::Graphics& g, int alpha)
+{
+    if (alpha <= 0)
+        return;
+    const math::Dimensions2<int> screen = effect_screen_size();
+    const Sexy::Color saved = g.mColor;
+    g.SetColor(Sexy::Color(0, 0, 0, alpha));
+    g.FillRect(0, 0, screen.width(), screen.height());
+    g.SetColor(saved);
+}
+
+} // namespace
+
 int ContainerFaderSceneObject::FaderRenderable::darkening_alpha(float level)
 {
     return level > 0.5f ? static_cast<int>(std::lround(darkening * dark_share(level))) : 0;
@@ -212,26 +228,12 @@ void ContainerFaderSceneObject::FaderRenderable::draw(Sexy::Graphics& g)
             draw_zoomed(g, blurred_.get(), level_);
         return;
     }
-    const int alpha = darkening_alpha(level_);
-    if (alpha <= 0)
-        return;
-    const math::Dimensions2<int> screen = effect_screen_size();
-    const Sexy::Color saved = g.mColor;
-    g.SetColor(Sexy::Color(0, 0, 0, alpha));
-    g.FillRect(0, 0, screen.width(), screen.height());
-    g.SetColor(saved);
+    darken_screen(g, darkening_alpha(level_));
 }
 
 void ContainerFaderSceneObject::FishEyeRenderable::draw(Sexy::Graphics& g)
 {
-    const int alpha = darkening_alpha(level_);
-    if (alpha <= 0)
-        return;
-    const math::Dimensions2<int> screen = effect_screen_size();
-    const Sexy::Color saved = g.mColor;
-    g.SetColor(Sexy::Color(0, 0, 0, alpha));
-    g.FillRect(0, 0, screen.width(), screen.height());
-    g.SetColor(saved);
+    darken_screen(g, darkening_alpha(level_));
 }
 
 // The object

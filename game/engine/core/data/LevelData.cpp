@@ -2,6 +2,7 @@
 
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Paths.h"
 #include "game/logic/Scenario.h"
 
@@ -132,7 +133,7 @@ bool object_visible_at_start(const std::string& scene, const std::string& object
     return false;
 }
 
-void neighbour_scene_names(const std::string& scene, std::set<std::string>& names)
+void change_scene_names(const std::string& scene, std::set<std::string>& names)
 {
     names.clear();
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
@@ -143,6 +144,18 @@ void neighbour_scene_names(const std::string& scene, std::set<std::string>& name
         if (ends_with(node->path().str(), "change_scene"))
             if (properties::Properties::PropertyPtr name = node->find_property("name"))
                 names.insert(name->value().str());
+}
+
+void neighbour_scene_names(const logic::BaseScene& scene, std::set<std::string>& names)
+{
+    change_scene_names(scene.name(), names);
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    if (!selecter || scene.name().empty() || !selecter->manager(scene.name()))
+        return;
+    if (const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(&scene))
+        for (const auto& [name, exit] : engine_scene->exit_rects().exits())
+            if (exit && !exit->target_scene.empty())
+                names.insert(exit->target_scene);
 }
 
 } // namespace tovak::popcap_game::kr_engine

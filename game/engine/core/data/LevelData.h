@@ -10,6 +10,10 @@ namespace tovak::popcap::xml {
 class Node;
 }
 
+namespace tovak::popcap_game::logic {
+class BaseScene;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class KestrelRoadGameScenario;
@@ -57,6 +61,9 @@ bool object_visible_at_start(const std::string& scene, const std::string& object
 
 // The scenes named by the "name" of every node whose path ends with "change_scene" in the
 // scene's registered property tree; none when no tree is registered under the scene's name.
-void neighbour_scene_names(const std::string& scene, std::set<std::string>& names);
+void change_scene_names(const std::string& scene, std::set<std::string>& names);
+// The scenes the scene leads to (cleared first): those of change_scene_names and, when the scene's
+// tree is registered, the target of every exit the scene has read. None without a registered tree.
+void neighbour_scene_names(const logic::BaseScene& scene, std::set<std::string>& names);
 
 } // namespace tovak::popcap_game::kr_engine

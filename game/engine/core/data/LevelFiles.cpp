@@ -1,6 +1,7 @@
 #include "game/engine/core/data/LevelFiles.h"
 
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/data/SceneObjectPropertyInfoContext.h"
 #include "game/engine/core/data/data_local.h"
 #include "game/logic/Paths.h"
 
@@ -96,6 +97,7 @@ void level_files(const std::string& scene)
         return;
     }
     popcap::register_property_manager_file(scene, level_file_path(scene));
+    register_scene_object_previews(scene);
 }
 
 void unregister_level_file(const std::string& scene)

@@ -246,7 +246,7 @@ void KestrelRoadGame::preload_neighbours()
     if (resources::GroupResourceManager* manager = popcap::group_resource_manager())
         manager->request(group(current, invisible_objects_resources), 1);
     std::set<std::string> names;
-    neighbour_scene_names(current, names);
+    neighbour_scene_names(*current_scene_, names);
     for (const std::string& name : names) {
         if (name.empty() || no_preload_scenes_.count(name))
             continue;

@@ -1,16 +1,19 @@
 #pragma once
 // The conditions a scene depends on, with their state now, as the developer's scene restart lists
-// them: the marks of the scene's marks holder, the game's global marks and the visibility of the
-// scene's objects. Each list takes the names of the scene's condition nodes in its level file and
+// them: the marks of the scene's marks holder, the game's global marks, the visibility of the
+// scene's objects and the global inventory items the scene uses. Each list takes the names of the scene's condition nodes in its level file and
 // of the matching attribute of its control list, one record per name in name order.
 #include "game/engine/core/data/LevelData.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
+class InventoryGameObject;
 class KestrelRoadGame;
+class KestrelRoadScene;
 
 // What the listing asks of a scene's marks holder.
 class MarksHolder {
@@ -24,5 +27,15 @@ void list_global_marks_dependencies(const KestrelRoadGame& game, const std::stri
 // The scene's container objects, in the scene's order, may show items that start hidden.
 void list_object_visibility_dependencies(const std::string& scene, const std::vector<std::string>& containers,
                                          SceneDependencies& out);
+// The global inventory items used by the scene and those of its control list's "global_inv_items",
+// each 1 when the inventory (which may be null) holds it. With the property editor on, the
+// attribute "global_inv_items" of the control list offers the global items.
+void list_global_item_dependencies(const KestrelRoadScene& scene, const InventoryGameObject* inventory,
+                                   SceneDependencies& out);
+
+// The global inventory items (cleared first) whose inventory actions name a material object of the
+// scene: every node of the common scene's tree whose path ends in "/inventory_actions" and whose
+// "objects" list holds such a name gives the path element before "/inventory_actions".
+void global_items_used_by_scene(const KestrelRoadScene& scene, std::set<std::string>& items);
 
 } // namespace tovak::popcap_game::kr_engine

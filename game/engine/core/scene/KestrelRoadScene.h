@@ -227,6 +227,7 @@ public:
     RotateObjectsManager& rotations() { return rotations_; }
     SkipableBlocksManager& skipable_blocks() { return skipable_blocks_; }
     SceneExitRectsHolder& exit_rects() { return exit_rects_; }
+    const SceneExitRectsHolder& exit_rects() const { return exit_rects_; }
     ShowHideObjectManager& show_hide() { return show_hide_; }
     ZoomObjectsManager& zoom_objects() { return zoom_objects_; }
     SubSceneVisibility& sub_scenes() { return sub_scenes_; }

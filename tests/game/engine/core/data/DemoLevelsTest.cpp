@@ -40,10 +40,11 @@ TEST(DemoLevels, TheLevelSetRoutesFromHallToCellar)
     EXPECT_EQ(scenario.scene_order(), (std::vector<std::string>{"hall", "attic", "cellar"}));
     SceneLinks links;
     for (const std::string& scene : scenario.scene_order()) {
-        EXPECT_TRUE(scenario.build_scene(scene)) << scene;
+        auto built = scenario.build_scene(scene);
+        ASSERT_TRUE(built) << scene;
         level_files(scene);
         std::set<std::string> neighbours;
-        neighbour_scene_names(scene, neighbours);
+        neighbour_scene_names(*built, neighbours);
         for (const std::string& next : neighbours)
             KestrelRoadGameScenario::add_scene_link(links, scene, next);
     }

@@ -91,10 +91,10 @@ TEST_F(LevelDataFolder, NeighboursAreTheScenesTheLevelChangesTo)
                             "</actions></door><stairs><on_click><change_scene name=\"cellar\"/></on_click></stairs>"
                             "</objects></hall></scenes></root>");
     std::set<std::string> names{"stale"};
-    neighbour_scene_names("hall", names);
+    change_scene_names("hall", names);
     EXPECT_TRUE(names.empty()); // its level file is not registered yet
     level_files("hall");
-    neighbour_scene_names("hall", names);
+    change_scene_names("hall", names);
     EXPECT_EQ(names, (std::set<std::string>{"attic", "cellar"}));
 }
 

@@ -1,7 +1,11 @@
 #include "game/engine/core/data/LevelFiles.h"
 
+#include "game/engine/support/TimeParts.h"
+
 #include "app/ConfigValue.h"
+#include "media/ExtendedMemoryImage.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
@@ -82,4 +86,36 @@ TEST_F(LevelFolder, InDesignModeTheScanRegistersEveryLevel)
     } // joined
     for (const char* name : {"common_scene", "hall", "attic"})
         EXPECT_TRUE(selecter->manager(name)) << name;
+}
+
+// In design mode a level whose file does not load still shows its object pictures in the editor
+// window: each "*.png" of its objects folder previews the object node of its name.
+TEST_F(LevelFolder, InDesignModeALevelWithoutAFileOffersItsObjectPictures)
+{
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    using tovak::popcap::PropertyWndInfoHolder;
+    PropertyWndInfoHolder::create();
+    auto picture = std::make_shared<Sexy::ExtendedMemoryImage>();
+    picture->Create(7, 3);
+    std::filesystem::create_directories("data/objects/vault");
+    std::filesystem::create_directories("data/objects/hall");
+    ASSERT_TRUE(tovak::popcap_game::save_image_png("data/objects/vault/chest.png", *picture));
+    ASSERT_TRUE(tovak::popcap_game::save_image_png("data/objects/hall/door.png", *picture));
+    testsupport::write_file(dir.file("data/objects/vault/notes.txt"), "x");
+    testsupport::write_file(dir.file("xml/levels/vault.xml"), "<root><scenes>");
+
+    testsupport::MessageBoxRecorder boxes;
+    level_files("vault"); // its file does not load
+    ASSERT_FALSE(selecter->manager("vault"));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    level_files("hall"); // its file loads: no previews
+    PropertyWndInfoHolder* previews = PropertyWndInfoHolder::instance();
+    auto size = previews->preview_size("root/scenes/vault/objects/chest", 1);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 7);
+    EXPECT_EQ(size->height, 3);
+    EXPECT_FALSE(previews->preview_size("root/scenes/vault/objects/notes", 1));
+    EXPECT_FALSE(previews->preview_size("root/scenes/hall/objects/door", 1));
+    PropertyWndInfoHolder::destroy();
 }

@@ -38,8 +38,10 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
 
     for (const std::string& scene : game->scenario()->scene_order()) {
         level_files(scene);
+        auto built = game->new_scene(scene);
+        ASSERT_TRUE(built) << scene;
         std::set<std::string> neighbours;
-        neighbour_scene_names(scene, neighbours);
+        neighbour_scene_names(*built, neighbours);
         for (const std::string& next : neighbours)
             game->add_scene_link(scene, next);
     }

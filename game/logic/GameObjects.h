@@ -173,6 +173,12 @@ private:
     bool hidden_mode_ = false;
 };
 
+// The sibling title's hint object.
+class Ferrowick3HintGameObject : public HintGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::Ferrowick3HintGameObject"; }
+};
+
 class InfoGameObject : public LeastGameObject {
 public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InfoGameObject"; }

@@ -133,6 +133,7 @@ const ClassFactoryRow& row_of(const char* name)
     X(ItemsByType)                                                                                                     \
     X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3InventoryGameObject)                                                                                   \
+    X(Ferrowick3HintGameObject)                                                                                        \
     X(Ferrowick3Game)                                                                                                  \
     X(DialogPageSceneActionDispatcher)                                                                                 \
     X(DialogPageInventoryItemActionDispatcher)                                                                         \

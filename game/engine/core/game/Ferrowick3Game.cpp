@@ -162,6 +162,7 @@ void Ferrowick3Game::remove_game_objects()
 {
     KestrelRoadGame::remove_game_objects();
     remove_first<Ferrowick3InventoryGameObject>(*this);
+    remove_first<Ferrowick3HintGameObject>(*this);
     remove_first<GuideGameObject>(*this);
     remove_first<DiaryGameObject>(*this);
     remove_first<GlobalMapGameObject>(*this);
@@ -173,6 +174,8 @@ void Ferrowick3Game::remove_game_objects()
 }
 
 logic::GameObjectPtr Ferrowick3Game::create_inventory() { return std::make_shared<Ferrowick3InventoryGameObject>(); }
+
+logic::GameObjectPtr Ferrowick3Game::create_hint() { return std::make_shared<Ferrowick3HintGameObject>(); }
 
 std::shared_ptr<KestrelRoadGameScenario> Ferrowick3Game::create_scenario()
 {

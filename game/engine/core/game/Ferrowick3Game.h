@@ -60,6 +60,7 @@ public:
     void create_game_objects() override;
     void remove_game_objects() override;
     logic::GameObjectPtr create_inventory() override;
+    logic::GameObjectPtr create_hint() override;
     std::shared_ptr<KestrelRoadGameScenario> create_scenario() override;
     std::shared_ptr<BaseChangeSceneRenderable> create_change_effect(const ScenePtr& left, const ScenePtr& entered,
                                                                     int& layer_in, int& layer_out, int& order_in,

@@ -184,6 +184,14 @@ public:
     // Takes the scene's static zoom block down ("remove_zoom_block" "static_zoom_" + name).
     void remove_static_zoom();
 
+    // --- layered-image import ----------------------------------------------------------------------
+    // Clears the list and appends the scene's renderable objects, in the scene's order.
+    void collect_renderable_objects(std::vector<std::shared_ptr<RenderableSceneObject>>& out) const;
+    // Writes the layer positions of the scene's objects folder (for the current sub-scene) into the
+    // property trees of the objects they name; a layer exported as a container rebuilds its object
+    // as one. With keep_layout_flags, "visible", "input_offset" and the container lists stay.
+    void reapply_layer_positions(bool keep_layout_flags);
+
     // Moves a material object whose deep level changed to its place in the deep-level order.
     void resort_material_object(const MaterialSceneObject* object);
 

@@ -101,6 +101,7 @@ TEST(Ferrowick3Game, PerGameObjectsComeAndGo)
         std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::Ferrowick3GameScenario>(game->create_scenario()));
     game->create_game_objects();
     EXPECT_TRUE(has<Ferrowick3InventoryGameObject>(*game));
+    EXPECT_TRUE(has<Ferrowick3HintGameObject>(*game));
     EXPECT_FALSE(has<GuideGameObject>(*game)); // the guide is off in the publisher settings
     EXPECT_TRUE(has<DiaryGameObject>(*game));
     EXPECT_TRUE(has<GlobalMapGameObject>(*game));

@@ -21,33 +21,6 @@ const LogChannel& render_log()
     return channel;
 }
 
-// Moves and scales a transformation renderable through a zoom mapping for one draw, and puts its
-// position and scale back when it ends.
-class TransformationScope {
-public:
-    TransformationScope(TransformationRenderable& renderable, const Renderer::ZoomMapping& mapping)
-        : renderable_(renderable), x_(renderable.x()), y_(renderable.y()), scale_x_(renderable.scale_x()),
-          scale_y_(renderable.scale_y())
-    {
-        const math::Point2<float> p = mapping.forward(math::Point2<float>(x_, y_));
-        renderable_.set_x(p.x());
-        renderable_.set_y(p.y());
-        renderable_.set_scale(mapping.scale_x() * scale_x_, mapping.scale_y() * scale_y_);
-    }
-    TransformationScope(const TransformationScope&) = delete;
-    TransformationScope& operator=(const TransformationScope&) = delete;
-    ~TransformationScope()
-    {
-        renderable_.set_x(x_);
-        renderable_.set_y(y_);
-        renderable_.set_scale(scale_x_, scale_y_);
-    }
-
-private:
-    TransformationRenderable& renderable_;
-    float x_, y_, scale_x_, scale_y_;
-};
-
 // The play area's offset inside the window and the application's size, read once per draw.
 struct ScreenArea {
     float x, y, width, height;
@@ -336,6 +309,21 @@ bool RenderLayers::zoom_chain(int layer, int deep_level, Renderer::ZoomChain& ou
 {
     covering_blocks(existing(layer), deep_level, out);
     return !out.empty();
+}
+
+std::optional<Renderer::ZoomMapping> layer_transformation(const BaseRenderable& renderable)
+{
+    const RenderLayers* owner = renderable.owner();
+    if (!owner || renderable.layer() < 0)
+        return std::nullopt;
+    Renderer::ZoomChain chain;
+    try {
+        if (!owner->zoom_chain(renderable.layer(), renderable.deep_level(), chain))
+            return std::nullopt;
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+    return Renderer::ZoomMapping(chain);
 }
 
 bool RenderLayers::clip_chain(int layer, int deep_level, std::vector<Sexy::Rect>& out) const

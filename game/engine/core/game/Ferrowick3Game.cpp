@@ -9,6 +9,7 @@
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/Publisher.h"
+#include "game/render/TransformationRenderable.h"
 
 #include "app/App.h"
 #include "app/ScreenCapture.h"
@@ -55,12 +56,6 @@ void remove_first(logic::BaseGame& game)
         game.remove_game_object(object.get());
 }
 
-SnapshotDrawer& snapshot_drawer()
-{
-    static SnapshotDrawer drawer;
-    return drawer;
-}
-
 int32_t render_order_of(const RenderableSceneObject& object)
 {
     const auto* scene = dynamic_cast<const KestrelRoadScene*>(object.owner());
@@ -88,23 +83,40 @@ std::vector<std::shared_ptr<RenderableSceneObject>> snapshot_draw_order(const lo
     return objects;
 }
 
-void set_snapshot_drawer(SnapshotDrawer drawer) { snapshot_drawer() = std::move(drawer); }
+void draw_scene_objects(const logic::BaseScene& scene, Sexy::Graphics& g)
+{
+    for (const auto& object : snapshot_draw_order(scene)) {
+        const RenderableSceneObject::Renderable& renderable = object->renderable();
+        if (!object->is_visible() || !renderable)
+            continue;
+        const std::optional<Renderer::ZoomMapping> mapping = layer_transformation(*renderable);
+        if (mapping) {
+            const TransformationScope scope(*renderable, *mapping);
+            renderable->draw_if_visible(g);
+        } else {
+            renderable->draw_if_visible(g);
+        }
+    }
+}
+
+std::shared_ptr<Sexy::RTImage> scene_snapshot(const logic::BaseScene& scene, int width, int height)
+{
+    auto target = std::make_shared<Sexy::RTImage>();
+    target->set_size(width, height);
+    target->clear();
+    Sexy::Graphics3D g(target.get());
+    target->begin_draw(&g);
+    draw_scene_objects(scene, g);
+    target->end_draw();
+    return target;
+}
 
 std::shared_ptr<Sexy::RTImage> scene_snapshot(const std::shared_ptr<logic::BaseScene>& scene)
 {
     popcap::App* app = popcap::App::instance();
     if (!app || !scene)
         return {};
-    auto target = std::make_shared<Sexy::RTImage>();
-    target->set_size(app->mWidth, app->mHeight);
-    target->clear();
-    Sexy::Graphics3D g(target.get());
-    target->begin_draw(&g);
-    for (const auto& object : snapshot_draw_order(*scene))
-        if (object->is_visible() && snapshot_drawer())
-            snapshot_drawer()(*object, g);
-    target->end_draw();
-    return target;
+    return scene_snapshot(*scene, app->mWidth, app->mHeight);
 }
 
 void Ferrowick3Game::set_pointer_probe(PointerProbe probe) { pointer_probe() = std::move(probe); }

@@ -15,7 +15,7 @@ namespace tovak::popcap {
 class PopCapPropertyHolder;
 }
 namespace Sexy {
-class Graphics3D;
+class Graphics;
 class RTImage;
 } // namespace Sexy
 
@@ -28,13 +28,14 @@ void collect_scene_objects(const logic::BaseScene& scene, std::vector<std::share
 // The renderable objects of the scene in their draw order: by the render order of each object's
 // scene, then by deep level (a stable order for equal ones).
 std::vector<std::shared_ptr<RenderableSceneObject>> snapshot_draw_order(const logic::BaseScene& scene);
-// Draws one visible object's renderable (inside its layer's transformation, when it has one);
-// the scene objects set it. Without it nothing is drawn.
-using SnapshotDrawer = std::function<void(const RenderableSceneObject& object, Sexy::Graphics3D& g)>;
-void set_snapshot_drawer(SnapshotDrawer drawer);
-// A render target of the application's size, cleared to transparent black, with the scene's
-// visible objects drawn in their draw order; empty without an application or a scene.
+// A render target of the application's size, cleared to transparent black, with the renderables of
+// the scene's visible objects drawn in their draw order, each inside its layer's transformation
+// when the layer's zoom blocks cover it; empty without an application or a scene.
 std::shared_ptr<Sexy::RTImage> scene_snapshot(const std::shared_ptr<logic::BaseScene>& scene);
+// The same into a target of the given size (on the current renderer).
+std::shared_ptr<Sexy::RTImage> scene_snapshot(const logic::BaseScene& scene, int width, int height);
+// Draws the scene's visible objects in their draw order into the graphics.
+void draw_scene_objects(const logic::BaseScene& scene, Sexy::Graphics& g);
 
 class Ferrowick3Game : public KestrelRoadGame {
 public:

@@ -78,8 +78,8 @@ std::optional<std::string> formatted(const NamedProperties& record, const char* 
 }
 
 // Sets the attribute's text (its holders hear it); a missing one is added only when create is set.
-void apply(popcap::PopCapPropertyHolder& holder, const NamedProperties& record, const char* key,
-           const char* attribute, Kind kind, bool create)
+void apply(popcap::PopCapPropertyHolder& holder, const NamedProperties& record, const char* key, const char* attribute,
+           Kind kind, bool create)
 {
     properties::Properties* node = holder.properties();
     const std::optional<std::string> value = formatted(record, key, kind);

@@ -78,7 +78,7 @@ TEST_F(ReapplyFolder, TheExportedLayersGoIntoTheObjectsTrees)
     EXPECT_EQ(attribute("lamp", "visible"), "false");
     EXPECT_EQ(attribute("lamp", "shadow_offset"), "4; 8"); // missing: created
     EXPECT_EQ(attribute("door", "position"), "7; 8");
-    EXPECT_EQ(attribute("door", "deep_level"), "3");              // does not read: skipped
+    EXPECT_EQ(attribute("door", "deep_level"), "3");             // does not read: skipped
     EXPECT_EQ(attribute("door", "full_image_offset"), "<none>"); // not a pair
     EXPECT_EQ(attribute("door", "visible"), "true");
     EXPECT_EQ(attribute("door", "input_offset"), "3; 4");

@@ -63,8 +63,8 @@ TEST_F(SceneSnapshot, DrawsTheVisibleObjectsByDeepLevelThroughTheirLayersZoom)
     // The zoomed square's layer doubles the band of deep levels 6 to 8 about (100, 10).
     RenderLayers layers;
     layers.add(zoomed->renderable(), 0);
-    layers.add_zoom_block("double", tovak::math::Box2<float>(100, 10, 20, 20), tovak::math::Box2<float>(100, 10, 40, 40),
-                          0, 6, 8);
+    layers.add_zoom_block("double", tovak::math::Box2<float>(100, 10, 20, 20),
+                          tovak::math::Box2<float>(100, 10, 40, 40), 0, 6, 8);
     layers.update(0);
 
     std::shared_ptr<Sexy::RTImage> snapshot = scene_snapshot(*scene, width, height);

@@ -1,8 +1,11 @@
 #pragma once
 // The level editor's maintenance commands on the objects of a scene: trimming object images (and
-// shadows) to the screen, and the HTML overview of object images, names and text keys.
+// shadows) to the screen, gluing runs of plain image objects into one image, and the HTML overview
+// of object images, names and text keys.
 #include "tovak/Point2.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@ class BaseScene;
 
 namespace tovak::popcap_game::kr_engine {
 
+class RenderableSceneObject;
+
 struct ScreenBox {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -30,6 +35,37 @@ bool crop_to_box(math::Point2<int>& position, std::shared_ptr<Sexy::Image>& imag
 // (width x height) and moves them so that nothing changes on screen; true when a file was rewritten.
 // Only files inside the scene's object folder are touched.
 bool trim_objects(logic::BaseScene& scene, int screen_width, int screen_height);
+
+// Where an object is drawn, for the overlap tests and for gluing: a picture (an input mask, an
+// image with its shadow) at a place, or only a rectangle (a 3-D animation); empty otherwise.
+struct ObjectFootprint {
+    std::shared_ptr<Sexy::Image> image;
+    std::shared_ptr<Sexy::Image> shadow;
+    math::Point2<int> position{0, 0};
+    math::Point2<int> shadow_position{0, 0};
+    bool bounds_only = false;
+    int width = 0, height = 0; // of the rectangle, when bounds_only
+    RenderableSceneObject* object = nullptr;
+
+    bool empty() const { return !image && !bounds_only; }
+};
+// An animation's bounds (left, top, right, bottom) by object, found once per command.
+using FootprintBoundsCache = std::map<const RenderableSceneObject*, std::array<int, 4>>;
+
+// A material object's current input mask at its place + input offset; else a picture renderable's
+// image and shadow; else a 3-D animation's rectangle, the union of its bounds sampled every 0.01 s
+// over its length (at 0 alone for a length of 0); else nothing.
+ObjectFootprint object_footprint(RenderableSceneObject& object, FootprintBoundsCache& cache);
+// Rectangles meet in a pixel; else the pictures (a rectangle as an opaque one) share a sampled
+// pixel of some alpha, images or shadows. An empty footprint overlaps everything.
+bool footprints_overlap(const ObjectFootprint& a, const ObjectFootprint& b);
+
+// Merges runs of visible, unreferenced image objects drawn one after the other into one image at
+// the first one's file and place (objects that change nothing in the picture are moved before a
+// blocker first), then numbers the deep levels 0, 10, 20, ... in drawing order; true when a run was
+// glued. A run's new image is written before anything is deleted or edited: a failed write changes
+// nothing. Only files inside the scene's object folder are touched.
+bool glue_objects(logic::BaseScene& scene, int screen_width, int screen_height);
 
 // The image file of an object: the scene's object folder + "/" + the resource name + ".png"; empty
 // when the name leads out of that folder (absolute, "..").

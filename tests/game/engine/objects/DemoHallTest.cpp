@@ -1,8 +1,13 @@
 // The demo's hall as the engine builds it from its level data and its object folder: the door
 // with its input mask, actions and contour style, the looping lamp, and a picture of it drawn
-// through the renderer with the pointer on the door's handle.
+// through the renderer with the pointer on the door's handle; the hook carried to the door, the
+// circles over the coin and the feather, and a picture of the input masks with the hook held over
+// the interface panel.
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/CirclesSceneObject.h"
+#include "game/engine/objects/MaterialObjectInputMaskRenderable.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
@@ -72,18 +77,27 @@ void load_folder(StubResources& resources)
 
 class DemoHall : public rendertest::RendererTest {};
 
-} // namespace
-
-TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
+// The hall's 64 x 48 corner of the frame drawn by the screen's layers.
+std::vector<uint32_t> draw_hall(Sexy::D3DInterface& r, Harness& h, std::initializer_list<int> layers)
 {
-    Sexy::D3DInterface& r = open(320, 240);
-    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
-              slurp(demo + "/packages/xml/xml/properties.xml"));
+    Sexy::Graphics3D g(r.screen_image());
+    g.SetColor(Sexy::Color(20, 20, 24));
+    g.FillRect(0, 0, 320, 240);
+    for (int layer : layers)
+        h.screen->layers[layer].draw(g);
+    int w = 0, ht = 0;
+    std::vector<uint32_t> frame = rendertest::back_buffer(r, w, ht);
+    std::vector<uint32_t> hall(64 * 48);
+    for (int y = 0; y < 48; ++y)
+        std::copy(frame.begin() + y * w, frame.begin() + y * w + 64, hall.begin() + y * 64);
+    return hall;
+}
+
+// The hall's objects built from the demo's level data and pictures, added to the harness scene.
+std::map<std::string, std::shared_ptr<RenderableSceneObject>> build_hall(Harness& h)
+{
     h.screen->keep = true;
     load_folder(*h.scene->resources);
-    ASSERT_TRUE(h.scene->resources->animations["lamp"]);
-    EXPECT_TRUE(h.scene->resources->animations["lamp"]->is_looped());
-
     SceneObjects objects;
     build_scene_objects("hall", *h.scene->resources, objects);
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;
@@ -91,8 +105,21 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
         by_name[o->name()] = o;
         h.scene->add_object(o);
     }
-    EXPECT_EQ(by_name.count("lamp/glow"), 0u); // the lamp's texture is no object
     h.scene->update(0);
+    return by_name;
+}
+
+} // namespace
+
+TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
+{
+    Sexy::D3DInterface& r = open(320, 240);
+    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              slurp(demo + "/packages/xml/xml/properties.xml"));
+    std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
+    ASSERT_TRUE(h.scene->resources->animations["lamp"]);
+    EXPECT_TRUE(h.scene->resources->animations["lamp"]->is_looped());
+    EXPECT_EQ(by_name.count("lamp/glow"), 0u); // the lamp's texture is no object
     auto door = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["door"]);
     ASSERT_TRUE(door);
     ASSERT_TRUE(door->input_mask());
@@ -112,16 +139,56 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
     h.screen->layers[0].update(0.3f);
     lamp->set_time(1.0f);
 
-    Sexy::Graphics3D g(r.screen_image());
-    g.SetColor(Sexy::Color(20, 20, 24));
-    g.FillRect(0, 0, 320, 240);
-    h.screen->layers[0].draw(g);
-    int w = 0, ht = 0;
-    std::vector<uint32_t> frame = rendertest::back_buffer(r, w, ht);
-    ASSERT_EQ(w, 320);
     // The hall is 64 x 48 pixels; the picture keeps its corner.
-    std::vector<uint32_t> hall(64 * 48);
-    for (int y = 0; y < 48; ++y)
-        std::copy(frame.begin() + y * w, frame.begin() + y * w + 64, hall.begin() + y * 64);
+    std::vector<uint32_t> hall = draw_hall(r, h, {0});
     rendertest::expect_matches_reference(hall, 64, 48, "scene_objects_demo_hall");
+}
+
+TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
+{
+    register_scene_object_factories();
+    Sexy::D3DInterface& r = open(320, 240);
+    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              slurp(demo + "/packages/xml/xml/properties.xml"));
+    std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
+    auto hook = std::dynamic_pointer_cast<ObjectInHandSceneObject>(by_name["hook"]);
+    auto door = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["door"]);
+    auto circles = std::dynamic_pointer_cast<CirclesSceneObject>(by_name["ring"]);
+    ASSERT_TRUE(hook);
+    ASSERT_TRUE(door);
+    ASSERT_TRUE(circles);
+    ASSERT_TRUE(hook->input_mask());
+    ASSERT_EQ(circles->item_count(), 2u);
+    EXPECT_EQ(circles->item_name(0), "coin");
+    EXPECT_EQ(circles->item_name(1), "feather");
+
+    // The input masks shown, the hook taken into the hand and held over the interface panel (its
+    // mask's overlay in the hand's layer, as the scene moves it there).
+    h.screen->layers[0].add(std::make_shared<MaterialObjectInputMaskRenderable>(door), 0);
+    auto panel = std::make_shared<tovak::popcap_game::ImageRenderable>(
+        rendertest::make_image(64, 12, [](int, int y) { return y == 0 ? 0xFFB09060u : 0xFF503828u; }));
+    panel->set_position(math::Point2<float>(0, 36));
+    h.screen->layers[1].add(panel, 0);
+    hook->take_into_hand();
+    EXPECT_EQ(hook->render_layer(), 1);
+    h.screen->layers[1].add(std::make_shared<MaterialObjectInputMaskRenderable>(hook), 0);
+    hook->set_position(math::Point2<int>(28, 37));
+    for (int pass = 0; pass < 2; ++pass) // the overlays take their deep levels, then the layers sort
+        for (RenderLayers& layers : h.screen->layers)
+            layers.update(0);
+    std::vector<uint32_t> hall = draw_hall(r, h, {0, 1});
+    rendertest::expect_matches_reference(hall, 64, 48, "demo_hall_hook_over_panel");
+
+    // Released on the door's handle, the hook shows the key.
+    h.scene->events.clear();
+    hook->set_position(math::Point2<int>(door->position().x() + 7, door->position().y() + 6));
+    EXPECT_TRUE(hook->use_on_objects());
+    EXPECT_EQ(h.scene->events, (std::vector<std::string>{"custom_action show_object"}));
+
+    // A click on the coin sends it towards the circles.
+    auto coin = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["coin"]);
+    ASSERT_TRUE(coin);
+    coin->on_click({0, 0});
+    EXPECT_FALSE(coin->is_visible());
+    EXPECT_EQ(circles->flying_items().size(), 1u);
 }

@@ -39,8 +39,8 @@ std::shared_ptr<Sexy::ExtendedMemoryImage> picture(int w, int h, uint32_t argb)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float dx = x - w / 2.0f, dy = y - h / 2.0f;
-            bits[y * w + x] = dx * dx * 4 / float(w * w) + dy * dy * 4 / float(h * h) < 1 ? argb ^ uint32_t(x * 3 + y)
-                                                                                           : 0u;
+            bits[y * w + x] =
+                dx * dx * 4 / float(w * w) + dy * dy * 4 / float(h * h) < 1 ? argb ^ uint32_t(x * 3 + y) : 0u;
         }
     out->bits_changed();
     return out;
@@ -64,9 +64,9 @@ struct UseOn {
             nodes += "<" + t + " position=\"" + std::to_string((i % 10) * 120 + 20) + "; " +
                      std::to_string((i / 10) * 140 + 20) + "\" deep_level=\"" + std::to_string(100 - i) + "\"/>";
         }
-        h = std::make_unique<Harness>("<root><scenes><s1><objects><key position=\"600; 300\"><use_on_objects objects=\"" +
-                                      names + "\">" + entries + "</use_on_objects></key>" + nodes +
-                                      "</objects></s1></scenes></root>");
+        h = std::make_unique<Harness>(
+            "<root><scenes><s1><objects><key position=\"600; 300\"><use_on_objects objects=\"" + names + "\">" +
+            entries + "</use_on_objects></key>" + nodes + "</objects></s1></scenes></root>");
         h->scene->resources->images["key"] = picture(200, 200, 0xFFC08040u);
         for (int i = 0; i < 50; ++i) {
             const std::string t = "t" + std::to_string(i);

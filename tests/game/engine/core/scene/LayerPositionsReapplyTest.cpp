@@ -84,6 +84,7 @@ TEST_F(ReapplyFolder, TheExportedLayersGoIntoTheObjectsTrees)
     EXPECT_EQ(attribute("door", "input_offset"), "3; 4");
     EXPECT_EQ(attribute("chest/container", "items"), "c; d");
     EXPECT_EQ(attribute("chest/container", "initially_hidden"), "");
+    EXPECT_FALSE(selecter->manager("hall")->find("root/scenes/hall/objects/ghost")); // no such object: nothing
 
     // The chest's node said container already: the same object; the box became one.
     scene->collect_renderable_objects(objects);

@@ -126,7 +126,8 @@ TEST(RotateObjects, SavedDuringARotationLoadsAtTheEndAngle)
     m.rotate(o, pi / 2, {1, 2}, 2);
     m.update(0.5f);
     size_t object_bytes = 0;
-    const std::string bytes = stream_of(o, [&](tovak::io::OStream& out) { m.save(out); }, &object_bytes);
+    const std::string bytes = stream_of(
+        o, [&](tovak::io::OStream& out) { m.save(out); }, &object_bytes);
     const std::string block = bytes.substr(object_bytes);
     EXPECT_EQ(hex(block.substr(0, 12)), "000000000100000000000000");
     std::string floats;
@@ -136,7 +137,8 @@ TEST(RotateObjects, SavedDuringARotationLoadsAtTheEndAngle)
 
     RotateObjectsManager loaded;
     std::shared_ptr<RenderableSceneObject> back;
-    EXPECT_TRUE(read_stream(bytes, [&](tovak::io::IStream& in) { loaded.load(in); }, &back));
+    EXPECT_TRUE(read_stream(
+        bytes, [&](tovak::io::IStream& in) { loaded.load(in); }, &back));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->angle(), pi / 2);
     EXPECT_EQ(back->rotation_center(), math::Point2<float>(1, 2));
@@ -160,7 +162,8 @@ TEST(DropObjects, SavedDropsLoadAtTheTargetInEitherEntryForm)
         });
         DropObjectsManager loaded;
         std::shared_ptr<RenderableSceneObject> back;
-        EXPECT_TRUE(read_stream(bytes, [&](tovak::io::IStream& in) { loaded.load(in); }, &back));
+        EXPECT_TRUE(read_stream(
+            bytes, [&](tovak::io::IStream& in) { loaded.load(in); }, &back));
         EXPECT_EQ(back->position(), math::Point2<int>(70, 80));
         EXPECT_FALSE(loaded.is_dropping(back.get()));
     }
@@ -169,8 +172,9 @@ TEST(DropObjects, SavedDropsLoadAtTheTargetInEitherEntryForm)
     running.drop(o, {9, 9}, 1, 1.f, 2.f, 3.f, 4.f, true);
     DropObjectsManager loaded;
     std::shared_ptr<RenderableSceneObject> back;
-    EXPECT_TRUE(read_stream(stream_of(o, [&](tovak::io::OStream& out) { running.save(out); }),
-                            [&](tovak::io::IStream& in) { loaded.load(in); }, &back));
+    EXPECT_TRUE(read_stream(
+        stream_of(o, [&](tovak::io::OStream& out) { running.save(out); }),
+        [&](tovak::io::IStream& in) { loaded.load(in); }, &back));
     EXPECT_EQ(back->position(), math::Point2<int>(9, 9));
 }
 
@@ -178,7 +182,8 @@ TEST(ObjectMotionBlocks, NewerCutAndOversizedBlocksAreRefused)
 {
     auto o = object_at();
     size_t object_bytes = 0;
-    const std::string header = stream_of(o, [](tovak::io::OStream&) {}, &object_bytes);
+    const std::string header = stream_of(
+        o, [](tovak::io::OStream&) {}, &object_bytes);
     auto load_rotations = [&](const std::string& block) {
         RotateObjectsManager m;
         return read_stream(header + block, [&](tovak::io::IStream& in) { m.load(in); });

@@ -54,10 +54,7 @@ math::Point2<float> CirclesPositionController::position_at(unsigned index, float
     return {x0 + dx * c - dy * s, y0 + dx * s + dy * c};
 }
 
-math::Point2<float> CirclesPositionController::item_position(unsigned index) const
-{
-    return position_at(index, time_);
-}
+math::Point2<float> CirclesPositionController::item_position(unsigned index) const { return position_at(index, time_); }
 
 math::Point2<float> CirclesPositionController::item_end_position(unsigned index) const
 {

@@ -72,9 +72,8 @@ std::string exit_hint_direction_id(float x, float y)
     return exit_hint_direction_id(x, y, screen.initial_width, screen.initial_height);
 }
 
-std::shared_ptr<BaseHintRenderable> make_exit_hint_pointer(const logic::BaseGame& game,
-                                                           const math::Point2<float>& target,
-                                                           const std::string& hint_text)
+std::shared_ptr<BaseHintRenderable>
+make_exit_hint_pointer(const logic::BaseGame& game, const math::Point2<float>& target, const std::string& hint_text)
 {
     const std::shared_ptr<GameResources> resources = resources_of(game);
     HintAnimations animations;

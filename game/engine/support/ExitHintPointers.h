@@ -32,9 +32,8 @@ std::string exit_hint_direction_id(float x, float y);
 // The animations by id (empty when unknown): the game's resources, or what a caller gives.
 using HintAnimations = std::function<std::shared_ptr<popcap::a3d::Animation>(const std::string& id)>;
 
-std::shared_ptr<BaseHintRenderable> make_exit_hint_pointer(const logic::BaseGame& game,
-                                                           const math::Point2<float>& target,
-                                                           const std::string& hint_text);
+std::shared_ptr<BaseHintRenderable>
+make_exit_hint_pointer(const logic::BaseGame& game, const math::Point2<float>& target, const std::string& hint_text);
 std::shared_ptr<BaseHintRenderable> make_exit_hint_pointer(const HintAnimations& animations,
                                                            const math::Point2<float>& target,
                                                            const std::string& hint_text,

@@ -1,6 +1,6 @@
 // The pointer a hint shows at a scene exit.
-#include "game/engine/core/data/Screen.h"
 #include "game/engine/support/ExitHintPointers.h"
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/support/HintRenderables.h"
 
 #include "animation/Model.h"
@@ -32,7 +32,7 @@ TEST(ExitHintPointers, AnimationIdsFromTheHintTextOrTheScreenSide)
     const struct {
         float x, y;
         const char* side;
-    } points[] = {{100, 100, "left_top"}, {100, 400, "left"},   {640, 100, "top"},       {640, 400, "top"},
+    } points[] = {{100, 100, "left_top"},   {100, 400, "left"},   {640, 100, "top"},    {640, 400, "top"},
                   {1200, 100, "right_top"}, {1200, 400, "right"}, {100, 600, "bottom"}, {1200, 700, "bottom"}};
     for (const auto& p : points)
         EXPECT_EQ(exit_hint_direction_id(p.x, p.y, 1280, 768), std::string("game/exit_hint_") + p.side)
@@ -41,8 +41,9 @@ TEST(ExitHintPointers, AnimationIdsFromTheHintTextOrTheScreenSide)
 
 TEST(ExitHintPointers, TheTextsAnimationFirstThenTheSidesThenTheGenericPointer)
 {
-    Harness h("<root/>", "s1", "<root><gui><interface><hint><indicator hint_start_pos=\"10; 20\"/></hint></interface>"
-                               "</gui></root>");
+    Harness h("<root/>", "s1",
+              "<root><gui><interface><hint><indicator hint_start_pos=\"10; 20\"/></hint></interface>"
+              "</gui></root>");
     auto animation = std::make_shared<tovak::popcap::a3d::Animation>();
     std::vector<std::string> asked;
     std::set<std::string> known;

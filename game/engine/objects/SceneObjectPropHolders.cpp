@@ -13,8 +13,7 @@ RenderableSceneObjectPropHolder::RenderableSceneObjectPropHolder(RenderableScene
       object_(&object)
 {}
 
-RenderableSceneObjectPropHolder::RenderableSceneObjectPropHolder(const std::string& path,
-                                                                 RenderableSceneObject& object)
+RenderableSceneObjectPropHolder::RenderableSceneObjectPropHolder(const std::string& path, RenderableSceneObject& object)
     : RectanglePropertyHolder(path, object.scene_name()), object_(&object)
 {}
 

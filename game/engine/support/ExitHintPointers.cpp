@@ -3,14 +3,11 @@
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/support/HintRenderables.h"
+#include "game/engine/util/EngineNames.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
-
-#include <boost/algorithm/string/trim.hpp>
-
-#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -35,22 +32,9 @@ math::Point2<float> hint_start()
 
 std::string exit_hint_animation_id(const std::string& hint_text)
 {
-    const size_t word = hint_text.find("text");
-    const size_t open = word == std::string::npos ? word : hint_text.find('(', word);
-    const size_t close = open == std::string::npos ? open : hint_text.find(')', open);
-    if (close != std::string::npos) {
-        std::vector<std::string> parts;
-        const std::string inside = hint_text.substr(open + 1, close - open - 1);
-        for (size_t from = 0;;) {
-            const size_t comma = inside.find(',', from);
-            parts.push_back(boost::algorithm::trim_copy(inside.substr(from, comma - from)));
-            if (comma == std::string::npos)
-                break;
-            from = comma + 1;
-        }
-        if (parts.size() >= 2)
-            return ids::exit_hint_prefix + (parts.size() > 2 ? parts[2] : std::string());
-    }
+    std::string first, second, third;
+    if (parse_text_cursor_spec(hint_text, first, second, third))
+        return ids::exit_hint_prefix + third;
     return ids::exit_hint_prefix + hint_text;
 }
 

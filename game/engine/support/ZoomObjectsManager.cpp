@@ -117,11 +117,11 @@ void ZoomObjectsManager::zoom(const std::string& path)
     view->close_button->set_position({size.width() + offset.x(), offset.y()});
 
     const std::weak_ptr<ZoomedObject> weak = view;
-    view->allow_hint = node->bool_value("allow_hint", false,
-                                        std::make_shared<properties::PropertyValueUpdater<bool>>([weak](bool on) {
-                                            if (const auto v = weak.lock())
-                                                v->allow_hint = on;
-                                        }));
+    view->allow_hint =
+        node->bool_value("allow_hint", false, std::make_shared<properties::PropertyValueUpdater<bool>>([weak](bool on) {
+                             if (const auto v = weak.lock())
+                                 v->allow_hint = on;
+                         }));
     logic::ActionDispatcher& dispatcher = game->actions_dispatcher();
     if (node->bool_value("fader", false)) {
         view->fader = std::make_shared<FaderControl>();

@@ -45,8 +45,8 @@ struct Views {
         registrator.add(logic::actions::attach_control(), [this](const logic::BaseAction& a) {
             const auto& attach = static_cast<const AttachControlAction&>(a);
             events.push_back("attach " + std::to_string(attach.control->dimensions().width()) + "x" +
-                             std::to_string(attach.control->dimensions().height()) + " " +
-                             std::to_string(attach.host) + " " + std::to_string(attach.order));
+                             std::to_string(attach.control->dimensions().height()) + " " + std::to_string(attach.host) +
+                             " " + std::to_string(attach.order));
         });
         registrator.add(logic::actions::set_cursor(), [this](const logic::BaseAction& a) {
             events.push_back("cursor " + static_cast<const SetCursorEvent&>(a).cursor);
@@ -74,8 +74,8 @@ TEST(ZoomObjects, AViewWithAVeilIsAttachedUnderItsFrame)
     EXPECT_EQ(v.created, std::vector<std::string>{letter});
     const auto& view = *v.manager.zoomed().at(letter);
     ASSERT_TRUE(view.fader);
-    const std::string frame = std::to_string(view.tooltip->dimensions().width()) + "x" +
-                              std::to_string(view.tooltip->dimensions().height());
+    const std::string frame =
+        std::to_string(view.tooltip->dimensions().width()) + "x" + std::to_string(view.tooltip->dimensions().height());
     EXPECT_EQ(v.events, (std::vector<std::string>{"attach 1280x768 0 0", "cursor normal", "attach " + frame + " 0 0"}));
     EXPECT_EQ(view.close_button->position(), tovak::math::Point2<int>(view.tooltip->dimensions().width() - 12, 4));
     EXPECT_TRUE(v.manager.all_allow_hint());
@@ -96,7 +96,7 @@ TEST(ZoomObjects, AClickOnTheVeilClosesTheViewAtTheNextUpdate)
     const gui::SelectPressEvent press(input, false, -1);
     EXPECT_TRUE(fader->wants_event(press).interested);
     EXPECT_TRUE(fader->process_event(press).handled); // nothing below gets it
-    EXPECT_EQ(v.manager.zoomed().size(), 1u);          // not inside the click
+    EXPECT_EQ(v.manager.zoomed().size(), 1u);         // not inside the click
     v.manager.update(0);
     EXPECT_TRUE(v.manager.zoomed().empty());
 

@@ -361,7 +361,17 @@ void saved_games()
     tovak::popcap_game::kr_engine::set_saved_game_extras(
         tovak::popcap_game::kr_engine::statistics_and_ignores_blocks());
     auto game = std::make_shared<fuzzsupport::FuzzGame>();
-    game->add_game_object(scenetest::filled_scene());
+    auto hall = scenetest::filled_scene();
+    // A rotation and a drop running, so that both motion blocks carry an entry.
+    namespace kr = tovak::popcap_game::kr_engine;
+    for (unsigned i = 0; i < hall->BaseScene::objects_count(); ++i) {
+        auto object = std::dynamic_pointer_cast<kr::RenderableSceneObject>(hall->BaseScene::object_at(i));
+        if (object && object->name() == "vase")
+            hall->rotations().rotate(object, 1.5f, {2, 3}, 4);
+        if (object && object->name() == "cup")
+            hall->drops().drop(object, {40, 50}, 2, 1.0f, std::nullopt, std::nullopt, 2.0f, true);
+    }
+    game->add_game_object(hall);
     game->add_game_object(std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic"));
     tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");
     // Saved games' records carry no length words.

@@ -1,5 +1,7 @@
 #include "game/logic/GameObjects.h"
 
+#include "game/logic/GameStat.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -10,6 +12,17 @@ namespace tovak::popcap_game::kr_engine {
 void LeastGameObject::save(io::OStream& out) const { out.write_i32_le(0); }
 
 void LeastGameObject::load(io::IStream& in) { io::read_block_version(in, class_name(), 0); }
+
+std::shared_ptr<popcap::Control> ZoomedContentFactory::create(const std::string& type, const std::string& path) const
+{
+    auto found = creators_.find(type);
+    if (type.empty() || found == creators_.end() || !found->second)
+        return {};
+    const auto* game = dynamic_cast<const PlayTimeSource*>(owner());
+    const std::shared_ptr<logic::BaseScene> scene = game ? game->current_scene() : nullptr;
+    popcap::PopCapPropertyHolder node(path, scene ? scene->name() : std::string());
+    return found->second(node);
+}
 
 const InventoryItemGameObject::UseEntry* InventoryItemGameObject::use_entry(const std::string& target) const
 {

@@ -8,10 +8,16 @@
 
 #include "resources/NamedProperties.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace tovak::popcap {
+class Control;
+class PopCapPropertyHolder;
+} // namespace tovak::popcap
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -37,10 +43,25 @@ VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
 VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
-VELMORA_LEAST_GAME_OBJECT(ZoomedContentFactory)
 VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
 
 #undef VELMORA_LEAST_GAME_OBJECT
+
+// The maker of a close-up view's content: the creator registered under the node's "content_type"
+// makes the content control over a holder on the zoom node, in the manager of the game's current
+// scene. The content kinds ("static_image", "static_text", "print_password") register themselves.
+class ZoomedContentFactory : public LeastGameObject {
+public:
+    using Creator = std::function<std::shared_ptr<popcap::Control>(popcap::PopCapPropertyHolder& node)>;
+
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ZoomedContentFactory"; }
+    void register_creator(const std::string& type, Creator creator) { creators_[type] = std::move(creator); }
+    // Empty for an empty type or a type without a creator.
+    std::shared_ptr<popcap::Control> create(const std::string& type, const std::string& path) const;
+
+private:
+    std::map<std::string, Creator> creators_;
+};
 
 // An item of the inventory, as the scene input handler uses it: its name and its use entries by
 // target name. "default" (the reaction to an object the item has no use for) and "any_click" (run

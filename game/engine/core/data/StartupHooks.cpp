@@ -1,9 +1,12 @@
 // The engine's part of the program's start-up: the scan of the level list, the scenes the
-// scenario makes, and the application.
+// scenario makes, the application and the game's script classes.
+#include "game/logic/StartupHooks.h"
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/logic/Scenario.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "app/Startup.h"
 
@@ -42,6 +45,17 @@ struct SceneMakerRegistration {
 };
 
 SceneMakerRegistration scene_maker_registration;
+
+// The game's script classes join the base classes as soon as the script state is made.
+struct ScriptClassesRegistration {
+    ScriptClassesRegistration()
+    {
+        set_game_script_registration([] { register_engine_script_classes(lua_state()); });
+    }
+    ~ScriptClassesRegistration() { set_game_script_registration(nullptr); }
+};
+
+ScriptClassesRegistration script_classes_registration;
 
 } // namespace
 

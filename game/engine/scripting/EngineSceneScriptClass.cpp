@@ -1,0 +1,262 @@
+// "Scene" and "Sound": the scene's script side and the sounds scripts make in it. Every member
+// answers a neutral value when the part of the scene it reaches is missing.
+#include "game/engine/scripting/EngineScriptClasses_local.h"
+
+#include "game/engine/core/data/EngineServices.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFaderSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/scripting/LuaSoundWrapper.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
+#include "game/engine/support/ShowHideObjectManager.h"
+#include "game/engine/util/Lookups.h"
+#include "game/scripting/LuaRectangle.h"
+#include "game/scripting/ScriptValueTypes.h"
+
+#include <luabind/std_shared_ptr_converter.hpp>
+
+#include <cmath>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+using W = LuaSceneWrapper;
+using ObjectPtr = std::shared_ptr<RenderableSceneObject>;
+constexpr float pi = 3.1415927f;
+
+KestrelRoadScene* scene_of(const W& w) { return dynamic_cast<KestrelRoadScene*>(w.scene()); }
+
+std::shared_ptr<KestrelRoadSceneInputHandler> handler_of(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    return s ? std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(s->input_handler()) : nullptr;
+}
+
+std::string name(const W& w) { return w.scene() ? w.scene()->name() : std::string(); }
+
+int offset(const W& w, int side)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    if (!s)
+        return 0;
+    const int32_t sides[] = {s->scene_left_offset(), s->scene_right_offset(), s->scene_top_offset(),
+                             s->scene_bottom_offset()};
+    return sides[side];
+}
+
+LuaRectangle active_zone(const W& w)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    if (!s)
+        return {};
+    return {float(s->active_zone_position().x()), float(s->active_zone_position().y()),
+            float(s->active_zone_dimensions().width()), float(s->active_zone_dimensions().height())};
+}
+
+bool input_enabled(const W& w)
+{
+    const auto h = handler_of(w);
+    return h && h->input_enabled();
+}
+
+// Without an input handler these answer false or do nothing.
+bool cursor_event_handled(const W& w)
+{
+    const auto h = handler_of(w);
+    return h && h->cursor_event_handled();
+}
+
+void set_cursor(const W& w, const std::string& cursor)
+{
+    if (const auto h = handler_of(w))
+        h->set_cursor(cursor);
+}
+
+std::string permanent_cursor(const W& w)
+{
+    const auto h = handler_of(w);
+    return h ? h->permanent_cursor() : std::string();
+}
+
+void block_drag_in_radius(const W& w, int radius)
+{
+    if (const auto h = handler_of(w))
+        h->block_drag_in_radius(radius);
+}
+
+void block_tap_hold_drag(const W& w)
+{
+    if (const auto h = handler_of(w))
+        h->block_tap_hold_drag();
+}
+
+void enable_pan_zoom(const W& w, bool enable)
+{
+    if (KestrelRoadScene* s = scene_of(w))
+        s->set_pan_zoom_disabled(s->pan_zoom_disabled() + (enable ? -1 : 1));
+}
+
+bool zooming_out(const W& w)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    return s && s->has_busy_event("zooming_out_event");
+}
+
+void set_item_in_hand_angle(W& w, float degrees) { w.set_item_in_hand_angle(degrees * pi / 180); }
+
+void set_item_in_hand_offset(W& w, const ScriptPosition& p)
+{
+    w.set_item_in_hand_offset({static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))});
+}
+
+bool skipable_block_mode(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    return s && !s->skipable_blocks().current_block_name().empty();
+}
+
+float skip_progress(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    if (!s || s->skipable_blocks().current_block_name().empty())
+        return 1;
+    const std::string& block = s->skipable_blocks().current_block_name();
+    if (!s->skipable_blocks().blocks().count(block))
+        return 0;
+    return s->skipable_blocks().progress(block);
+}
+
+bool have_mark(const W& w, const std::string& mark)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    const std::shared_ptr<KeyHolderSceneObject> holder = s ? s->key_holder() : nullptr;
+    return holder && holder->has_mark(mark);
+}
+
+bool have_global_mark(const W& w, const std::string& mark)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    const ActionGame* game = s ? s->owner_game() : nullptr;
+    if (!game)
+        game = current_game();
+    return game && game->has_global_mark(mark);
+}
+
+LuaRectangle exit_rect_rect(const W& w, const std::string& exit)
+{
+    KestrelRoadScene* s = scene_of(w);
+    if (!s)
+        return {};
+    const std::array<int, 4> r = s->exit_rects().exit_rect(exit);
+    return {float(r[0]), float(r[1]), float(r[2] - r[0]), float(r[3] - r[1])};
+}
+
+bool any_object_hiding_showing(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    return s && !s->show_hide().is_idle();
+}
+
+std::string top_container(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    const auto fader = s ? find_container_fader_of<ContainerFaderSceneObject>(*s) : nullptr;
+    return fader ? fader->container_name() : std::string();
+}
+
+LuaRectangle container_rect(const W& w, const std::string& container)
+{
+    KestrelRoadScene* s = scene_of(w);
+    if (!s)
+        return {};
+    const std::string name = container.empty() ? top_container(w) : container;
+    if (name.empty())
+        return {};
+    if (const auto frame = find_scene_object<RenderableSceneObject>(*s, "container/frame/" + name))
+        return {frame->position_f().x(), frame->position_f().y(), float(frame->dimensions().width()),
+                float(frame->dimensions().height())};
+    const auto c = find_scene_object<ContainerSceneObject>(*s, name);
+    if (!c)
+        return {};
+    return {c->position_f().x(), c->position_f().y(), float(c->dimensions().width()), float(c->dimensions().height())};
+}
+
+std::shared_ptr<LuaSoundWrapper> play_sound(W& w, const std::string& sound, bool looped)
+{
+    std::shared_ptr<LuaSoundWrapper> made = w.sound(sound);
+    made->play(looped);
+    return made;
+}
+
+ObjectPtr object_by_name(const W& w, const std::string& n) { return w.object(n); }
+ObjectPtr object_at_point(const W& w, const ScriptPosition& p) { return w.object_at_point(p); }
+ObjectPtr object_at_index(const W& w, int index) { return index > 0 ? w.object_at_index(unsigned(index)) : nullptr; }
+
+} // namespace
+
+luabind::scope scene_script_class()
+{
+    using namespace luabind;
+    using S = LuaSoundWrapper;
+    return class_<S, std::shared_ptr<S>>("Sound")
+               .def("play", &S::play)
+               .def("play", +[](S& s) { s.play(false); })
+               .def("stop", &S::stop)
+               .def("is_playing", &S::is_playing),
+           class_<W>("Scene")
+               .def("name", &name)
+               .def("left_offset", +[](const W& w) { return offset(w, 0); })
+               .def("right_offset", +[](const W& w) { return offset(w, 1); })
+               .def("top_offset", +[](const W& w) { return offset(w, 2); })
+               .def("bottom_offset", +[](const W& w) { return offset(w, 3); })
+               .def("active_zone", &active_zone)
+               .def("input_enabled", &input_enabled)
+               .def("cursor_event_handled", &cursor_event_handled)
+               .def("set_cursor", &set_cursor)
+               .def("permanent_cursor", &permanent_cursor)
+               .def("block_drag_in_radius", &block_drag_in_radius)
+               .def("block_tap_hold_drag", &block_tap_hold_drag)
+               .def("enable_pan_zoom", &enable_pan_zoom)
+               .def("zooming_out", &zooming_out)
+               .def("set_item_in_hand_angle", &set_item_in_hand_angle)
+               .def("set_item_in_hand_offset", &set_item_in_hand_offset)
+               .def("skipable_block_mode", &skipable_block_mode)
+               .def("skip_progress", &skip_progress)
+               .def("have_mark", &have_mark)
+               .def("have_global_mark", &have_global_mark)
+               .def("exit_rect_rect", &exit_rect_rect)
+               .def("any_object_hiding_showing", &any_object_hiding_showing)
+               .def("container_rect", &container_rect)
+               .def("container_rect", +[](const W& w) { return container_rect(w, ""); })
+               .def("top_container", &top_container)
+               .def("play_sound", &play_sound)
+               .def("play_sound", +[](W& w, const std::string& s) { return play_sound(w, s, false); })
+               .def("sound", &W::sound)
+               .def("add_object", +[](W& w, const std::string& n,
+                                      const std::string& r) { return w.add_object(n, r, std::nullopt, false); })
+               .def("add_object", +[](W& w, const std::string& n, const std::string& r,
+                                      const std::string& c) { return w.add_object(n, r, c, false); })
+               .def("add_material_object", +[](W& w, const std::string& n,
+                                               const std::string& r) { return w.add_object(n, r, std::nullopt, true); })
+               .def("add_material_object", +[](W& w, const std::string& n, const std::string& r,
+                                               const std::string& c) { return w.add_object(n, r, c, true); })
+               .def("cursor_position", &W::cursor_position)
+               .def("overed_object", &W::overed_object)
+               .def("is_crossing_object_in_hand", &W::is_crossing_object_in_hand)
+               .def("object", &object_by_name)
+               .def("object", &object_at_point)
+               .def("object", &object_at_index)
+               .def("objects_count", &W::objects_count)
+               .def("object_in_hand", &W::object_in_hand)
+               .def("item_in_hand", &W::item_in_hand)
+               .def("item_in_hand_target", &W::item_in_hand_target)
+               .def("reset_item_in_hand", &W::reset_item_in_hand)
+               .def("reset_object_in_hand", &W::reset_object_in_hand)
+               .def("test_condition", &W::test_condition);
+}
+
+} // namespace tovak::popcap_game::kr_engine

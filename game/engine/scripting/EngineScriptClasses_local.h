@@ -1,0 +1,10 @@
+#pragma once
+// The script classes of the scene and its objects, joined into the game's script registration.
+#include <luabind/luabind.hpp>
+
+namespace tovak::popcap_game::kr_engine {
+
+luabind::scope object_script_class(); // "Object"
+luabind::scope scene_script_class();  // "Scene" and "Sound"
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,168 @@
+#include "game/engine/support/ZoomObjectsManager.h"
+
+#include "game/engine/core/data/Screen.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/ObjectTree.h"
+#include "properties/PropertyValueUpdater.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/GameResources.h"
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/Tooltip.h"
+
+#include <cstdlib>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const std::string style_path = "root/common/tooltips/zoomable_object";
+const std::string common_id = "common_property_manager_id";
+
+// "a; b" as two ints; anything else gives 0 and 0.
+math::Point2<int> pair_of(const std::string& text)
+{
+    const size_t semicolon = text.find(';');
+    if (semicolon == std::string::npos)
+        return {};
+    return {std::atoi(text.substr(0, semicolon).c_str()), std::atoi(text.substr(semicolon + 1).c_str())};
+}
+
+ZoomedContentFactory* content_factory(const logic::BaseGame& game)
+{
+    for (unsigned i = 0; i < game.game_objects_count(); ++i)
+        if (auto* factory = dynamic_cast<ZoomedContentFactory*>(game.game_object_at(i).get()))
+            return factory;
+    return nullptr;
+}
+
+} // namespace
+
+popcap::EventInterest FaderControl::wants_event(const popcap::events::Event& e)
+{
+    (void)e;
+    return {true, false};
+}
+
+popcap::EventResult FaderControl::process_event(const popcap::events::Event& e)
+{
+    if (e.handled())
+        return {false};
+    if (dynamic_cast<const popcap::SelectPressEvent*>(&e) && on_click_)
+        on_click_();
+    return {true};
+}
+
+void FaderControl::draw(Sexy::Graphics& g)
+{
+    const Sexy::Color before = g.GetColor();
+    g.SetColor(Sexy::Color(0, 0, 0, 150));
+    g.FillRect(0, 0, dimensions().width(), dimensions().height());
+    g.SetColor(before);
+}
+
+ZoomObjectsManager::ZoomedObject::~ZoomedObject()
+{
+    fader.reset();
+    close_button.reset();
+    holder.reset();
+    tooltip.reset();
+}
+
+ZoomObjectsManager::ZoomObjectsManager(logic::BaseScene* scene) : scene_(scene) {}
+
+void ZoomObjectsManager::zoom(const std::string& path)
+{
+    logic::BaseGame* game = scene_ ? scene_->owner() : nullptr;
+    ZoomedContentFactory* factory = game ? content_factory(*game) : nullptr;
+    if (!factory)
+        return;
+    auto node = std::make_shared<popcap::PopCapPropertyHolder>(path, scene_->name());
+    std::shared_ptr<popcap::Control> content = factory->create(node->value("content_type", ""), path);
+    if (!content)
+        return;
+
+    auto view = std::make_shared<ZoomedObject>();
+    view->node = node;
+    view->tooltip = std::make_shared<popcap::Tooltip>(style_path, content, common_id);
+    popcap::PopCapPropertyHolder style(style_path, common_id);
+    const logic::BaseGameSession* session = game->session();
+    const std::shared_ptr<GameResources> resources = session ? session->resources() : nullptr;
+    const std::string frame = style.value("frame_image", "data/gui/tooltips/zoomed_object_frame");
+    if (resources)
+        view->tooltip->set_border(resources->image(frame));
+
+    const math::Dimensions2<int> size = view->tooltip->dimensions();
+    view->holder = std::make_shared<popcap::PropertyControlHolder>(view->tooltip.get(), path, scene_->name());
+    view->holder->set_dimensions(size);
+    view->tooltip->set_dimensions(size);
+
+    view->close_button = std::make_shared<popcap::ImagePushButton>(view->tooltip.get(), "", "lang_property_manager_id");
+    if (resources) {
+        static const char* const states[] = {"buttons/close_normal", "buttons/close_active", "buttons/close_selected",
+                                             "buttons/close_disabled"};
+        for (int state = 0; state < 4; ++state)
+            if (std::shared_ptr<Sexy::Image> image = resources->image(states[state]))
+                view->close_button->set_state_image(image, state);
+        if (const auto& normal = view->close_button->normal_image())
+            view->close_button->set_dimensions({normal->mWidth, normal->mHeight});
+    }
+    view->close_button->set_on_click([this, path] { request_close(path); });
+    const math::Point2<int> offset = pair_of(style.value("close_button_right_offset", "0; 0"));
+    view->close_button->set_position({size.width() + offset.x(), offset.y()});
+
+    const std::weak_ptr<ZoomedObject> weak = view;
+    view->allow_hint =
+        node->bool_value("allow_hint", false, std::make_shared<properties::PropertyValueUpdater<bool>>([weak](bool on) {
+                             if (const auto v = weak.lock())
+                                 v->allow_hint = on;
+                         }));
+    logic::ActionDispatcher& dispatcher = game->actions_dispatcher();
+    if (node->bool_value("fader", false)) {
+        view->fader = std::make_shared<FaderControl>();
+        view->fader->set_on_click([this, path] { request_close(path); });
+        const ScreenMetrics screen = screen_metrics();
+        view->fader->set_position({0, 0});
+        view->fader->set_dimensions({screen.initial_width, screen.initial_height});
+        dispatcher.dispatch(AttachControlAction(view->fader.get(), 0, 0));
+    }
+    dispatcher.dispatch(SetCursorEvent("normal"));
+    dispatcher.dispatch(AttachControlAction(view->tooltip.get(), 0, 0));
+    zoomed_[path] = std::move(view);
+}
+
+void ZoomObjectsManager::hide_all()
+{
+    for (const auto& [path, view] : zoomed_)
+        pending_close_.push_back(path);
+}
+
+void ZoomObjectsManager::update(float elapsed)
+{
+    (void)elapsed;
+    while (!pending_close_.empty()) {
+        zoomed_.erase(pending_close_.front());
+        pending_close_.pop_front();
+    }
+}
+
+void ZoomObjectsManager::clear()
+{
+    zoomed_.clear();
+    pending_close_.clear();
+}
+
+bool ZoomObjectsManager::all_allow_hint() const
+{
+    for (const auto& [path, view] : zoomed_)
+        if (!view->allow_hint)
+            return false;
+    return true;
+}
+
+} // namespace tovak::popcap_game::kr_engine

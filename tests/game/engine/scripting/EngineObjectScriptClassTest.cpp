@@ -1,0 +1,95 @@
+// "Object" and "Scene" as scripts reach them.
+#include "ScriptTestState.h"
+
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneWrapper.h"
+#include "support/engine/life/LifeWorld.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+#include <luabind/std_shared_ptr_converter.hpp>
+
+using namespace lifetest;
+
+namespace {
+
+struct Bound {
+    Bound()
+    {
+        w.load("hall", "<root><scenes><hall><objects/></hall></scenes></root>");
+        w.enter();
+        L = scripttest::state();
+        kr::register_engine_script_classes(L);
+        w.hall->add_object(vase);
+        luabind::globals(L)["o"] = std::static_pointer_cast<kr::RenderableSceneObject>(vase);
+        luabind::globals(L)["scene"] = &w.hall->script_wrapper();
+    }
+    ~Bound()
+    {
+        luabind::globals(L)["o"] = luabind::nil;
+        luabind::globals(L)["scene"] = luabind::nil;
+    }
+    std::string eval(const std::string& expression) { return scripttest::eval(expression); }
+
+    LifeWorld w;
+    lua_State* L = nullptr;
+    std::shared_ptr<kr::MaterialSceneObject> vase = std::make_shared<kr::MaterialSceneObject>("vase", 1);
+};
+
+} // namespace
+
+TEST(ObjectScriptClass, DrawModesColoursAnglesAndNeutralAnswers)
+{
+    Bound b;
+    for (const char* name : {"Add", "additive", ""}) {
+        ASSERT_TRUE(scripttest::run(std::string("o:set_draw_mode('") + name + "')"));
+        EXPECT_EQ(b.eval("o:draw_mode()"), "normal") << name;
+    }
+    ASSERT_TRUE(scripttest::run("o:set_draw_mode('mul')"));
+    EXPECT_EQ(b.eval("o:draw_mode()"), "mul");
+    ASSERT_TRUE(scripttest::run("o:set_color(1, 2, 3)"));
+    EXPECT_EQ(b.vase->color().mAlpha, 255);
+    ASSERT_TRUE(scripttest::run("o:set_angle(90)"));
+    EXPECT_EQ(b.eval("math.abs(o:angle() - 90) < 1e-4"), "true");
+    EXPECT_EQ(b.eval("o:animation_point_name(0)"), "");
+    EXPECT_EQ(b.eval("o:animation_time()"), "-1");
+    EXPECT_EQ(b.eval("o:contour_exist()"), "false");
+    EXPECT_EQ(b.eval("o:name()"), "vase");
+
+    auto loose = std::make_shared<kr::RenderableSceneObject>("loose", 0); // in no scene
+    luabind::globals(b.L)["loose"] = loose;
+    EXPECT_EQ(b.eval("loose:hiding()"), "true");
+    EXPECT_EQ(b.eval("loose:showing()"), "false");
+    ASSERT_TRUE(scripttest::run("loose:remove()")); // nothing to remove it from
+    luabind::globals(b.L)["loose"] = luabind::nil;
+}
+
+TEST(ObjectScriptClass, ARotationCentreMovesWithoutAJumpAtAngleZero)
+{
+    Bound b;
+    b.vase->set_position(tovak::math::Point2<float>(40, 30));
+    ASSERT_TRUE(scripttest::run("o:prepare_new_rotation_center(Position(10, 5))"));
+    EXPECT_EQ(b.vase->position_f(), tovak::math::Point2<float>(40, 30));
+    EXPECT_EQ(b.vase->rotation_center(), tovak::math::Point2<float>(10, 5));
+}
+
+TEST(SceneScriptClass, ObjectsByIndexHandAndNeutralAnswers)
+{
+    Bound b;
+    EXPECT_EQ(b.eval("scene:objects_count() >= 1"), "true");
+    EXPECT_EQ(b.eval("scene:object(0)"), "nil");
+    EXPECT_EQ(b.eval("scene:object(scene:objects_count() + 1)"), "nil");
+    EXPECT_EQ(b.eval("scene:object('vase'):name()"), "vase");
+    EXPECT_EQ(b.eval("scene:test_condition('')"), "true");
+    EXPECT_EQ(b.eval("scene:skip_progress()"), "1");
+    EXPECT_EQ(b.eval("scene:container_rect():width()"), "0");
+    EXPECT_EQ(b.eval("scene:top_container()"), "");
+    ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(false) scene:enable_pan_zoom(false) scene:enable_pan_zoom(true)"));
+    EXPECT_FALSE(b.w.hall->pan_zoom_enabled());
+    ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(true)"));
+    EXPECT_TRUE(b.w.hall->pan_zoom_enabled());
+    EXPECT_EQ(b.eval("scene:add_object('vase', 'other'):name()"), "vase");
+    ASSERT_TRUE(scripttest::run("local a = scene:sound('a') local c = scene:play_sound('a')"));
+    EXPECT_EQ(b.w.hall->script_wrapper().sounds().size(), 2u);
+}

@@ -1,6 +1,6 @@
 #include "game/engine/support/LanternRenderables.h"
 
-#include "game/engine/objects/objects_local.h"
+#include "game/engine/core/app/EngineApp.h"
 #include "game/logic/BaseInputHandler.h"
 #include "game/logic/ReentryGuard.h"
 #include "game/render/ImagePixelAccess.h"
@@ -35,7 +35,7 @@ std::shared_ptr<Sexy::Image> power_of_two_image(std::shared_ptr<Sexy::Image> ima
     const int pw = next_power_of_two(w), ph = next_power_of_two(h);
     if (pw == w && ph == h)
         return image;
-    if (in_design_mode() && ReentryGuard::is_free("warnings"))
+    if (design_mode() && ReentryGuard::is_free("warnings"))
         win32::message_box(nullptr, message, "Error", win32::MB_ICONERROR);
     auto copy = std::make_shared<Sexy::ExtendedMemoryImage>();
     copy->Create(pw, ph);

@@ -7,10 +7,10 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
-#include "game/engine/objects/objects_local.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
 #include "game/render/RenderLayers.h"
 
 #include "media/D3DInterface.h"
@@ -237,8 +237,8 @@ ZoomFromPointContainerRenderable::ZoomFromPointContainerRenderable(ContainerScen
     : container_(container), duration_(duration), remaining_(duration), blocker_(std::make_shared<InputDisabler>())
 {
     logic::BaseScene* scene = container_ ? container_->owner() : nullptr;
-    if (logic::ActionDispatcher* dispatcher = container_ ? dispatcher_of(*container_) : nullptr)
-        dispatcher->dispatch(AttachControlAction(blocker_.get(), 3, 0));
+    if (scene && scene->owner() && scene->owner()->session())
+        scene->owner()->session()->actions_dispatcher().dispatch(AttachControlAction(blocker_.get(), 3, 0));
     if (auto* engine_scene = dynamic_cast<KestrelRoadScene*>(scene))
         if (auto* handler = dynamic_cast<KestrelRoadSceneInputHandler*>(engine_scene->input_handler().get()))
             if (handler->permanent_cursor().empty())

@@ -343,18 +343,23 @@ bool InventoryItemInHandRenderable::is_over(MaterialSceneObject& target)
         at = renderable->int_position();
         if (auto* still = dynamic_cast<SceneObjectRenderable*>(renderable.get()))
             image = still->image();
-        else if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get()))
+        else if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+            animated->animation(); // a lazy animation loads on first use
             return image_hits_animation(*p.image, renderable->screen_to_local(t), *animated->player(), 1);
-        else
+        } else
             image = renderable_image(*renderable);
     }
     if (!image)
         return false;
     if (angle_ == 0 && !renderable->owner())
         return popcap_game::images_overlap(*p.image, t, 1, 1, *image, at, 1, 1, 1, 8);
-    const math::Box2<int> box = renderable->local_to_screen_box(
-        math::Box2<int>(at.x(), at.y(), image->mWidth, image->mHeight));
-    const TurnedBox target_box{float(box.left()), float(box.top()), float(box.right()), float(box.bottom()), 0,
+    const math::Box2<int> box =
+        renderable->local_to_screen_box(math::Box2<int>(at.x(), at.y(), image->mWidth, image->mHeight));
+    const TurnedBox target_box{float(box.left()),
+                               float(box.top()),
+                               float(box.right()),
+                               float(box.bottom()),
+                               0,
                                math::Point2<float>(float(box.left()), float(box.top()))};
     const TurnedBox item_box{float(t.x()),
                              float(t.y()),

@@ -52,8 +52,7 @@ std::shared_ptr<Sexy::Image> power_of_two_image(std::shared_ptr<Sexy::Image> ima
     return copy;
 }
 
-UltraVioletSceneObjectRenderable::UltraVioletSceneObjectRenderable(std::shared_ptr<Sexy::Image> image,
-                                                                   int deep_level)
+UltraVioletSceneObjectRenderable::UltraVioletSceneObjectRenderable(std::shared_ptr<Sexy::Image> image, int deep_level)
     : SceneObjectRenderable(std::move(image), deep_level)
 {}
 
@@ -102,7 +101,8 @@ void UltraVioletSceneObjectRenderable::update(float)
     const math::Point2<int> o = int_position();
     const int rx = pointer.x() - rw / 2, ry = pointer.y() - rh / 2;
     const int left = std::max(o.x(), rx), top = std::max(o.y(), ry);
-    const int right = std::max(left, std::min(o.x() + w, rx + rw)), bottom = std::max(top, std::min(o.y() + h, ry + rh));
+    const int right = std::max(left, std::min(o.x() + w, rx + rw)),
+              bottom = std::max(top, std::min(o.y() + h, ry + rh));
     if (right <= left || bottom <= top) {
         lit_ = 0;
         if (changed)
@@ -115,7 +115,8 @@ void UltraVioletSceneObjectRenderable::update(float)
     dirty_[3] = bottom - o.y();
     lit_ = 1;
     ++compositions_;
-    PixelReader object_pixels(*object_picture_, Sexy::Rect(dirty_[0], dirty_[1], dirty_[2] - dirty_[0], dirty_[3] - dirty_[1]));
+    PixelReader object_pixels(*object_picture_,
+                              Sexy::Rect(dirty_[0], dirty_[1], dirty_[2] - dirty_[0], dirty_[3] - dirty_[1]));
     const int ray_left = dirty_[0] + o.x() - rx, ray_top = dirty_[1] + o.y() - ry;
     PixelReader ray_pixels(*ray_, Sexy::Rect(ray_left, ray_top, dirty_[2] - dirty_[0], dirty_[3] - dirty_[1]));
     for (int y = 0; y < dirty_[3] - dirty_[1]; ++y) {
@@ -141,7 +142,7 @@ void UltraVioletSceneObjectRenderable::draw(Sexy::Graphics& g)
 
 DarknessSceneObjectRenderable::DarknessSceneObjectRenderable(std::shared_ptr<Sexy::Image> image, int deep_level)
     : SceneObjectRenderable(power_of_two_image(std::move(image), "Размер картинки темноты должен быть кратный "
-                                                                   "степени двойки"),
+                                                                 "степени двойки"),
                             deep_level)
 {}
 

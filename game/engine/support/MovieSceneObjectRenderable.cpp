@@ -35,8 +35,8 @@ MovieSceneObjectRenderable::MovieSceneObjectRenderable(std::string animation_id,
                                                        logic::ActionDispatcher* dispatcher,
                                                        std::shared_ptr<GameResources> fonts,
                                                        std::shared_ptr<ObjectAnimationLoader> loader, bool paused)
-    : Animation3dSceneObjectRenderable(std::move(animation_id), deep_level, std::move(loader)),
-      dispatcher_(dispatcher), fonts_(std::move(fonts)), paused_(paused ? 1 : 0), have_alpha_(have_alpha ? 1 : 0)
+    : Animation3dSceneObjectRenderable(std::move(animation_id), deep_level, std::move(loader)), dispatcher_(dispatcher),
+      fonts_(std::move(fonts)), paused_(paused ? 1 : 0), have_alpha_(have_alpha ? 1 : 0)
 {
     const std::string file = phrases_file(animation_path);
     phrases_path_ = file.empty() ? file : popcap::Skin::localized_path(file);

@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -123,9 +123,10 @@ bool starts_with(const std::string& text, const char* prefix) { return text.rfin
 
 } // namespace
 
-std::shared_ptr<Sexy::Image> create_container_image(
-    ContainerSceneObject& container, logic::BaseScene& scene,
-    const std::vector<std::shared_ptr<SceneObjectRenderableInterface>>& extra, math::Point2<int>& out)
+std::shared_ptr<Sexy::Image>
+create_container_image(ContainerSceneObject& container, logic::BaseScene& scene,
+                       const std::vector<std::shared_ptr<SceneObjectRenderableInterface>>& extra,
+                       math::Point2<int>& out)
 {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     std::vector<std::shared_ptr<SceneObjectRenderableInterface>> drawn = extra;

@@ -76,8 +76,9 @@ private:
 // contents), and the extra renderables, drawn by deep level into one render target; the items below
 // the frame are clipped to the frame, the items are cut at the screen. The out point receives the
 // picture's top-left on the screen; an empty picture is a 1 x 1 image and leaves the point alone.
-std::shared_ptr<Sexy::Image> create_container_image(ContainerSceneObject& container, logic::BaseScene& scene,
-                                                    const std::vector<std::shared_ptr<SceneObjectRenderableInterface>>& extra,
-                                                    math::Point2<int>& out);
+std::shared_ptr<Sexy::Image>
+create_container_image(ContainerSceneObject& container, logic::BaseScene& scene,
+                       const std::vector<std::shared_ptr<SceneObjectRenderableInterface>>& extra,
+                       math::Point2<int>& out);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -121,10 +121,9 @@ TEST_F(InHand, AnimationsComeBeforeImagesAndTheStateBeforeTheBareId)
         const char* want; // "animation", or the id of the image taken
     };
     const std::string state = "inventory/key_rusty_in_hand", hand = "inventory/key_in_hand", bare = "inventory/key";
-    for (const Case& c : {Case{{bare}, {state}, "animation"},
-                          Case{{}, {state, hand, bare}, "inventory/key_rusty_in_hand"},
-                          Case{{}, {hand, bare}, "inventory/key_in_hand"},
-                          Case{{}, {bare}, "inventory/key"}}) {
+    for (const Case& c :
+         {Case{{bare}, {state}, "animation"}, Case{{}, {state, hand, bare}, "inventory/key_rusty_in_hand"},
+          Case{{}, {hand, bare}, "inventory/key_in_hand"}, Case{{}, {bare}, "inventory/key"}}) {
         Hand h(key_item());
         std::map<std::string, std::shared_ptr<Sexy::Image>> made;
         for (const std::string& id : c.animations)
@@ -175,10 +174,10 @@ TEST_F(InHand, ThePictureStaysInsideTheLeftTopAndRightEdgesButNotTheBottom)
     struct Case {
         P pointer, offset, want;
     };
-    for (const Case& c : {Case{{0, 300}, {0, 0}, {128, 280}},     // left: the play area starts at 128
-                          Case{{500, 5}, {0, 0}, {480, 0}},       // top
-                          Case{{1200, 300}, {0, 0}, {1112, 280}}, // right: 128 + 1024 - 40
-                          Case{{500, 2000}, {0, 0}, {480, 1980}}, // no bottom limit
+    for (const Case& c : {Case{{0, 300}, {0, 0}, {128, 280}},        // left: the play area starts at 128
+                          Case{{500, 5}, {0, 0}, {480, 0}},          // top
+                          Case{{1200, 300}, {0, 0}, {1112, 280}},    // right: 128 + 1024 - 40
+                          Case{{500, 2000}, {0, 0}, {480, 1980}},    // no bottom limit
                           Case{{500, 400}, {0, 100}, {480, 280}}}) { // taken by touch: 100 above the finger
         Hand h(key_item());
         h.images->images["inventory/key"] = solid(40, 40);
@@ -289,7 +288,7 @@ TEST(TurnedBoxes, CrossingEdgesContainedCornersAndTouchingBoxes)
     for (const Case& c : {
              Case{{0, 0, 10, 10, 0, M(0, 0)}, {10, 0, 20, 10, 0, M(10, 0)}, false}, // edge to edge, unturned
              Case{{0, 0, 10, 10, 0, M(0, 0)}, {5, 5, 15, 15, 0, M(5, 5)}, true},
-             Case{{0, 0, 100, 100, 0, M(0, 0)}, {40, 40, 60, 60, 0.5f, M(50, 50)}, true}, // inside
+             Case{{0, 0, 100, 100, 0, M(0, 0)}, {40, 40, 60, 60, 0.5f, M(50, 50)}, true},   // inside
              Case{{40, 40, 60, 60, 0, M(40, 40)}, {0, 0, 100, 100, 0.5f, M(50, 50)}, true}, // around
              Case{{0, 0, 10, 10, 0, M(0, 0)}, {30, 30, 40, 40, 0.3f, M(35, 35)}, false},
              Case{{0, 0, 10, 10, 0, M(0, 0)}, {8, -5, 18, 5, 0.785398f, M(13, 0)}, true}, // a turned corner in

@@ -121,8 +121,9 @@ TEST_F(ZoomFromPointPicture, AQuarterTurnedItemWidensThePicture)
     auto chest = std::make_shared<ContainerSceneObject>("chest", 0);
     auto a = std::make_shared<MaterialSceneObject>("a", 1);
     auto b = std::make_shared<MaterialSceneObject>("b", 2);
-    for (auto o : {std::static_pointer_cast<RenderableSceneObject>(chest), std::static_pointer_cast<RenderableSceneObject>(a),
-                   std::static_pointer_cast<RenderableSceneObject>(b)})
+    for (auto o :
+         {std::static_pointer_cast<RenderableSceneObject>(chest), std::static_pointer_cast<RenderableSceneObject>(a),
+          std::static_pointer_cast<RenderableSceneObject>(b)})
         h.add_and_start(o);
     math::Point2<int> at(-1, -1);
     auto flat = create_container_image(*chest, *h.scene, {}, at);

@@ -4,9 +4,9 @@
 #include "game/logic/BaseInputHandler.h"
 #include "game/logic/ReentryGuard.h"
 
+#include "app/Configuration.h"
 #include "media/ExtendedMemoryImage.h"
 #include "sexy/Graphics.h"
-#include "app/Configuration.h"
 #include "win32/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "animation/Model.h"
 #include "animation/TextureControllers.h"
-#include "sexy/MemoryImage.h"
 #include "animation/render/AnimationRender.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/TextRenderControl.h"
 
@@ -138,8 +138,8 @@ TEST(MovieSceneObjectRenderable, AFullScreenMovieCoversAWindowOfAnotherSize)
     for (const Case& c : {Case{1280, 720, true}, Case{1024, 720, false}, Case{1280, 768, false}}) {
         window.w = c.w;
         window.h = c.h;
-        auto movie = std::make_shared<MovieSceneObjectRenderable>(square(1000, 700), false, 0, "m.a3d", nullptr,
-                                                                  nullptr);
+        auto movie =
+            std::make_shared<MovieSceneObjectRenderable>(square(1000, 700), false, 0, "m.a3d", nullptr, nullptr);
         movie->set_position(tovak::math::Point2<float>(3, 4));
         RenderLayers layers;
         layers.add(movie, 0);

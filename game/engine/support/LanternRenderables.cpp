@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -91,44 +92,57 @@ void UltraVioletSceneObjectRenderable::update(float)
         set_image(composed_);
     }
     uint32_t* out = composed_->GetBits();
-    bool changed = false;
-    if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
-        for (int y = dirty_[1]; y < dirty_[3]; ++y)
-            std::fill(out + size_t(y) * w + dirty_[0], out + size_t(y) * w + dirty_[2], 0u);
-        std::fill(dirty_, dirty_ + 4, 0);
-        changed = true;
-    }
     const math::Point2<int> o = int_position();
     const int rx = pointer.x() - rw / 2, ry = pointer.y() - rh / 2;
     const int left = std::max(o.x(), rx), top = std::max(o.y(), ry);
     const int right = std::max(left, std::min(o.x() + w, rx + rw)),
               bottom = std::max(top, std::min(o.y() + h, ry + rh));
-    if (right <= left || bottom <= top) {
+    const bool lights = right > left && bottom > top;
+    // The new area in the composed picture's pixels; the part of the last one outside it is cleared
+    // (what lies inside is written again below).
+    const int area[4] = {left - o.x(), top - o.y(), right - o.x(), bottom - o.y()};
+    bool changed = false;
+    if (dirty_[2] > dirty_[0] && dirty_[3] > dirty_[1]) {
+        for (int y = dirty_[1]; y < dirty_[3]; ++y) {
+            uint32_t* row = out + size_t(y) * w;
+            if (!lights || y < area[1] || y >= area[3]) {
+                std::fill(row + dirty_[0], row + dirty_[2], 0u);
+                continue;
+            }
+            std::fill(row + dirty_[0], row + std::max(dirty_[0], std::min(dirty_[2], area[0])), 0u);
+            std::fill(row + std::min(dirty_[2], std::max(dirty_[0], area[2])), row + dirty_[2], 0u);
+        }
+        std::fill(dirty_, dirty_ + 4, 0);
+        changed = true;
+    }
+    if (!lights) {
         lit_ = 0;
         if (changed)
             composed_->BitsChanged();
         return;
     }
-    dirty_[0] = left - o.x();
-    dirty_[1] = top - o.y();
-    dirty_[2] = right - o.x();
-    dirty_[3] = bottom - o.y();
+    std::copy(area, area + 4, dirty_);
     lit_ = 1;
     ++compositions_;
-    PixelReader object_pixels(*object_picture_,
-                              Sexy::Rect(dirty_[0], dirty_[1], dirty_[2] - dirty_[0], dirty_[3] - dirty_[1]));
-    const int ray_left = dirty_[0] + o.x() - rx, ray_top = dirty_[1] + o.y() - ry;
-    PixelReader ray_pixels(*ray_, Sexy::Rect(ray_left, ray_top, dirty_[2] - dirty_[0], dirty_[3] - dirty_[1]));
-    for (int y = 0; y < dirty_[3] - dirty_[1]; ++y) {
-        uint32_t* to = out + size_t(y + dirty_[1]) * w + dirty_[0];
+    // alpha(S) x alpha(R) / 255, rounded as trunc(alpha(S) x (alpha(R) / 255) + 0.5), by table.
+    static const std::vector<uint8_t> product = [] {
+        std::vector<uint8_t> t(256 * 256);
+        for (int r = 0; r < 256; ++r)
+            for (int a = 0; a < 256; ++a)
+                t[size_t(r) * 256 + a] = uint8_t(float(a) * (float(r) / 255.0f) + 0.5f);
+        return t;
+    }();
+    const int aw = area[2] - area[0], ah = area[3] - area[1];
+    PixelReader object_pixels(*object_picture_, Sexy::Rect(area[0], area[1], aw, ah));
+    PixelReader ray_pixels(*ray_, Sexy::Rect(area[0] + o.x() - rx, area[1] + o.y() - ry, aw, ah));
+    for (int y = 0; y < ah; ++y) {
+        uint32_t* to = out + size_t(y + area[1]) * w + area[0];
         const uint32_t* s_row = object_pixels.row(y);
         const uint32_t* r_row = ray_pixels.row(y);
-        for (int x = 0; x < dirty_[2] - dirty_[0]; ++x) {
+        for (int x = 0; x < aw; ++x) {
             const uint32_t s = s_row ? s_row[x] : object_pixels.at(x, y);
             const uint32_t r = r_row ? r_row[x] : ray_pixels.at(x, y);
-            const float ray_alpha = float(r >> 24) / 255.0f;
-            const uint32_t a = uint32_t(float(s >> 24) * ray_alpha + 0.5f);
-            to[x] = (a << 24) | (s & 0xFFFFFFu);
+            to[x] = uint32_t(product[size_t(r >> 24) * 256 + (s >> 24)]) << 24 | (s & 0xFFFFFFu);
         }
     }
     composed_->BitsChanged();

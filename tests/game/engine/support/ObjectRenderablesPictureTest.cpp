@@ -123,8 +123,9 @@ TEST_F(ObjectRenderablesPicture, HandLanternAndFrameOverTheHall)
     images->paths["buttons/container_close_normal"] = "gui/buttons/container_close_normal";
     images->paths["buttons/container_close_active"] = "gui/buttons/container_close_active";
     images->paths["frames/container"] = "gui/frames/container";
-    auto frame = std::make_shared<ContainerFrameRenderable>("box", "frame", "corner", tovak::math::Point2<float>(16, 16),
-                                                            tovak::math::Dimensions2<int>(120, 90), images, 2, [] {});
+    auto frame =
+        std::make_shared<ContainerFrameRenderable>("box", "frame", "corner", tovak::math::Point2<float>(16, 16),
+                                                   tovak::math::Dimensions2<int>(120, 90), images, 2, [] {});
     scene.add(frame, 0);
 
     // The ultra-violet sign, lit over its left star and part of its right one.

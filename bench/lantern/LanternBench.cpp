@@ -63,7 +63,10 @@ std::shared_ptr<Sexy::ExtendedMemoryImage> sign()
 {
     return picture(512, 512, [](int x, int y) { return uint32_t(((x ^ y) & 0xFF) | 0x80) << 24 | 0x9040F0u; });
 }
-std::shared_ptr<Sexy::ExtendedMemoryImage> ray() { return picture(256, 256, [](int x, int y) { return disc(x, y, 256, false); }); }
+std::shared_ptr<Sexy::ExtendedMemoryImage> ray()
+{
+    return picture(256, 256, [](int x, int y) { return disc(x, y, 256, false); });
+}
 
 // Every pixel of the sign: its alpha times the ray's where the ray centred on the pointer falls,
 // clear elsewhere.

@@ -38,6 +38,16 @@ private:
     std::shared_ptr<GameResources> resources_;
 };
 
+// The same loading serves the title's and the diary animations' fonts.
+class FW3FontLoader : public MovieFontLoader {
+public:
+    using MovieFontLoader::MovieFontLoader;
+};
+class DiaryControlAnimFontLoader : public MovieFontLoader {
+public:
+    using MovieFontLoader::MovieFontLoader;
+};
+
 class MovieSceneObjectRenderable : public Animation3dSceneObjectRenderable {
 public:
     // The animation by id through the loader, on first use.

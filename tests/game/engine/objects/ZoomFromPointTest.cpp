@@ -138,3 +138,19 @@ TEST_F(ZoomFromPointPicture, AQuarterTurnedItemWidensThePicture)
     EXPECT_EQ(turned->mHeight, 40);
     EXPECT_EQ(at, math::Point2<int>(100, 90));
 }
+
+TEST_F(ZoomFromPointPicture, ItemsAreCutAtTheScreensEdge)
+{
+    open(640, 480);
+    Harness h("<root><scenes><s1><objects><chest><container items=\"a\"/></chest><a position=\"-20; 10\"/>"
+              "</objects></s1></scenes></root>");
+    h.scene->resources->images["a"] = opaque_image(60, 20);
+    auto chest = std::make_shared<ContainerSceneObject>("chest", 0);
+    auto a = std::make_shared<MaterialSceneObject>("a", 1);
+    h.add_and_start(a);
+    h.add_and_start(chest);
+    math::Point2<int> at(-1, -1);
+    auto cut = create_container_image(*chest, *h.scene, {}, at);
+    EXPECT_EQ(cut->mWidth, 40) << "the part left of the screen is cut";
+    EXPECT_EQ(at, math::Point2<int>(0, 10));
+}

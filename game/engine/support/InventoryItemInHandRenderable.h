@@ -68,6 +68,7 @@ public:
     }
     const math::Point2<int>& offset() const { return offset_; }
     void start_blink();
+    void start_pulse() { start_blink(); } // the name the target highlight knows it by
     float blink_value() const { return blink_value_; }
     float contour_fade() const { return contour_fade_; }
 

@@ -122,6 +122,21 @@ int InventoryGameObject::find_slot(const std::string& top_item) const
     return -1;
 }
 
+void InventoryGameObject::scroll_to_slot(int index)
+{
+    const int window = std::max(visible_slots_, 1);
+    if (index < first_visible_)
+        first_visible_ = index;
+    else if (index >= first_visible_ + window)
+        first_visible_ = index - window + 1;
+    first_visible_ = std::max(first_visible_, 0);
+}
+
+math::Box2<int> InventoryGameObject::panel_spot(int panel_index) const
+{
+    return panel_index >= 0 && size_t(panel_index) < spots_.size() ? spots_[size_t(panel_index)] : math::Box2<int>();
+}
+
 bool InventoryGameObject::holds_item(const std::string& name) const
 {
     for (const Slot& slot : slots_)

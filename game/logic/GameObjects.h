@@ -7,6 +7,8 @@
 #include "game/logic/ObjectTree.h"
 
 #include "resources/NamedProperties.h"
+#include "tovak/Box2.h"
+#include "tovak/Point2.h"
 
 #include <functional>
 #include <map>
@@ -83,6 +85,12 @@ public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryItemGameObject"; }
 
     const std::string& name() const { return name_; }
+    // The name of the item's scene object (the item's own name unless set) and the current state
+    // of its slot ("normal" unless set); the in-hand picture is looked up by both.
+    const std::string& scene_object_name() const { return object_name_.empty() ? name_ : object_name_; }
+    void set_scene_object_name(std::string name) { object_name_ = std::move(name); }
+    const std::string& slot_state() const { return slot_state_; }
+    void set_slot_state(std::string state) { slot_state_ = std::move(state); }
     const UseEntries& use_entries() const { return entries_; }
     UseEntries& use_entries() { return entries_; }
     const UseEntry* use_entry(const std::string& target) const;
@@ -98,6 +106,8 @@ public:
 
 private:
     std::string name_;
+    std::string object_name_;
+    std::string slot_state_ = "normal";
     UseEntries entries_;
     std::map<std::string, ActionList> over_;
     std::map<std::string, ActionList> leave_;
@@ -121,10 +131,14 @@ public:
     virtual void release();
     int holds() const { return holds_; }
     int position() const { return position_; }
+    // Where the panel is drawn now, relative to its place when shown.
+    virtual math::Point2<int> offset() const { return offset_; }
+    void set_offset(const math::Point2<int>& offset) { offset_ = offset; }
 
 private:
     int holds_ = 0;
     int position_ = 0;
+    math::Point2<int> offset_{0, 0};
 };
 
 // The inventory: slots of item names by key, and the names whose taking is locked. Locks are
@@ -161,8 +175,21 @@ public:
     void add_item_name(const std::string& name) { items_.push_back(name); }
     void remove_item_by_name(const std::string& name); // one item of that name, when any
 
+    // The panel shows a window of the slots: scrolling makes a slot visible, a slot's index becomes
+    // its place in the window, and each place has a spot (position and size on the panel).
+    virtual void scroll_to_slot(int index);
+    int first_visible_slot() const { return first_visible_; }
+    void set_visible_slots(int count) { visible_slots_ = count; }
+    int panel_index(int index) const { return index - first_visible_; }
+    // The spot of a place in the window; an empty box for a place without a spot.
+    virtual math::Box2<int> panel_spot(int panel_index) const;
+    void set_panel_spots(std::vector<math::Box2<int>> spots) { spots_ = std::move(spots); }
+
 private:
     std::vector<Slot> slots_;
+    int first_visible_ = 0;
+    int visible_slots_ = 1;
+    std::vector<math::Box2<int>> spots_;
     std::map<std::string, int> locks_;
     std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
     size_t pending_items_ = 0;

@@ -8,7 +8,9 @@
 #include "resources/LinkedImage.h"
 #include "tovak/Math.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tovak::popcap_game {
@@ -56,23 +58,31 @@ std::shared_ptr<Sexy::MemoryImage> create_glow_disc(const Sexy::Color& color, un
 
 namespace {
 
-// Both ends of every run of opaque pixels along a line of n pixels become edge pixels.
-template <class Opaque, class Mark>
-void mark_run_ends(int n, Opaque opaque, Mark mark)
+// Whether any of eight bytes is not 0.
+inline bool any_byte(const uint8_t* p)
 {
-    bool inside = false;
-    for (int i = 0; i < n; ++i) {
-        const bool o = opaque(i);
-        if (!inside && o) {
-            mark(i);
-            inside = true;
-        } else if (inside && !o) {
-            inside = false;
-            mark(i > 0 ? i - 1 : i);
-        } else if (inside && o && i == n - 1) {
-            mark(i);
-            inside = false;
-        }
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v != 0;
+}
+
+// Raises each byte of the row to the brush byte where the mask lets it through, 16 bytes at a time.
+void stamp_row(const uint8_t* brush, const uint8_t* mask, uint8_t* row, int from, int to)
+{
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    int x = from;
+    for (; x + 16 <= to; x += 16) {
+        Bytes b, k, r;
+        std::memcpy(&b, brush + x, 16);
+        std::memcpy(&k, mask + x, 16);
+        std::memcpy(&r, row + x, 16);
+        const Bytes p = b & k;
+        r = r > p ? r : p;
+        std::memcpy(row + x, &r, 16);
+    }
+    for (; x < to; ++x) {
+        const uint8_t p = brush[x] & mask[x];
+        row[x] = row[x] > p ? row[x] : p;
     }
 }
 
@@ -115,63 +125,85 @@ std::shared_ptr<Sexy::Image> create_contour_image(Sexy::Image& source, const Sex
         return finish();
     }
 
-    const uint32_t c = (uint32_t(color.mAlpha & 255) << 24) | rgb;
-    std::vector<uint32_t> edge(size_t(w) * h, 0);
-    std::vector<uint8_t> alpha(size_t(w) * h);
+    // The strongest alpha that a colourised pixel or a disc stamped on an edge pixel gives each
+    // result pixel: all of them share the outline's red, green and blue, so keeping the strongest
+    // alpha per pixel is what writing only stronger pixels gives.
+    // Opaque pixels as a byte mask (0 or 1); the soft pixels below min_alpha go straight into the
+    // result's alphas when colourised.
+    std::vector<uint8_t> opaque(size_t(w) * h);
+    std::vector<uint8_t> strongest(size_t(rw) * rh, 0);
     {
         PixelReader pixels(source, Sexy::Rect(0, 0, w, h));
         for (int y = 0; y < h; ++y) {
-            uint8_t* to = alpha.data() + size_t(y) * w;
-            if (const uint32_t* row = pixels.row(y))
-                for (int x = 0; x < w; ++x)
-                    to[x] = static_cast<uint8_t>(row[x] >> 24);
-            else
-                for (int x = 0; x < w; ++x)
-                    to[x] = pixels.alpha(x, y);
+            uint8_t* o = opaque.data() + size_t(y) * w;
+            uint8_t* soft = strongest.data() + size_t(y + m) * rw + m;
+            const uint32_t* row = pixels.row(y);
+            for (int x = 0; x < w; ++x) {
+                const uint8_t a = row ? static_cast<uint8_t>(row[x] >> 24) : pixels.alpha(x, y);
+                o[x] = a >= min_alpha ? 1 : 0;
+                if (colorize && a < min_alpha)
+                    soft[x] = a;
+            }
         }
     }
-    auto opaque = [&](int x, int y) { return alpha[size_t(y) * w + x] >= min_alpha; };
+    // Both ends of every run of opaque pixels, along the rows and along the columns, are the edge
+    // pixels: an opaque pixel with a transparent neighbour (or the image's border) to its left,
+    // right, top or bottom. Where a stamp may write is a byte mask over the result: outside writes
+    // beyond the source and on its transparent pixels, inside only on its opaque pixels, both
+    // everywhere.
+    std::vector<uint8_t> edge(size_t(w) * h);
+    std::vector<uint8_t> allowed(size_t(rw) * rh, type == contour_inside ? 0 : 0xFF);
+    const std::vector<uint8_t> none(size_t(w), 0);
     for (int y = 0; y < h; ++y) {
-        if (colorize)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t a = alpha[size_t(y) * w + x];
-                if (a > 0 && a < min_alpha)
-                    out[size_t(y + m) * rw + x + m] = (uint32_t(a) << 24) | rgb;
-            }
-        mark_run_ends(
-            w, [&](int x) { return opaque(x, y); }, [&](int x) { edge[size_t(y) * w + x] = c; });
+        const uint8_t* __restrict row = opaque.data() + size_t(y) * w;
+        const uint8_t* __restrict up = y > 0 ? row - w : none.data();
+        const uint8_t* __restrict down = y + 1 < h ? row + w : none.data();
+        uint8_t* __restrict e = edge.data() + size_t(y) * w;
+        for (int x = 1; x + 1 < w; ++x)
+            e[x] = row[x] & ((row[x - 1] & row[x + 1] & up[x] & down[x]) ^ 1);
+        e[0] = row[0];
+        e[w - 1] = row[w - 1];
+        if (type != contour_both) {
+            uint8_t* __restrict to = allowed.data() + size_t(y + m) * rw + m;
+            const uint8_t keep = type == contour_inside ? 1 : 0;
+            for (int x = 0; x < w; ++x)
+                to[x] = row[x] == keep ? 0xFF : 0;
+        }
     }
-    for (int x = 0; x < w; ++x)
-        mark_run_ends(
-            h, [&](int y) { return opaque(x, y); }, [&](int y) { edge[size_t(y) * w + x] = c; });
 
     const auto disc = create_glow_disc(color, static_cast<unsigned>(depth));
     const int dw = disc->GetWidth(), dh = disc->GetHeight();
-    const uint32_t* brush = disc->GetBits();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (edge[size_t(y) * w + x] != c)
-                continue;
-            for (int by = 0; by < dh; ++by) {
-                const int ty = y - dh / 2 + by;
-                const int oy = ty + m;
-                if (oy < 0 || oy >= rh)
-                    continue; // an inside stamp never leaves the source; the margin holds the rest
-                const uint32_t* brush_row = brush + size_t(by) * dw;
-                uint32_t* out_row = out + size_t(oy) * rw;
-                for (int bx = 0; bx < dw; ++bx) {
-                    const uint32_t p = brush_row[bx];
-                    const int tx = x - dw / 2 + bx, ox = tx + m;
-                    if (ox < 0 || ox >= rw || (out_row[ox] >> 24) >= (p >> 24))
-                        continue; // nothing stronger to give
-                    const bool within = tx >= 0 && ty >= 0 && tx < w && ty < h;
-                    const bool on_opaque = within && opaque(tx, ty);
-                    if (type == contour_inside ? !on_opaque : type == contour_outside ? on_opaque : false)
-                        continue;
-                    out_row[ox] = p;
-                }
-            }
+    std::vector<uint8_t> brush(size_t(dw) * dh);
+    {
+        const uint32_t* bits = disc->GetBits();
+        for (size_t i = 0; i < brush.size(); ++i)
+            brush[i] = static_cast<uint8_t>(bits[i] >> 24);
+    }
+    for (size_t i = 0; i < edge.size(); ++i) {
+        if (i % 8 == 0 && i + 8 <= edge.size() && !any_byte(edge.data() + i)) {
+            i += 7; // eight pixels without an edge
+            continue;
         }
+        if (!edge[i])
+            continue;
+        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+        // The disc's columns that land inside the result, then its rows.
+        const int left = x - dw / 2 + m, top = y - dh / 2 + m;
+        const int bx0 = std::max(0, -left), bx1 = std::min(dw, rw - left);
+        const int by0 = std::max(0, -top), by1 = std::min(dh, rh - top);
+        for (int by = by0; by < by1; ++by) {
+            const size_t at = size_t(top + by) * rw + left;
+            stamp_row(brush.data() + size_t(by) * dw, allowed.data() + at, strongest.data() + at, bx0, bx1);
+        }
+    }
+    for (size_t i = 0; i < strongest.size(); ++i) {
+        if (i % 8 == 0 && i + 8 <= strongest.size() && !any_byte(strongest.data() + i)) {
+            i += 7; // the result is clear already
+            continue;
+        }
+        if (strongest[i])
+            out[i] = (uint32_t(strongest[i]) << 24) | rgb;
+    }
     return finish();
 }
 

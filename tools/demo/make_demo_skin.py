@@ -131,6 +131,52 @@ def manor():
             png(os.path.join(folder, name + ".png"), 16, 16, rows)
 
 
+def lantern():
+    """The lantern's ray (a soft white disc), a darkness picture and an ultra-violet sign it lights,
+    the in-hand key and the container's close button."""
+    import math
+    rows = [[(255, 255, 255, max(0, min(255, int(round(255 * (1 - math.hypot(x - 31.5, y - 31.5) / 32) * 1.6)))))
+             for x in range(64)] for y in range(64)]
+    png(os.path.join(DATA, "gui", "lantern", "lantern_ray.png"), 64, 64, rows)
+    # The light a darkness is seen through: clear at the centre, opaque at the border.
+    rows = [[(255, 255, 255, 255 - a) for (_, _, _, a) in row] for row in rows]
+    png(os.path.join(DATA, "gui", "lantern", "lantern_light.png"), 64, 64, rows)
+    # A container frame's border: six gold pixels with a dark inner line around a clear middle.
+    rows = [[(0, 0, 0, 0) if 6 <= x < 18 and 6 <= y < 18 else
+             (90, 60, 20, 255) if 5 <= x < 19 and 5 <= y < 19 else (220, 180, 70, 255) for x in range(24)]
+            for y in range(24)]
+    png(os.path.join(DATA, "gui", "frames", "container.png"), 24, 24, rows)
+    folder = os.path.join(DATA, "objects", "manor", "lantern")
+    rows = [[(10, 14, 40, 235) if (x // 16 + y // 16) % 2 else (20, 20, 50, 235) for x in range(128)]
+            for y in range(128)]
+    png(os.path.join(folder, "darkness.png"), 128, 128, rows)
+
+    def star(x, y, cx, cy, r):
+        a = math.atan2(y - cy, x - cx)
+        return math.hypot(x - cx, y - cy) < r * (0.55 + 0.45 * abs(math.cos(2.5 * a)))
+
+    rows = [[(190, 90, 255, 255) if star(x, y, 24, 24, 20) or star(x, y, 72, 24, 20) else (0, 0, 0, 0)
+             for x in range(96)] for y in range(48)]
+    png(os.path.join(folder, "uv_sign.png"), 96, 48, rows)
+    rows = [[(230, 200, 60, 255) if (abs(x - 11) < 9 and abs(y - 11) < 9 and math.hypot(x - 11, y - 11) > 4)
+             or (abs(y - 11) < 3 and 11 <= x < 44) or (38 <= x < 44 and 11 <= y < 22) else (0, 0, 0, 0)
+             for x in range(48)] for y in range(24)]
+    png(os.path.join(folder, "key_in_hand.png"), 48, 24, rows)
+    for state, colour in (("normal", (200, 40, 40)), ("active", (240, 80, 60)), ("selected", (150, 20, 20))):
+        rows = []
+        for y in range(24):
+            row = []
+            for x in range(24):
+                d = math.hypot(x - 11.5, y - 11.5)
+                cross = abs((x - 11.5) - (y - 11.5)) < 1.6 or abs((x - 11.5) + (y - 11.5)) < 1.6
+                if d < 11:
+                    row.append((255, 255, 255, 255) if cross and d < 7 else colour + (255,))
+                else:
+                    row.append((0, 0, 0, 0))
+            rows.append(row)
+        png(os.path.join(DATA, "gui", "buttons", "container_close_" + state + ".png"), 24, 24, rows)
+
+
 if __name__ == "__main__":
     font("main", 3, "The demo's menu font: a 3x5 dot alphabet, each dot 3 pixels")
     font("small", 1, "The demo's small font: the same alphabet, one pixel a dot")
@@ -138,3 +184,4 @@ if __name__ == "__main__":
     fire()
     spark()
     manor()
+    lantern()

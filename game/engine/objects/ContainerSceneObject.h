@@ -149,6 +149,7 @@ public:
     int32_t min_deep_level() const { return min_deep_level_; }
     const ActionList& cant_open_actions() const { return cant_open_actions_; }
     const ActionList& on_close_actions() const { return on_close_actions_; }
+    const ActionList& on_open_actions() const { return on_open_actions_; }
     const math::Point2<int>& active_zone_position() const { return active_zone_position_; }
     const math::Dimensions2<int>& active_zone_dimensions() const { return active_zone_dimensions_; }
     const std::shared_ptr<popcap::PopCapPropertyHolder>& container_properties() const { return container_properties_; }

@@ -2,9 +2,75 @@
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/WhirlMoveImageRenderableController.h"
+#include "game/logic/GameObjects.h"
 #include "game/render/ImageRenderable.h"
 
 namespace tovak::popcap_game::kr_engine {
+
+InventoryItemFlyBackRenderable::InventoryItemFlyBackRenderable(std::shared_ptr<Sexy::Image> picture,
+                                                               const math::Point2<int>& start,
+                                                               std::weak_ptr<InventoryGameObject> inventory,
+                                                               std::string item_name)
+    : inventory_(std::move(inventory)), item_name_(std::move(item_name))
+{
+    picture_ = std::make_shared<ImageRenderable>(std::move(picture), 0);
+    picture_->set_position(start);
+    const auto held = inventory_.lock();
+    const int index = held ? held->find_slot(item_name_) : -1;
+    if (!held || index < 0 || size_t(index) >= held->slots_count()) {
+        kill();
+        return;
+    }
+    held->scroll_to_slot(index);
+    const int place = held->panel_index(index);
+    math::Point2<int> offset(0, 0);
+    if (const auto& shower = held->show_controller()) {
+        shower->show(int(held->slots_count()), 1.0f);
+        offset = shower->offset();
+    }
+    const math::Box2<int> spot = held->panel_spot(place);
+    slot_position_ = {spot.x() + offset.x(), spot.y() + offset.y()};
+    slot_size_ = {spot.width(), spot.height()};
+}
+
+InventoryItemFlyBackRenderable::~InventoryItemFlyBackRenderable() = default;
+
+bool InventoryItemFlyBackRenderable::slot_gone() const
+{
+    const auto held = inventory_.lock();
+    if (!held)
+        return true;
+    const int index = held->find_slot(item_name_);
+    return index < 0 || size_t(index) >= held->slots_count();
+}
+
+void InventoryItemFlyBackRenderable::update(float dt)
+{
+    if (arrived_) {
+        finished_ = 1;
+        return;
+    }
+    if (!started_) {
+        started_ = 1;
+        auto whirl = std::make_shared<WhirlMoveImageRenderableController>(picture_, slot_position_, slot_size_.x(),
+                                                                          slot_size_.y(), 1, 0.5f);
+        whirl->set_on_done([this] { arrived_ = 1; });
+        controllers_.add(whirl);
+    }
+    controllers_.update(dt);
+    if (slot_gone())
+        finished_ = 1;
+}
+
+void InventoryItemFlyBackRenderable::on_kill() { controllers_.clear(); }
+
+void InventoryItemFlyBackRenderable::draw(Sexy::Graphics& g)
+{
+    if (picture_ && picture_->is_visible())
+        picture_->draw(g);
+    if (finished_)
+        kill();
+}
 
 ObjectInHandFlyBackRenderable::ObjectInHandFlyBackRenderable(std::weak_ptr<SceneObjectRenderableInterface> object,
                                                              const math::Point2<int>& start,

@@ -1,7 +1,9 @@
 #pragma once
-// A scene object let go from the hand whirls back to its place: a copy of its picture flies from
-// where it was dropped into the object's home rectangle while the object's own renderable is hidden;
-// on every kill the object shows again.
+// What is let go from the hand whirls back to where it belongs. A scene object: a copy of its
+// picture flies from where it was dropped into the object's home rectangle while the object's own
+// renderable is hidden; on every kill the object shows again. An inventory item: its picture flies
+// into its slot of the inventory panel, which scrolls to the slot and shows itself; the flight ends
+// when the item leaves the inventory.
 #include "game/render/BaseRenderable.h"
 #include "game/render/ControllerManager.h"
 
@@ -15,9 +17,43 @@ namespace tovak::popcap_game {
 class ImageRenderable;
 }
 
+namespace Sexy {
+class Image;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
+class InventoryGameObject;
 class SceneObjectRenderableInterface;
+
+class InventoryItemFlyBackRenderable : public BaseRenderable {
+public:
+    // Kills itself at once when no slot of the inventory holds the item.
+    InventoryItemFlyBackRenderable(std::shared_ptr<Sexy::Image> picture, const math::Point2<int>& start,
+                                   std::weak_ptr<InventoryGameObject> inventory, std::string item_name);
+    ~InventoryItemFlyBackRenderable() override;
+
+    const std::shared_ptr<ImageRenderable>& picture() const { return picture_; }
+    const math::Point2<int>& slot_position() const { return slot_position_; }
+    const math::Point2<int>& slot_size() const { return slot_size_; }
+    bool arrived() const { return arrived_ != 0; }
+    bool finished() const { return finished_ != 0; }
+
+    void update(float dt) override;
+    void on_kill() override;
+    void draw(Sexy::Graphics& g) override;
+
+private:
+    bool slot_gone() const;
+
+    std::weak_ptr<InventoryGameObject> inventory_;
+    std::string item_name_;
+    math::Point2<int> slot_position_{0, 0};
+    math::Point2<int> slot_size_{0, 0};
+    uint8_t started_ = 0, arrived_ = 0, finished_ = 0;
+    std::shared_ptr<ImageRenderable> picture_;
+    ControllerManager controllers_;
+};
 
 class ObjectInHandFlyBackRenderable : public BaseRenderable {
 public:

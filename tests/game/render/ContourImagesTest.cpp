@@ -119,3 +119,77 @@ TEST(ContourImages, ASubImageGetsAnOutlineAtItsScale)
     EXPECT_EQ(outline->mParent->mWidth, 16);
     EXPECT_EQ(offset, (tovak::math::Point2<float>{-3, -3}));
 }
+
+namespace {
+
+// The outline stamped pixel by pixel as the builder is described: both ends of every row and column
+// run of opaque pixels are edges, each edge stamps the disc wherever its type allows and a pixel
+// takes a stamp only when it is stronger than what it holds.
+std::vector<uint32_t> plain_outline(Sexy::ExtendedMemoryImage& source, int type, int min_alpha, int depth,
+                                    bool colorize)
+{
+    const int w = source.GetWidth(), h = source.GetHeight(), m = type == contour_inside ? 0 : depth;
+    const int rw = w + 2 * m, rh = h + 2 * m;
+    const uint32_t* src = source.GetBits();
+    const uint32_t rgb = 0xFFC864u;
+    auto opaque = [&](int x, int y) { return int(src[y * w + x] >> 24) >= min_alpha; };
+    std::vector<uint32_t> out(size_t(rw) * rh, 0);
+    std::vector<char> edge(size_t(w) * h, 0);
+    auto ends = [](int n, auto is_opaque, auto mark) {
+        for (int i = 0; i < n; ++i)
+            if (is_opaque(i) && (i == 0 || !is_opaque(i - 1) || i == n - 1 || !is_opaque(i + 1)))
+                mark(i);
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            if (const int a = int(src[y * w + x] >> 24); colorize && a > 0 && a < min_alpha)
+                out[size_t(y + m) * rw + x + m] = uint32_t(a) << 24 | rgb;
+        ends(
+            w, [&](int x) { return opaque(x, y); }, [&](int x) { edge[size_t(y) * w + x] = 1; });
+    }
+    for (int x = 0; x < w; ++x)
+        ends(
+            h, [&](int y) { return opaque(x, y); }, [&](int y) { edge[size_t(y) * w + x] = 1; });
+    const auto disc = create_glow_disc(orange, unsigned(depth));
+    const int d = disc->GetWidth();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int by = 0; edge[size_t(y) * w + x] && by < d; ++by)
+                for (int bx = 0; bx < d; ++bx) {
+                    const int tx = x - d / 2 + bx, ty = y - d / 2 + by;
+                    if (tx + m < 0 || ty + m < 0 || tx + m >= rw || ty + m >= rh)
+                        continue;
+                    const bool within = tx >= 0 && ty >= 0 && tx < w && ty < h, solid = within && opaque(tx, ty);
+                    if (type == contour_inside ? !solid : type == contour_outside ? solid : false)
+                        continue;
+                    const uint32_t p = disc->GetBits()[by * d + bx];
+                    uint32_t& o = out[size_t(ty + m) * rw + tx + m];
+                    if ((o >> 24) < (p >> 24))
+                        o = p;
+                }
+    return out;
+}
+
+} // namespace
+
+TEST(ContourImages, NoisyPicturesGiveThePixelByPixelOutlineOfEveryType)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 3; ++round) {
+        const int w = 13 + round * 7, h = 9 + round * 5;
+        auto noisy = picture(w, h);
+        for (int i = 0; i < w * h; ++i)
+            noisy->GetBits()[i] = (next() >> 8 & 0xFF) > 120 ? (next() & 0xFF000000u) | 0x336699u : 0;
+        noisy->BitsChanged();
+        for (int type : {contour_inside, contour_outside, contour_both})
+            for (bool colorize : {true, false}) {
+                auto built = create_contour_image(*noisy, orange, type, 150, 3 + round, colorize);
+                const std::vector<uint32_t> plain = plain_outline(*noisy, type, 150, 3 + round, colorize);
+                auto& image = static_cast<Sexy::MemoryImage&>(*built);
+                ASSERT_EQ(size_t(image.GetWidth()) * image.GetHeight(), plain.size());
+                EXPECT_TRUE(std::equal(plain.begin(), plain.end(), image.GetBits()))
+                    << "round " << round << " type " << type << " colorize " << colorize;
+            }
+    }
+}

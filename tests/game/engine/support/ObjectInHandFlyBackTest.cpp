@@ -1,7 +1,9 @@
-// The flight of a scene object let go from the hand back to its place.
+// The flights of a scene object let go from the hand back to its place and of an inventory item
+// back into its slot.
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/ObjectInHandFlyBackRenderable.h"
+#include "game/logic/GameObjects.h"
 #include "game/render/ImageRenderable.h"
 
 #include "media/ExtendedMemoryImage.h"
@@ -61,4 +63,89 @@ TEST(ObjectInHandFlyBack, ClearedEarlyOrWithoutAPictureLeavesTheObjectShown)
     ObjectInHandFlyBackRenderable none(empty, P(0, 0), P(5, 5));
     EXPECT_TRUE(none.is_dead());
     EXPECT_TRUE(empty->is_visible());
+}
+
+namespace {
+
+// Five slots "a" to "e", a window of two places at (100, 500) and (150, 500), 40 x 40 each; the
+// panel is drawn 7 pixels lower while shown.
+std::shared_ptr<InventoryGameObject> five_slots()
+{
+    auto inventory = std::make_shared<InventoryGameObject>();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        inventory->add_item(name, name);
+    inventory->set_visible_slots(2);
+    inventory->set_panel_spots({tovak::math::Box2<int>(100, 500, 40, 40), tovak::math::Box2<int>(150, 500, 40, 40)});
+    inventory->show_controller()->set_offset(P(0, 7));
+    return inventory;
+}
+
+std::shared_ptr<Sexy::ExtendedMemoryImage> item_picture()
+{
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+    image->Create(20, 20);
+    return image;
+}
+
+void draw(BaseRenderable& r)
+{
+    Sexy::MemoryImage screen(1, 1);
+    Sexy::Graphics g(&screen);
+    r.draw(g);
+}
+
+} // namespace
+
+TEST(InventoryItemFlyBack, AnItemInNoSlotIsKilledBeforeAnyDraw)
+{
+    auto inventory = five_slots();
+    InventoryItemFlyBackRenderable stray(item_picture(), P(0, 0), inventory, "nothing");
+    EXPECT_TRUE(stray.is_dead());
+    EXPECT_EQ(inventory->show_controller()->holds(), 0);
+    InventoryItemFlyBackRenderable orphan(item_picture(), P(0, 0), std::weak_ptr<InventoryGameObject>(), "a");
+    EXPECT_TRUE(orphan.is_dead());
+}
+
+TEST(InventoryItemFlyBack, AScrolledOutSlotScrollsFirstAndIsTheTarget)
+{
+    auto inventory = five_slots();
+    InventoryItemFlyBackRenderable flight(item_picture(), P(400, 300), inventory, "e");
+    ASSERT_FALSE(flight.is_dead());
+    EXPECT_EQ(inventory->first_visible_slot(), 3); // "e" is the second place of the window
+    EXPECT_EQ(flight.slot_position(), P(150, 507));
+    EXPECT_EQ(flight.slot_size(), P(40, 40));
+    EXPECT_EQ(inventory->show_controller()->holds(), 1);
+    EXPECT_EQ(inventory->show_controller()->position(), 5); // shown for all five slots
+
+    for (int i = 0; i < 5; ++i)
+        flight.update(0.1f);
+    flight.update(0.1f); // the whirl reports its end at its last step
+    EXPECT_TRUE(flight.arrived());
+    ImageRenderable::Corners c;
+    ASSERT_TRUE(flight.picture()->corners(c));
+    EXPECT_NEAR(c[0].x(), 150, 1e-3);
+    EXPECT_NEAR(c[0].y(), 507, 1e-3);
+    EXPECT_NEAR(c[2].x(), 190, 1e-3);
+    draw(flight);
+    EXPECT_FALSE(flight.is_dead()) << "finished only at the update after the arrival";
+    flight.update(0.1f);
+    EXPECT_TRUE(flight.finished());
+    draw(flight);
+    EXPECT_TRUE(flight.is_dead());
+}
+
+TEST(InventoryItemFlyBack, AnItemTakenOutMidFlightEndsAtTheNextUpdateAndDraw)
+{
+    auto inventory = five_slots();
+    InventoryItemFlyBackRenderable flight(item_picture(), P(400, 300), inventory, "b");
+    flight.update(0.1f);
+    EXPECT_FALSE(flight.finished());
+    inventory->remove_item("b");
+    draw(flight);
+    EXPECT_FALSE(flight.is_dead());
+    flight.update(0.1f);
+    EXPECT_TRUE(flight.finished());
+    EXPECT_FALSE(flight.arrived());
+    draw(flight);
+    EXPECT_TRUE(flight.is_dead());
 }

@@ -264,6 +264,8 @@ void NextScenePreparer::run()
         thread_id_ = win32::current_thread_id();
     }
     prepare();
+    // Also when no scene came, so that the game harvests the preparer and forgets it.
+    done_ = true;
     std::lock_guard<std::mutex> lock(thread_id_mutex_);
     thread_id_ = 0; // from here the id may name another thread
 }
@@ -283,7 +285,6 @@ void NextScenePreparer::prepare()
             }
             if (requester)
                 requester(*scene_);
-            done_ = true;
         }
     } catch (const std::exception& e) {
         scene_.reset();

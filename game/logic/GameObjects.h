@@ -8,6 +8,7 @@
 
 #include "resources/NamedProperties.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +30,6 @@ public:
         const char* class_name() const override { return "class tovak::popcap_game::kr_engine::" #Name; }              \
     };
 
-VELMORA_LEAST_GAME_OBJECT(BotPlayerGameObject)
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneTasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
@@ -41,6 +41,18 @@ VELMORA_LEAST_GAME_OBJECT(ZoomedContentFactory)
 VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
 
 #undef VELMORA_LEAST_GAME_OBJECT
+
+// The play-through bot's presence in a game, made with the bot's kind (which player it runs: 0 to
+// 3). Its record is its version alone: a loaded one comes back of kind 0.
+class BotPlayerGameObject : public LeastGameObject {
+public:
+    explicit BotPlayerGameObject(int32_t kind = 0) : kind_(kind) {}
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::BotPlayerGameObject"; }
+    int32_t kind() const { return kind_; }
+
+private:
+    int32_t kind_;
+};
 
 // An item of the inventory, as the scene input handler uses it: its name and its use entries by
 // target name. "default" (the reaction to an object the item has no use for) and "any_click" (run

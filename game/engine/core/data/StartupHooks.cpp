@@ -2,6 +2,7 @@
 // scenario makes, and the application.
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Scenario.h"
 
@@ -42,6 +43,14 @@ struct SceneMakerRegistration {
 };
 
 SceneMakerRegistration scene_maker_registration;
+
+// The scenes prepared in the background describe their resource groups to the group manager.
+struct ResourceRequesterRegistration {
+    ResourceRequesterRegistration() { set_scene_resource_requester(define_resource_groups); }
+    ~ResourceRequesterRegistration() { set_scene_resource_requester({}); }
+};
+
+ResourceRequesterRegistration resource_requester_registration;
 
 } // namespace
 

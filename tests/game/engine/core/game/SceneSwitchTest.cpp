@@ -2,16 +2,26 @@
 // game-level actions it answers.
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/SceneAmbients.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
 
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/AmbientSoundsManager.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
+#include "win32/Folders.h"
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
@@ -40,6 +50,8 @@ public:
     {
         if (name == "unknown")
             return {};
+        if (engine_scenes.count(name))
+            return std::make_shared<KestrelRoadScene>(name);
         return std::make_shared<StandInScene>(name);
     }
     bool visible_objects_ready(const std::string& scene) const override { return ready.count(scene) != 0; }
@@ -54,6 +66,7 @@ public:
         queued.push_back(entry);
     }
     std::set<std::string> ready;
+    std::set<std::string> engine_scenes; // made as the engine's scene, the others as stand-ins
     std::vector<std::string> queued;
     bool throw_on_queue = false;
 };
@@ -425,4 +438,149 @@ TEST(SceneSwitch, TheSceneLeftLetsGoOfItsObjectGroups)
         ASSERT_TRUE(invisible);
         EXPECT_EQ(invisible->first, 1); // the entered scene's hidden objects come next
     }
+}
+
+TEST(GameActions, TheBotAndTheMarksOverlaySwitchOnAndOff)
+{
+    Fixture f;
+    std::vector<std::pair<std::shared_ptr<BaseRenderable>, std::string>> added;
+    f.listener.add(ids::add_renderable, [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const RenderableAction&>(a);
+        added.emplace_back(r.renderable, std::to_string(r.render_set) + " " + std::to_string(r.layer));
+    });
+    auto& bus = f.session.actions_dispatcher();
+    bus.dispatch(IntAction(ids::switch_bot_mode, 2));
+    auto bot = find_game_object<BotPlayerGameObject>(*f.game);
+    ASSERT_TRUE(bot);
+    EXPECT_EQ(bot->kind(), 2);
+    bus.dispatch(IntAction(ids::switch_bot_mode, 3)); // a bot present: it goes, whatever the kind
+    EXPECT_FALSE(find_game_object<BotPlayerGameObject>(*f.game));
+
+    bus.dispatch(logic::BaseAction(ids::draw_marks));
+    ASSERT_EQ(added.size(), 1u);
+    const auto first = f.game->design_marks();
+    EXPECT_EQ(added[0].first.get(), first.get());
+    EXPECT_EQ(added[0].second, "2 0");
+    bus.dispatch(logic::BaseAction(ids::draw_marks));
+    EXPECT_TRUE(first->is_dead());
+    EXPECT_FALSE(f.game->design_marks());
+    bus.dispatch(logic::BaseAction(ids::draw_marks));
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_NE(f.game->design_marks(), first);
+}
+
+namespace {
+
+// A scene object whose background sounds the game fades when the scene is left.
+struct SoundsStandIn : logic::BaseSceneObject, SceneAmbients {
+    std::shared_ptr<AmbientSoundsManager> sounds = std::make_shared<AmbientSoundsManager>();
+    std::shared_ptr<AmbientSoundsManager> ambient_sounds() const override { return sounds; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    const char* class_name() const override { return "class SoundsStandIn"; }
+};
+
+struct WindSounds : AmbientSource {
+    std::string path;
+    int32_t resource_type(const std::string&) const override { return 5; }
+    std::shared_ptr<tovak::popcap::Sound> sound(const std::string&) override
+    {
+        auto s = std::make_shared<tovak::popcap::Sound>();
+        s->id = tovak::popcap::acquire_sound(path, true);
+        return s;
+    }
+    int32_t music_id(const std::string&) override { return -1; }
+};
+
+std::string silent_wav(uint32_t frames)
+{
+    const uint32_t bytes = frames * 2;
+    std::string s = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    u32(36 + bytes);
+    s += "WAVEfmt ";
+    u32(16);
+    s += std::string("\x01\x00\x01\x00", 4);
+    u32(44100);
+    u32(88200);
+    s += std::string("\x02\x00\x10\x00", 4);
+    s += "data";
+    u32(bytes);
+    return s + std::string(bytes, '\0');
+}
+
+} // namespace
+
+// The scene left keeps sounding while the next one comes in: its background sounds fade over the
+// fade-out time (one second) on the game's updates, and the game lets them go once all are silent.
+TEST(SceneSwitch, TheBackgroundSoundsOfTheSceneLeftFadeOutAndAreLetGo)
+{
+    Sexy::DSoundManager::Options options;
+    options.backend = "null";
+    options.update_thread = false;
+    Sexy::DSoundManager sound(options);
+    Sexy::DMusicInterface music(sound);
+    tovak::popcap::set_sound_system(&sound, &music);
+    testsupport::OnScopeExit forget([] {
+        tovak::popcap::reset_sound_playback();
+        tovak::popcap::set_sound_system(nullptr, nullptr);
+    });
+    Fixture f;
+    WindSounds source;
+    source.path = f.dir.file("wind.wav");
+    testsupport::write_file(source.path, silent_wav(44100));
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    auto sounds = std::make_shared<SoundsStandIn>();
+    f.game->current_scene()->add_object(sounds);
+    const int32_t wind = sounds->sounds->play("wind", source, true);
+    ASSERT_GE(wind, 0);
+
+    f.change_to("B");
+    ASSERT_EQ(f.game->fading_ambients(), sounds->sounds);
+    f.game->update(0.5f);
+    EXPECT_TRUE(sounds->sounds->is_playing(wind)); // half way down
+    f.game->update(0.6f);                          // silent: stopped
+    EXPECT_FALSE(sounds->sounds->is_playing(wind));
+    f.game->update(0);
+    EXPECT_FALSE(f.game->fading_ambients());
+    EXPECT_FALSE(f.game->left_scene_resources());
+
+    // A scene without background sounds leaves nothing to fade.
+    f.change_to("A");
+    EXPECT_FALSE(f.game->fading_ambients());
+}
+
+// A visit-once scene (its level's parameter) is never kept among the visited scenes after its
+// entry, so the next entry makes it anew, and it is never prepared in the background again.
+TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("xml/levels/once.xml"),
+                            R"(<root><scenes><once><params visit_once="true"/></once></scenes></root>)");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit restore([&] {
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        win32::set_current_folder(previous);
+    });
+    Fixture f;
+    f.game->engine_scenes.insert("once");
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.change_to("once");
+    const auto first = std::dynamic_pointer_cast<KestrelRoadScene>(f.game->current_scene());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->visit_once());
+    EXPECT_FALSE(f.game->visited("once"));
+    EXPECT_TRUE(f.game->no_preload("once"));
+    f.change_to("A");
+    EXPECT_TRUE(f.game->no_preload("once"));
+    f.change_to("once");
+    EXPECT_NE(f.game->current_scene(), first);
 }

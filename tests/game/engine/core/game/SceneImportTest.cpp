@@ -165,13 +165,12 @@ TEST(SceneImport, OnlyInDesignModeAndOnlyForAPlainSceneName)
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
     tovak::popcap::application_configuration().load_values();
     testsupport::write_file("psd_scenes/...psd", "layers");
-    f.session.actions_dispatcher().dispatch(logic::CustomActionEvent(
-        [] {
-            NamedProperties change(tovak::BasicStrDup(std::string("change_scene")));
-            change.set_text(tovak::BasicStrDup(std::string("name")), "..");
-            change.set_text(tovak::BasicStrDup(std::string("start_new")), "true");
-            return change;
-        }()));
+    f.session.actions_dispatcher().dispatch(logic::CustomActionEvent([] {
+        NamedProperties change(tovak::BasicStrDup(std::string("change_scene")));
+        change.set_text(tovak::BasicStrDup(std::string("name")), "..");
+        change.set_text(tovak::BasicStrDup(std::string("start_new")), "true");
+        return change;
+    }()));
     f.game->update(0);
     ASSERT_EQ(f.game->current_scene()->name(), "..");
     const std::string log = testsupport::log_of([&] { f.run(); });

@@ -1,6 +1,7 @@
 // The engine's part of the program's start-up: the scan of the level list, the scenes the
 // scenario makes, and the application.
 #include "game/engine/core/app/EngineApp.h"
+#include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -38,8 +39,19 @@ struct SceneMakerRegistration {
     {
         KestrelRoadGameScenario::set_scene_maker(
             [](const std::string& name) { return std::make_shared<KestrelRoadScene>(name); });
+        KestrelRoadGameScenario::set_builders_registrar(
+            [](const KestrelRoadGameScenario& scenario, SceneBuilders& builders) {
+                if (dynamic_cast<const Ferrowick3GameScenario*>(&scenario))
+                    register_ferrowick3_scene_builders(builders);
+                else
+                    register_scene_builders(builders);
+            });
     }
-    ~SceneMakerRegistration() { KestrelRoadGameScenario::set_scene_maker({}); }
+    ~SceneMakerRegistration()
+    {
+        KestrelRoadGameScenario::set_scene_maker({});
+        KestrelRoadGameScenario::set_builders_registrar({});
+    }
 };
 
 SceneMakerRegistration scene_maker_registration;

@@ -60,8 +60,8 @@ void KestrelRoadGame::import_scene_from_psd(bool keep_layout)
         tell("Экспортер не найден: " + exporter);
         return;
     }
-    if (win32::ask_person(nullptr, "Перечитать из " + image, import_caption, win32::MB_YESNO | win32::MB_ICONQUESTION) !=
-        win32::IDYES)
+    if (win32::ask_person(nullptr, "Перечитать из " + image, import_caption,
+                          win32::MB_YESNO | win32::MB_ICONQUESTION) != win32::IDYES)
         return;
     int exit_code = 0;
     if (!win32::run_program(exporter, {image}, exit_code)) {

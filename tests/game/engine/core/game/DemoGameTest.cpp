@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace tovak::popcap_game::kr_engine;
@@ -215,5 +216,63 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     std::list<std::string> route;
     ASSERT_TRUE(KestrelRoadGameScenario::find_scene_route("hall", "cellar", loaded->scene_links(), route));
     EXPECT_EQ(route, (std::list<std::string>{"hall", "attic", "cellar"}));
+
+    // The loaded game ran its start list before it was saved: not again.
+    session.detach_game();
+    EXPECT_FALSE(loaded->game_start_actions_pending());
+    session.attach_game(loaded, false);
+    custom.clear();
+    loaded->update(0.01f);
+    loaded->update(0.01f);
+    EXPECT_EQ(std::count(custom.begin(), custom.end(), "set_global_mark"), 0) << testing::PrintToString(custom);
+    session.detach_game();
+}
+
+// The hall's neighbour is prepared in the background; a prepared scene without drawn objects (no
+// scene objects are made while the objects' answers to the builder are not installed) is not kept,
+// and its preparer is let go. Letting go of the prepared groups with no scene left unloads only the
+// other preloading scenes.
+TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit restore([] {
+        tovak::popcap::set_group_resource_manager(nullptr);
+        PropertyManagerSelecter::set_instance(nullptr);
+    });
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session(profiles.path());
+    auto game = std::make_shared<KestrelRoadGame>();
+    game->set_autosave_on_scene_change(false);
+    ASSERT_TRUE(game->init("kr_engine"));
+    ASSERT_TRUE(game->select_start_scene("hall"));
+    session.attach_game(game, false);
+    game->update(0);
+    ASSERT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_EQ(game->preloading_scenes(), std::set<std::string>{"attic"});
+    for (int i = 0; i < 2000 && game->preparing("attic"); ++i) {
+        game->update(0);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(game->preparing("attic"));
+    EXPECT_FALSE(game->visited("attic"));
+
+    const auto order = [&](const char* group) {
+        const auto request = manager.request_of(tovak::BasicStrDup(std::string(group)));
+        return request ? request->first : -1;
+    };
+    EXPECT_EQ(order("attic_visible_objects"), 2); // asked for once prepared
+    game->release_prepared_groups("", "attic");   // the entered scene keeps its groups
+    EXPECT_EQ(order("attic_visible_objects"), 2);
+    EXPECT_TRUE(game->preloading_scenes().empty());
+    game->preload_neighbours();
+    game->release_prepared_groups("", "hall");
+    EXPECT_EQ(order("attic_visible_objects"), 0);
+    EXPECT_EQ(order("attic_invisible_objects"), 0);
+    EXPECT_EQ(order("hall_invisible_objects"), 1); // no scene left: the hall's stay
     session.detach_game();
 }

@@ -9,6 +9,7 @@
 #include "game/engine/objects/SceneAmbients.h"
 
 #include "game/logic/ActionNames.h"
+#include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
@@ -55,6 +56,18 @@ public:
         return std::make_shared<StandInScene>(name);
     }
     bool visible_objects_ready(const std::string& scene) const override { return ready.count(scene) != 0; }
+    std::shared_ptr<BaseChangeSceneRenderable> create_change_effect(const ScenePtr&, const ScenePtr&, int&, int&, int&,
+                                                                    int&) override
+    {
+        return with_effect ? std::make_shared<Effect>() : nullptr;
+    }
+    // An effect that plays until the test ends it.
+    struct Effect : BaseChangeSceneRenderable {
+        bool finished = false;
+        bool is_finished() const override { return finished; }
+        void draw(Sexy::Graphics&) override {}
+    };
+    bool with_effect = false;
     void queue_scene_action(const ScenePtr& scene, const NamedProperties& action) override
     {
         if (throw_on_queue)
@@ -583,4 +596,36 @@ TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
     EXPECT_TRUE(f.game->no_preload("once"));
     f.change_to("once");
     EXPECT_NE(f.game->current_scene(), first);
+}
+
+// While a scene-change effect plays, another "change_scene" is refused; the switch waits for the
+// effect to finish.
+TEST(GameActions, ChangeSceneIsRefusedWhileAnEffectPlays)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.game->with_effect = true;
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "false"}});
+    ASSERT_TRUE(f.game->change_effect());
+    f.custom("change_scene", {{"name", "C"}, {"start_new", "true"}});
+    EXPECT_EQ(f.game->next_scene()->name(), "B");
+    f.game->update(0);
+    EXPECT_EQ(f.game->current_scene()->name(), "A"); // the effect still plays
+    static_cast<SwitchGame::Effect&>(*f.game->change_effect()).finished = true;
+    f.game->update(0);
+    EXPECT_EQ(f.game->current_scene()->name(), "B");
+    EXPECT_FALSE(f.game->change_effect());
+}
+
+// The end of the scenario and the survey are told to the usage statistics.
+TEST(GameActions, TheScenarioEndAndTheSurveyAreCounted)
+{
+    std::vector<std::string> events;
+    set_statistics_poster([&](const std::string& event) { events.push_back(event); });
+    testsupport::OnScopeExit restore([] { set_statistics_poster(nullptr); });
+    Fixture f;
+    f.custom("survey", {});
+    f.custom("scenario_complete", {});
+    EXPECT_EQ(events, (std::vector<std::string>{"survey_complete", "scenario_complete"}));
 }

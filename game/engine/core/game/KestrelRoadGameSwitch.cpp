@@ -22,6 +22,7 @@
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/LogChannel.h"
+#include "win32/ThreadPriority.h"
 
 #include <climits>
 
@@ -168,6 +169,8 @@ void KestrelRoadGame::start_pending_switch()
 
 void KestrelRoadGame::worker_main()
 {
+    // One step below normal, so that the main thread's drawing of the old screen goes first.
+    win32::set_current_thread_priority(win32::ThreadPriority::below_normal);
     {
         logic::GameLogicLock lock(logic::game_logic_mutex());
         try {

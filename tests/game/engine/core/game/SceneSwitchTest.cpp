@@ -5,6 +5,7 @@
 #include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/SceneAmbients.h"
 
@@ -22,6 +23,9 @@
 #include "resources/ResourceLookup.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "win32/Folders.h"
 
 #include "support/GlobalGuard.h"
@@ -31,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +73,15 @@ public:
         void draw(Sexy::Graphics&) override {}
     };
     bool with_effect = false;
+    std::shared_ptr<BaseChangeSceneRenderable> create_show_scene_renderable(const ScenePtr&, const ScenePtr&) override
+    {
+        if (!with_picture)
+            return nullptr;
+        auto picture = std::make_shared<Sexy::MemoryImage>();
+        picture->Create(8, 8);
+        return std::make_shared<ShowSceneRenderable>(std::move(picture), this, 1.0f, 0.5f);
+    }
+    bool with_picture = false;
     void queue_scene_action(const ScenePtr& scene, const NamedProperties& action) override
     {
         if (throw_on_queue)
@@ -628,4 +642,55 @@ TEST(GameActions, TheScenarioEndAndTheSurveyAreCounted)
     f.custom("survey", {});
     f.custom("scenario_complete", {});
     EXPECT_EQ(events, (std::vector<std::string>{"survey_complete", "scenario_complete"}));
+}
+
+namespace {
+
+struct NoSleepHost : tovak::popcap::GuiHost {
+    NoSleepHost() { install(this); }
+    ~NoSleepHost() override { install(nullptr); }
+    void sleep_ms(int ms) override { slept_ms += ms; }
+    std::atomic<int> slept_ms{0};
+};
+
+} // namespace
+
+// The main thread goes on drawing the old screen's picture and calling the (disabled) update while
+// the worker switches: the picture stays opaque while the worker runs, and fades once it has ended.
+// Run under the data-race checker, this is the switch beside a drawing main thread.
+TEST(SceneSwitch, TheMainThreadDrawsThePictureWhileTheWorkerSwitches)
+{
+    NoSleepHost host;
+    Fixture f;
+    f.game->with_picture = true;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.game->ready.insert("B");
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "true"}});
+    auto screen = std::make_shared<Sexy::MemoryImage>();
+    screen->Create(8, 8);
+    Sexy::Graphics g(screen.get());
+    f.game->update(0);
+    const auto picture = f.game->show_scene_renderable();
+    ASSERT_TRUE(picture);
+    int frames = 0;
+    while (f.game->worker_running() && frames < 100000) {
+        picture->update(0.016f);
+        picture->draw(g);
+        f.game->update(0.016f);
+        ++frames;
+    }
+    f.game->join_worker();
+    EXPECT_EQ(f.game->current_scene()->name(), "B");
+    EXPECT_TRUE(f.game->is_update_enabled());
+    // Each draw while the worker ran slept (the last one may have come after its end).
+    EXPECT_LE(host.slept_ms.load(), 15 * frames);
+    EXPECT_GE(host.slept_ms.load(), 15 * (frames - 1));
+    for (int i = 0; i < 200 && !picture->is_finished(); ++i) {
+        picture->update(0.016f);
+        picture->draw(g);
+    }
+    EXPECT_TRUE(picture->is_finished());
+    f.game->update(0); // a finished picture is taken down
+    EXPECT_FALSE(f.game->show_scene_renderable());
 }

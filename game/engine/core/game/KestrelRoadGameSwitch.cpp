@@ -8,6 +8,7 @@
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
@@ -18,10 +19,12 @@
 #include "game/logic/ReentryGuard.h"
 
 #include "app/App.h"
+#include "app/ConfigValue.h"
 #include "resources/AmbientSoundsManager.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/LogChannel.h"
+#include "win32/MessageBox.h"
 #include "win32/ThreadPriority.h"
 
 #include <climits>
@@ -248,6 +251,10 @@ void KestrelRoadGame::switch_to_next_scene()
     auto* engine_scene = dynamic_cast<KestrelRoadScene*>(scene.get());
     if (!visited.started) {
         visited.started = true;
+        std::string object, missing;
+        if (popcap::config::design_mode.value() && check_scene_dependencies(*scene, object, missing))
+            win32::message_box(nullptr, "Dependencies not found: " + object + " -> " + missing, "Warning",
+                               win32::MB_OK | win32::MB_ICONINFORMATION);
         if (engine_scene && engine_scene->dynamic_covers())
             static_data_.add_uncovered_entry(name);
         if (free)

@@ -1,6 +1,7 @@
 #include "game/engine/core/game/SceneDependencies.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 
 #include <set>
 
@@ -38,6 +39,26 @@ void list_object_visibility_dependencies(const std::string& scene, const std::ve
     append_dependencies(
         "object_visibility", names_of(scene, "object_visibility", "object_visibility"),
         [&](const std::string& name) { return object_visible_at_start(scene, name, containers); }, out);
+}
+
+bool check_scene_dependencies(const logic::BaseScene& scene, std::string& object, std::string& missing)
+{
+    std::set<std::string> drawn;
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto renderable = std::dynamic_pointer_cast<RenderableSceneObject>(scene.object_at(unsigned(i))))
+            drawn.insert(renderable->name());
+    for (size_t i = 0; i < scene.objects_count(); ++i) {
+        auto item = std::dynamic_pointer_cast<ItemByNameSceneObject>(scene.object_at(unsigned(i)));
+        if (!item)
+            continue;
+        for (const std::string& dependency : item->dependencies())
+            if (!drawn.count(dependency)) {
+                object = item->name();
+                missing = dependency;
+                return true;
+            }
+    }
+    return false;
 }
 
 } // namespace tovak::popcap_game::kr_engine

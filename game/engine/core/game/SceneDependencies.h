@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace tovak::popcap_game::logic {
+class BaseScene;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class KestrelRoadGame;
@@ -24,5 +28,10 @@ void list_global_marks_dependencies(const KestrelRoadGame& game, const std::stri
 // The scene's container objects, in the scene's order, may show items that start hidden.
 void list_object_visibility_dependencies(const std::string& scene, const std::vector<std::string>& containers,
                                          SceneDependencies& out);
+
+// Whether an object of the scene names, among the objects it depends on, one the scene lacks (no
+// drawn object of that name); the first such pair, in the scene's order, is given out. The objects to
+// find by name are the ones that name such objects.
+bool check_scene_dependencies(const logic::BaseScene& scene, std::string& object, std::string& missing);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -8,6 +8,7 @@
 #include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/SceneAmbients.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
@@ -15,6 +16,7 @@
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
 
+#include "app/ConfigValue.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -27,6 +29,7 @@
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "win32/Folders.h"
+#include "win32/MessageBox.h"
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
@@ -56,8 +59,12 @@ public:
     {
         if (name == "unknown")
             return {};
-        if (engine_scenes.count(name))
-            return std::make_shared<KestrelRoadScene>(name);
+        if (engine_scenes.count(name)) {
+            auto scene = std::make_shared<KestrelRoadScene>(name);
+            if (fill_engine_scene)
+                fill_engine_scene(*scene);
+            return scene;
+        }
         return std::make_shared<StandInScene>(name);
     }
     bool visible_objects_ready(const std::string& scene) const override { return ready.count(scene) != 0; }
@@ -94,6 +101,7 @@ public:
     }
     std::set<std::string> ready;
     std::set<std::string> engine_scenes; // made as the engine's scene, the others as stand-ins
+    std::function<void(KestrelRoadScene&)> fill_engine_scene;
     std::vector<std::string> queued;
     bool throw_on_queue = false;
 };
@@ -693,4 +701,45 @@ TEST(SceneSwitch, TheMainThreadDrawsThePictureWhileTheWorkerSwitches)
     EXPECT_TRUE(picture->is_finished());
     f.game->update(0); // a finished picture is taken down
     EXPECT_FALSE(f.game->show_scene_renderable());
+}
+
+// In design mode the first entry of a scene tells the first object that depends on an object the
+// scene lacks; the switch goes on.
+TEST(SceneSwitch, InDesignModeTheFirstEntryTellsAMissingDependency)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("xml/levels/deps.xml"), R"(<root><scenes><deps><objects>
+        <coin><task dependencies="vase; ghost"/></coin><vase/></objects></deps></scenes></root>)");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    std::vector<std::string> boxes;
+    const win32::MessageBoxHook previous_hook = win32::set_message_box_hook([&](const win32::MessageBoxRequest& r) {
+        boxes.push_back(r.caption + ": " + r.text + (r.flags & win32::MB_ICONINFORMATION ? " (i)" : ""));
+        return win32::IDOK;
+    });
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    testsupport::OnScopeExit restore([&] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+        win32::set_message_box_hook(previous_hook);
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        win32::set_current_folder(previous);
+    });
+    Fixture f;
+    f.game->engine_scenes.insert("deps");
+    f.game->fill_engine_scene = [](KestrelRoadScene& scene) {
+        scene.add_object(std::make_shared<ItemByNameSceneObject>("coin", 3));
+        scene.add_object(std::make_shared<RenderableSceneObject>("vase", 2));
+    };
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.change_to("deps");
+    EXPECT_EQ(f.game->current_scene()->name(), "deps");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Warning: Dependencies not found: coin -> ghost (i)"});
+    f.change_to("A");
+    f.change_to("deps"); // started already: no second look
+    EXPECT_EQ(boxes.size(), 1u);
 }

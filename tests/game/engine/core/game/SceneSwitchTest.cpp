@@ -31,6 +31,7 @@
 #include "win32/Folders.h"
 #include "win32/MessageBox.h"
 
+#include "ScriptTestState.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
@@ -235,6 +236,24 @@ TEST(SceneSwitch, RestartingSwitchesAtOnceOnTheMainThread)
     ASSERT_TRUE(f.game->current_scene());
     EXPECT_NE(f.game->current_scene(), first);
     EXPECT_EQ(f.game->queued.front(), "A:execute:on_start"); // forgotten, so started again
+}
+
+// A restart reads the game's scripts again: the first script runs once more.
+TEST(SceneSwitch, RestartingReadsTheScriptsAgain)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lua/main.lua"), "main_runs = (main_runs or 0) + 1\n");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    testsupport::OnScopeExit restore([&] { win32::set_current_folder(previous); });
+    ASSERT_TRUE(scripttest::state());
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
+    EXPECT_EQ(scripttest::eval("main_runs"), "1");
+    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
+    EXPECT_EQ(scripttest::eval("main_runs"), "2");
 }
 
 // The worker needs the game-logic lock: while the test holds it, the switch cannot run, and what

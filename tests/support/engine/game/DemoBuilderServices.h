@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the scene objects' answers to the hidden-object scene builder while they are not
 // installed: service objects are made by their saved class names, and a scene's data gives one
-// drawn object per entry of its level's "objects" node. Enough to play the demo scenes through the
+// drawn object per entry of its level's "objects" node, showing the picture of its name. Enough to play the demo scenes through the
 // engine's game.
 #include "game/engine/core/builder/SceneBuilderServices.h"
 #include "game/engine/core/data/LevelFiles.h"
@@ -45,6 +45,7 @@ public:
         for (const std::string& name : names) {
             auto object = std::make_shared<Drawn>();
             object->set_name(name);
+            object->set_resource_name(name); // its picture in the scene's folder
             out.push_back(object);
         }
     }

@@ -10,6 +10,7 @@
 #include "tovak/Box2.h"
 #include "tovak/Point2.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,7 +38,6 @@ public:
         const char* class_name() const override { return "class tovak::popcap_game::kr_engine::" #Name; }              \
     };
 
-VELMORA_LEAST_GAME_OBJECT(BotPlayerGameObject)
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneTasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
@@ -63,6 +63,18 @@ public:
 
 private:
     std::map<std::string, Creator> creators_;
+};
+
+// The play-through bot's presence in a game, made with the bot's kind (which player it runs: 0 to
+// 3). Its record is its version alone: a loaded one comes back of kind 0.
+class BotPlayerGameObject : public LeastGameObject {
+public:
+    explicit BotPlayerGameObject(int32_t kind = 0) : kind_(kind) {}
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::BotPlayerGameObject"; }
+    int32_t kind() const { return kind_; }
+
+private:
+    int32_t kind_;
 };
 
 // An item of the inventory, as the scene input handler uses it: its name and its use entries by

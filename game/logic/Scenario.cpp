@@ -31,6 +31,11 @@ std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>& scene_make
     static std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
     return maker;
 }
+KestrelRoadGameScenario::BuildersRegistrar& builders_registrar()
+{
+    static KestrelRoadGameScenario::BuildersRegistrar registrar;
+    return registrar;
+}
 std::function<void(const logic::BaseScene&)>& resource_requester()
 {
     static std::function<void(const logic::BaseScene&)> requester;
@@ -57,6 +62,23 @@ void KestrelRoadGameScenario::set_scene_maker(
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
     scene_maker() = std::move(maker);
+}
+
+void KestrelRoadGameScenario::set_builders_registrar(BuildersRegistrar registrar)
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex());
+    builders_registrar() = std::move(registrar);
+}
+
+void KestrelRoadGameScenario::register_builders(SceneBuilders& builders)
+{
+    BuildersRegistrar registrar;
+    {
+        std::lock_guard<std::mutex> lock(hooks_mutex());
+        registrar = builders_registrar();
+    }
+    if (registrar)
+        registrar(*this, builders);
 }
 
 void set_scene_resource_requester(std::function<void(const logic::BaseScene&)> requester)
@@ -264,6 +286,8 @@ void NextScenePreparer::run()
         thread_id_ = win32::current_thread_id();
     }
     prepare();
+    // Also when no scene came, so that the game harvests the preparer and forgets it.
+    done_ = true;
     std::lock_guard<std::mutex> lock(thread_id_mutex_);
     thread_id_ = 0; // from here the id may name another thread
 }
@@ -283,7 +307,6 @@ void NextScenePreparer::prepare()
             }
             if (requester)
                 requester(*scene_);
-            done_ = true;
         }
     } catch (const std::exception& e) {
         scene_.reset();

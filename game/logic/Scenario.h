@@ -48,7 +48,8 @@ public:
     // tells a missing file or element apart.
     bool set_scenes(const popcap::xml::Node* scenes);
 
-    virtual void register_builders(SceneBuilders& builders) { (void)builders; }
+    // The builders the registrar gives (the engine's, once it is linked); none without one.
+    virtual void register_builders(SceneBuilders& builders);
     virtual std::shared_ptr<logic::BaseScene> make_scene(const std::string& name, const std::string& type);
 
     // A built scene, or empty. Safe on preparer threads.
@@ -61,6 +62,9 @@ public:
 
     // Makes the scenes make_scene answers by name (the engine's scene class); a plain scene without.
     static void set_scene_maker(std::function<std::shared_ptr<logic::BaseScene>(const std::string& name)> maker);
+    // Fills a scenario's builders (the engine registers its scene builders, by the scenario's class).
+    using BuildersRegistrar = std::function<void(const KestrelRoadGameScenario& scenario, SceneBuilders& builders)>;
+    static void set_builders_registrar(BuildersRegistrar registrar);
     // Loads the level of a scene when no property manager holds it yet (the engine's level files).
     static void set_level_loader(std::function<void(const std::string& scene)> loader);
 

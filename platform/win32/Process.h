@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -27,6 +28,12 @@ bool pin_current_thread_to_processor(int index); // false when the thread cannot
 // Opens a file or page with the desktop's handler (xdg-open, given the path as one argument; no
 // shell is involved). False when the handler cannot be started.
 bool shell_open(const std::string& path);
+
+// Runs a program file and waits until it ends: the path names the file itself (no search along
+// PATH, no shell), and each argument reaches the program as one argument, whatever it holds. False
+// when the path is no executable regular file or the program cannot be started; otherwise true with
+// its exit code (-1 when it was ended by a signal).
+bool run_program(const std::string& path, const std::vector<std::string>& arguments, int& exit_code);
 
 // The readable form of a compiler's type name (typeid(...).name()); the name itself when it cannot
 // be read.

@@ -316,6 +316,11 @@ TEST_F(InWorkFolder, PreparerErrorsGiveNoScene)
     const std::string log = testsupport::log_of([&] {
         NextScenePreparer preparer;
         preparer.start(scenario, "s1");
+        // Done all the same, so that whoever harvests preparers lets this one go.
+        ends_within(std::chrono::seconds(5), [&] {
+            while (!preparer.done())
+                std::this_thread::yield();
+        });
         if (preparer.take_scene())
             std::abort();
     });

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -129,4 +131,27 @@ TEST(Win32Facade, PrivateBytesGrowWithTouchedMemory)
     const volatile char last = block[size - 1];
     (void)last;
     EXPECT_GE(win32::process_private_bytes(), before + size * 3 / 4);
+}
+
+// A program runs from its own path with each argument whole: spaces, quotes and shell signs reach it
+// as text and start nothing. Paths that name no executable file start nothing at all.
+TEST(Win32Facade, RunProgramPassesItsArgumentsWithoutAShell)
+{
+    testsupport::TempDir dir;
+    const std::string program = dir.file("echo args.sh");
+    testsupport::write_file(
+        program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/out.txt\"\n"
+                 "exit 3\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    int code = 0;
+    ASSERT_TRUE(win32::run_program(program, {"a b", "$(touch pwned)", "x;y"}, code));
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(testsupport::read_file(dir.file("out.txt")), "a b\n$(touch pwned)\nx;y\n");
+    EXPECT_FALSE(testsupport::exists(dir.file("pwned")));
+    EXPECT_FALSE(testsupport::exists("pwned"));
+
+    const std::string plain = dir.file("plain.txt");
+    testsupport::write_file(plain, "not a program");
+    for (const std::string& path : {std::string(), dir.path(), plain, dir.file("missing"), std::string("sh")})
+        EXPECT_FALSE(win32::run_program(path, {}, code)) << path;
 }

@@ -2,7 +2,9 @@
 // scenario makes, the application and the game's script classes.
 #include "game/logic/StartupHooks.h"
 #include "game/engine/core/app/EngineApp.h"
+#include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/logic/Scenario.h"
@@ -40,8 +42,19 @@ struct SceneMakerRegistration {
     {
         KestrelRoadGameScenario::set_scene_maker(
             [](const std::string& name) { return std::make_shared<KestrelRoadScene>(name); });
+        KestrelRoadGameScenario::set_builders_registrar(
+            [](const KestrelRoadGameScenario& scenario, SceneBuilders& builders) {
+                if (dynamic_cast<const Ferrowick3GameScenario*>(&scenario))
+                    register_ferrowick3_scene_builders(builders);
+                else
+                    register_scene_builders(builders);
+            });
     }
-    ~SceneMakerRegistration() { KestrelRoadGameScenario::set_scene_maker({}); }
+    ~SceneMakerRegistration()
+    {
+        KestrelRoadGameScenario::set_scene_maker({});
+        KestrelRoadGameScenario::set_builders_registrar({});
+    }
 };
 
 SceneMakerRegistration scene_maker_registration;
@@ -56,6 +69,14 @@ struct ScriptClassesRegistration {
 };
 
 ScriptClassesRegistration script_classes_registration;
+
+// The scenes prepared in the background describe their resource groups to the group manager.
+struct ResourceRequesterRegistration {
+    ResourceRequesterRegistration() { set_scene_resource_requester(define_resource_groups); }
+    ~ResourceRequesterRegistration() { set_scene_resource_requester({}); }
+};
+
+ResourceRequesterRegistration resource_requester_registration;
 
 } // namespace
 

@@ -96,6 +96,8 @@ public:
     // Whether the scene's visible objects are loaded (the switch may then run on the worker).
     virtual bool visible_objects_ready(const std::string& scene) const;
     virtual float ambient_fade_out_time() { return 1.0f; }
+    // The layered-picture exporter of the developer tools: a fixed file beside the program.
+    virtual std::string psd_exporter_path() const;
 
     // Plays the level set: reads its scenario and, outside design mode, the objects' static data
     // and makes the per-game objects. False (the name emptied, no objects) when the scenario file
@@ -154,6 +156,10 @@ public:
     const std::list<ScenePtr>& zoom_scenes_to_show() const { return zoom_scenes_to_show_; }
     const std::shared_ptr<BaseChangeSceneRenderable>& change_effect() const { return change_effect_.effect(); }
     const std::shared_ptr<BaseChangeSceneRenderable>& show_scene_renderable() const { return show_scene_renderable_; }
+    // The background sounds of the scene left while they fade out, and that scene's resources.
+    const std::shared_ptr<AmbientSoundsManager>& fading_ambients() const { return fading_ambients_; }
+    const std::shared_ptr<SceneResourcesObject>& left_scene_resources() const { return left_scene_resources_; }
+    const std::shared_ptr<DesignMarksRenderable>& design_marks() const { return design_marks_; }
 
     // What the scene-change effects ask.
     bool is_preparing_scene() const override { return worker_running(); }
@@ -200,6 +206,11 @@ private:
     void change_scene(const NamedProperties& properties);
     void remove_from_visited(const NamedProperties& properties);
     void restart_current_scene();
+    void switch_bot_mode(int32_t kind);
+    void switch_design_marks();
+    // In design mode: the exporter writes the current scene's pictures from its layered picture,
+    // they replace the scene's object pictures, and the scene starts again.
+    void import_scene_from_psd(bool keep_layout);
     void erase_visited(const std::string& name, bool auto_load);
     void fire(const logic::BaseAction& action);
     void add_renderable(const std::shared_ptr<BaseChangeSceneRenderable>& renderable, int layer, int order);
@@ -241,5 +252,9 @@ private:
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
     std::optional<bool> touch_mode_state_; // unknown until the first update
 };
+
+// Hands the resource groups the scene describes to the application's group manager (nothing
+// without one, or for a scene that is not the engine's). Safe on the threads that prepare scenes.
+void define_resource_groups(const logic::BaseScene& scene);
 
 } // namespace tovak::popcap_game::kr_engine

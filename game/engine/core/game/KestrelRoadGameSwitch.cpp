@@ -7,18 +7,25 @@
 #include "game/engine/core/data/LevelData.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneAmbients.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
 
 #include "app/App.h"
+#include "app/ConfigValue.h"
+#include "resources/AmbientSoundsManager.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/LogChannel.h"
+#include "win32/MessageBox.h"
+#include "win32/ThreadPriority.h"
 
 #include <climits>
 
@@ -45,6 +52,15 @@ bool has_renderable_objects(const logic::BaseScene& scene)
         if (std::dynamic_pointer_cast<RenderableSceneObject>(scene.object_at(unsigned(i))))
             return true;
     return false;
+}
+
+// The background sounds of the scene's sound object; empty when it has none.
+std::shared_ptr<AmbientSoundsManager> ambient_sounds_of(const logic::BaseScene& scene)
+{
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto* sounds = dynamic_cast<const SceneAmbients*>(scene.object_at(unsigned(i)).get()))
+            return sounds->ambient_sounds();
+    return {};
 }
 
 BasicStrDup group(const std::string& scene, unsigned kind) { return BasicStrDup(resource_group_name(scene, kind)); }
@@ -98,9 +114,22 @@ void KestrelRoadGame::queue_scene_action(const ScenePtr& scene, const NamedPrope
         engine_scene->add_delayed_action(action, 0);
 }
 
-void KestrelRoadGame::define_scene_resource_groups(const ScenePtr&)
+void define_resource_groups(const logic::BaseScene& scene)
 {
-    // The scene describes its groups itself; the group manager learns them as they are requested.
+    const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(&scene);
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    if (!engine_scene || !manager)
+        return;
+    std::vector<std::shared_ptr<resources::Group>> groups;
+    engine_scene->collect_resource_groups(groups);
+    for (const auto& described : groups)
+        manager->publish_group(*described);
+}
+
+void KestrelRoadGame::define_scene_resource_groups(const ScenePtr& scene)
+{
+    if (scene)
+        define_resource_groups(*scene);
 }
 
 bool KestrelRoadGame::visible_objects_ready(const std::string& scene) const
@@ -143,6 +172,8 @@ void KestrelRoadGame::start_pending_switch()
 
 void KestrelRoadGame::worker_main()
 {
+    // One step below normal, so that the main thread's drawing of the old screen goes first.
+    win32::set_current_thread_priority(win32::ThreadPriority::below_normal);
     {
         logic::GameLogicLock lock(logic::game_logic_mutex());
         try {
@@ -182,6 +213,12 @@ void KestrelRoadGame::switch_to_next_scene()
     if (current_scene_) {
         change_effect_.clear();
         fading_ambients_.reset();
+        left_scene_resources_.reset();
+        if ((fading_ambients_ = ambient_sounds_of(*current_scene_))) {
+            fading_ambients_->fade_out_all(ambient_fade_out_time());
+            if (auto* engine_scene = dynamic_cast<KestrelRoadScene*>(current_scene_.get()))
+                left_scene_resources_ = engine_scene->resources();
+        }
         left = current_scene_->name();
         if (static_data_.find(left))
             static_data_.build_from_scene(*current_scene_);
@@ -214,6 +251,10 @@ void KestrelRoadGame::switch_to_next_scene()
     auto* engine_scene = dynamic_cast<KestrelRoadScene*>(scene.get());
     if (!visited.started) {
         visited.started = true;
+        std::string object, missing;
+        if (popcap::config::design_mode.value() && check_scene_dependencies(*scene, object, missing))
+            win32::message_box(nullptr, "Dependencies not found: " + object + " -> " + missing, "Warning",
+                               win32::MB_OK | win32::MB_ICONINFORMATION);
         if (engine_scene && engine_scene->dynamic_covers())
             static_data_.add_uncovered_entry(name);
         if (free)

@@ -6,16 +6,20 @@
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/GameScriptDrawing.h"
 
 #include "game/logic/ActionNames.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/StartupHooks.h"
 
 #include "app/App.h"
 #include "app/ConfigValue.h"
 #include "app/ScreenCapture.h"
 #include "media/RTImage.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/AmbientSoundsManager.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
@@ -104,6 +108,13 @@ void KestrelRoadGame::on_update(float dt)
     play_time_ += dt;
     if (show_scene_renderable_ && (show_scene_renderable_->is_finished() || show_scene_renderable_->is_dead()))
         kill_show_scene_renderable();
+    if (fading_ambients_) {
+        fading_ambients_->update(dt);
+        if (fading_ambients_->is_empty()) {
+            fading_ambients_.reset();
+            left_scene_resources_.reset();
+        }
+    }
     harvest_preparations();
     scripts_.update(dt);
     start_pending_switch();
@@ -180,9 +191,34 @@ void KestrelRoadGame::execute(const logic::BaseAction& action)
         }
     } else if (action.id == ids::restart_current_scene) {
         restart_current_scene();
+    } else if (action.id == ids::switch_bot_mode) {
+        switch_bot_mode(static_cast<const IntAction&>(action).value);
+    } else if (action.id == ids::draw_marks) {
+        switch_design_marks();
+    } else if (action.id == ids::import_scene_from_psd) {
+        import_scene_from_psd(static_cast<const FlagAction&>(action).flag);
     } else if (action.id == ids::custom_action) {
         execute_custom(static_cast<const logic::CustomActionEvent&>(action).properties);
     }
+}
+
+void KestrelRoadGame::switch_bot_mode(int32_t kind)
+{
+    if (auto bot = find_game_object<BotPlayerGameObject>(*this))
+        remove_game_object(bot.get());
+    else
+        add_game_object(std::make_shared<BotPlayerGameObject>(kind));
+}
+
+void KestrelRoadGame::switch_design_marks()
+{
+    if (design_marks_) {
+        design_marks_->kill();
+        design_marks_.reset();
+        return;
+    }
+    design_marks_ = std::make_shared<DesignMarksRenderable>();
+    fire(RenderableAction(design_marks_, 2, 0));
 }
 
 void KestrelRoadGame::execute_custom(const NamedProperties& properties)
@@ -241,6 +277,7 @@ void KestrelRoadGame::execute_custom(const NamedProperties& properties)
         remove_from_visited(properties);
     } else if (name == "scenario_complete") {
         scenario_completed_ = true;
+        post_statistics_event("scenario_complete");
     } else if (name == "survey") {
         survey_requested_ = true;
         if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(session()))
@@ -340,6 +377,7 @@ void KestrelRoadGame::restart_current_scene()
     remove_game_objects();
     create_game_objects();
     detach_game_scripts(scripts_);
+    run_first_script(); // the scripts are read again
     scene_entry_pending_ = true;
     game_start_actions_pending_ = true;
     on_update(0);

@@ -5,6 +5,7 @@
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
@@ -27,6 +28,7 @@
 #include "game/engine/util/EngineNames.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/logic/ReentryGuard.h"
+#include "game/render/RenderLayers.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueText.h"
@@ -537,9 +539,34 @@ bool KestrelRoadScene::zoom_out_for(const NamedProperties& action)
 
 bool KestrelRoadScene::is_object_off_screen(const std::string& name, math::Box2<float>* box) const
 {
-    (void)name;
-    (void)box;
-    return false;
+    const auto object = find_named<RenderableSceneObject>(*this, name);
+    if (!object || !object->renderable())
+        return false;
+    const RenderableSceneObject::Renderable& renderable = object->renderable();
+    const RenderLayers* layers = renderable->owner();
+    Renderer::ZoomChain chain;
+    if (!layers || !layers->zoom_chain(renderable->layer(), renderable->deep_level(), chain) || chain.empty())
+        return false;
+    math::Box2<float> local;
+    if (auto* animation = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+        const popcap::a3d::Bounds bounds = animation->bounds();
+        local = math::Box2<float>::from_corners(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    } else {
+        const math::Point2<int> position = object->position();
+        const math::Dimensions2<int>& size = object->dimensions();
+        local = math::Box2<float>(static_cast<float>(position.x()), static_cast<float>(position.y()),
+                                  static_cast<float>(size.width()), static_cast<float>(size.height()));
+    }
+    const Renderer::ZoomMapping mapping(chain);
+    const math::Box2<float> mapped(mapping.forward(local.position()), mapping.forward(local.dimensions()));
+    const ScreenMetrics metrics = screen_metrics();
+    const math::Box2<float> screen(0, 0, static_cast<float>(metrics.screen_width),
+                                   static_cast<float>(metrics.screen_height));
+    if (box_union(mapped, screen) == screen)
+        return false;
+    if (box)
+        *box = mapped;
+    return true;
 }
 
 int32_t KestrelRoadScene::lowest_zoom_level()

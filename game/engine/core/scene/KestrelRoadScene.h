@@ -149,8 +149,8 @@ public:
     // Starts a zoom-out towards the object the action names when it lies off the screen.
     bool zoom_out_for(const NamedProperties& action);
     // Whether the named object's box on the screen, through the zoom blocks that apply to it,
-    // reaches outside the screen; the box is given out then. The render layers' zoom blocks are not
-    // reachable from the scene yet: false until they are.
+    // reaches outside the screen; the box is given out then. False for an object without renderable,
+    // outside render layers or under no zoom block.
     virtual bool is_object_off_screen(const std::string& name, math::Box2<float>* box) const;
     void flush_removals();
 

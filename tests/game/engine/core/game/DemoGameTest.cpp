@@ -1,15 +1,28 @@
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Lock.h"
 
 #include "game/engine/core/data/LevelData.h"
 #include "game/engine/core/data/LevelFiles.h"
 
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
 
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
+#include "support/engine/game/DemoBuilderServices.h"
 #include "support/engine/game/StandInScenes.h"
 #include "tests/game/logic/DemoPackages.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
 
 using namespace tovak::popcap_game::kr_engine;
 using tovak::popcap::PropertyManagerSelecter;
@@ -69,4 +82,206 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
     loaded->remove_game_objects();
     EXPECT_EQ(loaded->game_objects_count(), 0u);
     PropertyManagerSelecter::set_instance(nullptr);
+}
+
+namespace {
+
+// The engine's game as the program plays it; only whether a scene's pictures are loaded is the
+// test's to say, once the scene's group was described and asked for (loading pictures is the group
+// manager's own business).
+class DemoEngineGame : public KestrelRoadGame {
+public:
+    bool visible_objects_ready(const std::string& scene) const override { return ready.count(scene) != 0; }
+    std::set<std::string> ready;
+};
+
+std::string text_of(const tovak::popcap_game::NamedProperties& action, const char* key)
+{
+    std::string text;
+    action.get_text(tovak::BasicStrDup(std::string(key)), text);
+    return text;
+}
+
+// The change_scene record of an object's action list in the level data, with its defaults.
+ActionPtr change_scene_of(const std::string& scene, const std::string& object)
+{
+    const std::string path = "root/scenes/" + scene + "/objects/" + object + "/actions";
+    tovak::popcap::PopCapPropertyHolder holder(path, scene);
+    ActionList actions;
+    read_actions(holder.value("actions", std::string()), path, scene, actions);
+    for (const ActionPtr& action : actions)
+        if (action->name.str() == "change_scene")
+            return action;
+    return {};
+}
+
+} // namespace
+
+// The sample game played on its packages with the engine's scenes, builder and action runtime: it
+// starts at the hall (the game's start list runs), reaches the attic by the change_scene of the
+// hall's door, prepares the cellar in the background and, once the cellar's pictures are ready,
+// enters it on the worker; saved and loaded through the session it is where it was, and the links
+// it recorded lead from the hall through the attic to the cellar.
+TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    install_action_runtime_hooks();
+    register_templates_property_manager();
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    SceneBuilderServices::install(std::make_shared<enginetest::DemoBuilderServices>());
+    testsupport::OnScopeExit restore([] {
+        SceneBuilderServices::install(nullptr);
+        tovak::popcap::set_group_resource_manager(nullptr);
+        clear_custom_action_readers();
+        PropertyManagerSelecter::set_instance(nullptr);
+    });
+
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session(profiles.path());
+    auto user = std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1");
+    session.set_user(user);
+    std::vector<std::string> custom; // scene: custom action[:name]
+    tovak::popcap_game::logic::PacketActionRegistrator listener(&session.actions_dispatcher());
+    listener.add(tovak::popcap_game::ids::custom_action, [&](const tovak::popcap_game::logic::BaseAction& a) {
+        const auto& properties = static_cast<const tovak::popcap_game::logic::CustomActionEvent&>(a).properties;
+        const std::string name = text_of(properties, "name");
+        custom.push_back(properties.name.str() + (name.empty() ? "" : ":" + name));
+    });
+
+    auto game = std::make_shared<DemoEngineGame>();
+    game->set_autosave_on_scene_change(false);
+    ASSERT_TRUE(game->init("kr_engine"));
+    ASSERT_TRUE(game->select_start_scene("hall"));
+    session.attach_game(game, false);
+    game->update(0.01f); // enters the hall
+    game->update(0.01f); // the start list, then the hall's queued actions
+    ASSERT_TRUE(game->current_scene());
+    ASSERT_TRUE(std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene()));
+    EXPECT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_TRUE(game->has_global_mark("game_started"));
+    EXPECT_TRUE(game->preparing("attic") || game->visited("attic")); // the hall's neighbour
+
+    custom.clear();
+    const ActionPtr to_attic = change_scene_of("hall", "door");
+    ASSERT_TRUE(to_attic);
+    EXPECT_EQ(text_of(*to_attic, "name"), "attic");
+    EXPECT_EQ(text_of(*to_attic, "start_new"), "false");
+    session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(*to_attic));
+    game->update(0.01f); // the attic was not ready: the switch runs on the main thread
+    ASSERT_EQ(game->current_scene()->name(), "attic");
+    EXPECT_FALSE(game->worker_running());
+    game->update(0.01f);
+    ASSERT_GE(custom.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 4),
+              (std::vector<std::string>{"change_scene:attic", "execute:on_start", "execute:on_visit",
+                                        "scene_initial_actions_complete"}));
+
+    // The cellar is prepared in the background; its groups reach the manager, its pictures are
+    // asked for once it is harvested.
+    const tovak::BasicStrDup cellar_pictures(std::string("cellar_visible_objects"));
+    for (int i = 0; i < 2000 && !manager.request_of(cellar_pictures); ++i) {
+        game->update(0);
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(manager.request_of(cellar_pictures));
+    EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
+    ASSERT_TRUE(manager.find_group(cellar_pictures));
+    // The cellar's two visible pictures; its hidden candle waits among the invisible objects.
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 2u);
+    const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
+    ASSERT_TRUE(hidden);
+    ASSERT_EQ(hidden->resource_count(), 1u);
+    EXPECT_NE(hidden->resources().begin()->path.str().find("candle"), std::string::npos);
+    ASSERT_TRUE(game->visited("cellar"));
+
+    game->ready.insert("cellar");
+    const ActionPtr to_cellar = change_scene_of("attic", "lamp");
+    ASSERT_TRUE(to_cellar);
+    session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(*to_cellar));
+    {
+        // The worker needs the game-logic lock: held here, the switch waits on it.
+        tovak::popcap_game::logic::GameLogicLock hold(tovak::popcap_game::logic::game_logic_mutex());
+        game->update(0.01f);
+        EXPECT_TRUE(game->worker_running());
+        EXPECT_FALSE(game->is_update_enabled());
+        EXPECT_EQ(game->current_scene()->name(), "attic");
+    }
+    game->join_worker();
+    EXPECT_TRUE(game->is_update_enabled());
+    ASSERT_EQ(game->current_scene()->name(), "cellar");
+    EXPECT_GT(game->current_scene()->objects_count(), 1u);
+
+    ASSERT_TRUE(session.save_game(game, user, false));
+    auto loaded = std::dynamic_pointer_cast<KestrelRoadGame>(session.load_game("kr_engine", user, false));
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->current_scene());
+    EXPECT_EQ(loaded->current_scene()->name(), "cellar");
+    EXPECT_TRUE(loaded->visited_scene("hall") && loaded->visited_scene("attic"));
+    EXPECT_TRUE(loaded->has_global_mark("game_started"));
+    std::list<std::string> route;
+    ASSERT_TRUE(KestrelRoadGameScenario::find_scene_route("hall", "cellar", loaded->scene_links(), route));
+    EXPECT_EQ(route, (std::list<std::string>{"hall", "attic", "cellar"}));
+
+    // The loaded game ran its start list before it was saved: not again.
+    session.detach_game();
+    EXPECT_FALSE(loaded->game_start_actions_pending());
+    session.attach_game(loaded, false);
+    custom.clear();
+    loaded->update(0.01f);
+    loaded->update(0.01f);
+    EXPECT_EQ(std::count(custom.begin(), custom.end(), "set_global_mark"), 0) << testing::PrintToString(custom);
+    session.detach_game();
+}
+
+// The hall's neighbour is prepared in the background; a prepared scene without drawn objects (no
+// scene objects are made while the objects' answers to the builder are not installed) is not kept,
+// and its preparer is let go. Letting go of the prepared groups with no scene left unloads only the
+// other preloading scenes.
+TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit restore([] {
+        tovak::popcap::set_group_resource_manager(nullptr);
+        PropertyManagerSelecter::set_instance(nullptr);
+    });
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session(profiles.path());
+    auto game = std::make_shared<KestrelRoadGame>();
+    game->set_autosave_on_scene_change(false);
+    ASSERT_TRUE(game->init("kr_engine"));
+    ASSERT_TRUE(game->select_start_scene("hall"));
+    session.attach_game(game, false);
+    game->update(0);
+    ASSERT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_EQ(game->preloading_scenes(), std::set<std::string>{"attic"});
+    for (int i = 0; i < 2000 && game->preparing("attic"); ++i) {
+        game->update(0);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(game->preparing("attic"));
+    EXPECT_FALSE(game->visited("attic"));
+
+    const auto order = [&](const char* group) {
+        const auto request = manager.request_of(tovak::BasicStrDup(std::string(group)));
+        return request ? request->first : -1;
+    };
+    EXPECT_EQ(order("attic_visible_objects"), 2); // asked for once prepared
+    game->release_prepared_groups("", "attic");   // the entered scene keeps its groups
+    EXPECT_EQ(order("attic_visible_objects"), 2);
+    EXPECT_TRUE(game->preloading_scenes().empty());
+    game->preload_neighbours();
+    game->release_prepared_groups("", "hall");
+    EXPECT_EQ(order("attic_visible_objects"), 0);
+    EXPECT_EQ(order("attic_invisible_objects"), 0);
+    EXPECT_EQ(order("hall_invisible_objects"), 1); // no scene left: the hall's stay
+    session.detach_game();
 }

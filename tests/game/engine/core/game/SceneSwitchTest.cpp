@@ -2,17 +2,36 @@
 // game-level actions it answers.
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/SceneAmbients.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 
 #include "game/logic/ActionNames.h"
+#include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
 
+#include "app/ConfigValue.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/AmbientSoundsManager.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "win32/Folders.h"
+#include "win32/MessageBox.h"
 
+#include "ScriptTestState.h"
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
@@ -20,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -40,9 +60,36 @@ public:
     {
         if (name == "unknown")
             return {};
+        if (engine_scenes.count(name)) {
+            auto scene = std::make_shared<KestrelRoadScene>(name);
+            if (fill_engine_scene)
+                fill_engine_scene(*scene);
+            return scene;
+        }
         return std::make_shared<StandInScene>(name);
     }
     bool visible_objects_ready(const std::string& scene) const override { return ready.count(scene) != 0; }
+    std::shared_ptr<BaseChangeSceneRenderable> create_change_effect(const ScenePtr&, const ScenePtr&, int&, int&, int&,
+                                                                    int&) override
+    {
+        return with_effect ? std::make_shared<Effect>() : nullptr;
+    }
+    // An effect that plays until the test ends it.
+    struct Effect : BaseChangeSceneRenderable {
+        bool finished = false;
+        bool is_finished() const override { return finished; }
+        void draw(Sexy::Graphics&) override {}
+    };
+    bool with_effect = false;
+    std::shared_ptr<BaseChangeSceneRenderable> create_show_scene_renderable(const ScenePtr&, const ScenePtr&) override
+    {
+        if (!with_picture)
+            return nullptr;
+        auto picture = std::make_shared<Sexy::MemoryImage>();
+        picture->Create(8, 8);
+        return std::make_shared<ShowSceneRenderable>(std::move(picture), this, 1.0f, 0.5f);
+    }
+    bool with_picture = false;
     void queue_scene_action(const ScenePtr& scene, const NamedProperties& action) override
     {
         if (throw_on_queue)
@@ -54,6 +101,8 @@ public:
         queued.push_back(entry);
     }
     std::set<std::string> ready;
+    std::set<std::string> engine_scenes; // made as the engine's scene, the others as stand-ins
+    std::function<void(KestrelRoadScene&)> fill_engine_scene;
     std::vector<std::string> queued;
     bool throw_on_queue = false;
 };
@@ -187,6 +236,24 @@ TEST(SceneSwitch, RestartingSwitchesAtOnceOnTheMainThread)
     ASSERT_TRUE(f.game->current_scene());
     EXPECT_NE(f.game->current_scene(), first);
     EXPECT_EQ(f.game->queued.front(), "A:execute:on_start"); // forgotten, so started again
+}
+
+// A restart reads the game's scripts again: the first script runs once more.
+TEST(SceneSwitch, RestartingReadsTheScriptsAgain)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lua/main.lua"), "main_runs = (main_runs or 0) + 1\n");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    testsupport::OnScopeExit restore([&] { win32::set_current_folder(previous); });
+    ASSERT_TRUE(scripttest::state());
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
+    EXPECT_EQ(scripttest::eval("main_runs"), "1");
+    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
+    EXPECT_EQ(scripttest::eval("main_runs"), "2");
 }
 
 // The worker needs the game-logic lock: while the test holds it, the switch cannot run, and what
@@ -425,4 +492,273 @@ TEST(SceneSwitch, TheSceneLeftLetsGoOfItsObjectGroups)
         ASSERT_TRUE(invisible);
         EXPECT_EQ(invisible->first, 1); // the entered scene's hidden objects come next
     }
+}
+
+TEST(GameActions, TheBotAndTheMarksOverlaySwitchOnAndOff)
+{
+    Fixture f;
+    std::vector<std::pair<std::shared_ptr<BaseRenderable>, std::string>> added;
+    f.listener.add(ids::add_renderable, [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const RenderableAction&>(a);
+        added.emplace_back(r.renderable, std::to_string(r.render_set) + " " + std::to_string(r.layer));
+    });
+    auto& bus = f.session.actions_dispatcher();
+    bus.dispatch(IntAction(ids::switch_bot_mode, 2));
+    auto bot = find_game_object<BotPlayerGameObject>(*f.game);
+    ASSERT_TRUE(bot);
+    EXPECT_EQ(bot->kind(), 2);
+    bus.dispatch(IntAction(ids::switch_bot_mode, 3)); // a bot present: it goes, whatever the kind
+    EXPECT_FALSE(find_game_object<BotPlayerGameObject>(*f.game));
+
+    bus.dispatch(logic::BaseAction(ids::draw_marks));
+    ASSERT_EQ(added.size(), 1u);
+    const auto first = f.game->design_marks();
+    EXPECT_EQ(added[0].first.get(), first.get());
+    EXPECT_EQ(added[0].second, "2 0");
+    bus.dispatch(logic::BaseAction(ids::draw_marks));
+    EXPECT_TRUE(first->is_dead());
+    EXPECT_FALSE(f.game->design_marks());
+    bus.dispatch(logic::BaseAction(ids::draw_marks));
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_NE(f.game->design_marks(), first);
+}
+
+namespace {
+
+// A scene object whose background sounds the game fades when the scene is left.
+struct SoundsStandIn : logic::BaseSceneObject, SceneAmbients {
+    std::shared_ptr<AmbientSoundsManager> sounds = std::make_shared<AmbientSoundsManager>();
+    std::shared_ptr<AmbientSoundsManager> ambient_sounds() const override { return sounds; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    const char* class_name() const override { return "class SoundsStandIn"; }
+};
+
+struct WindSounds : AmbientSource {
+    std::string path;
+    int32_t resource_type(const std::string&) const override { return 5; }
+    std::shared_ptr<tovak::popcap::Sound> sound(const std::string&) override
+    {
+        auto s = std::make_shared<tovak::popcap::Sound>();
+        s->id = tovak::popcap::acquire_sound(path, true);
+        return s;
+    }
+    int32_t music_id(const std::string&) override { return -1; }
+};
+
+std::string silent_wav(uint32_t frames)
+{
+    const uint32_t bytes = frames * 2;
+    std::string s = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    u32(36 + bytes);
+    s += "WAVEfmt ";
+    u32(16);
+    s += std::string("\x01\x00\x01\x00", 4);
+    u32(44100);
+    u32(88200);
+    s += std::string("\x02\x00\x10\x00", 4);
+    s += "data";
+    u32(bytes);
+    return s + std::string(bytes, '\0');
+}
+
+} // namespace
+
+// The scene left keeps sounding while the next one comes in: its background sounds fade over the
+// fade-out time (one second) on the game's updates, and the game lets them go once all are silent.
+TEST(SceneSwitch, TheBackgroundSoundsOfTheSceneLeftFadeOutAndAreLetGo)
+{
+    Sexy::DSoundManager::Options options;
+    options.backend = "null";
+    options.update_thread = false;
+    Sexy::DSoundManager sound(options);
+    Sexy::DMusicInterface music(sound);
+    tovak::popcap::set_sound_system(&sound, &music);
+    testsupport::OnScopeExit forget([] {
+        tovak::popcap::reset_sound_playback();
+        tovak::popcap::set_sound_system(nullptr, nullptr);
+    });
+    Fixture f;
+    WindSounds source;
+    source.path = f.dir.file("wind.wav");
+    testsupport::write_file(source.path, silent_wav(44100));
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    auto sounds = std::make_shared<SoundsStandIn>();
+    f.game->current_scene()->add_object(sounds);
+    const int32_t wind = sounds->sounds->play("wind", source, true);
+    ASSERT_GE(wind, 0);
+
+    f.change_to("B");
+    ASSERT_EQ(f.game->fading_ambients(), sounds->sounds);
+    f.game->update(0.5f);
+    EXPECT_TRUE(sounds->sounds->is_playing(wind)); // half way down
+    f.game->update(0.6f);                          // silent: stopped
+    EXPECT_FALSE(sounds->sounds->is_playing(wind));
+    f.game->update(0);
+    EXPECT_FALSE(f.game->fading_ambients());
+    EXPECT_FALSE(f.game->left_scene_resources());
+
+    // A scene without background sounds leaves nothing to fade.
+    f.change_to("A");
+    EXPECT_FALSE(f.game->fading_ambients());
+}
+
+// A visit-once scene (its level's parameter) is never kept among the visited scenes after its
+// entry, so the next entry makes it anew, and it is never prepared in the background again.
+TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("xml/levels/once.xml"),
+                            R"(<root><scenes><once><params visit_once="true"/></once></scenes></root>)");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit restore([&] {
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        win32::set_current_folder(previous);
+    });
+    Fixture f;
+    f.game->engine_scenes.insert("once");
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.change_to("once");
+    const auto first = std::dynamic_pointer_cast<KestrelRoadScene>(f.game->current_scene());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->visit_once());
+    EXPECT_FALSE(f.game->visited("once"));
+    EXPECT_TRUE(f.game->no_preload("once"));
+    f.change_to("A");
+    EXPECT_TRUE(f.game->no_preload("once"));
+    f.change_to("once");
+    EXPECT_NE(f.game->current_scene(), first);
+}
+
+// While a scene-change effect plays, another "change_scene" is refused; the switch waits for the
+// effect to finish.
+TEST(GameActions, ChangeSceneIsRefusedWhileAnEffectPlays)
+{
+    Fixture f;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.game->with_effect = true;
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "false"}});
+    ASSERT_TRUE(f.game->change_effect());
+    f.custom("change_scene", {{"name", "C"}, {"start_new", "true"}});
+    EXPECT_EQ(f.game->next_scene()->name(), "B");
+    f.game->update(0);
+    EXPECT_EQ(f.game->current_scene()->name(), "A"); // the effect still plays
+    static_cast<SwitchGame::Effect&>(*f.game->change_effect()).finished = true;
+    f.game->update(0);
+    EXPECT_EQ(f.game->current_scene()->name(), "B");
+    EXPECT_FALSE(f.game->change_effect());
+}
+
+// The end of the scenario and the survey are told to the usage statistics.
+TEST(GameActions, TheScenarioEndAndTheSurveyAreCounted)
+{
+    std::vector<std::string> events;
+    set_statistics_poster([&](const std::string& event) { events.push_back(event); });
+    testsupport::OnScopeExit restore([] { set_statistics_poster(nullptr); });
+    Fixture f;
+    f.custom("survey", {});
+    f.custom("scenario_complete", {});
+    EXPECT_EQ(events, (std::vector<std::string>{"survey_complete", "scenario_complete"}));
+}
+
+namespace {
+
+struct NoSleepHost : tovak::popcap::GuiHost {
+    NoSleepHost() { install(this); }
+    ~NoSleepHost() override { install(nullptr); }
+    void sleep_ms(int ms) override { slept_ms += ms; }
+    std::atomic<int> slept_ms{0};
+};
+
+} // namespace
+
+// The main thread goes on drawing the old screen's picture and calling the (disabled) update while
+// the worker switches: the picture stays opaque while the worker runs, and fades once it has ended.
+// Run under the data-race checker, this is the switch beside a drawing main thread.
+TEST(SceneSwitch, TheMainThreadDrawsThePictureWhileTheWorkerSwitches)
+{
+    NoSleepHost host;
+    Fixture f;
+    f.game->with_picture = true;
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.game->ready.insert("B");
+    f.custom("change_scene", {{"name", "B"}, {"start_new", "true"}});
+    auto screen = std::make_shared<Sexy::MemoryImage>();
+    screen->Create(8, 8);
+    Sexy::Graphics g(screen.get());
+    f.game->update(0);
+    const auto picture = f.game->show_scene_renderable();
+    ASSERT_TRUE(picture);
+    int frames = 0;
+    while (f.game->worker_running() && frames < 100000) {
+        picture->update(0.016f);
+        picture->draw(g);
+        f.game->update(0.016f);
+        ++frames;
+    }
+    f.game->join_worker();
+    EXPECT_EQ(f.game->current_scene()->name(), "B");
+    EXPECT_TRUE(f.game->is_update_enabled());
+    // Each draw while the worker ran slept (the last one may have come after its end).
+    EXPECT_LE(host.slept_ms.load(), 15 * frames);
+    EXPECT_GE(host.slept_ms.load(), 15 * (frames - 1));
+    for (int i = 0; i < 200 && !picture->is_finished(); ++i) {
+        picture->update(0.016f);
+        picture->draw(g);
+    }
+    EXPECT_TRUE(picture->is_finished());
+    f.game->update(0); // a finished picture is taken down
+    EXPECT_FALSE(f.game->show_scene_renderable());
+}
+
+// In design mode the first entry of a scene tells the first object that depends on an object the
+// scene lacks; the switch goes on.
+TEST(SceneSwitch, InDesignModeTheFirstEntryTellsAMissingDependency)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("xml/levels/deps.xml"), R"(<root><scenes><deps><objects>
+        <coin><task dependencies="vase; ghost"/></coin><vase/></objects></deps></scenes></root>)");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    std::vector<std::string> boxes;
+    const win32::MessageBoxHook previous_hook = win32::set_message_box_hook([&](const win32::MessageBoxRequest& r) {
+        boxes.push_back(r.caption + ": " + r.text + (r.flags & win32::MB_ICONINFORMATION ? " (i)" : ""));
+        return win32::IDOK;
+    });
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    testsupport::OnScopeExit restore([&] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+        win32::set_message_box_hook(previous_hook);
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        win32::set_current_folder(previous);
+    });
+    Fixture f;
+    f.game->engine_scenes.insert("deps");
+    f.game->fill_engine_scene = [](KestrelRoadScene& scene) {
+        scene.add_object(std::make_shared<ItemByNameSceneObject>("coin", 3));
+        scene.add_object(std::make_shared<RenderableSceneObject>("vase", 2));
+    };
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    f.change_to("deps");
+    EXPECT_EQ(f.game->current_scene()->name(), "deps");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Warning: Dependencies not found: coin -> ghost (i)"});
+    f.change_to("A");
+    f.change_to("deps"); // started already: no second look
+    EXPECT_EQ(boxes.size(), 1u);
 }

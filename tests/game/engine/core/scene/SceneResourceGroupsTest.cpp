@@ -3,7 +3,11 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 
+#include "game/logic/Scenario.h"
+
 #include "resources/Group.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
 #include "support/TestSupport.h"
 #include "win32/Folders.h"
 
@@ -90,6 +94,28 @@ TEST(SceneResourceGroups, NoObjectsAndNoSoundsGiveNoGroup)
     EXPECT_TRUE(hall.groups().empty());
     hall.scene->add_object(std::make_shared<Referencing>(refs({{"nothing", 3}})));
     EXPECT_TRUE(hall.groups().empty());
+}
+
+// A scene prepared in the background hands the groups it describes to the application's group
+// manager on the preparing thread, so that their loading can be asked for before the switch.
+TEST(SceneResourceGroups, APreparedSceneDefinesItsGroupsWithTheGroupManager)
+{
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    HallScene hall({"a.png", "b.png"});
+    hall.scene->add_object(std::make_shared<Referencing>(refs({{"a", 3}, {"b", 4}})));
+    kr::NextScenePreparer preparer;
+    preparer.start(std::shared_ptr<tovak::popcap_game::logic::BaseScene>(hall.scene));
+    EXPECT_EQ(preparer.take_scene(), hall.scene);
+    tovak::popcap::set_group_resource_manager(nullptr);
+    const auto visible = manager.find_group(BasicStrDup(std::string("hall_visible_objects")));
+    const auto invisible = manager.find_group(BasicStrDup(std::string("hall_invisible_objects")));
+    ASSERT_TRUE(visible && invisible);
+    ASSERT_EQ(visible->resource_count(), 1u);
+    EXPECT_EQ(visible->resources().begin()->path.str(), "data/objects/hall/a");
+    EXPECT_TRUE(visible->is_manual());
+    EXPECT_EQ(invisible->resource_count(), 1u);
+    EXPECT_FALSE(manager.find_group(BasicStrDup(std::string("hall_common"))));
 }
 
 } // namespace

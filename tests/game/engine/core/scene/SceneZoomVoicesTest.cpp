@@ -5,7 +5,9 @@
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/VoiceRegister.h"
+#include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/render/RenderLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,26 @@ struct Screen {
     }
     ~Screen() { kr::set_screen_metrics_override(nullptr); }
     kr::ScreenMetrics metrics;
+};
+
+// A drawn object whose renderable is a plain coloured box.
+struct Boxed : kr::RenderableSceneObject {
+    Boxed(const std::string& name, int x, int y, int size, int level)
+    {
+        set_name(name);
+        set_deep_level(level);
+        set_position(tovak::math::Point2<int>(x, y));
+        set_dimensions(tovak::math::Dimensions2<int>(size, size));
+        set_state("normal"); // makes the renderable
+    }
+    Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        auto r = std::make_shared<kr::ColorSceneObjectRenderable>();
+        r->set_deep_level(deep_level());
+        return r;
+    }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
 };
 
 void expect_box(const Box& box, float left, float top, float right, float bottom, const std::string& what)
@@ -182,3 +204,34 @@ TEST(SceneHelpers, PairsAndBoxUnions)
 }
 
 } // namespace
+
+// The touch-mode zoom-out asks whether an object reaches off the screen once the render layers'
+// zoom blocks over its deep level have moved and scaled it.
+TEST(SceneZoom, AnObjectIsOffScreenWhenItsZoomedBoxReachesOutside)
+{
+    Screen screen(1280, 768);
+    kr::KestrelRoadScene scene("hall");
+    tovak::popcap_game::RenderLayers layers;
+    auto inside = std::make_shared<Boxed>("inside", 100, 100, 50, 5);
+    auto edge = std::make_shared<Boxed>("edge", 600, 300, 100, 5);
+    auto above = std::make_shared<Boxed>("above", 600, 300, 100, 50);
+    auto loose = std::make_shared<Boxed>("loose", 600, 300, 100, 5);
+    for (const auto& object : {inside, edge, above, loose})
+        scene.add_object(object);
+    for (const auto& object : {inside, edge, above})
+        layers.add(object->renderable(), 0);
+
+    Box box(1, 2, 3, 4);
+    EXPECT_FALSE(scene.is_object_off_screen("edge", &box)); // no zoom block yet
+    layers.add_zoom_block("zoom", Box(0, 0, 1280, 768), Box(0, 0, 2560, 1536), 0, 0, 10);
+    EXPECT_FALSE(scene.is_object_off_screen("inside", &box)); // (200, 200) to (300, 300)
+    ASSERT_TRUE(scene.is_object_off_screen("edge", &box));
+    expect_box(box, 1200, 600, 1400, 800, "edge");
+    const Box untouched(1, 2, 3, 4);
+    box = untouched;
+    EXPECT_FALSE(scene.is_object_off_screen("above", &box)); // its deep level lies above the block
+    EXPECT_FALSE(scene.is_object_off_screen("loose", &box)); // its renderable is in no layer list
+    EXPECT_FALSE(scene.is_object_off_screen("missing", &box));
+    EXPECT_EQ(box, untouched);
+    EXPECT_TRUE(scene.is_object_off_screen("edge", nullptr));
+}

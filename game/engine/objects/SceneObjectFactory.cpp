@@ -10,6 +10,7 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
@@ -449,6 +450,7 @@ void register_scene_object_factories()
         register_class<DefaultMiniGameSceneObject>("DefaultMiniGameSceneObject");
         register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
         register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
+        register_class<NecessaryObjectsByContourSceneObject>("NecessaryObjectsByContourSceneObject");
     });
 }
 

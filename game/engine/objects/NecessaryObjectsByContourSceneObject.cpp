@@ -92,10 +92,7 @@ void load_refs(io::IStream& in, List& list)
 } // namespace
 
 void NecessaryObjectsByContourSceneObject::set_flight_maker(FlightMaker maker) { flight_maker() = std::move(maker); }
-void NecessaryObjectsByContourSceneObject::set_control_maker(ControlMaker maker)
-{
-    control_maker() = std::move(maker);
-}
+void NecessaryObjectsByContourSceneObject::set_control_maker(ControlMaker maker) { control_maker() = std::move(maker); }
 void NecessaryObjectsByContourSceneObject::set_interface_mode_query(std::function<bool(const std::string&)> query)
 {
     interface_mode_query() = std::move(query);
@@ -165,12 +162,12 @@ void NecessaryObjectsByContourSceneObject::attach()
     const std::string scene = owner()->name();
     params_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(scene_params_path(scene), scene);
     std::weak_ptr<NecessaryObjectsByContourSceneObject*> self = self_;
-    configured_list_size_ = params_holder_->int_value(
-        "contour_task_list_size", configured_list_size_,
-        std::make_shared<properties::PropertyValueUpdater<int32_t>>([self](int32_t size) {
-            if (auto cell = self.lock(); cell && *cell)
-                (*cell)->configured_list_size_ = size;
-        }));
+    configured_list_size_ =
+        params_holder_->int_value("contour_task_list_size", configured_list_size_,
+                                  std::make_shared<properties::PropertyValueUpdater<int32_t>>([self](int32_t size) {
+                                      if (auto cell = self.lock(); cell && *cell)
+                                          (*cell)->configured_list_size_ = size;
+                                  }));
     if (size_follows_data_)
         list_size_ = configured_list_size_;
     registrator_.reset();

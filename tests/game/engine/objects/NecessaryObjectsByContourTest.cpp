@@ -96,7 +96,8 @@ struct ContourFixture {
     }
 
     Harness h;
-    std::shared_ptr<NecessaryObjectsByContourSceneObject> list = std::make_shared<NecessaryObjectsByContourSceneObject>();
+    std::shared_ptr<NecessaryObjectsByContourSceneObject> list =
+        std::make_shared<NecessaryObjectsByContourSceneObject>();
     std::map<std::string, std::shared_ptr<ContourItemStandIn>> items;
     ContourPanelStandIn* panel = nullptr;
     unsigned next_draw = 0;

@@ -17,7 +17,8 @@ class ContourItemStandIn : public tovak::popcap_game::kr_engine::TakeableSceneOb
                            public tovak::popcap_game::kr_engine::ContourCollectable {
 public:
     ContourItemStandIn() = default;
-    ContourItemStandIn(const std::string& name, std::string group) : TakeableSceneObject(name, 0), group_(std::move(group))
+    ContourItemStandIn(const std::string& name, std::string group)
+        : TakeableSceneObject(name, 0), group_(std::move(group))
     {}
     const char* class_name() const override { return "class objectstest::ContourItemStandIn"; }
     const std::string& contour_group() const override { return group_; }
@@ -63,7 +64,11 @@ public:
         std::replace(cells.begin(), cells.end(), object, (const tovak::popcap_game::logic::BaseSceneObject*)nullptr);
         forgotten.push_back(object);
     }
-    void request_rebuild() override { ++rebuild_requests; dirty = true; }
+    void request_rebuild() override
+    {
+        ++rebuild_requests;
+        dirty = true;
+    }
     void update_panel(float) override
     {
         if (!dirty)

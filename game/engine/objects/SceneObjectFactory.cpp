@@ -3,6 +3,7 @@
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 
+#include "game/engine/objects/BlinksSceneObject.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
@@ -451,6 +452,7 @@ void register_scene_object_factories()
         register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
         register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
         register_class<NecessaryObjectsByContourSceneObject>("NecessaryObjectsByContourSceneObject");
+        register_class<BlinksSceneObject>("BlinksSceneObject");
     });
 }
 

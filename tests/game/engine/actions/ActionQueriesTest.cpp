@@ -128,11 +128,11 @@ TEST_F(Queries, GlobalItemsAndTheirTargetsInAScene)
 TEST_F(Queries, ChangeSceneTargetsFollowTheirConditionsAndElseSteps)
 {
     const std::string key = "root/scenes/hall/door/change_scene";
-    ObjectsStaticData::set_scene_builder([key](const tovak::popcap_game::logic::BaseScene&,
-                                               ObjectsStaticData::SceneStaticData& data) {
-        data.change_scene_targets[key] = "garden";
-        data.change_scene_targets[key + "/else_actions/change_scene"] = "cellar";
-    });
+    ObjectsStaticData::set_scene_builder(
+        [key](const tovak::popcap_game::logic::BaseScene&, ObjectsStaticData::SceneStaticData& data) {
+            data.change_scene_targets[key] = "garden";
+            data.change_scene_targets[key + "/else_actions/change_scene"] = "cellar";
+        });
     world.game->static_data.build_from_scene(*world.hall);
     const ActionList door = read("door");
     ASSERT_EQ(door.size(), 1u);

@@ -110,7 +110,8 @@ float BlinksSceneObject::draw_pause() const { return always_blink() ? 1.0f : ran
 
 void BlinksSceneObject::attach()
 {
-    settings_holder_ = std::make_shared<popcap::PopCapPropertyHolder>("root/common/blink", ids::common_property_manager_id);
+    settings_holder_ =
+        std::make_shared<popcap::PopCapPropertyHolder>("root/common/blink", ids::common_property_manager_id);
     std::weak_ptr<BlinksSceneObject*> self = self_;
     delay_min_ = settings_holder_->float_value(
         "blink_delay_min", 5.0f, std::make_shared<properties::PropertyValueUpdater<float>>([self](float v) {

@@ -17,6 +17,7 @@
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/SoundsSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
@@ -453,6 +454,7 @@ void register_scene_object_factories()
         register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
         register_class<NecessaryObjectsByContourSceneObject>("NecessaryObjectsByContourSceneObject");
         register_class<BlinksSceneObject>("BlinksSceneObject");
+        register_class<SoundsSceneObject>("SoundsSceneObject");
     });
 }
 

@@ -10,11 +10,11 @@
 #include "resources/AmbientSoundsManager.h"
 #include "resources/SoundResources.h"
 #include "resources/SplitList.h"
+#include "tovak/RuntimeRand.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -32,7 +32,7 @@ std::function<int()>& random_source()
     return source;
 }
 
-int draw() { return random_source() ? random_source()() : std::rand(); }
+int draw() { return random_source() ? random_source()() : runtime_rand(); }
 
 // The scene's resources object, which answers the ambient sounds' names.
 AmbientSource* ambient_source(const logic::BaseScene& scene)
@@ -226,7 +226,8 @@ void SoundsSceneObject::update(float dt)
     for (auto it = fades_.begin(); it != fades_.end();) {
         it->time_left -= dt;
         if (it->time_left > 0) {
-            const float volume = std::clamp(it->from + (it->to - it->from) * (1 - it->time_left / it->duration), 0.0f, 1.0f);
+            const float volume =
+                std::clamp(it->from + (it->to - it->from) * (1 - it->time_left / it->duration), 0.0f, 1.0f);
             ambients_->set_volume(it->handle, volume);
             ++it;
         } else {

@@ -89,7 +89,8 @@ struct SoundsFixture {
     std::shared_ptr<SoundsSceneObject> sounds = std::make_shared<SoundsSceneObject>();
 };
 
-const std::string one_group = R"(<sounds groups="g"><g sounds="s; t"><s delay="0; 0"/><t start_delay="2; 2" delay="3; 3"/></g></sounds>)";
+const std::string one_group =
+    R"(<sounds groups="g"><g sounds="s; t"><s delay="0; 0"/><t start_delay="2; 2" delay="3; 3"/></g></sounds>)";
 
 } // namespace
 
@@ -175,7 +176,15 @@ TEST(AmbientSounds, SavedFormAndDetach)
     SoundsFixture f(R"(<sounds groups="g"><g sounds="s"><s start_delay="5; 5"/></g></sounds>)");
     f.start();
     f.h.scene->update(1.0f);
-    EXPECT_EQ(hex(saved(*f.sounds)), "00000000" "01000000" "01000000" "67" "01" "0000803F" "01000000" "01000000" "73"
+    EXPECT_EQ(hex(saved(*f.sounds)), "00000000"
+                                     "01000000"
+                                     "01000000"
+                                     "67"
+                                     "01"
+                                     "0000803F"
+                                     "01000000"
+                                     "01000000"
+                                     "73"
                                      "00008040"); // 4 s left
 
     auto back = std::make_shared<SoundsSceneObject>();

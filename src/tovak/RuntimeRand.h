@@ -7,8 +7,8 @@
 
 namespace tovak {
 
-int runtime_rand();                  // 0..32767
-void runtime_srand(uint32_t seed);   // restarts the sequence
+int runtime_rand();                // 0..32767
+void runtime_srand(uint32_t seed); // restarts the sequence
 constexpr int runtime_rand_max = 32767;
 
 } // namespace tovak

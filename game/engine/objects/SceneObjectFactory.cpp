@@ -9,6 +9,7 @@
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/LanternSceneObjects.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
@@ -455,6 +456,12 @@ void register_scene_object_factories()
         register_class<NecessaryObjectsByContourSceneObject>("NecessaryObjectsByContourSceneObject");
         register_class<BlinksSceneObject>("BlinksSceneObject");
         register_class<SoundsSceneObject>("SoundsSceneObject");
+        register_class<LanternSceneObject>("LanternSceneObject");
+        register_class<UltraVioletLanternSceneObject>("UltraVioletLanternSceneObject");
+        register_class<DarknessSceneObject>("DarknessSceneObject");
+        register_class<UltraVioletSceneObject>("UltraVioletSceneObject");
+        set_scene_object_maker("darkness", make_object<DarknessSceneObject>);
+        set_scene_object_maker("ultra_violet", make_object<UltraVioletSceneObject>);
     });
 }
 

@@ -205,10 +205,10 @@ void LanternLitSceneObject<Switch, kind>::attach()
         } else {
             scale_holder_ =
                 std::make_shared<popcap::PopCapPropertyHolder>(darkness_settings, ids::common_property_manager_id);
-            lantern_scale_ = scale_holder_->properties() &&
-                                     scale_holder_->properties()->find_property(std::string("lantern_scale"))
-                                 ? scale_holder_->float_value("lantern_scale", 1.0f, updater)
-                                 : 1.0f;
+            lantern_scale_ =
+                scale_holder_->properties() && scale_holder_->properties()->find_property(std::string("lantern_scale"))
+                    ? scale_holder_->float_value("lantern_scale", 1.0f, updater)
+                    : 1.0f;
         }
     }
     lantern_dirty_ = true;
@@ -222,7 +222,8 @@ void LanternLitSceneObject<Switch, kind>::attach()
                 return;
             const std::string name = static_cast<const logic::CustomActionEvent&>(action).properties.name.str();
             const bool dark = kind == LanternLitRenderable::Kind::darkness;
-            if (name == (dark ? "lantern_on" : "ultra_violet_on") || name == (dark ? "lantern_off" : "ultra_violet_off"))
+            if (name == (dark ? "lantern_on" : "ultra_violet_on") ||
+                name == (dark ? "lantern_off" : "ultra_violet_off"))
                 (*cell)->lantern_dirty_ = true;
         });
     }

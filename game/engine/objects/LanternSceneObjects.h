@@ -122,8 +122,7 @@ private:
     std::shared_ptr<LanternLitSceneObject*> lit_self_;
 };
 
-class DarknessSceneObject
-    : public LanternLitSceneObject<LanternSceneObject, LanternLitRenderable::Kind::darkness> {
+class DarknessSceneObject : public LanternLitSceneObject<LanternSceneObject, LanternLitRenderable::Kind::darkness> {
 public:
     using LanternLitSceneObject::LanternLitSceneObject;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::DarknessSceneObject"; }

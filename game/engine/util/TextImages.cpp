@@ -228,7 +228,8 @@ std::shared_ptr<Sexy::Image> make_text_image(const std::string& settings_path, c
         auto tooltip = std::make_shared<popcap::Tooltip>(tooltip_base, ids::common_property_manager_id);
         popcap::PopCapPropertyHolder frame(tooltip_base, ids::common_property_manager_id);
         const std::string frame_id = frame.value("frame_image", "");
-        std::shared_ptr<Sexy::Image> border = resources.image && !frame_id.empty() ? resources.image(frame_id) : nullptr;
+        std::shared_ptr<Sexy::Image> border =
+            resources.image && !frame_id.empty() ? resources.image(frame_id) : nullptr;
         if (!border && !frame_id.empty() && design_mode()) {
             auto grey = std::make_shared<Sexy::MemoryImage>(2, 2);
             std::fill(grey->GetBits(), grey->GetBits() + 4, 0xFFC0C0C0u);

@@ -140,7 +140,8 @@ std::string image_font_file(testsupport::TempDir& dir, const std::string& scale)
     std::fill(page.mBits, page.mBits + 48, 0xFFFFFFFFu);
     ImageLib::write_png(dir.file("page.png"), page);
     const std::string path = dir.file("font.txt");
-    testsupport::write_file(path, "height 8\nascent 6\npage 0 page.png\nglyph 97 0 0 0 4 6 0 0 5\nscale " + scale + "\n");
+    testsupport::write_file(path,
+                            "height 8\nascent 6\npage 0 page.png\nglyph 97 0 0 0 4 6 0 0 5\nscale " + scale + "\n");
     return path;
 }
 
@@ -189,11 +190,12 @@ TEST(TextImages, CursorSpecificationsAndTheirDrawers)
 
 TEST(TextImages, AFramedTextImageAndATextPointerOverAScene)
 {
-    TextWorld world("<root><tips><plain frame_image=\"frame\"><border left=\"4\" top=\"4\" right=\"4\" bottom=\"4\"/>"
-                    "<padding left=\"6\" top=\"3\" right=\"6\" bottom=\"3\"/></plain></tips>"
-                    "<label tooltip_base=\"root/tips/plain\"/></root>",
-                    "<root><label font=\"sans\" color=\"40; 30; 10\"/>"
-                    "<gui><cursors><text><default font=\"sans\" color=\"255; 255; 255\"/></text></cursors></gui></root>");
+    TextWorld world(
+        "<root><tips><plain frame_image=\"frame\"><border left=\"4\" top=\"4\" right=\"4\" bottom=\"4\"/>"
+        "<padding left=\"6\" top=\"3\" right=\"6\" bottom=\"3\"/></plain></tips>"
+        "<label tooltip_base=\"root/tips/plain\"/></root>",
+        "<root><label font=\"sans\" color=\"40; 30; 10\"/>"
+        "<gui><cursors><text><default font=\"sans\" color=\"255; 255; 255\"/></text></cursors></gui></root>");
     auto sans = std::make_shared<Sexy::SysFont>(nullptr, "Arial", 12);
     if (sans->GetHeight() <= 0)
         GTEST_SKIP() << "no system font files";

@@ -375,20 +375,30 @@ void NecessaryObjectsByContourSceneObject::update(float dt)
     }
 
     if (task_items_.size() < wanted) {
-        std::vector<ItemPtr> candidates;
-        for (size_t i = 0; i < owner()->objects_count(); ++i)
-            if (ItemPtr item = as_contour_item(owner()->object_at(unsigned(i))))
-                candidates.push_back(std::move(item));
+        struct Candidate {
+            TakeableSceneObject* object;
+            const ContourCollectable* contour;
+            size_t index;
+        };
+        std::vector<Candidate> candidates;
+        candidates.reserve(owner()->objects_count());
+        for (size_t i = 0; i < owner()->objects_count(); ++i) {
+            logic::BaseSceneObject* object = owner()->object_at(unsigned(i)).get();
+            if (const auto* contour = dynamic_cast<const ContourCollectable*>(object))
+                if (auto* takeable = dynamic_cast<TakeableSceneObject*>(object))
+                    candidates.push_back({takeable, contour, i});
+        }
         size_t n = candidates.size();
         while (task_items_.size() < wanted && n > 0) {
             const size_t r = size_t(draw()) % n;
-            const ItemPtr& candidate = candidates[r];
-            const ContourCollectable* contour = contour_of(candidate.get());
-            if (!find_task_item(candidate.get()) && candidate->task_context() == current_task_context_ &&
-                enabled_groups_.count(contour->contour_group())) {
-                task_items_.push_back(candidate);
-                if (contour->start_collected())
-                    taken_items_.push_back(candidate);
+            const Candidate& candidate = candidates[r];
+            if (candidate.object->task_context() == current_task_context_ &&
+                enabled_groups_.count(candidate.contour->contour_group()) && !find_task_item(candidate.object)) {
+                ItemPtr item =
+                    std::dynamic_pointer_cast<TakeableSceneObject>(owner()->object_at(unsigned(candidate.index)));
+                task_items_.push_back(item);
+                if (candidate.contour->start_collected())
+                    taken_items_.push_back(item);
             }
             candidates[r] = candidates[n - 1];
             --n;

@@ -175,3 +175,33 @@ TEST(Blinks, SavedFormIsTheVersionAndTheBase)
     load_from(*f.blinks, unhex("01000000 0000"), &good);
     EXPECT_FALSE(good);
 }
+
+TEST(Blinks, EnableBlinkSwitchesSingleObjectsAndTheSteadyMapTakesThemLater)
+{
+    BlinkFixture f;
+    auto plain = f.object("plain", 0);
+    auto lamp = f.object("lamp", 0);
+    f.h.add_and_start(f.blinks);
+    EXPECT_TRUE(f.blinks->object_blinks("lamp"));
+    EXPECT_FALSE(f.blinks->object_blinks("plain"));
+    EXPECT_FALSE(f.blinks->object_blinks("nothing"));
+
+    // Switched off before the map is built: the map does not take it; switched on again it does.
+    f.act("enable_blink", {{"object_name", "lamp; nothing"}, {"enable", "false"}});
+    EXPECT_FALSE(f.blinks->object_blinks("lamp"));
+    f.h.scene->update(0.1f); // the map is built on the second update after attach
+    EXPECT_EQ(f.blinks->steady_count(), 0u);
+    f.act("enable_blink", {{"object_name", "lamp"}, {"enable", "true"}});
+    EXPECT_EQ(f.blinks->steady_count(), 1u);
+    f.h.scene->update(0.1f);
+    EXPECT_EQ(f.blinks->shown_count(), 1u);
+    // Hidden, its animation goes at once; shown again, it comes back.
+    lamp->hide();
+    f.h.scene->update(0.1f);
+    EXPECT_EQ(f.blinks->shown_count(), 0u);
+    lamp->set_visible(true);
+    f.h.scene->update(0.1f);
+    EXPECT_EQ(f.blinks->shown_count(), 1u);
+    f.act("enable_blink", {{"object_name", "plain"}}); // without "enable": ignored
+    EXPECT_FALSE(f.blinks->object_blinks("plain"));
+}

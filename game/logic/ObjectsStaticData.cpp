@@ -169,8 +169,8 @@ const ObjectsStaticData::SceneStaticData* ObjectsStaticData::find(const std::str
     return found == scenes_.end() ? nullptr : &found->second;
 }
 
-bool ObjectsStaticData::change_scene_target(const std::string& path, const std::string& scene,
-                                            std::string* target) const
+bool ObjectsStaticData::change_scene_target(const std::string& path, const std::string& scene, std::string* target,
+                                            const ConditionsTest& conditions_hold) const
 {
     const SceneStaticData* data = find(scene);
     if (!data)
@@ -178,6 +178,8 @@ bool ObjectsStaticData::change_scene_target(const std::string& path, const std::
     auto found = data->change_scene_targets.find(path);
     if (found == data->change_scene_targets.end())
         return false;
+    if (conditions_hold && !conditions_hold(path))
+        return change_scene_target(path + "/else_actions/change_scene", scene, target, conditions_hold);
     if (target)
         *target = found->second;
     return true;

@@ -40,8 +40,11 @@ public:
     void build_from_scene(const logic::BaseScene& scene);
     void ensure_scene(const logic::BaseScene& scene);
     void add_uncovered_entry(const std::string& scene);
-    // Without conditions to test: the stored target of the action path.
-    bool change_scene_target(const std::string& path, const std::string& scene, std::string* target) const;
+    // The stored target of the action path. With a conditions test, a path whose conditions do not
+    // hold answers for its "else_actions/change_scene" instead.
+    using ConditionsTest = std::function<bool(const std::string& path)>;
+    bool change_scene_target(const std::string& path, const std::string& scene, std::string* target,
+                             const ConditionsTest& conditions_hold = {}) const;
 
     const SceneStaticData* find(const std::string& scene) const;
     const std::map<std::string, SceneStaticData>& scenes() const { return scenes_; }

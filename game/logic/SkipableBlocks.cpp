@@ -26,6 +26,8 @@ void post(const std::string& name, const char* action)
     post_statistics_event("skipable_block:" + name + "&action=" + action);
 }
 
+} // namespace
+
 // The key as the system holds it now where the window layer can tell, else as the framework last
 // saw it go down and up.
 bool key_held(int key)
@@ -38,8 +40,6 @@ bool key_held(int key)
         return live != 0;
     return app->mWidgetManager && key >= 0 && key < Sexy::KEYCODE_COUNT && app->mWidgetManager->mKeyDown[key];
 }
-
-} // namespace
 
 void SkipableBlocksManager::set_definition_reader(DefinitionReader reader) { definition_reader() = std::move(reader); }
 

@@ -21,6 +21,10 @@ class BaseScene;
 
 namespace tovak::popcap_game::kr_engine {
 
+// Whether the key is held down now (the window layer's live state where it can tell, else the
+// framework's last down and up); the developers' shortcuts read it.
+bool key_held(int key);
+
 using SceneAction_ = std::function<void(logic::BaseScene& scene)>;
 using SceneActions = std::vector<SceneAction_>;
 

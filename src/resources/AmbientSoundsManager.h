@@ -32,13 +32,16 @@ public:
         virtual bool is_playing() const = 0;
     };
 
-    int32_t play(const std::string& name, AmbientSource& scene_sounds, bool loop); // -1 on failure
-    void update(float dt);
-    void fade_out_all(float parameter);
-    bool is_playing(int32_t id) const;
-    void set_volume(int32_t id, double volume);
-    void stop(int32_t id);
-    void clear() { ambients_.clear(); }
+    virtual ~AmbientSoundsManager() = default;
+    virtual int32_t play(const std::string& name, AmbientSource& scene_sounds, bool loop); // -1 on failure
+    virtual void update(float dt);
+    virtual void fade_out_all(float parameter);
+    virtual bool is_playing(int32_t id) const;
+    virtual void set_volume(int32_t id, double volume);
+    virtual void stop(int32_t id);
+    // Stops and forgets every ambient.
+    virtual void stop_all() { ambients_.clear(); }
+    void clear() { stop_all(); }
     bool is_empty() const { return ambients_.empty(); }
 
 private:

@@ -1,5 +1,9 @@
 #include "game/engine/actions/ActionsStartup.h"
 
+#include "game/engine/actions/ActionQueries.h"
+#include "game/engine/objects/ClickPenaltySceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
@@ -52,6 +56,9 @@ void install_action_runtime_hooks()
             ActionList list;
             read_actions(actions, holder.path().str(), scene, list);
         });
+    ClickPenaltyServices::set_runnable_query([](logic::BaseScene& scene, MaterialSceneObject& object) {
+        return has_runnable_action(object.state_actions(), dynamic_cast<ActionScene*>(&scene));
+    });
     SkipableBlocksManager::set_definition_reader(
         [](const std::string& scene, const std::string& block, SkipableBlocksManager::BlockData& data) {
             data.on_finish = block_actions(scene, block, "on_finish");

@@ -114,9 +114,21 @@ void ClickPenaltyServices::install(std::shared_ptr<ClickPenaltyServices> service
 
 bool ClickPenaltyServices::press_is_useful_anyway(logic::BaseScene&) { return false; }
 int ClickPenaltyServices::object_verdict(logic::BaseScene&, MaterialSceneObject&) { return -1; }
-bool ClickPenaltyServices::has_runnable_action(logic::BaseScene&, MaterialSceneObject& object)
+namespace {
+
+ClickPenaltyServices::RunnableQuery& runnable_query()
 {
-    return !object.state_actions().empty();
+    static ClickPenaltyServices::RunnableQuery query;
+    return query;
+}
+
+} // namespace
+
+void ClickPenaltyServices::set_runnable_query(RunnableQuery query) { runnable_query() = std::move(query); }
+
+bool ClickPenaltyServices::has_runnable_action(logic::BaseScene& scene, MaterialSceneObject& object)
+{
+    return runnable_query() ? runnable_query()(scene, object) : !object.state_actions().empty();
 }
 math::Point2<int> ClickPenaltyServices::cursor_position(logic::BaseScene&) { return {0, 0}; }
 std::string ClickPenaltyServices::difficulty_name() { return {}; }

@@ -322,7 +322,7 @@ void ContainerFaderSceneObject::stop_blinks()
     if (logic::BaseScene* scene = owner())
         for (size_t i = 0; i < scene->objects_count(); ++i)
             if (auto blinks = std::dynamic_pointer_cast<BlinksSceneObject>(scene->object_at(unsigned(i)))) {
-                blinks->stop_blinks();
+                blinks->stop_all();
                 return;
             }
 }

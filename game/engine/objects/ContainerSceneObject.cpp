@@ -29,7 +29,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 constexpr int32_t saved_version = 20;
-constexpr int32_t frame_version = 0;
 
 std::string trim(const std::string& s)
 {
@@ -229,65 +228,6 @@ Zoom framed(const Rect& bounds, const math::Point2<int>& zone_position, const ma
 }
 
 } // namespace container_zoom
-
-// The frame
-
-ContainerFrameSceneObject::ContainerFrameSceneObject(const std::string& container_name, const std::string& frame,
-                                                     const std::string& close_button, const math::Point2<int>& position,
-                                                     const math::Dimensions2<int>& dimensions)
-    : RenderableSceneObject(name_for(container_name), 0), container_name_(container_name), frame_(frame),
-      close_button_(close_button), frame_position_(position), frame_dimensions_(dimensions)
-{
-    RenderableSceneObject::set_position(position);
-    RenderableSceneObject::set_dimensions(dimensions);
-}
-
-void ContainerFrameSceneObject::set_frame_position(const math::Point2<int>& p)
-{
-    frame_position_ = p;
-    RenderableSceneObject::set_position(p);
-}
-
-void ContainerFrameSceneObject::set_frame_dimensions(const math::Dimensions2<int>& d)
-{
-    frame_dimensions_ = d;
-    RenderableSceneObject::set_dimensions(d);
-}
-
-void ContainerFrameSceneObject::close_container()
-{
-    if (logic::BaseScene* scene = owner())
-        if (auto c = find_scene_object_named<ContainerSceneObject>(*scene, container_name_))
-            c->close(true, true, false);
-}
-
-void ContainerFrameSceneObject::save(io::OStream& out) const
-{
-    out.write_i32_le(frame_version);
-    RenderableSceneObject::save(out);
-    out.write_string(container_name_);
-    out.write_string(frame_);
-    out.write_string(close_button_);
-    out.write_i32_le(frame_position_.x());
-    out.write_i32_le(frame_position_.y());
-    out.write_i32_le(frame_dimensions_.width());
-    out.write_i32_le(frame_dimensions_.height());
-}
-
-void ContainerFrameSceneObject::load(io::IStream& in)
-{
-    int32_t version = 0;
-    in.read_i32_le(version);
-    RenderableSceneObject::load(in);
-    in.read_string(container_name_);
-    in.read_string(frame_);
-    in.read_string(close_button_);
-    int32_t v[4] = {0, 0, 0, 0};
-    for (int32_t& x : v)
-        in.read_i32_le(x);
-    frame_position_ = {v[0], v[1]};
-    frame_dimensions_ = {v[2], v[3]};
-}
 
 // The container
 

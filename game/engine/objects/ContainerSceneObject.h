@@ -5,6 +5,7 @@
 // and lifts chosen objects over the frame; closing undoes it. Its frame object and the geometry of
 // the close-up live here too.
 #include "game/engine/objects/ContainerFaderSceneObject.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 
 #include "game/logic/ObjectTree.h"
@@ -26,37 +27,6 @@ std::shared_ptr<T> find_scene_object_named(const logic::BaseScene& scene, const 
 
 // The scene's containers, in scene order.
 void collect_containers(std::vector<std::shared_ptr<ContainerSceneObject>>& list, const logic::BaseScene& scene);
-
-// The frame drawn around an open container's close-up, named "container/frame/" + the container's
-// name; its close button closes the container.
-class ContainerFrameSceneObject : public RenderableSceneObject {
-public:
-    ContainerFrameSceneObject() = default;
-    ContainerFrameSceneObject(const std::string& container_name, const std::string& frame,
-                              const std::string& close_button, const math::Point2<int>& position,
-                              const math::Dimensions2<int>& dimensions);
-
-    void save(io::OStream& out) const override;
-    void load(io::IStream& in) override;
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ContainerFrameSceneObject"; }
-
-    const math::Point2<int>& frame_position() const { return frame_position_; }
-    const math::Dimensions2<int>& frame_dimensions() const { return frame_dimensions_; }
-    void set_frame_position(const math::Point2<int>& p);
-    void set_frame_dimensions(const math::Dimensions2<int>& d);
-    const std::string& container_name() const { return container_name_; }
-    const std::string& frame() const { return frame_; }
-    const std::string& close_button() const { return close_button_; }
-    // What a click on the close button does: closes the container by the player.
-    void close_container();
-
-    static std::string name_for(const std::string& container) { return "container/frame/" + container; }
-
-private:
-    std::string container_name_, frame_, close_button_;
-    math::Point2<int> frame_position_;
-    math::Dimensions2<int> frame_dimensions_;
-};
 
 // The layout of a close-up, apart from any scene.
 namespace container_zoom {

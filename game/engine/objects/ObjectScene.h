@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace tovak::popcap_game::logic {
+class BaseInputHandler;
 class BaseScene;
 class BaseSceneObject;
 } // namespace tovak::popcap_game::logic
@@ -58,6 +59,8 @@ public:
         (void)record;
         return true;
     }
+    // The scene's input handler (its pointer position); null when it has none.
+    virtual std::shared_ptr<logic::BaseInputHandler> scene_input_handler() const { return nullptr; }
     // Plays a sound once, from the common sounds or the scene's own.
     virtual void play_sound(const std::string& name, bool common) { (void)name, (void)common; }
 

@@ -3,18 +3,22 @@
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 
+#include "game/engine/objects/BlinksSceneObject.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/LanternSceneObjects.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/SoundsSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
@@ -449,6 +453,15 @@ void register_scene_object_factories()
         register_class<DefaultMiniGameSceneObject>("DefaultMiniGameSceneObject");
         register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
         register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
+        register_class<NecessaryObjectsByContourSceneObject>("NecessaryObjectsByContourSceneObject");
+        register_class<BlinksSceneObject>("BlinksSceneObject");
+        register_class<SoundsSceneObject>("SoundsSceneObject");
+        register_class<LanternSceneObject>("LanternSceneObject");
+        register_class<UltraVioletLanternSceneObject>("UltraVioletLanternSceneObject");
+        register_class<DarknessSceneObject>("DarknessSceneObject");
+        register_class<UltraVioletSceneObject>("UltraVioletSceneObject");
+        set_scene_object_maker("darkness", make_object<DarknessSceneObject>);
+        set_scene_object_maker("ultra_violet", make_object<UltraVioletSceneObject>);
     });
 }
 

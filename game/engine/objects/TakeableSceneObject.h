@@ -5,6 +5,7 @@
 // title; an item by type adds its kind. "takeable" is read from the data once, so a value the game
 // set survives re-entering the scene and loading.
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 
 #include <set>
 #include <string>
@@ -71,7 +72,7 @@ private:
     bool group_overridden_ = false;
 };
 
-class ItemByTypeSceneObject : public TakeableSceneObject {
+class ItemByTypeSceneObject : public TakeableSceneObject, public KindCollectable {
 public:
     ItemByTypeSceneObject() = default;
     ItemByTypeSceneObject(const std::string& name, int deep_level) : TakeableSceneObject(name, deep_level) {}
@@ -81,7 +82,7 @@ public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ItemByTypeSceneObject"; }
     void attach() override;
 
-    const std::string& type_name() const { return type_name_; }
+    const std::string& type_name() const override { return type_name_; }
 
 private:
     std::string type_name_;

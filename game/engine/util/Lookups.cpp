@@ -8,7 +8,7 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 int g_hint_search_mode = 0;
-const std::set<std::string>* g_hint_search_names = nullptr;
+std::set<std::string>* g_hint_search_names = nullptr;
 } // namespace
 
 popcap::ScreenSystem* game_screen_system()
@@ -55,8 +55,8 @@ std::shared_ptr<GameResources> resources_of_scene_object(const logic::BaseSceneO
 
 void set_hint_search_mode(int mode) { g_hint_search_mode = mode; }
 int hint_search_mode() { return g_hint_search_mode; }
-void set_hint_search_names(const std::set<std::string>* names) { g_hint_search_names = names; }
-const std::set<std::string>* hint_search_names() { return g_hint_search_names; }
+void set_hint_search_names(std::set<std::string>* names) { g_hint_search_names = names; }
+std::set<std::string>* hint_search_names() { return g_hint_search_names; }
 
 std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic::BaseScene& scene)
 {

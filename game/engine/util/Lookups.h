@@ -60,8 +60,8 @@ auto find_difficult_holder(const ProfileObjects& objects) -> typename ProfileObj
 // The hint search values of the play-through bot.
 void set_hint_search_mode(int mode);
 int hint_search_mode();
-void set_hint_search_names(const std::set<std::string>* names);
-const std::set<std::string>* hint_search_names();
+void set_hint_search_names(std::set<std::string>* names); // the search adds the names it offers
+std::set<std::string>* hint_search_names();
 
 // Names match exactly: equal lengths and bytes; a null name is the empty text.
 inline bool name_equals(const std::string& name, std::string_view text) { return name == text; }

@@ -20,6 +20,7 @@ namespace tovak::popcap_game::kr_engine {
 using ActionPtr = std::shared_ptr<NamedProperties>;
 
 class ActionScene;
+class ObjectsStaticData;
 
 // The engine's application (beside the framework's application object).
 class EngineApplication {
@@ -50,6 +51,8 @@ public:
     // The charge of the game's hint object, 0 to 1 (by default the hint object among the game
     // objects when the game is the game layer's).
     virtual std::optional<float> hint_charge() const;
+    // The objects' static data of the game; null when it keeps none.
+    virtual const ObjectsStaticData* objects_static_data() const { return nullptr; }
 };
 
 // The engine's scene.
@@ -66,6 +69,12 @@ public:
     virtual bool postpone_for_zoom_out(const ActionPtr& action) = 0;
     // Inserts the action's "prop_base" into the run-once keys: true when it was not there yet.
     virtual bool record_executed_once(const NamedProperties& action) = 0;
+    // Whether the action's "prop_base" is among the run-once keys (false when it has none).
+    virtual bool already_executed(const NamedProperties& action) const
+    {
+        (void)action;
+        return false;
+    }
     virtual void add_delayed_action(const NamedProperties& action, float delay) = 0;
     // Pushes the delegate on this scene's stack of executing scenes until the guard is released.
     virtual DelegateGuard push_action_delegate(ActionScene& delegate) = 0;

@@ -84,6 +84,16 @@ std::shared_ptr<popcap::Sound> SceneResourcesObject::sound(const std::string& id
     return loader_ ? loader_->sound(id) : std::make_shared<popcap::Sound>();
 }
 
+int32_t SceneResourcesObject::resource_type(const std::string& id) const
+{
+    ResourceDescription description;
+    if (!loader_ || !loader_->find_data(id, description))
+        return -1;
+    return int32_t(description.kind);
+}
+
+int32_t SceneResourcesObject::music_id(const std::string& id) { return loader_ ? loader_->music_id(id) : -1; }
+
 int32_t SceneResourcesObject::sound_id(const std::string& id)
 {
     if (!loader_)

@@ -6,6 +6,8 @@
 // are saved.
 #include "game/logic/ObjectTree.h"
 
+#include "resources/AmbientSoundsManager.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +29,7 @@ class ResourcesLoader;
 
 namespace tovak::popcap_game::kr_engine {
 
-class SceneResourcesObject : public logic::BaseSceneObject {
+class SceneResourcesObject : public logic::BaseSceneObject, public AmbientSource {
 public:
     static constexpr int32_t version = 1;
 
@@ -48,7 +50,15 @@ public:
     virtual std::shared_ptr<Sexy::Image> image(const std::string& id) const;                // empty when unknown
     virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) const; // empty when unknown
     std::shared_ptr<popcap::Sound> sound(const std::string& id) const; // a handle holding -1 when unknown
-    int32_t sound_id(const std::string& id);                           // loads first; -1 when unknown
+    // What the scene's ambient sounds ask: the kind of a resource id (5 sound, 6 music, -1 unknown),
+    // its sound, its music track.
+    int32_t resource_type(const std::string& id) const override;
+    std::shared_ptr<popcap::Sound> sound(const std::string& id) override
+    {
+        return static_cast<const SceneResourcesObject&>(*this).sound(id);
+    }
+    int32_t music_id(const std::string& id) override;
+    int32_t sound_id(const std::string& id); // loads first; -1 when unknown
     // Unloads a resource the loader knows and records it; an unknown id changes nothing.
     void unload_resource(const std::string& id);
 

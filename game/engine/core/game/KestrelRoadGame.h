@@ -116,6 +116,7 @@ public:
     LuaGameScripts& scripts() { return scripts_; }
     const std::shared_ptr<KestrelRoadGameScenario>& scenario() const { return scenario_; }
     ObjectsStaticData& static_data() { return static_data_; }
+    const ObjectsStaticData* objects_static_data() const override { return &static_data_; }
     const SceneLinks& scene_links() const { return scene_links_; }
     void add_scene_link(const std::string& from, const std::string& to);
     float play_time() const override { return play_time_; }

@@ -212,6 +212,7 @@ public:
     // Notes the parameters' "prop_base": true the first time in this scene, false again and without one.
     bool record_executed_once(const NamedProperties& params) override;
     bool was_executed_once(const NamedProperties& params) const;
+    bool already_executed(const NamedProperties& params) const override { return was_executed_once(params); }
 
     // Appends an entry and keeps the list ordered by delay, equal delays in the order added.
     void add_delayed_action(const NamedProperties& params, float delay) override;

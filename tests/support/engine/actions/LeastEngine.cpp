@@ -127,6 +127,12 @@ bool LeastScene::record_executed_once(const NamedProperties& action)
     return executed_once.insert(key).second;
 }
 
+bool LeastScene::already_executed(const NamedProperties& action) const
+{
+    std::string key;
+    return action.get_text(tovak::BasicStrDup(std::string("prop_base")), key) && executed_once.count(key) != 0;
+}
+
 void LeastScene::add_delayed_action(const NamedProperties& action, float delay)
 {
     if (std::isnan(delay)) {

@@ -9,6 +9,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "app/App.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -49,6 +50,7 @@ public:
     ActionGame* owner_game() const override;
     bool postpone_for_zoom_out(const ActionPtr& action) override;
     bool record_executed_once(const NamedProperties& action) override;
+    bool already_executed(const NamedProperties& action) const override;
     void add_delayed_action(const NamedProperties& action, float delay) override; // drops a delay that is no number
     DelegateGuard push_action_delegate(ActionScene& delegate) override;
 
@@ -102,6 +104,10 @@ public:
     bool has_global_mark(const std::string& name) const override { return global_marks.count(name) != 0; }
     int counter(const std::string& name) const override;
     std::optional<bool> inventory_holds(const std::string& item) const override;
+    const tovak::popcap_game::kr_engine::ObjectsStaticData* objects_static_data() const override
+    {
+        return &static_data;
+    }
 
     // Adds the scene when it is not in the game, makes it current and runs its stored actions
     // (those without a delay get -1, so they fire at the scene's first update).
@@ -112,6 +118,7 @@ public:
     std::set<std::string> global_marks;
     std::map<std::string, int> counters;
     std::optional<std::set<std::string>> inventory; // empty: no inventory object
+    tovak::popcap_game::kr_engine::ObjectsStaticData static_data;
 
 private:
     std::unique_ptr<logic::PacketActionRegistrator> connections_;

@@ -9,6 +9,7 @@
 #include "game/engine/objects/objects_local.h"
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/logic/Actions.h"
+#include "game/logic/BaseInputHandler.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/render/RenderLayers.h"
@@ -123,8 +124,10 @@ public:
     {
         sounds.push_back(name + (common ? "" : " (scene)"));
     }
+    std::shared_ptr<logic::BaseInputHandler> scene_input_handler() const override { return input_handler; }
 
     std::shared_ptr<StubResources> resources = std::make_shared<StubResources>();
+    std::shared_ptr<logic::BaseInputHandler> input_handler;
     const logic::BaseSceneObject* current_mini_game = nullptr;
     ShowHideObjectManager show_hide;
     bool conditions_hold = true;

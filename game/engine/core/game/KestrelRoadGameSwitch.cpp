@@ -2,6 +2,7 @@
 // zoom scenes shown over the current scene.
 #include "game/engine/core/game/KestrelRoadGame.h"
 
+#include "game/engine/actions/ActionQueries.h"
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelData.h"

@@ -7,7 +7,6 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/GameObjects.h"
 
-#include "game/engine/objects/TakeableSceneObject.h"
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
@@ -93,26 +92,6 @@ void global_items_used_by_scene(const KestrelRoadScene& scene, std::set<std::str
         const std::string owner = path.substr(0, path.size() - end.size());
         items.insert(owner.substr(owner.rfind('/') + 1));
     }
-}
-
-bool check_scene_dependencies(const logic::BaseScene& scene, std::string& object, std::string& missing)
-{
-    std::set<std::string> drawn;
-    for (size_t i = 0; i < scene.objects_count(); ++i)
-        if (auto renderable = std::dynamic_pointer_cast<RenderableSceneObject>(scene.object_at(unsigned(i))))
-            drawn.insert(renderable->name());
-    for (size_t i = 0; i < scene.objects_count(); ++i) {
-        auto item = std::dynamic_pointer_cast<ItemByNameSceneObject>(scene.object_at(unsigned(i)));
-        if (!item)
-            continue;
-        for (const std::string& dependency : item->dependencies())
-            if (!drawn.count(dependency)) {
-                object = item->name();
-                missing = dependency;
-                return true;
-            }
-    }
-    return false;
 }
 
 } // namespace tovak::popcap_game::kr_engine

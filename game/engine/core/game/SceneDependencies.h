@@ -42,9 +42,5 @@ void list_global_item_dependencies(const KestrelRoadScene& scene, const Inventor
 // "objects" list holds such a name gives the path element before "/inventory_actions".
 void global_items_used_by_scene(const KestrelRoadScene& scene, std::set<std::string>& items);
 
-// Whether an object of the scene names, among the objects it depends on, one the scene lacks (no
-// drawn object of that name); the first such pair, in the scene's order, is given out. The objects to
-// find by name are the ones that name such objects.
-bool check_scene_dependencies(const logic::BaseScene& scene, std::string& object, std::string& missing);
 
 } // namespace tovak::popcap_game::kr_engine

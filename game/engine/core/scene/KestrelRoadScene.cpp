@@ -847,8 +847,6 @@ void KestrelRoadScene::detach()
     mini_game_starter_.reset();
 }
 
-void KestrelRoadScene::handle_action(const logic::BaseAction& action) { (void)action; }
-
 void KestrelRoadScene::reload_user_defined_actions(popcap::PopCapPropertyHolder& holder)
 {
     read_actions(holder.value("actions", ""), holder.path().str(), holder.manager_id(), user_defined_actions_);

@@ -184,6 +184,32 @@ public:
     // Takes the scene's static zoom block down ("remove_zoom_block" "static_zoom_" + name).
     void remove_static_zoom();
 
+    // --- the action handler's operations -----------------------------------------------------------
+    // The touch-mode view kept once ("store_zoom") and moved back to over 0.5 seconds ("restore_zoom").
+    void store_zoom();
+    void restore_zoom();
+    // Counts pan-zoom locks (enable takes one off); in touch mode the pan-zoom control follows.
+    void enable_pan_zoom(bool enable);
+    // Rebuilds the input-mask overlay while it is on; released when no object has a mask.
+    void refresh_input_masks();
+    const std::shared_ptr<DeepLevelMapControl>& deep_level_map() const { return deep_level_map_; }
+    const std::shared_ptr<EventConnections>& input_mask_connections() const { return input_mask_connections_; }
+    // What the handler reaches outside the engine; unset members use the program's own: the usage
+    // statistics, the global script call, the yes/no question and the warning of the developer
+    // tools, the layered-image export (none: nothing is exported), opening a file, the trim and glue
+    // steps (none: nothing changes).
+    struct Hooks {
+        std::function<void(const std::string&)> statistics;
+        std::function<void(const std::string& function, LuaSceneWrapper&)> call_script;
+        std::function<bool(const std::string& text, const std::string& caption)> ask;
+        std::function<void(const std::string& text, const std::string& caption)> warn;
+        std::function<std::string(const std::string& scene, bool option, const std::string& folder)> export_scene;
+        std::function<void(const std::string& path)> open_file;
+        std::function<bool(KestrelRoadScene&)> trim;
+        std::function<bool(KestrelRoadScene&)> glue;
+    };
+    static void set_hooks(Hooks hooks);
+
     // Moves a material object whose deep level changed to its place in the deep-level order.
     void resort_material_object(const MaterialSceneObject* object);
 
@@ -298,6 +324,8 @@ public:
     const std::map<std::string, int32_t>& single_instance_sounds() const { return single_instance_sounds_; }
 
 private:
+    friend struct SceneCommands;
+    void handle_custom_action(const NamedProperties& command);
     void insert_material_object(const std::shared_ptr<MaterialSceneObject>& object);
     void read_body(io::IStream& in, int32_t stored_version);
 

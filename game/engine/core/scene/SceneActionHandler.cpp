@@ -7,6 +7,7 @@
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/core/scene/SceneScriptCall.h"
+#include "game/engine/core/tools/ObjectNamesReport.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialObjectInputMaskRenderable.h"
@@ -17,7 +18,6 @@
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/support/DeepLevelMapControl.h"
-#include "game/engine/core/tools/ObjectNamesReport.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -246,9 +246,8 @@ void KestrelRoadScene::restore_zoom()
     auto touch = owner() ? find_game_object<TouchModeGameObject>(*owner()) : nullptr;
     if (!touch || !touch_view_saved_)
         return;
-    touch->move_view_to(TouchModeGameObject::View{touch_view_.left, touch_view_.top, touch_view_.right,
-                                                  touch_view_.bottom},
-                        0.5f);
+    touch->move_view_to(
+        TouchModeGameObject::View{touch_view_.left, touch_view_.top, touch_view_.right, touch_view_.bottom}, 0.5f);
     touch_view_saved_ = false;
 }
 
@@ -462,9 +461,8 @@ void drop_object(KestrelRoadScene& scene, const CommandParams& p)
     std::string name;
     math::Point2<int> position;
     float time = 0, x_ra = 0, x_rb = 0, y_ra = 0, y_rb = 0;
-    if (!p.text("name", name) || !p.point("position", position) || !p.has("click_enabled") ||
-        !p.number("time", time) || !p.number("x_ra", x_ra) || !p.number("x_rb", x_rb) || !p.number("y_ra", y_ra) ||
-        !p.number("y_rb", y_rb))
+    if (!p.text("name", name) || !p.point("position", position) || !p.has("click_enabled") || !p.number("time", time) ||
+        !p.number("x_ra", x_ra) || !p.number("x_rb", x_rb) || !p.number("y_ra", y_ra) || !p.number("y_rb", y_rb))
         return;
     if (auto object = find<RenderableSceneObject>(scene, name))
         scene.drops().drop(object, position, time, x_ra, x_rb, y_ra, y_rb, p.flag("click_enabled"));
@@ -527,10 +525,8 @@ const std::unordered_map<std::string, Command>& commands()
              if (p.non_empty("name", name) && p.number("time", time))
                  s.skipable_blocks().enter(name, time);
          }},
-        {"leave_skipable_block",
-         block_command([](SkipableBlocksManager& b, const std::string& n) { b.leave(n); })},
-        {"close_skipable_block",
-         block_command([](SkipableBlocksManager& b, const std::string& n) { b.close(n); })},
+        {"leave_skipable_block", block_command([](SkipableBlocksManager& b, const std::string& n) { b.leave(n); })},
+        {"close_skipable_block", block_command([](SkipableBlocksManager& b, const std::string& n) { b.close(n); })},
         {"complete_block", block_command([](SkipableBlocksManager& b, const std::string& n) { b.complete(n); })},
         {"skip_block",
          [](KestrelRoadScene& s, const CommandParams& p) {

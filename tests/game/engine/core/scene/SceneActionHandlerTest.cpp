@@ -5,17 +5,16 @@
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "game/engine/core/scene/SceneCommands.h"
-#include "game/engine/util/Lookups.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneHelperObjects.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/support/DeepLevelMapControl.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
-
 
 #include <gtest/gtest.h>
 
@@ -178,16 +177,16 @@ TEST_F(Handler, RotateObjectTurnsDegreesIntoRadiansFromZeroOrFromTheCurrentAngle
     world.enter();
     auto wheel = add("wheel");
     wheel->set_angle(2.0f);
-    run("rotate_object", {{"name", "wheel"}, {"angle", "90"}, {"time", "1"}, {"relative", "false"},
-                          {"rotation_center", "10; 20"}});
+    run("rotate_object",
+        {{"name", "wheel"}, {"angle", "90"}, {"time", "1"}, {"relative", "false"}, {"rotation_center", "10; 20"}});
     ASSERT_EQ(world.hall->rotations().entries().size(), 1u);
     EXPECT_FLOAT_EQ(world.hall->rotations().entries()[0].angle, 1.5707964f);
     EXPECT_EQ(world.hall->rotations().entries()[0].centre, tovak::math::Point2<float>(10, 20));
-    run("rotate_object", {{"name", "wheel"}, {"angle", "90"}, {"time", "1"}, {"relative", "true"},
-                          {"rotation_center", "10; 20"}});
+    run("rotate_object",
+        {{"name", "wheel"}, {"angle", "90"}, {"time", "1"}, {"relative", "true"}, {"rotation_center", "10; 20"}});
     EXPECT_FLOAT_EQ(world.hall->rotations().entries()[0].angle, 2.0f + 1.5707964f);
-    run("rotate_object", {{"name", "wheel"}, {"angle", "90"}, {"time", "1"}, {"relative", "true"},
-                          {"rotation_center", "10"}});
+    run("rotate_object",
+        {{"name", "wheel"}, {"angle", "90"}, {"time", "1"}, {"relative", "true"}, {"rotation_center", "10"}});
     EXPECT_FLOAT_EQ(world.hall->rotations().entries()[0].angle, 2.0f + 1.5707964f) << "a point needs two numbers";
     world.hall->update(1.5f);
     EXPECT_TRUE(world.hall->rotations().entries().empty());
@@ -244,8 +243,8 @@ TEST_F(Handler, ARaisingScriptCallIsCaughtAndTheNextHandlerStillRuns)
     };
     kr::KestrelRoadScene::set_hooks(hooks);
     int after = 0;
-    const int connection = world.session.actions_dispatcher().connect(
-        ids::custom_action, [&](const logic::BaseAction&) { ++after; });
+    const int connection =
+        world.session.actions_dispatcher().connect(ids::custom_action, [&](const logic::BaseAction&) { ++after; });
     EXPECT_NO_THROW(run("lua_function", {{"name", "on_door"}}));
     run("lua_function", {{"name", ""}});
     world.session.actions_dispatcher().disconnect(connection);
@@ -257,8 +256,8 @@ TEST_F(Handler, AFunctionTheScriptsLackIsCaughtToo)
 {
     world.enter();
     int after = 0;
-    const int connection = world.session.actions_dispatcher().connect(
-        ids::custom_action, [&](const logic::BaseAction&) { ++after; });
+    const int connection =
+        world.session.actions_dispatcher().connect(ids::custom_action, [&](const logic::BaseAction&) { ++after; });
     EXPECT_NO_THROW(run("lua_function", {{"name", "nowhere_to_be_found"}}));
     world.session.actions_dispatcher().disconnect(connection);
     EXPECT_EQ(after, 1);
@@ -285,7 +284,10 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
     using tovak::math::Point2;
 
     const std::vector<Case> cases = {
-        {"animation time", [](Handler& h) { h.run("set_animation_time", {{"name", "lamp; nothing"}, {"time", "2.5"}}); },
+        {"animation time",
+         [](Handler& h) {
+             h.run("set_animation_time", {{"name", "lamp; nothing"}, {"time", "2.5"}});
+         },
          [&](Handler&) { EXPECT_FLOAT_EQ(lamp->saved_animation_time(), 2.5f); }},
         {"pause needs its flag",
          [](Handler& h) {
@@ -295,22 +297,37 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
          [&](Handler&) { EXPECT_TRUE(lamp->animation_paused()); }},
         {"particles",
          [](Handler& h) {
-             h.run("add_particles", {{"obj_name", "lamp"}, {"particles_name", "glow"}, {"image_id", "p/star"},
-                                     {"psi", "glow.psi"}, {"offset", "3; 4"}});
-             h.run("add_particles", {{"obj_name", "lamp"}, {"particles_name", "smoke"}, {"image_id", "p/s"},
-                                     {"psi", "s.psi"}});
+             h.run("add_particles", {{"obj_name", "lamp"},
+                                     {"particles_name", "glow"},
+                                     {"image_id", "p/star"},
+                                     {"psi", "glow.psi"},
+                                     {"offset", "3; 4"}});
+             h.run("add_particles",
+                   {{"obj_name", "lamp"}, {"particles_name", "smoke"}, {"image_id", "p/s"}, {"psi", "s.psi"}});
          },
          [&](Handler&) {
              ASSERT_EQ(lamp->particle_effects().size(), 1u);
              EXPECT_EQ(lamp->particle_effects().at("glow").offset, Point2<int>(3, 4));
          }},
-        {"particles removed", [](Handler& h) { h.run("remove_particles", {{"obj_name", "lamp"}, {"particles_name", "glow"}}); },
+        {"particles removed",
+         [](Handler& h) {
+             h.run("remove_particles", {{"obj_name", "lamp"}, {"particles_name", "glow"}});
+         },
          [&](Handler&) { EXPECT_TRUE(lamp->particle_effects().empty()); }},
-        {"takeable", [](Handler& h) { h.run("reset_takeable", {{"name", "key; lamp"}}); },
+        {"takeable",
+         [](Handler& h) {
+             h.run("reset_takeable", {{"name", "key; lamp"}});
+         },
          [&](Handler&) { EXPECT_FALSE(key->is_takeable()); }},
-        {"takeable again", [](Handler& h) { h.run("set_takeable", {{"name", "key"}}); },
+        {"takeable again",
+         [](Handler& h) {
+             h.run("set_takeable", {{"name", "key"}});
+         },
          [&](Handler&) { EXPECT_TRUE(key->is_takeable()); }},
-        {"zoom", [](Handler& h) { h.run("zoom_object", {{"object", "lamp"}}); },
+        {"zoom",
+         [](Handler& h) {
+             h.run("zoom_object", {{"object", "lamp"}});
+         },
          [&](Handler& h) {
              EXPECT_EQ(h.world.hall->zoom_objects().zoomed(),
                        (std::vector<std::string>{"root/scenes/hall/objects/lamp"}));
@@ -328,12 +345,18 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
              EXPECT_EQ(kr::find_scene_object<kr::TriggerSceneObject>(*h.world.hall, "t1"),
                        h.world.hall->find_trigger("t1"));
          }},
-        {"trigger stopped", [](Handler& h) { h.run("stop_trigger", {{"name", "t1"}}); },
+        {"trigger stopped",
+         [](Handler& h) {
+             h.run("stop_trigger", {{"name", "t1"}});
+         },
          [&](Handler& h) {
              EXPECT_FALSE(h.world.hall->find_trigger("t1"));
              EXPECT_TRUE(h.world.hall->find_trigger("t2"));
          }},
-        {"state", [](Handler& h) { h.run("set_object_state", {{"object_name", "door"}, {"state_name", "open"}}); },
+        {"state",
+         [](Handler& h) {
+             h.run("set_object_state", {{"object_name", "door"}, {"state_name", "open"}});
+         },
          [&](Handler&) { EXPECT_EQ(door->state_name().str(), "open"); }},
         {"sound group volume",
          [](Handler& h) {
@@ -349,10 +372,21 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
          }},
         {"drop needs every value",
          [](Handler& h) {
-             h.run("drop_object", {{"name", "lamp"}, {"position", "100; 200"}, {"click_enabled", "true"}, {"time", "1"},
-                                   {"x_ra", "1"}, {"x_rb", "2"}, {"y_ra", "3"}});
-             h.run("drop_object", {{"name", "lamp"}, {"position", "100; 200"}, {"click_enabled", "true"}, {"time", "1"},
-                                   {"x_ra", "1"}, {"x_rb", "2"}, {"y_ra", "3"}, {"y_rb", "4"}});
+             h.run("drop_object", {{"name", "lamp"},
+                                   {"position", "100; 200"},
+                                   {"click_enabled", "true"},
+                                   {"time", "1"},
+                                   {"x_ra", "1"},
+                                   {"x_rb", "2"},
+                                   {"y_ra", "3"}});
+             h.run("drop_object", {{"name", "lamp"},
+                                   {"position", "100; 200"},
+                                   {"click_enabled", "true"},
+                                   {"time", "1"},
+                                   {"x_ra", "1"},
+                                   {"x_rb", "2"},
+                                   {"y_ra", "3"},
+                                   {"y_rb", "4"}});
          },
          [&](Handler& h) {
              const auto* drop = h.world.hall->drops().find(lamp.get());
@@ -361,9 +395,15 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
              EXPECT_TRUE(drop->click_enabled);
              EXPECT_FLOAT_EQ(drop->y_rb, 4);
          }},
-        {"drop broken", [](Handler& h) { h.run("break_drop", {{"name", "lamp"}}); },
+        {"drop broken",
+         [](Handler& h) {
+             h.run("break_drop", {{"name", "lamp"}});
+         },
          [&](Handler& h) { EXPECT_TRUE(h.world.hall->drops().entries().empty()); }},
-        {"cursor of material objects only", [](Handler& h) { h.run("set_object_cursor", {{"name", "door; lamp"}, {"cursor", "hand"}}); },
+        {"cursor of material objects only",
+         [](Handler& h) {
+             h.run("set_object_cursor", {{"name", "door; lamp"}, {"cursor", "hand"}});
+         },
          [&](Handler&) { EXPECT_EQ(door->cursor_name().str(), "hand"); }},
         {"pan zoom counts",
          [](Handler& h) {
@@ -394,12 +434,16 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
              EXPECT_EQ(touch->view(), (kr::TouchModeGameObject::View{1, 2, 3, 4}));
              EXPECT_EQ(touch->view_moves(), 1);
          }},
-        {"skipped block", [](Handler& h) {
+        {"skipped block",
+         [](Handler& h) {
              h.run("enter_skipable_block", {{"name", "talk"}, {"time", "5"}});
              h.run("skip_block", {{"name", "talk"}});
          },
          [&](Handler& h) { EXPECT_TRUE(h.world.hall->skipable_blocks().is_entered("talk")) << "not charged yet"; }},
-        {"forced skip", [](Handler& h) { h.run("skip_block", {{"name", "talk"}, {"forced", "true"}}); },
+        {"forced skip",
+         [](Handler& h) {
+             h.run("skip_block", {{"name", "talk"}, {"forced", "true"}});
+         },
          [&](Handler& h) { EXPECT_FALSE(h.world.hall->skipable_blocks().is_entered("talk")); }},
         {"unknown and nameless commands change nothing",
          [](Handler& h) {
@@ -426,10 +470,11 @@ TEST_F(Handler, StoredAndGroupedActionsRunOnTheScene)
     run("execute", {{"name", "greet"}});
     run("execute", {{"name", "greet"}, {"scene_name", "attic"}});
     run("execute", {{"name", "greet"}, {"scene_name", "hall"}});
-    run("actions_group", {{"actions_group_actions", "wave"}, {"actions_group_prop_base", "root/scenes/hall/group"},
+    run("actions_group", {{"actions_group_actions", "wave"},
+                          {"actions_group_prop_base", "root/scenes/hall/group"},
                           {"property_manager_id", "hall"}});
-    EXPECT_EQ(world.custom_names(), (std::vector<std::string>{"execute", "say_hello", "execute", "execute",
-                                                              "say_hello", "actions_group", "wave"}));
+    EXPECT_EQ(world.custom_names(), (std::vector<std::string>{"execute", "say_hello", "execute", "execute", "say_hello",
+                                                              "actions_group", "wave"}));
 }
 
 TEST_F(Handler, TheDeepLevelMapOpensPausedAndClosesWithAResume)

@@ -5,6 +5,7 @@
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
+#include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/dialogs/DialogPageChangeableSpots.h"
@@ -80,8 +81,11 @@ TEST_F(Dialogs, AHintIsATextDialogOfTheCommonSceneAndMayActivateTheHintTask)
 {
     world.enter();
     auto chest = std::make_shared<kr::ContainerSceneObject>("chest", 1);
-    run("set_hint", {{"name", "root/hints/@door"}, {"id", "hall"}, {"activate_scene_task", "true"},
-                     {"prop_base", "root/scenes/hall/a"}, {"property_manager_id", "hall"}});
+    run("set_hint", {{"name", "root/hints/@door"},
+                     {"id", "hall"},
+                     {"activate_scene_task", "true"},
+                     {"prop_base", "root/scenes/hall/a"},
+                     {"property_manager_id", "hall"}});
     ASSERT_EQ(dialogs().pending().size(), 1u);
     const auto& request = dialogs().pending()[0];
     EXPECT_TRUE(request.text);
@@ -109,9 +113,9 @@ TEST_F(Dialogs, TheHintPolicyDecidesOverAShownDialog)
         size_t queued; // requests waiting after the hint
         bool shown_stays;
     };
-    for (const Row& row : {Row{nullptr, false, 0, true}, Row{"ignore", false, 0, true},
-                           Row{"push_back", true, 1, true}, Row{"skip_current", true, 0, true},
-                           Row{"skip_current", false, 1, false}, Row{"skip_current_if_same", false, 1, false}}) {
+    for (const Row& row : {Row{nullptr, false, 0, true}, Row{"ignore", false, 0, true}, Row{"push_back", true, 1, true},
+                           Row{"skip_current", true, 0, true}, Row{"skip_current", false, 1, false},
+                           Row{"skip_current_if_same", false, 1, false}}) {
         SCOPED_TRACE(row.policy ? row.policy : "(none)");
         dialogs().clear();
         dialogs().push_text_dialog(nullptr, same, "common_scene", "root/hints/@door");
@@ -190,7 +194,7 @@ TEST_F(Dialogs, InventoryItemDialogsForPlainAndCompoundItems)
 
     EXPECT_EQ(key.path, "root/scenes/common_scene/dialogs/inventory_item_dialog");
     EXPECT_EQ(key.spots->texts().at("text"), "root/inventory_item_dialog/@key");
-    EXPECT_EQ(key.spots->images().at("image"), "inventory/key");
+    EXPECT_EQ(key.spots->images().at("image"), kr::inventory_image_id("inventory/key"));
     auto plain = std::dynamic_pointer_cast<kr::DialogPageInventoryItemActionDispatcher>(key.dispatcher);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->item_name(), "key");
@@ -274,9 +278,10 @@ TEST(DialogResources, ScenePartsComeFromTheSceneCommonOnesFromTheGameAndNeitherI
     EXPECT_FALSE(resources.image("missing", true));
 
     std::vector<std::string> warnings;
-    kr::DialogResources::set_warning([&](const std::string& text, const std::string& caption) {
-        warnings.push_back(caption + ": " + text);
-    });
+    kr::DialogResources::set_warning(
+        [&](const std::string& text, const std::string& caption) { warnings.push_back(caption + ": " + text); });
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
     resources.unload("gui/x", true);
     EXPECT_TRUE(warnings.empty()) << "outside design mode nothing is shown";
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
@@ -285,8 +290,7 @@ TEST(DialogResources, ScenePartsComeFromTheSceneCommonOnesFromTheGameAndNeitherI
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
     tovak::popcap::application_configuration().load_values();
     kr::DialogResources::set_warning(nullptr);
-    EXPECT_EQ(warnings, (std::vector<std::string>{
-                            "warning: диалоговый common ресурс не может быть выгружен - gui/x"}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"warning: диалоговый common ресурс не может быть выгружен - gui/x"}));
 
     scene_resources.reset();
     EXPECT_FALSE(resources.scene_resources());

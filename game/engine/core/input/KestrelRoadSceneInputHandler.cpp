@@ -5,14 +5,22 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/ScriptSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
+#include "game/scripting/GameScriptEvents.h"
 
 #include "app/ConfigValue.h"
 #include "app/WebStatistics.h"
@@ -139,8 +147,64 @@ void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
 
 bool KestrelRoadSceneInputHandler::object_busy(MaterialSceneObject& object) const
 {
-    // The scene's drop, rotation and show-hide managers move no object yet, so none holds one.
-    return dynamic_cast<KestrelRoadScene*>(object.owner()) == nullptr;
+    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
+    return !s || s->drops().find(&object) || s->rotations().holds(&object) || s->show_hide().is_fading(&object);
+}
+
+bool KestrelRoadSceneInputHandler::object_free(MaterialSceneObject& object) const
+{
+    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
+    if (!s || s->rotations().holds(&object) || s->show_hide().is_fading(&object))
+        return false;
+    const DropObjectsManager::Entry* drop = s->drops().find(&object);
+    return !drop || drop->click_enabled;
+}
+
+void KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value, const Point& position)
+{
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (KestrelRoadGame* g = game()) {
+        LuaGameScripts& scripts = g->scripts();
+        switch (event) {
+        case ScriptEvent::move: scripts_mouse_move(scripts); break;
+        case ScriptEvent::press: scripts_mouse_down(scripts); break;
+        case ScriptEvent::release: scripts_mouse_up(scripts); break;
+        case ScriptEvent::touch_down: scripts_touch_down(scripts, value, position); break;
+        case ScriptEvent::touch_move: scripts_touch_move(scripts, value, position); break;
+        case ScriptEvent::touch_up: scripts_touch_up(scripts, value, position); break;
+        case ScriptEvent::key_down: scripts_key_down(scripts, value); break;
+        case ScriptEvent::key_up: scripts_key_up(scripts, value); break;
+        }
+    }
+    // Script objects that a script call adds or removes meanwhile are seen by index, as they stand.
+    for (size_t i = 0; i < s->input_objects_count(); ++i) {
+        std::shared_ptr<ScriptSceneObject> object = s->input_object_at(unsigned(i));
+        if (!object)
+            continue;
+        switch (event) {
+        case ScriptEvent::move: object->mouse_move(position); break;
+        case ScriptEvent::press: object->lb_down(position); break;
+        case ScriptEvent::release: object->lb_up(position); break;
+        case ScriptEvent::touch_down: object->touch_down(value, position); break;
+        case ScriptEvent::touch_move: object->touch_move(value, position); break;
+        case ScriptEvent::touch_up: object->touch_up(value, position); break;
+        case ScriptEvent::key_down: object->key_down(value); break;
+        case ScriptEvent::key_up: object->key_up(value); break;
+        }
+    }
+}
+
+void KestrelRoadSceneInputHandler::rebind()
+{
+    rebind_pending_ = false;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    click_penalty_ = find_first_scene_object<ClickPenaltySceneObject>(*s);
+    wanted_by_name_ = find_first_scene_object<NecessaryObjectsByNameSceneObject>(*s);
+    wanted_by_type_ = find_first_scene_object<NecessaryObjectsByTypeSceneObject>(*s);
 }
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hovered_object() const
@@ -274,7 +338,10 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
             else
                 item_target_.reset();
         }
+        if (hands_empty() && !touch_exit_at(at).empty())
+            cursor_event_handled_ = true;
     }
+    offer_to_scripts(ScriptEvent::press, 0, at);
     if (handled) {
         if (auto found = hit_test(*s, at, nullptr, true))
             found->on_press(at);
@@ -294,7 +361,7 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
             pressed_exit_ = exit;
         }
     }
-    if (found && !object_busy(*found)) {
+    if (found && object_free(*found)) {
         found->on_press(at);
         pressed_object_ = found;
         if (KestrelRoadGame* g = game(); g && g->session())
@@ -326,6 +393,7 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
             cursor_event_handled_ = true;
         }
     }
+    offer_to_scripts(ScriptEvent::release, 0, at);
     if (handled)
         return;
     if (touch)
@@ -359,7 +427,9 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
         if (pressed && pressed == found)
             found->on_click(at);
         auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(found);
-        if (takeable && pressed == found && !object_busy(*found)) {
+        if (found && !object_free(*found)) {
+            judge_miss(nullptr);
+        } else if (takeable && pressed == found) {
             if (takeable->can_take())
                 take_object_into_hand(takeable, !touch);
             else if (!takeable->run_cant_take_actions())
@@ -374,12 +444,29 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
 void KestrelRoadSceneInputHandler::judge_miss(const std::shared_ptr<MaterialSceneObject>& found)
 {
     if (found) {
-        if (!object_busy(*found) &&
-            (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get())))
+        if (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get()))
+            return;
+        if (wanted(*found))
             return;
     }
-    // No click-penalty object takes part yet: every miss candidate is a miss click.
+    if (auto penalty = click_penalty_.lock(); penalty && !penalty->enabled())
+        return;
     miss_click();
+}
+
+bool KestrelRoadSceneInputHandler::wanted(MaterialSceneObject& object) const
+{
+    if (auto* by_name = dynamic_cast<ItemByNameSceneObject*>(&object))
+        if (auto list = wanted_by_name_.lock(); list && (list->find_entry(*by_name) || list->is_pending(*by_name)))
+            return true;
+    if (auto* by_type = dynamic_cast<ItemByTypeSceneObject*>(&object))
+        if (auto list = wanted_by_type_.lock())
+            for (const auto& kind : list->kinds())
+                if (kind && kind->type().str() == by_type->type_name())
+                    return true;
+    if (auto* item = dynamic_cast<InventoryItemSceneObject*>(&object))
+        return item->can_take();
+    return false;
 }
 
 void KestrelRoadSceneInputHandler::miss_click()
@@ -428,6 +515,7 @@ void KestrelRoadSceneInputHandler::mouse_move(bool handled)
         if (std::sqrt(dx * dx + dy * dy) >= drag_take_radius)
             take_into_hand(selected_item_);
     }
+    offer_to_scripts(ScriptEvent::move, 0, at);
     if (handled) {
         if (item_in_hand_)
             update_target_hint(true);
@@ -497,6 +585,8 @@ void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
 
 void KestrelRoadSceneInputHandler::update(float elapsed)
 {
+    if (rebind_pending_)
+        rebind();
     if (reset_pending_) {
         reset_pending_ = false;
         reset_item_in_hand(reset_with_fly_back_);
@@ -571,6 +661,7 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_begin(id, position);
+    offer_to_scripts(ScriptEvent::touch_down, id, position);
     if (!handled) {
         pressed_exit_.clear();
         exit_under_pointer_.clear();
@@ -595,6 +686,7 @@ void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool hand
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_move(id, position);
+    offer_to_scripts(ScriptEvent::touch_move, id, position);
     exit_under_pointer_.clear();
     if (!handled) {
         const std::string exit = exit_at(current_position(), INT32_MIN);
@@ -617,17 +709,22 @@ void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handle
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_end(id, position);
+    offer_to_scripts(ScriptEvent::touch_up, id, position);
     if (hand_renderable_ && !item_follows_pointer_)
         hand_renderable_->set_position(current_position());
 }
 
 void KestrelRoadSceneInputHandler::key_down(int key)
 {
-    // The game scripts' key events are not offered yet: the gates are all there is.
-    (void)key;
+    if (input_enabled() && running() && !preparing())
+        offer_to_scripts(ScriptEvent::key_down, key, current_position());
 }
 
-void KestrelRoadSceneInputHandler::key_up(int key) { (void)key; }
+void KestrelRoadSceneInputHandler::key_up(int key)
+{
+    if (input_enabled() && running() && !preparing())
+        offer_to_scripts(ScriptEvent::key_up, key, current_position());
+}
 
 void KestrelRoadSceneInputHandler::attach()
 {
@@ -640,6 +737,7 @@ void KestrelRoadSceneInputHandler::attach()
     exit_under_pointer_.clear();
     pressed_exit_.clear();
     hold_time_ = 0;
+    rebind_pending_ = true;
     button_down_ = false;
     touch_hold_pending_ = false;
 }

@@ -24,7 +24,10 @@ class PacketActionRegistrator;
 
 namespace tovak::popcap_game::kr_engine {
 
+class ClickPenaltySceneObject;
 class InventoryItemGameObject;
+class NecessaryObjectsByNameSceneObject;
+class NecessaryObjectsByTypeSceneObject;
 class ItemInHandRenderable;
 class KestrelRoadGame;
 class KestrelRoadScene;
@@ -65,7 +68,10 @@ public:
     // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
     void lock_input(bool enable, bool saved);
     bool hands_empty() const { return !item_in_hand_ && object_in_hand_.expired(); }
+    // In no scene, dropping, turning, or being shown or hidden.
     bool object_busy(MaterialSceneObject& object) const;
+    // Free for a press: not busy, except that a drop with its click flag set leaves it free.
+    bool object_free(MaterialSceneObject& object) const;
     std::shared_ptr<MaterialSceneObject> hovered_object() const;
     void block_drag_in_radius(int32_t radius);
     void block_tap_hold_drag() { touch_hold_pending_ = false; }
@@ -156,6 +162,11 @@ private:
     void on_custom_action(const NamedProperties& params);
     void choose_cursor(bool running);
     void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
+    bool wanted(MaterialSceneObject& object) const;
+    void rebind();
+    // The game scripts, then the scene's script objects, receive an input event.
+    enum class ScriptEvent { move, press, release, touch_down, touch_move, touch_up, key_down, key_up };
+    void offer_to_scripts(ScriptEvent event, int value, const Point& position);
 
     ItemPtr item_in_hand_;
     ItemPtr returning_item_;
@@ -195,6 +206,10 @@ private:
     // Scene objects found by name for the target search, per scene name; misses are kept too.
     std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
+    std::weak_ptr<ClickPenaltySceneObject> click_penalty_;
+    std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;
+    std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type_;
+    bool rebind_pending_ = true;
 };
 
 // Whole pixels between two points: the square root of the squared distance, truncated.

@@ -24,6 +24,11 @@
 
 #include "app/ConfigValue.h"
 #include "app/WebStatistics.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/support/ObjectInHandFlyBackRenderable.h"
+#include "game/render/ContourImages.h"
+#include "game/render/ImageRenderable.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -73,6 +78,12 @@ KestrelRoadSceneInputHandler::Hooks& hooks()
 {
     static KestrelRoadSceneInputHandler::Hooks installed;
     return installed;
+}
+
+KestrelRoadSceneInputHandler::HandMaker& hand_maker()
+{
+    static KestrelRoadSceneInputHandler::HandMaker maker;
+    return maker;
 }
 
 int& screen_top()
@@ -131,7 +142,10 @@ bool KestrelRoadSceneInputHandler::running() const
     return s && s->game_updating();
 }
 
-bool KestrelRoadSceneInputHandler::input_enabled() const { return script_locks_ == 0 && saved_locks_ == 0; }
+bool KestrelRoadSceneInputHandler::input_enabled() const
+{
+    return script_locks_ == 0 && saved_locks_ == 0 && !object_fly_back_renderable_;
+}
 
 void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
 {
@@ -593,6 +607,14 @@ void KestrelRoadSceneInputHandler::update(float elapsed)
     }
     if (hand_renderable_ && item_follows_pointer_)
         hand_renderable_->set_position(current_position());
+    if (item_fly_back_renderable_ && item_fly_back_renderable_->is_dead()) {
+        item_fly_back_renderable_.reset();
+        returning_item_.reset();
+    }
+    if (object_fly_back_renderable_ && object_fly_back_renderable_->is_dead())
+        object_fly_back_renderable_.reset();
+    if (target_hint_renderable_ && target_hint_renderable_->is_dead())
+        target_hint_renderable_.reset();
     if (auto carried = object_in_hand_.lock(); carried && !carried->owner())
         end_object_in_hand();
     KestrelRoadScene* s = scene();
@@ -738,6 +760,10 @@ void KestrelRoadSceneInputHandler::attach()
     pressed_exit_.clear();
     hold_time_ = 0;
     rebind_pending_ = true;
+    settings_ =
+        std::make_unique<popcap::PopCapPropertyHolder>("root/common/input_handler", ids::common_property_manager_id);
+    contour_for_item_in_hand_ = settings_->bool_value("contour_for_item_in_hand", false);
+    contour_for_item_in_hand_touch_mode_ = settings_->bool_value("contour_for_item_in_hand_touch_mode", false);
     button_down_ = false;
     touch_hold_pending_ = false;
 }
@@ -745,9 +771,16 @@ void KestrelRoadSceneInputHandler::attach()
 void KestrelRoadSceneInputHandler::detach()
 {
     BaseInputHandler::detach();
+    settings_.reset();
     current_cursor_.clear();
     exit_under_pointer_.clear();
     update_target_hint(true);
+    if (object_fly_back_renderable_)
+        object_fly_back_renderable_->kill();
+    object_fly_back_renderable_.reset();
+    if (object_contour_renderable_)
+        object_contour_renderable_->kill();
+    object_contour_renderable_.reset();
     reset_item_in_hand(false);
     registrator_.reset();
 }
@@ -811,6 +844,31 @@ void KestrelRoadSceneInputHandler::take_item_from_inventory(const ItemPtr& item,
     }
 }
 
+void KestrelRoadSceneInputHandler::set_hand_renderable_maker(HandMaker maker) { hand_maker() = std::move(maker); }
+
+std::shared_ptr<ItemInHandRenderable> KestrelRoadSceneInputHandler::make_hand_renderable(const ItemPtr& item)
+{
+    if (const HandMaker& maker = hand_maker())
+        if (auto made = maker(item, contour_for_item_in_hand_, contour_for_item_in_hand_touch_mode_))
+            return made;
+    return std::make_shared<ItemInHandRenderable>(item, contour_for_item_in_hand_,
+                                                  contour_for_item_in_hand_touch_mode_);
+}
+
+std::shared_ptr<BaseRenderable> KestrelRoadSceneInputHandler::make_item_fly_back_renderable(
+    const std::shared_ptr<Sexy::Image>& image, const Point& offset,
+    const std::shared_ptr<InventoryGameObject>& inventory, const std::string& item)
+{
+    return std::make_shared<InventoryItemFlyBackRenderable>(image, offset, inventory, item);
+}
+
+void KestrelRoadSceneInputHandler::announce(const std::shared_ptr<BaseRenderable>& renderable, int render_set,
+                                            int layer)
+{
+    if (renderable && owner() && game() && game()->session())
+        actions_dispatcher().dispatch(RenderableAction(renderable, render_set, layer));
+}
+
 void KestrelRoadSceneInputHandler::take_into_hand(const ItemPtr& item)
 {
     if (hand_renderable_)
@@ -818,10 +876,13 @@ void KestrelRoadSceneInputHandler::take_into_hand(const ItemPtr& item)
     item_in_hand_ = item;
     if (!touch_mode())
         item_follows_pointer_ = true;
-    hand_renderable_ = std::make_shared<ItemInHandRenderable>();
+    hand_renderable_ = make_hand_renderable(item);
+    announce(hand_renderable_, 2, 0);
     hand_renderable_->set_position(current_position());
-    if (touch_mode())
+    if (touch_mode()) {
+        freeze_pan_zoom(true);
         hand_renderable_->set_offset(Point(0, 100));
+    }
     selected_item_.reset();
 }
 
@@ -829,18 +890,53 @@ void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
 {
     selected_item_.reset();
     returning_item_.reset();
+    if (item_fly_back_renderable_) {
+        item_fly_back_renderable_->kill();
+        item_fly_back_renderable_.reset();
+    }
     if (hand_renderable_) {
-        if (fly_back && item_in_hand_) {
-            // The flight back is drawn by the drawing layer's renderable; the item is on its way.
-            returning_item_ = item_in_hand_;
-            if (hooks().play_sound)
-                hooks().play_sound("item_in_hand_fly_back");
-        }
+        KestrelRoadGame* g = game();
+        auto inventory = g ? find_game_object<InventoryGameObject>(*g) : nullptr;
+        if (fly_back && item_in_hand_ && inventory)
+            if (std::shared_ptr<Sexy::Image> image = hand_renderable_->item_image()) {
+                const Point centre = hand_renderable_->image_centre();
+                const Point at = current_position();
+                auto flight = make_item_fly_back_renderable(image, Point(at.x() - centre.x(), at.y() - centre.y()),
+                                                            inventory, item_in_hand_->name());
+                if (flight && !flight->is_dead()) {
+                    item_fly_back_renderable_ = flight;
+                    announce(flight, 2, 3);
+                    returning_item_ = item_in_hand_;
+                    if (hooks().play_sound)
+                        hooks().play_sound("item_in_hand_fly_back");
+                }
+            }
         hand_renderable_->kill();
         hand_renderable_.reset();
+        freeze_pan_zoom(false);
     }
     item_in_hand_.reset();
     item_target_.reset();
+}
+
+std::shared_ptr<TouchModeGameObject> KestrelRoadSceneInputHandler::touch_mode_object()
+{
+    if (auto held = touch_mode_object_.lock())
+        return held;
+    KestrelRoadGame* g = game();
+    auto found = g ? find_game_object<TouchModeGameObject>(*g) : nullptr;
+    touch_mode_object_ = found;
+    return found;
+}
+
+void KestrelRoadSceneInputHandler::freeze_pan_zoom(bool carrying)
+{
+    auto touch = touch_mode_object();
+    if (!touch)
+        return;
+    KestrelRoadScene* s = scene();
+    touch->pan_zoom().enabled = !carrying && (!s || s->pan_zoom_enabled());
+    touch->pan_zoom().value = carrying ? 200.0f : -1.0f;
 }
 
 bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const
@@ -973,19 +1069,22 @@ void KestrelRoadSceneInputHandler::move_with_item()
 void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
 {
     if (hide) {
-        target_hint_shown_ = false;
+        if (target_hint_renderable_)
+            target_hint_renderable_->kill();
+        target_hint_renderable_.reset();
         return;
     }
     auto target = item_target_.lock();
-    if (target_hint_shown_ || !target || !item_in_hand_)
+    if (target_hint_renderable_ || !target || !item_in_hand_)
         return;
     const auto* entry = item_in_hand_->use_entry(target->name());
     if (!entry || entry->actions.empty())
         return;
-    // The hint's renderable is the drawing layer's; this form keeps only that one is shown.
-    target_hint_shown_ = true;
+    target_hint_renderable_ = std::make_shared<ItemInHandTargetHintRenderable>(0.35f, current_position());
+    target_hint_renderable_->set_deep_level(INT32_MAX);
     if (hand_renderable_)
         hand_renderable_->start_target_hint();
+    announce(target_hint_renderable_, 0, 0);
     if (hooks().play_sound)
         hooks().play_sound("item_in_hand_target_hint");
 }
@@ -1073,12 +1172,39 @@ void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<O
     object->set_state("in_hand");
     object_position_ = object_home_ = object->position();
     const auto& d = object->dimensions();
-    if (touch_mode())
+    if (touch_mode()) {
         grab_offset_ = Point(int(std::lround(d.width() / 2.0)), int(std::lround(d.height() / 2.0)) + 80);
-    else
+        if (object_contour_renderable_)
+            object_contour_renderable_->kill();
+        object_contour_renderable_ = make_object_contour(*object);
+        if (object_contour_renderable_) {
+            if (const auto& r = object->renderable()) {
+                object_contour_renderable_->set_position(r->position());
+                object_contour_renderable_->set_deep_level(r->deep_level() - 1);
+            }
+            announce(object_contour_renderable_, 1, 0);
+        }
+    } else {
         grab_offset_ = Point(d.width() / 2, d.height() / 2);
+    }
     move_object_in_hand();
     object_follows_pointer_ = follow;
+    freeze_pan_zoom(follow);
+    if (KestrelRoadScene* s = scene())
+        s->refresh_input_masks();
+}
+
+std::shared_ptr<ImageRenderable> KestrelRoadSceneInputHandler::make_object_contour(RenderableSceneObject& object)
+{
+    auto* picture = dynamic_cast<SceneObjectRenderable*>(object.renderable().get());
+    if (!picture)
+        return nullptr;
+    const std::shared_ptr<Sexy::Image>& image = picture->image();
+    if (!image)
+        return nullptr;
+    popcap::PopCapPropertyHolder holder("root/gui/contours/object_in_hand", ids::common_property_manager_id);
+    std::shared_ptr<Sexy::Image> contour = create_contour_image(*image, read_contour_settings(holder));
+    return contour ? std::make_shared<ImageRenderable>(contour) : nullptr;
 }
 
 void KestrelRoadSceneInputHandler::move_object_in_hand()
@@ -1086,12 +1212,18 @@ void KestrelRoadSceneInputHandler::move_object_in_hand()
     auto carried = object_in_hand_.lock();
     if (!carried)
         return;
-    object_position_ = carried->position();
+    const Point previous = object_position_ = carried->position();
     const Point at = current_position();
     Point place(at.x() - grab_offset_.x(), at.y() - grab_offset_.y());
     if (place.y() < screen_top())
         place.set_y(screen_top());
     carried->set_position(place);
+    if (object_contour_renderable_) {
+        // The contour keeps its offset from the object.
+        const auto p = object_contour_renderable_->position();
+        object_contour_renderable_->set_position(
+            math::Point2<float>(p.x() + float(place.x() - previous.x()), p.y() + float(place.y() - previous.y())));
+    }
 }
 
 bool KestrelRoadSceneInputHandler::use_object_in_hand()
@@ -1116,11 +1248,33 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
     auto carried = object_in_hand_.lock();
     if (!carried)
         return;
+    if (object_fly_back_renderable_) {
+        object_fly_back_renderable_->kill();
+        object_fly_back_renderable_.reset();
+    }
+    const Point start = carried->position();
     carried->release_from_hand();
-    // The flight itself is the drawing layer's renderable; the object lands on its own place.
-    if (fly_back && carried->place_back())
-        carried->set_position(object_home_);
+    if (object_contour_renderable_) {
+        object_contour_renderable_->kill();
+        object_contour_renderable_.reset();
+    }
     carried->set_state(object_state_before_hand_);
+    if (fly_back && carried->place_back()) {
+        carried->set_position(object_home_);
+        const auto& r = carried->renderable();
+        if (r && carried->is_visible()) {
+            auto flight = std::make_shared<ObjectInHandFlyBackRenderable>(r, start, object_home_);
+            flight->set_sound_player([](const std::string& name) {
+                if (hooks().play_sound)
+                    hooks().play_sound(name);
+            });
+            if (!flight->is_dead()) {
+                flight->set_deep_level(carried->deep_level());
+                object_fly_back_renderable_ = flight;
+                announce(flight, 2, 3);
+            }
+        }
+    }
     end_object_in_hand();
 }
 
@@ -1132,6 +1286,7 @@ void KestrelRoadSceneInputHandler::end_object_in_hand()
     carried->release_from_hand();
     object_in_hand_.reset();
     object_follows_pointer_ = false;
+    freeze_pan_zoom(false);
 }
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const

@@ -13,9 +13,17 @@
 #include <string>
 #include <vector>
 
-namespace tovak::popcap_game {
-class NamedProperties;
+namespace Sexy {
+class Image;
 }
+namespace tovak::popcap {
+class PopCapPropertyHolder;
+}
+namespace tovak::popcap_game {
+class BaseRenderable;
+class ImageRenderable;
+class NamedProperties;
+} // namespace tovak::popcap_game
 
 namespace tovak::popcap_game::logic {
 struct BaseAction;
@@ -25,7 +33,9 @@ class PacketActionRegistrator;
 namespace tovak::popcap_game::kr_engine {
 
 class ClickPenaltySceneObject;
+class InventoryGameObject;
 class InventoryItemGameObject;
+class TouchModeGameObject;
 class NecessaryObjectsByNameSceneObject;
 class NecessaryObjectsByTypeSceneObject;
 class ItemInHandRenderable;
@@ -134,7 +144,25 @@ public:
     const ItemPtr& returning_item() const { return returning_item_; }
     bool item_follows_pointer() const { return item_follows_pointer_; }
     const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_renderable_; }
-    bool target_hint_shown() const { return target_hint_shown_; }
+    bool target_hint_shown() const { return target_hint_renderable_ != nullptr; }
+    const std::shared_ptr<BaseRenderable>& item_fly_back_renderable() const { return item_fly_back_renderable_; }
+    const std::shared_ptr<BaseRenderable>& target_hint_renderable() const { return target_hint_renderable_; }
+    const std::shared_ptr<BaseRenderable>& object_fly_back_renderable() const { return object_fly_back_renderable_; }
+    const std::shared_ptr<ImageRenderable>& object_contour_renderable() const { return object_contour_renderable_; }
+    // The hand renderable of an item (the drawing layer installs its own; this form's otherwise):
+    // (item, contour setting, contour setting in touch input).
+    using HandMaker = std::function<std::shared_ptr<ItemInHandRenderable>(const ItemPtr&, bool, bool)>;
+    static void set_hand_renderable_maker(HandMaker maker);
+    virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item);
+    virtual std::shared_ptr<BaseRenderable>
+    make_item_fly_back_renderable(const std::shared_ptr<Sexy::Image>& image, const Point& offset,
+                                  const std::shared_ptr<InventoryGameObject>& inventory, const std::string& item);
+    // The touch-mode pan and zoom: frozen (disabled, value 200) while carrying, else as the scene
+    // allows (value -1).
+    void freeze_pan_zoom(bool carrying);
+    std::shared_ptr<TouchModeGameObject> touch_mode_object();
+    // The contour of a carried object's picture, or empty.
+    std::shared_ptr<ImageRenderable> make_object_contour(RenderableSceneObject& object);
 
     // The scene object carried by the pointer.
     void take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object, bool follow);
@@ -162,6 +190,7 @@ private:
     void on_custom_action(const NamedProperties& params);
     void choose_cursor(bool running);
     void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
+    void announce(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer);
     bool wanted(MaterialSceneObject& object) const;
     void rebind();
     // The game scripts, then the scene's script objects, receive an input event.
@@ -173,7 +202,14 @@ private:
     ItemPtr selected_item_;
     std::shared_ptr<ItemInHandRenderable> hand_renderable_;
     bool item_follows_pointer_ = false;
-    bool target_hint_shown_ = false;
+    std::shared_ptr<BaseRenderable> item_fly_back_renderable_;
+    std::shared_ptr<BaseRenderable> target_hint_renderable_;
+    std::shared_ptr<BaseRenderable> object_fly_back_renderable_;
+    std::shared_ptr<ImageRenderable> object_contour_renderable_;
+    std::weak_ptr<TouchModeGameObject> touch_mode_object_;
+    std::unique_ptr<popcap::PopCapPropertyHolder> settings_;
+    bool contour_for_item_in_hand_ = false;
+    bool contour_for_item_in_hand_touch_mode_ = false;
     Point selection_position_{0, 0};
     std::weak_ptr<MaterialSceneObject> item_target_;
     std::weak_ptr<ObjectInHandSceneObject> object_in_hand_;

@@ -2,6 +2,8 @@
 // statistics texts, containers, the target search's ties, the selection distance and the emptied hand.
 #include "tests/support/engine/input/InputTestObjects.h"
 
+#include "sexy/MemoryImage.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,11 +139,29 @@ TEST(ItemInHand, ASelectedItemIsTakenTwentyPixelsAwayAndASecondSelectionDropsIt)
     EXPECT_EQ(h.selected_item(), nullptr);
 }
 
-TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAsked)
+// A hand renderable that shows a picture.
+struct PictureHand : kr::ItemInHandRenderable {
+    using ItemInHandRenderable::ItemInHandRenderable;
+    std::shared_ptr<Sexy::Image> item_image() override { return picture; }
+    std::shared_ptr<Sexy::Image> picture = std::make_shared<Sexy::MemoryImage>(8, 8);
+};
+
+TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAskedAndOnlyWithAPictureAndAnInventory)
 {
+    kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(
+        [](const auto& item, bool contour, bool touch) { return std::make_shared<PictureHand>(item, contour, touch); });
     for (bool fly : {false, true}) {
         ItemBench bench;
+        auto inventory = std::make_shared<kr::InventoryGameObject>();
+        inventory->add_item("key", "key");
+        bench.game->add_game_object(inventory);
+        std::vector<std::pair<int, int>> announced;
+        bench.connections.add(tovak::popcap_game::ids::add_renderable, [&](const logic::BaseAction& a) {
+            const auto& r = static_cast<const tovak::popcap_game::kr_engine::RenderableAction&>(a);
+            announced.emplace_back(r.render_set, r.layer);
+        });
         auto& h = bench.handler();
+        h.set_cursor_position(Point(30, 40), false);
         h.take_item_from_inventory(bench.key, false, true);
         ASSERT_NE(h.hand_renderable(), nullptr);
         h.reset_item_in_hand(fly);
@@ -149,7 +169,32 @@ TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAsked)
         EXPECT_EQ(h.hand_renderable(), nullptr);
         EXPECT_EQ(h.returning_item(), fly ? bench.key : nullptr);
         EXPECT_EQ(bench.sounds, fly ? std::vector<std::string>{"item_in_hand_fly_back"} : std::vector<std::string>{});
+        EXPECT_EQ(announced, fly ? (std::vector<std::pair<int, int>>{{2, 0}, {2, 3}})
+                                 : (std::vector<std::pair<int, int>>{{2, 0}}));
+        if (!fly)
+            continue;
+        // The flight ends by itself; the next update lets go of it and of the item.
+        h.item_fly_back_renderable()->update(0.6f);
+        h.update(0.01f);
+        EXPECT_EQ(h.returning_item(), nullptr);
+        EXPECT_EQ(h.item_fly_back_renderable(), nullptr);
+
+        // An item the inventory shows in no slot is not flown.
+        inventory->remove_item("key");
+        h.take_item_from_inventory(bench.key, false, true);
+        h.reset_item_in_hand(true);
+        ASSERT_TRUE(h.item_fly_back_renderable());
+        h.item_fly_back_renderable()->update(0.01f);
+        EXPECT_TRUE(h.item_fly_back_renderable()->is_dead());
     }
+    kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
+
+    ItemBench plain; // this form's hand shows no picture: nothing flies
+    plain.game->add_game_object(std::make_shared<kr::InventoryGameObject>());
+    plain.handler().take_item_from_inventory(plain.key, false, true);
+    plain.handler().reset_item_in_hand(true);
+    EXPECT_EQ(plain.handler().returning_item(), nullptr);
+    EXPECT_TRUE(plain.sounds.empty());
 }
 
 TEST(ItemInHand, ReleasingOverTheTargetUsesTheItemAndTheNextUpdateEmptiesTheHand)

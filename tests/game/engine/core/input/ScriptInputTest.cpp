@@ -26,7 +26,10 @@ struct Listener : kr::ScriptSceneObject {
     void mouse_move(const Point& p) override { log->push_back("object move " + at(p)); }
     void lb_down(const Point& p) override { log->push_back("object down " + at(p)); }
     void lb_up(const Point& p) override { log->push_back("object up " + at(p)); }
-    void touch_down(int id, const Point& p) override { log->push_back("object touch down " + std::to_string(id) + " " + at(p)); }
+    void touch_down(int id, const Point& p) override
+    {
+        log->push_back("object touch down " + std::to_string(id) + " " + at(p));
+    }
     void touch_move(int id, const Point&) override { log->push_back("object touch move " + std::to_string(id)); }
     void touch_up(int id, const Point&) override { log->push_back("object touch up " + std::to_string(id)); }
     void key_down(int key) override { log->push_back("object key down " + std::to_string(key)); }
@@ -72,8 +75,7 @@ TEST(ScriptInput, GameScriptsThenScriptObjectsHearEachEventBehindTheGates)
                                              "game down", "object down 11,21", "game move", "object move 12,22",
                                              "game up", "object up 12,22", "game key down 65", "object key down 65",
                                              "game key up 65", "object key up 65", "game touch down 3",
-                                             "object touch down 3 30,40", "object touch move 3",
-                                             "object touch up 3"}));
+                                             "object touch down 3 30,40", "object touch move 3", "object touch up 3"}));
 
     log.clear();
     h.lock_input(false, false);

@@ -250,25 +250,19 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(cons
                                                                             const MaterialSceneObject* skip,
                                                                             bool above_interface_only)
 {
-    std::vector<std::shared_ptr<ContainerSceneObject>> containers;
-    bool containers_read = false;
     for (size_t i = scene.objects_count(); i-- > 0;) {
         std::shared_ptr<MaterialSceneObject> object = scene.object_at(unsigned(i));
         if (!object || (above_interface_only && object->render_layer() == 0) || object.get() == skip ||
             !object->is_visible() || !object->inside(point))
             continue;
-        if (!containers_read) {
-            for (const auto& weak : scene.material_objects())
-                if (auto* c = dynamic_cast<ContainerSceneObject*>(weak.lock().get()))
-                    containers.push_back(std::static_pointer_cast<ContainerSceneObject>(weak.lock()));
-            containers_read = true;
-        }
         std::shared_ptr<ContainerSceneObject> holder;
-        for (const auto& c : containers)
-            if (std::find(c->items().begin(), c->items().end(), object->name()) != c->items().end()) {
-                holder = c;
+        for (const auto& weak : scene.material_containers()) {
+            auto c = weak.lock();
+            if (c && c->items().count(object->name()) != 0) {
+                holder = std::move(c);
                 break;
             }
+        }
         if (!holder)
             return object;
         auto frame = scene.find_container_frame("container/frame/" + holder->name());
@@ -939,14 +933,36 @@ void KestrelRoadSceneInputHandler::freeze_pan_zoom(bool carrying)
     touch->pan_zoom().value = carrying ? 200.0f : -1.0f;
 }
 
-bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const
+bool KestrelRoadSceneInputHandler::reachable(const KestrelRoadScene& s, MaterialSceneObject& object,
+                                             const RenderableSceneObject* close_up) const
 {
-    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
-    if (!s || !object.is_visible())
+    if (object.owner() != &s || !object.is_visible())
         return false;
     if (close_up && close_up->is_visible() && object.deep_level() < close_up->deep_level())
         return false;
-    return !s->mini_game() || object.render_layer() != 0;
+    return !s.mini_game() || object.render_layer() != 0;
+}
+
+const std::vector<uint8_t>& KestrelRoadSceneInputHandler::material_kinds(const KestrelRoadScene& s)
+{
+    // The classes of the scene's material objects never change: they are asked once for each
+    // version of the list, not for every object at every move.
+    if (kinds_scene_ != &s || kinds_revision_ != s.material_revision() ||
+        material_kinds_.size() != s.material_objects().size()) {
+        kinds_scene_ = &s;
+        kinds_revision_ = s.material_revision();
+        material_kinds_.clear();
+        for (const auto& weak : s.material_objects()) {
+            auto o = weak.lock();
+            uint8_t kind = 0;
+            if (dynamic_cast<ContainerSceneObject*>(o.get()))
+                kind |= kind_container;
+            if (dynamic_cast<ContainerFaderSceneObject*>(o.get()))
+                kind |= kind_fader;
+            material_kinds_.push_back(kind);
+        }
+    }
+    return material_kinds_;
 }
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target()
@@ -958,34 +974,29 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
     std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
     if (!probe)
         probe = std::make_shared<ItemInHandRenderable>();
-    // One walk over the material objects: the visible ones, which of them are containers, and the
-    // open close-up, which limits the reachable objects to those in front of it.
-    struct Visible {
-        std::shared_ptr<MaterialSceneObject> object;
-        bool container;
-    };
-    std::vector<Visible> visible;
-    visible.reserve(s->objects_count());
-    const RenderableSceneObject* close_up = nullptr;
-    for (const auto& weak : s->material_objects()) {
-        auto o = weak.lock();
-        if (!o)
-            continue;
-        if (!close_up)
-            close_up = dynamic_cast<const ContainerFaderSceneObject*>(o.get());
-        if (o->is_visible()) {
-            const bool container = dynamic_cast<ContainerSceneObject*>(o.get()) != nullptr;
-            visible.push_back({std::move(o), container});
-        }
-    }
+    // The open close-up (the first container fader) limits the reachable objects to those in front.
+    const auto& objects = s->material_objects();
+    const std::vector<uint8_t>& kinds = material_kinds(*s);
+    std::shared_ptr<MaterialSceneObject> close_up_object;
+    for (size_t i = 0; i < objects.size() && !close_up_object; ++i)
+        if (kinds[i] & kind_fader)
+            close_up_object = objects[i].lock();
+    const RenderableSceneObject* close_up = close_up_object.get();
 
     // Candidates in a fixed order: the item's targets by name, the containers, then the objects with
     // a reaction to any item. Ties are decided by this order.
-    std::vector<std::shared_ptr<MaterialSceneObject>> candidates;
+    std::vector<std::shared_ptr<MaterialSceneObject>>& candidates = candidates_;
+    candidates.clear();
+    struct Release { // the lists hold no object after the search
+        std::vector<std::shared_ptr<MaterialSceneObject>>& a;
+        std::vector<std::shared_ptr<MaterialSceneObject>>& b;
+        ~Release() { a.clear(), b.clear(); }
+    } release{candidates_, reacting_};
     auto& cached = target_cache_[s->name()];
     for (const auto& [name, entry] : item->use_entries()) {
-        (void)entry;
-        if (name == default_entry || name == any_click_entry || !item->applies_in_scene(name, s->name()))
+        if (name == default_entry || name == any_click_entry)
+            continue;
+        if (!entry.scene_names.empty() && !item->applies_in_scene(name, s->name()))
             continue;
         auto found = cached.find(name);
         if (found == cached.end()) {
@@ -998,18 +1009,22 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
             found = cached.emplace(name, named).first;
         }
         auto o = found->second.lock();
-        if (o && o->owner() == s && reachable(*o, close_up))
+        if (o && reachable(*s, *o, close_up))
             candidates.push_back(o);
     }
-    std::vector<std::shared_ptr<MaterialSceneObject>> reacting;
-    for (const Visible& v : visible) {
-        MaterialSceneObject& o = *v.object;
-        if (v.container && static_cast<ContainerSceneObject&>(o).enabled() && reachable(o, close_up))
-            candidates.push_back(v.object);
-        if (!o.state_any_inventory_item_actions().empty() && reachable(o, close_up))
-            reacting.push_back(v.object);
+    std::vector<std::shared_ptr<MaterialSceneObject>>& reacting = reacting_;
+    reacting.clear();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto o = objects[i].lock();
+        if (!o || !reachable(*s, *o, close_up))
+            continue;
+        if ((kinds[i] & kind_container) && static_cast<ContainerSceneObject&>(*o).enabled())
+            candidates.push_back(o);
+        if (!o->state_any_inventory_item_actions().empty())
+            reacting.push_back(std::move(o));
     }
     candidates.insert(candidates.end(), reacting.begin(), reacting.end());
+    reacting.clear();
     if (candidates.empty())
         return nullptr;
 

@@ -178,7 +178,9 @@ public:
 
 private:
     KestrelRoadScene* scene() const;
-    bool reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
+    bool reachable(const KestrelRoadScene& s, MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
+    enum : uint8_t { kind_container = 1, kind_fader = 2 };
+    const std::vector<uint8_t>& material_kinds(const KestrelRoadScene& s);
     void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
     void move_with_item();
     void long_press();
@@ -246,6 +248,12 @@ private:
     std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;
     std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type_;
     bool rebind_pending_ = true;
+    // The classes of the scene's material objects by index, for one version of its list.
+    const KestrelRoadScene* kinds_scene_ = nullptr;
+    uint64_t kinds_revision_ = 0;
+    std::vector<uint8_t> material_kinds_;
+    // The target search's lists, kept to spare their allocation at every move.
+    std::vector<std::shared_ptr<MaterialSceneObject>> candidates_, reacting_;
 };
 
 // Whole pixels between two points: the square root of the squared distance, truncated.

@@ -913,9 +913,10 @@ void KestrelRoadScene::object_removing(const logic::SceneObjectPtr& object)
         if (it != list.end())
             list.erase(it);
     };
-    if (std::dynamic_pointer_cast<MaterialSceneObject>(object))
+    if (std::dynamic_pointer_cast<MaterialSceneObject>(object)) {
         erase_first(material_objects_);
-    else if (std::dynamic_pointer_cast<KeyHolderSceneObject>(object))
+        ++material_revision_;
+    } else if (std::dynamic_pointer_cast<KeyHolderSceneObject>(object))
         key_holder_.reset();
     else if (std::dynamic_pointer_cast<ItemsByNameGroupManagerSceneObject>(object))
         items_by_name_groups_.reset();
@@ -987,6 +988,7 @@ void KestrelRoadScene::insert_material_object(const std::shared_ptr<MaterialScen
         return held && held->deep_level() > level;
     });
     material_objects_.insert(at, object);
+    ++material_revision_;
 }
 
 void KestrelRoadScene::resort_material_object(const MaterialSceneObject* object)
@@ -1009,6 +1011,18 @@ void KestrelRoadScene::resort_material_object(const MaterialSceneObject* object)
         return;
     material_objects_.erase(it);
     insert_material_object(held);
+}
+
+const std::vector<std::weak_ptr<ContainerSceneObject>>& KestrelRoadScene::material_containers() const
+{
+    if (containers_revision_ != material_revision_) {
+        containers_revision_ = material_revision_;
+        material_containers_.clear();
+        for (const auto& weak : material_objects_)
+            if (auto container = std::dynamic_pointer_cast<ContainerSceneObject>(weak.lock()))
+                material_containers_.push_back(container);
+    }
+    return material_containers_;
 }
 
 std::shared_ptr<ScriptSceneObject> KestrelRoadScene::input_object_at(unsigned index) const

@@ -291,6 +291,10 @@ public:
 
     // Reads of the remaining members, for the scene's own parts and for tests.
     const std::vector<std::weak_ptr<MaterialSceneObject>>& material_objects() const { return material_objects_; }
+    // Changes whenever an object joins, leaves or moves in the material objects' list.
+    uint64_t material_revision() const { return material_revision_; }
+    // The containers among the material objects, in their order (found again when the list changed).
+    const std::vector<std::weak_ptr<ContainerSceneObject>>& material_containers() const;
     const std::list<std::shared_ptr<RenderableSceneObject>>& pending_removals() const { return pending_removals_; }
     const std::vector<std::weak_ptr<ScriptSceneObject>>& script_objects() const { return script_objects_; }
     const std::map<std::string, std::shared_ptr<ScriptSceneObject>>& named_scripts() const { return named_scripts_; }
@@ -332,6 +336,9 @@ private:
     int32_t render_order_ = 0;
     LuaSceneWrapper script_wrapper_;
     std::vector<std::weak_ptr<MaterialSceneObject>> material_objects_;
+    uint64_t material_revision_ = 0;
+    mutable std::vector<std::weak_ptr<ContainerSceneObject>> material_containers_;
+    mutable uint64_t containers_revision_ = UINT64_MAX;
     std::list<std::shared_ptr<RenderableSceneObject>> pending_removals_;
     std::vector<std::weak_ptr<ScriptSceneObject>> script_objects_;
     std::map<std::string, std::shared_ptr<ScriptSceneObject>> named_scripts_;

@@ -26,7 +26,10 @@
 #include "app/WebStatistics.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/ObjectInHandFlyBackRenderable.h"
+#include "game/render/Animation3DRenderable.h"
 #include "game/render/ContourImages.h"
+#include "game/logic/GameSession.h"
+#include "resources/GameResources.h"
 #include "game/render/ImageRenderable.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/LogChannel.h"
@@ -483,10 +486,19 @@ void KestrelRoadSceneInputHandler::miss_click()
         hooks().play_sound("miss_click");
 }
 
-void KestrelRoadSceneInputHandler::play_click_animation(const Point& position)
+std::shared_ptr<BaseRenderable> KestrelRoadSceneInputHandler::play_click_animation(const Point& position)
 {
-    // The click animation's renderable is drawn by the game screen's render layers, not built here.
-    (void)position;
+    KestrelRoadGame* g = game();
+    const std::shared_ptr<GameResources> resources = g && g->session() ? g->session()->resources() : nullptr;
+    std::shared_ptr<popcap::a3d::Animation> animation = resources ? resources->animation("game/click_anim") : nullptr;
+    if (!animation)
+        return nullptr;
+    auto click = std::make_shared<Animation3DRenderable>();
+    click->set_animation(std::move(animation));
+    click->set_position(position);
+    click->set_kill_at_end();
+    announce(click, 2, 0);
+    return click;
 }
 
 void KestrelRoadSceneInputHandler::mouse_move(bool handled)

@@ -70,7 +70,8 @@ public:
     void touch_up(int id, Point& position, bool handled) override;
     void key_down(int key) override;
     void key_up(int key) override;
-    virtual void play_click_animation(const Point& position);
+    // The game's "game/click_anim" played once at the position (none without the animation).
+    virtual std::shared_ptr<BaseRenderable> play_click_animation(const Point& position);
     virtual void miss_click();
 
     bool input_enabled() const;

@@ -37,7 +37,7 @@ struct Dialogs : ::testing::Test {
     {
         testsupport::write_file(texts.file("texts.xml"),
                                 R"(<root><hints door="The door" empty=""/><cursor_names lamp="Lamp"/>
-                                   <inventory_item_dialog key="A key"/></root>)");
+                                   <inventory_item_dialog key="A key"/><plain>Plain text</plain></root>)");
         tovak::popcap::Skin::set_lang_text_file(texts.file("texts.xml"));
         tovak::popcap::Skin::create(&skin_resources);
         world.game->add_game_object(tasks);
@@ -101,6 +101,11 @@ TEST_F(Dialogs, AHintIsATextDialogOfTheCommonSceneAndMayActivateTheHintTask)
 
     run("set_hint", {{"name", "root/hints/@door"}});
     EXPECT_EQ(tasks->activations().size(), 1u) << "only when asked for";
+
+    dialogs().clear();
+    run("set_hint", {{"name", "root/plain"}, {"activate_scene_task", "true"}});
+    EXPECT_EQ(dialogs().pending().size(), 1u);
+    EXPECT_EQ(tasks->activations().size(), 1u) << "a key without an \"@\" names no task";
 }
 
 TEST_F(Dialogs, TheHintPolicyDecidesOverAShownDialog)

@@ -196,8 +196,8 @@ public:
     const std::shared_ptr<EventConnections>& input_mask_connections() const { return input_mask_connections_; }
     // What the handler reaches outside the engine; unset members use the program's own: the usage
     // statistics, the global script call, the yes/no question and the warning of the developer
-    // tools, the layered-image export (none: nothing is exported), opening a file, the trim and glue
-    // steps (none: nothing changes).
+    // tools, the layered-image export (none: nothing is exported), opening a file, the trim step (the
+    // objects' trimming to the screen when unset) and the glue step (none: nothing changes).
     struct Hooks {
         std::function<void(const std::string&)> statistics;
         std::function<void(const std::string& function, LuaSceneWrapper&)> call_script;

@@ -5,6 +5,7 @@
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/core/scene/SceneScriptCall.h"
 #include "game/engine/core/tools/ObjectNamesReport.h"
@@ -12,6 +13,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialObjectInputMaskRenderable.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectMaintenance.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneHelperObjects.h"
 #include "game/engine/objects/SceneObjectFactory.h"
@@ -201,7 +203,13 @@ void KestrelRoadScene::handle_action(const logic::BaseAction& action)
         const bool trim_only = static_cast<const FlagAction&>(action).flag;
         if (!ask(trim_only ? "Обрезать объекты сцены?" : "Склеить объекты сцены?", "Question"))
             return;
-        bool changed = hooks().trim ? hooks().trim(*this) : false;
+        bool changed = false;
+        if (hooks().trim) {
+            changed = hooks().trim(*this);
+        } else {
+            const ScreenMetrics screen = screen_metrics();
+            changed = trim_objects(*this, screen.initial_width, screen.initial_height);
+        }
         if (!trim_only && hooks().glue)
             changed = hooks().glue(*this) || changed;
         if (!changed) {

@@ -4,6 +4,8 @@
 #include "support/engine/life/LifeWorld.h"
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneHelperObjects.h"
@@ -493,6 +495,52 @@ TEST_F(Handler, TheDeepLevelMapOpensPausedAndClosesWithAResume)
     world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
     EXPECT_FALSE(world.hall->deep_level_map());
     EXPECT_EQ(seen, (std::vector<std::string>{"attach", "pause", "resume"}));
+}
+
+TEST_F(Handler, TheDeveloperToolsAskWarnAndRestartTheSceneOnlyWhenSomethingChanged)
+{
+    world.enter();
+    std::vector<std::string> said;
+    bool answer = false, trimmed = false;
+    hooks.ask = [&](const std::string& text, const std::string& caption) {
+        said.push_back(caption + ": " + text);
+        return answer;
+    };
+    hooks.warn = [&](const std::string& text, const std::string& caption) { said.push_back(caption + ": " + text); };
+    hooks.trim = [&](kr::KestrelRoadScene&) { return trimmed; };
+    hooks.export_scene = [&](const std::string& scene, bool option, const std::string& folder) {
+        said.push_back("export " + scene + (option ? " +" : " -") + " " + folder);
+        return std::string("psd_scenes/hall.psd");
+    };
+    hooks.open_file = [&](const std::string& path) { said.push_back("open " + path); };
+    kr::KestrelRoadScene::set_hooks(hooks);
+    int restarts = 0;
+    world.session.actions_dispatcher().connect(ids::restart_current_scene, [&](const logic::BaseAction& a) {
+        EXPECT_FALSE(static_cast<const kr::FlagAction&>(a).flag);
+        ++restarts;
+    });
+    auto& bus = world.session.actions_dispatcher();
+    auto old_resources = std::make_shared<kr::SceneResourcesObject>();
+    world.hall->add_object(old_resources);
+
+    bus.dispatch(kr::FlagAction(ids::glue_scene_objects, true));
+    answer = true;
+    bus.dispatch(kr::FlagAction(ids::glue_scene_objects, false));
+    EXPECT_EQ(restarts, 0);
+    trimmed = true;
+    bus.dispatch(kr::FlagAction(ids::glue_scene_objects, true));
+    EXPECT_EQ(restarts, 1);
+    ASSERT_TRUE(world.hall->resources());
+    EXPECT_NE(world.hall->resources(), old_resources);
+    EXPECT_EQ(world.hall->BaseScene::object_at(0), world.hall->resources()) << "the new resources come first";
+    EXPECT_EQ(old_resources->owner(), nullptr);
+
+    bus.dispatch(kr::TwoFlagsAction(ids::make_psd_from_scene, false, true));
+    bus.dispatch(kr::TwoFlagsAction(ids::make_psd_from_scene, true, false));
+    EXPECT_EQ(said, (std::vector<std::string>{"Question: Обрезать объекты сцены?", "Question: Склеить объекты сцены?",
+                                              "Warning: Нет эффекта", "Question: Обрезать объекты сцены?",
+                                              "export hall + psd_scenes", "export hall - psd_scenes",
+                                              "open psd_scenes/hall.psd"}));
 }
 
 TEST(JoinStrings, SeparatesWithSemicolonAndSpace)

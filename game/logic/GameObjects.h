@@ -83,8 +83,12 @@ public:
     int view_moves() const { return view_moves_; }
     PanZoomControl& pan_zoom() { return pan_zoom_; }
     const PanZoomControl& pan_zoom() const { return pan_zoom_; }
+    // The exit a first tap selected (a second tap on it goes through).
+    const std::string& selected_exit() const { return selected_exit_; }
+    void select_exit(const std::string& name) { selected_exit_ = name; }
 
 private:
+    std::string selected_exit_;
     View view_;
     int view_moves_ = 0;
     PanZoomControl pan_zoom_;

@@ -428,9 +428,15 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
     auto found = hit_test(*s, at, nullptr, false);
     const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
     const bool over_exit_press = !pressed_exit_.empty();
+    auto touch_object = touch ? touch_mode_object() : nullptr;
     if (!exit.empty() && exit == pressed_exit_) {
         found.reset();
-        go_through_exit(exit);
+        if (touch_object && touch_object->selected_exit() != exit)
+            touch_object->select_exit(exit); // the first tap on an exit only selects it
+        else
+            go_through_exit(exit);
+    } else if (touch_object) {
+        touch_object->select_exit(std::string());
     }
     pressed_exit_.clear();
     if (!over_exit_press) {

@@ -18,6 +18,8 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
 
+#include "ScriptTestState.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -251,6 +253,24 @@ TEST_F(Handler, ARaisingScriptCallIsCaughtAndTheNextHandlerStillRuns)
     run("lua_function", {{"name", ""}});
     world.session.actions_dispatcher().disconnect(connection);
     EXPECT_EQ(called, (std::vector<std::string>{"on_door"}));
+    EXPECT_EQ(after, 2);
+}
+
+TEST_F(Handler, TheGlobalFunctionGetsTheSceneWrapperAndAScriptErrorStaysInside)
+{
+    ASSERT_TRUE(scripttest::state());
+    ASSERT_TRUE(scripttest::run("door_calls = 0\n"
+                                "function on_door(scene) door_calls = door_calls + 1; door_arg = type(scene) end\n"
+                                "function broken(scene) error('boom') end"));
+    world.enter();
+    int after = 0;
+    const int connection =
+        world.session.actions_dispatcher().connect(ids::custom_action, [&](const logic::BaseAction&) { ++after; });
+    run("lua_function", {{"name", "on_door"}});
+    EXPECT_NO_THROW(run("lua_function", {{"name", "broken"}}));
+    world.session.actions_dispatcher().disconnect(connection);
+    EXPECT_EQ(scripttest::eval("door_calls"), "1");
+    EXPECT_EQ(scripttest::eval("door_arg"), "userdata");
     EXPECT_EQ(after, 2);
 }
 

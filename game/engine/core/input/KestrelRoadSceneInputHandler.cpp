@@ -1027,8 +1027,12 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
             found = cached.emplace(name, named).first;
         }
         auto o = found->second.lock();
-        if (o && reachable(*s, *o, close_up))
-            candidates.push_back(o);
+        if (!o || !reachable(*s, *o, close_up))
+            continue;
+        if (auto* item_object = dynamic_cast<InventoryItemSceneObject*>(o.get());
+            item_object && !item_object->can_take())
+            continue;
+        candidates.push_back(o);
     }
     std::vector<std::shared_ptr<MaterialSceneObject>>& reacting = reacting_;
     reacting.clear();
@@ -1133,7 +1137,11 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
     KestrelRoadScene* s = scene();
     if (!item || !s)
         return;
-    if (target && dynamic_cast<ContainerSceneObject*>(target.get())) {
+    if (target && target->owner() && dynamic_cast<InventoryItemSceneObject*>(target.get())) {
+        // The inventory answers by taking the item; the use goes on.
+        if (KestrelRoadGame* g = game(); g && g->session())
+            g->actions_dispatcher().dispatch(logic::GameEvent(ids::click_inventory_item, target));
+    } else if (target && dynamic_cast<ContainerSceneObject*>(target.get())) {
         reset_pending_ = false;
         auto open = std::make_shared<NamedProperties>(open_container_name);
         open->set_text(key_name, target->name());

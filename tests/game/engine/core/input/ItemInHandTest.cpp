@@ -2,6 +2,7 @@
 // statistics texts, containers, the target search's ties, the selection distance and the emptied hand.
 #include "tests/support/engine/input/InputTestObjects.h"
 
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "sexy/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,21 @@ TEST(ItemInHand, HoldingTheButtonOverAContainerClicksItOncePerRestingPlace)
     h.mouse_down(false);
     h.update(0.6f);
     EXPECT_EQ(chest->clicks, 1);
+}
+
+TEST(ItemInHand, UsedOnAnInventoryItemOfTheSceneTheItemIsClickedAndTheUseGoesOn)
+{
+    ItemBench bench;
+    auto coin = std::make_shared<Box<kr::InventoryItemSceneObject>>("coin", 3, 50, 50, 60, 60);
+    bench.scene->add_object(coin);
+    std::vector<tovak::popcap_game::logic::BaseSceneObject*> clicked;
+    bench.connections.add(tovak::popcap_game::ids::click_inventory_item, [&](const logic::BaseAction& a) {
+        clicked.push_back(static_cast<const logic::GameEvent&>(a).as<logic::BaseSceneObject>().get());
+    });
+    bench.key->use_entries()["coin"].actions = actions({"polish"});
+    bench.handler().use_item_on_target(bench.key, coin);
+    EXPECT_EQ(clicked, (std::vector<tovak::popcap_game::logic::BaseSceneObject*>{coin.get()}));
+    EXPECT_EQ(bench.runs, (std::vector<std::string>{"polish"}));
 }
 
 } // namespace

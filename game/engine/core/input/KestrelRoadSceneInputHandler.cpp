@@ -11,6 +11,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
@@ -1056,9 +1057,16 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
         probe->set_offset(Point(0, 0));
     }
     std::vector<std::shared_ptr<MaterialSceneObject>> hits;
-    for (const auto& c : candidates)
-        if (probe->overlaps(*c))
+    std::vector<std::shared_ptr<MaterialSceneObject>> drawn; // the objects in draw order, when a hit needs them
+    for (const auto& c : candidates) {
+        if (!probe->overlaps(*c))
+            continue;
+        if (drawn.empty())
+            for (const auto& weak : objects)
+                drawn.push_back(weak.lock());
+        if (is_not_covered(drawn, *c)) // no object drawn after it hides it
             hits.push_back(c);
+    }
     probe->set_position(saved_position);
     probe->set_offset(saved_offset);
     if (hits.size() <= 1)

@@ -3,7 +3,9 @@
 #include "tests/support/engine/input/InputTestObjects.h"
 
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "sexy/MemoryImage.h"
+#include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,38 @@ TEST(ItemInHand, UsedOnAnInventoryItemOfTheSceneTheItemIsClickedAndTheUseGoesOn)
     bench.handler().use_item_on_target(bench.key, coin);
     EXPECT_EQ(clicked, (std::vector<tovak::popcap_game::logic::BaseSceneObject*>{coin.get()}));
     EXPECT_EQ(bench.runs, (std::vector<std::string>{"polish"}));
+}
+
+// A box that shows an opaque picture over its rectangle.
+struct PicturedBox : Box<> {
+    PicturedBox(const std::string& name, int32_t level) : Box(name, level, 0, 0, 20, 20)
+    {
+        set_position(Point{0, 0});
+        set_dimensions({20, 20});
+    }
+    Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        return std::make_shared<kr::SceneObjectRenderable>(objectstest::opaque_image(20, 20), deep_level());
+    }
+};
+
+TEST(ItemInHand, ATargetCoveredByAnObjectDrawnAfterItIsNoTarget)
+{
+    Bench bench;
+    auto door = std::make_shared<PicturedBox>("door", 1);
+    auto curtain = std::make_shared<PicturedBox>("curtain", 5);
+    bench.scene->add_object(door);
+    bench.scene->add_object(curtain);
+    door->on_start();
+    curtain->on_start();
+    auto key = std::make_shared<Item>("key");
+    key->use_entries()["door"].actions = actions({"open_door"});
+    auto& h = bench.handler();
+    h.set_cursor_position({10, 10}, false);
+    h.take_item_from_inventory(key, false, false);
+    EXPECT_EQ(h.find_item_target(), nullptr);
+    curtain->set_visible(false);
+    EXPECT_EQ(h.find_item_target(), door);
 }
 
 } // namespace

@@ -810,7 +810,7 @@ void KestrelRoadScene::attach()
 
     if (design)
         popcap::register_property_manager_file(user_defined_manager_id(), user_defined_path());
-    if (action_registrations_)
+    if (action_registrations_ && design) // the user-defined actions are a developer tool
         action_registrations_->add(ids::user_defined,
                                    [this](const logic::BaseAction& action) { handle_action(action); });
     user_defined_holder_ =

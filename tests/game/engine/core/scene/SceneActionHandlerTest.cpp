@@ -4,6 +4,7 @@
 #include "support/engine/life/LifeWorld.h"
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
+#include "app/Configuration.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
@@ -561,6 +562,22 @@ TEST_F(Handler, TheDeveloperToolsAskWarnAndRestartTheSceneOnlyWhenSomethingChang
                                               "Warning: Нет эффекта", "Question: Обрезать объекты сцены?",
                                               "export hall + psd_scenes", "export hall - psd_scenes",
                                               "open psd_scenes/hall.psd"}));
+}
+
+TEST_F(Handler, InDesignModeTheUserDefinedActionsRunOnTheScene)
+{
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    world.enter();
+    world.load("user_defined", R"(<root><common><user_defined_actions actions="a;b"><a/><b/></user_defined_actions>
+        </common></root>)");
+    world.hall->detach();
+    world.hall->attach();
+    world.fired.clear();
+    world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::user_defined));
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+    EXPECT_EQ(world.custom_names(), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(JoinStrings, SeparatesWithSemicolonAndSpace)

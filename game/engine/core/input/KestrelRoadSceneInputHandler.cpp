@@ -379,6 +379,8 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
         if (KestrelRoadGame* g = game(); g && g->session())
             g->actions_dispatcher().dispatch(ObjectPointerAction(ids::lb_down, found.get()));
     }
+    if (dynamic_cast<ObjectInHandSceneObject*>(found.get()))
+        freeze_pan_zoom(true); // the press may become a carry
 }
 
 void KestrelRoadSceneInputHandler::mouse_up(bool handled)
@@ -682,9 +684,13 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
     if (!s)
         return;
     if (!primary) {
+        const bool pressed_carryable = dynamic_cast<ObjectInHandSceneObject*>(pressed_object_.lock().get()) != nullptr;
         pressed_object_.reset();
-        if (object_follows_pointer_ && !object_in_hand_.expired())
+        if (object_follows_pointer_ && !object_in_hand_.expired()) {
+            if (pressed_carryable)
+                freeze_pan_zoom(false);
             drop_object_in_hand(true);
+        }
         touch_hold_pending_ = false;
     } else {
         touch_hold_pending_ = true;

@@ -157,4 +157,23 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
     EXPECT_TRUE(h.input_enabled());
 }
 
+TEST(ObjectInHand, APressOnACarryableObjectFreezesThePanZoomAndTheEmptiedHandReleasesIt)
+{
+    TouchInput touch;
+    Bench bench;
+    auto pan = std::make_shared<kr::TouchModeGameObject>();
+    bench.game->add_game_object(pan);
+    auto vase = std::make_shared<Carried>();
+    bench.scene->add_object(vase);
+    bench.press_at({110, 110});
+    EXPECT_FALSE(pan->pan_zoom().enabled);
+    EXPECT_FLOAT_EQ(pan->pan_zoom().value, 200);
+    bench.release_at({110, 110}); // taken in place, not following in touch input
+    ASSERT_EQ(bench.handler().object_in_hand(), vase);
+    EXPECT_TRUE(pan->pan_zoom().enabled);
+    EXPECT_FLOAT_EQ(pan->pan_zoom().value, -1);
+    bench.handler().end_object_in_hand();
+    EXPECT_TRUE(pan->pan_zoom().enabled);
+}
+
 } // namespace

@@ -1,8 +1,9 @@
 // The saved forms of the scene objects (the visible object, the clickable one, the click-notify
 // object, the zoom scene's veil, the takeable objects and items, the marks, the groups, triggers and
 // the completion condition, the container with its fader and frame, the phantom owner, the object in
-// hand, the circles, the two mini-game kinds, the password holder, the list by contour, the blinks, the ambient sounds,
-// the lantern switches, darkness and ultraviolet pictures), as a saved game holds them:
+// hand, the circles, the two mini-game kinds, the password holder, the list by contour, the blinks,
+// the ambient sounds, the lantern switches, darkness and ultraviolet pictures, the script object), as
+// a saved game holds them:
 // the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
@@ -18,10 +19,12 @@
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
+#include "game/engine/objects/SceneHelperObjects.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/SoundsSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
@@ -40,7 +43,7 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 27) {
+    switch (kind % 28) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
@@ -67,7 +70,8 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     case 23: return std::make_unique<LanternSceneObject>();
     case 24: return std::make_unique<UltraVioletLanternSceneObject>();
     case 25: return std::make_unique<DarknessSceneObject>();
-    default: return std::make_unique<UltraVioletSceneObject>();
+    case 26: return std::make_unique<UltraVioletSceneObject>();
+    default: return std::make_unique<LuaScriptSceneObject>();
     }
 }
 

@@ -162,4 +162,14 @@ void InventoryGameObject::set_item_takeable(const std::string& name, bool takeab
         locks_.erase(name);
 }
 
+bool InventoryGameObject::compound_parts(const std::string& item, std::string& first, std::string& second) const
+{
+    auto found = compounds_.find(item);
+    if (found == compounds_.end())
+        return false;
+    first = found->second.first;
+    second = found->second.second;
+    return true;
+}
+
 } // namespace tovak::popcap_game::kr_engine

@@ -39,14 +39,11 @@ public:
     };
 
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
-VELMORA_LEAST_GAME_OBJECT(SceneTasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
 VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
 VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
-VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
-
 #undef VELMORA_LEAST_GAME_OBJECT
 
 // The maker of a close-up view's content: the creator registered under the node's "content_type"
@@ -75,6 +72,60 @@ public:
 
 private:
     int32_t kind_;
+};
+
+// The scene tasks: what a scene asks to activate (recorded; the tasks themselves come later).
+class SceneTasksGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::SceneTasksGameObject"; }
+    struct Activation {
+        std::string scene, container, task, conditions_path, property_manager_id;
+    };
+    virtual void activate_scene_task(const std::string& scene, const std::string& container, const std::string& task,
+                                     const std::string& conditions_path, const std::string& property_manager_id)
+    {
+        activations_.push_back({scene, container, task, conditions_path, property_manager_id});
+    }
+    const std::vector<Activation>& activations() const { return activations_; }
+
+private:
+    std::vector<Activation> activations_;
+};
+
+// The touch-mode object: its view box, the move of the view back to a box, and its pan-and-zoom
+// control (enabled, and the value that a carried object sets).
+class TouchModeGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::TouchModeGameObject"; }
+    struct View {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const View&) const = default;
+    };
+    struct PanZoomControl {
+        bool enabled = true;
+        float value = -1;
+    };
+    const View& view() const { return view_; }
+    void set_view(const View& view) { view_ = view; }
+    // Moves the view to the box over the seconds (at once in this form).
+    virtual void move_view_to(const View& view, float seconds)
+    {
+        (void)seconds;
+        view_ = view;
+        ++view_moves_;
+    }
+    int view_moves() const { return view_moves_; }
+    PanZoomControl& pan_zoom() { return pan_zoom_; }
+    const PanZoomControl& pan_zoom() const { return pan_zoom_; }
+    // The exit a first tap selected (a second tap on it goes through).
+    const std::string& selected_exit() const { return selected_exit_; }
+    void select_exit(const std::string& name) { selected_exit_ = name; }
+
+private:
+    std::string selected_exit_;
+    View view_;
+    int view_moves_ = 0;
+    PanZoomControl pan_zoom_;
 };
 
 // An item of the inventory, as the scene input handler uses it: its name and its use entries by
@@ -186,6 +237,12 @@ public:
     const std::vector<std::string>& item_names() const { return items_; }
     void add_item_name(const std::string& name) { items_.push_back(name); }
     void remove_item_by_name(const std::string& name); // one item of that name, when any
+    // An item that is a part of a compound item gives the two other names (A, B).
+    bool compound_parts(const std::string& item, std::string& first, std::string& second) const;
+    void set_compound_parts(const std::string& item, std::string first, std::string second)
+    {
+        compounds_[item] = {std::move(first), std::move(second)};
+    }
 
     // The panel shows a window of the slots: scrolling makes a slot visible, a slot's index becomes
     // its place in the window, and each place has a spot (position and size on the panel).
@@ -206,6 +263,7 @@ private:
     std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
     size_t pending_items_ = 0;
     std::vector<std::string> items_;
+    std::map<std::string, std::pair<std::string, std::string>> compounds_;
 };
 
 class Ferrowick3InventoryGameObject : public InventoryGameObject {

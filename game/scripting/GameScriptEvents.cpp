@@ -50,6 +50,16 @@ void scripts_touch_up(LuaGameScripts& scripts, int contact, const math::Point2<i
     each_taking_part(scripts, [&](GameScript& s) { return s.on_touch_up(contact, to_float(position)), false; });
 }
 
+void scripts_key_down(LuaGameScripts& scripts, int key)
+{
+    each_taking_part(scripts, [key](GameScript& s) { return s.on_key_down(key), false; });
+}
+
+void scripts_key_up(LuaGameScripts& scripts, int key)
+{
+    each_taking_part(scripts, [key](GameScript& s) { return s.on_key_up(key), false; });
+}
+
 bool scripts_bot_step(LuaGameScripts& scripts)
 {
     return each_taking_part(scripts, [](GameScript& s) { return s.on_bot_step(); });

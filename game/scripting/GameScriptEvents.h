@@ -15,6 +15,8 @@ void scripts_mouse_up(LuaGameScripts& scripts);
 void scripts_touch_down(LuaGameScripts& scripts, int contact, const math::Point2<int>& position);
 void scripts_touch_move(LuaGameScripts& scripts, int contact, const math::Point2<int>& position);
 void scripts_touch_up(LuaGameScripts& scripts, int contact, const math::Point2<int>& position);
+void scripts_key_down(LuaGameScripts& scripts, int key);
+void scripts_key_up(LuaGameScripts& scripts, int key);
 bool scripts_bot_step(LuaGameScripts& scripts);
 bool scripts_hint_step(LuaGameScripts& scripts);
 

@@ -35,6 +35,8 @@ public:
     virtual void on_touch_down(int contact, const math::Point2<float>& position) { (void)contact, (void)position; }
     virtual void on_touch_move(int contact, const math::Point2<float>& position) { (void)contact, (void)position; }
     virtual void on_touch_up(int contact, const math::Point2<float>& position) { (void)contact, (void)position; }
+    virtual void on_key_down(int key) { (void)key; }
+    virtual void on_key_up(int key) { (void)key; }
     virtual bool on_bot_step() { return false; }
     virtual bool on_hint_step() { return false; }
     bool skip = false;

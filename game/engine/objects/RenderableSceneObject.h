@@ -20,6 +20,7 @@
 #include "tovak/Point2.h"
 #include "tovak/Vector2.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -147,6 +148,21 @@ public:
     // The name of the object's scene (the manager id of its node); empty in no scene.
     std::string scene_name() const;
 
+    // Particle effects on the object by name: the picture, the description file and the offset
+    // from the object's place (the particle renderables draw them).
+    struct ParticleEffect {
+        std::string image_id;
+        std::string psi;
+        math::Point2<int> offset;
+    };
+    virtual void add_particles(const std::string& name, const std::string& image_id, const std::string& psi,
+                               const math::Point2<int>& offset)
+    {
+        particle_effects_[name] = ParticleEffect{image_id, psi, offset};
+    }
+    virtual void remove_particles(const std::string& name) { particle_effects_.erase(name); }
+    const std::map<std::string, ParticleEffect>& particle_effects() const { return particle_effects_; }
+
 protected:
     // Reads the saved form of this class (after a derived class's version word).
     void save_base(io::OStream& out) const;
@@ -157,6 +173,7 @@ protected:
     void apply_settings_to_renderable(bool visible);
 
 private:
+    std::map<std::string, ParticleEffect> particle_effects_;
     void bind_visual_keys();
     void register_view(const std::string& template_path) const;
     void set_render_layer_text(const std::string& text);

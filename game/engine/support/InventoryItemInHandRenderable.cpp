@@ -132,11 +132,18 @@ bool turned_boxes_overlap(const TurnedBox& a, const TurnedBox& b)
 InventoryItemInHandRenderable::InventoryItemInHandRenderable(std::weak_ptr<InventoryItemGameObject> item,
                                                              KestrelRoadSceneInputHandler*, bool contour_with_mouse,
                                                              bool contour_with_touch)
-    : item_(std::move(item)), contour_with_mouse_(contour_with_mouse ? 1 : 0),
-      contour_with_touch_(contour_with_touch ? 1 : 0)
+    : ItemInHandRenderable(item, contour_with_mouse, contour_with_touch), item_(std::move(item)),
+      contour_with_mouse_(contour_with_mouse ? 1 : 0), contour_with_touch_(contour_with_touch ? 1 : 0)
 {}
 
 InventoryItemInHandRenderable::~InventoryItemInHandRenderable() = default;
+
+math::Point2<int> InventoryItemInHandRenderable::image_centre() const
+{
+    if (picture_ && picture_->image())
+        return {drawn_at_.x() + picture_->image()->mWidth / 2, drawn_at_.y() + picture_->image()->mHeight / 2};
+    return ItemInHandRenderable::image_centre();
+}
 
 std::shared_ptr<popcap::ImageLoader> InventoryItemInHandRenderable::image_loader()
 {

@@ -32,7 +32,7 @@ namespace tovak::popcap_game::kr_engine {
 class InventoryItemGameObject;
 class KestrelRoadSceneInputHandler;
 
-class InventoryItemInHandRenderable : public BaseRenderable, public ItemInHandRenderable {
+class InventoryItemInHandRenderable : public ItemInHandRenderable {
 public:
     InventoryItemInHandRenderable(std::weak_ptr<InventoryItemGameObject> item, KestrelRoadSceneInputHandler* handler,
                                   bool contour_with_mouse, bool contour_with_touch);
@@ -97,8 +97,8 @@ public:
     }
     void start_target_hint() override { start_blink(); }
     bool overlaps(MaterialSceneObject& object) override { return is_over(object); }
-    void kill() override { BaseRenderable::kill(); }
-    using BaseRenderable::is_dead;
+    std::shared_ptr<Sexy::Image> item_image() override { return current_picture().image; }
+    math::Point2<int> image_centre() const override;
 
 protected:
     const std::weak_ptr<InventoryItemGameObject>& item() const { return item_; }

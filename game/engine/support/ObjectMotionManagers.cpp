@@ -75,6 +75,12 @@ bool RotateObjectsManager::is_rotating(const RenderableSceneObject* object) cons
     return entries_.count(identity(object)) != 0;
 }
 
+const RotateObjectsManager::Entry* RotateObjectsManager::find(const RenderableSceneObject* object) const
+{
+    auto found = entries_.find(identity(object));
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
 void RotateObjectsManager::update(float elapsed)
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -177,15 +183,20 @@ void DropObjectsManager::break_drop(const RenderableSceneObject* object)
         }
 }
 
-bool DropObjectsManager::is_dropping(const RenderableSceneObject* object, bool* click_enabled) const
+const DropObjectsManager::Entry* DropObjectsManager::find(const RenderableSceneObject* object) const
 {
     for (const auto& [controller, entry] : drops_)
-        if (entry.object.lock().get() == object) {
-            if (click_enabled)
-                *click_enabled = entry.click_enabled;
-            return true;
-        }
-    return false;
+        if (entry.object.lock().get() == object)
+            return &entry;
+    return nullptr;
+}
+
+bool DropObjectsManager::is_dropping(const RenderableSceneObject* object, bool* click_enabled) const
+{
+    const Entry* entry = find(object);
+    if (entry && click_enabled)
+        *click_enabled = entry->click_enabled;
+    return entry != nullptr;
 }
 
 void DropObjectsManager::update(float elapsed)

@@ -39,7 +39,6 @@ public:
     void load(io::IStream& in);
     size_t size() const { return entries_.size(); }
 
-private:
     struct Entry {
         std::weak_ptr<RenderableSceneObject> object;
         float start_angle = 0;
@@ -48,6 +47,10 @@ private:
         float total_time = 0;
         float remaining_time = 0;
     };
+    // The object's running rotation; null when none.
+    const Entry* find(const RenderableSceneObject* object) const;
+
+private:
     std::map<uintptr_t, Entry> entries_;
 };
 
@@ -69,12 +72,15 @@ public:
     void load(io::IStream& in);
     size_t size() const { return drops_.size(); }
 
-private:
     struct Entry {
         std::weak_ptr<RenderableSceneObject> object;
         math::Point2<int> target;
         bool click_enabled = false;
     };
+    // The object's first running drop; null when none.
+    const Entry* find(const RenderableSceneObject* object) const;
+
+private:
     using ControllerRef = std::weak_ptr<BaseController>;
     struct ByOwner {
         bool operator()(const ControllerRef& a, const ControllerRef& b) const { return a.owner_before(b); }

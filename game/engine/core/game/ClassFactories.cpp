@@ -1,12 +1,14 @@
 #include "game/engine/core/game/ClassFactories.h"
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
+#include "game/engine/core/data/DialogResources.h"
 #include "game/engine/core/data/ItemsByType.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 
 #include "game/logic/GameObjects.h"
 
@@ -137,7 +139,9 @@ const ClassFactoryRow& row_of(const char* name)
     X(Ferrowick3Game)                                                                                                  \
     X(DialogPageSceneActionDispatcher)                                                                                 \
     X(DialogPageInventoryItemActionDispatcher)                                                                         \
-    X(DialogPageCompoundInventoryItemActionDispatcher)
+    X(DialogPageCompoundInventoryItemActionDispatcher)                                                                 \
+    X(DialogResources)                                                                                                 \
+    X(LuaScriptSceneObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_ENGINE_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

@@ -42,5 +42,4 @@ void list_global_item_dependencies(const KestrelRoadScene& scene, const Inventor
 // "objects" list holds such a name gives the path element before "/inventory_actions".
 void global_items_used_by_scene(const KestrelRoadScene& scene, std::set<std::string>& items);
 
-
 } // namespace tovak::popcap_game::kr_engine

@@ -5,17 +5,35 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/ScriptSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
+#include "game/scripting/GameScriptEvents.h"
 
 #include "app/ConfigValue.h"
 #include "app/WebStatistics.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/support/ObjectInHandFlyBackRenderable.h"
+#include "game/logic/GameSession.h"
+#include "game/render/Animation3DRenderable.h"
+#include "game/render/ContourImages.h"
+#include "game/render/ImageRenderable.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/GameResources.h"
+#include "sexy/Image.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -65,6 +83,12 @@ KestrelRoadSceneInputHandler::Hooks& hooks()
 {
     static KestrelRoadSceneInputHandler::Hooks installed;
     return installed;
+}
+
+KestrelRoadSceneInputHandler::HandMaker& hand_maker()
+{
+    static KestrelRoadSceneInputHandler::HandMaker maker;
+    return maker;
 }
 
 int& screen_top()
@@ -123,7 +147,10 @@ bool KestrelRoadSceneInputHandler::running() const
     return s && s->game_updating();
 }
 
-bool KestrelRoadSceneInputHandler::input_enabled() const { return script_locks_ == 0 && saved_locks_ == 0; }
+bool KestrelRoadSceneInputHandler::input_enabled() const
+{
+    return script_locks_ == 0 && saved_locks_ == 0 && !object_fly_back_renderable_;
+}
 
 void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
 {
@@ -139,8 +166,65 @@ void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
 
 bool KestrelRoadSceneInputHandler::object_busy(MaterialSceneObject& object) const
 {
-    // The scene's drop, rotation and show-hide managers move no object yet, so none holds one.
-    return dynamic_cast<KestrelRoadScene*>(object.owner()) == nullptr;
+    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
+    return !s || s->drops().is_dropping(&object) || s->rotations().is_rotating(&object) ||
+           s->show_hide().is_fading(&object);
+}
+
+bool KestrelRoadSceneInputHandler::object_free(MaterialSceneObject& object) const
+{
+    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
+    if (!s || s->rotations().is_rotating(&object) || s->show_hide().is_fading(&object))
+        return false;
+    bool click_enabled = false;
+    return !s->drops().is_dropping(&object, &click_enabled) || click_enabled;
+}
+
+void KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value, const Point& position)
+{
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    if (KestrelRoadGame* g = game()) {
+        LuaGameScripts& scripts = g->scripts();
+        switch (event) {
+        case ScriptEvent::move: scripts_mouse_move(scripts); break;
+        case ScriptEvent::press: scripts_mouse_down(scripts); break;
+        case ScriptEvent::release: scripts_mouse_up(scripts); break;
+        case ScriptEvent::touch_down: scripts_touch_down(scripts, value, position); break;
+        case ScriptEvent::touch_move: scripts_touch_move(scripts, value, position); break;
+        case ScriptEvent::touch_up: scripts_touch_up(scripts, value, position); break;
+        case ScriptEvent::key_down: scripts_key_down(scripts, value); break;
+        case ScriptEvent::key_up: scripts_key_up(scripts, value); break;
+        }
+    }
+    // Script objects that a script call adds or removes meanwhile are seen by index, as they stand.
+    for (size_t i = 0; i < s->input_objects_count(); ++i) {
+        std::shared_ptr<ScriptSceneObject> object = s->input_object_at(unsigned(i));
+        if (!object)
+            continue;
+        switch (event) {
+        case ScriptEvent::move: object->mouse_move(position); break;
+        case ScriptEvent::press: object->lb_down(position); break;
+        case ScriptEvent::release: object->lb_up(position); break;
+        case ScriptEvent::touch_down: object->touch_down(value, position); break;
+        case ScriptEvent::touch_move: object->touch_move(value, position); break;
+        case ScriptEvent::touch_up: object->touch_up(value, position); break;
+        case ScriptEvent::key_down: object->key_down(value); break;
+        case ScriptEvent::key_up: object->key_up(value); break;
+        }
+    }
+}
+
+void KestrelRoadSceneInputHandler::rebind()
+{
+    rebind_pending_ = false;
+    KestrelRoadScene* s = scene();
+    if (!s)
+        return;
+    click_penalty_ = find_first_scene_object<ClickPenaltySceneObject>(*s);
+    wanted_by_name_ = find_first_scene_object<NecessaryObjectsByNameSceneObject>(*s);
+    wanted_by_type_ = find_first_scene_object<NecessaryObjectsByTypeSceneObject>(*s);
 }
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hovered_object() const
@@ -172,25 +256,19 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(cons
                                                                             const MaterialSceneObject* skip,
                                                                             bool above_interface_only)
 {
-    std::vector<std::shared_ptr<ContainerSceneObject>> containers;
-    bool containers_read = false;
     for (size_t i = scene.objects_count(); i-- > 0;) {
         std::shared_ptr<MaterialSceneObject> object = scene.object_at(unsigned(i));
         if (!object || (above_interface_only && object->render_layer() == 0) || object.get() == skip ||
             !object->is_visible() || !object->inside(point))
             continue;
-        if (!containers_read) {
-            for (const auto& weak : scene.material_objects())
-                if (auto* c = dynamic_cast<ContainerSceneObject*>(weak.lock().get()))
-                    containers.push_back(std::static_pointer_cast<ContainerSceneObject>(weak.lock()));
-            containers_read = true;
-        }
         std::shared_ptr<ContainerSceneObject> holder;
-        for (const auto& c : containers)
-            if (std::find(c->items().begin(), c->items().end(), object->name()) != c->items().end()) {
-                holder = c;
+        for (const auto& weak : scene.material_containers()) {
+            auto c = weak.lock();
+            if (c && c->items().count(object->name()) != 0) {
+                holder = std::move(c);
                 break;
             }
+        }
         if (!holder)
             return object;
         auto frame = scene.find_container_frame("container/frame/" + holder->name());
@@ -274,7 +352,10 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
             else
                 item_target_.reset();
         }
+        if (hands_empty() && !touch_exit_at(at).empty())
+            cursor_event_handled_ = true;
     }
+    offer_to_scripts(ScriptEvent::press, 0, at);
     if (handled) {
         if (auto found = hit_test(*s, at, nullptr, true))
             found->on_press(at);
@@ -294,12 +375,14 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
             pressed_exit_ = exit;
         }
     }
-    if (found && !object_busy(*found)) {
+    if (found && object_free(*found)) {
         found->on_press(at);
         pressed_object_ = found;
         if (KestrelRoadGame* g = game(); g && g->session())
             g->actions_dispatcher().dispatch(ObjectPointerAction(ids::lb_down, found.get()));
     }
+    if (dynamic_cast<ObjectInHandSceneObject*>(found.get()))
+        freeze_pan_zoom(true); // the press may become a carry
 }
 
 void KestrelRoadSceneInputHandler::mouse_up(bool handled)
@@ -326,6 +409,7 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
             cursor_event_handled_ = true;
         }
     }
+    offer_to_scripts(ScriptEvent::release, 0, at);
     if (handled)
         return;
     if (touch)
@@ -349,9 +433,15 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
     auto found = hit_test(*s, at, nullptr, false);
     const std::string exit = exit_at(at, found ? found->deep_level() : INT32_MIN);
     const bool over_exit_press = !pressed_exit_.empty();
+    auto touch_object = touch ? touch_mode_object() : nullptr;
     if (!exit.empty() && exit == pressed_exit_) {
         found.reset();
-        go_through_exit(exit);
+        if (touch_object && touch_object->selected_exit() != exit)
+            touch_object->select_exit(exit); // the first tap on an exit only selects it
+        else
+            go_through_exit(exit);
+    } else if (touch_object) {
+        touch_object->select_exit(std::string());
     }
     pressed_exit_.clear();
     if (!over_exit_press) {
@@ -359,7 +449,9 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
         if (pressed && pressed == found)
             found->on_click(at);
         auto takeable = std::dynamic_pointer_cast<ObjectInHandSceneObject>(found);
-        if (takeable && pressed == found && !object_busy(*found)) {
+        if (found && !object_free(*found)) {
+            judge_miss(nullptr);
+        } else if (takeable && pressed == found) {
             if (takeable->can_take())
                 take_object_into_hand(takeable, !touch);
             else if (!takeable->run_cant_take_actions())
@@ -374,12 +466,29 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
 void KestrelRoadSceneInputHandler::judge_miss(const std::shared_ptr<MaterialSceneObject>& found)
 {
     if (found) {
-        if (!object_busy(*found) &&
-            (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get())))
+        if (!found->state_actions().empty() || dynamic_cast<ContainerFaderSceneObject*>(found.get()))
+            return;
+        if (wanted(*found))
             return;
     }
-    // No click-penalty object takes part yet: every miss candidate is a miss click.
+    if (auto penalty = click_penalty_.lock(); penalty && !penalty->enabled())
+        return;
     miss_click();
+}
+
+bool KestrelRoadSceneInputHandler::wanted(MaterialSceneObject& object) const
+{
+    if (auto* by_name = dynamic_cast<ItemByNameSceneObject*>(&object))
+        if (auto list = wanted_by_name_.lock(); list && (list->find_entry(*by_name) || list->is_pending(*by_name)))
+            return true;
+    if (auto* by_type = dynamic_cast<ItemByTypeSceneObject*>(&object))
+        if (auto list = wanted_by_type_.lock())
+            for (const auto& kind : list->kinds())
+                if (kind && kind->type().str() == by_type->type_name())
+                    return true;
+    if (auto* item = dynamic_cast<InventoryItemSceneObject*>(&object))
+        return item->can_take();
+    return false;
 }
 
 void KestrelRoadSceneInputHandler::miss_click()
@@ -388,10 +497,19 @@ void KestrelRoadSceneInputHandler::miss_click()
         hooks().play_sound("miss_click");
 }
 
-void KestrelRoadSceneInputHandler::play_click_animation(const Point& position)
+std::shared_ptr<BaseRenderable> KestrelRoadSceneInputHandler::play_click_animation(const Point& position)
 {
-    // The click animation's renderable is drawn by the game screen's render layers, not built here.
-    (void)position;
+    KestrelRoadGame* g = game();
+    const std::shared_ptr<GameResources> resources = g && g->session() ? g->session()->resources() : nullptr;
+    std::shared_ptr<popcap::a3d::Animation> animation = resources ? resources->animation("game/click_anim") : nullptr;
+    if (!animation)
+        return nullptr;
+    auto click = std::make_shared<Animation3DRenderable>();
+    click->set_animation(std::move(animation));
+    click->set_position(position);
+    click->set_kill_at_end();
+    announce(click, 2, 0);
+    return click;
 }
 
 void KestrelRoadSceneInputHandler::mouse_move(bool handled)
@@ -428,6 +546,7 @@ void KestrelRoadSceneInputHandler::mouse_move(bool handled)
         if (std::sqrt(dx * dx + dy * dy) >= drag_take_radius)
             take_into_hand(selected_item_);
     }
+    offer_to_scripts(ScriptEvent::move, 0, at);
     if (handled) {
         if (item_in_hand_)
             update_target_hint(true);
@@ -497,12 +616,22 @@ void KestrelRoadSceneInputHandler::choose_cursor(bool is_running)
 
 void KestrelRoadSceneInputHandler::update(float elapsed)
 {
+    if (rebind_pending_)
+        rebind();
     if (reset_pending_) {
         reset_pending_ = false;
         reset_item_in_hand(reset_with_fly_back_);
     }
     if (hand_renderable_ && item_follows_pointer_)
         hand_renderable_->set_position(current_position());
+    if (item_fly_back_renderable_ && item_fly_back_renderable_->is_dead()) {
+        item_fly_back_renderable_.reset();
+        returning_item_.reset();
+    }
+    if (object_fly_back_renderable_ && object_fly_back_renderable_->is_dead())
+        object_fly_back_renderable_.reset();
+    if (target_hint_renderable_ && target_hint_renderable_->is_dead())
+        target_hint_renderable_.reset();
     if (auto carried = object_in_hand_.lock(); carried && !carried->owner())
         end_object_in_hand();
     KestrelRoadScene* s = scene();
@@ -557,9 +686,13 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
     if (!s)
         return;
     if (!primary) {
+        const bool pressed_carryable = dynamic_cast<ObjectInHandSceneObject*>(pressed_object_.lock().get()) != nullptr;
         pressed_object_.reset();
-        if (object_follows_pointer_ && !object_in_hand_.expired())
+        if (object_follows_pointer_ && !object_in_hand_.expired()) {
+            if (pressed_carryable)
+                freeze_pan_zoom(false);
             drop_object_in_hand(true);
+        }
         touch_hold_pending_ = false;
     } else {
         touch_hold_pending_ = true;
@@ -571,6 +704,7 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_begin(id, position);
+    offer_to_scripts(ScriptEvent::touch_down, id, position);
     if (!handled) {
         pressed_exit_.clear();
         exit_under_pointer_.clear();
@@ -595,6 +729,7 @@ void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool hand
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_move(id, position);
+    offer_to_scripts(ScriptEvent::touch_move, id, position);
     exit_under_pointer_.clear();
     if (!handled) {
         const std::string exit = exit_at(current_position(), INT32_MIN);
@@ -617,17 +752,22 @@ void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handle
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_end(id, position);
+    offer_to_scripts(ScriptEvent::touch_up, id, position);
     if (hand_renderable_ && !item_follows_pointer_)
         hand_renderable_->set_position(current_position());
 }
 
 void KestrelRoadSceneInputHandler::key_down(int key)
 {
-    // The game scripts' key events are not offered yet: the gates are all there is.
-    (void)key;
+    if (input_enabled() && running() && !preparing())
+        offer_to_scripts(ScriptEvent::key_down, key, current_position());
 }
 
-void KestrelRoadSceneInputHandler::key_up(int key) { (void)key; }
+void KestrelRoadSceneInputHandler::key_up(int key)
+{
+    if (input_enabled() && running() && !preparing())
+        offer_to_scripts(ScriptEvent::key_up, key, current_position());
+}
 
 void KestrelRoadSceneInputHandler::attach()
 {
@@ -640,6 +780,11 @@ void KestrelRoadSceneInputHandler::attach()
     exit_under_pointer_.clear();
     pressed_exit_.clear();
     hold_time_ = 0;
+    rebind_pending_ = true;
+    settings_ =
+        std::make_unique<popcap::PopCapPropertyHolder>("root/common/input_handler", ids::common_property_manager_id);
+    contour_for_item_in_hand_ = settings_->bool_value("contour_for_item_in_hand", false);
+    contour_for_item_in_hand_touch_mode_ = settings_->bool_value("contour_for_item_in_hand_touch_mode", false);
     button_down_ = false;
     touch_hold_pending_ = false;
 }
@@ -647,9 +792,16 @@ void KestrelRoadSceneInputHandler::attach()
 void KestrelRoadSceneInputHandler::detach()
 {
     BaseInputHandler::detach();
+    settings_.reset();
     current_cursor_.clear();
     exit_under_pointer_.clear();
     update_target_hint(true);
+    if (object_fly_back_renderable_)
+        object_fly_back_renderable_->kill();
+    object_fly_back_renderable_.reset();
+    if (object_contour_renderable_)
+        object_contour_renderable_->kill();
+    object_contour_renderable_.reset();
     reset_item_in_hand(false);
     registrator_.reset();
 }
@@ -713,6 +865,31 @@ void KestrelRoadSceneInputHandler::take_item_from_inventory(const ItemPtr& item,
     }
 }
 
+void KestrelRoadSceneInputHandler::set_hand_renderable_maker(HandMaker maker) { hand_maker() = std::move(maker); }
+
+std::shared_ptr<ItemInHandRenderable> KestrelRoadSceneInputHandler::make_hand_renderable(const ItemPtr& item)
+{
+    if (const HandMaker& maker = hand_maker())
+        if (auto made = maker(item, contour_for_item_in_hand_, contour_for_item_in_hand_touch_mode_))
+            return made;
+    return std::make_shared<ItemInHandRenderable>(item, contour_for_item_in_hand_,
+                                                  contour_for_item_in_hand_touch_mode_);
+}
+
+std::shared_ptr<BaseRenderable> KestrelRoadSceneInputHandler::make_item_fly_back_renderable(
+    const std::shared_ptr<Sexy::Image>& image, const Point& start,
+    const std::shared_ptr<InventoryGameObject>& inventory, const std::string& item)
+{
+    return std::make_shared<InventoryItemFlyBackRenderable>(image, start, inventory, item);
+}
+
+void KestrelRoadSceneInputHandler::announce(const std::shared_ptr<BaseRenderable>& renderable, int render_set,
+                                            int layer)
+{
+    if (renderable && owner() && game() && game()->session())
+        actions_dispatcher().dispatch(RenderableAction(renderable, render_set, layer));
+}
+
 void KestrelRoadSceneInputHandler::take_into_hand(const ItemPtr& item)
 {
     if (hand_renderable_)
@@ -720,10 +897,13 @@ void KestrelRoadSceneInputHandler::take_into_hand(const ItemPtr& item)
     item_in_hand_ = item;
     if (!touch_mode())
         item_follows_pointer_ = true;
-    hand_renderable_ = std::make_shared<ItemInHandRenderable>();
+    hand_renderable_ = make_hand_renderable(item);
+    announce(hand_renderable_, 2, 0);
     hand_renderable_->set_position(current_position());
-    if (touch_mode())
+    if (touch_mode()) {
+        freeze_pan_zoom(true);
         hand_renderable_->set_offset(Point(0, 100));
+    }
     selected_item_.reset();
 }
 
@@ -731,28 +911,85 @@ void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
 {
     selected_item_.reset();
     returning_item_.reset();
+    if (item_fly_back_renderable_) {
+        item_fly_back_renderable_->kill();
+        item_fly_back_renderable_.reset();
+    }
     if (hand_renderable_) {
-        if (fly_back && item_in_hand_) {
-            // The flight back is drawn by the drawing layer's renderable; the item is on its way.
-            returning_item_ = item_in_hand_;
-            if (hooks().play_sound)
-                hooks().play_sound("item_in_hand_fly_back");
-        }
+        KestrelRoadGame* g = game();
+        auto inventory = g ? find_game_object<InventoryGameObject>(*g) : nullptr;
+        if (fly_back && item_in_hand_ && inventory)
+            if (std::shared_ptr<Sexy::Image> image = hand_renderable_->item_image()) {
+                const Point centre = hand_renderable_->image_centre(); // the picture starts where it is drawn
+                auto flight = make_item_fly_back_renderable(
+                    image, Point(centre.x() - image->mWidth / 2, centre.y() - image->mHeight / 2), inventory,
+                    item_in_hand_->name());
+                if (flight && !flight->is_dead()) {
+                    item_fly_back_renderable_ = flight;
+                    announce(flight, 2, 3);
+                    returning_item_ = item_in_hand_;
+                    if (hooks().play_sound)
+                        hooks().play_sound("item_in_hand_fly_back");
+                }
+            }
         hand_renderable_->kill();
         hand_renderable_.reset();
+        freeze_pan_zoom(false);
     }
     item_in_hand_.reset();
     item_target_.reset();
 }
 
-bool KestrelRoadSceneInputHandler::reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const
+std::shared_ptr<TouchModeGameObject> KestrelRoadSceneInputHandler::touch_mode_object()
 {
-    auto* s = dynamic_cast<KestrelRoadScene*>(object.owner());
-    if (!s || !object.is_visible())
+    if (auto held = touch_mode_object_.lock())
+        return held;
+    KestrelRoadGame* g = game();
+    auto found = g ? find_game_object<TouchModeGameObject>(*g) : nullptr;
+    touch_mode_object_ = found;
+    return found;
+}
+
+void KestrelRoadSceneInputHandler::freeze_pan_zoom(bool carrying)
+{
+    auto touch = touch_mode_object();
+    if (!touch)
+        return;
+    KestrelRoadScene* s = scene();
+    touch->pan_zoom().enabled = !carrying && (!s || s->pan_zoom_enabled());
+    touch->pan_zoom().value = carrying ? 200.0f : -1.0f;
+}
+
+bool KestrelRoadSceneInputHandler::reachable(const KestrelRoadScene& s, MaterialSceneObject& object,
+                                             const RenderableSceneObject* close_up) const
+{
+    if (object.owner() != &s || !object.is_visible())
         return false;
     if (close_up && close_up->is_visible() && object.deep_level() < close_up->deep_level())
         return false;
-    return !s->mini_game() || object.render_layer() != 0;
+    return !s.mini_game() || object.render_layer() != 0;
+}
+
+const std::vector<uint8_t>& KestrelRoadSceneInputHandler::material_kinds(const KestrelRoadScene& s)
+{
+    // The classes of the scene's material objects never change: they are asked once for each
+    // version of the list, not for every object at every move.
+    if (kinds_scene_ != &s || kinds_revision_ != s.material_revision() ||
+        material_kinds_.size() != s.material_objects().size()) {
+        kinds_scene_ = &s;
+        kinds_revision_ = s.material_revision();
+        material_kinds_.clear();
+        for (const auto& weak : s.material_objects()) {
+            auto o = weak.lock();
+            uint8_t kind = 0;
+            if (dynamic_cast<ContainerSceneObject*>(o.get()))
+                kind |= kind_container;
+            if (dynamic_cast<ContainerFaderSceneObject*>(o.get()))
+                kind |= kind_fader;
+            material_kinds_.push_back(kind);
+        }
+    }
+    return material_kinds_;
 }
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target()
@@ -764,34 +1001,29 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
     std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
     if (!probe)
         probe = std::make_shared<ItemInHandRenderable>();
-    // One walk over the material objects: the visible ones, which of them are containers, and the
-    // open close-up, which limits the reachable objects to those in front of it.
-    struct Visible {
-        std::shared_ptr<MaterialSceneObject> object;
-        bool container;
-    };
-    std::vector<Visible> visible;
-    visible.reserve(s->objects_count());
-    const RenderableSceneObject* close_up = nullptr;
-    for (const auto& weak : s->material_objects()) {
-        auto o = weak.lock();
-        if (!o)
-            continue;
-        if (!close_up)
-            close_up = dynamic_cast<const ContainerFaderSceneObject*>(o.get());
-        if (o->is_visible()) {
-            const bool container = dynamic_cast<ContainerSceneObject*>(o.get()) != nullptr;
-            visible.push_back({std::move(o), container});
-        }
-    }
+    // The open close-up (the first container fader) limits the reachable objects to those in front.
+    const auto& objects = s->material_objects();
+    const std::vector<uint8_t>& kinds = material_kinds(*s);
+    std::shared_ptr<MaterialSceneObject> close_up_object;
+    for (size_t i = 0; i < objects.size() && !close_up_object; ++i)
+        if (kinds[i] & kind_fader)
+            close_up_object = objects[i].lock();
+    const RenderableSceneObject* close_up = close_up_object.get();
 
     // Candidates in a fixed order: the item's targets by name, the containers, then the objects with
     // a reaction to any item. Ties are decided by this order.
-    std::vector<std::shared_ptr<MaterialSceneObject>> candidates;
+    std::vector<std::shared_ptr<MaterialSceneObject>>& candidates = candidates_;
+    candidates.clear();
+    struct Release { // the lists hold no object after the search
+        std::vector<std::shared_ptr<MaterialSceneObject>>& a;
+        std::vector<std::shared_ptr<MaterialSceneObject>>& b;
+        ~Release() { a.clear(), b.clear(); }
+    } release{candidates_, reacting_};
     auto& cached = target_cache_[s->name()];
     for (const auto& [name, entry] : item->use_entries()) {
-        (void)entry;
-        if (name == default_entry || name == any_click_entry || !item->applies_in_scene(name, s->name()))
+        if (name == default_entry || name == any_click_entry)
+            continue;
+        if (!entry.scene_names.empty() && !item->applies_in_scene(name, s->name()))
             continue;
         auto found = cached.find(name);
         if (found == cached.end()) {
@@ -804,18 +1036,26 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
             found = cached.emplace(name, named).first;
         }
         auto o = found->second.lock();
-        if (o && o->owner() == s && reachable(*o, close_up))
-            candidates.push_back(o);
+        if (!o || !reachable(*s, *o, close_up))
+            continue;
+        if (auto* item_object = dynamic_cast<InventoryItemSceneObject*>(o.get());
+            item_object && !item_object->can_take())
+            continue;
+        candidates.push_back(o);
     }
-    std::vector<std::shared_ptr<MaterialSceneObject>> reacting;
-    for (const Visible& v : visible) {
-        MaterialSceneObject& o = *v.object;
-        if (v.container && static_cast<ContainerSceneObject&>(o).enabled() && reachable(o, close_up))
-            candidates.push_back(v.object);
-        if (!o.state_any_inventory_item_actions().empty() && reachable(o, close_up))
-            reacting.push_back(v.object);
+    std::vector<std::shared_ptr<MaterialSceneObject>>& reacting = reacting_;
+    reacting.clear();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto o = objects[i].lock();
+        if (!o || !reachable(*s, *o, close_up))
+            continue;
+        if ((kinds[i] & kind_container) && static_cast<ContainerSceneObject&>(*o).enabled())
+            candidates.push_back(o);
+        if (!o->state_any_inventory_item_actions().empty())
+            reacting.push_back(std::move(o));
     }
     candidates.insert(candidates.end(), reacting.begin(), reacting.end());
+    reacting.clear();
     if (candidates.empty())
         return nullptr;
 
@@ -825,9 +1065,16 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
         probe->set_offset(Point(0, 0));
     }
     std::vector<std::shared_ptr<MaterialSceneObject>> hits;
-    for (const auto& c : candidates)
-        if (probe->overlaps(*c))
+    std::vector<std::shared_ptr<MaterialSceneObject>> drawn; // the objects in draw order, when a hit needs them
+    for (const auto& c : candidates) {
+        if (!probe->overlaps(*c))
+            continue;
+        if (drawn.empty())
+            for (const auto& weak : objects)
+                drawn.push_back(weak.lock());
+        if (is_not_covered(drawn, *c)) // no object drawn after it hides it
             hits.push_back(c);
+    }
     probe->set_position(saved_position);
     probe->set_offset(saved_offset);
     if (hits.size() <= 1)
@@ -875,19 +1122,22 @@ void KestrelRoadSceneInputHandler::move_with_item()
 void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
 {
     if (hide) {
-        target_hint_shown_ = false;
+        if (target_hint_renderable_)
+            target_hint_renderable_->kill();
+        target_hint_renderable_.reset();
         return;
     }
     auto target = item_target_.lock();
-    if (target_hint_shown_ || !target || !item_in_hand_)
+    if (target_hint_renderable_ || !target || !item_in_hand_)
         return;
     const auto* entry = item_in_hand_->use_entry(target->name());
     if (!entry || entry->actions.empty())
         return;
-    // The hint's renderable is the drawing layer's; this form keeps only that one is shown.
-    target_hint_shown_ = true;
+    target_hint_renderable_ = std::make_shared<ItemInHandTargetHintRenderable>(0.35f, current_position());
+    target_hint_renderable_->set_deep_level(INT32_MAX);
     if (hand_renderable_)
         hand_renderable_->start_target_hint();
+    announce(target_hint_renderable_, 0, 0);
     if (hooks().play_sound)
         hooks().play_sound("item_in_hand_target_hint");
 }
@@ -903,7 +1153,11 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
     KestrelRoadScene* s = scene();
     if (!item || !s)
         return;
-    if (target && dynamic_cast<ContainerSceneObject*>(target.get())) {
+    if (target && target->owner() && dynamic_cast<InventoryItemSceneObject*>(target.get())) {
+        // The inventory answers by taking the item; the use goes on.
+        if (KestrelRoadGame* g = game(); g && g->session())
+            g->actions_dispatcher().dispatch(logic::GameEvent(ids::click_inventory_item, target));
+    } else if (target && dynamic_cast<ContainerSceneObject*>(target.get())) {
         reset_pending_ = false;
         auto open = std::make_shared<NamedProperties>(open_container_name);
         open->set_text(key_name, target->name());
@@ -975,12 +1229,39 @@ void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<O
     object->set_state("in_hand");
     object_position_ = object_home_ = object->position();
     const auto& d = object->dimensions();
-    if (touch_mode())
+    if (touch_mode()) {
         grab_offset_ = Point(int(std::lround(d.width() / 2.0)), int(std::lround(d.height() / 2.0)) + 80);
-    else
+        if (object_contour_renderable_)
+            object_contour_renderable_->kill();
+        object_contour_renderable_ = make_object_contour(*object);
+        if (object_contour_renderable_) {
+            if (const auto& r = object->renderable()) {
+                object_contour_renderable_->set_position(r->position());
+                object_contour_renderable_->set_deep_level(r->deep_level() - 1);
+            }
+            announce(object_contour_renderable_, 1, 0);
+        }
+    } else {
         grab_offset_ = Point(d.width() / 2, d.height() / 2);
+    }
     move_object_in_hand();
     object_follows_pointer_ = follow;
+    freeze_pan_zoom(follow);
+    if (KestrelRoadScene* s = scene())
+        s->refresh_input_masks();
+}
+
+std::shared_ptr<ImageRenderable> KestrelRoadSceneInputHandler::make_object_contour(RenderableSceneObject& object)
+{
+    auto* picture = dynamic_cast<SceneObjectRenderable*>(object.renderable().get());
+    if (!picture)
+        return nullptr;
+    const std::shared_ptr<Sexy::Image>& image = picture->image();
+    if (!image)
+        return nullptr;
+    popcap::PopCapPropertyHolder holder("root/gui/contours/object_in_hand", ids::common_property_manager_id);
+    std::shared_ptr<Sexy::Image> contour = create_contour_image(*image, read_contour_settings(holder));
+    return contour ? std::make_shared<ImageRenderable>(contour) : nullptr;
 }
 
 void KestrelRoadSceneInputHandler::move_object_in_hand()
@@ -988,12 +1269,18 @@ void KestrelRoadSceneInputHandler::move_object_in_hand()
     auto carried = object_in_hand_.lock();
     if (!carried)
         return;
-    object_position_ = carried->position();
+    const Point previous = object_position_ = carried->position();
     const Point at = current_position();
     Point place(at.x() - grab_offset_.x(), at.y() - grab_offset_.y());
     if (place.y() < screen_top())
         place.set_y(screen_top());
     carried->set_position(place);
+    if (object_contour_renderable_) {
+        // The contour keeps its offset from the object.
+        const auto p = object_contour_renderable_->position();
+        object_contour_renderable_->set_position(
+            math::Point2<float>(p.x() + float(place.x() - previous.x()), p.y() + float(place.y() - previous.y())));
+    }
 }
 
 bool KestrelRoadSceneInputHandler::use_object_in_hand()
@@ -1018,11 +1305,33 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
     auto carried = object_in_hand_.lock();
     if (!carried)
         return;
+    if (object_fly_back_renderable_) {
+        object_fly_back_renderable_->kill();
+        object_fly_back_renderable_.reset();
+    }
+    const Point start = carried->position();
     carried->release_from_hand();
-    // The flight itself is the drawing layer's renderable; the object lands on its own place.
-    if (fly_back && carried->place_back())
-        carried->set_position(object_home_);
+    if (object_contour_renderable_) {
+        object_contour_renderable_->kill();
+        object_contour_renderable_.reset();
+    }
     carried->set_state(object_state_before_hand_);
+    if (fly_back && carried->place_back()) {
+        carried->set_position(object_home_);
+        const auto& r = carried->renderable();
+        if (r && carried->is_visible()) {
+            auto flight = std::make_shared<ObjectInHandFlyBackRenderable>(r, start, object_home_);
+            flight->set_sound_player([](const std::string& name) {
+                if (hooks().play_sound)
+                    hooks().play_sound(name);
+            });
+            if (!flight->is_dead()) {
+                flight->set_deep_level(carried->deep_level());
+                object_fly_back_renderable_ = flight;
+                announce(flight, 2, 3);
+            }
+        }
+    }
     end_object_in_hand();
 }
 
@@ -1034,6 +1343,7 @@ void KestrelRoadSceneInputHandler::end_object_in_hand()
     carried->release_from_hand();
     object_in_hand_.reset();
     object_follows_pointer_ = false;
+    freeze_pan_zoom(false);
 }
 
 void KestrelRoadSceneInputHandler::save(io::OStream& out) const

@@ -13,9 +13,17 @@
 #include <string>
 #include <vector>
 
-namespace tovak::popcap_game {
-class NamedProperties;
+namespace Sexy {
+class Image;
 }
+namespace tovak::popcap {
+class PopCapPropertyHolder;
+}
+namespace tovak::popcap_game {
+class BaseRenderable;
+class ImageRenderable;
+class NamedProperties;
+} // namespace tovak::popcap_game
 
 namespace tovak::popcap_game::logic {
 struct BaseAction;
@@ -24,7 +32,12 @@ class PacketActionRegistrator;
 
 namespace tovak::popcap_game::kr_engine {
 
+class ClickPenaltySceneObject;
+class InventoryGameObject;
 class InventoryItemGameObject;
+class TouchModeGameObject;
+class NecessaryObjectsByNameSceneObject;
+class NecessaryObjectsByTypeSceneObject;
 class ItemInHandRenderable;
 class KestrelRoadGame;
 class KestrelRoadScene;
@@ -57,7 +70,8 @@ public:
     void touch_up(int id, Point& position, bool handled) override;
     void key_down(int key) override;
     void key_up(int key) override;
-    virtual void play_click_animation(const Point& position);
+    // The game's "game/click_anim" played once at the position (none without the animation).
+    virtual std::shared_ptr<BaseRenderable> play_click_animation(const Point& position);
     virtual void miss_click();
 
     bool input_enabled() const;
@@ -65,7 +79,10 @@ public:
     // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
     void lock_input(bool enable, bool saved);
     bool hands_empty() const { return !item_in_hand_ && object_in_hand_.expired(); }
+    // In no scene, dropping, turning, or being shown or hidden.
     bool object_busy(MaterialSceneObject& object) const;
+    // Free for a press: not busy, except that a drop with its click flag set leaves it free.
+    bool object_free(MaterialSceneObject& object) const;
     std::shared_ptr<MaterialSceneObject> hovered_object() const;
     void block_drag_in_radius(int32_t radius);
     void block_tap_hold_drag() { touch_hold_pending_ = false; }
@@ -128,7 +145,25 @@ public:
     const ItemPtr& returning_item() const { return returning_item_; }
     bool item_follows_pointer() const { return item_follows_pointer_; }
     const std::shared_ptr<ItemInHandRenderable>& hand_renderable() const { return hand_renderable_; }
-    bool target_hint_shown() const { return target_hint_shown_; }
+    bool target_hint_shown() const { return target_hint_renderable_ != nullptr; }
+    const std::shared_ptr<BaseRenderable>& item_fly_back_renderable() const { return item_fly_back_renderable_; }
+    const std::shared_ptr<BaseRenderable>& target_hint_renderable() const { return target_hint_renderable_; }
+    const std::shared_ptr<BaseRenderable>& object_fly_back_renderable() const { return object_fly_back_renderable_; }
+    const std::shared_ptr<ImageRenderable>& object_contour_renderable() const { return object_contour_renderable_; }
+    // The hand renderable of an item (the drawing layer installs its own; this form's otherwise):
+    // (item, contour setting, contour setting in touch input).
+    using HandMaker = std::function<std::shared_ptr<ItemInHandRenderable>(const ItemPtr&, bool, bool)>;
+    static void set_hand_renderable_maker(HandMaker maker);
+    virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item);
+    virtual std::shared_ptr<BaseRenderable>
+    make_item_fly_back_renderable(const std::shared_ptr<Sexy::Image>& image, const Point& offset,
+                                  const std::shared_ptr<InventoryGameObject>& inventory, const std::string& item);
+    // The touch-mode pan and zoom: frozen (disabled, value 200) while carrying, else as the scene
+    // allows (value -1).
+    void freeze_pan_zoom(bool carrying);
+    std::shared_ptr<TouchModeGameObject> touch_mode_object();
+    // The contour of a carried object's picture, or empty.
+    std::shared_ptr<ImageRenderable> make_object_contour(RenderableSceneObject& object);
 
     // The scene object carried by the pointer.
     void take_object_into_hand(const std::shared_ptr<ObjectInHandSceneObject>& object, bool follow);
@@ -144,7 +179,9 @@ public:
 
 private:
     KestrelRoadScene* scene() const;
-    bool reachable(MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
+    bool reachable(const KestrelRoadScene& s, MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
+    enum : uint8_t { kind_container = 1, kind_fader = 2 };
+    const std::vector<uint8_t>& material_kinds(const KestrelRoadScene& s);
     void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
     void move_with_item();
     void long_press();
@@ -156,13 +193,26 @@ private:
     void on_custom_action(const NamedProperties& params);
     void choose_cursor(bool running);
     void judge_miss(const std::shared_ptr<MaterialSceneObject>& found);
+    void announce(const std::shared_ptr<BaseRenderable>& renderable, int render_set, int layer);
+    bool wanted(MaterialSceneObject& object) const;
+    void rebind();
+    // The game scripts, then the scene's script objects, receive an input event.
+    enum class ScriptEvent { move, press, release, touch_down, touch_move, touch_up, key_down, key_up };
+    void offer_to_scripts(ScriptEvent event, int value, const Point& position);
 
     ItemPtr item_in_hand_;
     ItemPtr returning_item_;
     ItemPtr selected_item_;
     std::shared_ptr<ItemInHandRenderable> hand_renderable_;
     bool item_follows_pointer_ = false;
-    bool target_hint_shown_ = false;
+    std::shared_ptr<BaseRenderable> item_fly_back_renderable_;
+    std::shared_ptr<BaseRenderable> target_hint_renderable_;
+    std::shared_ptr<BaseRenderable> object_fly_back_renderable_;
+    std::shared_ptr<ImageRenderable> object_contour_renderable_;
+    std::weak_ptr<TouchModeGameObject> touch_mode_object_;
+    std::unique_ptr<popcap::PopCapPropertyHolder> settings_;
+    bool contour_for_item_in_hand_ = false;
+    bool contour_for_item_in_hand_touch_mode_ = false;
     Point selection_position_{0, 0};
     std::weak_ptr<MaterialSceneObject> item_target_;
     std::weak_ptr<ObjectInHandSceneObject> object_in_hand_;
@@ -195,6 +245,16 @@ private:
     // Scene objects found by name for the target search, per scene name; misses are kept too.
     std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
+    std::weak_ptr<ClickPenaltySceneObject> click_penalty_;
+    std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;
+    std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type_;
+    bool rebind_pending_ = true;
+    // The classes of the scene's material objects by index, for one version of its list.
+    const KestrelRoadScene* kinds_scene_ = nullptr;
+    uint64_t kinds_revision_ = 0;
+    std::vector<uint8_t> material_kinds_;
+    // The target search's lists, kept to spare their allocation at every move.
+    std::vector<std::shared_ptr<MaterialSceneObject>> candidates_, reacting_;
 };
 
 // Whole pixels between two points: the square root of the squared distance, truncated.

@@ -837,7 +837,7 @@ void KestrelRoadScene::attach()
 
     if (design)
         popcap::register_property_manager_file(user_defined_manager_id(), user_defined_path());
-    if (action_registrations_)
+    if (action_registrations_ && design) // the user-defined actions are a developer tool
         action_registrations_->add(ids::user_defined,
                                    [this](const logic::BaseAction& action) { handle_action(action); });
     user_defined_holder_ =
@@ -873,8 +873,6 @@ void KestrelRoadScene::detach()
     input_mask_connections_.reset();
     mini_game_starter_.reset();
 }
-
-void KestrelRoadScene::handle_action(const logic::BaseAction& action) { (void)action; }
 
 void KestrelRoadScene::reload_user_defined_actions(popcap::PopCapPropertyHolder& holder)
 {
@@ -942,9 +940,10 @@ void KestrelRoadScene::object_removing(const logic::SceneObjectPtr& object)
         if (it != list.end())
             list.erase(it);
     };
-    if (std::dynamic_pointer_cast<MaterialSceneObject>(object))
+    if (std::dynamic_pointer_cast<MaterialSceneObject>(object)) {
         erase_first(material_objects_);
-    else if (std::dynamic_pointer_cast<KeyHolderSceneObject>(object))
+        ++material_revision_;
+    } else if (std::dynamic_pointer_cast<KeyHolderSceneObject>(object))
         key_holder_.reset();
     else if (std::dynamic_pointer_cast<ItemsByNameGroupManagerSceneObject>(object))
         items_by_name_groups_.reset();
@@ -1016,6 +1015,7 @@ void KestrelRoadScene::insert_material_object(const std::shared_ptr<MaterialScen
         return held && held->deep_level() > level;
     });
     material_objects_.insert(at, object);
+    ++material_revision_;
 }
 
 void KestrelRoadScene::resort_material_object(const MaterialSceneObject* object)
@@ -1038,6 +1038,18 @@ void KestrelRoadScene::resort_material_object(const MaterialSceneObject* object)
         return;
     material_objects_.erase(it);
     insert_material_object(held);
+}
+
+const std::vector<std::weak_ptr<ContainerSceneObject>>& KestrelRoadScene::material_containers() const
+{
+    if (containers_revision_ != material_revision_) {
+        containers_revision_ = material_revision_;
+        material_containers_.clear();
+        for (const auto& weak : material_objects_)
+            if (auto container = std::dynamic_pointer_cast<ContainerSceneObject>(weak.lock()))
+                material_containers_.push_back(container);
+    }
+    return material_containers_;
 }
 
 std::shared_ptr<ScriptSceneObject> KestrelRoadScene::input_object_at(unsigned index) const

@@ -191,6 +191,31 @@ public:
     // property trees of the objects they name; a layer exported as a container rebuilds its object
     // as one. With keep_layout_flags, "visible", "input_offset" and the container lists stay.
     void reapply_layer_positions(bool keep_layout_flags);
+    // --- the action handler's operations -----------------------------------------------------------
+    // The touch-mode view kept once ("store_zoom") and moved back to over 0.5 seconds ("restore_zoom").
+    void store_zoom();
+    void restore_zoom();
+    // Counts pan-zoom locks (enable takes one off); in touch mode the pan-zoom control follows.
+    void enable_pan_zoom(bool enable);
+    // Rebuilds the input-mask overlay while it is on; released when no object has a mask.
+    void refresh_input_masks();
+    const std::shared_ptr<DeepLevelMapControl>& deep_level_map() const { return deep_level_map_; }
+    const std::shared_ptr<EventConnections>& input_mask_connections() const { return input_mask_connections_; }
+    // What the handler reaches outside the engine; unset members use the program's own: the usage
+    // statistics, the global script call, the yes/no question and the warning of the developer
+    // tools, the layered-image export (none: nothing is exported), opening a file, the trim step (the
+    // objects' trimming to the screen when unset) and the glue step (none: nothing changes).
+    struct Hooks {
+        std::function<void(const std::string&)> statistics;
+        std::function<void(const std::string& function, LuaSceneWrapper&)> call_script;
+        std::function<bool(const std::string& text, const std::string& caption)> ask;
+        std::function<void(const std::string& text, const std::string& caption)> warn;
+        std::function<std::string(const std::string& scene, bool option, const std::string& folder)> export_scene;
+        std::function<void(const std::string& path)> open_file;
+        std::function<bool(KestrelRoadScene&)> trim;
+        std::function<bool(KestrelRoadScene&)> glue;
+    };
+    static void set_hooks(Hooks hooks);
 
     // Moves a material object whose deep level changed to its place in the deep-level order.
     void resort_material_object(const MaterialSceneObject* object);
@@ -275,6 +300,10 @@ public:
 
     // Reads of the remaining members, for the scene's own parts and for tests.
     const std::vector<std::weak_ptr<MaterialSceneObject>>& material_objects() const { return material_objects_; }
+    // Changes whenever an object joins, leaves or moves in the material objects' list.
+    uint64_t material_revision() const { return material_revision_; }
+    // The containers among the material objects, in their order (found again when the list changed).
+    const std::vector<std::weak_ptr<ContainerSceneObject>>& material_containers() const;
     const std::list<std::shared_ptr<RenderableSceneObject>>& pending_removals() const { return pending_removals_; }
     const std::vector<std::weak_ptr<ScriptSceneObject>>& script_objects() const { return script_objects_; }
     const std::map<std::string, std::shared_ptr<ScriptSceneObject>>& named_scripts() const { return named_scripts_; }
@@ -308,12 +337,17 @@ public:
     const std::map<std::string, int32_t>& single_instance_sounds() const { return single_instance_sounds_; }
 
 private:
+    friend struct SceneCommands;
+    void handle_custom_action(const NamedProperties& command);
     void insert_material_object(const std::shared_ptr<MaterialSceneObject>& object);
     void read_body(io::IStream& in, int32_t stored_version);
 
     int32_t render_order_ = 0;
     LuaSceneWrapper script_wrapper_;
     std::vector<std::weak_ptr<MaterialSceneObject>> material_objects_;
+    uint64_t material_revision_ = 0;
+    mutable std::vector<std::weak_ptr<ContainerSceneObject>> material_containers_;
+    mutable uint64_t containers_revision_ = UINT64_MAX;
     std::list<std::shared_ptr<RenderableSceneObject>> pending_removals_;
     std::vector<std::weak_ptr<ScriptSceneObject>> script_objects_;
     std::map<std::string, std::shared_ptr<ScriptSceneObject>> named_scripts_;

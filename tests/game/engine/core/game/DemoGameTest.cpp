@@ -177,8 +177,8 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     game->update(0.01f);
     ASSERT_GE(custom.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 4),
-              (std::vector<std::string>{"change_scene:attic", "execute:on_start", "execute:on_visit",
-                                        "scene_initial_actions_complete"}));
+              (std::vector<std::string>{"change_scene:attic", "execute:on_start", "set_global_mark:attic_seen",
+                                        "execute:on_visit"})); // the stored start list runs before the visit list
 
     // The cellar is prepared in the background; its groups reach the manager, its pictures are
     // asked for once it is harvested.
@@ -190,8 +190,8 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     ASSERT_TRUE(manager.request_of(cellar_pictures));
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
-    // The cellar's two visible pictures; its hidden candle waits among the invisible objects.
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 2u);
+    // The cellar's eight visible pictures; its hidden candle waits among the invisible objects.
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 8u);
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
     ASSERT_EQ(hidden->resource_count(), 1u);

@@ -2,6 +2,13 @@
 // statistics texts, containers, the target search's ties, the selection distance and the emptied hand.
 #include "tests/support/engine/input/InputTestObjects.h"
 
+#include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "sexy/MemoryImage.h"
+#include "support/engine/objects/ObjectsHarness.h"
+
+#include "game/engine/support/ObjectInHandFlyBackRenderable.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,11 +144,29 @@ TEST(ItemInHand, ASelectedItemIsTakenTwentyPixelsAwayAndASecondSelectionDropsIt)
     EXPECT_EQ(h.selected_item(), nullptr);
 }
 
-TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAsked)
+// A hand renderable that shows a picture.
+struct PictureHand : kr::ItemInHandRenderable {
+    using ItemInHandRenderable::ItemInHandRenderable;
+    std::shared_ptr<Sexy::Image> item_image() override { return picture; }
+    std::shared_ptr<Sexy::Image> picture = std::make_shared<Sexy::MemoryImage>(8, 8);
+};
+
+TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAskedAndOnlyWithAPictureAndAnInventory)
 {
+    kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(
+        [](const auto& item, bool contour, bool touch) { return std::make_shared<PictureHand>(item, contour, touch); });
     for (bool fly : {false, true}) {
         ItemBench bench;
+        auto inventory = std::make_shared<kr::InventoryGameObject>();
+        inventory->add_item("key", "key");
+        bench.game->add_game_object(inventory);
+        std::vector<std::pair<int, int>> announced;
+        bench.connections.add(tovak::popcap_game::ids::add_renderable, [&](const logic::BaseAction& a) {
+            const auto& r = static_cast<const tovak::popcap_game::kr_engine::RenderableAction&>(a);
+            announced.emplace_back(r.render_set, r.layer);
+        });
         auto& h = bench.handler();
+        h.set_cursor_position(Point(30, 40), false);
         h.take_item_from_inventory(bench.key, false, true);
         ASSERT_NE(h.hand_renderable(), nullptr);
         h.reset_item_in_hand(fly);
@@ -149,7 +174,36 @@ TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAsked)
         EXPECT_EQ(h.hand_renderable(), nullptr);
         EXPECT_EQ(h.returning_item(), fly ? bench.key : nullptr);
         EXPECT_EQ(bench.sounds, fly ? std::vector<std::string>{"item_in_hand_fly_back"} : std::vector<std::string>{});
+        EXPECT_EQ(announced, fly ? (std::vector<std::pair<int, int>>{{2, 0}, {2, 3}})
+                                 : (std::vector<std::pair<int, int>>{{2, 0}}));
+        if (!fly)
+            continue;
+        // The flight ends by itself; the next update lets go of it and of the item.
+        auto flight = std::dynamic_pointer_cast<kr::InventoryItemFlyBackRenderable>(h.item_fly_back_renderable());
+        ASSERT_TRUE(flight);
+        for (int i = 0; i < 40 && !flight->finished(); ++i)
+            flight->update(0.1f);
+        ASSERT_TRUE(flight->finished());
+        flight->kill(); // as its last draw does
+        flight.reset();
+        h.update(0.01f);
+        EXPECT_EQ(h.returning_item(), nullptr);
+        EXPECT_EQ(h.item_fly_back_renderable(), nullptr);
+
+        // An item the inventory shows in no slot is not flown.
+        inventory->remove_item("key");
+        h.take_item_from_inventory(bench.key, false, true);
+        h.reset_item_in_hand(true);
+        EXPECT_FALSE(h.item_fly_back_renderable());
     }
+    kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
+
+    ItemBench plain; // this form's hand shows no picture: nothing flies
+    plain.game->add_game_object(std::make_shared<kr::InventoryGameObject>());
+    plain.handler().take_item_from_inventory(plain.key, false, true);
+    plain.handler().reset_item_in_hand(true);
+    EXPECT_EQ(plain.handler().returning_item(), nullptr);
+    EXPECT_TRUE(plain.sounds.empty());
 }
 
 TEST(ItemInHand, ReleasingOverTheTargetUsesTheItemAndTheNextUpdateEmptiesTheHand)
@@ -186,6 +240,53 @@ TEST(ItemInHand, HoldingTheButtonOverAContainerClicksItOncePerRestingPlace)
     h.mouse_down(false);
     h.update(0.6f);
     EXPECT_EQ(chest->clicks, 1);
+}
+
+TEST(ItemInHand, UsedOnAnInventoryItemOfTheSceneTheItemIsClickedAndTheUseGoesOn)
+{
+    ItemBench bench;
+    auto coin = std::make_shared<Box<kr::InventoryItemSceneObject>>("coin", 3, 50, 50, 60, 60);
+    bench.scene->add_object(coin);
+    std::vector<tovak::popcap_game::logic::BaseSceneObject*> clicked;
+    bench.connections.add(tovak::popcap_game::ids::click_inventory_item, [&](const logic::BaseAction& a) {
+        clicked.push_back(static_cast<const logic::GameEvent&>(a).as<logic::BaseSceneObject>().get());
+    });
+    bench.key->use_entries()["coin"].actions = actions({"polish"});
+    bench.handler().use_item_on_target(bench.key, coin);
+    EXPECT_EQ(clicked, (std::vector<tovak::popcap_game::logic::BaseSceneObject*>{coin.get()}));
+    EXPECT_EQ(bench.runs, (std::vector<std::string>{"polish"}));
+}
+
+// A box that shows an opaque picture over its rectangle.
+struct PicturedBox : Box<> {
+    PicturedBox(const std::string& name, int32_t level) : Box(name, level, 0, 0, 20, 20)
+    {
+        set_position(Point{0, 0});
+        set_dimensions({20, 20});
+    }
+    Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        return std::make_shared<kr::SceneObjectRenderable>(objectstest::opaque_image(20, 20), deep_level());
+    }
+};
+
+TEST(ItemInHand, ATargetCoveredByAnObjectDrawnAfterItIsNoTarget)
+{
+    Bench bench;
+    auto door = std::make_shared<PicturedBox>("door", 1);
+    auto curtain = std::make_shared<PicturedBox>("curtain", 5);
+    bench.scene->add_object(door);
+    bench.scene->add_object(curtain);
+    door->on_start();
+    curtain->on_start();
+    auto key = std::make_shared<Item>("key");
+    key->use_entries()["door"].actions = actions({"open_door"});
+    auto& h = bench.handler();
+    h.set_cursor_position({10, 10}, false);
+    h.take_item_from_inventory(key, false, false);
+    EXPECT_EQ(h.find_item_target(), nullptr);
+    curtain->set_visible(false);
+    EXPECT_EQ(h.find_item_target(), door);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/logic/LuaGameWrapper.h"
 
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "media/ExtendedMemoryImage.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +101,79 @@ TEST(ObjectInHand, AUseThatAnswersTrueDropsItAndAnObjectLeavingTheSceneEndsTheCa
     bench.scene->remove_object(vase.get());
     h.update(0.1f);
     EXPECT_TRUE(h.hands_empty());
+}
+
+// A carried object with a picture, so that it can fly back and have a contour.
+struct Pictured : Carried {
+    Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+        image->Create(41, 31);
+        return std::make_shared<kr::SceneObjectRenderable>(image, 0);
+    }
+};
+
+TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInputLocked)
+{
+    TouchInput touch;
+    Bench bench;
+    auto pan = std::make_shared<kr::TouchModeGameObject>();
+    bench.game->add_game_object(pan);
+    std::vector<std::pair<int, int>> announced;
+    bench.connections.add(tovak::popcap_game::ids::add_renderable, [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const kr::RenderableAction&>(a);
+        announced.emplace_back(r.render_set, r.layer);
+    });
+    auto vase = std::make_shared<Pictured>();
+    bench.scene->add_object(vase);
+    vase->on_start();
+    ASSERT_TRUE(vase->renderable());
+    announced.clear(); // the object's own pictures
+    auto& h = bench.handler();
+    h.set_cursor_position({60, 60}, false);
+
+    h.take_object_into_hand(vase, true);
+    ASSERT_TRUE(h.object_contour_renderable());
+    EXPECT_FALSE(pan->pan_zoom().enabled);
+    EXPECT_FLOAT_EQ(pan->pan_zoom().value, 200);
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back(), (std::pair<int, int>{1, 0})) << "the contour, below the object";
+
+    h.drop_object_in_hand(true);
+    EXPECT_FALSE(h.object_contour_renderable());
+    ASSERT_TRUE(h.object_fly_back_renderable());
+    EXPECT_EQ(announced.back(), (std::pair<int, int>{2, 3}));
+    EXPECT_TRUE(pan->pan_zoom().enabled);
+    EXPECT_FLOAT_EQ(pan->pan_zoom().value, -1);
+    EXPECT_FALSE(h.input_enabled()) << "locked while the object flies";
+    EXPECT_EQ(vase->position(), Point(100, 100));
+
+    for (int i = 0; i < 10 && !h.object_fly_back_renderable()->is_dead(); ++i)
+        h.object_fly_back_renderable()->update(0.25f);
+    EXPECT_EQ(bench.sounds, (std::vector<std::string>{"object_in_hand_fly_back"}));
+    h.object_fly_back_renderable()->kill();
+    h.update(0.01f);
+    EXPECT_FALSE(h.object_fly_back_renderable());
+    EXPECT_TRUE(h.input_enabled());
+}
+
+TEST(ObjectInHand, APressOnACarryableObjectFreezesThePanZoomAndTheEmptiedHandReleasesIt)
+{
+    TouchInput touch;
+    Bench bench;
+    auto pan = std::make_shared<kr::TouchModeGameObject>();
+    bench.game->add_game_object(pan);
+    auto vase = std::make_shared<Carried>();
+    bench.scene->add_object(vase);
+    bench.press_at({110, 110});
+    EXPECT_FALSE(pan->pan_zoom().enabled);
+    EXPECT_FLOAT_EQ(pan->pan_zoom().value, 200);
+    bench.release_at({110, 110}); // taken in place, not following in touch input
+    ASSERT_EQ(bench.handler().object_in_hand(), vase);
+    EXPECT_TRUE(pan->pan_zoom().enabled);
+    EXPECT_FLOAT_EQ(pan->pan_zoom().value, -1);
+    bench.handler().end_object_in_hand();
+    EXPECT_TRUE(pan->pan_zoom().enabled);
 }
 
 } // namespace

@@ -370,4 +370,36 @@ TEST(SceneInputHandler, PressAndReleaseOverOneExitChangeTheSceneUnlessAnObjectCo
     EXPECT_EQ(cover->clicks, 1);
 }
 
+TEST(SceneInputHandler, InTouchInputTheFirstTapOnAnExitOnlySelectsIt)
+{
+    kr::set_touch_mode(true);
+    Bench bench;
+    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    bench.game->add_game_object(touch);
+    auto exit = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
+    exit->name = "to_attic";
+    exit->target_scene = "attic";
+    exit->deep_level = 10;
+    exit->position = {0, 0};
+    exit->dimensions = {50, 50};
+    bench.scene->exit_rects().exits()["to_attic"] = exit;
+    auto& h = bench.handler();
+    auto tap = [&](Point p) {
+        h.set_cursor_position(p, false);
+        h.touch_down(0, p, false, true);
+        h.mouse_down(false);
+        h.touch_up(0, p, false);
+        h.mouse_up(false);
+    };
+    tap({10, 10});
+    EXPECT_TRUE(bench.customs.empty());
+    EXPECT_EQ(touch->selected_exit(), "to_attic");
+    tap({10, 10});
+    ASSERT_EQ(bench.customs.size(), 1u);
+    EXPECT_EQ(bench.customs[0].name.str(), "change_scene");
+    tap({200, 200});
+    EXPECT_EQ(touch->selected_exit(), "") << "a tap elsewhere drops the selection";
+    kr::set_touch_mode(false);
+}
+
 } // namespace

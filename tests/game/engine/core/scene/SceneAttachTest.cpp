@@ -98,17 +98,11 @@ TEST(SceneAttach, TheHandlerHearsItsActionsWhileAttachedAndNothingAfterDetach)
     auto scene = std::make_shared<RecordingScene>();
     LifeWorld world(scene);
     world.enter();
-    const std::vector<logic::ActionId> heard = {ids::click_material_object,
-                                                ids::take_object,
-                                                ids::draw_deep_level_map,
-                                                ids::draw_input_masks,
-                                                ids::create_input_mask,
-                                                ids::make_psd_from_scene,
-                                                ids::glue_scene_objects,
-                                                ids::make_scene_objects_name_html,
-                                                ids::reread_layer_positions,
-                                                ids::custom_action,
-                                                ids::user_defined};
+    const std::vector<logic::ActionId> heard = {ids::click_material_object,  ids::take_object,
+                                                ids::draw_deep_level_map,    ids::draw_input_masks,
+                                                ids::create_input_mask,      ids::make_psd_from_scene,
+                                                ids::glue_scene_objects,     ids::make_scene_objects_name_html,
+                                                ids::reread_layer_positions, ids::custom_action};
     ASSERT_TRUE(scene->action_registrations());
     EXPECT_EQ(scene->action_registrations()->connections().size(), heard.size());
     for (const logic::ActionId& id : heard)
@@ -119,7 +113,8 @@ TEST(SceneAttach, TheHandlerHearsItsActionsWhileAttachedAndNothingAfterDetach)
     std::vector<uint32_t> expected;
     for (const logic::ActionId& id : heard)
         expected.push_back(id.value());
-    EXPECT_EQ(scene->seen, expected);
+    world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::user_defined));
+    EXPECT_EQ(scene->seen, expected) << "user-defined actions only in design mode";
 
     world.leave();
     scene->seen.clear();

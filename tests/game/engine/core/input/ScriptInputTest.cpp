@@ -1,0 +1,142 @@
+// The scene input reaching the scripts: the game scripts and then the scene's script objects receive
+// moves, presses, releases, touches and keys behind the handler's gates; and what makes a release a
+// miss click (a busy object, a switched-off penalty).
+#include "tests/support/engine/input/InputTestObjects.h"
+
+#include "game/engine/objects/ClickPenaltySceneObject.h"
+#include "game/engine/objects/ScriptSceneObject.h"
+#include "game/scripting/LuaGameScripts.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace inputtest;
+
+std::string at(const Point& p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
+
+struct Listener : kr::ScriptSceneObject {
+    explicit Listener(std::vector<std::string>* log) : ScriptSceneObject("listener"), log(log) {}
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    const char* class_name() const override { return "class inputtest::Listener"; }
+    void mouse_move(const Point& p) override { log->push_back("object move " + at(p)); }
+    void lb_down(const Point& p) override { log->push_back("object down " + at(p)); }
+    void lb_up(const Point& p) override { log->push_back("object up " + at(p)); }
+    void touch_down(int id, const Point& p) override
+    {
+        log->push_back("object touch down " + std::to_string(id) + " " + at(p));
+    }
+    void touch_move(int id, const Point&) override { log->push_back("object touch move " + std::to_string(id)); }
+    void touch_up(int id, const Point&) override { log->push_back("object touch up " + std::to_string(id)); }
+    void key_down(int key) override { log->push_back("object key down " + std::to_string(key)); }
+    void key_up(int key) override { log->push_back("object key up " + std::to_string(key)); }
+    std::vector<std::string>* log;
+};
+
+struct GameListener : kr::GameScript {
+    explicit GameListener(std::vector<std::string>* log) : log(log) {}
+    void on_mouse_move() override { log->push_back("game move"); }
+    void on_lb_down() override { log->push_back("game down"); }
+    void on_lb_up() override { log->push_back("game up"); }
+    void on_touch_down(int id, const tovak::math::Point2<float>&) override
+    {
+        log->push_back("game touch down " + std::to_string(id));
+    }
+    void on_key_down(int key) override { log->push_back("game key down " + std::to_string(key)); }
+    void on_key_up(int key) override { log->push_back("game key up " + std::to_string(key)); }
+    std::vector<std::string>* log;
+};
+
+TEST(ScriptInput, GameScriptsThenScriptObjectsHearEachEventBehindTheGates)
+{
+    Bench bench;
+    std::vector<std::string> log;
+    bench.scene->add_object(std::make_shared<Listener>(&log));
+    kr::LuaGameScripts::Entry entry;
+    entry.created = entry.attached = true;
+    entry.script = std::make_shared<GameListener>(&log);
+    bench.game->scripts().add_entry("watcher", entry);
+    kr::KestrelRoadSceneInputHandler& h = bench.handler();
+
+    h.set_cursor_position(Point(10, 20), false);
+    bench.press_at(Point(11, 21));
+    bench.release_at(Point(12, 22));
+    h.key_down(65);
+    h.key_up(65);
+    Point finger(30, 40);
+    h.touch_down(3, finger, false, true);
+    h.touch_move(3, finger, false);
+    h.touch_up(3, finger, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"game move", "object move 10,20", "game move", "object move 11,21",
+                                             "game down", "object down 11,21", "game move", "object move 12,22",
+                                             "game up", "object up 12,22", "game key down 65", "object key down 65",
+                                             "game key up 65", "object key up 65", "game touch down 3",
+                                             "object touch down 3 30,40", "object touch move 3", "object touch up 3"}));
+
+    log.clear();
+    h.lock_input(false, false);
+    bench.press_at(Point(1, 1));
+    bench.release_at(Point(1, 1));
+    h.key_down(65);
+    EXPECT_TRUE(log.empty()) << "locked: nothing reaches the scripts";
+    h.lock_input(true, false);
+
+    entry.script->skip = true;
+    bench.game->scripts().add_entry("watcher", entry);
+    h.key_down(66);
+    EXPECT_EQ(log, (std::vector<std::string>{"object key down 66"})) << "a skipped game script is passed by";
+}
+
+TEST(ScriptInput, AHandledPressReachesTheScriptsButNoObject)
+{
+    Bench bench;
+    std::vector<std::string> log;
+    bench.scene->add_object(std::make_shared<Listener>(&log));
+    auto box = std::make_shared<Box<>>("box", 1, 0, 0, 50, 50);
+    bench.scene->add_object(box);
+    bench.handler().set_cursor_position(Point(5, 5), false);
+    log.clear();
+    bench.handler().mouse_down(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"object down 5,5"}));
+    EXPECT_EQ(box->presses, 0) << "a handled press only reaches objects above the interface";
+}
+
+TEST(MissClicks, ABusyObjectIsNotPressedAndAPenaltySwitchedOffSilencesMisses)
+{
+    Bench bench;
+    auto box = std::make_shared<Box<>>("box", 1, 0, 0, 50, 50);
+    bench.scene->add_object(box);
+    bench.scene->rotations().rotate(box, 1.0f, {0, 0}, 5.0f);
+    bench.press_at(Point(5, 5));
+    bench.release_at(Point(5, 5));
+    EXPECT_EQ(box->presses, 0);
+    EXPECT_EQ(box->clicks, 0);
+    EXPECT_EQ(bench.sounds, (std::vector<std::string>{"miss_click"})) << "a busy object is a miss candidate";
+
+    // A drop that keeps the object clickable leaves it free.
+    bench.scene->rotations().clear();
+    bench.scene->drops().drop(box, Point(0, 0), 5.0f, 0, 0, 0, 0, true);
+    bench.press_at(Point(5, 5));
+    EXPECT_EQ(box->presses, 1);
+    bench.scene->drops().clear();
+
+    auto penalty = std::make_shared<kr::ClickPenaltySceneObject>();
+    bench.scene->add_object(penalty);
+    bench.custom("enable_miss_click_penalty", {{"enable", "false"}});
+    ASSERT_FALSE(penalty->enabled());
+    bench.handler().update(0.01f); // binds the penalty object
+    bench.sounds.clear();
+    bench.press_at(Point(100, 100));
+    bench.release_at(Point(100, 100));
+    EXPECT_TRUE(bench.sounds.empty());
+    bench.custom("enable_miss_click_penalty", {{"enable", "true"}});
+    bench.press_at(Point(100, 100));
+    bench.release_at(Point(100, 100));
+    EXPECT_EQ(bench.sounds, (std::vector<std::string>{"miss_click"}));
+}
+
+} // namespace

@@ -87,8 +87,8 @@ std::vector<std::string> LuaActionScripts::enum_conditions()
     auto lock = lock_script_calls();
     lua_State* L = state_or_raise(name);
     std::vector<std::string> names;
-    const luabind::object table =
-        guarded_call(L, name, [&]() -> luabind::object { return luabind::call_function<luabind::object>(L, name.c_str()); });
+    const luabind::object table = guarded_call(
+        L, name, [&]() -> luabind::object { return luabind::call_function<luabind::object>(L, name.c_str()); });
     if (luabind::type(table) != LUA_TTABLE)
         return names;
     for (luabind::iterator it(table), end; it != end; ++it)
@@ -115,8 +115,9 @@ bool LuaActionScripts::call_condition_function(const std::string& name, ActionGa
     auto lock = lock_script_calls();
     lua_State* L = state_or_raise(name);
     const luabind::object game_object = game_script_object(L, game);
-    return truth(
-        guarded_call(L, name, [&]() -> luabind::object { return luabind::call_function<luabind::object>(L, name.c_str(), game_object); }));
+    return truth(guarded_call(L, name, [&]() -> luabind::object {
+        return luabind::call_function<luabind::object>(L, name.c_str(), game_object);
+    }));
 }
 
 void LuaActionScripts::enum_custom_actions(const std::string& type, const std::string& path,

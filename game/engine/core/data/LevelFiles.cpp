@@ -1,11 +1,13 @@
 #include "game/engine/core/data/LevelFiles.h"
 
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/data/SceneObjectPropertyInfoContext.h"
 #include "game/engine/core/data/data_local.h"
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "tovak/LogChannel.h"
 #include "win32/MessageBox.h"
 
@@ -84,6 +86,27 @@ const std::string& levels_folder()
     return folder;
 }
 
+// The editor's previews of the pictures of a scene that has no level file (the selecter keeps an
+// empty tree under its name then, for the designer to fill).
+void offer_object_pictures(const std::string& scene, const std::string& level_file)
+{
+    popcap::PropertyWndInfoHolder* previews = popcap::PropertyWndInfoHolder::instance();
+    if (!popcap::config::design_mode.value() || !previews || !popcap::PropertyManagerSelecter::instance() ||
+        !find_files(level_file).empty())
+        return;
+    const std::string folder = sub_scene_objects_path(scene, "") + "/";
+    for (const paklib::FindData& file : find_files(folder + "*.png")) {
+        if (file.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const std::string name = file.file_name;
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        previews->add(scene_object_path(scene, "", name.substr(0, dot)),
+                      std::make_shared<SceneObjectPropertyInfoContext>(folder + name), 1);
+    }
+}
+
 } // namespace
 
 std::string level_file_path(const std::string& scene) { return levels_folder() + "/" + scene + ".xml"; }
@@ -95,7 +118,11 @@ void level_files(const std::string& scene)
             s << "refused level name \"" << scene << "\"" << std::endl;
         return;
     }
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    const bool registered = selecter && selecter->manager(scene);
     popcap::register_property_manager_file(scene, level_file_path(scene));
+    if (!registered) // once, as the scene's tree first appears
+        offer_object_pictures(scene, level_file_path(scene));
 }
 
 void unregister_level_file(const std::string& scene)

@@ -1,7 +1,7 @@
 // Script conditions, "lua_function" conditions and the reader's script hook in a real script state.
+#include "game/engine/actions/LuaActionScripts.h"
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/actions/LuaActionScripts.h"
 
 #include "support/engine/actions/LeastEngine.h"
 
@@ -93,10 +93,10 @@ TEST_F(LuaScripts, ScriptConditionTypesAreAskedOfTheScripts)
            end)");
     EXPECT_EQ(lua_condition_names(), (std::set<std::string>{"c1", "c2"}));
     const int top = lua_gettop(L);
-    EXPECT_TRUE(holds("c1"));   // the node's own key reaches the script
+    EXPECT_TRUE(holds("c1")); // the node's own key reaches the script
     EXPECT_FALSE(holds("c1_2"));
-    EXPECT_TRUE(holds("c2"));   // a raising hook holds
-    EXPECT_TRUE(holds("c3"));   // no script condition type
+    EXPECT_TRUE(holds("c2")); // a raising hook holds
+    EXPECT_TRUE(holds("c3")); // no script condition type
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(boxes.size(), 1u); // the host's "Lua Error" box, once for the one failure
     if (!boxes.empty())
@@ -115,7 +115,7 @@ TEST_F(LuaScripts, LuaFunctionConditionsCallTheGlobalWithTheGame)
            function raises(game) error("no luck") end
            function sees_game(game) return game ~= nil and game:is_touch_mode() == false end)");
     const int top = lua_gettop(L);
-    EXPECT_TRUE(holds("lua_function_1"));  // any value but nil and false is true
+    EXPECT_TRUE(holds("lua_function_1")); // any value but nil and false is true
     EXPECT_FALSE(holds("lua_function_2"));
     EXPECT_FALSE(holds("lua_function_3")); // a script error fails the condition, logged
     EXPECT_TRUE(holds("lua_function_4"));

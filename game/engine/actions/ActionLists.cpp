@@ -128,6 +128,17 @@ void read_list(const std::string& entries, const std::string& node_path, const s
         add_holder_template_base(marked, "root/templates/action/marked_for_hint");
         const std::string conditions_text = conditions.value("conditions", std::string());
         const std::string marked_text = marked.value("conditions", defaults.hint ? std::string() : "false");
+        // The property editor offers the scenes for "scene_name" and the condition names for both
+        // condition lists.
+        if (properties::SelecterRegistry* choices = editor ? properties::selecter_registry() : nullptr) {
+            if (type != "change_scene")
+                properties::register_value_selecter(*choices, path, "scene_name",
+                                                    ScenesPropertyValueSelecter::instance());
+            properties::register_value_selecter(*choices, conditions_path, "conditions",
+                                                ConditionsPropertyValueSelecter::instance());
+            properties::register_value_selecter(*choices, marked_path, "conditions",
+                                                ConditionsPropertyValueSelecter::instance());
+        }
 
         record->set_bool(k.active, holder.bool_value("active", true));
         record->set_text(k.conditions, conditions_text);

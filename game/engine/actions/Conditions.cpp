@@ -1,6 +1,7 @@
 #include "game/engine/actions/Conditions.h"
 
 #include "game/engine/actions/ActionScripts.h"
+#include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/actions_local.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/util/Lookups.h"
@@ -314,6 +315,9 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
         return charge && (*charge < 1.0f) != full;
     }
     if (type == "current_scene") {
+        if (properties::SelecterRegistry* registry = on_main_thread() ? properties::selecter_registry() : nullptr)
+            properties::register_value_selecter(*registry, h.path().str(), "name",
+                                                ScenesPropertyValueSelecter::instance());
         const std::string name = h.value("name", scene ? scene->scene_name() : std::string());
         const bool in_scene = h.bool_value("in_scene", true);
         return !scene || (scene->scene_name() == name) == in_scene;
@@ -394,6 +398,10 @@ bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
     if (selecter && !selecter->manager(manager_id))
         level_files(manager_id);
+    // The property editor offers the condition names for the list.
+    if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && on_main_thread())
+        properties::register_value_selecter(*registry, base_path, "conditions",
+                                            ConditionsPropertyValueSelecter::instance());
     ActionGame* game = nullptr;
     if (scene) {
         game = scene->owner_game();
@@ -491,6 +499,52 @@ void reset_condition_scripts()
 }
 
 void set_item_in_hand_override(const std::string& name) { item_in_hand_override() = name; }
+
+std::shared_ptr<ConditionsPropertyValueSelecter> ConditionsPropertyValueSelecter::instance()
+{
+    static const auto selecter = std::make_shared<ConditionsPropertyValueSelecter>();
+    return selecter;
+}
+
+bool ConditionsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    names = {"have_marks",
+             "have_not_marks",
+             "have_global_marks",
+             "have_not_global_marks",
+             "circle_taked",
+             "circle_base_taked",
+             "item_in_task",
+             "task_active",
+             "task_complete",
+             "item_in_inventory",
+             "items_in_inventory_slot",
+             "inventory_item_can_take",
+             "item_in_hand",
+             "group_collected",
+             "object_visible",
+             "object_state",
+             "objects_crossing",
+             "counter_value",
+             "container_enabled",
+             "items_by_name_collected",
+             "blink_enabled",
+             "skipable_block_entered",
+             "lua_function",
+             "random",
+             "hint_battery_full",
+             "current_scene",
+             "difficult_mode",
+             "special_edition_name",
+             "survey_mode",
+             "touch_mode",
+             "bot_mode",
+             "true",
+             "false"};
+    for (const std::string& name : lua_condition_names())
+        names.push_back(name);
+    return true;
+}
 
 ConditionRandom set_condition_random(ConditionRandom random)
 {

@@ -4,6 +4,8 @@
 // "enum_conditions" / "is_condition_active".
 #include "game/engine/core/data/EngineServices.h"
 
+#include "game/engine/util/ValueSelecters.h"
+
 #include "resources/NamedProperties.h"
 
 #include <functional>
@@ -26,6 +28,17 @@ const std::set<std::string>& lua_condition_names();
 bool is_lua_condition(const std::string& name);
 // Forgets the script facts kept for the run (when the script state is made anew, and in tests).
 void reset_condition_scripts();
+
+// The property editor's choice of condition names: the built-in types, then the script condition
+// types; built once.
+class ConditionsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    ConditionsPropertyValueSelecter() : NamesPropertyValueSelecter(true, false, false, true) {}
+    static std::shared_ptr<ConditionsPropertyValueSelecter> instance();
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
 
 // While the hint logic tries an inventory item: "item_in_hand" compares with this name.
 void set_item_in_hand_override(const std::string& name);

@@ -20,6 +20,10 @@ bool evaluate_conditions(ActionScene* scene, const std::string& conditions, cons
 // False when "active" is false; the record's conditions when it carries "conditions",
 // "conditions_prop_base" and "property_manager_id"; true otherwise.
 bool test_active_conditions(const NamedProperties& record, ActionScene* scene);
+// The core of the record tests: the conditions text, its base path and its manager id as the
+// record carries them (pooled texts); true when one is missing.
+bool test_record_conditions(ActionScene* scene, const BasicStrDup* conditions, const BasicStrDup* base,
+                            const BasicStrDup* manager);
 // The record's marked-for-hint conditions when it carries all three keys; true otherwise.
 bool test_marked_for_hint_conditions(const NamedProperties& record, ActionScene* scene);
 

@@ -343,8 +343,8 @@ std::shared_ptr<MiniGamePropertyValueSelecter> MiniGamePropertyValueSelecter::in
 
 bool MiniGamePropertyValueSelecter::build(std::vector<std::string>& names) const
 {
-    names = {"find_differencies", "pipes",     "monolith_plate", "star_sky",    "shoot_bats",
-             "shyup",             "bee_rondo", "swap_blocks",    "move_blocks", "inventory_item_lock"};
+    names = {"find_differencies", "pipes",       "monolith_plate", "star_sky",           "shoot_bats", "shyup",
+             "bee_rondo",         "swap_blocks", "move_blocks",    "inventory_item_lock"};
     return true;
 }
 

@@ -1,5 +1,5 @@
-#include "game/engine/actions/Conditions.h"
 #include "game/engine/util/ValueSelecters.h"
+#include "game/engine/actions/Conditions.h"
 
 #include "support/TestSupport.h"
 
@@ -32,8 +32,8 @@ std::vector<std::string> sorted(std::vector<std::string> names)
 TEST(ValueSelecters, ScenesAreTheLevelFilesLowerCasedWithoutTheCommonScene)
 {
     WorkFolder work;
-    for (const char* file : {"xml/levels/Hall.XML", "xml/levels/attic.xml", "xml/levels/common_scene.xml",
-                             "xml/levels/notes.txt"})
+    for (const char* file :
+         {"xml/levels/Hall.XML", "xml/levels/attic.xml", "xml/levels/common_scene.xml", "xml/levels/notes.txt"})
         testsupport::write_file(work.dir.file(file), "<root/>");
     ScenesPropertyValueSelecter scenes;
     EXPECT_EQ(sorted(scenes.names()), (std::vector<std::string>{"attic", "hall"}));
@@ -65,10 +65,10 @@ TEST(ValueSelecters, ScriptClassesAreQuotedNamesBeforeTheirTag)
         const char* text;
         std::vector<std::string> names;
     };
-    for (const Case& c : {Case{"class 'Door' (Script)", {"Door"}}, Case{"class 'Door'\t  (Script)", {"Door"}},
-                          Case{"class 'two words' (Script)", {}}, Case{"class Door (Script)", {}},
-                          Case{"(Script)", {}}, Case{"class 'Pipes' (MiniGame) class 'a_1'(Script)", {"a_1", "Pipes"}},
-                          Case{"class ''(Script)", {""}}}) {
+    for (const Case& c :
+         {Case{"class 'Door' (Script)", {"Door"}}, Case{"class 'Door'\t  (Script)", {"Door"}},
+          Case{"class 'two words' (Script)", {}}, Case{"class Door (Script)", {}}, Case{"(Script)", {}},
+          Case{"class 'Pipes' (MiniGame) class 'a_1'(Script)", {"a_1", "Pipes"}}, Case{"class ''(Script)", {""}}}) {
         std::vector<std::string> names;
         LuaScriptsPropertyValueSelecter::scan_script_classes(c.text, names);
         EXPECT_EQ(names, c.names) << c.text;

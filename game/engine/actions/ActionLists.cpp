@@ -117,6 +117,10 @@ void read_list(const std::string& entries, const std::string& node_path, const s
         const bool once = holder.bool_value("execute_once", defaults.execute_once);
         record->set_text(k.action_delay, format_number(delay));
         record->set_bool(k.execute_once, once);
+        // In design mode the editor shows an entry's "mark_for_hint" as linked.
+        if (editor && holder.properties() && detail::design_mode())
+            if (const std::shared_ptr<properties::Property> mark = holder.properties()->find_property("mark_for_hint"))
+                mark->set_link_flag(true);
         if (type != "change_scene")
             record->set_text(k.scene_name, holder.value("scene_name", std::string()));
 

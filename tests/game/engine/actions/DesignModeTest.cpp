@@ -160,6 +160,21 @@ TEST(EditorHooks, ReadingFeedsTheEditorsChoicesAndOrder)
     // The types' keys over the game's data.
     EXPECT_TRUE(std::dynamic_pointer_cast<StaticSceneObjectsPropertyValueSelecter>(choice("/take_object", "name")));
     EXPECT_TRUE(std::dynamic_pointer_cast<LuaScriptsPropertyValueSelecter>(choice("/start_script", "class_name")));
+
+    // In design mode an entry's "mark_for_hint" is shown linked.
+    world.load("hall",
+               R"(<root><scenes><hall><m actions="fake"><fake mark_for_hint="true"/></m></hall></scenes></root>)");
+    auto mark = [&] {
+        return world.selecter->manager("hall")->find("root/scenes/hall/m/fake")->find_property("mark_for_hint");
+    };
+    world.read("root/scenes/hall/m", "hall");
+    EXPECT_FALSE(mark()->is_converted());
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    world.read("root/scenes/hall/m", "hall");
+    EXPECT_TRUE(mark()->is_converted());
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
     const auto* style =
         tovak::properties::property_wnd_style(tovak::BasicStrDup(std::string("root/scenes/hall/l/set_hint")));
     ASSERT_TRUE(style);

@@ -147,6 +147,11 @@ private:
 KeyTexts* kept_key_texts(const std::shared_ptr<popcap::PopCapPropertyHolder>& holder)
 {
     thread_local std::unordered_map<const popcap::PopCapPropertyHolder*, KeyTexts> kept;
+    thread_local size_t sweep_at = 1024;
+    if (kept.size() >= sweep_at) { // the holders of unloaded levels go
+        std::erase_if(kept, [](const auto& entry) { return entry.second.owner.expired(); });
+        sweep_at = std::max<size_t>(1024, 2 * kept.size());
+    }
     KeyTexts& entry = kept[holder.get()];
     const bool same = !entry.owner.owner_before(holder) && !holder.owner_before(entry.owner) && !entry.owner.expired();
     if (!same || *entry.stale) {

@@ -25,7 +25,8 @@ enum class Kind { text, number, flag, integer, point };
 struct Key {
     const char* name;
     Kind kind;
-    const char* default_text; // the default in its text form ("0", "true", "512; 384", ...)
+    const char* default_text;              // the default in its text form ("0", "true", "512; 384", ...)
+    BasicStrDup pooled{std::string(name)}; // the record's key
 };
 
 using Keys = std::vector<Key>;
@@ -202,23 +203,24 @@ void store(NamedProperties& record, const char* name, const std::string& value)
 
 void read_key(const Key& key, popcap::PopCapPropertyHolder& holder, NamedProperties& record)
 {
+    const BasicStrDup& name = key.pooled;
     switch (key.kind) {
-    case Kind::text: store(record, key.name, holder.value(key.name, key.default_text)); break;
+    case Kind::text: record.set_text(name, holder.value(key.name, key.default_text)); break;
     case Kind::number:
-        store(record, key.name, format_number(holder.float_value(key.name, std::strtof(key.default_text, nullptr))));
+        record.set_text(name, format_number(holder.float_value(key.name, std::strtof(key.default_text, nullptr))));
         break;
     case Kind::flag:
-        store(record, key.name,
-              NamedProperties::format_bool(holder.bool_value(key.name, std::string(key.default_text) == "true")));
+        record.set_text(
+            name, NamedProperties::format_bool(holder.bool_value(key.name, std::string(key.default_text) == "true")));
         break;
     case Kind::integer:
-        store(record, key.name, std::to_string(holder.int_value(key.name, std::atoi(key.default_text))));
+        record.set_text(name, std::to_string(holder.int_value(key.name, std::atoi(key.default_text))));
         break;
     case Kind::point: {
         int x = 0, y = 0;
         std::sscanf(key.default_text, "%d; %d", &x, &y);
         const math::Point2<int> p = holder.position_value(key.name, math::Point2<int>(x, y));
-        store(record, key.name, std::to_string(p.x()) + "; " + std::to_string(p.y()));
+        record.set_text(name, std::to_string(p.x()) + "; " + std::to_string(p.y()));
         break;
     }
     }

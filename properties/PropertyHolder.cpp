@@ -28,7 +28,14 @@ PropertyHolder::~PropertyHolder()
     if (node_ && !owner_)
         node_->remove_updaters(this);
     base_holder_.reset();
-    manager_->remove_holder(this);
+    if (manager_)
+        manager_->remove_holder(this);
+}
+
+void PropertyHolder::forget_manager_()
+{
+    detach_();
+    manager_ = nullptr;
 }
 
 void PropertyHolder::detach_()

@@ -54,6 +54,9 @@ public:
     // Called by the manager when the node leaves it: drops this holder's registrations there and
     // forgets the node.
     void detach_();
+    // Called by the manager as it ends: the holder forgets its node and the manager, so a holder
+    // that outlives its manager (one a script still keeps) ends without reaching either.
+    void forget_manager_();
 
 protected:
     void record_view(const std::string& name, const char* type) const;

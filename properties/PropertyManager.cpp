@@ -16,6 +16,12 @@ PropertyManager::PropertyManager() = default;
 PropertyManager::~PropertyManager()
 {
     close();
+    {
+        Lock lock(holder_lock_);
+        for (PropertyHolder* holder : holders_)
+            holder->forget_manager_();
+        holders_.clear();
+    }
     NodeMap nodes;
     {
         Lock lock(map_lock_);

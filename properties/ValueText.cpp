@@ -90,10 +90,10 @@ std::string int_text(int32_t value) { return std::to_string(value); }
 
 std::string float_text(float value)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
+    // The stream's default form ("%g", six digits), without a locale and without a stream.
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
 }
 
 std::string pair_text(int32_t first, int32_t second) { return int_text(first) + "; " + int_text(second); }

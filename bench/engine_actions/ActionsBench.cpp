@@ -108,12 +108,45 @@ void BM_ReadLists(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLists)->Unit(benchmark::kMillisecond);
 
+// The records heard as "custom_action" when the list runs through the runner, and when its records
+// are dispatched bare.
+std::vector<NamedProperties> heard_records(const ActionList& list, bool runner)
+{
+    World& w = world();
+    std::vector<NamedProperties> heard;
+    logic::ActionDispatcher& bus = w.session.actions_dispatcher();
+    const int c = bus.connect(logic::ActionId("custom_action"), [&heard](const logic::BaseAction& a) {
+        heard.push_back(static_cast<const logic::CustomActionEvent&>(a).properties);
+    });
+    if (runner)
+        run_action_list(list, w.game->scene.get());
+    else
+        for (const ActionPtr& record : list)
+            bus.dispatch(logic::CustomActionEvent(*record));
+    bus.disconnect(c);
+    return heard;
+}
+
+// Both peers give the same records, or the benchmark stops.
+bool same_output(benchmark::State& state, const ActionList& list)
+{
+    const std::vector<NamedProperties> run = heard_records(list, true), bare = heard_records(list, false);
+    bool same = run.size() == bare.size() && !run.empty();
+    for (size_t i = 0; same && i < run.size(); ++i)
+        same = run[i].name == bare[i].name && run[i].values == bare[i].values;
+    if (!same)
+        state.SkipWithError("the runner and the bare dispatch heard different records");
+    return same;
+}
+
 // 100 000 actions, each with "have_marks" and "counter_value" evaluated from cached holders.
 void BM_RunActions(benchmark::State& state)
 {
     World& w = world();
     ActionList one;
     read_actions(w.entries("root/scenes/hall/run"), "root/scenes/hall/run", "hall", one);
+    if (!same_output(state, ActionList(3, one.front())))
+        return;
     ActionList list(100, one.front());
     uint64_t heard = 0;
     const int c = w.session.actions_dispatcher().connect(logic::ActionId("custom_action"),
@@ -133,6 +166,8 @@ void BM_BareDispatch(benchmark::State& state)
     World& w = world();
     ActionList one;
     read_actions(w.entries("root/scenes/hall/run"), "root/scenes/hall/run", "hall", one);
+    if (!same_output(state, ActionList(3, one.front())))
+        return;
     uint64_t heard = 0;
     logic::ActionDispatcher& bus = w.session.actions_dispatcher();
     const int c = bus.connect(logic::ActionId("custom_action"), [&heard](const logic::BaseAction&) { ++heard; });

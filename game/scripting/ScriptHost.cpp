@@ -225,6 +225,11 @@ void close_script_state()
 
 lua_State* lua_state() { return script_state; }
 
+std::unique_lock<std::recursive_mutex> lock_script_calls()
+{
+    return std::unique_lock<std::recursive_mutex>(call_mutex());
+}
+
 bool run_script_text(const std::string& text, std::string* error)
 {
     std::lock_guard<std::recursive_mutex> lock(call_mutex());

@@ -2,6 +2,7 @@
 // The one process-wide Lua state all scripts run in: made at start-up with the standard libraries
 // and the binding library, its errors shown in a "Lua Error" box, its script files (require,
 // dofile, loadfile) read through the package file system; closed at shutdown.
+#include <mutex>
 #include <string>
 
 struct lua_State;
@@ -24,6 +25,10 @@ int script_module_loader(lua_State* L);
 // 0, or LUA_ERRFILE (6) with "cannot open|read <path>: <reason>" on the stack, or the compiler's
 // status and message.
 int load_script_file(lua_State* L, const char* path);
+
+// Holds the state for a run of calls that may come from another thread than the main one (the
+// property editor's selecters, the action readers of level loaders); recursive.
+std::unique_lock<std::recursive_mutex> lock_script_calls();
 
 // Runs a chunk of script text in the state; false (and the error in error) when it fails or when
 // there is no state.

@@ -211,6 +211,16 @@ TEST(PropertyTree, HoldersKeepOnlyTheirOwnRegistrations)
     keep->find_property(std::string("x"))->set_value("6");
     EXPECT_EQ(second, 5);
     EXPECT_EQ(keep->updater_count(BasicStrDup("x")), 0u);
+
+    // A holder that outlives its manager (a script keeps it) answers defaults and ends cleanly.
+    auto manager = std::make_unique<PropertyManager>();
+    node(*manager, "n", {{"x", "1"}});
+    auto late = std::make_unique<PropertyHolder>(*manager, "n");
+    EXPECT_EQ(late->int_value("x", 0), 1);
+    manager.reset();
+    EXPECT_EQ(late->properties(), nullptr);
+    EXPECT_EQ(late->int_value("x", 42), 42);
+    late.reset();
 }
 
 TEST(PropertyTree, ReadersCreateMissingAttributesWithTheDefaultText)

@@ -131,6 +131,14 @@ TEST(ValueUpdater, FloatsIgnoreTheUsersLocale)
     props::make_value_updater(&p)->apply("0.5; 1.25");
     EXPECT_EQ(p, Point2<float>(0.5f, 1.25f));
     EXPECT_EQ(props::float_text(0.5f), "0.5");
+    // The stream's default form: six significant digits, exponents of two digits at least.
+    for (const auto& [value, text] : std::vector<std::pair<float, const char*>>{{120.0f, "120"},
+                                                                                {0.1f, "0.1"},
+                                                                                {-2.25f, "-2.25"},
+                                                                                {1234567.0f, "1.23457e+06"},
+                                                                                {1e-7f, "1e-07"},
+                                                                                {0.0f, "0"}})
+        EXPECT_EQ(props::float_text(value), text) << value;
 
     std::setlocale(LC_NUMERIC, "C");
     std::locale::global(saved);

@@ -46,6 +46,7 @@ struct Keys {
     BasicStrDup marked_base{std::string("marked_for_hint_conditions_prop_base")};
     BasicStrDup prop_base{std::string("prop_base")};
     BasicStrDup manager_id{std::string("property_manager_id")};
+    BasicStrDup true_text{std::string("true")};
 };
 
 const Keys& keys()
@@ -116,6 +117,10 @@ void read_list(const std::string& entries, const std::string& node_path, const s
         const bool once = holder.bool_value("execute_once", defaults.execute_once);
         record->set_text(k.action_delay, format_number(delay));
         record->set_bool(k.execute_once, once);
+        // In design mode the editor shows an entry's "mark_for_hint" as linked.
+        if (editor && holder.properties() && detail::design_mode())
+            if (const std::shared_ptr<properties::Property> mark = holder.properties()->find_property("mark_for_hint"))
+                mark->set_link_flag(true);
         if (type != "change_scene")
             record->set_text(k.scene_name, holder.value("scene_name", std::string()));
 
@@ -128,6 +133,17 @@ void read_list(const std::string& entries, const std::string& node_path, const s
         add_holder_template_base(marked, "root/templates/action/marked_for_hint");
         const std::string conditions_text = conditions.value("conditions", std::string());
         const std::string marked_text = marked.value("conditions", defaults.hint ? std::string() : "false");
+        // The property editor offers the scenes for "scene_name" and the condition names for both
+        // condition lists.
+        if (properties::SelecterRegistry* choices = editor ? properties::selecter_registry() : nullptr) {
+            if (type != "change_scene")
+                properties::register_value_selecter(*choices, path, "scene_name",
+                                                    ScenesPropertyValueSelecter::instance());
+            properties::register_value_selecter(*choices, conditions_path, "conditions",
+                                                ConditionsPropertyValueSelecter::instance());
+            properties::register_value_selecter(*choices, marked_path, "conditions",
+                                                ConditionsPropertyValueSelecter::instance());
+        }
 
         record->set_bool(k.active, holder.bool_value("active", true));
         record->set_text(k.conditions, conditions_text);
@@ -141,6 +157,41 @@ void read_list(const std::string& entries, const std::string& node_path, const s
             registry->store(path, record);
         out.push_back(record);
     }
+}
+
+// The shared options of a record, found in one walk over its values (pooled keys compare by
+// pointer); null when absent.
+struct Options {
+    const BasicStrDup* active = nullptr;
+    const BasicStrDup* scene = nullptr;
+    const BasicStrDup* once = nullptr;
+    const BasicStrDup* delay = nullptr;
+    const BasicStrDup* conditions = nullptr;
+    const BasicStrDup* conditions_base = nullptr;
+    const BasicStrDup* manager_id = nullptr;
+};
+
+Options options_of(const NamedProperties& action)
+{
+    const Keys& k = keys();
+    Options o;
+    for (const auto& [key, value] : action.values) {
+        if (key == k.active)
+            o.active = &value;
+        else if (key == k.scene_name)
+            o.scene = &value;
+        else if (key == k.execute_once)
+            o.once = &value;
+        else if (key == k.action_delay)
+            o.delay = &value;
+        else if (key == k.conditions)
+            o.conditions = &value;
+        else if (key == k.conditions_base)
+            o.conditions_base = &value;
+        else if (key == k.manager_id)
+            o.manager_id = &value;
+    }
+    return o;
 }
 
 template <class List>
@@ -193,26 +244,24 @@ bool run_list(const List& actions, ActionScene* scene)
             continue;
         if (scene->postpone_for_zoom_out(action))
             continue;
-        bool active = true;
-        if (action->get_bool(k.active, active) && !active)
+        const Options o = options_of(*action);
+        if (o.active && *o.active != k.true_text)
             continue;
-        const auto target = action->values.find(k.scene_name);
-        if (target != action->values.end() && *target->second.c_str() &&
-            target->second.c_str() != scene->scene_name()) {
+        if (o.scene && *o.scene->c_str() && o.scene->c_str() != scene->scene_name()) {
             game->defer_action(action);
             continue;
         }
-        if (!test_active_conditions(*action, scene)) {
+        if (!test_record_conditions(scene, o.conditions, o.conditions_base, o.manager_id)) {
             result = run_else<List>(*action, scene, result);
             continue;
         }
-        bool once = false;
-        if (action->get_bool(k.execute_once, once) && once && !scene->record_executed_once(*action))
+        if (o.once && *o.once == k.true_text && !scene->record_executed_once(*action))
             continue;
         if (BaseActionsLog* log = actions_log())
             log->log(*action);
         float delay = 0;
-        action->get_float(k.action_delay, delay);
+        if (o.delay)
+            NamedProperties::parse_float(*o.delay, delay);
         if (std::isnan(delay)) {
             if (auto s = logs::warning().stream())
                 s << "action \"" << action->name.c_str() << "\": \"action_delay\" is not a number; dropped"

@@ -4,6 +4,7 @@
 #include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/actions_local.h"
 #include "game/engine/util/EngineNames.h"
+#include "game/engine/util/ValueSelecters.h"
 
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -24,7 +25,8 @@ enum class Kind { text, number, flag, integer, point };
 struct Key {
     const char* name;
     Kind kind;
-    const char* default_text; // the default in its text form ("0", "true", "512; 384", ...)
+    const char* default_text;              // the default in its text form ("0", "true", "512; 384", ...)
+    BasicStrDup pooled{std::string(name)}; // the record's key
 };
 
 using Keys = std::vector<Key>;
@@ -201,23 +203,24 @@ void store(NamedProperties& record, const char* name, const std::string& value)
 
 void read_key(const Key& key, popcap::PopCapPropertyHolder& holder, NamedProperties& record)
 {
+    const BasicStrDup& name = key.pooled;
     switch (key.kind) {
-    case Kind::text: store(record, key.name, holder.value(key.name, key.default_text)); break;
+    case Kind::text: record.set_text(name, holder.value(key.name, key.default_text)); break;
     case Kind::number:
-        store(record, key.name, format_number(holder.float_value(key.name, std::strtof(key.default_text, nullptr))));
+        record.set_text(name, format_number(holder.float_value(key.name, std::strtof(key.default_text, nullptr))));
         break;
     case Kind::flag:
-        store(record, key.name,
-              NamedProperties::format_bool(holder.bool_value(key.name, std::string(key.default_text) == "true")));
+        record.set_text(
+            name, NamedProperties::format_bool(holder.bool_value(key.name, std::string(key.default_text) == "true")));
         break;
     case Kind::integer:
-        store(record, key.name, std::to_string(holder.int_value(key.name, std::atoi(key.default_text))));
+        record.set_text(name, std::to_string(holder.int_value(key.name, std::atoi(key.default_text))));
         break;
     case Kind::point: {
         int x = 0, y = 0;
         std::sscanf(key.default_text, "%d; %d", &x, &y);
         const math::Point2<int> p = holder.position_value(key.name, math::Point2<int>(x, y));
-        store(record, key.name, std::to_string(p.x()) + "; " + std::to_string(p.y()));
+        record.set_text(name, std::to_string(p.x()) + "; " + std::to_string(p.y()));
         break;
     }
     }
@@ -266,12 +269,90 @@ void register_fixed_choices(const std::string& type, const popcap::PopCapPropert
          {{"effect", "default; fade; zoom; fish_eye; none"}, {"effect_hard", "default; fade; zoom; fish_eye; none"}}},
         {"inventory_item_task", {{"view_type", "name; image"}}},
         {"switch_interface_mode", {{"mode", "inventory; item_by_name; item_by_contour; tasks; inventory_item_task"}}}};
-    const auto it = choices.find(type);
-    if (it == choices.end())
+    const std::string path = holder.path().str();
+    if (const auto it = choices.find(type); it != choices.end())
+        for (const auto& [key, list] : it->second)
+            properties::register_value_selecter(*registry, path, key, properties::make_strings_selecter(list));
+    // The keys that name something of the game's data.
+    enum class Domain {
+        scene_object,
+        material,
+        container,
+        circles,
+        item,
+        inventory,
+        global_inventory,
+        cursor,
+        script,
+        starter,
+        mini_game,
+        chapter,
+        task_context,
+        scene
+    };
+    static const std::map<std::string, std::vector<std::pair<const char*, Domain>>> domains = [] {
+        std::map<std::string, std::vector<std::pair<const char*, Domain>>> d;
+        for (const char* t : {"show_object", "hide_object", "remove_object", "restore_object", "set_animation_time",
+                              "pause_animation", "drop_object", "break_drop", "rotate_object", "hint_object"})
+            d[t] = {{"name", Domain::scene_object}};
+        d["set_object_state"] = {{"object_name", Domain::scene_object}};
+        d["enable_blink"] = {{"object_name", Domain::scene_object}};
+        d["add_particles"] = d["remove_particles"] = {{"obj_name", Domain::scene_object}};
+        for (const char* t :
+             {"set_takeable", "reset_takeable", "set_object_cursor", "take_object", "inventory_item_takeable"})
+            d[t] = {{"name", Domain::material}};
+        for (const char* t : {"enable_container", "open_container", "close_container"})
+            d[t] = {{"name", Domain::container}};
+        for (const char* t : {"remove_from_inventory", "take_from_inventory", "inventory_item_set_state"})
+            d[t] = {{"name", Domain::inventory}};
+        d["add_global_inventory_item"] = {{"name", Domain::global_inventory}};
+        d["show_inventory_item_dialog"] = {{"inventory_item", Domain::global_inventory}};
+        d["push_item_in_task"] = {{"name", Domain::item}};
+        d["set_task_context"] = {{"name", Domain::task_context}};
+        d["open_circles"] = d["close_circles"] = {{"name", Domain::circles}};
+        for (const char* t : {"change_scene", "remove_from_visited", "show_zoom_scene", "hide_zoom_scene"})
+            d[t] = {{"name", Domain::scene}};
+        d["set_cursor"] = d["set_permanent_cursor"] = {{"cursor_name", Domain::cursor}};
+        d["activate_minigame"] = {{"name", Domain::script}};
+        d["start_script"] = {{"name", Domain::script}, {"class_name", Domain::script}};
+        d["minigame_starter"] = {{"name", Domain::starter}};
+        d["start_mini_game"] = {{"type", Domain::mini_game}};
+        d["set_global_map_chapter"] = {{"chapter", Domain::chapter}};
+        return d;
+    }();
+    const auto it = domains.find(type);
+    if (it == domains.end())
         return;
-    for (const auto& [key, list] : it->second)
-        properties::register_value_selecter(*registry, holder.path().str(), key,
-                                            properties::make_strings_selecter(list));
+    for (const auto& [key, domain] : it->second) {
+        properties::SelecterPtr selecter;
+        switch (domain) {
+        case Domain::scene_object:
+            selecter = StaticSceneObjectsPropertyValueSelecter::create("", false, true, false, "");
+            break;
+        case Domain::material:
+            selecter = StaticSceneObjectsPropertyValueSelecter::create("", false, true, false, "material");
+            break;
+        case Domain::container:
+            selecter = StaticSceneObjectsPropertyValueSelecter::create("", false, true, false, "container");
+            break;
+        case Domain::circles:
+            selecter = std::make_shared<CirclesSceneObjectsPropertyValueSelecter>(false, false, false);
+            break;
+        case Domain::item:
+            selecter = std::make_shared<ItemByNameAndContourSceneObjectsPropertyValueSelecter>(false, false, false);
+            break;
+        case Domain::inventory: selecter = std::make_shared<ItemsInInventoryPropertyValueSelecter>(); break;
+        case Domain::global_inventory: selecter = GlobalInventoryItemsPropertyValueSelecter::create(false); break;
+        case Domain::cursor: selecter = std::make_shared<CursorsPropertyValueSelecter>(); break;
+        case Domain::script: selecter = std::make_shared<LuaScriptsPropertyValueSelecter>(); break;
+        case Domain::starter: selecter = std::make_shared<MiniGameStarterPropertyValueSelecter>(); break;
+        case Domain::mini_game: selecter = MiniGamePropertyValueSelecter::instance(); break;
+        case Domain::chapter: selecter = GlobalMapChaptersPVS::instance(); break;
+        case Domain::task_context: selecter = std::make_shared<TaskContextsPropertyValueSelecter>(); break;
+        case Domain::scene: selecter = ScenesPropertyValueSelecter::instance(); break;
+        }
+        properties::register_value_selecter(*registry, path, key, selecter);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
+#include "game/engine/actions/LuaActionScripts.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
@@ -46,6 +47,8 @@ Registration registration;
 
 void install_action_runtime_hooks()
 {
+    // Script actions and script conditions run in the program's script state.
+    set_action_scripts(std::make_shared<LuaActionScripts>());
     add_custom_action_reader([](const std::string& type, popcap::PopCapPropertyHolder& holder, ActionPtr& record) {
         if (type != "set_scene_objects_offset")
             return false;

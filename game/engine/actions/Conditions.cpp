@@ -1,6 +1,7 @@
 #include "game/engine/actions/Conditions.h"
 
 #include "game/engine/actions/ActionScripts.h"
+#include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/actions_local.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/util/Lookups.h"
@@ -11,6 +12,7 @@
 #include "app/ConfigValue.h"
 #include "app/Startup.h"
 #include "properties/ValueSelecter.h"
+#include "properties/ValueText.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
@@ -18,9 +20,13 @@
 #include "tovak/StringHelpers.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -94,17 +100,128 @@ bool compare(Number n, Number count, const std::string& type)
 
 // The holder of a condition node: made afresh in design mode (edits take effect at once) unless
 // the list belongs to triggers or scripts; otherwise the selecter's cached holder.
-std::shared_ptr<popcap::PopCapPropertyHolder> condition_holder(const std::string& base, const std::string& path,
-                                                               const std::string& manager_id)
+struct ConditionHolder {
+    std::shared_ptr<popcap::PopCapPropertyHolder> holder;
+    bool cached = false;
+};
+
+ConditionHolder condition_holder(bool fresh, const std::string& path, const std::string& manager_id)
 {
-    const bool fresh = detail::design_mode() && base.find("triggers") == std::string::npos &&
-                       base.find("lua_scripts") == std::string::npos;
     if (!fresh)
         if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
             if (const popcap::PropertyManagerSelecter::HolderPtr& cached = selecter->holder(path, manager_id))
-                return cached;
-    return std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
+                return {cached, true};
+    return {std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id), false};
 }
+
+// The texts of a kept holder's keys as read before; an attribute that changes afterwards makes
+// them stale.
+struct KeyTexts {
+    std::weak_ptr<popcap::PopCapPropertyHolder> owner;
+    std::vector<std::pair<const char*, std::string>> texts;
+    std::deque<std::pair<const char*, std::vector<std::string>>> lists; // split texts (kept in place)
+    std::shared_ptr<std::atomic<bool>> stale = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Told of every change of an attribute after the first (the reading itself).
+class StaleOnChange : public properties::PropertyValueUpdaterBase {
+public:
+    explicit StaleOnChange(std::weak_ptr<std::atomic<bool>> stale) : stale_(std::move(stale)) {}
+    void apply(const std::string&) override
+    {
+        if (first_) {
+            first_ = false;
+            return;
+        }
+        if (const auto stale = stale_.lock())
+            *stale = true;
+    }
+
+private:
+    std::weak_ptr<std::atomic<bool>> stale_;
+    bool first_ = true;
+};
+
+// The key texts kept per thread for the selecter's holders (the holder's control block, kept by
+// the weak reference, tells a new holder at an old address apart).
+KeyTexts* kept_key_texts(const std::shared_ptr<popcap::PopCapPropertyHolder>& holder)
+{
+    thread_local std::unordered_map<const popcap::PopCapPropertyHolder*, KeyTexts> kept;
+    thread_local size_t sweep_at = 1024;
+    if (kept.size() >= sweep_at) { // the holders of unloaded levels go
+        std::erase_if(kept, [](const auto& entry) { return entry.second.owner.expired(); });
+        sweep_at = std::max<size_t>(1024, 2 * kept.size());
+    }
+    KeyTexts& entry = kept[holder.get()];
+    const bool same = !entry.owner.owner_before(holder) && !holder.owner_before(entry.owner) && !entry.owner.expired();
+    if (!same || *entry.stale) {
+        entry = KeyTexts();
+        entry.owner = holder;
+    }
+    return &entry;
+}
+
+// What a condition reads of its node: through the holder, or the texts it read before.
+class ConditionKeys {
+public:
+    ConditionKeys(popcap::PopCapPropertyHolder& holder, KeyTexts* texts) : holder_(holder), texts_(texts) {}
+
+    std::string value(const char* name, const std::string& default_text)
+    {
+        return text(name, [&] { return default_text; });
+    }
+    bool bool_value(const char* name, bool default_value)
+    {
+        return properties::text_to_bool(text(name, [&] { return std::string(default_value ? "true" : "false"); }));
+    }
+    int32_t int_value(const char* name, int32_t default_value)
+    {
+        return properties::text_to_int(text(name, [&] { return properties::int_text(default_value); }));
+    }
+    float float_value(const char* name, float default_value)
+    {
+        return static_cast<float>(
+            properties::text_to_double(text(name, [&] { return properties::float_text(default_value); })));
+    }
+    // A ";" list (its parts trimmed), empty by default.
+    const std::vector<std::string>& list(const char* name)
+    {
+        if (texts_)
+            for (const auto& [key, parts] : texts_->lists)
+                if (key == name || std::strcmp(key, name) == 0)
+                    return parts;
+        std::vector<std::string> parts = split(value(name, std::string()));
+        if (!texts_) {
+            last_list_ = std::move(parts);
+            return last_list_;
+        }
+        texts_->lists.emplace_back(name, std::move(parts));
+        return texts_->lists.back().second;
+    }
+    const BasicStrDup& path() const { return holder_.path(); }
+
+private:
+    template <class Default>
+    const std::string& text(const char* name, Default make_default)
+    {
+        if (texts_)
+            for (const auto& [key, value] : texts_->texts)
+                if (key == name || std::strcmp(key, name) == 0)
+                    return value;
+        if (!texts_ || !holder_.properties()) {
+            last_ = holder_.value(name, make_default());
+            return last_;
+        }
+        texts_->texts.emplace_back(name,
+                                   holder_.value(name, make_default(), std::make_shared<StaleOnChange>(texts_->stale)));
+        return texts_->texts.back().second;
+    }
+
+    popcap::PopCapPropertyHolder& holder_;
+    KeyTexts* texts_;
+    std::string last_;
+    std::vector<std::string> last_list_;
+};
 
 struct Context {
     ActionScene* scene;
@@ -114,12 +231,12 @@ struct Context {
 };
 
 // One condition; the keys are read first, also where the scene is missing.
-bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, const Context& c)
+bool evaluate_one(const std::string& type, ConditionKeys& h, const Context& c)
 {
     ActionScene* scene = c.scene;
     ActionGame* game = c.game;
     if (type == "have_marks" || type == "have_not_marks") {
-        const std::vector<std::string> marks = split(h.value("keys", ""));
+        const std::vector<std::string>& marks = h.list("keys");
         if (!scene)
             return true;
         if (!scene->has_mark(std::string()).has_value())
@@ -129,7 +246,7 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
                            [&](const std::string& m) { return scene->has_mark(m).value_or(false) == wanted; });
     }
     if (type == "have_global_marks" || type == "have_not_global_marks") {
-        const std::vector<std::string> marks = split(h.value("keys", ""));
+        const std::vector<std::string>& marks = h.list("keys");
         if (!scene)
             return true;
         if (!game)
@@ -161,7 +278,7 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
         return v && *v == expected;
     }
     if (type == "item_in_inventory") {
-        const std::vector<std::string> names = split(h.value("name", ""));
+        const std::vector<std::string>& names = h.list("name");
         const bool exist = h.bool_value("exist", true);
         const bool any_of = h.bool_value("any_of", false);
         if (!scene)
@@ -211,7 +328,7 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
         return complete && *complete == collected;
     }
     if (type == "object_visible") {
-        const std::vector<std::string> names = split(h.value("name", ""));
+        const std::vector<std::string>& names = h.list("name");
         const bool visible = h.bool_value("visible", true);
         const bool check_in_container = h.bool_value("check_in_container", false);
         if (!scene)
@@ -314,6 +431,9 @@ bool evaluate_one(const std::string& type, popcap::PopCapPropertyHolder& h, cons
         return charge && (*charge < 1.0f) != full;
     }
     if (type == "current_scene") {
+        if (properties::SelecterRegistry* registry = on_main_thread() ? properties::selecter_registry() : nullptr)
+            properties::register_value_selecter(*registry, h.path().str(), "name",
+                                                ScenesPropertyValueSelecter::instance());
         const std::string name = h.value("name", scene ? scene->scene_name() : std::string());
         const bool in_scene = h.bool_value("in_scene", true);
         return !scene || (scene->scene_name() == name) == in_scene;
@@ -394,6 +514,10 @@ bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
     if (selecter && !selecter->manager(manager_id))
         level_files(manager_id);
+    // The property editor offers the condition names for the list.
+    if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && on_main_thread())
+        properties::register_value_selecter(*registry, base_path, "conditions",
+                                            ConditionsPropertyValueSelecter::instance());
     ActionGame* game = nullptr;
     if (scene) {
         game = scene->owner_game();
@@ -401,13 +525,16 @@ bool evaluate(ActionScene* scene, const ConditionNames& names, const std::string
             game = current_game();
     }
     const Context context{scene, game, base_path, manager_id};
+    const bool fresh = detail::design_mode() && base_path.find("triggers") == std::string::npos &&
+                       base_path.find("lua_scripts") == std::string::npos;
     std::string path = base_path + "/";
     const size_t base_size = path.size();
     for (const ConditionName& c : names) {
         path.resize(base_size);
         path += c.name;
-        const std::shared_ptr<popcap::PopCapPropertyHolder> holder = condition_holder(base_path, path, manager_id);
-        if (!evaluate_one(c.type, *holder, context))
+        const ConditionHolder holder = condition_holder(fresh, path, manager_id);
+        ConditionKeys keys(*holder.holder, holder.cached ? kept_key_texts(holder.holder) : nullptr);
+        if (!evaluate_one(c.type, keys, context))
             return false;
     }
     return true;
@@ -427,12 +554,23 @@ bool evaluate_record(const NamedProperties& record, ActionScene* scene, const Ba
     const BasicStrDup* conditions = find_value(record, conditions_key);
     const BasicStrDup* base = conditions ? find_value(record, base_key) : nullptr;
     const BasicStrDup* manager = base ? find_value(record, manager_key) : nullptr;
-    if (!manager)
-        return true;
-    return evaluate(scene, parsed_conditions(*conditions), base->str(), manager->str());
+    return test_record_conditions(scene, conditions, base, manager);
 }
 
 } // namespace
+
+bool test_record_conditions(ActionScene* scene, const BasicStrDup* conditions, const BasicStrDup* base,
+                            const BasicStrDup* manager)
+{
+    if (!conditions || !base || !manager)
+        return true;
+    // An empty list holds (the level is still made sure of, and the editor told of the list).
+    if (!*conditions->c_str() && !properties::selecter_registry())
+        if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+            !selecter || selecter->manager(manager->str()))
+            return true;
+    return evaluate(scene, parsed_conditions(*conditions), base->str(), manager->str());
+}
 
 bool evaluate_conditions(ActionScene* scene, const std::string& conditions, const std::string& base_path,
                          const std::string& manager_id)
@@ -491,6 +629,52 @@ void reset_condition_scripts()
 }
 
 void set_item_in_hand_override(const std::string& name) { item_in_hand_override() = name; }
+
+std::shared_ptr<ConditionsPropertyValueSelecter> ConditionsPropertyValueSelecter::instance()
+{
+    static const auto selecter = std::make_shared<ConditionsPropertyValueSelecter>();
+    return selecter;
+}
+
+bool ConditionsPropertyValueSelecter::build(std::vector<std::string>& names) const
+{
+    names = {"have_marks",
+             "have_not_marks",
+             "have_global_marks",
+             "have_not_global_marks",
+             "circle_taked",
+             "circle_base_taked",
+             "item_in_task",
+             "task_active",
+             "task_complete",
+             "item_in_inventory",
+             "items_in_inventory_slot",
+             "inventory_item_can_take",
+             "item_in_hand",
+             "group_collected",
+             "object_visible",
+             "object_state",
+             "objects_crossing",
+             "counter_value",
+             "container_enabled",
+             "items_by_name_collected",
+             "blink_enabled",
+             "skipable_block_entered",
+             "lua_function",
+             "random",
+             "hint_battery_full",
+             "current_scene",
+             "difficult_mode",
+             "special_edition_name",
+             "survey_mode",
+             "touch_mode",
+             "bot_mode",
+             "true",
+             "false"};
+    for (const std::string& name : lua_condition_names())
+        names.push_back(name);
+    return true;
+}
 
 ConditionRandom set_condition_random(ConditionRandom random)
 {

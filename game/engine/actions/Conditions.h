@@ -4,6 +4,8 @@
 // "enum_conditions" / "is_condition_active".
 #include "game/engine/core/data/EngineServices.h"
 
+#include "game/engine/util/ValueSelecters.h"
+
 #include "resources/NamedProperties.h"
 
 #include <functional>
@@ -18,6 +20,10 @@ bool evaluate_conditions(ActionScene* scene, const std::string& conditions, cons
 // False when "active" is false; the record's conditions when it carries "conditions",
 // "conditions_prop_base" and "property_manager_id"; true otherwise.
 bool test_active_conditions(const NamedProperties& record, ActionScene* scene);
+// The core of the record tests: the conditions text, its base path and its manager id as the
+// record carries them (pooled texts); true when one is missing.
+bool test_record_conditions(ActionScene* scene, const BasicStrDup* conditions, const BasicStrDup* base,
+                            const BasicStrDup* manager);
 // The record's marked-for-hint conditions when it carries all three keys; true otherwise.
 bool test_marked_for_hint_conditions(const NamedProperties& record, ActionScene* scene);
 
@@ -26,6 +32,17 @@ const std::set<std::string>& lua_condition_names();
 bool is_lua_condition(const std::string& name);
 // Forgets the script facts kept for the run (when the script state is made anew, and in tests).
 void reset_condition_scripts();
+
+// The property editor's choice of condition names: the built-in types, then the script condition
+// types; built once.
+class ConditionsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    ConditionsPropertyValueSelecter() : NamesPropertyValueSelecter(true, false, false, true) {}
+    static std::shared_ptr<ConditionsPropertyValueSelecter> instance();
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
 
 // While the hint logic tries an inventory item: "item_in_hand" compares with this name.
 void set_item_in_hand_override(const std::string& name);

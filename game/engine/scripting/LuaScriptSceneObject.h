@@ -13,6 +13,7 @@
 
 namespace tovak::popcap_game::kr_engine {
 
+class LuaScriptWrapperBase;
 class SceneObjectRenderableInterface;
 
 class LuaScriptSceneObject : public ScriptSceneObject {
@@ -51,6 +52,10 @@ public:
     // Activates the script's wrapper when it is a scene mini-game's; false when it is not.
     virtual bool activate_mini_game() { return false; }
 
+    // The script wrapper of its script object, when one was made.
+    const std::shared_ptr<LuaScriptWrapperBase>& script_wrapper() const { return wrapper_; }
+    void set_script_wrapper(std::shared_ptr<LuaScriptWrapperBase> wrapper) { wrapper_ = std::move(wrapper); }
+
     using Renderables = std::vector<std::weak_ptr<SceneObjectRenderableInterface>>;
     const Renderables& created_renderables() const { return renderables_; }
     void add_created_renderable(std::weak_ptr<SceneObjectRenderableInterface> r)
@@ -62,6 +67,7 @@ private:
     std::string script_class_;
     std::string param_1_, param_2_, param_3_;
     Renderables renderables_;
+    std::shared_ptr<LuaScriptWrapperBase> wrapper_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

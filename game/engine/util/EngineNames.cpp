@@ -12,6 +12,9 @@
 #include "resources/SplitList.h"
 #include "tovak/popcap/gui/Animation3D.h"
 
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
@@ -191,6 +194,25 @@ bool parse_text_cursor_spec(const std::string& spec, std::string& first, std::st
     if (parts.size() > 2)
         third = parts[2];
     return true;
+}
+
+bool script_has_member(const luabind::object& script, const std::string& name)
+{
+    if (!script.is_valid())
+        return false;
+    const int type = luabind::type(script);
+    if (type != LUA_TTABLE && type != LUA_TUSERDATA)
+        return false;
+    lua_State* L = script.interpreter();
+    const int top = lua_gettop(L);
+    try {
+        // An instance of a script class reads its members through its class.
+        const luabind::object member = script[name];
+        return luabind::type(member) != LUA_TNIL;
+    } catch (const luabind::error&) {
+        lua_settop(L, top);
+    }
+    return false;
 }
 
 } // namespace tovak::popcap_game::kr_engine

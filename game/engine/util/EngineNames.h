@@ -7,6 +7,8 @@
 
 #include "tovak/BasicStrDup.h"
 
+#include <luabind/object_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,5 +67,9 @@ size_t rfind_in_name(const BasicStrDup& name, const BasicStrDup& part, size_t st
 // "text(first, second[, third])": true with the parts trimmed when at least two are found; the
 // outs are untouched otherwise (and the third when there is none).
 bool parse_text_cursor_spec(const std::string& spec, std::string& first, std::string& second, std::string& third);
+
+// Whether the script object's class gives it a member of that name (a callback such as
+// "on_update"); false for a nil member and for an object that is no script object.
+bool script_has_member(const luabind::adl::object& script, const std::string& name);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,8 +1,18 @@
 #include "game/engine/util/Lookups.h"
 
 #include "app/App.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/User.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -66,6 +76,119 @@ std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic
 std::shared_ptr<ContainerSceneObject> find_open_container(const logic::BaseScene& scene)
 {
     return find_open_container_of<ContainerSceneObject, ContainerFaderSceneObject>(scene);
+}
+
+bool is_container_fader(const logic::BaseSceneObject* object)
+{
+    return dynamic_cast<const ContainerFaderSceneObject*>(object) != nullptr;
+}
+
+std::shared_ptr<KestrelRoadSceneInputHandler> scene_input_handler(const logic::BaseScene& scene)
+{
+    if (const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(&scene))
+        return std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(engine_scene->input_handler());
+    return find_first_scene_object<KestrelRoadSceneInputHandler>(scene);
+}
+
+bool scene_input_idle(const logic::BaseScene& scene)
+{
+    const std::shared_ptr<KestrelRoadSceneInputHandler> handler = scene_input_handler(scene);
+    return handler && handler->input_enabled();
+}
+
+bool scene_carries_object(const logic::BaseScene& scene)
+{
+    const std::shared_ptr<KestrelRoadSceneInputHandler> handler = scene_input_handler(scene);
+    return handler && handler->object_in_hand();
+}
+
+math::Point2<int> current_pointer_position(const ActionGame* game)
+{
+    const std::shared_ptr<ActionScene> scene = game ? game->current_action_scene() : nullptr;
+    const auto* base = dynamic_cast<const logic::BaseScene*>(scene.get());
+    const std::shared_ptr<KestrelRoadSceneInputHandler> handler = base ? scene_input_handler(*base) : nullptr;
+    return handler ? handler->current_position() : math::Point2<int>(0, 0);
+}
+
+std::shared_ptr<SceneResourcesObject> scene_resources_of(const logic::BaseSceneObject& object)
+{
+    const auto* scene = dynamic_cast<const KestrelRoadScene*>(object.owner());
+    return scene ? scene->resources() : nullptr;
+}
+
+std::shared_ptr<SceneResourcesObject> current_scene_resources(const ActionGame& game)
+{
+    const std::shared_ptr<ActionScene> scene = game.current_action_scene();
+    const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(scene.get());
+    return engine_scene ? engine_scene->resources() : nullptr;
+}
+
+namespace {
+
+std::shared_ptr<logic::User> current_user()
+{
+    const logic::BaseGameSession* session = game_session();
+    return session ? session->user() : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<logic::BaseProfileObject> current_game_stat()
+{
+    const std::shared_ptr<logic::User> user = current_user();
+    return user ? find_game_stat(user->profile_objects()) : nullptr;
+}
+
+std::shared_ptr<GameDifficultRules> current_difficulty_rules()
+{
+    const std::shared_ptr<logic::User> user = current_user();
+    const auto holder =
+        user ? std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects()))
+             : nullptr;
+    return holder ? holder->rules() : nullptr;
+}
+
+void set_current_difficulty_rules(const std::shared_ptr<GameDifficultRules>& rules)
+{
+    const std::shared_ptr<logic::User> user = current_user();
+    if (const auto holder = user ? std::dynamic_pointer_cast<DifficultHolderProfileObject>(
+                                       find_difficult_holder(user->profile_objects()))
+                                 : nullptr)
+        holder->set_rules(rules);
+}
+
+bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object)
+{
+    logic::BaseGame* owner = scene.owner();
+    auto* game = dynamic_cast<KestrelRoadGame*>(owner ? owner : dynamic_cast<logic::BaseGame*>(current_game()));
+    if (!game)
+        return true;
+    const ObjectsStaticData::SceneStaticData* data = game->static_data().find(scene.name());
+    return !data || data->covers.count(object) == 0;
+}
+
+std::shared_ptr<LuaSceneMiniGameWrapper> find_completable_mini_game(const KestrelRoadScene& scene)
+{
+    for (const std::weak_ptr<ScriptSceneObject>& weak : scene.script_objects()) {
+        const auto script = std::dynamic_pointer_cast<LuaScriptSceneObject>(weak.lock());
+        const auto wrapper =
+            script ? std::dynamic_pointer_cast<LuaSceneMiniGameWrapper>(script->script_wrapper()) : nullptr;
+        if (wrapper && !wrapper->completed() && wrapper->can_complete())
+            return wrapper;
+    }
+    return {};
+}
+
+void collect_live_material_objects(const KestrelRoadScene& scene,
+                                   std::vector<std::shared_ptr<MaterialSceneObject>>& out)
+{
+    collect_material_objects<MaterialSceneObject>(scene, out);
+}
+
+void collect_renderable_objects(const KestrelRoadScene& scene, std::vector<std::shared_ptr<MaterialSceneObject>>& out)
+{
+    collect_material_objects<MaterialSceneObject>(scene, out);
+    std::erase_if(out, [](const auto& object) { return dynamic_cast<ContainerFrameSceneObject*>(object.get()); });
 }
 
 } // namespace tovak::popcap_game::kr_engine

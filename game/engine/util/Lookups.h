@@ -15,6 +15,7 @@
 
 #include "sexy/Rand.h"
 #include "tovak/BasicStrDup.h"
+#include "tovak/Point2.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,9 @@ class ScreenSystem;
 }
 namespace tovak::popcap_game {
 class GameResources;
+}
+namespace tovak::popcap_game::logic {
+class BaseProfileObject;
 }
 
 namespace tovak::popcap_game::kr_engine {
@@ -232,8 +236,51 @@ std::shared_ptr<Item> pick_item_of_type(const Scene& scene, const std::string& t
 
 class ContainerSceneObject;
 class ContainerFaderSceneObject;
+class GameDifficultRules;
+class KestrelRoadScene;
+class KestrelRoadSceneInputHandler;
+class LuaSceneMiniGameWrapper;
+class MaterialSceneObject;
+class SceneResourcesObject;
 // The finders above over the engine's own container and fader classes.
 std::shared_ptr<ContainerFaderSceneObject> find_open_container_fader(const logic::BaseScene& scene);
 std::shared_ptr<ContainerSceneObject> find_open_container(const logic::BaseScene& scene);
+bool is_container_fader(const logic::BaseSceneObject* object);
+
+// The scene's input handler: the engine scene's own (empty when of another class), for any other
+// scene the first input handler among its objects.
+std::shared_ptr<KestrelRoadSceneInputHandler> scene_input_handler(const logic::BaseScene& scene);
+// The scene has a handler and it takes input (no lock of scripts or effects holds it).
+bool scene_input_idle(const logic::BaseScene& scene);
+// The scene has a handler and the object it carries with the pointer is still alive.
+bool scene_carries_object(const logic::BaseScene& scene);
+// The last pointer position the input handler of the game's current scene knows; (0, 0) without
+// a scene or handler.
+math::Point2<int> current_pointer_position(const ActionGame* game);
+
+// The resources object of the object's scene (empty while detached) and of the game's current scene.
+std::shared_ptr<SceneResourcesObject> scene_resources_of(const logic::BaseSceneObject& object);
+std::shared_ptr<SceneResourcesObject> current_scene_resources(const ActionGame& game);
+
+// The current player's profile objects: "game_stat", and the rules of "difficult_holder". Setting
+// the rules hands them to the holder (which reports them and fires "difficult_changed"); nothing
+// happens at a missing link.
+std::shared_ptr<logic::BaseProfileObject> current_game_stat();
+std::shared_ptr<GameDifficultRules> current_difficulty_rules();
+void set_current_difficulty_rules(const std::shared_ptr<GameDifficultRules>& rules);
+
+// True when the objects static data cache of the scene's game (the current game's for a scene
+// without one) holds nothing on the named object of that scene.
+bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object);
+
+// The script wrapper of the first live script object of the scene that runs a mini-game not yet
+// completed whose script answers it can complete; empty when none.
+std::shared_ptr<LuaSceneMiniGameWrapper> find_completable_mini_game(const KestrelRoadScene& scene);
+
+// Every live material object of the scene, in drawing order (the output is emptied first).
+void collect_live_material_objects(const KestrelRoadScene& scene,
+                                   std::vector<std::shared_ptr<MaterialSceneObject>>& out);
+// The same without container frames: the objects hit tests and cover tests look at.
+void collect_renderable_objects(const KestrelRoadScene& scene, std::vector<std::shared_ptr<MaterialSceneObject>>& out);
 
 } // namespace tovak::popcap_game::kr_engine

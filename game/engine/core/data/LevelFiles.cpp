@@ -7,6 +7,7 @@
 
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "tovak/LogChannel.h"
 #include "win32/MessageBox.h"
 
@@ -96,8 +97,11 @@ void level_files(const std::string& scene)
             s << "refused level name \"" << scene << "\"" << std::endl;
         return;
     }
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    const bool registered = selecter && selecter->manager(scene);
     popcap::register_property_manager_file(scene, level_file_path(scene));
-    register_scene_object_previews(scene);
+    if (!registered) // once, as the scene's tree first appears
+        register_scene_object_previews(scene);
 }
 
 void unregister_level_file(const std::string& scene)

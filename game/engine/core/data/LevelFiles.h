@@ -28,6 +28,9 @@ std::string level_file_path(const std::string& scene);
 // Registers the scene's level file (register_property_manager_file under the scene's name) unless
 // a tree of that name is registered already; several threads may call it. A name that may not
 // become a file name is logged and nothing is read; nothing is read while no selector exists.
+// In design mode, with the property window's previews, a scene that has no level file yet offers
+// the pictures of its objects folder ("*.png", each under the object path of its name less the
+// extension), so the editor shows them while the designer makes the level.
 void level_files(const std::string& scene);
 void unregister_level_file(const std::string& scene);
 

@@ -1,5 +1,6 @@
 #include "game/engine/core/data/SceneObjectPropertyInfoContext.h"
 
+#include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/data_local.h"
 #include "game/logic/Paths.h"
@@ -47,7 +48,10 @@ void register_scene_object_previews(const std::string& scene)
 {
     popcap::PropertyWndInfoHolder* previews = popcap::PropertyWndInfoHolder::instance();
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    if (!popcap::config::design_mode.value() || !previews || !selecter || selecter->manager(scene))
+    // A level whose file did not load has no tree; one without a file has the empty tree the
+    // selecter keeps for the designer to fill. Both offer the previews.
+    if (!popcap::config::design_mode.value() || !previews || !selecter ||
+        (selecter->manager(scene) && !find_files(level_file_path(scene)).empty()))
         return;
     const std::string folder = sub_scene_objects_path(scene, {}) + "/";
     for (const paklib::FindData& file : find_files(folder + "*.png")) {

@@ -1,10 +1,10 @@
 #include "game/engine/core/game/SceneDependencies.h"
 
-#include "game/engine/core/data/EngineValueSelecters.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/ValueSelecters.h"
 #include "game/logic/GameObjects.h"
 
 #include "properties/PropertyManager.h"

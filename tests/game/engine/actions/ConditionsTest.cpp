@@ -132,6 +132,26 @@ TEST_F(Conditions, ACounterDecrementedBelowZeroIsBelowOne)
     EXPECT_FALSE(holds("counter_value_1"));
 }
 
+// Outside design mode the keys of a condition node are read once from its kept holder; an edit of
+// an attribute afterwards (the property editor's) is seen by the next evaluation.
+TEST_F(Conditions, AnEditedKeyIsSeenByTheNextEvaluation)
+{
+    world.game->counters.clear();
+    EXPECT_FALSE(holds("counter_value_1")); // 0 >= 1
+    EXPECT_FALSE(holds("counter_value_1"));
+    auto node = world.selecter->manager("hall")->find("root/scenes/hall/c/counter_value_1");
+    ASSERT_TRUE(node);
+    node->find_property(std::string("count"))->set_value("0");
+    EXPECT_TRUE(holds("counter_value_1"));
+    node->find_property(std::string("type"))->set_value("<");
+    EXPECT_FALSE(holds("counter_value_1"));
+    auto marks = world.selecter->manager("hall")->find("root/scenes/hall/c/have_marks_1");
+    world.hall->marks = std::set<std::string>{"a", "b"};
+    EXPECT_TRUE(holds("have_marks_1"));
+    marks->find_property(std::string("keys"))->set_value("a; c");
+    EXPECT_FALSE(holds("have_marks_1"));
+}
+
 TEST_F(Conditions, ScriptConditionsAndTheirFailures)
 {
     scripts->functions = {"enum_conditions", "is_condition_active"};

@@ -1,6 +1,7 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsLog.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/logic/GameResourcesSetup.h"
@@ -138,12 +139,42 @@ TEST(EditorHooks, ReadingFeedsTheEditorsChoicesAndOrder)
     actiontest::ActionWorld world;
     tovak::properties::create_selecter_registry();
     tovak::properties::PropertyWndStyleHolder::create();
-    world.load("hall", R"(<root><scenes><hall><l actions="fake; set_hint"/></hall></scenes></root>)");
-    world.read("root/scenes/hall/l", "hall");
+    world.load("hall", R"(<root><scenes><hall><l actions="fake; set_hint; change_scene; take_object; start_script">
+        <fake><conditions conditions="current_scene"><current_scene/></conditions></fake></l></hall></scenes></root>)");
+    const ActionList list = world.read("root/scenes/hall/l", "hall");
+    test_active_conditions(*list[0], world.hall.get());
     tovak::properties::SelecterRegistry& choices = *tovak::properties::selecter_registry();
-    EXPECT_EQ(tovak::properties::find_value_selecter(choices, "root/scenes/hall/l", "actions"),
-              ActionsPropertyValueSelecter::instance());
-    EXPECT_TRUE(tovak::properties::find_value_selecter(choices, "root/scenes/hall/l/set_hint", "other_dialog_policy"));
+    auto choice = [&](const std::string& path, const char* key) {
+        return tovak::properties::find_value_selecter(choices, "root/scenes/hall/l" + path, key);
+    };
+    EXPECT_EQ(choice("", "actions"), ActionsPropertyValueSelecter::instance());
+    EXPECT_TRUE(choice("/set_hint", "other_dialog_policy"));
+    // The shared options' choices: scenes (not for change_scene, whose "name" is the scene) and
+    // conditions on both lists, also as the evaluator reads a list.
+    EXPECT_EQ(choice("/fake", "scene_name"), ScenesPropertyValueSelecter::instance());
+    EXPECT_FALSE(choice("/change_scene", "scene_name"));
+    EXPECT_EQ(choice("/change_scene", "name"), ScenesPropertyValueSelecter::instance());
+    EXPECT_EQ(choice("/fake/conditions", "conditions"), ConditionsPropertyValueSelecter::instance());
+    EXPECT_EQ(choice("/fake/marked_for_hint", "conditions"), ConditionsPropertyValueSelecter::instance());
+    EXPECT_EQ(choice("/fake/conditions/current_scene", "name"), ScenesPropertyValueSelecter::instance());
+    // The types' keys over the game's data.
+    EXPECT_TRUE(std::dynamic_pointer_cast<StaticSceneObjectsPropertyValueSelecter>(choice("/take_object", "name")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LuaScriptsPropertyValueSelecter>(choice("/start_script", "class_name")));
+
+    // In design mode an entry's "mark_for_hint" is shown linked.
+    world.load("hall",
+               R"(<root><scenes><hall><m actions="fake"><fake mark_for_hint="true"/></m></hall></scenes></root>)");
+    auto mark = [&] {
+        return world.selecter->manager("hall")->find("root/scenes/hall/m/fake")->find_property("mark_for_hint");
+    };
+    world.read("root/scenes/hall/m", "hall");
+    EXPECT_FALSE(mark()->is_converted());
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    world.read("root/scenes/hall/m", "hall");
+    EXPECT_TRUE(mark()->is_converted());
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
     const auto* style =
         tovak::properties::property_wnd_style(tovak::BasicStrDup(std::string("root/scenes/hall/l/set_hint")));
     ASSERT_TRUE(style);

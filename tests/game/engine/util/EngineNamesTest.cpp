@@ -2,6 +2,8 @@
 
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/logic/Paths.h"
+#include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 
@@ -9,6 +11,9 @@
 #include "support/engine/actions/LeastEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
 
 #include <atomic>
 #include <filesystem>
@@ -163,4 +168,27 @@ TEST(EngineCursor, SetCursorGoesThroughTheSceneElseTheBusAndNeedsAGame)
 
     EXPECT_TRUE(scene_sound_player(world.hall));
     EXPECT_FALSE(scene_sound_player(std::make_shared<actiontest::LeastScene>("attic"))) << "not the current scene";
+}
+
+// A member a script class defines, one a plain table has, and what is no script object.
+TEST(EngineNames, ScriptMembersAreFoundThroughTheObjectsClass)
+{
+    tovak::popcap_game::create_script_state();
+    lua_State* L = tovak::popcap_game::lua_state();
+    tovak::popcap_game::register_script_base_classes(L);
+    ASSERT_TRUE(tovak::popcap_game::run_script_text(
+        "record = NamedProperties('r'); plain = { on_update = function() end }; number = 5"));
+    const luabind::object globals = luabind::globals(L);
+    const int top = lua_gettop(L);
+    struct Case {
+        const char* object;
+        const char* member;
+        bool has;
+    };
+    for (const Case& c :
+         {Case{"record", "set_value", true}, Case{"record", "on_update", false}, Case{"plain", "on_update", true},
+          Case{"plain", "on_draw", false}, Case{"number", "on_update", false}, Case{"missing", "on_update", false}})
+        EXPECT_EQ(script_has_member(globals[c.object], c.member), c.has) << c.object << "." << c.member;
+    EXPECT_FALSE(script_has_member(luabind::object(), "on_update"));
+    EXPECT_EQ(lua_gettop(L), top);
 }

@@ -2,6 +2,16 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 
 #include "support/engine/actions/LeastEngine.h"
+#include "support/engine/input/InputTestObjects.h"
+
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameStat.h"
+#include "game/logic/User.h"
+#include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/ScriptHost.h"
+#include "win32/MessageBox.h"
 
 #include "sexy/Rand.h"
 #include "tovak/io/IStream.h"
@@ -186,4 +196,104 @@ TEST(Lookups, TheOpenCloseUpOfTheEngineContainerClasses)
     EXPECT_EQ(find_open_container(scene), chest);
     fader->hide();
     EXPECT_EQ(find_open_container(scene), nullptr);
+}
+
+namespace {
+
+struct ScriptObject : LuaScriptSceneObject {
+    using LuaScriptSceneObject::LuaScriptSceneObject;
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+};
+
+// A mini-game script object whose script answers "can_complete" as the global "answer" says.
+std::shared_ptr<LuaSceneMiniGameWrapper> mini_game_script(inputtest::Bench& bench, const std::string& name)
+{
+    std::string error;
+    EXPECT_TRUE(tovak::popcap_game::run_script_text(
+        "mini = { can_complete = function(self) if answer == 'raise' then error('no') end return answer end }", &error))
+        << error;
+    lua_State* L = tovak::popcap_game::lua_state();
+    auto wrapper = std::make_shared<LuaSceneMiniGameWrapper>(luabind::globals(L)["mini"]);
+    auto object = std::make_shared<ScriptObject>(name);
+    object->set_script_wrapper(wrapper);
+    bench.scene->add_object(object);
+    return wrapper;
+}
+
+} // namespace
+
+TEST(Lookups, TheInputHandlerOfTheSceneAnswersIdlePointerAndCarriedObject)
+{
+    inputtest::Bench bench;
+    const auto handler = scene_input_handler(*bench.scene);
+    ASSERT_TRUE(handler);
+    EXPECT_TRUE(scene_input_idle(*bench.scene));
+    handler->lock_input(false, false);
+    EXPECT_FALSE(scene_input_idle(*bench.scene)); // a script's lock
+    handler->lock_input(true, false);
+    EXPECT_TRUE(scene_input_idle(*bench.scene));
+    EXPECT_FALSE(scene_carries_object(*bench.scene));
+
+    // Any other scene: the first handler among its objects; none gives false and (0, 0).
+    actiontest::LeastGame game;
+    game.current = std::make_shared<actiontest::LeastScene>("plain");
+    EXPECT_FALSE(scene_input_handler(*game.current));
+    EXPECT_FALSE(scene_input_idle(*game.current));
+    EXPECT_EQ(current_pointer_position(&game), (tovak::math::Point2<int>(0, 0)));
+    auto own = std::make_shared<KestrelRoadSceneInputHandler>();
+    game.current->add_object(own);
+    EXPECT_EQ(scene_input_handler(*game.current), own);
+    own->set_cursor_position({10, 20}, false);
+    EXPECT_EQ(current_pointer_position(&game), (tovak::math::Point2<int>(10, 20)));
+    EXPECT_EQ(current_pointer_position(nullptr), (tovak::math::Point2<int>(0, 0)));
+
+    // A detached object has no scene resources.
+    auto loose = std::make_shared<ScriptObject>("loose");
+    EXPECT_FALSE(scene_resources_of(*loose));
+}
+
+TEST(Lookups, TheCompletableMiniGameIsActiveNotCompletedAndAnswersYes)
+{
+    inputtest::Bench bench;
+    tovak::popcap_game::create_script_state();
+    tovak::popcap_game::register_script_base_classes(tovak::popcap_game::lua_state());
+    const auto boxes = win32::set_message_box_hook([](const auto&) { return win32::IDOK; });
+    const auto wrapper = mini_game_script(bench, "puzzle");
+    struct Case {
+        bool active, completed;
+        const char* answer;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{false, false, "true", false}, Case{true, false, "true", true}, Case{true, false, "false", false},
+          Case{true, false, "nil", false}, Case{true, true, "true", false}, Case{true, false, "'raise'", true}}) {
+        wrapper->set_active(c.active);
+        wrapper->set_completed(c.completed);
+        ASSERT_TRUE(tovak::popcap_game::run_script_text(std::string("answer = ") + c.answer));
+        EXPECT_EQ(find_completable_mini_game(*bench.scene) == wrapper, c.found) << c.active << c.completed << c.answer;
+    }
+    win32::set_message_box_hook(boxes);
+}
+
+TEST(Lookups, TheCurrentPlayersDifficultyRulesAndGameStat)
+{
+    EXPECT_FALSE(current_difficulty_rules()); // no application
+    actiontest::LeastApp app;
+    logic::BaseGameSession session;
+    app.session = &session;
+    EXPECT_FALSE(current_difficulty_rules()); // no player
+    set_current_difficulty_rules(std::make_shared<KRGameDifficultRules>(2));
+    auto user = std::make_shared<logic::User>(u"player", "p1");
+    session.set_user(user);
+    EXPECT_FALSE(current_game_stat());
+    EXPECT_FALSE(current_difficulty_rules()); // no holder
+    auto holder = std::make_shared<DifficultHolderProfileObject>();
+    user->add_profile_object(holder);
+    auto stat = std::make_shared<GameStatProfileObject>();
+    user->add_profile_object(stat);
+    set_current_difficulty_rules(std::make_shared<KRGameDifficultRules>(KRGameDifficultRules::expert));
+    ASSERT_TRUE(current_difficulty_rules());
+    EXPECT_EQ(current_difficulty_rules()->name(), "expert");
+    EXPECT_EQ(current_game_stat(), stat);
 }

@@ -1,9 +1,11 @@
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/data/LevelPaths.h"
 
 #include "game/engine/support/TimeParts.h"
 
 #include "app/ConfigValue.h"
 #include "media/ExtendedMemoryImage.h"
+#include "pixels/PngFile.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWndInfoHolder.h"
 
@@ -118,4 +120,40 @@ TEST_F(LevelFolder, InDesignModeALevelWithoutAFileOffersItsObjectPictures)
     EXPECT_FALSE(previews->preview_size("root/scenes/vault/objects/notes", 1));
     EXPECT_FALSE(previews->preview_size("root/scenes/hall/objects/door", 1));
     PropertyWndInfoHolder::destroy();
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+}
+
+// While the designer makes a level, the property window previews the pictures of its objects
+// folder; a scene that has its level file, or a normal start, offers none.
+TEST_F(LevelFolder, InDesignModeAnUnmadeLevelOffersItsObjectPictures)
+{
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    tovak::popcap::PropertyWndInfoHolder::create();
+    const uint32_t picture[6] = {0xff112233, 0xff112233, 0xff112233, 0x80445566, 0x80445566, 0x80445566};
+    std::filesystem::create_directories(dir.file("data/objects/cellar"));
+    std::filesystem::create_directories(dir.file("data/objects/hall"));
+    ASSERT_TRUE(pixels::write_png_argb(dir.file("data/objects/cellar/lamp.png"), picture, 3, 2, 3));
+    ASSERT_TRUE(pixels::write_png_argb(dir.file("data/objects/hall/vase.png"), picture, 3, 2, 3));
+    testsupport::write_file(dir.file("data/objects/cellar/notes.txt"), "not a picture");
+
+    level_files("cellar");
+    level_files("cellar");
+    level_files("hall");
+    const auto* previews = tovak::popcap::PropertyWndInfoHolder::instance();
+    const auto lamp = previews->preview_size(scene_object_path("cellar", "", "lamp"), 1);
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->width, 3);
+    EXPECT_EQ(lamp->height, 2);
+    EXPECT_FALSE(previews->preview_size(scene_object_path("cellar", "", "notes"), 1));
+    std::vector<uint32_t> pixels(3 * 2 * 2, 0);
+    EXPECT_EQ(previews->render_preview(scene_object_path("cellar", "", "lamp"), pixels.data(), pixels.size() * 4, 1),
+              24u);
+    EXPECT_EQ(pixels[0], 0xff112233u);                                              // the picture itself
+    EXPECT_FALSE(previews->preview_size(scene_object_path("hall", "", "vase"), 1)); // the level exists
+
+    tovak::popcap::PropertyWndInfoHolder::destroy();
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
 }

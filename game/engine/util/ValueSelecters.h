@@ -1,0 +1,187 @@
+#pragma once
+// The property editor's choice lists over the game's own data: the scenes of the level folder, the
+// objects of a scene, its circles, items to find and task contexts, the inventory's items and the
+// inventory pictures, the cursors, the script classes, the mini-game starters and mini-game types.
+// Each is a list of names the editor offers for an attribute; the action reader registers them for
+// the keys of its types while the editor's registry exists. Those over the current scene list
+// nothing without one.
+#include "properties/ValueSelecter.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+class KestrelRoadScene;
+
+// A list of names with the editor's three flags; rebuilt by every count, or kept once built.
+class NamesPropertyValueSelecter : public properties::StringListPropertyValueSelecter {
+public:
+    NamesPropertyValueSelecter(bool a, bool b, bool c, bool kept) : a_(a), b_(b), c_(c), kept_(kept) {}
+    bool flag_a() const override { return a_; }
+    bool flag_b() const override { return b_; }
+    bool flag_c() const override { return c_; }
+    int32_t count() const override;
+    // Raises std::out_of_range for an index outside the list.
+    const char* item(int32_t index) const override;
+    const std::vector<std::string>& names() const
+    {
+        count();
+        return names_;
+    }
+
+protected:
+    // Fills the (emptied) list; false when it is to be built again at the next count.
+    virtual bool build(std::vector<std::string>& names) const = 0;
+
+private:
+    bool a_, b_, c_, kept_;
+    mutable bool built_ = false;
+    mutable std::vector<std::string> names_;
+};
+
+// The level files "xml/levels/*.xml": each name less its extension, lower-cased, without the
+// common scene; built once.
+class ScenesPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    ScenesPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, true) {}
+    static std::shared_ptr<ScenesPropertyValueSelecter> instance();
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The objects of a scene that need not be loaded: its renderable ("image", the default), material
+// or container objects. The scene is the named one, or the current scene for an empty name; the
+// names are taken from the live scene the first time and kept for the rest of the run.
+class StaticSceneObjectsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    StaticSceneObjectsPropertyValueSelecter(std::string scene, bool a, bool b, bool c, std::string kind);
+    static std::shared_ptr<StaticSceneObjectsPropertyValueSelecter> create(const std::string& scene, bool a, bool b,
+                                                                           bool c, const std::string& kind);
+    // The kept names by scene and kind (empties the cache, for tests).
+    static void forget_scenes();
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+
+private:
+    std::string scene_;
+    std::string kind_;
+};
+
+// The current scene's objects in its object list.
+class MaterialSceneObjectsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    MaterialSceneObjectsPropertyValueSelecter(bool a, bool b, bool c) : NamesPropertyValueSelecter(a, b, c, false) {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The current scene's circles objects.
+class CirclesSceneObjectsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    CirclesSceneObjectsPropertyValueSelecter(bool a, bool b, bool c) : NamesPropertyValueSelecter(a, b, c, false) {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The current scene's objects to find by name (then by contour, once those objects exist).
+class ItemByNameAndContourSceneObjectsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    ItemByNameAndContourSceneObjectsPropertyValueSelecter(bool a, bool b, bool c)
+        : NamesPropertyValueSelecter(a, b, c, false)
+    {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The distinct "task_context" values of the current scene's takeable objects, sorted.
+class TaskContextsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    TaskContextsPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, false) {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The items in the slots of the current game's inventory, slot by slot.
+class ItemsInInventoryPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    ItemsInInventoryPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, false) {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The pictures "inventory/..." of the current game's resources: each id after its last "/".
+class GlobalInventoryItemsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    explicit GlobalInventoryItemsPropertyValueSelecter(bool a) : NamesPropertyValueSelecter(a, false, false, false) {}
+    static std::shared_ptr<GlobalInventoryItemsPropertyValueSelecter> create(bool a);
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// "none", "normal", then the cursors "cursors/<name>" of the current game's resources (not
+// "normal" again); built once a scene exists.
+class CursorsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    CursorsPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, true) {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The script classes the sources below "lua" declare with "(Script)" or "(MiniGame)" after their
+// quoted name, sorted, once for the process.
+class LuaScriptsPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    LuaScriptsPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, false) {}
+    // The names declared in one source text, in order.
+    static void scan_script_classes(const std::string& text, std::vector<std::string>& names);
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The starters of "xml/mini_game_starter.xml": the grandchildren of "root/common/mini_game_starter",
+// sorted without repeats, once for the process.
+class MiniGameStarterPropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    MiniGameStarterPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, false) {}
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The engine's mini-game types.
+class MiniGamePropertyValueSelecter : public NamesPropertyValueSelecter {
+public:
+    MiniGamePropertyValueSelecter() : NamesPropertyValueSelecter(false, false, true, true) {}
+    static std::shared_ptr<MiniGamePropertyValueSelecter> instance();
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// The chapters of the global map (none until the global map's description reader exists).
+class GlobalMapChaptersPVS : public NamesPropertyValueSelecter {
+public:
+    GlobalMapChaptersPVS() : NamesPropertyValueSelecter(false, false, false, false) {}
+    static std::shared_ptr<GlobalMapChaptersPVS> instance();
+
+protected:
+    bool build(std::vector<std::string>& names) const override;
+};
+
+// "default; fade; zoom; fish_eye; none".
+properties::SelecterPtr scene_change_effects_selecter();
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,89 @@
+#include "game/engine/util/ValueSelecters.h"
+#include "game/engine/actions/Conditions.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+using namespace tovak::popcap_game::kr_engine;
+
+namespace {
+
+// A work folder made the current one for the test's scope.
+struct WorkFolder {
+    testsupport::TempDir dir;
+    std::filesystem::path previous = std::filesystem::current_path();
+    WorkFolder() { std::filesystem::current_path(dir.path()); }
+    ~WorkFolder() { std::filesystem::current_path(previous); }
+};
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(ValueSelecters, ScenesAreTheLevelFilesLowerCasedWithoutTheCommonScene)
+{
+    WorkFolder work;
+    for (const char* file :
+         {"xml/levels/Hall.XML", "xml/levels/attic.xml", "xml/levels/common_scene.xml", "xml/levels/notes.txt"})
+        testsupport::write_file(work.dir.file(file), "<root/>");
+    ScenesPropertyValueSelecter scenes;
+    EXPECT_EQ(sorted(scenes.names()), (std::vector<std::string>{"attic", "hall"}));
+    EXPECT_FALSE(scenes.flag_a());
+    // Built once: a later file is not seen.
+    testsupport::write_file(work.dir.file("xml/levels/cellar.xml"), "<root/>");
+    EXPECT_EQ(scenes.count(), 2);
+    EXPECT_THROW(scenes.item(2), std::out_of_range);
+}
+
+TEST(ValueSelecters, ConditionNamesAndMiniGameTypesAreFixedLists)
+{
+    ConditionsPropertyValueSelecter conditions;
+    ASSERT_GE(conditions.count(), 33);
+    EXPECT_STREQ(conditions.item(0), "have_marks");
+    EXPECT_STREQ(conditions.item(32), "false");
+    EXPECT_TRUE(conditions.flag_a());
+    EXPECT_EQ(MiniGamePropertyValueSelecter::instance()->count(), 10);
+    EXPECT_TRUE(MiniGamePropertyValueSelecter::instance()->flag_c());
+    // Without a game, the lists over the current scene and game are empty.
+    EXPECT_EQ(CursorsPropertyValueSelecter().count(), 0);
+    EXPECT_EQ(TaskContextsPropertyValueSelecter().count(), 0);
+    EXPECT_EQ(StaticSceneObjectsPropertyValueSelecter("", false, true, false, "").count(), 0);
+}
+
+TEST(ValueSelecters, ScriptClassesAreQuotedNamesBeforeTheirTag)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    for (const Case& c :
+         {Case{"class 'Door' (Script)", {"Door"}}, Case{"class 'Door'\t  (Script)", {"Door"}},
+          Case{"class 'two words' (Script)", {}}, Case{"class Door (Script)", {}}, Case{"(Script)", {}},
+          Case{"class 'Pipes' (MiniGame) class 'a_1'(Script)", {"a_1", "Pipes"}}, Case{"class ''(Script)", {""}}}) {
+        std::vector<std::string> names;
+        LuaScriptsPropertyValueSelecter::scan_script_classes(c.text, names);
+        EXPECT_EQ(names, c.names) << c.text;
+    }
+}
+
+TEST(ValueSelecters, ScriptClassesAndStartersAreReadFromTheDataOnce)
+{
+    WorkFolder work;
+    testsupport::write_file(work.dir.file("lua/main.lua"), "class 'Door' (Script)\nclass 'Pipes' (MiniGame)");
+    testsupport::write_file(work.dir.file("lua/rooms/Hall.LUA"), "class 'Door' (Script) class 'Lamp' (Script)");
+    testsupport::write_file(work.dir.file("lua/readme.txt"), "class 'Not' (Script)");
+    testsupport::write_file(work.dir.file("xml/mini_game_starter.xml"),
+                            "<root><common><mini_game_starter><hall><pipes/><lock/></hall><attic><pipes/></attic>"
+                            "</mini_game_starter></common></root>");
+    EXPECT_EQ(LuaScriptsPropertyValueSelecter().names(), (std::vector<std::string>{"Door", "Lamp", "Pipes"}));
+    EXPECT_EQ(MiniGameStarterPropertyValueSelecter().names(), (std::vector<std::string>{"lock", "pipes"}));
+}

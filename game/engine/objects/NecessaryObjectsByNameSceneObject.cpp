@@ -1,11 +1,20 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
+#include "game/engine/effects/EffectFrame.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/SettingsReaders.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
+#include "app/Utils.h"
+#include "app/WebStatistics.h"
+
+#include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
@@ -161,7 +170,9 @@ void resolve_unique_place_tags(logic::BaseScene& scene)
 
 // The list
 
-NecessaryObjectsByNameSceneObject::NecessaryObjectsByNameSceneObject() = default;
+NecessaryObjectsByNameSceneObject::NecessaryObjectsByNameSceneObject()
+    : panel_off_(!is_interface_mode_enabled("item_by_name"))
+{}
 
 NecessaryObjectsByNameSceneObject::~NecessaryObjectsByNameSceneObject() { *alive_ = false; }
 
@@ -192,6 +203,9 @@ NecessaryObjectsByNameSceneObject::find_entry(const ItemByNameSceneObject& objec
 {
     for (const Item& e : entries_)
         if (e.get() == &object)
+            return e;
+    for (const Item& e : entries_)
+        if (auto* multi = dynamic_cast<const MultiItemByNameSceneObject*>(e.get()); multi && multi->has_part(object))
             return e;
     return nullptr;
 }
@@ -276,6 +290,12 @@ void NecessaryObjectsByNameSceneObject::attach()
     if (owner())
         resolve_unique_place_tags(*owner());
     const std::string scene = scene_name_of(*this);
+    const bool design = in_design_mode();
+    if (design) {
+        popcap::PopCapPropertyHolder common("root/common/params", true);
+        common.int_value("task_list_size", 12);
+        common.bool_value("task_list_fill_once", false);
+    }
     popcap::PopCapPropertyHolder params("root/scenes/" + scene + "/params", scene);
     popcap::PopCapPropertyHolder common("root/common/params", true);
     auto int_param = [&](const char* key, int32_t fallback) {
@@ -291,28 +311,63 @@ void NecessaryObjectsByNameSceneObject::attach()
     remove_from_list_delay_ = gui.float_value("remove_from_list_delay", 0.25f);
     if (size_follows_setting_)
         size_ = task_list_size_;
+    if (design && params.properties() && !params.properties()->find_property("local_hint"))
+        params.bool_value("local_hint", true);
     registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher());
     for (const logic::ActionId& id :
          {ids::click_takeable_object, logic::ActionId("cheat_start_next_scene"), logic::ActionId("make_app_window"),
           logic::actions::custom_action(), ids::item_by_name_change_title})
         registrator_->add(id, [this](const logic::BaseAction& a) { on_action(a); });
-    // Takes whose strike-off was under way are finished now.
-    while (!striking_.empty()) {
-        const Item object = *striking_.begin();
-        striking_.erase(striking_.begin());
-        on_strike_finished(object);
-    }
+    if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
+        if (auto resources = host->scene_resources())
+            disappear_animation_ = resources->animation("game/item_by_name_dissapear");
+    rebuild_panel();
 }
 
 void NecessaryObjectsByNameSceneObject::detach()
 {
-    // Ending the effects runs their finished handlers.
+    // Ending the effects runs their finished handlers while the panel still exists.
     const auto effects = std::move(renderables_);
     renderables_.clear();
     for (const auto& effect : effects)
         if (effect)
             effect->kill();
+    if (panel_)
+        panel_->remove_from_parent();
+    panel_.reset();
     registrator_.reset();
+    disappear_animation_.reset();
+}
+
+NecessaryObjectsByNameSceneObject::Panel NecessaryObjectsByNameSceneObject::create_panel()
+{
+    return std::make_shared<NecessaryObjectsByNameControl>(*this);
+}
+
+void NecessaryObjectsByNameSceneObject::attach_panel(logic::ActionDispatcher& dispatcher, const Panel& panel)
+{
+    dispatcher.dispatch(AttachControlAction(panel.get(), control_layer_, deep_level_));
+}
+
+void NecessaryObjectsByNameSceneObject::rebuild_panel()
+{
+    if (panel_)
+        panel_->remove_from_parent();
+    panel_ = create_panel();
+    if (!panel_off_ && panel_)
+        if (auto* d = dispatcher())
+            attach_panel(*d, panel_);
+    panel_created();
+    // Takes whose strike-off was under way on the old panel are finished now.
+    while (!striking_.empty()) {
+        const Item object = *striking_.begin();
+        striking_.erase(striking_.begin());
+        auto found = pending_.find(object);
+        if (found != pending_.end()) {
+            pending_.erase(found);
+            finish_take(object);
+        }
+    }
 }
 
 bool NecessaryObjectsByNameSceneObject::is_eligible(const ItemByNameSceneObject& candidate, KeyHolderSceneObject* marks,
@@ -366,8 +421,9 @@ void NecessaryObjectsByNameSceneObject::fill()
     }
 }
 
-void NecessaryObjectsByNameSceneObject::update(float)
+void NecessaryObjectsByNameSceneObject::update(float dt)
 {
+    bool changed = false;
     if (!finished_.empty()) {
         for (const auto& object : finished_) {
             auto at =
@@ -375,6 +431,7 @@ void NecessaryObjectsByNameSceneObject::update(float)
             if (at != entries_.end()) {
                 entry_removed(size_t(at - entries_.begin()));
                 entries_.erase(at);
+                changed = true;
             }
             if (owner() && object->owner() == owner())
                 owner()->remove_object(object.get());
@@ -387,15 +444,24 @@ void NecessaryObjectsByNameSceneObject::update(float)
     while (int32_t(entries_.size()) < size_ && !waiting_.empty()) {
         entries_.push_back(waiting_.front());
         waiting_.pop_front();
+        changed = true;
     }
+    bool dirty = changed;
     if (int32_t(entries_.size()) < size_) {
         if (!task_list_fill_once_ || !filled_once_) {
             fill();
             if (!entries_.empty())
                 filled_once_ = true;
+            dirty = true;
         }
     } else if (int32_t(entries_.size()) > size_) {
         entries_.resize(size_t(std::max(size_, 0)));
+        dirty = true;
+    }
+    if (panel_) {
+        if (dirty)
+            panel_->mark_dirty();
+        panel_->update(dt);
     }
     if (!skip_pending_sweep_) {
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -423,7 +489,14 @@ void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& actio
             return;
         if (entry != clicked)
             clicked->set_takeable(true);
-        take(clicked, -1);
+        take(clicked, panel_ ? panel_->slot_index(*entry) : -1);
+        popcap::WebStatistics::instance().send_event("take_item_by_name&name=" + clicked->name());
+    } else if (action.id == logic::ActionId("make_app_window")) {
+        if (panel_)
+            rebuild_panel();
+    } else if (action.id == ids::item_by_name_change_title) {
+        if (panel_)
+            panel_->change_title(static_cast<const logic::TextEvent&>(action).text);
     } else if (action.id == logic::ActionId("cheat_start_next_scene")) {
         if (auto* d = dispatcher())
             d->dispatch(logic::GameEvent(ids::necessary_objects_by_name_taked, nullptr));
@@ -469,6 +542,20 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
         }
     } else if (type == "clear_task_list") {
         entries_.clear();
+    } else if (type == "switch_interface_mode") {
+        if (!text_of(record, "mode", text) || !panel_)
+            return;
+        const std::vector<std::string> modes = split(text);
+        const bool shown = std::find(modes.begin(), modes.end(), "item_by_name") != modes.end();
+        if (!shown && !panel_off_) {
+            panel_->remove_from_parent();
+            panel_off_ = true;
+        } else if (shown && panel_off_) {
+            panel_->mark_dirty();
+            if (auto* d = dispatcher())
+                attach_panel(*d, panel_);
+            panel_off_ = false;
+        }
     } else if (type == "set_task_context") {
         if (!text_of(record, "name", text) || text == task_context_)
             return;
@@ -483,31 +570,97 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             entries_.clear();
             waiting_.clear();
         }
+        if (panel_)
+            panel_->mark_dirty();
     }
 }
 
-NecessaryObjectsByNameSceneObject::TakeEffect
-NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&,
-                                                    const math::Dimensions2<int>&)
+std::shared_ptr<TakeItemByNameRenderable>
+NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& object, const math::Point2<int>& target,
+                                                    const math::Dimensions2<int>& size)
 {
-    return {};
+    const std::shared_ptr<Sexy::Image> full = object.full_image();
+    const math::Vector2<int> full_offset = object.full_image_offset();
+    const auto& renderable = object.renderable();
+    auto moved = [](const math::Point2<int>& p, const math::Vector2<int>& v) {
+        return math::Point2<int>(p.x() + v.x(), p.y() + v.y());
+    };
+    if (take_effect_type_ != "burn_out") {
+        std::shared_ptr<Sexy::Image> picture = full;
+        math::Point2<int> start = object.position();
+        if (full)
+            start = moved(start, full_offset);
+        else if (renderable)
+            picture = renderable_image(*renderable);
+        int w = object.dimensions().width(), h = object.dimensions().height(), dx = 0, dy = 0;
+        math::fit_scale(size.width(), size.height(), w, h, dx, dy);
+        const math::Point2<int> offset = effect_screen_offset();
+        const math::Point2<int> end(target.x() + dx + offset.x(), target.y() + dy + offset.y());
+        return std::make_shared<TakeObjectRenderable>(picture, start, end, math::Dimensions2<int>(w, h), 0);
+    }
+    std::shared_ptr<ObjectResources> loader;
+    if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
+        loader = host->scene_resources();
+    math::Point2<int> position = object.position();
+    std::shared_ptr<Sexy::Image> picture, mask;
+    math::Point2<int> mask_position;
+    if (full) {
+        picture = mask = full;
+        position = renderable ? renderable->local_to_screen(moved(renderable->int_position(), full_offset))
+                              : moved(position, full_offset);
+        mask_position = position;
+    } else {
+        if (renderable) {
+            picture = renderable_image(*renderable);
+            if (dynamic_cast<SceneObjectRenderable*>(renderable.get()))
+                position = renderable->local_to_screen(renderable->int_position());
+        }
+        object.load_input_mask();
+        if (object.input_mask()) {
+            mask = object.input_mask();
+            mask_position = renderable ? renderable->local_to_screen(moved(
+                                             moved(renderable->int_position(), full_offset), object.input_offset()))
+                                       : moved(object.position(), object.input_offset());
+        } else {
+            mask = picture;
+            mask_position = position;
+        }
+    }
+    math::Vector2<float> scale(1, 1);
+    if (renderable) {
+        const math::Dimensions2<float> unit = renderable->local_to_screen_size(math::Dimensions2<float>(1, 1));
+        scale = {unit.width(), unit.height()};
+    }
+    if (!picture)
+        return nullptr;
+    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale, mask, mask_position,
+                                                             remove_from_list_delay_);
 }
 
 void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
 {
-    (void)slot; // no panel slots yet: the target is (0, 0)
-    TakeEffect effect = make_take_effect(*object, {0, 0}, {0, 0});
+    math::Point2<int> target(0, 0);
+    math::Dimensions2<int> size(0, 0);
+    if (slot != -1 && panel_) {
+        const math::Point2<int> at = panel_->absolute_position();
+        const math::Point2<int> in = panel_->slot_position(size_t(slot));
+        target = {at.x() + in.x(), at.y() + in.y()};
+        size = panel_->slot_size(size_t(slot));
+    }
+    const std::shared_ptr<TakeItemByNameRenderable> effect = make_take_effect(*object, target, size);
     pending_[object] = false;
     object->hide();
-    if (effect.renderable) {
+    if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
+        host->play_sound("take_item_by_name", true);
+    if (effect) {
         std::weak_ptr<bool> alive = alive_;
-        effect.set_on_finished([this, alive, object] {
+        effect->set_on_finished([this, alive, object] {
             if (auto a = alive.lock(); a && *a)
                 on_take_effect_finished(object);
         });
-        renderables_.push_back(effect.renderable);
+        renderables_.push_back(effect);
         if (auto* d = dispatcher())
-            d->dispatch(RenderableAction(effect.renderable, 1, 0));
+            d->dispatch(RenderableAction(effect, 1, 0));
     } else {
         // Nothing would end the take: it is finished as after its strike-off.
         on_take_effect_finished(object);
@@ -517,7 +670,16 @@ void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
 void NecessaryObjectsByNameSceneObject::on_take_effect_finished(const Item& object)
 {
     striking_.insert(object);
-    on_strike_finished(object); // no panel slot to strike off yet
+    const int k = panel_ ? panel_->slot_index(*object) : -1;
+    if (k >= 0 && size_t(k) < panel_->slot_count()) {
+        std::weak_ptr<bool> alive = alive_;
+        panel_->slot(size_t(k)).start_strike([this, alive, object] {
+            if (auto a = alive.lock(); a && *a)
+                on_strike_finished(object);
+        });
+    } else {
+        on_strike_finished(object);
+    }
 }
 
 void NecessaryObjectsByNameSceneObject::on_strike_finished(const Item& object)

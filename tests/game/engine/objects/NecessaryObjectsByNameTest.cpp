@@ -15,27 +15,21 @@ using namespace objectstest;
 namespace {
 
 // An effect that calls its finished handler when it is ended.
-class RecordingEffect : public BaseRenderable {
+class RecordingEffect : public TakeItemByNameRenderable {
 public:
     void draw(Sexy::Graphics&) override {}
-    void on_kill() override
-    {
-        if (finished)
-            finished();
-    }
-    std::function<void()> finished;
 };
 
 class EffectList : public NecessaryObjectsByNameSceneObject {
 public:
-    TakeEffect make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&,
-                                const math::Dimensions2<int>&) override
+    std::shared_ptr<TakeItemByNameRenderable> make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&,
+                                                               const math::Dimensions2<int>&) override
     {
         if (!with_effects)
             return {};
         auto effect = std::make_shared<RecordingEffect>();
         effects.push_back(effect);
-        return {effect, [effect](std::function<void()> f) { effect->finished = std::move(f); }};
+        return effect;
     }
     bool with_effects = true;
     std::vector<std::shared_ptr<RecordingEffect>> effects;
@@ -212,6 +206,8 @@ TEST(NecessaryObjectsByName, GroupsAndMarksDecideEligibilityAndTheLastTakeAnnoun
     // Completing "g" leaves the items of the group "default" counting.
     list->entry(0)->on_click({0, 0});
     list->entry(1)->on_click({0, 0});
+    for (const auto& added : h.screen->added)
+        added.renderable->kill(); // the burn-out effects end
     h.scene->update(0);
     EXPECT_TRUE(groups->is_group_complete("g"));
     EXPECT_EQ(taked, 0); // "default" items m and d are left

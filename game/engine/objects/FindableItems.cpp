@@ -120,21 +120,24 @@ void ItemByContourSceneObject::attach()
     popcap::PopCapPropertyHolder& p = *properties();
     const std::weak_ptr<MaterialSceneObject*> self = material_self();
     auto text_member = [&](const char* key, const char* fallback, std::string ItemByContourSceneObject::*member) {
-        this->*member = p.value(key, fallback, properties::make_property_value_updater([self, member](const std::string& t) {
-                                    if (auto* o = alive<ItemByContourSceneObject>(self))
-                                        o->*member = t;
-                                }));
+        this->*member =
+            p.value(key, fallback, properties::make_property_value_updater([self, member](const std::string& t) {
+                        if (auto* o = alive<ItemByContourSceneObject>(self))
+                            o->*member = t;
+                    }));
     };
     text_member("contour_group", "default_contour", &ItemByContourSceneObject::contour_group_);
     text_member("contour_image_id", "", &ItemByContourSceneObject::contour_image_id_);
-    use_orig_image_ = p.bool_value("use_orig_image", false, std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool v) {
-                                       if (auto* o = alive<ItemByContourSceneObject>(self))
-                                           o->use_orig_image_ = v;
-                                   }));
-    start_collected_ = p.bool_value("start_collected", false, std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool v) {
-                                        if (auto* o = alive<ItemByContourSceneObject>(self))
-                                            o->start_collected_ = v;
-                                    }));
+    use_orig_image_ =
+        p.bool_value("use_orig_image", false, std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool v) {
+                         if (auto* o = alive<ItemByContourSceneObject>(self))
+                             o->use_orig_image_ = v;
+                     }));
+    start_collected_ =
+        p.bool_value("start_collected", false, std::make_shared<properties::PropertyValueUpdater<bool>>([self](bool v) {
+                         if (auto* o = alive<ItemByContourSceneObject>(self))
+                             o->start_collected_ = v;
+                     }));
     if (start_collected_)
         hide();
     use_on_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(node_path() + "/use_on_objects", scene_name());
@@ -159,15 +162,17 @@ void ItemByContourSceneObject::read_use_on(const std::string& names)
         const std::weak_ptr<ObjectData> weak = data;
         const std::weak_ptr<MaterialSceneObject*> self = material_self();
         const std::string node = base + "/" + name;
-        data->holder->value("actions", "", properties::make_property_value_updater([weak, self, node, manager](const std::string& text) {
-                                auto d = weak.lock();
-                                auto* o = alive<ItemByContourSceneObject>(self);
-                                if (!d || !o)
-                                    return;
-                                d->actions.clear();
-                                if (ObjectScene* scene = object_scene(*o))
-                                    scene->read_actions(text, node, manager, d->actions);
-                            }));
+        data->holder->value(
+            "actions", "",
+            properties::make_property_value_updater([weak, self, node, manager](const std::string& text) {
+                auto d = weak.lock();
+                auto* o = alive<ItemByContourSceneObject>(self);
+                if (!d || !o)
+                    return;
+                d->actions.clear();
+                if (ObjectScene* scene = object_scene(*o))
+                    scene->read_actions(text, node, manager, d->actions);
+            }));
         use_on_[name] = data;
     }
 }
@@ -262,8 +267,7 @@ void MultiItemByNameSceneObject::detach()
     registrator_.reset();
 }
 
-RenderableSceneObject::Renderable
-MultiItemByNameSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&)
+RenderableSceneObject::Renderable MultiItemByNameSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&)
 {
     return std::make_shared<EmptySceneObjectRenderable>();
 }

@@ -138,10 +138,12 @@ void TakeObjectRenderable::draw(Sexy::Graphics& g)
     g.DrawImage(picture_.get(), lerp(start_.x(), target_.x(), k), lerp(start_.y(), target_.y(), k), w, h);
 }
 
-BurnOutTakeItemByNameRenderable::BurnOutTakeItemByNameRenderable(
-    const std::shared_ptr<ObjectResources>& loader, std::shared_ptr<Sexy::Image> picture,
-    const math::Point2<int>& position, const math::Vector2<float>& scale, std::shared_ptr<Sexy::Image> mask,
-    const math::Point2<int>& mask_position, float delay)
+BurnOutTakeItemByNameRenderable::BurnOutTakeItemByNameRenderable(const std::shared_ptr<ObjectResources>& loader,
+                                                                 std::shared_ptr<Sexy::Image> picture,
+                                                                 const math::Point2<int>& position,
+                                                                 const math::Vector2<float>& scale,
+                                                                 std::shared_ptr<Sexy::Image> mask,
+                                                                 const math::Point2<int>& mask_position, float delay)
     : picture_(std::move(picture)), mask_(std::move(mask)), position_(position), mask_position_(mask_position),
       scale_(scale), delay_(delay)
 {

@@ -63,7 +63,10 @@ public:
     const std::string& settings_path() const { return settings_path_; }
 
 protected:
-    virtual std::shared_ptr<NecessaryObjectByNameSlot> make_slot() { return std::make_shared<NecessaryObjectByNameSlot>(); }
+    virtual std::shared_ptr<NecessaryObjectByNameSlot> make_slot()
+    {
+        return std::make_shared<NecessaryObjectByNameSlot>();
+    }
 
 private:
     void rebuild();
@@ -112,10 +115,10 @@ private:
 // disappearing animation's length (half a second without one).
 class BurnOutTakeItemByNameRenderable : public TakeItemByNameRenderable {
 public:
-    BurnOutTakeItemByNameRenderable(const std::shared_ptr<ObjectResources>& loader, std::shared_ptr<Sexy::Image> picture,
-                                    const math::Point2<int>& position, const math::Vector2<float>& scale,
-                                    std::shared_ptr<Sexy::Image> mask, const math::Point2<int>& mask_position,
-                                    float delay);
+    BurnOutTakeItemByNameRenderable(const std::shared_ptr<ObjectResources>& loader,
+                                    std::shared_ptr<Sexy::Image> picture, const math::Point2<int>& position,
+                                    const math::Vector2<float>& scale, std::shared_ptr<Sexy::Image> mask,
+                                    const math::Point2<int>& mask_position, float delay);
     void update(float dt) override;
     void draw(Sexy::Graphics& g) override;
 

@@ -36,7 +36,8 @@ bool is_interface_mode_enabled(const std::string& mode)
             if (!params.path().str().empty())
                 properties::register_value_selecter(
                     *registry, params.path().str(), "enabled_interface_modes",
-                    properties::make_strings_selecter("inventory; item_by_name; item_by_contour; tasks; inventory_item_task"));
+                    properties::make_strings_selecter(
+                        "inventory; item_by_name; item_by_contour; tasks; inventory_item_task"));
     }
     return modes.count(mode) != 0;
 }

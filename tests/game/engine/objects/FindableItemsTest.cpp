@@ -10,9 +10,9 @@
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/tovak/popcap/gui/TableSkin.h"
 
-#include "tovak/io/RefsPtrIo.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
 
 #include <gtest/gtest.h>
 

@@ -396,7 +396,8 @@ bool NecessaryObjectsByNameSceneObject::is_eligible(const ItemByNameSceneObject&
     if (logic::BaseScene* scene = candidate.owner())
         for (const std::string& name : candidate.dependencies())
             for (size_t i = 0; i < scene->BaseScene::objects_count(); ++i)
-                if (auto t = object_at<std::shared_ptr<TakeableSceneObject>>(*scene, i); t && t->name() == name)
+                if (auto* t = dynamic_cast<TakeableSceneObject*>(scene->BaseScene::object_at(unsigned(i)).get());
+                    t && t->name() == name)
                     return false;
     return true;
 }
@@ -406,16 +407,35 @@ void NecessaryObjectsByNameSceneObject::fill()
     if (!owner())
         return;
     const logic::BaseScene& scene = *owner();
-    std::shared_ptr<KeyHolderSceneObject> marks;
-    for (size_t i = 0; i < scene.BaseScene::objects_count() && !marks; ++i)
-        marks = object_at<std::shared_ptr<KeyHolderSceneObject>>(scene, i);
-    const auto groups = find_items_by_name_group_manager(scene);
-    auto candidates = collect_items_by_name(scene);
+    // The scene's marks and group manager, found again only when gone.
+    auto marks = marks_.lock();
+    auto groups = groups_.lock();
+    if (marks && marks->owner() != owner())
+        marks.reset();
+    if (groups && groups->owner() != owner())
+        groups.reset();
+    std::vector<unsigned> candidates; // indices of the scene's items by name, in scene order
+    candidates.reserve(scene.BaseScene::objects_count());
+    for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i) {
+        const logic::SceneObjectPtr& object = scene.BaseScene::object_at(unsigned(i));
+        if (dynamic_cast<ItemByNameSceneObject*>(object.get())) {
+            candidates.push_back(unsigned(i));
+            continue;
+        }
+        if (!marks)
+            if ((marks = std::dynamic_pointer_cast<KeyHolderSceneObject>(object)))
+                marks_ = marks;
+        if (!groups)
+            if ((groups = std::dynamic_pointer_cast<ItemsByNameGroupManagerSceneObject>(object)))
+                groups_ = groups;
+    }
     size_t n = candidates.size();
     while (n > 0 && int32_t(entries_.size()) < size_) {
         const size_t i = static_cast<size_t>(draw()) % n;
-        if (!listed(candidates[i].get()) && is_eligible(*candidates[i], marks.get(), groups.get()))
-            entries_.push_back(candidates[i]);
+        auto* candidate = static_cast<ItemByNameSceneObject*>(scene.BaseScene::object_at(candidates[i]).get());
+        if (!listed(candidate) && is_eligible(*candidate, marks.get(), groups.get()))
+            entries_.push_back(
+                std::static_pointer_cast<ItemByNameSceneObject>(scene.BaseScene::object_at(candidates[i])));
         candidates[i] = candidates[n - 1];
         --n;
     }

@@ -125,6 +125,8 @@ private:
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
     std::vector<std::shared_ptr<BaseRenderable>> renderables_;
     std::shared_ptr<popcap::a3d::Animation> disappear_animation_;
+    std::weak_ptr<KeyHolderSceneObject> marks_;
+    std::weak_ptr<ItemsByNameGroupManagerSceneObject> groups_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

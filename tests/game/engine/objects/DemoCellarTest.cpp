@@ -15,10 +15,10 @@
 #include "tests/tovak/popcap/gui/TableSkin.h"
 
 #include "paklib/PakApi.h"
+#include "sexy/ImageLib.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
-#include "sexy/ImageLib.h"
 #include "tovak/popcap/xml/Document.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +74,8 @@ struct Cellar {
     {
         tovak::popcap::SkinAccess::install(&skin, &skin);
         read_names(skin);
-        for (const char* id : {"cellar_back", "barrel", "candle", "bottle", "cheese", "spoon", "rope", "jug_left",
-                               "jug_right"})
+        for (const char* id :
+             {"cellar_back", "barrel", "candle", "bottle", "cheese", "spoon", "rope", "jug_left", "jug_right"})
             if (auto picture = packaged_picture(std::string("data/objects/manor/cellar/") + id + ".png"))
                 h.scene->resources->images[id] = picture;
             else

@@ -35,22 +35,6 @@ void replace_all(std::string& text, const std::string& what, const std::string& 
         text.replace(at, what.size(), with);
 }
 
-// The scene's material objects in drawing order (stable by deep level), frames left out.
-std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const logic::BaseScene& scene)
-{
-    std::vector<std::shared_ptr<MaterialSceneObject>> out;
-    for (size_t i = 0; i < scene.objects_count(); ++i) {
-        const auto& object = scene.object_at(unsigned(i));
-        if (dynamic_cast<ContainerFrameSceneObject*>(object.get()))
-            continue;
-        if (auto material = std::dynamic_pointer_cast<MaterialSceneObject>(object))
-            out.push_back(material);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const auto& a, const auto& b) { return a->deep_level() < b->deep_level(); });
-    return out;
-}
-
 std::shared_ptr<MaterialSceneObject> find_material(const logic::BaseScene& scene, const std::string& name)
 {
     for (size_t i = 0; i < scene.objects_count(); ++i)

@@ -3,6 +3,7 @@
 // hints aim at, a picture of any object renderable, the hit picture of an object, pixel overlap of
 // two objects, and whether objects drawn above an object hide it.
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/logic/ObjectTree.h"
 
 #include "tovak/Point2.h"
 #include "tovak/Vector2.h"
@@ -56,5 +57,13 @@ bool object_covers(MaterialSceneObject& upper, MaterialSceneObject& lower);
 // No visible object after it in the drawing-order list covers it.
 bool is_not_covered(const std::vector<std::shared_ptr<MaterialSceneObject>>& list, const MaterialSceneObject& object);
 bool is_drawn_above(const std::shared_ptr<RenderableSceneObject>& held, const RenderableSceneObject& object);
+
+// The scene's material objects in drawing order (by deep level, equal levels in scene order),
+// container frames left out.
+std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const logic::BaseScene& scene);
+// Installs the cover tests of the objects' static data over live scenes: the covers of each drawn
+// object (the objects drawn after it, in its container, that cover it), the uncovered set and the
+// covered-now test.
+void install_scene_cover_tests();
 
 } // namespace tovak::popcap_game::kr_engine

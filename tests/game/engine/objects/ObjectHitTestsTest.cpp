@@ -1,5 +1,7 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
+#include "game/logic/ObjectsStaticData.h"
+
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +81,40 @@ TEST(ObjectHitTests, OverlapAndCoverFollowSolidPixels)
     EXPECT_TRUE(is_drawn_above(low, *high));
     high->hide();
     EXPECT_TRUE(is_drawn_above(high, *low)); // the held object is hidden
+}
+
+TEST(ObjectHitTests, TheStaticDataLearnsCoversAndTestsThemOverTheLiveScene)
+{
+    Harness h;
+    install_scene_cover_tests();
+    h.scene->resources->images["low"] = opaque_image(10, 10);
+    h.scene->resources->images["high"] = opaque_image(20, 20);
+    h.scene->resources->images["aside"] = opaque_image(10, 10);
+    auto low = std::make_shared<MaterialSceneObject>("low", 1);
+    auto high = std::make_shared<MaterialSceneObject>("high", 2);
+    auto aside = std::make_shared<MaterialSceneObject>("aside", 3);
+    aside->set_position(math::Point2<int>(300, 300));
+    for (const auto& o : {high, low, aside})
+        h.add_and_start(o);
+    ASSERT_EQ(drawn_material_objects(*h.scene).front(), low);
+
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    const auto* entry = data.find("S1"); // scenes are kept in lower case
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->covers, (std::map<std::string, ObjectsStaticData::Names>{{"low", {"high"}}}));
+    EXPECT_TRUE(data.is_covered("low", *h.scene));
+    EXPECT_FALSE(data.is_covered("high", *h.scene));
+    high->hide(); // a hidden cover hides nothing
+    EXPECT_FALSE(data.is_covered("low", *h.scene));
+
+    // With dynamic covers the live scene is asked; the recorded set serves a scene out of its game.
+    high->set_visible(true);
+    data.add_uncovered_entry("s1");
+    data.record_uncovered(*h.scene);
+    EXPECT_EQ(data.uncovered()["s1"], (ObjectsStaticData::Names{"high", "aside"}));
+    EXPECT_TRUE(data.is_covered("low", *h.scene));
+    EXPECT_TRUE(data.is_covered("nobody", *h.scene)); // no such object: covered
+    high->hide();
+    EXPECT_FALSE(data.is_covered("low", *h.scene));
 }

@@ -6,6 +6,7 @@
 #include "game/render/BaseRenderable.h"
 
 #include "app/WebStatistics.h"
+#include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
@@ -487,4 +488,68 @@ TEST(NecessaryObjectsByName, SwitchingTheInterfaceModeAttachesAndRemovesThePanel
     EXPECT_EQ(attached.size(), 1u);
     Fixture::custom_on(f.h, "switch_interface_mode", {{"mode", "inventory"}});
     EXPECT_TRUE(f.list->panel_off());
+}
+
+TEST(NecessaryObjectsByName, SavedFormVersionsAndRefusedCounts)
+{
+    NecessaryObjectsByNameSceneObject list;
+    const std::string bytes = saved(list);
+    EXPECT_EQ(hex(bytes.substr(0, 4)), "02000000");
+    // entries, waiting, finished, pending (empty), size 4, follows, context "", contexts, panel_off, filled_once
+    EXPECT_EQ(hex(bytes), "02000000"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "04000000"
+                          "01"
+                          "00000000"
+                          "00000000"
+                          "01"
+                          "00");
+
+    // Version 0 ends after the size flag: the context, saved contexts, panel_off and filled_once stay.
+    TakeFixture f;
+    f.h.scene->update(0);
+    Fixture::custom_on(f.h, "set_task_context", {{"name", "attic"}});
+    ASSERT_EQ(f.list->task_context(), "attic");
+    const bool panel_off = f.list->panel_off(), filled = f.list->filled_once();
+    bool good = false;
+    load_from(*f.list, unhex("00000000 00000000 00000000 00000000 00000000 02000000 00"), &good);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(f.list->task_context(), "attic");
+    EXPECT_EQ(f.list->panel_off(), panel_off);
+    EXPECT_EQ(f.list->filled_once(), filled);
+    EXPECT_EQ(f.list->size(), 2);
+    Fixture::custom_on(f.h, "set_task_context", {{"name", ""}}); // the saved context is still there
+    EXPECT_EQ(f.list->entry_count(), 4u);
+
+    std::string newer = bytes;
+    newer.replace(0, 4, unhex("03000000"));
+    EXPECT_THROW(load_from(list, newer), tovak::io::IOVersionException);
+    // A count the bytes left cannot hold is refused.
+    load_from(list, unhex("02000000 FFFFFF00"), &good);
+    EXPECT_FALSE(good);
+    load_from(list, unhex("02000000 FEFFFFFF 10000000"), &good);
+    EXPECT_FALSE(good);
+}
+
+TEST(NecessaryObjectsByName, ACustomTakeOfAListedObjectPlaysLikeAClickAndInstantlyFinishesIt)
+{
+    TakeFixture f("take_effect_type=\"whirl_fly\"");
+    f.h.scene->update(0);
+    const auto first = f.list->entry(0), second = f.list->entry(1);
+    f.h.screen->added.clear();
+    Fixture::custom_on(f.h, "take_object", {{"name", first->name()}, {"instantly", "false"}});
+    EXPECT_EQ(f.h.screen->added.size(), 1u);
+    EXPECT_FALSE(first->is_visible());
+    EXPECT_TRUE(f.list->is_pending(*first));
+    EXPECT_EQ(f.h.scene->sounds.size(), 1u);
+    Fixture::custom_on(f.h, "take_object", {{"name", second->name()}, {"instantly", "true"}});
+    EXPECT_EQ(f.h.screen->added.size(), 1u); // no effect
+    EXPECT_EQ(f.fired,
+              (std::vector<std::string>{"take_object " + second->name(), "take_object_by_name " + second->name()}));
+    Fixture::custom_on(f.h, "take_object", {{"name", second->name()}}); // without "instantly": nothing
+    EXPECT_EQ(f.fired.size(), 2u);
+    EXPECT_EQ(f.h.scene->sounds.size(), 1u);
 }

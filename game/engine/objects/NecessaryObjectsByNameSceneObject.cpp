@@ -186,6 +186,29 @@ void NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> 
     shuffle_source() = std::move(source);
 }
 
+namespace {
+
+std::function<void(const std::string&)>& statistics_sink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+void post_statistics(const std::string& event)
+{
+    if (statistics_sink())
+        statistics_sink()(event);
+    else
+        popcap::WebStatistics::instance().send_event(event);
+}
+
+} // namespace
+
+void NecessaryObjectsByNameSceneObject::set_statistics_sink(std::function<void(const std::string&)> sink)
+{
+    statistics_sink() = std::move(sink);
+}
+
 NecessaryObjectsByNameSceneObject::Item NecessaryObjectsByNameSceneObject::entry(size_t i) const
 {
     if (i >= entries_.size())
@@ -510,7 +533,7 @@ void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& actio
         if (entry != clicked)
             clicked->set_takeable(true);
         take(clicked, panel_ ? panel_->slot_index(*entry) : -1);
-        popcap::WebStatistics::instance().send_event("take_item_by_name&name=" + clicked->name());
+        post_statistics("take_item_by_name&name=" + clicked->name());
     } else if (action.id == logic::ActionId("make_app_window")) {
         if (panel_)
             rebuild_panel();

@@ -93,6 +93,8 @@ public:
     static void set_random_source(std::function<int()> source);
     // The 0..32767 source of the unique-place shuffle.
     static void set_shuffle_source(std::function<int()> source);
+    // Where the usage-statistics events go (the statistics client unless set; tests record them).
+    static void set_statistics_sink(std::function<void(const std::string&)> sink);
 
 private:
     void on_action(const logic::BaseAction& action);
@@ -128,6 +130,26 @@ private:
     std::weak_ptr<KeyHolderSceneObject> marks_;
     std::weak_ptr<ItemsByNameGroupManagerSceneObject> groups_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The ferrowick_3 title's list, in its least form until the title lands: it records the entries
+// found per task context (not saved yet) and otherwise plays as the engine's list.
+class Ferrowick3NecessaryObjectsByNameSceneObject : public NecessaryObjectsByNameSceneObject {
+public:
+    const char* class_name() const override
+    {
+        return "class tovak::popcap_game::kr_engine::Ferrowick3NecessaryObjectsByNameSceneObject";
+    }
+    void entry_removed(size_t position) override
+    {
+        if (position < entry_count())
+            found_[task_context()].push_back(entry(position)->name());
+    }
+    // The names found, in order, per task context.
+    const std::map<std::string, std::vector<std::string>>& found() const { return found_; }
+
+private:
+    std::map<std::string, std::vector<std::string>> found_;
 };
 
 // The scene's first list of objects to find by name; empty when it has none.

@@ -448,6 +448,7 @@ void register_scene_object_factories()
         register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
         register_class<ItemByContourSceneObject>("ItemByContourSceneObject");
         register_class<MultiItemByNameSceneObject>("MultiItemByNameSceneObject");
+        register_class<Ferrowick3NecessaryObjectsByNameSceneObject>("Ferrowick3NecessaryObjectsByNameSceneObject");
     });
 }
 

@@ -2,15 +2,17 @@
 
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
-#include "app/WebStatistics.h"
+#include "tovak/AbstractFactory.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>
@@ -289,9 +291,9 @@ struct TakeFixture {
 
 TEST(NecessaryObjectsByName, AClickHidesFliesToTheSlotAndFinishesAfterTheStrikeOff)
 {
-    testsupport::TempDir stats;
-    auto& statistics = tovak::popcap::WebStatistics::instance();
-    statistics.start(stats.file("stats.dat"));
+    std::vector<std::string> posted;
+    NecessaryObjectsByNameSceneObject::set_statistics_sink([&](const std::string& e) { posted.push_back(e); });
+    testsupport::OnScopeExit unset{[] { NecessaryObjectsByNameSceneObject::set_statistics_sink(nullptr); }};
     TakeFixture f("take_effect_type=\"whirl_fly\"");
     f.h.scene->update(0);
     ASSERT_EQ(f.list->entry_count(), 4u);
@@ -304,9 +306,7 @@ TEST(NecessaryObjectsByName, AClickHidesFliesToTheSlotAndFinishesAfterTheStrikeO
     EXPECT_EQ(f.h.screen->added[0].layer, 1);
     EXPECT_EQ(f.h.screen->added[0].order, 0);
     EXPECT_EQ(f.h.scene->sounds, std::vector<std::string>{"take_item_by_name"});
-    const auto queued = statistics.queue();
-    ASSERT_FALSE(queued.empty());
-    EXPECT_NE(queued.back().find("&value=take_item_by_name&name=" + clicked->name()), std::string::npos);
+    EXPECT_EQ(posted, std::vector<std::string>{"take_item_by_name&name=" + clicked->name()});
 
     // 100 x 50 fitted into the third 40 x 40 slot of the panel at (200, 10).
     auto* flight = dynamic_cast<TakeObjectRenderable*>(f.h.screen->added[0].renderable.get());
@@ -552,4 +552,30 @@ TEST(NecessaryObjectsByName, ACustomTakeOfAListedObjectPlaysLikeAClickAndInstant
     Fixture::custom_on(f.h, "take_object", {{"name", second->name()}}); // without "instantly": nothing
     EXPECT_EQ(f.fired.size(), 2u);
     EXPECT_EQ(f.h.scene->sounds.size(), 1u);
+}
+
+TEST(NecessaryObjectsByName, TheFerrowick3ListIsMadeUnderItsOwnNamesAndRecordsWhatWasFound)
+{
+    register_scene_object_factories();
+    for (const char* key : {"class tovak::popcap_game::kr_engine::Ferrowick3NecessaryObjectsByNameSceneObject",
+                            "class tovak::popcap_game::ferrowick_3::Ferrowick3NecessaryObjectsByNameSceneObject"}) {
+        tovak::AbstractFactory* factory = tovak::AbstractFactory::find(key);
+        ASSERT_TRUE(factory) << key;
+        std::unique_ptr<tovak::io::Object> made(static_cast<tovak::io::Object*>(factory->create()));
+        EXPECT_TRUE(dynamic_cast<Ferrowick3NecessaryObjectsByNameSceneObject*>(made.get())) << key;
+    }
+    Harness h;
+    NecessaryObjectsByNameSceneObject::set_random_source([] { return 0; });
+    auto cup = std::make_shared<ItemByNameSceneObject>("cup", 0);
+    h.add_and_start(cup);
+    auto list = std::make_shared<Ferrowick3NecessaryObjectsByNameSceneObject>();
+    h.add_and_start(list);
+    h.scene->update(0);
+    NamedProperties take{tovak::BasicStrDup("take_object")};
+    take.set_text(tovak::BasicStrDup("name"), "cup");
+    take.set_text(tovak::BasicStrDup("instantly"), "true");
+    h.dispatcher().dispatch(logic::CustomActionEvent(take));
+    h.scene->update(0);
+    EXPECT_EQ(list->found(), (std::map<std::string, std::vector<std::string>>{{"", {"cup"}}}));
+    NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
 }

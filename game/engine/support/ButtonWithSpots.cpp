@@ -14,8 +14,8 @@ void ButtonWithSpots::add_spot(std::shared_ptr<popcap::BasicSpot> spot, int orde
 {
     if (!spot)
         return;
-    auto at = std::upper_bound(spots_.begin(), spots_.end(), order,
-                               [](int o, const auto& entry) { return o < entry.first; });
+    auto at =
+        std::upper_bound(spots_.begin(), spots_.end(), order, [](int o, const auto& entry) { return o < entry.first; });
     spots_.insert(at, {order, std::move(spot)});
 }
 
@@ -23,9 +23,9 @@ void ButtonWithSpots::set_property_holder(std::shared_ptr<popcap::PopCapProperty
 {
     holder_ = std::move(holder);
     if (holder_)
-        inside_by_rect_ = holder_->bool_value("inside_by_rect", false,
-                                              std::make_shared<properties::PropertyValueUpdater<bool>>(
-                                                  [this](bool v) { inside_by_rect_ = v; }));
+        inside_by_rect_ = holder_->bool_value(
+            "inside_by_rect", false,
+            std::make_shared<properties::PropertyValueUpdater<bool>>([this](bool v) { inside_by_rect_ = v; }));
 }
 
 void ButtonWithSpots::draw(Sexy::Graphics& g)

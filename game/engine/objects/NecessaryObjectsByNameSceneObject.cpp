@@ -1,6 +1,7 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
 #include "game/engine/effects/EffectFrame.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/SceneMarkObjects.h"
@@ -24,6 +25,7 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -655,8 +657,14 @@ NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& objec
     } else {
         if (renderable) {
             picture = renderable_image(*renderable);
-            if (dynamic_cast<SceneObjectRenderable*>(renderable.get()))
+            if (dynamic_cast<SceneObjectRenderable*>(renderable.get())) {
                 position = renderable->local_to_screen(renderable->int_position());
+            } else if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+                // Where the frame's picture lies: its bounds from the renderable's position.
+                const popcap::a3d::Bounds b = animated->bounds();
+                position = renderable->local_to_screen(
+                    moved(renderable->int_position(), {int(std::floor(b.left)), int(std::floor(b.top))}));
+            }
         }
         object.load_input_mask();
         if (object.input_mask()) {

@@ -1,5 +1,6 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/logic/ObjectsStaticData.h"
 
@@ -149,6 +150,10 @@ std::shared_ptr<Sexy::Image> renderable_image(SceneObjectRenderableInterface& re
 {
     if (auto* one = dynamic_cast<SceneObjectRenderable*>(&renderable))
         return one->image();
+    // A 3-D animation: its current frame drawn into a render target of the frame's bounds.
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(&renderable))
+        if (auto frame = animated->snapshot())
+            return frame;
     const math::Dimensions2<int> size = renderable.dimensions();
     auto image = std::make_shared<Sexy::MemoryImage>(std::max(size.width(), 0), std::max(size.height(), 0));
     const math::Point2<float> was = renderable.position();

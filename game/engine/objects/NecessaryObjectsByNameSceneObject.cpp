@@ -17,6 +17,7 @@
 
 #include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
@@ -321,23 +322,53 @@ void NecessaryObjectsByNameSceneObject::attach()
         common.int_value("task_list_size", 12);
         common.bool_value("task_list_fill_once", false);
     }
-    popcap::PopCapPropertyHolder params("root/scenes/" + scene + "/params", scene);
-    popcap::PopCapPropertyHolder common("root/common/params", true);
-    auto int_param = [&](const char* key, int32_t fallback) {
-        return params.int_value(key, common.int_value(key, fallback));
+    // The settings follow live edits while the list is attached.
+    const std::weak_ptr<bool> alive = alive_;
+    auto live = [this, alive]<class T>(std::function<void(NecessaryObjectsByNameSceneObject&, T)> set) {
+        return std::make_shared<properties::PropertyValueUpdater<T>>([this, alive, set](T v) {
+            if (auto a = alive.lock(); a && *a)
+                set(*this, v);
+        });
     };
-    task_list_size_ = int_param("task_list_size", task_list_size_);
-    task_list_fill_once_ = params.bool_value("task_list_fill_once", common.bool_value("task_list_fill_once", false));
-    popcap::PopCapPropertyHolder gui("root/gui/items_by_name", true);
-    const std::string layer = gui.value("control_layer", "interface");
-    control_layer_ = layer == "below_interface" ? 0 : layer == "above_interface" ? 2 : 1;
-    deep_level_ = gui.int_value("deep_level", 1);
-    take_effect_type_ = gui.value("take_effect_type", "burn_out");
-    remove_from_list_delay_ = gui.float_value("remove_from_list_delay", 0.25f);
+    params_holder_ = std::make_shared<popcap::PopCapPropertyHolder>("root/scenes/" + scene + "/params", scene);
+    popcap::PopCapPropertyHolder common("root/common/params", true);
+    const int32_t common_size = common.int_value("task_list_size", task_list_size_);
+    const bool common_once = common.bool_value("task_list_fill_once", false);
+    task_list_size_ = params_holder_->int_value(
+        "task_list_size", common_size,
+        live.operator()<int32_t>([](NecessaryObjectsByNameSceneObject& l, int32_t v) { l.task_list_size_ = v; }));
+    task_list_fill_once_ = params_holder_->bool_value(
+        "task_list_fill_once", common_once,
+        live.operator()<bool>([](NecessaryObjectsByNameSceneObject& l, bool v) { l.task_list_fill_once_ = v; }));
+    gui_holder_ = std::make_shared<popcap::PopCapPropertyHolder>("root/gui/items_by_name", true);
+    set_control_layer(gui_holder_->value("control_layer", "interface",
+                                         properties::make_property_value_updater([this, alive](const std::string& t) {
+                                             if (auto a = alive.lock(); a && *a)
+                                                 set_control_layer(t);
+                                         })));
+    deep_level_ = gui_holder_->int_value(
+        "deep_level", 1,
+        live.operator()<int32_t>([](NecessaryObjectsByNameSceneObject& l, int32_t v) { l.deep_level_ = v; }));
+    take_effect_type_ = gui_holder_->value("take_effect_type", "burn_out",
+                                           properties::make_property_value_updater([this, alive](const std::string& t) {
+                                               if (auto a = alive.lock(); a && *a)
+                                                   take_effect_type_ = t;
+                                           }));
+    remove_from_list_delay_ = gui_holder_->float_value(
+        "remove_from_list_delay", 0.25f,
+        live.operator()<float>([](NecessaryObjectsByNameSceneObject& l, float v) { l.remove_from_list_delay_ = v; }));
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        if (!gui_holder_->path().str().empty()) {
+            properties::register_value_selecter(
+                *registry, gui_holder_->path().str(), "control_layer",
+                properties::make_strings_selecter("below_interface; interface; above_interface"));
+            properties::register_value_selecter(*registry, gui_holder_->path().str(), "take_effect_type",
+                                                properties::make_strings_selecter("burn_out; whirl_fly"));
+        }
     if (size_follows_setting_)
         size_ = task_list_size_;
-    if (design && params.properties() && !params.properties()->find_property("local_hint"))
-        params.bool_value("local_hint", true);
+    if (design && params_holder_->properties() && !params_holder_->properties()->find_property("local_hint"))
+        popcap::PopCapPropertyHolder(params_holder_->path().str(), scene).bool_value("local_hint", true);
     registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher());
     for (const logic::ActionId& id :
          {ids::click_takeable_object, logic::ActionId("cheat_start_next_scene"), logic::ActionId("make_app_window"),
@@ -349,8 +380,15 @@ void NecessaryObjectsByNameSceneObject::attach()
     rebuild_panel();
 }
 
+void NecessaryObjectsByNameSceneObject::set_control_layer(const std::string& layer)
+{
+    control_layer_ = layer == "below_interface" ? 0 : layer == "above_interface" ? 2 : 1;
+}
+
 void NecessaryObjectsByNameSceneObject::detach()
 {
+    gui_holder_.reset();
+    params_holder_.reset();
     // Ending the effects runs their finished handlers while the panel still exists.
     const auto effects = std::move(renderables_);
     renderables_.clear();

@@ -83,6 +83,8 @@ public:
     // A new panel, attached unless the interface mode leaves it out; takes being struck off on the
     // old one are finished.
     void rebuild_panel();
+    // "below_interface" 0, "above_interface" 2, any other text 1.
+    void set_control_layer(const std::string& layer);
 
     void take(const Item& object, int slot);
     void on_take_effect_finished(const Item& object);
@@ -124,6 +126,8 @@ private:
     std::string take_effect_type_ = "burn_out";
     float remove_from_list_delay_ = 0;
     Panel panel_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> params_holder_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> gui_holder_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
     std::vector<std::shared_ptr<BaseRenderable>> renderables_;
     std::shared_ptr<popcap::a3d::Animation> disappear_animation_;

@@ -41,7 +41,6 @@ TEST_F(AnimatedTake, BurnsOutFromThePictureOfTheCurrentFrame)
     ASSERT_TRUE(burn->picture());
     EXPECT_EQ(burn->picture()->GetWidth(), int(std::ceil(b.right - b.left)));
     EXPECT_EQ(burn->picture()->GetHeight(), int(std::ceil(b.bottom - b.top)));
-    EXPECT_EQ(burn->position(),
-              math::Point2<int>(40 + int(std::floor(b.left)), 30 + int(std::floor(b.top))));
+    EXPECT_EQ(burn->position(), math::Point2<int>(40 + int(std::floor(b.left)), 30 + int(std::floor(b.top))));
     EXPECT_EQ(renderable_image(*animated)->GetWidth(), burn->picture()->GetWidth());
 }

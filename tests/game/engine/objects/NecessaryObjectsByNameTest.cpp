@@ -579,3 +579,25 @@ TEST(NecessaryObjectsByName, TheFerrowick3ListIsMadeUnderItsOwnNamesAndRecordsWh
     EXPECT_EQ(list->found(), (std::map<std::string, std::vector<std::string>>{{"", {"cup"}}}));
     NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
 }
+
+TEST(NecessaryObjectsByName, SettingsComeFromTheSceneTheCommonParamsAndFollowLiveEdits)
+{
+    Harness h("<root><scenes><s1><params task_list_fill_once=\"true\"/></s1></scenes></root>", "s1",
+              "<root><common><params task_list_size=\"6\"/></common>"
+              "<gui><items_by_name control_layer=\"above_interface\" take_effect_type=\"whirl_fly\"/></gui></root>");
+    auto list = std::make_shared<NecessaryObjectsByNameSceneObject>();
+    h.add_and_start(list);
+    EXPECT_EQ(list->task_list_size(), 6);
+    EXPECT_EQ(list->size(), 6);
+    EXPECT_EQ(list->control_layer(), 2);
+    EXPECT_EQ(list->take_effect_type(), "whirl_fly");
+    EXPECT_FLOAT_EQ(list->remove_from_list_delay(), 0.25f);
+    tovak::popcap::PopCapPropertyHolder gui("root/gui/items_by_name", true);
+    gui.get_property("take_effect_type", "", {})->set_value("burn_out");
+    gui.get_property("control_layer", "", {})->set_value("below");
+    EXPECT_EQ(list->take_effect_type(), "burn_out");
+    EXPECT_EQ(list->control_layer(), 1);
+    list->detach(); // edits after detach change nothing
+    gui.get_property("take_effect_type", "", {})->set_value("whirl_fly");
+    EXPECT_EQ(list->take_effect_type(), "burn_out");
+}

@@ -212,6 +212,9 @@ TEST(ItemByContour, SavedUseTargetsAndAnEmptyListKeepsTheTwoEntries)
     std::string v2 = bytes;
     v2.replace(0, 4, unhex("02000000"));
     EXPECT_THROW(load_from(back, v2), std::exception);
+    // Cut inside the use targets: the stream fails.
+    load_from(back, bytes.substr(0, bytes.size() - 3), &good);
+    EXPECT_FALSE(good);
 }
 
 TEST(SettingsReaders, InterfaceModesHintStartContourTypesAndButtonKeys)

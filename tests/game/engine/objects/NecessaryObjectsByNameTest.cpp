@@ -355,7 +355,8 @@ TEST(NecessaryObjectsByName, TakeEffectsByTypeFullPictureAndMissingPicture)
     object->properties()->position_value("full_image_offset", math::Point2<int>(5, 7));
     object->properties()->get_property("full_image_offset", "5; 7", {})->set_value("5; 7");
     object->set_position(math::Point2<int>(30, 40));
-    auto* flight = dynamic_cast<TakeObjectRenderable*>(f.list->make_take_effect(*object, {0, 0}, {0, 0}).get());
+    const auto made = f.list->make_take_effect(*object, {0, 0}, {0, 0});
+    auto* flight = dynamic_cast<TakeObjectRenderable*>(made.get());
     ASSERT_TRUE(flight);
     EXPECT_EQ(flight->start(), math::Point2<int>(35, 47));
     EXPECT_EQ(flight->target_size(), math::Dimensions2<int>(0, 0));

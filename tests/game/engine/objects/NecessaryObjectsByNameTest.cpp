@@ -14,6 +14,7 @@
 
 #include "support/GlobalGuard.h"
 #include "support/engine/objects/ObjectsHarness.h"
+#include "tests/tovak/popcap/gui/TableSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -404,9 +405,16 @@ TEST(NecessaryObjectsByName, APieceOfAMultiItemFliesToItsEntrysSlotAndTheLastTak
     h.add_and_start(vase);
     auto list = std::make_shared<StrikingList>();
     h.add_and_start(list);
+    guitest::TableSkin skin;
+    skin.values["root/object_names/s1@vase"] = "Vase";
+    skin.values["root/tasks/multi_item_by_name@title"] = "%name% x%count%";
+    tovak::popcap::SkinAccess::install(&skin, &skin);
+    testsupport::OnScopeExit unskin{[] { tovak::popcap::SkinAccess::install(nullptr, nullptr); }};
     h.scene->update(0);
     ASSERT_EQ(list->entries(), std::vector<std::shared_ptr<ItemByNameSceneObject>>{vase});
     EXPECT_EQ(list->find_entry(*pieces[0]), vase);
+    ASSERT_EQ(list->current().slot_count(), 1u);
+    EXPECT_EQ(list->current().slot(0).title, "Vase x2");
     std::vector<std::string> taken;
     logic::PacketActionRegistrator listener(&h.dispatcher());
     listener.add(ids::take_object_by_name, [&](const logic::BaseAction& a) { taken.push_back(Fixture::name_of(a)); });
@@ -416,6 +424,8 @@ TEST(NecessaryObjectsByName, APieceOfAMultiItemFliesToItsEntrysSlotAndTheLastTak
         EXPECT_TRUE(piece->is_takeable());
         ASSERT_EQ(h.screen->added.size(), 1u);
         h.screen->added[0].renderable->kill(); // a piece has no slot: finished at its effect's end
+        if (piece == pieces[0])
+            EXPECT_EQ(list->current().slot(0).title, "Vase"); // the title changed with the count
     }
     EXPECT_TRUE(list->current().strikes.empty());
     // The last piece's "take_object" takes the entry before its own "take_object_by_name".

@@ -3,6 +3,11 @@
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/logic/ObjectsStaticData.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/SplitList.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
@@ -315,9 +320,48 @@ std::shared_ptr<T> named(const logic::BaseScene& scene, const std::string& name)
 
 } // namespace
 
+void collect_change_scene_targets(const std::string& scene, std::map<std::string, std::string>& targets)
+{
+    auto* selecter = popcap::PropertyManagerSelecter::instance();
+    properties::PropertyManager* manager = selecter ? selecter->manager(scene) : nullptr;
+    if (!manager)
+        return;
+    auto text = [](const properties::Properties& node, const char* key, bool* present = nullptr) {
+        auto attribute = node.find_property(key);
+        if (present)
+            *present = attribute != nullptr;
+        return attribute ? attribute->value().str() : std::string();
+    };
+    for (const auto& node : manager->nodes()) {
+        const std::string path = node->path().str();
+        std::string plain = path; // without a number suffix such as "_2"
+        const size_t cut = plain.find_last_not_of("0123456789");
+        if (cut != std::string::npos && cut + 1 < plain.size() && plain[cut] == '_')
+            plain.erase(cut);
+        const std::string tail = "/change_scene";
+        if (plain.size() < tail.size() || plain.compare(plain.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        bool has_active = false;
+        if (text(*node, "active", &has_active) != "true" && has_active)
+            continue;
+        const auto owner = manager->find(plain.substr(0, plain.size() - tail.size()));
+        bool has_actions = false;
+        const std::string actions = owner ? text(*owner, "actions", &has_actions) : std::string();
+        if (!has_actions)
+            continue;
+        std::vector<std::string> names;
+        split_list(names, actions);
+        const std::string own = path.substr(path.rfind('/') + 1);
+        if (std::find(names.begin(), names.end(), own) == names.end())
+            continue;
+        targets[path] = text(*node, "name");
+    }
+}
+
 void install_scene_cover_tests()
 {
     ObjectsStaticData::set_scene_builder([](const logic::BaseScene& scene, ObjectsStaticData::SceneStaticData& data) {
+        collect_change_scene_targets(scene.name(), data.change_scene_targets);
         const auto drawn = drawn_material_objects(scene);
         std::vector<const ContainerSceneObject*> containers;
         for (const auto& o : drawn) {

@@ -118,3 +118,20 @@ TEST(ObjectHitTests, TheStaticDataLearnsCoversAndTestsThemOverTheLiveScene)
     high->hide();
     EXPECT_FALSE(data.is_covered("low", *h.scene));
 }
+
+TEST(ObjectHitTests, TheStaticDataTakesTheChangeSceneTargetsTheirOwnersList)
+{
+    Harness h("<root><scenes><s1><objects>"
+              "<door><actions actions=\"change_scene; change_scene_2; change_scene_3\">"
+              "<change_scene name=\"attic\"/><change_scene_2 name=\"cellar\" active=\"false\"/>"
+              "<change_scene_3 effect=\"fade\"/></actions></door>"
+              "<lamp><actions actions=\"play_sound\"><change_scene name=\"garden\"/></actions></lamp>"
+              "</objects></s1></scenes></root>");
+    install_scene_cover_tests();
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    ASSERT_TRUE(data.find("s1"));
+    const std::string base = "root/scenes/s1/objects/door/actions/";
+    EXPECT_EQ(data.find("s1")->change_scene_targets,
+              (std::map<std::string, std::string>{{base + "change_scene", "attic"}, {base + "change_scene_3", ""}}));
+}

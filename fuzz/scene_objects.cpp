@@ -2,8 +2,9 @@
 // object, the zoom scene's veil, the takeable objects and items, the marks, the groups, triggers and
 // the completion condition, the container with its fader and frame, the phantom owner, the object in
 // hand, the circles, the two mini-game kinds, the password holder, the list by contour, the blinks,
-// the ambient sounds, the lantern switches, darkness and ultraviolet pictures, the script object), as
-// a saved game holds them:
+// the ambient sounds, the lantern switches, darkness and ultraviolet pictures, the script object, the
+// item found by contour, the multi item and the list of objects to find by name), as a saved game
+// holds them:
 // the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
@@ -12,10 +13,12 @@
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/LanternSceneObjects.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
@@ -43,7 +46,7 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 28) {
+    switch (kind % 31) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
@@ -71,7 +74,10 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     case 24: return std::make_unique<UltraVioletLanternSceneObject>();
     case 25: return std::make_unique<DarknessSceneObject>();
     case 26: return std::make_unique<UltraVioletSceneObject>();
-    default: return std::make_unique<LuaScriptSceneObject>();
+    case 27: return std::make_unique<LuaScriptSceneObject>();
+    case 28: return std::make_unique<ItemByContourSceneObject>();
+    case 29: return std::make_unique<MultiItemByNameSceneObject>();
+    default: return std::make_unique<NecessaryObjectsByNameSceneObject>();
     }
 }
 

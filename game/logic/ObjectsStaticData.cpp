@@ -63,6 +63,50 @@ std::wstring widened(const std::string& utf8)
 
 void ObjectsStaticData::set_scene_builder(SceneBuilder builder) { scene_builder() = std::move(builder); }
 
+namespace {
+
+ObjectsStaticData::CoverTests& cover_tests()
+{
+    static ObjectsStaticData::CoverTests tests;
+    return tests;
+}
+
+} // namespace
+
+void ObjectsStaticData::set_cover_tests(CoverTests tests) { cover_tests() = std::move(tests); }
+
+void ObjectsStaticData::record_uncovered(const logic::BaseScene& scene)
+{
+    auto found = uncovered_.find(scene.name());
+    if (found == uncovered_.end())
+        return;
+    found->second.clear();
+    if (cover_tests().uncovered)
+        cover_tests().uncovered(scene, found->second);
+}
+
+bool ObjectsStaticData::is_covered(const std::string& object, const logic::BaseScene& scene) const
+{
+    const CoverTests& tests = cover_tests();
+    if (auto found = uncovered_.find(scene.name()); found != uncovered_.end()) {
+        if (scene.owner()) {
+            const int now = tests.covered_now ? tests.covered_now(scene, object) : -1;
+            return now != 0;
+        }
+        return found->second.count(object) == 0;
+    }
+    const SceneStaticData* data = find(scene.name());
+    if (!data)
+        return false;
+    auto covers = data->covers.find(object);
+    if (covers == data->covers.end())
+        return false;
+    for (const std::string& cover : covers->second)
+        if (tests.cover_shows && tests.cover_shows(scene, cover))
+            return true;
+    return false;
+}
+
 std::string ObjectsStaticData::file_path(const std::string& scene) { return folder() + "/" + scene + ".xml"; }
 
 std::string ObjectsStaticData::key_of(const std::string& scene)

@@ -30,6 +30,17 @@ public:
     // The engine computes a live scene's entry (covers from the shapes, targets from the level data).
     using SceneBuilder = std::function<void(const logic::BaseScene&, SceneStaticData&)>;
     static void set_scene_builder(SceneBuilder builder);
+    // The engine's tests over a live scene's objects.
+    struct CoverTests {
+        // The names of the scene's drawn objects that no visible, clickable object drawn after them covers.
+        std::function<void(const logic::BaseScene&, Names&)> uncovered;
+        // 1 when the named object is covered now, 0 when it is not, -1 when the scene has none of the name.
+        std::function<int(const logic::BaseScene&, const std::string&)> covered_now;
+        // Whether the named covering object shows: it exists and is visible, or it lies in a container
+        // of the scene and is not one the container starts with out of view.
+        std::function<bool(const logic::BaseScene&, const std::string&)> cover_shows;
+    };
+    static void set_cover_tests(CoverTests tests);
 
     static std::string file_path(const std::string& scene);
     static std::string key_of(const std::string& scene); // the name in lower case
@@ -45,6 +56,9 @@ public:
     using ConditionsTest = std::function<bool(const std::string& path)>;
     bool change_scene_target(const std::string& path, const std::string& scene, std::string* target,
                              const ConditionsTest& conditions_hold = {}) const;
+    // Refreshes the uncovered set of a scene that has one.
+    void record_uncovered(const logic::BaseScene& scene);
+    bool is_covered(const std::string& object, const logic::BaseScene& scene) const;
 
     const SceneStaticData* find(const std::string& scene) const;
     const std::map<std::string, SceneStaticData>& scenes() const { return scenes_; }

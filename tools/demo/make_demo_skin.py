@@ -115,11 +115,14 @@ def spark():
 
 def manor():
     """The objects of the engine's demo scenes hall, attic and cellar: a backdrop and a few objects
-    each, plain shapes in the scene's colours."""
+    each, plain shapes in the scene's colours. The cellar is the scene to search: six items to find
+    by name, the two jug halves being the pieces of one item."""
     scenes = {
         "hall": ((120, 80, 50), {"door": (90, 60, 30), "chest": (150, 110, 40), "key": (230, 200, 60)}),
         "attic": ((110, 100, 90), {"trunk": (100, 70, 40), "lamp": (240, 220, 120), "vase": (70, 120, 180)}),
-        "cellar": ((60, 60, 70), {"barrel": (120, 80, 40), "candle": (250, 240, 200)}),
+        "cellar": ((60, 60, 70), {"barrel": (120, 80, 40), "candle": (250, 240, 200),
+                                  "bottle": (40, 160, 70), "cheese": (240, 210, 60), "spoon": (190, 190, 200),
+                                  "rope": (170, 130, 80), "jug_left": (200, 90, 60), "jug_right": (200, 90, 60)}),
     }
     for scene, (back, objects) in scenes.items():
         folder = os.path.join(DATA, "objects", "manor", scene)

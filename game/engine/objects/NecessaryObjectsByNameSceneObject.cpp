@@ -1,12 +1,23 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
+#include "game/engine/effects/EffectFrame.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/SettingsReaders.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
+#include "app/Utils.h"
+#include "app/WebStatistics.h"
+
+#include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
@@ -15,6 +26,7 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -161,7 +173,9 @@ void resolve_unique_place_tags(logic::BaseScene& scene)
 
 // The list
 
-NecessaryObjectsByNameSceneObject::NecessaryObjectsByNameSceneObject() = default;
+NecessaryObjectsByNameSceneObject::NecessaryObjectsByNameSceneObject()
+    : panel_off_(!is_interface_mode_enabled("item_by_name"))
+{}
 
 NecessaryObjectsByNameSceneObject::~NecessaryObjectsByNameSceneObject() { *alive_ = false; }
 
@@ -173,6 +187,29 @@ void NecessaryObjectsByNameSceneObject::set_random_source(std::function<int()> s
 void NecessaryObjectsByNameSceneObject::set_shuffle_source(std::function<int()> source)
 {
     shuffle_source() = std::move(source);
+}
+
+namespace {
+
+std::function<void(const std::string&)>& statistics_sink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+void post_statistics(const std::string& event)
+{
+    if (statistics_sink())
+        statistics_sink()(event);
+    else
+        popcap::WebStatistics::instance().send_event(event);
+}
+
+} // namespace
+
+void NecessaryObjectsByNameSceneObject::set_statistics_sink(std::function<void(const std::string&)> sink)
+{
+    statistics_sink() = std::move(sink);
 }
 
 NecessaryObjectsByNameSceneObject::Item NecessaryObjectsByNameSceneObject::entry(size_t i) const
@@ -192,6 +229,9 @@ NecessaryObjectsByNameSceneObject::find_entry(const ItemByNameSceneObject& objec
 {
     for (const Item& e : entries_)
         if (e.get() == &object)
+            return e;
+    for (const Item& e : entries_)
+        if (auto* multi = dynamic_cast<const MultiItemByNameSceneObject*>(e.get()); multi && multi->has_part(object))
             return e;
     return nullptr;
 }
@@ -276,43 +316,121 @@ void NecessaryObjectsByNameSceneObject::attach()
     if (owner())
         resolve_unique_place_tags(*owner());
     const std::string scene = scene_name_of(*this);
-    popcap::PopCapPropertyHolder params("root/scenes/" + scene + "/params", scene);
-    popcap::PopCapPropertyHolder common("root/common/params", true);
-    auto int_param = [&](const char* key, int32_t fallback) {
-        return params.int_value(key, common.int_value(key, fallback));
+    const bool design = in_design_mode();
+    if (design) {
+        popcap::PopCapPropertyHolder common("root/common/params", true);
+        common.int_value("task_list_size", 12);
+        common.bool_value("task_list_fill_once", false);
+    }
+    // The settings follow live edits while the list is attached.
+    const std::weak_ptr<bool> alive = alive_;
+    auto live = [this, alive]<class T>(std::function<void(NecessaryObjectsByNameSceneObject&, T)> set) {
+        return std::make_shared<properties::PropertyValueUpdater<T>>([this, alive, set](T v) {
+            if (auto a = alive.lock(); a && *a)
+                set(*this, v);
+        });
     };
-    task_list_size_ = int_param("task_list_size", task_list_size_);
-    task_list_fill_once_ = params.bool_value("task_list_fill_once", common.bool_value("task_list_fill_once", false));
-    popcap::PopCapPropertyHolder gui("root/gui/items_by_name", true);
-    const std::string layer = gui.value("control_layer", "interface");
-    control_layer_ = layer == "below_interface" ? 0 : layer == "above_interface" ? 2 : 1;
-    deep_level_ = gui.int_value("deep_level", 1);
-    take_effect_type_ = gui.value("take_effect_type", "burn_out");
-    remove_from_list_delay_ = gui.float_value("remove_from_list_delay", 0.25f);
+    params_holder_ = std::make_shared<popcap::PopCapPropertyHolder>("root/scenes/" + scene + "/params", scene);
+    popcap::PopCapPropertyHolder common("root/common/params", true);
+    const int32_t common_size = common.int_value("task_list_size", task_list_size_);
+    const bool common_once = common.bool_value("task_list_fill_once", false);
+    task_list_size_ = params_holder_->int_value(
+        "task_list_size", common_size,
+        live.operator()<int32_t>([](NecessaryObjectsByNameSceneObject& l, int32_t v) { l.task_list_size_ = v; }));
+    task_list_fill_once_ = params_holder_->bool_value(
+        "task_list_fill_once", common_once,
+        live.operator()<bool>([](NecessaryObjectsByNameSceneObject& l, bool v) { l.task_list_fill_once_ = v; }));
+    gui_holder_ = std::make_shared<popcap::PopCapPropertyHolder>("root/gui/items_by_name", true);
+    set_control_layer(gui_holder_->value("control_layer", "interface",
+                                         properties::make_property_value_updater([this, alive](const std::string& t) {
+                                             if (auto a = alive.lock(); a && *a)
+                                                 set_control_layer(t);
+                                         })));
+    deep_level_ = gui_holder_->int_value(
+        "deep_level", 1,
+        live.operator()<int32_t>([](NecessaryObjectsByNameSceneObject& l, int32_t v) { l.deep_level_ = v; }));
+    take_effect_type_ = gui_holder_->value("take_effect_type", "burn_out",
+                                           properties::make_property_value_updater([this, alive](const std::string& t) {
+                                               if (auto a = alive.lock(); a && *a)
+                                                   take_effect_type_ = t;
+                                           }));
+    remove_from_list_delay_ = gui_holder_->float_value(
+        "remove_from_list_delay", 0.25f,
+        live.operator()<float>([](NecessaryObjectsByNameSceneObject& l, float v) { l.remove_from_list_delay_ = v; }));
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        if (!gui_holder_->path().str().empty()) {
+            properties::register_value_selecter(
+                *registry, gui_holder_->path().str(), "control_layer",
+                properties::make_strings_selecter("below_interface; interface; above_interface"));
+            properties::register_value_selecter(*registry, gui_holder_->path().str(), "take_effect_type",
+                                                properties::make_strings_selecter("burn_out; whirl_fly"));
+        }
     if (size_follows_setting_)
         size_ = task_list_size_;
+    if (design && params_holder_->properties() && !params_holder_->properties()->find_property("local_hint"))
+        popcap::PopCapPropertyHolder(params_holder_->path().str(), scene).bool_value("local_hint", true);
     registrator_ = std::make_shared<logic::PacketActionRegistrator>(dispatcher());
     for (const logic::ActionId& id :
          {ids::click_takeable_object, logic::ActionId("cheat_start_next_scene"), logic::ActionId("make_app_window"),
           logic::actions::custom_action(), ids::item_by_name_change_title})
         registrator_->add(id, [this](const logic::BaseAction& a) { on_action(a); });
-    // Takes whose strike-off was under way are finished now.
-    while (!striking_.empty()) {
-        const Item object = *striking_.begin();
-        striking_.erase(striking_.begin());
-        on_strike_finished(object);
-    }
+    if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
+        if (auto resources = host->scene_resources())
+            disappear_animation_ = resources->animation("game/item_by_name_dissapear");
+    rebuild_panel();
+}
+
+void NecessaryObjectsByNameSceneObject::set_control_layer(const std::string& layer)
+{
+    control_layer_ = layer == "below_interface" ? 0 : layer == "above_interface" ? 2 : 1;
 }
 
 void NecessaryObjectsByNameSceneObject::detach()
 {
-    // Ending the effects runs their finished handlers.
+    gui_holder_.reset();
+    params_holder_.reset();
+    // Ending the effects runs their finished handlers while the panel still exists.
     const auto effects = std::move(renderables_);
     renderables_.clear();
     for (const auto& effect : effects)
         if (effect)
             effect->kill();
+    if (panel_)
+        panel_->remove_from_parent();
+    panel_.reset();
     registrator_.reset();
+    disappear_animation_.reset();
+}
+
+NecessaryObjectsByNameSceneObject::Panel NecessaryObjectsByNameSceneObject::create_panel()
+{
+    return std::make_shared<NecessaryObjectsByNameControl>(*this);
+}
+
+void NecessaryObjectsByNameSceneObject::attach_panel(logic::ActionDispatcher& dispatcher, const Panel& panel)
+{
+    dispatcher.dispatch(AttachControlAction(panel.get(), control_layer_, deep_level_));
+}
+
+void NecessaryObjectsByNameSceneObject::rebuild_panel()
+{
+    if (panel_)
+        panel_->remove_from_parent();
+    panel_ = create_panel();
+    if (!panel_off_ && panel_)
+        if (auto* d = dispatcher())
+            attach_panel(*d, panel_);
+    panel_created();
+    // Takes whose strike-off was under way on the old panel are finished now.
+    while (!striking_.empty()) {
+        const Item object = *striking_.begin();
+        striking_.erase(striking_.begin());
+        auto found = pending_.find(object);
+        if (found != pending_.end()) {
+            pending_.erase(found);
+            finish_take(object);
+        }
+    }
 }
 
 bool NecessaryObjectsByNameSceneObject::is_eligible(const ItemByNameSceneObject& candidate, KeyHolderSceneObject* marks,
@@ -341,7 +459,8 @@ bool NecessaryObjectsByNameSceneObject::is_eligible(const ItemByNameSceneObject&
     if (logic::BaseScene* scene = candidate.owner())
         for (const std::string& name : candidate.dependencies())
             for (size_t i = 0; i < scene->BaseScene::objects_count(); ++i)
-                if (auto t = object_at<std::shared_ptr<TakeableSceneObject>>(*scene, i); t && t->name() == name)
+                if (auto* t = dynamic_cast<TakeableSceneObject*>(scene->BaseScene::object_at(unsigned(i)).get());
+                    t && t->name() == name)
                     return false;
     return true;
 }
@@ -351,23 +470,43 @@ void NecessaryObjectsByNameSceneObject::fill()
     if (!owner())
         return;
     const logic::BaseScene& scene = *owner();
-    std::shared_ptr<KeyHolderSceneObject> marks;
-    for (size_t i = 0; i < scene.BaseScene::objects_count() && !marks; ++i)
-        marks = object_at<std::shared_ptr<KeyHolderSceneObject>>(scene, i);
-    const auto groups = find_items_by_name_group_manager(scene);
-    auto candidates = collect_items_by_name(scene);
+    // The scene's marks and group manager, found again only when gone.
+    auto marks = marks_.lock();
+    auto groups = groups_.lock();
+    if (marks && marks->owner() != owner())
+        marks.reset();
+    if (groups && groups->owner() != owner())
+        groups.reset();
+    std::vector<unsigned> candidates; // indices of the scene's items by name, in scene order
+    candidates.reserve(scene.BaseScene::objects_count());
+    for (size_t i = 0; i < scene.BaseScene::objects_count(); ++i) {
+        const logic::SceneObjectPtr& object = scene.BaseScene::object_at(unsigned(i));
+        if (dynamic_cast<ItemByNameSceneObject*>(object.get())) {
+            candidates.push_back(unsigned(i));
+            continue;
+        }
+        if (!marks)
+            if ((marks = std::dynamic_pointer_cast<KeyHolderSceneObject>(object)))
+                marks_ = marks;
+        if (!groups)
+            if ((groups = std::dynamic_pointer_cast<ItemsByNameGroupManagerSceneObject>(object)))
+                groups_ = groups;
+    }
     size_t n = candidates.size();
     while (n > 0 && int32_t(entries_.size()) < size_) {
         const size_t i = static_cast<size_t>(draw()) % n;
-        if (!listed(candidates[i].get()) && is_eligible(*candidates[i], marks.get(), groups.get()))
-            entries_.push_back(candidates[i]);
+        auto* candidate = static_cast<ItemByNameSceneObject*>(scene.BaseScene::object_at(candidates[i]).get());
+        if (!listed(candidate) && is_eligible(*candidate, marks.get(), groups.get()))
+            entries_.push_back(
+                std::static_pointer_cast<ItemByNameSceneObject>(scene.BaseScene::object_at(candidates[i])));
         candidates[i] = candidates[n - 1];
         --n;
     }
 }
 
-void NecessaryObjectsByNameSceneObject::update(float)
+void NecessaryObjectsByNameSceneObject::update(float dt)
 {
+    bool changed = false;
     if (!finished_.empty()) {
         for (const auto& object : finished_) {
             auto at =
@@ -375,6 +514,7 @@ void NecessaryObjectsByNameSceneObject::update(float)
             if (at != entries_.end()) {
                 entry_removed(size_t(at - entries_.begin()));
                 entries_.erase(at);
+                changed = true;
             }
             if (owner() && object->owner() == owner())
                 owner()->remove_object(object.get());
@@ -387,15 +527,24 @@ void NecessaryObjectsByNameSceneObject::update(float)
     while (int32_t(entries_.size()) < size_ && !waiting_.empty()) {
         entries_.push_back(waiting_.front());
         waiting_.pop_front();
+        changed = true;
     }
+    bool dirty = changed;
     if (int32_t(entries_.size()) < size_) {
         if (!task_list_fill_once_ || !filled_once_) {
             fill();
             if (!entries_.empty())
                 filled_once_ = true;
+            dirty = true;
         }
     } else if (int32_t(entries_.size()) > size_) {
         entries_.resize(size_t(std::max(size_, 0)));
+        dirty = true;
+    }
+    if (panel_) {
+        if (dirty)
+            panel_->mark_dirty();
+        panel_->update(dt);
     }
     if (!skip_pending_sweep_) {
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -423,7 +572,14 @@ void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& actio
             return;
         if (entry != clicked)
             clicked->set_takeable(true);
-        take(clicked, -1);
+        take(clicked, panel_ ? panel_->slot_index(*entry) : -1);
+        post_statistics("take_item_by_name&name=" + clicked->name());
+    } else if (action.id == logic::ActionId("make_app_window")) {
+        if (panel_)
+            rebuild_panel();
+    } else if (action.id == ids::item_by_name_change_title) {
+        if (panel_)
+            panel_->change_title(static_cast<const logic::TextEvent&>(action).text);
     } else if (action.id == logic::ActionId("cheat_start_next_scene")) {
         if (auto* d = dispatcher())
             d->dispatch(logic::GameEvent(ids::necessary_objects_by_name_taked, nullptr));
@@ -469,6 +625,20 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
         }
     } else if (type == "clear_task_list") {
         entries_.clear();
+    } else if (type == "switch_interface_mode") {
+        if (!text_of(record, "mode", text) || !panel_)
+            return;
+        const std::vector<std::string> modes = split(text);
+        const bool shown = std::find(modes.begin(), modes.end(), "item_by_name") != modes.end();
+        if (!shown && !panel_off_) {
+            panel_->remove_from_parent();
+            panel_off_ = true;
+        } else if (shown && panel_off_) {
+            panel_->mark_dirty();
+            if (auto* d = dispatcher())
+                attach_panel(*d, panel_);
+            panel_off_ = false;
+        }
     } else if (type == "set_task_context") {
         if (!text_of(record, "name", text) || text == task_context_)
             return;
@@ -483,31 +653,103 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             entries_.clear();
             waiting_.clear();
         }
+        if (panel_)
+            panel_->mark_dirty();
     }
 }
 
-NecessaryObjectsByNameSceneObject::TakeEffect
-NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject&, const math::Point2<int>&,
-                                                    const math::Dimensions2<int>&)
+std::shared_ptr<TakeItemByNameRenderable>
+NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& object, const math::Point2<int>& target,
+                                                    const math::Dimensions2<int>& size)
 {
-    return {};
+    const std::shared_ptr<Sexy::Image> full = object.full_image();
+    const math::Vector2<int> full_offset = object.full_image_offset();
+    const auto& renderable = object.renderable();
+    auto moved = [](const math::Point2<int>& p, const math::Vector2<int>& v) {
+        return math::Point2<int>(p.x() + v.x(), p.y() + v.y());
+    };
+    if (take_effect_type_ != "burn_out") {
+        std::shared_ptr<Sexy::Image> picture = full;
+        math::Point2<int> start = object.position();
+        if (full)
+            start = moved(start, full_offset);
+        else if (renderable)
+            picture = renderable_image(*renderable);
+        int w = object.dimensions().width(), h = object.dimensions().height(), dx = 0, dy = 0;
+        math::fit_scale(size.width(), size.height(), w, h, dx, dy);
+        const math::Point2<int> offset = effect_screen_offset();
+        const math::Point2<int> end(target.x() + dx + offset.x(), target.y() + dy + offset.y());
+        return std::make_shared<TakeObjectRenderable>(picture, start, end, math::Dimensions2<int>(w, h), 0);
+    }
+    std::shared_ptr<ObjectResources> loader;
+    if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
+        loader = host->scene_resources();
+    math::Point2<int> position = object.position();
+    std::shared_ptr<Sexy::Image> picture, mask;
+    math::Point2<int> mask_position;
+    if (full) {
+        picture = mask = full;
+        position = renderable ? renderable->local_to_screen(moved(renderable->int_position(), full_offset))
+                              : moved(position, full_offset);
+        mask_position = position;
+    } else {
+        if (renderable) {
+            picture = renderable_image(*renderable);
+            if (dynamic_cast<SceneObjectRenderable*>(renderable.get())) {
+                position = renderable->local_to_screen(renderable->int_position());
+            } else if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+                // Where the frame's picture lies: its bounds from the renderable's position.
+                const popcap::a3d::Bounds b = animated->bounds();
+                position = renderable->local_to_screen(
+                    moved(renderable->int_position(), {int(std::floor(b.left)), int(std::floor(b.top))}));
+            }
+        }
+        object.load_input_mask();
+        if (object.input_mask()) {
+            mask = object.input_mask();
+            mask_position = renderable ? renderable->local_to_screen(moved(
+                                             moved(renderable->int_position(), full_offset), object.input_offset()))
+                                       : moved(object.position(), object.input_offset());
+        } else {
+            mask = picture;
+            mask_position = position;
+        }
+    }
+    math::Vector2<float> scale(1, 1);
+    if (renderable) {
+        const math::Dimensions2<float> unit = renderable->local_to_screen_size(math::Dimensions2<float>(1, 1));
+        scale = {unit.width(), unit.height()};
+    }
+    if (!picture)
+        return nullptr;
+    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale, mask, mask_position,
+                                                             remove_from_list_delay_);
 }
 
 void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
 {
-    (void)slot; // no panel slots yet: the target is (0, 0)
-    TakeEffect effect = make_take_effect(*object, {0, 0}, {0, 0});
+    math::Point2<int> target(0, 0);
+    math::Dimensions2<int> size(0, 0);
+    if (slot != -1 && panel_) {
+        const math::Point2<int> at = panel_->absolute_position();
+        const math::Point2<int> in = panel_->slot_position(size_t(slot));
+        target = {at.x() + in.x(), at.y() + in.y()};
+        size = panel_->slot_size(size_t(slot));
+    }
+    const std::shared_ptr<TakeItemByNameRenderable> effect = make_take_effect(*object, target, size);
     pending_[object] = false;
     object->hide();
-    if (effect.renderable) {
+    if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
+        host->play_sound("take_item_by_name", true);
+    if (effect) {
         std::weak_ptr<bool> alive = alive_;
-        effect.set_on_finished([this, alive, object] {
+        effect->set_on_finished([this, alive, object] {
             if (auto a = alive.lock(); a && *a)
                 on_take_effect_finished(object);
         });
-        renderables_.push_back(effect.renderable);
+        renderables_.push_back(effect);
         if (auto* d = dispatcher())
-            d->dispatch(RenderableAction(effect.renderable, 1, 0));
+            d->dispatch(RenderableAction(effect, 1, 0));
     } else {
         // Nothing would end the take: it is finished as after its strike-off.
         on_take_effect_finished(object);
@@ -517,7 +759,16 @@ void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
 void NecessaryObjectsByNameSceneObject::on_take_effect_finished(const Item& object)
 {
     striking_.insert(object);
-    on_strike_finished(object); // no panel slot to strike off yet
+    const int k = panel_ ? panel_->slot_index(*object) : -1;
+    if (k >= 0 && size_t(k) < panel_->slot_count()) {
+        std::weak_ptr<bool> alive = alive_;
+        panel_->slot(size_t(k)).start_strike([this, alive, object] {
+            if (auto a = alive.lock(); a && *a)
+                on_strike_finished(object);
+        });
+    } else {
+        on_strike_finished(object);
+    }
 }
 
 void NecessaryObjectsByNameSceneObject::on_strike_finished(const Item& object)

@@ -7,6 +7,7 @@
 // and the next update removes the object from the list and the scene. When no counting object is
 // left it announces "necessary_objects_by_name_taked".
 #include "game/engine/objects/ObjectScene.h"
+#include "game/engine/objects/ObjectsByNamePanel.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 
 #include "game/logic/Actions.h"
@@ -35,11 +36,7 @@ public:
     using Item = std::shared_ptr<ItemByNameSceneObject>;
     using Entries = std::vector<Item>;
     using Waiting = std::list<Item>;
-    // An effect that calls its finished handler when it ends or is ended.
-    struct TakeEffect {
-        std::shared_ptr<BaseRenderable> renderable;
-        std::function<void(std::function<void()>)> set_on_finished;
-    };
+    using Panel = std::shared_ptr<NecessaryObjectsByNameControl>;
 
     NecessaryObjectsByNameSceneObject();
     ~NecessaryObjectsByNameSceneObject() override;
@@ -55,9 +52,16 @@ public:
     void detach() override;
 
     virtual void entry_removed(size_t position) { (void)position; }
-    // The take effect toward the target; none finishes the take at once.
-    virtual TakeEffect make_take_effect(ItemByNameSceneObject& object, const math::Point2<int>& target,
-                                        const math::Dimensions2<int>& size);
+    virtual Panel create_panel();
+    // Fires "attach_control" with the panel, the control layer and the deep level.
+    virtual void attach_panel(logic::ActionDispatcher& dispatcher, const Panel& panel);
+    // The take effect toward the target (window coordinates of the slot, (0, 0) without one): the
+    // picture flies there, or burns out where the object stood ("take_effect_type" "burn_out");
+    // empty when there is no picture to burn out, and the take then finishes at once.
+    virtual std::shared_ptr<TakeItemByNameRenderable> make_take_effect(ItemByNameSceneObject& object,
+                                                                       const math::Point2<int>& target,
+                                                                       const math::Dimensions2<int>& size);
+    virtual void panel_created() {}
 
     size_t entry_count() const { return entries_.size(); }
     Item entry(size_t i) const;
@@ -73,6 +77,14 @@ public:
     bool filled_once() const { return filled_once_; }
     const std::string& take_effect_type() const { return take_effect_type_; }
     int32_t control_layer() const { return control_layer_; }
+    int32_t deep_level() const { return deep_level_; }
+    float remove_from_list_delay() const { return remove_from_list_delay_; }
+    const Panel& panel() const { return panel_; }
+    // A new panel, attached unless the interface mode leaves it out; takes being struck off on the
+    // old one are finished.
+    void rebuild_panel();
+    // "below_interface" 0, "above_interface" 2, any other text 1.
+    void set_control_layer(const std::string& layer);
 
     void take(const Item& object, int slot);
     void on_take_effect_finished(const Item& object);
@@ -83,6 +95,8 @@ public:
     static void set_random_source(std::function<int()> source);
     // The 0..32767 source of the unique-place shuffle.
     static void set_shuffle_source(std::function<int()> source);
+    // Where the usage-statistics events go (the statistics client unless set; tests record them).
+    static void set_statistics_sink(std::function<void(const std::string&)> sink);
 
 private:
     void on_action(const logic::BaseAction& action);
@@ -111,9 +125,35 @@ private:
     int32_t deep_level_ = 1;
     std::string take_effect_type_ = "burn_out";
     float remove_from_list_delay_ = 0;
+    Panel panel_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> params_holder_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> gui_holder_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
     std::vector<std::shared_ptr<BaseRenderable>> renderables_;
+    std::shared_ptr<popcap::a3d::Animation> disappear_animation_;
+    std::weak_ptr<KeyHolderSceneObject> marks_;
+    std::weak_ptr<ItemsByNameGroupManagerSceneObject> groups_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The ferrowick_3 title's list, in its least form until the title lands: it records the entries
+// found per task context (not saved yet) and otherwise plays as the engine's list.
+class Ferrowick3NecessaryObjectsByNameSceneObject : public NecessaryObjectsByNameSceneObject {
+public:
+    const char* class_name() const override
+    {
+        return "class tovak::popcap_game::kr_engine::Ferrowick3NecessaryObjectsByNameSceneObject";
+    }
+    void entry_removed(size_t position) override
+    {
+        if (position < entry_count())
+            found_[task_context()].push_back(entry(position)->name());
+    }
+    // The names found, in order, per task context.
+    const std::map<std::string, std::vector<std::string>>& found() const { return found_; }
+
+private:
+    std::map<std::string, std::vector<std::string>> found_;
 };
 
 // The scene's first list of objects to find by name; empty when it has none.

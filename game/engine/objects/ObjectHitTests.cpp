@@ -1,5 +1,14 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/logic/ObjectsStaticData.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/SplitList.h"
+
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -146,6 +155,10 @@ std::shared_ptr<Sexy::Image> renderable_image(SceneObjectRenderableInterface& re
 {
     if (auto* one = dynamic_cast<SceneObjectRenderable*>(&renderable))
         return one->image();
+    // A 3-D animation: its current frame drawn into a render target of the frame's bounds.
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(&renderable))
+        if (auto frame = animated->snapshot())
+            return frame;
     const math::Dimensions2<int> size = renderable.dimensions();
     auto image = std::make_shared<Sexy::MemoryImage>(std::max(size.width(), 0), std::max(size.height(), 0));
     const math::Point2<float> was = renderable.position();
@@ -268,6 +281,121 @@ bool is_not_covered(const std::vector<std::shared_ptr<MaterialSceneObject>>& lis
 bool is_drawn_above(const std::shared_ptr<RenderableSceneObject>& held, const RenderableSceneObject& object)
 {
     return !held || !held->is_visible() || object.deep_level() > held->deep_level();
+}
+
+std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const logic::BaseScene& scene)
+{
+    std::vector<std::shared_ptr<MaterialSceneObject>> out;
+    for (size_t i = 0; i < scene.objects_count(); ++i) {
+        const auto& object = scene.object_at(unsigned(i));
+        if (dynamic_cast<ContainerFrameSceneObject*>(object.get()))
+            continue;
+        if (auto material = std::dynamic_pointer_cast<MaterialSceneObject>(object))
+            out.push_back(material);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a->deep_level() < b->deep_level(); });
+    return out;
+}
+
+namespace {
+
+const ContainerSceneObject* container_of(const logic::BaseScene& scene, const std::string& name)
+{
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto* c = dynamic_cast<const ContainerSceneObject*>(scene.object_at(unsigned(i)).get());
+            c && c->contains_item(name))
+            return c;
+    return nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> named(const logic::BaseScene& scene, const std::string& name)
+{
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto o = std::dynamic_pointer_cast<T>(scene.object_at(unsigned(i))); o && o->name() == name)
+            return o;
+    return nullptr;
+}
+
+} // namespace
+
+void collect_change_scene_targets(const std::string& scene, std::map<std::string, std::string>& targets)
+{
+    auto* selecter = popcap::PropertyManagerSelecter::instance();
+    properties::PropertyManager* manager = selecter ? selecter->manager(scene) : nullptr;
+    if (!manager)
+        return;
+    auto text = [](const properties::Properties& node, const char* key, bool* present = nullptr) {
+        auto attribute = node.find_property(key);
+        if (present)
+            *present = attribute != nullptr;
+        return attribute ? attribute->value().str() : std::string();
+    };
+    for (const auto& node : manager->nodes()) {
+        const std::string path = node->path().str();
+        std::string plain = path; // without a number suffix such as "_2"
+        const size_t cut = plain.find_last_not_of("0123456789");
+        if (cut != std::string::npos && cut + 1 < plain.size() && plain[cut] == '_')
+            plain.erase(cut);
+        const std::string tail = "/change_scene";
+        if (plain.size() < tail.size() || plain.compare(plain.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        bool has_active = false;
+        if (text(*node, "active", &has_active) != "true" && has_active)
+            continue;
+        const auto owner = manager->find(plain.substr(0, plain.size() - tail.size()));
+        bool has_actions = false;
+        const std::string actions = owner ? text(*owner, "actions", &has_actions) : std::string();
+        if (!has_actions)
+            continue;
+        std::vector<std::string> names;
+        split_list(names, actions);
+        const std::string own = path.substr(path.rfind('/') + 1);
+        if (std::find(names.begin(), names.end(), own) == names.end())
+            continue;
+        targets[path] = text(*node, "name");
+    }
+}
+
+void install_scene_cover_tests()
+{
+    ObjectsStaticData::set_scene_builder([](const logic::BaseScene& scene, ObjectsStaticData::SceneStaticData& data) {
+        collect_change_scene_targets(scene.name(), data.change_scene_targets);
+        const auto drawn = drawn_material_objects(scene);
+        std::vector<const ContainerSceneObject*> containers;
+        for (const auto& o : drawn) {
+            o->load_input_mask();
+            containers.push_back(container_of(scene, o->name()));
+        }
+        for (size_t a = 0; a < drawn.size(); ++a)
+            for (size_t b = a + 1; b < drawn.size(); ++b)
+                if (containers[b] == containers[a] && object_covers(*drawn[b], *drawn[a]))
+                    data.covers[drawn[a]->name()].insert(drawn[b]->name());
+    });
+    ObjectsStaticData::CoverTests tests;
+    tests.uncovered = [](const logic::BaseScene& scene, ObjectsStaticData::Names& out) {
+        const auto drawn = drawn_material_objects(scene);
+        for (const auto& o : drawn)
+            if (is_not_covered(drawn, *o))
+                out.insert(o->name());
+    };
+    tests.covered_now = [](const logic::BaseScene& scene, const std::string& name) {
+        const auto object = named<MaterialSceneObject>(scene, name);
+        if (!object)
+            return -1;
+        return is_not_covered(drawn_material_objects(scene), *object) ? 0 : 1;
+    };
+    tests.cover_shows = [](const logic::BaseScene& scene, const std::string& name) {
+        const auto object = named<RenderableSceneObject>(scene, name);
+        if (!object)
+            return false;
+        if (object->is_visible())
+            return true;
+        const ContainerSceneObject* container = container_of(scene, name);
+        return container && !container->contains_hidden_item(name);
+    };
+    ObjectsStaticData::set_cover_tests(std::move(tests));
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -3,11 +3,14 @@
 // hints aim at, a picture of any object renderable, the hit picture of an object, pixel overlap of
 // two objects, and whether objects drawn above an object hide it.
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/logic/ObjectTree.h"
 
 #include "tovak/Point2.h"
 #include "tovak/Vector2.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Sexy {
@@ -56,5 +59,15 @@ bool object_covers(MaterialSceneObject& upper, MaterialSceneObject& lower);
 // No visible object after it in the drawing-order list covers it.
 bool is_not_covered(const std::vector<std::shared_ptr<MaterialSceneObject>>& list, const MaterialSceneObject& object);
 bool is_drawn_above(const std::shared_ptr<RenderableSceneObject>& held, const RenderableSceneObject& object);
+
+// The scene's material objects in drawing order (by deep level, equal levels in scene order),
+// container frames left out.
+std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const logic::BaseScene& scene);
+// The "change_scene" entries of the scene's level data whose owner lists them, path -> target.
+void collect_change_scene_targets(const std::string& scene, std::map<std::string, std::string>& targets);
+// Installs the objects' static data's builder and cover tests over live scenes: the covers of each
+// drawn object (the objects drawn after it, in its container, that cover it) and the change-scene
+// targets of the level data; the uncovered set and the covered-now test.
+void install_scene_cover_tests();
 
 } // namespace tovak::popcap_game::kr_engine

@@ -8,6 +8,7 @@
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/LanternSceneObjects.h"
 #include "game/engine/objects/MaterialSceneObject.h"
@@ -75,6 +76,8 @@ SceneObjectMaker first_form(const std::string& type)
         return [](const std::string& n, int d) { return std::make_shared<ItemByNameSceneObject>(n, d); };
     if (type == "item_by_type")
         return [](const std::string& n, int d) { return std::make_shared<ItemByTypeSceneObject>(n, d); };
+    if (type == "item_by_contour")
+        return [](const std::string& n, int d) { return std::make_shared<ItemByContourSceneObject>(n, d); };
     if (type == "inventory_item")
         return [](const std::string& n, int d) { return std::make_shared<InventoryItemSceneObject>(n, d); };
     if (type == "global_inventory_item")
@@ -118,13 +121,6 @@ bool is_object_id(const std::string& id)
 }
 
 } // namespace
-
-void MultiItemKeeper::item_names(std::vector<std::string>& out) const
-{
-    for (const auto& weak : items)
-        if (auto item = weak.lock())
-            out.push_back(item->name());
-}
 
 void set_scene_object_maker(const std::string& type, SceneObjectMaker maker) { makers()[type] = std::move(maker); }
 
@@ -248,7 +244,8 @@ void build_scene_objects_only(const std::string& scene, ObjectResources& resourc
     for (const auto& [multi_name, members] : table) {
         if (members.size() >= 2) {
             std::shared_ptr<RenderableSceneObject> multi =
-                multi_object_maker() ? multi_object_maker()(multi_name) : std::make_shared<MultiItemKeeper>(multi_name);
+                multi_object_maker() ? multi_object_maker()(multi_name)
+                                     : std::make_shared<MultiItemByNameSceneObject>(multi_name, 0);
             auto* group = dynamic_cast<ItemGroup*>(multi.get());
             for (const auto& weak : members) {
                 auto member = weak.lock();
@@ -462,6 +459,9 @@ void register_scene_object_factories()
         register_class<UltraVioletSceneObject>("UltraVioletSceneObject");
         set_scene_object_maker("darkness", make_object<DarknessSceneObject>);
         set_scene_object_maker("ultra_violet", make_object<UltraVioletSceneObject>);
+        register_class<ItemByContourSceneObject>("ItemByContourSceneObject");
+        register_class<MultiItemByNameSceneObject>("MultiItemByNameSceneObject");
+        register_class<Ferrowick3NecessaryObjectsByNameSceneObject>("Ferrowick3NecessaryObjectsByNameSceneObject");
     });
 }
 

@@ -7,8 +7,7 @@
 // unattached; the caller adds them to the scene.
 //
 // Each class enters the type table as it lands (set_scene_object_maker); a type without a class of
-// its own yet builds a plain material object, and the phantom owner and the multi-object build the
-// small keepers below until theirs land.
+// its own yet builds a plain material object; the multi-object is a multi item by name.
 #include "game/engine/objects/RenderableSceneObject.h"
 
 #include "resources/NamedProperties.h"
@@ -43,16 +42,6 @@ public:
     virtual ~ItemGroup() = default;
     virtual void add_item(const std::weak_ptr<RenderableSceneObject>& item) = 0;
     virtual void item_names(std::vector<std::string>& out) const = 0;
-};
-
-// The keeper the factory builds until the multi-object class lands.
-class MultiItemKeeper : public RenderableSceneObject, public ItemGroup {
-public:
-    MultiItemKeeper() = default;
-    explicit MultiItemKeeper(const std::string& name) : RenderableSceneObject(name, 0) {}
-    void add_item(const std::weak_ptr<RenderableSceneObject>& item) override { items.push_back(item); }
-    void item_names(std::vector<std::string>& out) const override;
-    std::vector<std::weak_ptr<RenderableSceneObject>> items;
 };
 
 // Replaces the class of an object type (an empty maker puts the type's first form back).

@@ -1,5 +1,7 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
+#include "game/logic/ObjectsStaticData.h"
+
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +81,57 @@ TEST(ObjectHitTests, OverlapAndCoverFollowSolidPixels)
     EXPECT_TRUE(is_drawn_above(low, *high));
     high->hide();
     EXPECT_TRUE(is_drawn_above(high, *low)); // the held object is hidden
+}
+
+TEST(ObjectHitTests, TheStaticDataLearnsCoversAndTestsThemOverTheLiveScene)
+{
+    Harness h;
+    install_scene_cover_tests();
+    h.scene->resources->images["low"] = opaque_image(10, 10);
+    h.scene->resources->images["high"] = opaque_image(20, 20);
+    h.scene->resources->images["aside"] = opaque_image(10, 10);
+    auto low = std::make_shared<MaterialSceneObject>("low", 1);
+    auto high = std::make_shared<MaterialSceneObject>("high", 2);
+    auto aside = std::make_shared<MaterialSceneObject>("aside", 3);
+    aside->set_position(math::Point2<int>(300, 300));
+    for (const auto& o : {high, low, aside})
+        h.add_and_start(o);
+    ASSERT_EQ(drawn_material_objects(*h.scene).front(), low);
+
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    const auto* entry = data.find("S1"); // scenes are kept in lower case
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->covers, (std::map<std::string, ObjectsStaticData::Names>{{"low", {"high"}}}));
+    EXPECT_TRUE(data.is_covered("low", *h.scene));
+    EXPECT_FALSE(data.is_covered("high", *h.scene));
+    high->hide(); // a hidden cover hides nothing
+    EXPECT_FALSE(data.is_covered("low", *h.scene));
+
+    // With dynamic covers the live scene is asked; the recorded set serves a scene out of its game.
+    high->set_visible(true);
+    data.add_uncovered_entry("s1");
+    data.record_uncovered(*h.scene);
+    EXPECT_EQ(data.uncovered()["s1"], (ObjectsStaticData::Names{"high", "aside"}));
+    EXPECT_TRUE(data.is_covered("low", *h.scene));
+    EXPECT_TRUE(data.is_covered("nobody", *h.scene)); // no such object: covered
+    high->hide();
+    EXPECT_FALSE(data.is_covered("low", *h.scene));
+}
+
+TEST(ObjectHitTests, TheStaticDataTakesTheChangeSceneTargetsTheirOwnersList)
+{
+    Harness h("<root><scenes><s1><objects>"
+              "<door><actions actions=\"change_scene; change_scene_2; change_scene_3\">"
+              "<change_scene name=\"attic\"/><change_scene_2 name=\"cellar\" active=\"false\"/>"
+              "<change_scene_3 effect=\"fade\"/></actions></door>"
+              "<lamp><actions actions=\"play_sound\"><change_scene name=\"garden\"/></actions></lamp>"
+              "</objects></s1></scenes></root>");
+    install_scene_cover_tests();
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    ASSERT_TRUE(data.find("s1"));
+    const std::string base = "root/scenes/s1/objects/door/actions/";
+    EXPECT_EQ(data.find("s1")->change_scene_targets,
+              (std::map<std::string, std::string>{{base + "change_scene", "attic"}, {base + "change_scene_3", ""}}));
 }

@@ -190,8 +190,8 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     ASSERT_TRUE(manager.request_of(cellar_pictures));
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
-    // The cellar's eight visible pictures; its hidden candle waits among the invisible objects.
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 8u);
+    // The cellar's fourteen visible pictures; its hidden candle waits among the invisible objects.
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 14u);
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
     ASSERT_EQ(hidden->resource_count(), 1u);

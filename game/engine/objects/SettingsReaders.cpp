@@ -1,0 +1,90 @@
+#include "game/engine/objects/SettingsReaders.h"
+
+#include "game/engine/objects/objects_local.h"
+#include "game/render/ContourImages.h"
+
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/SplitList.h"
+#include "sexy/Image.h"
+
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+std::mutex modes_lock;
+std::set<std::string> modes;
+
+} // namespace
+
+bool is_interface_mode_enabled(const std::string& mode)
+{
+    std::lock_guard<std::mutex> guard(modes_lock);
+    if (modes.empty() || in_design_mode()) {
+        popcap::PopCapPropertyHolder params("root/common/params", true);
+        std::vector<std::string> parts;
+        split_list(parts, params.value("enabled_interface_modes", "inventory; tasks"));
+        modes = std::set<std::string>(parts.begin(), parts.end());
+        if (properties::SelecterRegistry* registry = properties::selecter_registry())
+            if (!params.path().str().empty())
+                properties::register_value_selecter(
+                    *registry, params.path().str(), "enabled_interface_modes",
+                    properties::make_strings_selecter(
+                        "inventory; item_by_name; item_by_contour; tasks; inventory_item_task"));
+    }
+    return modes.count(mode) != 0;
+}
+
+void forget_interface_modes()
+{
+    std::lock_guard<std::mutex> guard(modes_lock);
+    modes.clear();
+}
+
+math::Point2<int> hint_start_position()
+{
+    popcap::PopCapPropertyHolder holder("root/gui/interface/hint/indicator", true);
+    return holder.position_value("hint_start_pos", math::Point2<int>(980, 713));
+}
+
+void upgrade_animation_spot_keys(popcap::PopCapPropertyHolder& holder)
+{
+    properties::Properties* node = holder.properties();
+    if (!node || !node->find_property("spots"))
+        return;
+    static const std::pair<const char*, const char*> renames[] = {{"animation_normal", "normal_animation"},
+                                                                  {"animation_active", "active_animation"},
+                                                                  {"animation_selected", "selected_animation"},
+                                                                  {"animation_disabled", "disabled_animation"}};
+    popcap::PopCapPropertyHolder animation(holder.path().str() + "/animation", holder.manager_id());
+    holder.get_property("spots", "", {})->set_value("animation");
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const auto& [old_key, new_key] : renames)
+        if (auto old = node->find_property(old_key)) {
+            moved.emplace_back(new_key, old->value().str());
+            old->set_link_flag(true);
+        }
+    if (auto reset = node->find_property("reset_time_on_state_change"))
+        reset->set_link_flag(true);
+    if (!animation.properties())
+        return;
+    for (const auto& [key, text] : moved)
+        animation.get_property(key, text, {})->set_value(text);
+}
+
+std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& image, const std::string& settings_path,
+                                                const std::string& manager_id, math::Point2<float>* offset)
+{
+    popcap::PopCapPropertyHolder holder(settings_path, manager_id);
+    const ContourSettings settings = read_contour_settings(holder);
+    return create_contour_image(image, settings, offset);
+}
+
+} // namespace tovak::popcap_game::kr_engine

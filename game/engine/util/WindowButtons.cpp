@@ -1,0 +1,70 @@
+#include "game/engine/util/WindowButtons.h"
+
+#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/util/EngineNames.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/popcap/gui/Animation3D.h"
+#include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/Loaders.h"
+#include "tovak/popcap/gui/SkinAccess.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const char* const common_manager = "common_property_manager_id";
+
+class ImagesOf : public popcap::ImageLoader {
+public:
+    explicit ImagesOf(std::weak_ptr<ObjectResources> resources) : resources_(std::move(resources)) {}
+    std::shared_ptr<Sexy::Image> load(const std::string& name) override
+    {
+        auto r = resources_.lock();
+        return r ? r->image(name) : nullptr;
+    }
+
+private:
+    std::weak_ptr<ObjectResources> resources_;
+};
+
+class AnimationsOf : public popcap::AnimationLoader {
+public:
+    explicit AnimationsOf(std::weak_ptr<ObjectResources> resources) : resources_(std::move(resources)) {}
+    std::shared_ptr<popcap::a3d::Animation> load(const std::string& name) override
+    {
+        auto r = resources_.lock();
+        return r ? r->animation(name) : nullptr;
+    }
+
+private:
+    std::weak_ptr<ObjectResources> resources_;
+};
+
+} // namespace
+
+std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& settings_path,
+                                                         const std::string& button_name,
+                                                         const std::weak_ptr<ObjectResources>& resources,
+                                                         popcap::Control* parent)
+{
+    auto images = std::make_shared<ImagesOf>(resources);
+    auto animations = std::make_shared<AnimationsOf>(resources);
+    auto button = std::make_shared<gui::ButtonWithSpots>();
+    button->use_manual_finger_cursor();
+    button->set_sound(in_game_menu_button_sound_id());
+    auto holder = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, common_manager);
+    button->set_property_holder(holder);
+    const std::string skin = "root/common/window_buttons/" + holder->value("skin_id", "simple");
+    button->add_spot(gui::A3DButtonSpot::create(skin + "/a3d_back", common_manager, animations), 0);
+    button->add_spot(gui::ImageButtonSpot::create(skin + "/back", common_manager, images), 0);
+    const std::string caption = popcap::SkinAccess::skin().value("root/buttons", button_name);
+    button->add_spot(
+        gui::TextButtonSpot::create(skin + "/text", common_manager, std::wstring(caption.begin(), caption.end()), {}),
+        0);
+    if (parent)
+        parent->add_child(button.get());
+    return button;
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,70 @@
+#include "game/engine/util/WindowButtons.h"
+
+#include "game/engine/objects/ObjectResources.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/Control.h"
+
+#include "support/TestSupport.h"
+#include "tests/tovak/popcap/gui/TableSkin.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovak::popcap_game::kr_engine;
+using tovak::popcap::PropertyManagerSelecter;
+
+namespace {
+
+class Pictures : public ObjectResources {
+public:
+    std::shared_ptr<Sexy::Image> image(const std::string& id) override
+    {
+        return id == "buttons/round_back" ? picture : nullptr;
+    }
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation(const std::string&) override { return nullptr; }
+    int kind(const std::string&) override { return unknown; }
+    void ids(std::vector<std::string>& out) override { out.clear(); }
+    std::shared_ptr<Sexy::Image> picture = std::make_shared<Sexy::MemoryImage>(4, 4);
+};
+
+} // namespace
+
+TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("common.xml"),
+                            "<root><gui><close skin_id=\"round\" inside_by_rect=\"true\"/><plain/></gui>"
+                            "<common><window_buttons><round><back image=\"buttons/round_back\"/>"
+                            "<text color=\"10; 20; 30\"/></round></window_buttons></common></root>");
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
+    guitest::TableSkin skin;
+    skin.values["root/buttons@close"] = "Close";
+    tovak::popcap::SkinAccess::install(&skin, &skin);
+    auto resources = std::make_shared<Pictures>();
+    tovak::popcap::Control parent;
+
+    auto button = make_window_button("root/gui/close", "close", resources, &parent);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->parent(), &parent);
+    EXPECT_TRUE(button->inside_by_rect());
+    ASSERT_EQ(button->spots().size(), 3u);
+    EXPECT_TRUE(dynamic_cast<tovak::popcap_game::gui::A3DButtonSpot*>(button->spots()[0].second.get()));
+    auto* back = dynamic_cast<tovak::popcap::ImageSpot*>(button->spots()[1].second.get());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->image(), resources->picture);
+    auto* text = dynamic_cast<tovak::popcap::TextSpot*>(button->spots()[2].second.get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), L"Close");
+
+    // Without "skin_id" the skin "simple", which this data lacks: empty spots, no caption.
+    auto plain = make_window_button("root/gui/plain", "plain", resources, nullptr);
+    EXPECT_FALSE(plain->inside_by_rect());
+    EXPECT_FALSE(dynamic_cast<tovak::popcap::ImageSpot*>(plain->spots()[1].second.get())->image());
+    button->remove_from_parent();
+    tovak::popcap::SkinAccess::install(nullptr, nullptr);
+    PropertyManagerSelecter::set_instance(nullptr);
+}

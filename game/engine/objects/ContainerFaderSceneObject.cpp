@@ -7,6 +7,10 @@
 #include "game/engine/effects/EffectFrame.h"
 #include "game/logic/ObjectTree.h"
 
+#include "animation/FishEye.h"
+#include "animation/Model.h"
+#include "animation/render/AnimationRender.h"
+
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -231,8 +235,45 @@ void ContainerFaderSceneObject::FaderRenderable::draw(Sexy::Graphics& g)
     darken_screen(g, darkening_alpha(level_));
 }
 
+void ContainerFaderSceneObject::FishEyeRenderable::update(float dt)
+{
+    FaderRenderable::update(dt);
+    if (mesh_player_)
+        mesh_player_->set_time(duration_ * level_);
+}
+
+void ContainerFaderSceneObject::FishEyeRenderable::build_fish_eye()
+{
+    mesh_player_.reset();
+    mesh_source_ = snapshot_.get();
+    if (!snapshot_)
+        return;
+    const int w = snapshot_->GetWidth(), h = snapshot_->GetHeight();
+    const float cx = zoom_centre_.x() - float(w / 2);
+    const float cy = -(zoom_centre_.y() - float(h / 2));
+    std::shared_ptr<popcap::a3d::Animation> mesh =
+        popcap::a3d::build_fish_eye_animation(snapshot_, cx, cy, 1 - zoom_, duration_, 8.0f, 15, 15);
+    if (!mesh)
+        return;
+    mesh_player_ = std::make_shared<popcap::a3d::AnimationRender>();
+    mesh_player_->set_animation(mesh);
+    mesh_player_->set_time(duration_ * level_);
+}
+
 void ContainerFaderSceneObject::FishEyeRenderable::draw(Sexy::Graphics& g)
 {
+    if (state_ != inactive && !snapshot_)
+        take_snapshot();
+    if (snapshot_.get() != mesh_source_)
+        build_fish_eye();
+    if (mesh_player_) {
+        const float tx = g.mTransX, ty = g.mTransY;
+        g.mTransX = 0;
+        g.mTransY = 0;
+        mesh_player_->draw(g);
+        g.mTransX = tx;
+        g.mTransY = ty;
+    }
     darken_screen(g, darkening_alpha(level_));
 }
 

@@ -1,6 +1,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 
 #include "game/engine/objects/CirclesSceneObject.h"
@@ -449,6 +450,10 @@ void register_scene_object_factories()
         register_class<DefaultMiniGameSceneObject>("DefaultMiniGameSceneObject");
         register_class<InventoryItemLockMiniGameSceneObject>("InventoryItemLockMiniGameSceneObject");
         register_class<PasswordHolderSceneObject>("PasswordHolderSceneObject");
+        register_class<LuaObject>(
+            "LuaRenderableSceneObject<class tovak::popcap_game::kr_engine::RenderableSceneObject>");
+        register_class<LuaMaterialObject>(
+            "LuaRenderableSceneObject<class tovak::popcap_game::kr_engine::MaterialSceneObject>");
     });
 }
 

@@ -3,6 +3,10 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "animation/render/AnimationRender.h"
+#include "sexy/Graphics.h"
+#include "tovak/popcap/gui/GuiHost.h"
+
 #include "tovak/AbstractFactory.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +427,44 @@ TEST(ContainerFader, SavedFormSettersAndClicks)
     }
     ContainerFaderSceneObject opaque("chest", true);
     EXPECT_FALSE(opaque.inside({5, 5}));
+}
+
+TEST(ContainerFader, AFishEyeFaderTakesItsPictureAtItsFirstDrawAndPlaysItsMeshByTheLevel)
+{
+    struct Screen : tovak::popcap::GuiHost {
+        Screen() { install(this); }
+        ~Screen() override { install(nullptr); }
+        int width() const override { return 64; }
+        int height() const override { return 48; }
+    } screen;
+    Chest c("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"0.5\"><fader>"
+            "<normal fish_eye=\"true\" zoom_scene_prc=\"0.5\"/></fader></container></chest><a/><b/>"
+            "</objects></s1></scenes></root>");
+    c.chest->on_click({1, 1});
+    ASSERT_TRUE(c.chest->fader());
+    auto fish =
+        std::dynamic_pointer_cast<ContainerFaderSceneObject::FishEyeRenderable>(c.chest->fader()->fader_renderable());
+    ASSERT_TRUE(fish);
+    EXPECT_FALSE(fish->mesh_player());
+    for (int i = 0; i < 10; ++i)
+        fish->update(0.025f);
+    auto target = std::make_shared<Sexy::MemoryImage>(64, 48);
+    Sexy::Graphics g(target.get());
+    g.mTransX = 7;
+    fish->draw(g);
+    EXPECT_EQ(g.mTransX, 7.0f);
+    ASSERT_TRUE(fish->snapshot());
+    ASSERT_TRUE(fish->mesh_player());
+    EXPECT_NEAR(fish->mesh_player()->time(), 0.5f * fish->level(), 1e-5);
+    for (int i = 0; i < 20; ++i)
+        fish->update(0.025f);
+    EXPECT_EQ(fish->level(), 1.0f);
+    EXPECT_NEAR(fish->mesh_player()->time(), 0.5f, 1e-5); // duration x level
+    // A new picture gives a new mesh.
+    auto first = fish->mesh_player();
+    c.chest->fader()->drop_snapshot();
+    fish->draw(g);
+    EXPECT_NE(fish->mesh_player(), first);
 }
 
 // Phantom owners

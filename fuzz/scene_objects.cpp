@@ -1,16 +1,18 @@
 // The saved forms of the scene objects (the visible object, the clickable one, the click-notify
 // object, the zoom scene's veil, the takeable objects and items, the marks, the groups, triggers and
 // the completion condition, the container with its fader and frame, the phantom owner, the object in
-// hand, the circles, the two mini-game kinds and the password holder), as a saved game holds them:
-// the first byte picks the class.
+// hand, the circles, the two mini-game kinds, the password holder, the script-made objects and the
+// movie), as a saved game holds them: the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
 
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
@@ -35,7 +37,7 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 20) {
+    switch (kind % 23) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
@@ -55,7 +57,10 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     case 16: return std::make_unique<CirclesSceneObject>();
     case 17: return std::make_unique<DefaultMiniGameSceneObject>();
     case 18: return std::make_unique<InventoryItemLockMiniGameSceneObject>();
-    default: return std::make_unique<PasswordHolderSceneObject>();
+    case 19: return std::make_unique<PasswordHolderSceneObject>();
+    case 20: return std::make_unique<LuaObject>();
+    case 21: return std::make_unique<LuaMaterialObject>();
+    default: return std::make_unique<MovieSceneObject>();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/LuaRenderableSceneObject.h"
+#include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 
 #include "game/engine/objects/CirclesSceneObject.h"
@@ -454,6 +455,9 @@ void register_scene_object_factories()
             "LuaRenderableSceneObject<class tovak::popcap_game::kr_engine::RenderableSceneObject>");
         register_class<LuaMaterialObject>(
             "LuaRenderableSceneObject<class tovak::popcap_game::kr_engine::MaterialSceneObject>");
+        register_class<MovieSceneObject>("MovieSceneObject");
+        register_class<MovieInputHandler>("MovieInputHandler");
+        set_scene_object_maker("movie", make_object<MovieSceneObject>);
     });
 }
 

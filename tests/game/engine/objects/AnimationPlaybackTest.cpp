@@ -174,8 +174,11 @@ TEST(ObjectParticles, AddingTwiceKeepsOneEntryAndTheSavedFormHoldsIt)
     const std::string form = hex(saved(*o));
     // One entry: its name, then version 0, the image id, the description and the offset (3, 4).
     EXPECT_NE(form.find("01000000"
-                        "05000000" + hex("smoke") + "00000000"
-                        "05000000" + hex("spark") + "04000000" + hex("fire") + "0300000004000000"),
+                        "05000000" +
+                        hex("smoke") +
+                        "00000000"
+                        "05000000" +
+                        hex("spark") + "04000000" + hex("fire") + "0300000004000000"),
               std::string::npos)
         << form;
     RenderableSceneObject back;

@@ -120,8 +120,8 @@ TEST(MovieSceneObject, AMovieTakesTheSceneWhilePlayingAndGivesItBackAtItsEnd)
     EXPECT_EQ(text_of(c.h.scene->ran[1], "deep_level"), "2147483647");
     EXPECT_EQ(c.bus, (std::vector<std::string>{"attach_control 2 2147483647", "attach_input_handler"}));
     EXPECT_EQ(c.statistics, std::vector<std::string>{"movie:intro&action=start"});
-    EXPECT_EQ(c.h.scene->hooks, (std::vector<std::string>{"pan_zoom_lock 1", "reset_item_in_hand",
-                                                          "stop_voice_sound", "suspend_sounds"}));
+    EXPECT_EQ(c.h.scene->hooks, (std::vector<std::string>{"pan_zoom_lock 1", "reset_item_in_hand", "stop_voice_sound",
+                                                          "suspend_sounds"}));
     EXPECT_NE(c.h.session.music()->state(), MusicManager::playing);
     ASSERT_TRUE(c.movie->input_handler());
     EXPECT_EQ(c.movie->input_handler()->owner(), c.h.scene.get());

@@ -3,6 +3,7 @@
 #include "game/engine/objects/RenderableSceneObjectWaveController.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/DeepLevelListener.h"
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
@@ -14,11 +15,14 @@
 #include "game/logic/ReentryGuard.h"
 
 #include "animation/Model.h"
+#include "app/ConfigValue.h"
 #include "media/ExtendedMemoryImage.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/RectanglePropertyHolderBase.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
 #include "sexy/Rect.h"
@@ -26,6 +30,7 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/Particles.h"
+#include "tovak/popcap/gui/ValueSelecters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +138,45 @@ void RenderableSceneObject::attach()
     }
 }
 
+void RenderableSceneObject::register_editing_aids()
+{
+    if (popcap::use_visual_property_holders())
+        if (popcap::PopCapVisualHoldersManager* manager = popcap::PopCapVisualHoldersManager::instance())
+            if (auto* rectangle = dynamic_cast<popcap::RectanglePropertyHolderBase*>(properties_.get()))
+                manager->add_listener(*rectangle, std::make_shared<DeepLevelListener>());
+}
+
+void RenderableSceneObject::register_value_selecters()
+{
+    properties::SelecterRegistry* registry = properties::selecter_registry();
+    if (!registry)
+        return;
+    const std::string path = node_path();
+    auto on_window = [&](const char* key, popcap::PositionOnWindowPropertyValueSelecter::OriginFn origin) {
+        properties::register_value_selecter(*registry, path, key,
+                                            std::make_shared<popcap::PositionOnWindowPropertyValueSelecter>(
+                                                math::Point2<int>(), std::move(origin), path, false));
+    };
+    std::weak_ptr<RenderableSceneObject*> weak = self();
+    if (!position_saveable_)
+        on_window("position", [] { return math::Point2<int>(); });
+    properties::register_value_selecter(*registry, path, "render_layer",
+                                        properties::make_strings_selecter("below_interface; above_interface"));
+    properties::register_value_selecter(*registry, path, "draw_mode",
+                                        properties::make_strings_selecter("normal; additive; multiplicative"));
+    on_window("hint_offset", [weak] {
+        auto cell = weak.lock();
+        return cell && *cell ? (*cell)->hint_anchor() : math::Point2<int>();
+    });
+    on_window("rotation_center", [weak] {
+        auto cell = weak.lock();
+        return cell && *cell ? (*cell)->position() : math::Point2<int>();
+    });
+}
+
 void RenderableSceneObject::on_start()
 {
+    register_editing_aids();
     ObjectScene* scene = object_scene(*this);
     if (renderable_)
         renderable_->kill();
@@ -147,6 +189,7 @@ void RenderableSceneObject::on_start()
     binding_ = false;
     for (const auto& [name, data] : particles_)
         start_particles(name, data);
+    register_value_selecters();
     apply_animation_settings(renderable_);
     // Last: the waves start from the values set above.
     if (properties_)

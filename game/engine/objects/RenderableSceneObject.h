@@ -195,6 +195,8 @@ private:
     void start_particles(const std::string& name, const ParticleSystemData& data);
     void drop_finished_particles();
     void reattach_particles();
+    void register_editing_aids();
+    void register_value_selecters();
     void convert_show_objects_key(popcap::PopCapPropertyHolder& holder);
     std::string animation_node_path() const { return node_path() + "/animation"; }
 

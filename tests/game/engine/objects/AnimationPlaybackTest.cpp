@@ -1,9 +1,12 @@
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/DeepLevelListener.h"
 #include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/support/ParticleRenderables.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
+
+#include "properties/ValueSelecter.h"
 
 #include <gtest/gtest.h>
 
@@ -248,12 +251,32 @@ TEST(ObjectWaves, ChangingTheKeyFinishesTheOldWavesAndStartsTheNew)
     EXPECT_EQ(o->controllers().size(), 1u);
 }
 
-TEST(ObjectHints, TheAnchorIsTheMiddleOfTheObject)
+TEST(ObjectEditingAids, TheHintAnchorTheArrowKeysAndTheEditorsChoosers)
 {
     RenderableSceneObject o("o", 0);
     o.set_position(math::Point2<int>(100, 40));
     o.set_dimensions({31, 20});
     EXPECT_EQ(o.hint_anchor(), math::Point2<int>(115, 50));
+
+    Harness h(scene_with("<k deep_level=\"5\"/><plain/>"));
+    tovak::properties::create_selecter_registry();
+    auto k = std::make_shared<RenderableSceneObject>("k", 0);
+    h.add_and_start(k);
+    auto* registry = tovak::properties::selecter_registry();
+    for (const char* key : {"position", "render_layer", "draw_mode", "hint_offset", "rotation_center"})
+        EXPECT_TRUE(tovak::properties::find_value_selecter(*registry, "root/scenes/s1/objects/k", key)) << key;
+    tovak::properties::destroy_selecter_registry();
+
+    DeepLevelListener::step(*k->properties(), DeepLevelListener::key_up);
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/k", "deep_level", "s1"), "6");
+    EXPECT_EQ(k->deep_level(), 6);
+    DeepLevelListener::step(*k->properties(), DeepLevelListener::key_down);
+    DeepLevelListener::step(*k->properties(), DeepLevelListener::key_down);
+    DeepLevelListener::step(*k->properties(), 0x25); // left: nothing
+    EXPECT_EQ(k->deep_level(), 4);
+    tovak::popcap::PopCapPropertyHolder none("root/scenes/s1/objects/none", "s1");
+    DeepLevelListener::step(none, DeepLevelListener::key_up);
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/none", "deep_level", "s1"), "<none>");
 }
 
 TEST(ScriptObjects, TakeTheirSizeFromThePictureOrTheAnimationAndKeepWhatTheScriptSet)

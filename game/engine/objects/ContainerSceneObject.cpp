@@ -8,6 +8,7 @@
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/effects/EffectFrame.h"
+#include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/logic/Paths.h"
 
@@ -23,6 +24,7 @@
 #include "sexy/MemoryImage.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/Loaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,6 +259,37 @@ void ContainerFrameSceneObject::set_frame_dimensions(const math::Dimensions2<int
 {
     frame_dimensions_ = d;
     RenderableSceneObject::set_dimensions(d);
+    set_frame_dimensions_of_renderable();
+}
+
+ContainerFrameSceneObject::Renderable
+ContainerFrameSceneObject::create_renderable(const std::shared_ptr<ObjectResources>& resources)
+{
+    struct Images : popcap::ImageLoader {
+        std::weak_ptr<ObjectResources> resources;
+        std::shared_ptr<Sexy::Image> load(const std::string& name) override
+        {
+            auto r = resources.lock();
+            return r ? r->image(name) : nullptr;
+        }
+    };
+    auto images = std::make_shared<Images>();
+    images->resources = resources;
+    std::weak_ptr<RenderableSceneObject*> weak = self();
+    auto frame = std::make_shared<ContainerFrameRenderable>(
+        container_name_, frame_, close_button_, position_f(), frame_dimensions_, images, deep_level(), [weak] {
+            if (auto cell = weak.lock(); cell && *cell)
+                static_cast<ContainerFrameSceneObject*>(*cell)->close_container();
+        });
+    if (ObjectScene* scene = object_scene(*this))
+        frame->set_sound_player([scene](const std::string& sound) { scene->play_sound(sound, true); });
+    return frame;
+}
+
+void ContainerFrameSceneObject::set_frame_dimensions_of_renderable()
+{
+    if (auto* frame = dynamic_cast<ContainerFrameRenderable*>(renderable().get()))
+        frame->set_area(frame_dimensions_.width(), frame_dimensions_.height());
 }
 
 void ContainerFrameSceneObject::close_container()

@@ -39,6 +39,8 @@ public:
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ContainerFrameSceneObject"; }
+    // The border of the frame style and the close button of the button style around the area.
+    Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources) override;
 
     const math::Point2<int>& frame_position() const { return frame_position_; }
     const math::Dimensions2<int>& frame_dimensions() const { return frame_dimensions_; }
@@ -53,6 +55,8 @@ public:
     static std::string name_for(const std::string& container) { return "container/frame/" + container; }
 
 private:
+    void set_frame_dimensions_of_renderable();
+
     std::string container_name_, frame_, close_button_;
     math::Point2<int> frame_position_;
     math::Dimensions2<int> frame_dimensions_;

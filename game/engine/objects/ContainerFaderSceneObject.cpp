@@ -11,6 +11,7 @@
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
 
+#include "media/RTImage.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -222,9 +223,15 @@ void ContainerFaderSceneObject::FaderRenderable::take_snapshot()
     }
 }
 
+bool ContainerFaderSceneObject::FaderRenderable::snapshot_lost() const
+{
+    auto* target = dynamic_cast<Sexy::RTImage*>(snapshot_.get());
+    return target && target->contents_changed();
+}
+
 void ContainerFaderSceneObject::FaderRenderable::draw(Sexy::Graphics& g)
 {
-    if (!no_snapshot_ && state_ != inactive && !snapshot_)
+    if (!no_snapshot_ && state_ != inactive && (!snapshot_ || snapshot_lost()))
         take_snapshot();
     if (snapshot_) {
         draw_zoomed(g, snapshot_.get(), 1.0f);
@@ -262,7 +269,7 @@ void ContainerFaderSceneObject::FishEyeRenderable::build_fish_eye()
 
 void ContainerFaderSceneObject::FishEyeRenderable::draw(Sexy::Graphics& g)
 {
-    if (state_ != inactive && !snapshot_)
+    if (state_ != inactive && (!snapshot_ || snapshot_lost()))
         take_snapshot();
     if (snapshot_.get() != mesh_source_)
         build_fish_eye();

@@ -72,6 +72,8 @@ public:
         static float ease(float p);
 
     protected:
+        // A picture in a render target that lost its contents is taken again.
+        bool snapshot_lost() const;
         void draw_zoomed(Sexy::Graphics& g, Sexy::Image* image, float alpha);
         void take_snapshot();
 

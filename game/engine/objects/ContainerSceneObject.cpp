@@ -13,6 +13,9 @@
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "media/D3DInterface.h"
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
@@ -1432,17 +1435,32 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
     const math::Dimensions2<int> size = effect_screen_size();
     if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
+    // Through the renderer when there is one (3-D animations draw only there), else in memory.
+    auto draw_below = [&](Sexy::Graphics& g) {
+        for (const auto& o : objects) {
+            if (o->deep_level() >= limit)
+                break;
+            if (!o->is_visible() || !o->renderable() || contains_item(o->name()) ||
+                dynamic_cast<ContainerFaderSceneObject*>(o.get()) || dynamic_cast<ContainerFrameSceneObject*>(o.get()))
+                continue;
+            o->renderable()->draw_if_visible(g);
+            g.ClearClipRect();
+        }
+    };
+    if (Sexy::D3DInterface* renderer = Sexy::D3DInterface::current()) {
+        auto target = std::make_shared<Sexy::RTImage>(renderer);
+        target->set_size(size.width(), size.height());
+        target->clear();
+        {
+            Sexy::Graphics3D g(target.get());
+            g.SetClipRect(0, 0, size.width(), size.height());
+            draw_below(g);
+        }
+        return target;
+    }
     auto image = std::make_shared<Sexy::MemoryImage>(size.width(), size.height());
     Sexy::Graphics g(image.get());
-    for (const auto& o : objects) {
-        if (o->deep_level() >= limit)
-            break;
-        if (!o->is_visible() || !o->renderable() || contains_item(o->name()) ||
-            dynamic_cast<ContainerFaderSceneObject*>(o.get()) || dynamic_cast<ContainerFrameSceneObject*>(o.get()))
-            continue;
-        o->renderable()->draw_if_visible(g);
-        g.ClearClipRect();
-    }
+    draw_below(g);
     image->BitsChanged();
     return image;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -113,40 +114,55 @@ void ContainerFaderSceneObject::FaderRenderable::prepare_snapshot()
     blurred_.reset();
     if (!blur_ || !snapshot_)
         return;
-    // A quarter-size copy, each pixel the mean of its 3 x 3 neighbourhood, stretched back.
+    // A quarter-size copy, each pixel the mean of its 3 x 3 neighbourhood, stretched back. The
+    // picture's pixels are sampled directly (a render target reads its pixels back once).
     const int w = snapshot_->GetWidth(), h = snapshot_->GetHeight();
     const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
-    auto small = std::make_shared<Sexy::MemoryImage>(qw, qh);
-    {
-        Sexy::Graphics g(small.get());
-        g.DrawImage(snapshot_.get(), 0, 0, qw, qh);
+    auto* pixels = dynamic_cast<Sexy::MemoryImage*>(snapshot_.get());
+    const uint32_t* bits = pixels ? pixels->GetBits() : nullptr;
+    std::vector<uint32_t> small(size_t(qw) * qh);
+    if (bits) {
+        for (int y = 0; y < qh; ++y) {
+            const uint32_t* row = bits + size_t(y * h / qh) * w;
+            for (int x = 0; x < qw; ++x)
+                small[size_t(y) * qw + x] = row[x * w / qw];
+        }
+    } else {
+        auto copy = std::make_shared<Sexy::MemoryImage>(qw, qh);
+        {
+            Sexy::Graphics g(copy.get());
+            g.DrawImage(snapshot_.get(), 0, 0, qw, qh);
+        }
+        std::copy(copy->GetBits(), copy->GetBits() + small.size(), small.begin());
     }
-    auto soft = std::make_shared<Sexy::MemoryImage>(qw, qh);
-    const uint32_t* src = small->GetBits();
-    uint32_t* dst = soft->GetBits();
+    std::vector<uint32_t> soft(small.size());
     for (int y = 0; y < qh; ++y)
         for (int x = 0; x < qw; ++x) {
             uint32_t sum[4] = {0, 0, 0, 0};
-            int n = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int sx = std::clamp(x + dx, 0, qw - 1), sy = std::clamp(y + dy, 0, qh - 1);
-                    const uint32_t p = src[sy * qw + sx];
+                    const uint32_t p = small[size_t(sy) * qw + sx];
                     for (int c = 0; c < 4; ++c)
                         sum[c] += (p >> (8 * c)) & 0xFF;
-                    ++n;
                 }
             uint32_t out = 0;
             for (int c = 0; c < 4; ++c)
-                out |= ((sum[c] + n / 2) / n) << (8 * c);
-            dst[y * qw + x] = out;
+                out |= ((sum[c] + 4) / 9) << (8 * c);
+            soft[size_t(y) * qw + x] = out;
         }
-    soft->BitsChanged();
     auto full = std::make_shared<Sexy::MemoryImage>(w, h);
-    {
-        Sexy::Graphics g(full.get());
-        g.DrawImage(soft.get(), 0, 0, w, h);
+    uint32_t* dst = full->GetBits();
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[size_t(x)] = std::min(qw - 1, x * qw / w);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = soft.data() + size_t(std::min(qh - 1, y * qh / h)) * qw;
+        uint32_t* out = dst + size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = row[columns[size_t(x)]];
     }
+    full->BitsChanged();
     blurred_ = full;
 }
 

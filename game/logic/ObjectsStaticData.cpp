@@ -163,6 +163,54 @@ void ObjectsStaticData::ensure_scene(const logic::BaseScene& scene)
 
 void ObjectsStaticData::add_uncovered_entry(const std::string& scene) { uncovered_[scene]; }
 
+namespace {
+
+ObjectsStaticData::CoverQueries& cover_queries()
+{
+    static ObjectsStaticData::CoverQueries queries;
+    return queries;
+}
+
+} // namespace
+
+void ObjectsStaticData::set_cover_queries(CoverQueries queries) { cover_queries() = std::move(queries); }
+
+void ObjectsStaticData::record_uncovered(const logic::BaseScene& scene)
+{
+    auto found = uncovered_.find(scene.name());
+    if (found == uncovered_.end())
+        return;
+    found->second.clear();
+    const CoverQueries& q = cover_queries();
+    if (!q.draw_order || !q.covered_now)
+        return;
+    for (const std::string& name : q.draw_order(scene))
+        if (q.covered_now(scene, name) == false)
+            found->second.insert(name);
+}
+
+bool ObjectsStaticData::is_covered(const std::string& object, const logic::BaseScene& scene) const
+{
+    const CoverQueries& q = cover_queries();
+    if (auto found = uncovered_.find(scene.name()); found != uncovered_.end()) {
+        if (scene.owner()) {
+            const std::optional<bool> now = q.covered_now ? q.covered_now(scene, object) : std::nullopt;
+            return !now || *now;
+        }
+        return found->second.count(object) == 0;
+    }
+    const SceneStaticData* data = find(scene.name());
+    if (!data)
+        return false;
+    auto covers = data->covers.find(object);
+    if (covers == data->covers.end())
+        return false;
+    for (const std::string& covering : covers->second)
+        if (q.covering_shown && q.covering_shown(scene, covering))
+            return true;
+    return false;
+}
+
 const ObjectsStaticData::SceneStaticData* ObjectsStaticData::find(const std::string& scene) const
 {
     auto found = scenes_.find(key_of(scene));

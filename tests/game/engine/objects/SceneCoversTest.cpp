@@ -1,5 +1,5 @@
-#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneCovers.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 

@@ -265,3 +265,48 @@ TEST(MovieSceneObject, ASavedPlayingMovieComesBackWithoutRepeatingItsStart)
         EXPECT_FALSE(good) << n;
     }
 }
+
+TEST(MovieSceneObject, AMovieSavedWhilePlayingComesBackWithItsHandlerInOneStream)
+{
+    Cinema c;
+    c.h.add_and_start(c.movie);
+    ASSERT_TRUE(c.movie->input_handler());
+    // As the scene saves its objects: the movie (its handler inside it) and then the handler.
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        out.write_header();
+        tovak::io::save_shared_ptr(out, std::static_pointer_cast<logic::BaseSceneObject>(c.movie));
+        tovak::io::save_shared_ptr(out, std::static_pointer_cast<logic::BaseSceneObject>(c.movie->input_handler()));
+    }
+    register_scene_object_factories();
+    std::shared_ptr<logic::BaseSceneObject> movie_object, handler_object;
+    {
+        std::stringbuf in_bytes(bytes.str());
+        tovak::io::IStream in(&in_bytes);
+        in.read_header();
+        tovak::io::load_shared_ptr(in, movie_object);
+        tovak::io::load_shared_ptr(in, handler_object);
+        ASSERT_TRUE(in.good());
+    }
+    auto movie = std::dynamic_pointer_cast<MovieSceneObject>(movie_object);
+    auto handler = std::dynamic_pointer_cast<MovieInputHandler>(handler_object);
+    ASSERT_TRUE(movie && handler);
+    EXPECT_TRUE(movie->playing());
+    EXPECT_EQ(movie->input_handler(), handler);
+    EXPECT_EQ(handler->movie(), movie);
+
+    Cinema again;
+    again.h.add_and_start(handler);
+    again.bus.clear();
+    again.h.scene->ran.clear();
+    again.h.add_and_start(movie);
+    EXPECT_EQ(again.ran(), std::vector<std::string>{"set_objects_min_deep_level"});
+    EXPECT_TRUE(again.statistics.empty());
+    EXPECT_TRUE(again.bus.empty());
+    // The restored handler still passes a skip to the restored movie.
+    handler->request_skip();
+    handler->update(0);
+    movie->update(0);
+    EXPECT_EQ(again.statistics.back(), "movie:intro&action=skip");
+}

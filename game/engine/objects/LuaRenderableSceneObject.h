@@ -82,4 +82,10 @@ inline const char* LuaMaterialObject::class_name() const
            "tovak::popcap_game::kr_engine::MaterialSceneObject>";
 }
 
+// What the scene's script functions "add_object" (material false) and "add_material_object" do: a
+// new script object of the name and resource put into the scene, unless the scene has an object of
+// that name already (then that object is answered and nothing is added).
+std::shared_ptr<RenderableSceneObject> add_script_object(logic::BaseScene& scene, const std::string& name,
+                                                         const std::string& resource_name, bool material);
+
 } // namespace tovak::popcap_game::kr_engine

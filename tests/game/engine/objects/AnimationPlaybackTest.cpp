@@ -325,4 +325,11 @@ TEST(ScriptObjects, TakeTheirSizeFromThePictureOrTheAnimationAndKeepWhatTheScrip
     EXPECT_EQ(back->deep_level(), 33);
     EXPECT_EQ(back->color().mRed, 255); // the colour is not kept
     EXPECT_EQ(back->resource_name().str(), "coin");
+
+    // The scene's functions add an object once per name.
+    auto added = add_script_object(*h.scene, "s1", "coin", true);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LuaMaterialObject>(added));
+    EXPECT_EQ(added->owner(), h.scene.get());
+    EXPECT_EQ(add_script_object(*h.scene, "s1", "other", false), added);
+    EXPECT_EQ(add_script_object(*h.scene, "c3", "coin", true), none); // an object of that name stays
 }

@@ -42,3 +42,27 @@ TEST(SceneCovers, LaterOverlappingObjectsCoverAndTheRecordsFollowWhatIsShown)
     b->hide();
     EXPECT_FALSE(data.is_covered("a", *h.scene));
 }
+
+TEST(SceneCovers, TheChangeSceneActionsTheirListsRunGiveTheTargets)
+{
+    install_scene_cover_hooks();
+    Harness h("<root><scenes><s1><objects>"
+              "<door><actions actions=\"play_sound; change_scene; change_scene_2\"><change_scene name=\"attic\"/>"
+              "<change_scene_2 name=\"cellar\"/><change_scene_3 name=\"unlisted\"/></actions></door>"
+              "<gate><actions actions=\"change_scene\"><change_scene name=\"yard\" active=\"false\"/></actions></gate>"
+              "<lever><actions actions=\"play_sound\"><change_scene name=\"x\"/></actions></lever>"
+              "<bare><change_scene name=\"y\"/></bare>"
+              "</objects></s1></scenes></root>");
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    const ObjectsStaticData::SceneStaticData* entry = data.find("s1");
+    ASSERT_TRUE(entry);
+    const std::map<std::string, std::string> want = {
+        {"root/scenes/s1/objects/door/actions/change_scene", "attic"},
+        {"root/scenes/s1/objects/door/actions/change_scene_2", "cellar"},
+    };
+    EXPECT_EQ(entry->change_scene_targets, want);
+    std::string target;
+    EXPECT_TRUE(data.change_scene_target("root/scenes/s1/objects/door/actions/change_scene", "s1", &target));
+    EXPECT_EQ(target, "attic");
+}

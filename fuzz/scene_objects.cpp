@@ -3,8 +3,8 @@
 // the completion condition, the container with its fader and frame, the phantom owner, the object in
 // hand, the circles, the two mini-game kinds, the password holder, the list by contour, the blinks,
 // the ambient sounds, the lantern switches, darkness and ultraviolet pictures, the script object, the
-// item found by contour, the multi item and the list of objects to find by name), as a saved game
-// holds them:
+// item found by contour, the multi item, the list of objects to find by name, the script-made
+// objects and the movie), as a saved game holds them:
 // the first byte picks the class.
 // What reads back cleanly is written again, and that form must read back to itself.
 #include "FuzzSupport.h"
@@ -15,8 +15,10 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/LanternSceneObjects.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
@@ -46,7 +48,7 @@ using namespace tovak::popcap_game::kr_engine;
 
 std::unique_ptr<tovak::io::Object> make(uint8_t kind)
 {
-    switch (kind % 31) {
+    switch (kind % 34) {
     case 0: return std::make_unique<RenderableSceneObject>();
     case 1: return std::make_unique<MaterialSceneObject>();
     case 2: return std::make_unique<ClickNotifyMaterialSceneObject>();
@@ -77,7 +79,10 @@ std::unique_ptr<tovak::io::Object> make(uint8_t kind)
     case 27: return std::make_unique<LuaScriptSceneObject>();
     case 28: return std::make_unique<ItemByContourSceneObject>();
     case 29: return std::make_unique<MultiItemByNameSceneObject>();
-    default: return std::make_unique<NecessaryObjectsByNameSceneObject>();
+    case 30: return std::make_unique<NecessaryObjectsByNameSceneObject>();
+    case 31: return std::make_unique<LuaObject>();
+    case 32: return std::make_unique<LuaMaterialObject>();
+    default: return std::make_unique<MovieSceneObject>();
     }
 }
 

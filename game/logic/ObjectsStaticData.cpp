@@ -5,6 +5,10 @@
 
 #include "app/ConfigValue.h"
 #include "paklib/PakApi.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/SplitList.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/Paths.h"
@@ -14,6 +18,8 @@
 #include "tovak/popcap/xml/Document.h"
 
 #include <cctype>
+
+#include <sstream>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -181,11 +187,70 @@ bool ObjectsStaticData::save_scene_file(const std::string& scene)
     return doc.save(file_path(scene));
 }
 
+namespace {
+
+// The path without a trailing "_" and digits ("…/change_scene_2" → "…/change_scene").
+std::string without_number_suffix(const std::string& path)
+{
+    const size_t underscore = path.find_last_of('_');
+    if (underscore == std::string::npos || underscore + 1 == path.size() ||
+        path.find('/', underscore) != std::string::npos)
+        return path;
+    for (size_t i = underscore + 1; i < path.size(); ++i)
+        if (path[i] < '0' || path[i] > '9')
+            return path;
+    return path.substr(0, underscore);
+}
+
+std::string attribute_text(const properties::Properties& node, const char* name, bool* found = nullptr)
+{
+    std::shared_ptr<properties::Property> a = node.find_property(name);
+    if (found)
+        *found = a != nullptr;
+    return a ? a->value().str() : std::string();
+}
+
+// Every "change_scene" action node of the scene's data that its owner's list runs: its target.
+void find_change_scene_targets(const std::string& scene, std::map<std::string, std::string>& targets)
+{
+    properties::PropertyManager* manager = popcap::property_manager(scene);
+    if (!manager)
+        return;
+    const std::string tail = "/change_scene";
+    for (const properties::PropertyManager::NodePtr& node : manager->nodes()) {
+        const std::string path = node->path().str();
+        const std::string plain = without_number_suffix(path);
+        if (plain.size() < tail.size() || plain.compare(plain.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        bool has_active = false;
+        if (attribute_text(*node, "active", &has_active) != "true" && has_active)
+            continue;
+        properties::PropertyManager::NodePtr owner = manager->find(plain.substr(0, plain.size() - tail.size()));
+        bool has_actions = false;
+        const std::string actions = owner ? attribute_text(*owner, "actions", &has_actions) : std::string();
+        if (!has_actions)
+            continue;
+        const std::string own = path.substr(path.find_last_of('/') + 1);
+        bool listed = false;
+        std::stringstream list(actions);
+        for (std::string name; std::getline(list, name, ';');) {
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            listed = listed || name == own;
+        }
+        if (listed)
+            targets[path] = attribute_text(*node, "name");
+    }
+}
+
+} // namespace
+
 void ObjectsStaticData::build_from_scene(const logic::BaseScene& scene)
 {
     SceneStaticData data;
     if (scene_builder())
         scene_builder()(scene, data);
+    find_change_scene_targets(scene.name(), data.change_scene_targets);
     scenes_[key_of(scene.name())] = std::move(data);
 }
 

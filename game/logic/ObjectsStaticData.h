@@ -5,8 +5,10 @@
 // lower case, the form the scene files are found under, so every look-up finds what load_all read.
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tovak::io {
 class IStream;

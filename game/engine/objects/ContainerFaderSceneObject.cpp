@@ -7,6 +7,11 @@
 #include "game/engine/effects/EffectFrame.h"
 #include "game/logic/ObjectTree.h"
 
+#include "animation/FishEye.h"
+#include "animation/Model.h"
+#include "animation/render/AnimationRender.h"
+
+#include "media/RTImage.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -108,40 +114,55 @@ void ContainerFaderSceneObject::FaderRenderable::prepare_snapshot()
     blurred_.reset();
     if (!blur_ || !snapshot_)
         return;
-    // A quarter-size copy, each pixel the mean of its 3 x 3 neighbourhood, stretched back.
+    // A quarter-size copy, each pixel the mean of its 3 x 3 neighbourhood, stretched back. The
+    // picture's pixels are sampled directly (a render target reads its pixels back once).
     const int w = snapshot_->GetWidth(), h = snapshot_->GetHeight();
     const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
-    auto small = std::make_shared<Sexy::MemoryImage>(qw, qh);
-    {
-        Sexy::Graphics g(small.get());
-        g.DrawImage(snapshot_.get(), 0, 0, qw, qh);
+    auto* pixels = dynamic_cast<Sexy::MemoryImage*>(snapshot_.get());
+    const uint32_t* bits = pixels ? pixels->GetBits() : nullptr;
+    std::vector<uint32_t> small(size_t(qw) * qh);
+    if (bits) {
+        for (int y = 0; y < qh; ++y) {
+            const uint32_t* row = bits + size_t(y * h / qh) * w;
+            for (int x = 0; x < qw; ++x)
+                small[size_t(y) * qw + x] = row[x * w / qw];
+        }
+    } else {
+        auto copy = std::make_shared<Sexy::MemoryImage>(qw, qh);
+        {
+            Sexy::Graphics g(copy.get());
+            g.DrawImage(snapshot_.get(), 0, 0, qw, qh);
+        }
+        std::copy(copy->GetBits(), copy->GetBits() + small.size(), small.begin());
     }
-    auto soft = std::make_shared<Sexy::MemoryImage>(qw, qh);
-    const uint32_t* src = small->GetBits();
-    uint32_t* dst = soft->GetBits();
+    std::vector<uint32_t> soft(small.size());
     for (int y = 0; y < qh; ++y)
         for (int x = 0; x < qw; ++x) {
             uint32_t sum[4] = {0, 0, 0, 0};
-            int n = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int sx = std::clamp(x + dx, 0, qw - 1), sy = std::clamp(y + dy, 0, qh - 1);
-                    const uint32_t p = src[sy * qw + sx];
+                    const uint32_t p = small[size_t(sy) * qw + sx];
                     for (int c = 0; c < 4; ++c)
                         sum[c] += (p >> (8 * c)) & 0xFF;
-                    ++n;
                 }
             uint32_t out = 0;
             for (int c = 0; c < 4; ++c)
-                out |= ((sum[c] + n / 2) / n) << (8 * c);
-            dst[y * qw + x] = out;
+                out |= ((sum[c] + 4) / 9) << (8 * c);
+            soft[size_t(y) * qw + x] = out;
         }
-    soft->BitsChanged();
     auto full = std::make_shared<Sexy::MemoryImage>(w, h);
-    {
-        Sexy::Graphics g(full.get());
-        g.DrawImage(soft.get(), 0, 0, w, h);
+    uint32_t* dst = full->GetBits();
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[size_t(x)] = std::min(qw - 1, x * qw / w);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = soft.data() + size_t(std::min(qh - 1, y * qh / h)) * qw;
+        uint32_t* out = dst + size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = row[columns[size_t(x)]];
     }
+    full->BitsChanged();
     blurred_ = full;
 }
 
@@ -218,9 +239,15 @@ void ContainerFaderSceneObject::FaderRenderable::take_snapshot()
     }
 }
 
+bool ContainerFaderSceneObject::FaderRenderable::snapshot_lost() const
+{
+    auto* target = dynamic_cast<Sexy::RTImage*>(snapshot_.get());
+    return target && target->contents_changed();
+}
+
 void ContainerFaderSceneObject::FaderRenderable::draw(Sexy::Graphics& g)
 {
-    if (!no_snapshot_ && state_ != inactive && !snapshot_)
+    if (!no_snapshot_ && state_ != inactive && (!snapshot_ || snapshot_lost()))
         take_snapshot();
     if (snapshot_) {
         draw_zoomed(g, snapshot_.get(), 1.0f);
@@ -231,8 +258,45 @@ void ContainerFaderSceneObject::FaderRenderable::draw(Sexy::Graphics& g)
     darken_screen(g, darkening_alpha(level_));
 }
 
+void ContainerFaderSceneObject::FishEyeRenderable::update(float dt)
+{
+    FaderRenderable::update(dt);
+    if (mesh_player_)
+        mesh_player_->set_time(duration_ * level_);
+}
+
+void ContainerFaderSceneObject::FishEyeRenderable::build_fish_eye()
+{
+    mesh_player_.reset();
+    mesh_source_ = snapshot_.get();
+    if (!snapshot_)
+        return;
+    const int w = snapshot_->GetWidth(), h = snapshot_->GetHeight();
+    const float cx = zoom_centre_.x() - float(w / 2);
+    const float cy = -(zoom_centre_.y() - float(h / 2));
+    std::shared_ptr<popcap::a3d::Animation> mesh =
+        popcap::a3d::build_fish_eye_animation(snapshot_, cx, cy, 1 - zoom_, duration_, 8.0f, 15, 15);
+    if (!mesh)
+        return;
+    mesh_player_ = std::make_shared<popcap::a3d::AnimationRender>();
+    mesh_player_->set_animation(mesh);
+    mesh_player_->set_time(duration_ * level_);
+}
+
 void ContainerFaderSceneObject::FishEyeRenderable::draw(Sexy::Graphics& g)
 {
+    if (state_ != inactive && (!snapshot_ || snapshot_lost()))
+        take_snapshot();
+    if (snapshot_.get() != mesh_source_)
+        build_fish_eye();
+    if (mesh_player_) {
+        const float tx = g.mTransX, ty = g.mTransY;
+        g.mTransX = 0;
+        g.mTransY = 0;
+        mesh_player_->draw(g);
+        g.mTransX = tx;
+        g.mTransY = ty;
+    }
     darken_screen(g, darkening_alpha(level_));
 }
 

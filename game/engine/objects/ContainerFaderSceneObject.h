@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace tovak::popcap::a3d {
+class AnimationRender;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class ContainerFaderSceneObject : public ClickNotifyMaterialSceneObject {
@@ -68,6 +72,8 @@ public:
         static float ease(float p);
 
     protected:
+        // A picture in a render target that lost its contents is taken again.
+        bool snapshot_lost() const;
         void draw_zoomed(Sexy::Graphics& g, Sexy::Image* image, float alpha);
         void take_snapshot();
 
@@ -85,11 +91,19 @@ public:
         int state_ = shown;
     };
 
-    // Shows the darkening only: nothing takes its picture or builds its mesh.
+    // Bends the picture of the scene through a fish-eye mesh played by the fade level, under the
+    // darkening. The picture is taken at the first draw outside state 0 and the mesh built from it.
     class FishEyeRenderable : public FaderRenderable {
     public:
         using FaderRenderable::FaderRenderable;
+        void update(float dt) override;
         void draw(Sexy::Graphics& g) override;
+        virtual void build_fish_eye();
+        const std::shared_ptr<popcap::a3d::AnimationRender>& mesh_player() const { return mesh_player_; }
+
+    private:
+        std::shared_ptr<popcap::a3d::AnimationRender> mesh_player_;
+        const Sexy::Image* mesh_source_ = nullptr; // the picture the mesh was built from
     };
 
     ContainerFaderSceneObject();

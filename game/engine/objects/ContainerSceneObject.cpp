@@ -6,18 +6,28 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/effects/EffectFrame.h"
+#include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "media/D3DInterface.h"
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/Loaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -475,8 +485,12 @@ void ContainerSceneObject::attach()
     string_key("sound_close_name", "container_close", &ContainerSceneObject::sound_close_name_);
     bool_key("sound_is_common", true, &ContainerSceneObject::sound_is_common_);
     bool_key("ignore_active_zone", false, &ContainerSceneObject::ignore_active_zone_);
-    if (opaque_full_screen_)
-        p.value("container_exit_rect", "container_exit");
+    if (opaque_full_screen_) {
+        const std::string exit = p.value("container_exit_rect", "container_exit");
+        if (in_design_mode())
+            register_exit_rect(exit);
+    }
+    register_value_choosers();
     bind_action_list(cant_open_properties_, "cant_open_actions", &ContainerSceneObject::cant_open_actions_);
     bind_action_list(on_open_properties_, "on_open_actions", &ContainerSceneObject::on_open_actions_);
     bind_action_list(on_close_properties_, "on_close_actions", &ContainerSceneObject::on_close_actions_);
@@ -941,7 +955,11 @@ void ContainerSceneObject::on_items_changed(const std::string& text)
 {
     nested_containers_.clear();
     nested_resolved_ = false;
-    items_ = name_set(text);
+    std::set<std::string> names = name_set(text);
+    if (in_design_mode())
+        link_items(item_names_, names);
+    item_names_ = names;
+    items_ = std::move(names);
     if (owner())
         expand_phantom_items(items_, *owner());
     items_.insert(added_items_.begin(), added_items_.end());
@@ -1161,8 +1179,10 @@ void ContainerSceneObject::lay_out_close_up()
     }
     if (auto_h_center_ && in_design_mode()) {
         const int cx = (int(screen.full_width) - bd.width()) / 2;
-        if (cx != bp.x())
+        if (cx != bp.x()) {
+            move_items(cx - bp.x());
             bp = {cx, bp.y()};
+        }
     }
     if (!opaque_full_screen_ && !dev && !frame_.empty() && !ignore_active_zone_) {
         const container_zoom::Rect i{float(bp.x()), float(bp.y()), float(bp.x() + bd.width()),
@@ -1236,6 +1256,83 @@ void ContainerSceneObject::lay_out_close_up()
     }
 }
 
+// Design-mode support
+
+void ContainerSceneObject::register_exit_rect(const std::string& name)
+{
+    const std::string path = "root/scenes/" + scene_name() + "/params/exit_rects";
+    popcap::PopCapPropertyHolder rects(path, scene_name());
+    if (!rects.properties())
+        return;
+    std::set<std::string> names = name_set(rects.value("rects", ""));
+    names.insert(name);
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : "; ") + n;
+    rects.get_property("rects", "", {})->set_value(text);
+    properties::PropertyManager* manager = popcap::property_manager(scene_name());
+    if (manager && !manager->find(path + "/" + name)) {
+        popcap::PopCapPropertyHolder exit(path + "/" + name, scene_name());
+        exit.value("actions", "close_container");
+    }
+}
+
+void ContainerSceneObject::link_items(const std::set<std::string>& old_names, const std::set<std::string>& new_names)
+{
+    properties::PropertyManager* manager = popcap::property_manager(scene_name());
+    if (!manager || !owner())
+        return;
+    const std::string base = container_node() + "/items/";
+    for (const std::string& name : old_names) {
+        if (new_names.count(name))
+            continue;
+        if (auto node = manager->find(base + name); node && node->is_link())
+            manager->remove(base + name);
+    }
+    for (const std::string& name : new_names) {
+        if (old_names.count(name))
+            continue;
+        auto object = manager->find(scene_object_path(scene_name(), sub_scene(), name));
+        if (object && !manager->find(base + name))
+            manager->create_node(base + name, object.get());
+    }
+}
+
+void ContainerSceneObject::move_items(int dx)
+{
+    if (!owner())
+        return;
+    for (const auto& object : scene_objects()) {
+        if (!items_.count(object->name()))
+            continue;
+        popcap::PopCapPropertyHolder node(object->node_path(), scene_name());
+        std::shared_ptr<properties::Property> position =
+            node.properties() ? node.properties()->find_property("position") : nullptr;
+        int x = 0, y = 0;
+        if (!position || std::sscanf(position->value().str().c_str(), "%d; %d", &x, &y) != 2)
+            continue;
+        position->set_value(std::to_string(x + dx) + "; " + std::to_string(y));
+    }
+}
+
+void ContainerSceneObject::register_value_choosers()
+{
+    properties::SelecterRegistry* registry = properties::selecter_registry();
+    if (!registry || !owner())
+        return;
+    std::vector<std::string> materials;
+    for (const auto& object : scene_objects())
+        if (dynamic_cast<MaterialSceneObject*>(object.get()) && object.get() != this)
+            materials.push_back(object->name());
+    const std::vector<std::string> items(item_names_.begin(), item_names_.end());
+    const std::string node = container_node();
+    properties::register_value_selecter(*registry, node, "items", properties::make_strings_selecter(materials, true));
+    for (const char* key : {"initially_hidden", "over_frame_objects", "closers"})
+        properties::register_value_selecter(*registry, node, key, properties::make_strings_selecter(items, true));
+    properties::register_value_selecter(*registry, node, "open_close_effect",
+                                        properties::make_strings_selecter("alpha_fade; zoom_from_point"));
+}
+
 std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
 {
     if (!owner())
@@ -1247,17 +1344,32 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
     const math::Dimensions2<int> size = effect_screen_size();
     if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
+    // Through the renderer when there is one (3-D animations draw only there), else in memory.
+    auto draw_below = [&](Sexy::Graphics& g) {
+        for (const auto& o : objects) {
+            if (o->deep_level() >= limit)
+                break;
+            if (!o->is_visible() || !o->renderable() || contains_item(o->name()) ||
+                dynamic_cast<ContainerFaderSceneObject*>(o.get()) || dynamic_cast<ContainerFrameSceneObject*>(o.get()))
+                continue;
+            o->renderable()->draw_if_visible(g);
+            g.ClearClipRect();
+        }
+    };
+    if (Sexy::D3DInterface* renderer = Sexy::D3DInterface::current()) {
+        auto target = std::make_shared<Sexy::RTImage>(renderer);
+        target->set_size(size.width(), size.height());
+        target->clear();
+        {
+            Sexy::Graphics3D g(target.get());
+            g.SetClipRect(0, 0, size.width(), size.height());
+            draw_below(g);
+        }
+        return target;
+    }
     auto image = std::make_shared<Sexy::MemoryImage>(size.width(), size.height());
     Sexy::Graphics g(image.get());
-    for (const auto& o : objects) {
-        if (o->deep_level() >= limit)
-            break;
-        if (!o->is_visible() || !o->renderable() || contains_item(o->name()) ||
-            dynamic_cast<ContainerFaderSceneObject*>(o.get()) || dynamic_cast<ContainerFrameSceneObject*>(o.get()))
-            continue;
-        o->renderable()->draw_if_visible(g);
-        g.ClearClipRect();
-    }
+    draw_below(g);
     image->BitsChanged();
     return image;
 }

@@ -183,12 +183,20 @@ private:
                           ActionList ContainerSceneObject::*list);
     std::vector<std::shared_ptr<RenderableSceneObject>> scene_objects() const;
     std::string container_node() const { return node_path() + "/container"; }
+    // Design mode: the scene's exit rectangle of the name closes the open container.
+    void register_exit_rect(const std::string& name);
+    // Design mode: the link nodes under "items" follow the item names.
+    void link_items(const std::set<std::string>& old_names, const std::set<std::string>& new_names);
+    // Design mode: the items' "position" keys move by dx.
+    void move_items(int dx);
+    void register_value_choosers();
     std::weak_ptr<ContainerSceneObject*> container_self() const { return container_self_; }
 
     float show_time_ = 0, hide_time_ = 0, auto_disable_ = -1, open_delay_ = 0, open_delay_left_ = 0;
     std::unique_ptr<ClipRectData> clip_;
     std::string closers_;
     std::set<std::string> items_, hidden_items_, added_items_, over_frame_objects_;
+    std::set<std::string> item_names_; // the names the "items" key gave, phantom owners unexpanded
     bool nested_resolved_ = false;
     std::vector<std::weak_ptr<ContainerSceneObject>> nested_containers_;
     std::string open_close_effect_;

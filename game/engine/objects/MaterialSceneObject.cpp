@@ -471,6 +471,16 @@ const math::Vector2<int>& MaterialSceneObject::input_offset()
     return data ? data->input_offset : zero;
 }
 
+math::Point2<int> MaterialSceneObject::hint_anchor()
+{
+    const std::shared_ptr<Sexy::Image>& mask = input_mask();
+    if (!mask)
+        return RenderableSceneObject::hint_anchor();
+    const math::Point2<int> p = position();
+    const math::Vector2<int>& offset = input_offset();
+    return {p.x() + offset.x() + mask->GetWidth() / 2, p.y() + offset.y() + mask->GetHeight() / 2};
+}
+
 bool MaterialSceneObject::mask_test(Sexy::Image* mask, const math::Point2<int>& p, const math::Point2<int>& origin)
 {
     const int w = mask->GetWidth(), h = mask->GetHeight();

@@ -102,6 +102,7 @@ public:
     const std::shared_ptr<Sexy::Image>& input_mask() const;
     // (0, 0) for an object in no scene without a record of its state.
     const math::Vector2<int>& input_offset();
+    math::Point2<int> hint_anchor() override; // the middle of the current state's mask when it has one
 
     BlinkData* blink_data() const { return blink_ ? blink_->data.get() : nullptr; }
     const BasicStrDup& blink_type() const { return blink_type_; }

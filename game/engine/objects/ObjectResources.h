@@ -22,6 +22,12 @@ public:
     virtual std::shared_ptr<Sexy::Image> image(const std::string& id) = 0;                // empty when unknown
     virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) = 0; // empty when unknown
     virtual int kind(const std::string& id) = 0; // picture, animation_kind, or another value
+    // The file path of the resource's description; empty when unknown.
+    virtual std::string path(const std::string& id)
+    {
+        (void)id;
+        return {};
+    }
     // Every resource id known, in ascending order.
     virtual void ids(std::vector<std::string>& out) = 0;
 };

@@ -63,6 +63,15 @@ public:
     virtual std::shared_ptr<logic::BaseInputHandler> scene_input_handler() const { return nullptr; }
     // Plays a sound once, from the common sounds or the scene's own.
     virtual void play_sound(const std::string& name, bool common) { (void)name, (void)common; }
+    // The pan-and-zoom lock count changes by the step; touch panning and zooming need it at 0 or less.
+    virtual void change_pan_zoom_lock(int step) { (void)step; }
+    // Drops the item in the player's hand at once, without letting it fly back.
+    virtual void reset_item_in_hand() {}
+    // The scene's first sounds object: suspended, it drops its waiting sounds and fades its ambient
+    // sounds out; resumed, it only clears the flag.
+    virtual void suspend_sounds(bool suspend) { (void)suspend; }
+    // Stops the game's current voice sound when it still plays.
+    virtual void stop_voice_sound() {}
 
 private:
     std::set<std::string> markers_;

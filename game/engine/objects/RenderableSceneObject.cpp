@@ -3,24 +3,34 @@
 #include "game/engine/objects/RenderableSceneObjectWaveController.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/DeepLevelListener.h"
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
+#include "game/engine/support/ParticleRenderables.h"
+#include "game/logic/Paths.h"
 
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ReentryGuard.h"
 
 #include "animation/Model.h"
+#include "app/ConfigValue.h"
 #include "media/ExtendedMemoryImage.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/RectanglePropertyHolderBase.h"
 #include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
 #include "sexy/Rect.h"
 #include "sexy/SysFont.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/Particles.h"
+#include "tovak/popcap/gui/ValueSelecters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +41,7 @@ namespace {
 
 constexpr int32_t saved_version = 17;
 const char* const image_template = "root/templates/object_types/image";
+const char* const animation_template = "root/templates/object_types/image/animation";
 
 template <class T, class F>
 properties::PropertyValueUpdaterPtr updater(std::weak_ptr<RenderableSceneObject*> self, F f)
@@ -127,8 +138,45 @@ void RenderableSceneObject::attach()
     }
 }
 
+void RenderableSceneObject::register_editing_aids()
+{
+    if (popcap::use_visual_property_holders())
+        if (popcap::PopCapVisualHoldersManager* manager = popcap::PopCapVisualHoldersManager::instance())
+            if (auto* rectangle = dynamic_cast<popcap::RectanglePropertyHolderBase*>(properties_.get()))
+                manager->add_listener(*rectangle, std::make_shared<DeepLevelListener>());
+}
+
+void RenderableSceneObject::register_value_selecters()
+{
+    properties::SelecterRegistry* registry = properties::selecter_registry();
+    if (!registry)
+        return;
+    const std::string path = node_path();
+    auto on_window = [&](const char* key, popcap::PositionOnWindowPropertyValueSelecter::OriginFn origin) {
+        properties::register_value_selecter(*registry, path, key,
+                                            std::make_shared<popcap::PositionOnWindowPropertyValueSelecter>(
+                                                math::Point2<int>(), std::move(origin), path, false));
+    };
+    std::weak_ptr<RenderableSceneObject*> weak = self();
+    if (!position_saveable_)
+        on_window("position", [] { return math::Point2<int>(); });
+    properties::register_value_selecter(*registry, path, "render_layer",
+                                        properties::make_strings_selecter("below_interface; above_interface"));
+    properties::register_value_selecter(*registry, path, "draw_mode",
+                                        properties::make_strings_selecter("normal; additive; multiplicative"));
+    on_window("hint_offset", [weak] {
+        auto cell = weak.lock();
+        return cell && *cell ? (*cell)->hint_anchor() : math::Point2<int>();
+    });
+    on_window("rotation_center", [weak] {
+        auto cell = weak.lock();
+        return cell && *cell ? (*cell)->position() : math::Point2<int>();
+    });
+}
+
 void RenderableSceneObject::on_start()
 {
+    register_editing_aids();
     ObjectScene* scene = object_scene(*this);
     if (renderable_)
         renderable_->kill();
@@ -139,7 +187,15 @@ void RenderableSceneObject::on_start()
     binding_ = true;
     bind_visual_keys();
     binding_ = false;
+    for (const auto& [name, data] : particles_)
+        start_particles(name, data);
+    register_value_selecters();
     apply_animation_settings(renderable_);
+    // Last: the waves start from the values set above.
+    if (properties_)
+        properties_->value("waves", "",
+                           updater<const std::string&>(
+                               self(), [](RenderableSceneObject& o, const std::string& t) { o.set_waves(t); }));
 }
 
 void RenderableSceneObject::bind_visual_keys()
@@ -179,12 +235,14 @@ void RenderableSceneObject::bind_visual_keys()
     p.value("render_layer", "below_interface",
             updater<const std::string&>(
                 self(), [](RenderableSceneObject& o, const std::string& t) { o.set_render_layer_text(t); }));
+    // The colour reset takes the colour's alpha along; a saved alpha must outlive it.
+    const float kept_alpha = alpha_;
     if (!color_saveable_)
         set_color(Sexy::Color(255, 255, 255, 255));
     else
         set_color(color_);
     if (alpha_saveable_)
-        set_alpha(alpha_);
+        set_alpha(kept_alpha);
     else
         p.float_value("alpha", alpha_,
                       updater<float>(self(), [](RenderableSceneObject& o, float a) { o.set_alpha(a); }));
@@ -199,10 +257,6 @@ void RenderableSceneObject::bind_visual_keys()
         p.value("draw_mode", "normal",
                 updater<const std::string&>(
                     self(), [](RenderableSceneObject& o, const std::string& t) { o.set_draw_mode_text(t); }));
-    // Last: the waves start from the values set above.
-    p.value("waves", "", updater<const std::string&>(self(), [](RenderableSceneObject& o, const std::string& t) {
-                o.set_waves(t);
-            }));
 }
 
 void RenderableSceneObject::set_render_layer_text(const std::string& text)
@@ -217,8 +271,10 @@ void RenderableSceneObject::set_draw_mode_text(const std::string& text)
 
 void RenderableSceneObject::update(float dt)
 {
-    controllers_.update(dt);
     check_next_state();
+    controllers_.update(dt);
+    drop_finished_particles();
+    check_play_over();
 }
 
 void RenderableSceneObject::set_waves(const std::string& names)
@@ -277,6 +333,12 @@ void RenderableSceneObject::check_next_state()
 
 void RenderableSceneObject::detach()
 {
+    waves_.clear();
+    controllers_.clear();
+    for (auto& [name, particles] : particle_renderables_)
+        if (particles)
+            particles->kill();
+    particle_renderables_.clear();
     if (renderable_) {
         animation_time_ = saved_animation_time();
         renderable_->kill();
@@ -497,6 +559,8 @@ void RenderableSceneObject::set_state(const std::string& state)
         renderable_->kill();
     ObjectScene* scene = object_scene(*this);
     renderable_ = create_renderable(scene ? scene->scene_resources() : nullptr);
+    // The particles follow the new renderable, or they would stay where the old one died.
+    reattach_particles();
     apply_settings_to_renderable(visible);
     apply_animation_settings(renderable_);
     on_state_changed();
@@ -512,32 +576,231 @@ void RenderableSceneObject::set_render_layer(int layer)
     renderable_->kill();
     ObjectScene* scene = object_scene(*this);
     renderable_ = create_renderable(scene ? scene->scene_resources() : nullptr);
+    reattach_particles();
     apply_settings_to_renderable(visible_);
     if (!binding_)
         apply_animation_settings(renderable_);
 }
 
-void RenderableSceneObject::apply_animation_settings(const Renderable& renderable)
+void RenderableSceneObject::apply_animation_settings(const std::shared_ptr<BaseRenderable>& renderable)
 {
     if (!renderable)
         return;
-    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
-        animated->set_speed(play_k_);
-        animated->set_paused(animation_paused_);
-        if (animation_time_ > 0)
-            animated->set_time(animation_time_);
-    }
-    logic::ActionDispatcher* dispatcher = dispatcher_of(*this);
     ObjectScene* scene = object_scene(*this);
-    if (dispatcher)
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get())) {
+        const std::string id = properties_ ? properties_->manager_id() : scene_name();
+        popcap::PopCapPropertyHolder holder(animation_node_path(), id);
+        register_view(animation_template);
+        play_k_ = holder.float_value("play_k", 1.0f);
+        save_animation_time_ = holder.bool_value("save_animation_time", false);
+        remove_after_play_over_ = holder.bool_value("remove_after_play_over", false);
+        disable_input_while_playing_ = holder.bool_value("disable_input_while_playing", false);
+        hide_after_play_over_ = holder.bool_value("hide_after_play_over", false);
+        if (!start_paused_applied_) {
+            start_paused_applied_ = true;
+            if (holder.bool_value("start_paused", false))
+                animation_paused_ = true;
+        }
+        animated->set_paused(animation_paused_);
+        if (in_design_mode())
+            convert_show_objects_key(holder);
+        const bool enabled = holder.bool_value("actions_after_play_over_enabled", false);
+        actions_after_play_over_.clear();
+        if (enabled) {
+            const std::string list_path = animation_node_path() + "/actions_after_play_over";
+            popcap::PopCapPropertyHolder list(list_path, id);
+            const std::string names = list.value("actions", "");
+            if (scene && !names.empty())
+                scene->read_actions(names, list_path, id, actions_after_play_over_);
+        }
+        if (remove_after_play_over_ || hide_after_play_over_ || disable_input_while_playing_ || animation_paused_ ||
+            enabled)
+            save_animation_time_ = true;
+        if (save_animation_time_)
+            animated->set_time(animation_time_);
+        animated->set_restart_on_show(!save_animation_time_);
+        animated->set_speed(play_k_);
+        set_input_locked(visible_ && !animation_paused_);
+    }
+    if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this))
         dispatcher->dispatch(RenderableAction(renderable, render_layer_, scene ? scene->layer_index() : 0));
+}
+
+void RenderableSceneObject::convert_show_objects_key(popcap::PopCapPropertyHolder& holder)
+{
+    properties::Properties* node = holder.properties();
+    std::shared_ptr<properties::Property> key = node ? node->find_property("show_objects_after_play_over") : nullptr;
+    if (!key || key->is_converted())
+        return;
+    const std::string old = key->value().str();
+    if (!old.empty()) {
+        holder.get_property("actions_after_play_over_enabled", "false", {})->set_value("true");
+        popcap::PopCapPropertyHolder list(animation_node_path() + "/actions_after_play_over", holder.manager_id());
+        if (list.properties()) {
+            if (list.value("actions", "").empty())
+                list.get_property("actions", "", {})->set_value("show_object");
+            popcap::PopCapPropertyHolder show(animation_node_path() + "/actions_after_play_over/show_object",
+                                              holder.manager_id());
+            show.value("name", old);
+        }
+    }
+    key->set_link_flag(true);
+}
+
+void RenderableSceneObject::enable_save_animation_time()
+{
+    if (save_animation_time_)
+        return;
+    if (in_design_mode() && properties_) {
+        popcap::PopCapPropertyHolder holder(animation_node_path(), properties_->manager_id());
+        if (holder.properties())
+            holder.get_property("save_animation_time", "true", {})->set_value("true");
+    }
+    save_animation_time_ = true;
+}
+
+void RenderableSceneObject::set_animation_time(float t)
+{
+    enable_save_animation_time();
+    animation_time_ = t;
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable_.get()))
+        animated->set_time(t);
+}
+
+void RenderableSceneObject::set_play_k(float k)
+{
+    play_k_ = k;
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable_.get()))
+        animated->set_speed(k);
+}
+
+void RenderableSceneObject::set_animation_paused(bool paused)
+{
+    enable_save_animation_time();
+    animation_paused_ = paused;
+    if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable_.get()))
+        animated->set_paused(paused);
+    set_input_locked(visible_ && !paused);
 }
 
 float RenderableSceneObject::saved_animation_time() const
 {
+    if (!save_animation_time_)
+        return 0;
+    if (!renderable_)
+        return animation_time_;
     if (auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable_.get()))
         return animated->current_time();
-    return animation_time_;
+    return 0;
+}
+
+void RenderableSceneObject::check_play_over()
+{
+    if (!visible_ || animation_paused_ || !renderable_)
+        return;
+    if (!remove_after_play_over_ && !hide_after_play_over_ && !disable_input_while_playing_ &&
+        actions_after_play_over_.empty())
+        return;
+    auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable_.get());
+    if (!animated) {
+        remove_after_play_over_ = disable_input_while_playing_ = hide_after_play_over_ = false;
+        actions_after_play_over_.clear();
+        return;
+    }
+    const float t = animated->current_time();
+    const float length = animated->length();
+    if (!play_over_requested_ && length > t)
+        return;
+    set_input_locked(false);
+    ObjectScene* scene = object_scene(*this);
+    if (!actions_after_play_over_.empty() && scene)
+        scene->execute_action_options(actions_after_play_over_, this);
+    if (remove_after_play_over_) {
+        play_over_requested_ = false;
+        // The scene's reference goes at the end of this block; nothing of the object is used after.
+        logic::SceneObjectPtr keep = owner() ? owner()->remove_object(this) : nullptr;
+        return;
+    }
+    if (hide_after_play_over_) {
+        auto hide = std::make_shared<NamedProperties>(BasicStrDup(std::string("hide_object")));
+        hide->set_text(BasicStrDup(std::string("name")), name_);
+        hide->set_text(BasicStrDup(std::string("hide_time")), "0");
+        hide->set_text(BasicStrDup(std::string("remove_on_hide")), "false");
+        if (scene)
+            scene->execute_action_options(ActionList{hide}, this);
+        play_over_requested_ = false;
+        return;
+    }
+    if (length != t)
+        set_animation_time(length);
+    set_animation_paused(true);
+    play_over_requested_ = false;
+}
+
+// Particles
+
+void RenderableSceneObject::start_particles(const std::string& name, const ParticleSystemData& data)
+{
+    ObjectScene* scene = object_scene(*this);
+    std::shared_ptr<ObjectResources> resources = scene ? scene->scene_resources() : nullptr;
+    std::shared_ptr<Sexy::Image> image = resources ? resources->image(data.image_id) : nullptr;
+    const popcap::ParticleSettings description =
+        popcap::load_particle_settings(psi_folder() + "/" + data.psi_file + ".psi", image);
+    auto particles = std::make_shared<ParticlesRenderable>(image, description, deep_level_ + 1);
+    particles->attach(renderable_, data.offset);
+    particle_renderables_[name] = particles;
+    apply_animation_settings(particles);
+}
+
+void RenderableSceneObject::add_particles(const std::string& name, const ParticleSystemData& data)
+{
+    particles_[name] = data;
+    if (auto found = particle_renderables_.find(name); found != particle_renderables_.end() && found->second)
+        found->second->kill();
+    start_particles(name, data);
+}
+
+void RenderableSceneObject::remove_particles(const std::string& name)
+{
+    particles_.erase(name);
+    if (auto found = particle_renderables_.find(name); found != particle_renderables_.end()) {
+        if (found->second)
+            found->second->kill();
+        particle_renderables_.erase(found);
+    }
+}
+
+std::shared_ptr<ParticlesRenderable> RenderableSceneObject::particles_renderable(const std::string& name) const
+{
+    auto found = particle_renderables_.find(name);
+    return found == particle_renderables_.end() ? nullptr : found->second;
+}
+
+void RenderableSceneObject::drop_finished_particles()
+{
+    for (auto it = particle_renderables_.begin(); it != particle_renderables_.end();) {
+        if (!it->second || it->second->is_dead()) {
+            particles_.erase(it->first);
+            it = particle_renderables_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderableSceneObject::reattach_particles()
+{
+    for (auto& [name, particles] : particle_renderables_) {
+        auto data = particles_.find(name);
+        if (particles && data != particles_.end())
+            particles->attach(renderable_, data->second.offset);
+    }
+}
+
+math::Point2<int> RenderableSceneObject::hint_anchor()
+{
+    const math::Point2<int> p = position();
+    return {p.x() + dimensions_.width() / 2, p.y() + dimensions_.height() / 2};
 }
 
 void RenderableSceneObject::collect_resources(ResourceList& list)
@@ -575,7 +838,15 @@ void RenderableSceneObject::save_base(io::OStream& out) const
     save_block(out);
     out.write_string(name_);
     out.write_bool(visible_);
-    out.write_i32_le(0); // particle systems: none kept by this object
+    out.write_i32_le(static_cast<int32_t>(particles_.size()));
+    for (const auto& [name, data] : particles_) {
+        out.write_string(name);
+        out.write_i32_le(0);
+        out.write_string(data.image_id);
+        out.write_string(data.psi_file);
+        out.write_i32_le(data.offset.x());
+        out.write_i32_le(data.offset.y());
+    }
     out.write_bool(position_saveable_);
     if (position_saveable_) {
         out.write_f32_le(position_.x());
@@ -632,10 +903,23 @@ void RenderableSceneObject::load(io::IStream& in)
         uint8_t ignored = 0;
         in.read_u8(ignored);
     }
-    // Particle systems are kept by objects that own them; a count here is refused rather than
-    // read as something else.
-    if (logic::read_list_count(in, 8) != 0)
-        in.setstate(io::Stream::fail);
+    particles_.clear();
+    // An entry takes at least 20 bytes: its name, version, image, file and offset.
+    const int32_t count = logic::read_list_count(in, 20);
+    for (int32_t i = 0; i < count && in.good(); ++i) {
+        std::string name;
+        ParticleSystemData data;
+        int32_t ignored = 0, x = 0, y = 0;
+        in.read_string(name);
+        in.read_i32_le(ignored);
+        in.read_string(data.image_id);
+        in.read_string(data.psi_file);
+        in.read_i32_le(x);
+        in.read_i32_le(y);
+        data.offset = {x, y};
+        if (in.good())
+            particles_[name] = data;
+    }
     in.read_bool(position_saveable_);
     if (position_saveable_) {
         float x = 0, y = 0;

@@ -33,10 +33,21 @@ class PopCapPropertyHolder;
 namespace tovak::popcap_game::kr_engine {
 
 class Animation3dSceneObjectRenderable;
+class ParticlesRenderable;
 class RenderableSceneObjectController;
 class RenderableSceneObjectWaveController;
 
 const BasicStrDup& normal_state_name(); // "normal"
+
+// One particle system of an object: the particle image, the description file (its name in the
+// particle folder, without ".psi") and the emitter's offset from the object's renderable.
+struct ParticleSystemData {
+    std::string image_id;
+    std::string psi_file;
+    math::Point2<int> offset{0, 0};
+
+    bool operator==(const ParticleSystemData&) const = default;
+};
 
 class RenderableSceneObject : public KRSceneObject, public SubSceneObject {
 public:
@@ -75,8 +86,8 @@ public:
     virtual void set_scale_saveable(bool on) { scale_saveable_ = on; }
     virtual void set_deep_level_saveable(bool on) { deep_level_saveable_ = on; }
     virtual void set_draw_mode_saveable(bool on) { draw_mode_saveable_ = on; }
-    virtual void set_animation_time(float t) { animation_time_ = t; }
-    virtual void set_play_k(float k) { play_k_ = k; }
+    virtual void set_animation_time(float t);
+    virtual void set_play_k(float k);
     virtual math::Point2<int> position() const;
     virtual math::Point2<float> position_f() const { return position_; }
     virtual const math::Dimensions2<int>& dimensions() const { return dimensions_; }
@@ -95,6 +106,16 @@ public:
     // The "waves" setting: wave names separated by ";". The running waves finish first, then one wave
     // controller per name starts.
     void set_waves(const std::string& names);
+
+    // Particle systems that follow the object's renderable, one deep level above it, kept in the
+    // saved game until removed or ended by themselves.
+    void add_particles(const std::string& name, const ParticleSystemData& data);
+    void remove_particles(const std::string& name);
+    const std::map<std::string, ParticleSystemData>& particles() const { return particles_; }
+    std::shared_ptr<ParticlesRenderable> particles_renderable(const std::string& name) const;
+    // The point from which "hint_offset" is edited: the middle of the input mask of a clickable
+    // object, else of the object.
+    virtual math::Point2<int> hint_anchor();
 
     const std::string& name() const { return name_; }
     const BasicStrDup& resource_name() const { return resource_name_; }
@@ -138,30 +159,22 @@ public:
 
     // Announces the renderable to the game screen ("add_renderable") after giving it the playback
     // settings.
-    void apply_animation_settings(const Renderable& renderable);
-    void set_animation_paused(bool paused) { animation_paused_ = paused; }
+    void apply_animation_settings(const std::shared_ptr<BaseRenderable>& renderable);
+    void set_animation_paused(bool paused);
     float saved_animation_time() const;
+    // Keeps the play position in the saved game from now on (and, in design mode, in the node).
+    void enable_save_animation_time();
     void request_play_over() { play_over_requested_ = true; }
+    bool play_over_requested() const { return play_over_requested_; }
+    bool save_animation_time() const { return save_animation_time_; }
+    bool remove_after_play_over() const { return remove_after_play_over_; }
+    bool hide_after_play_over() const { return hide_after_play_over_; }
+    bool disable_input_while_playing() const { return disable_input_while_playing_; }
 
     // The node path of the object: "root/scenes/" + scene (+ "/sub_scenes/" + sub-scene) + "/objects/" + name.
     std::string node_path() const;
     // The name of the object's scene (the manager id of its node); empty in no scene.
     std::string scene_name() const;
-
-    // Particle effects on the object by name: the picture, the description file and the offset
-    // from the object's place (the particle renderables draw them).
-    struct ParticleEffect {
-        std::string image_id;
-        std::string psi;
-        math::Point2<int> offset;
-    };
-    virtual void add_particles(const std::string& name, const std::string& image_id, const std::string& psi,
-                               const math::Point2<int>& offset)
-    {
-        particle_effects_[name] = ParticleEffect{image_id, psi, offset};
-    }
-    virtual void remove_particles(const std::string& name) { particle_effects_.erase(name); }
-    const std::map<std::string, ParticleEffect>& particle_effects() const { return particle_effects_; }
 
 protected:
     // Reads the saved form of this class (after a derived class's version word).
@@ -173,12 +186,19 @@ protected:
     void apply_settings_to_renderable(bool visible);
 
 private:
-    std::map<std::string, ParticleEffect> particle_effects_;
     void bind_visual_keys();
     void register_view(const std::string& template_path) const;
     void set_render_layer_text(const std::string& text);
     void set_draw_mode_text(const std::string& text);
     void check_next_state();
+    void check_play_over();
+    void start_particles(const std::string& name, const ParticleSystemData& data);
+    void drop_finished_particles();
+    void reattach_particles();
+    void register_editing_aids();
+    void register_value_selecters();
+    void convert_show_objects_key(popcap::PopCapPropertyHolder& holder);
+    std::string animation_node_path() const { return node_path() + "/animation"; }
 
     std::string name_;
     BasicStrDup resource_name_;
@@ -225,6 +245,8 @@ private:
     std::shared_ptr<RenderableSceneObject*> self_;
     ControllerManager controllers_;
     std::vector<std::weak_ptr<RenderableSceneObjectWaveController>> waves_;
+    std::map<std::string, ParticleSystemData> particles_;
+    std::map<std::string, std::shared_ptr<ParticlesRenderable>> particle_renderables_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,6 +1,8 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
+#include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 
 #include "game/engine/objects/BlinksSceneObject.h"
@@ -462,6 +464,13 @@ void register_scene_object_factories()
         register_class<ItemByContourSceneObject>("ItemByContourSceneObject");
         register_class<MultiItemByNameSceneObject>("MultiItemByNameSceneObject");
         register_class<Ferrowick3NecessaryObjectsByNameSceneObject>("Ferrowick3NecessaryObjectsByNameSceneObject");
+        register_class<LuaObject>(
+            "LuaRenderableSceneObject<class tovak::popcap_game::kr_engine::RenderableSceneObject>");
+        register_class<LuaMaterialObject>(
+            "LuaRenderableSceneObject<class tovak::popcap_game::kr_engine::MaterialSceneObject>");
+        register_class<MovieSceneObject>("MovieSceneObject");
+        register_class<MovieInputHandler>("MovieInputHandler");
+        set_scene_object_maker("movie", make_object<MovieSceneObject>);
     });
 }
 

@@ -4,10 +4,10 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/ObjectSceneHooks.h"
-#include "game/engine/scripting/LuaRenderableSceneObject.h"
 #include "game/engine/scripting/LuaSoundWrapper.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
@@ -162,7 +162,11 @@ std::shared_ptr<RenderableSceneObject> LuaSceneWrapper::add_object(const std::st
         return nullptr;
     if (std::shared_ptr<RenderableSceneObject> existing = object(name))
         return existing;
-    std::shared_ptr<RenderableSceneObject> made = make_script_scene_object(name, resource, material);
+    std::shared_ptr<RenderableSceneObject> made;
+    if (material)
+        made = std::make_shared<LuaMaterialObject>(name, resource);
+    else
+        made = std::make_shared<LuaObject>(name, resource);
     scene_->add_object(made);
     if (container) {
         std::shared_ptr<ContainerSceneObject> holder =

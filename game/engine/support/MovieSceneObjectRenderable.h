@@ -71,6 +71,7 @@ public:
     void draw(Sexy::Graphics&) override {}
 
     const std::string& phrases_path() const { return phrases_path_; }
+    bool have_alpha() const { return have_alpha_ != 0; }
     const std::shared_ptr<popcap::TextRenderControl>& control() const { return control_; }
     bool paused() const { return paused_ != 0; }
 

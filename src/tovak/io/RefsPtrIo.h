@@ -88,6 +88,10 @@ void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     } else if (in.count_block_of(key) != refs) {
         in.setstate(Stream::fail); // a known block of another object
         return;
+    } else {
+        // The object's block was read inside its own record (an object it holds refers back to
+        // it): that block owns it, so the stream must not delete it as an orphan at its end.
+        in.adopt_orphan(typed);
     }
     handle.assign(typed, refs);
 }

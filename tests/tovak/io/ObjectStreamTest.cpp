@@ -229,6 +229,72 @@ TEST(ObjectStream, SharedAndWeakPointersComeBackShared)
     EXPECT_EQ(Node::alive, alive);
 }
 
+// An object whose shared member refers back to it weakly, as a movie and its input handler do.
+struct CycleOwner;
+struct CycleBack : tovak::io::Object {
+    std::weak_ptr<CycleOwner> owner;
+    void save(OStream& out) const override;
+    void load(IStream& in) override;
+    const char* class_name() const override { return "class tovak::test::CycleBack"; }
+};
+struct CycleOwner : tovak::io::Object {
+    static int alive;
+    int32_t value = 0;
+    std::shared_ptr<CycleBack> back;
+    CycleOwner() { ++alive; }
+    ~CycleOwner() override { --alive; }
+    void save(OStream& out) const override
+    {
+        out.write_i32_le(value);
+        tovak::io::save_shared_ptr(out, back);
+    }
+    void load(IStream& in) override
+    {
+        in.read_i32_le(value);
+        tovak::io::load_shared_ptr(in, back);
+    }
+    const char* class_name() const override { return "class tovak::test::CycleOwner"; }
+};
+int CycleOwner::alive = 0;
+void CycleBack::save(OStream& out) const { tovak::io::write_weak_ptr(out, owner); }
+void CycleBack::load(IStream& in) { tovak::io::read_weak_ptr(in, owner); }
+tovak::Factory<CycleOwner, 3> cycle_owner_factory("class tovak::test::CycleOwner");
+tovak::Factory<CycleBack, 3> cycle_back_factory("class tovak::test::CycleBack");
+
+TEST(ObjectStream, AnObjectReferredBackToFromInsideItsOwnRecordOutlivesTheStream)
+{
+    std::stringbuf buf;
+    {
+        auto owner = std::make_shared<CycleOwner>();
+        owner->value = 5;
+        owner->back = std::make_shared<CycleBack>();
+        owner->back->owner = owner;
+        OStream out(&buf);
+        out.write_header();
+        tovak::io::save_shared_ptr(out, owner);
+        tovak::io::save_shared_ptr(out, owner->back);
+        owner->back.reset(); // no cycle left to leak
+    }
+    const int alive = CycleOwner::alive;
+    std::shared_ptr<CycleOwner> owner;
+    std::shared_ptr<CycleBack> back;
+    {
+        MemIn m(buf.str());
+        tovak::io::load_shared_ptr(m.in, owner);
+        tovak::io::load_shared_ptr(m.in, back);
+        ASSERT_TRUE(m.in.good());
+    }
+    ASSERT_TRUE(owner && back);
+    EXPECT_EQ(CycleOwner::alive, alive + 1); // not deleted with the stream
+    EXPECT_EQ(owner->value, 5);
+    EXPECT_EQ(owner->back, back);
+    EXPECT_EQ(back->owner.lock(), owner);
+    owner->back.reset();
+    back.reset();
+    owner.reset();
+    EXPECT_EQ(CycleOwner::alive, alive);
+}
+
 TEST(ObjectStream, UnknownClassIsSkippedOrRaises)
 {
     std::stringbuf buf;

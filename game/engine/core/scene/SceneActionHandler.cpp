@@ -555,7 +555,7 @@ const std::unordered_map<std::string, Command>& commands()
                  !p.text("psi", psi) || !p.point("offset", offset))
                  return;
              if (auto o = find<RenderableSceneObject>(s, object))
-                 o->add_particles(particles, image, psi, offset);
+                 o->add_particles(particles, ParticleSystemData{image, psi, offset});
          }},
         {"remove_particles",
          [](KestrelRoadScene& s, const CommandParams& p) {

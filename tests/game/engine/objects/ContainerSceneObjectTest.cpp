@@ -3,7 +3,17 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "animation/render/AnimationRender.h"
+#include "sexy/Graphics.h"
+#include "tovak/popcap/gui/GuiHost.h"
+
 #include "tovak/AbstractFactory.h"
+
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +298,66 @@ TEST(ContainerSceneObject, TheClassesAreKnownUnderBothKeysAndTheContainerTypeMak
 
 // Geometry
 
+TEST(ContainerDesignMode, OldValuesExitRectsItemLinksCentringAndChoosers)
+{
+    override_design_mode(1);
+    tovak::properties::create_selecter_registry();
+    {
+        Chest c("<root><scenes><s1><params><exit_rects rects=\"z_exit\"/></params><objects>"
+                "<chest><container items=\"a; b\" auto_disable=\"true\" opaque_full_screen=\"true\"/></chest>"
+                "<vault><container items=\"a\" opaque_full_screen=\"true\"/></vault>"
+                "<a position=\"10; 20\"/><b/></objects></s1></scenes></root>");
+        EXPECT_EQ(c.h.attribute("root/scenes/s1/objects/chest/container", "auto_disable", "s1"), "0.00");
+        // Two containers name one exit rectangle: it is listed once, in order, and closes them.
+        auto vault = std::make_shared<ContainerSceneObject>("vault", 5);
+        c.h.add_and_start(vault);
+        EXPECT_EQ(c.h.attribute("root/scenes/s1/params/exit_rects", "rects", "s1"), "container_exit; z_exit");
+        EXPECT_EQ(c.h.attribute("root/scenes/s1/params/exit_rects/container_exit", "actions", "s1"), "close_container");
+
+        // Items are linked under the container's node; a removed item loses its link, an added one gains it.
+        auto* manager = tovak::popcap::property_manager(std::string("s1"));
+        ASSERT_TRUE(manager);
+        const std::string items = "root/scenes/s1/objects/chest/container/items/";
+        ASSERT_TRUE(manager->find(items + "a"));
+        EXPECT_TRUE(manager->find(items + "a")->is_link());
+        auto key = manager->find("root/scenes/s1/objects/chest/container")->find_property("items");
+        key->set_value("b");
+        EXPECT_FALSE(manager->find(items + "a"));
+        key->set_value("a; b");
+        EXPECT_TRUE(manager->find(items + "a"));
+
+        // The editor offers the scene's clickable objects for "items" and the items for the lists.
+        auto* registry = tovak::properties::selecter_registry();
+        auto effect = std::dynamic_pointer_cast<tovak::properties::StringListPropertyValueSelecter>(
+            tovak::properties::find_value_selecter(*registry, "root/scenes/s1/objects/chest/container",
+                                                   "open_close_effect"));
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(effect->count(), 2);
+        EXPECT_STREQ(effect->item(1), "zoom_from_point");
+        auto closers = std::dynamic_pointer_cast<tovak::properties::StringListPropertyValueSelecter>(
+            tovak::properties::find_value_selecter(*registry, "root/scenes/s1/objects/chest/container", "closers"));
+        ASSERT_TRUE(closers);
+        EXPECT_TRUE(closers->flag_a());
+        EXPECT_EQ(closers->count(), 2);
+    }
+    tovak::properties::destroy_selecter_registry();
+
+    // Centring moves the items' positions in the scene data; the objects follow their keys.
+    struct Screen : tovak::popcap::GuiHost {
+        Screen() { install(this); }
+        ~Screen() override { install(nullptr); }
+        int width() const override { return 64; }
+        int height() const override { return 48; }
+    } screen;
+    Chest row(
+        "<root><scenes><s1><objects><chest><container items=\"a\" auto_h_center=\"true\" "
+        "show_time=\"0\"/></chest><a position=\"10; 20\" dimensions=\"10; 10\"/><b/></objects></s1></scenes></root>");
+    row.chest->on_click({1, 1});
+    EXPECT_EQ(row.h.attribute("root/scenes/s1/objects/a", "position", "s1"), "27; 20");
+    EXPECT_EQ(row.a->position(), math::Point2<int>(27, 20));
+    override_design_mode(-1);
+}
+
 TEST(ContainerZoom, FullScreenCloseUps)
 {
     zoom::Screen s;
@@ -423,6 +493,44 @@ TEST(ContainerFader, SavedFormSettersAndClicks)
     }
     ContainerFaderSceneObject opaque("chest", true);
     EXPECT_FALSE(opaque.inside({5, 5}));
+}
+
+TEST(ContainerFader, AFishEyeFaderTakesItsPictureAtItsFirstDrawAndPlaysItsMeshByTheLevel)
+{
+    struct Screen : tovak::popcap::GuiHost {
+        Screen() { install(this); }
+        ~Screen() override { install(nullptr); }
+        int width() const override { return 64; }
+        int height() const override { return 48; }
+    } screen;
+    Chest c("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"0.5\"><fader>"
+            "<normal fish_eye=\"true\" zoom_scene_prc=\"0.5\"/></fader></container></chest><a/><b/>"
+            "</objects></s1></scenes></root>");
+    c.chest->on_click({1, 1});
+    ASSERT_TRUE(c.chest->fader());
+    auto fish =
+        std::dynamic_pointer_cast<ContainerFaderSceneObject::FishEyeRenderable>(c.chest->fader()->fader_renderable());
+    ASSERT_TRUE(fish);
+    EXPECT_FALSE(fish->mesh_player());
+    for (int i = 0; i < 10; ++i)
+        fish->update(0.025f);
+    auto target = std::make_shared<Sexy::MemoryImage>(64, 48);
+    Sexy::Graphics g(target.get());
+    g.mTransX = 7;
+    fish->draw(g);
+    EXPECT_EQ(g.mTransX, 7.0f);
+    ASSERT_TRUE(fish->snapshot());
+    ASSERT_TRUE(fish->mesh_player());
+    EXPECT_NEAR(fish->mesh_player()->time(), 0.5f * fish->level(), 1e-5);
+    for (int i = 0; i < 20; ++i)
+        fish->update(0.025f);
+    EXPECT_EQ(fish->level(), 1.0f);
+    EXPECT_NEAR(fish->mesh_player()->time(), 0.5f, 1e-5); // duration x level
+    // A new picture gives a new mesh.
+    auto first = fish->mesh_player();
+    c.chest->fader()->drop_snapshot();
+    fish->draw(g);
+    EXPECT_NE(fish->mesh_player(), first);
 }
 
 // Phantom owners

@@ -1,10 +1,12 @@
 // The demo's hall as the engine builds it from its level data and its object folder: the door
 // with its input mask, actions and contour style, the looping lamp, and a picture of it drawn
 // through the renderer with the pointer on the door's handle; the hook carried to the door, the
-// circles over the coin and the feather, and a picture of the input masks with the hook held over
-// the interface panel.
+// circles over the coin and the feather, a picture of the input masks with the hook held over the
+// interface panel, and the chest opened into its frame over the blurred hall.
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/CirclesSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialObjectInputMaskRenderable.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
@@ -16,6 +18,8 @@
 #include "animation/render/AnimationLoader.h"
 #include "media/Graphics3D.h"
 #include "sexy/ImageLib.h"
+
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,15 @@ std::map<std::string, std::shared_ptr<RenderableSceneObject>> build_hall(Harness
     return by_name;
 }
 
+// The play area is the hall's own 64 x 48 pixels.
+class HallScreen : public tovak::popcap::GuiHost {
+public:
+    HallScreen() { install(this); }
+    ~HallScreen() override { install(nullptr); }
+    int width() const override { return 64; }
+    int height() const override { return 48; }
+};
+
 } // namespace
 
 TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
@@ -191,4 +204,69 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
     coin->on_click({0, 0});
     EXPECT_FALSE(coin->is_visible());
     EXPECT_EQ(circles->flying_items().size(), 1u);
+}
+
+TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAndTheSwitchIsLit)
+{
+    Sexy::D3DInterface& r = open(320, 240);
+    HallScreen screen;
+    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              slurp(demo + "/packages/xml/xml/properties.xml"));
+    h.screen->keep = true;
+    load_folder(*h.scene->resources);
+    SceneObjects objects;
+    build_scene_objects("hall", *h.scene->resources, objects);
+    std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;
+    for (const auto& o : objects) {
+        by_name[o->name()] = o;
+        h.scene->add_object(o);
+    }
+    h.scene->update(0);
+    auto chest = std::dynamic_pointer_cast<ContainerSceneObject>(by_name["chest"]);
+    auto lamp_switch = std::dynamic_pointer_cast<ButtonSceneObject>(by_name["lamp_switch"]);
+    ASSERT_TRUE(chest && lamp_switch);
+    EXPECT_EQ(chest->items(), (std::set<std::string>{"key", "medal"}));
+
+    // A click on the switch runs its action.
+    h.scene->ran.clear();
+    const math::Point2<int> on_switch(lamp_switch->position().x() + 2, lamp_switch->position().y() + 1);
+    ASSERT_TRUE(lamp_switch->inside(on_switch));
+    lamp_switch->on_press(on_switch);
+    lamp_switch->on_click(on_switch);
+    ASSERT_EQ(h.scene->ran.size(), 1u);
+    EXPECT_EQ(h.scene->ran[0].name.str(), "play_sound");
+
+    chest->on_click({chest->position().x() + 4, chest->position().y() + 4});
+    ASSERT_TRUE(chest->fader());
+    EXPECT_TRUE(chest->fader()->need_blur());
+    // The scene's "show_object" shows the items and the frame; this stand-in scene runs no actions.
+    for (const char* name : {"key", "medal"})
+        by_name[name]->set_visible(true);
+    auto frame = find_scene_object_named<ContainerFrameSceneObject>(*h.scene, "container/frame/chest");
+    ASSERT_TRUE(frame);
+    frame->set_visible(true);
+    auto fader = chest->fader()->fader_renderable();
+    ASSERT_TRUE(fader);
+    for (int i = 0; i < 30; ++i) {
+        h.scene->update(0.03f);
+        h.screen->layers[0].update(0.03f);
+    }
+    EXPECT_TRUE(chest->is_open());
+    EXPECT_EQ(fader->level(), 1.0f);
+    lamp_switch->on_mouse_leave();
+    lamp_switch->on_mouse_over();
+
+    Sexy::Graphics3D g(r.screen_image());
+    g.SetColor(Sexy::Color(20, 20, 24));
+    g.FillRect(0, 0, 320, 240);
+    h.screen->layers[0].draw(g);
+    EXPECT_TRUE(fader->snapshot());
+    EXPECT_TRUE(fader->blurred());
+    int w = 0, ht = 0;
+    std::vector<uint32_t> frame_pixels = rendertest::back_buffer(r, w, ht);
+    ASSERT_EQ(w, 320);
+    std::vector<uint32_t> hall(64 * 48);
+    for (int y = 0; y < 48; ++y)
+        std::copy(frame_pixels.begin() + y * w, frame_pixels.begin() + y * w + 64, hall.begin() + y * 64);
+    rendertest::expect_matches_reference(hall, 64, 48, "scene_objects_demo_hall_chest_open");
 }

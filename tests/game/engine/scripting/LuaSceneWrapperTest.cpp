@@ -2,8 +2,8 @@
 #include "game/engine/scripting/LuaSceneWrapper.h"
 
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
-#include "game/engine/scripting/LuaRenderableSceneObject.h"
 #include "game/engine/scripting/LuaSoundWrapper.h"
 #include "support/engine/life/LifeWorld.h"
 

@@ -107,7 +107,7 @@ TEST(LayerPositionsPackaged, TheHallsFileReadsFromTheDemoPackagesInAnyCase)
         LayerPositions table;
         EXPECT_TRUE(read_layer_positions(table, folder, true)) << folder;
         EXPECT_EQ(text(table, "lamp", "shadow_offset"), "8; 24") << folder;
-        EXPECT_EQ(text(table, "chest", "container_items"), "key") << folder;
+        EXPECT_EQ(text(table, "chest", "container_items"), "key; medal") << folder;
         EXPECT_EQ(text(table, "lamp_shadow", "position"), "<no entry>") << folder;
     }
     win32::set_current_folder(previous);

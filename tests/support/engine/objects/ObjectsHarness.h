@@ -125,6 +125,10 @@ public:
         sounds.push_back(name + (common ? "" : " (scene)"));
     }
     std::shared_ptr<logic::BaseInputHandler> scene_input_handler() const override { return input_handler; }
+    void change_pan_zoom_lock(int step) override { hooks.push_back("pan_zoom_lock " + std::to_string(step)); }
+    void reset_item_in_hand() override { hooks.push_back("reset_item_in_hand"); }
+    void suspend_sounds(bool suspend) override { hooks.push_back(suspend ? "suspend_sounds" : "resume_sounds"); }
+    void stop_voice_sound() override { hooks.push_back("stop_voice_sound"); }
 
     std::shared_ptr<StubResources> resources = std::make_shared<StubResources>();
     std::shared_ptr<logic::BaseInputHandler> input_handler;
@@ -142,6 +146,7 @@ public:
     std::vector<std::string> zoom_hides;
     std::vector<std::string> posted; // usage statistics the scene posted
     std::vector<std::string> events; // "custom_action" names raised and clicks seen, in order
+    std::vector<std::string> hooks;  // the movie's calls on the scene, in order
 };
 
 // The game screen: what "add_renderable" brought, and three render layers that draw it.
@@ -176,7 +181,7 @@ public:
     testsupport::TempDir dir;
     std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter =
         std::make_shared<tovak::popcap::PropertyManagerSelecter>();
-    logic::BaseGameSession session;
+    KestrelRoadGameSession session{dir.file("profiles")};
     std::shared_ptr<logic::BaseGame> game;
     std::shared_ptr<HarnessScene> scene;
     std::unique_ptr<RecordingScreen> screen;

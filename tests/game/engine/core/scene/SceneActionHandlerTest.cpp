@@ -333,14 +333,14 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
                    {{"obj_name", "lamp"}, {"particles_name", "smoke"}, {"image_id", "p/s"}, {"psi", "s.psi"}});
          },
          [&](Handler&) {
-             ASSERT_EQ(lamp->particle_effects().size(), 1u);
-             EXPECT_EQ(lamp->particle_effects().at("glow").offset, Point2<int>(3, 4));
+             ASSERT_EQ(lamp->particles().size(), 1u);
+             EXPECT_EQ(lamp->particles().at("glow").offset, Point2<int>(3, 4));
          }},
         {"particles removed",
          [](Handler& h) {
              h.run("remove_particles", {{"obj_name", "lamp"}, {"particles_name", "glow"}});
          },
-         [&](Handler&) { EXPECT_TRUE(lamp->particle_effects().empty()); }},
+         [&](Handler&) { EXPECT_TRUE(lamp->particles().empty()); }},
         {"takeable",
          [](Handler& h) {
              h.run("reset_takeable", {{"name", "key; lamp"}});

@@ -1,6 +1,7 @@
 #include "game/engine/support/ObjectMotionManagers.h"
 
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/support/SavedCounts.h"
 #include "game/render/ArcController.h"
 
 #include "tovak/Exception.h"
@@ -21,22 +22,6 @@ constexpr int64_t rotation_entry_bytes = 4 + min_reference_bytes + 6 * 4;
 constexpr int64_t drop_entry_bytes = 4 + min_reference_bytes + 2 * 4;
 
 uintptr_t identity(const RenderableSceneObject* object) { return reinterpret_cast<uintptr_t>(object); }
-
-// A count of entries of at least min_bytes each; -2 announces the count in the next word.
-uint32_t read_count(io::IStream& in, int64_t min_bytes, const char* where)
-{
-    int32_t count = 0;
-    in.read_i32_le(count);
-    if (count == -2)
-        in.read_i32_le(count);
-    if (!in.good())
-        return 0;
-    const int64_t left = in.remaining();
-    if (count < 0 || (left >= 0 && int64_t(count) * min_bytes > left))
-        TOVAK_RAISE(where, io::Failure(std::string(where) + ": count " + std::to_string(count) + " for " +
-                                       std::to_string(left) + " bytes left"));
-    return uint32_t(count);
-}
 
 void check_version(int32_t version, int32_t newest, const char* where, const char* what)
 {
@@ -124,7 +109,7 @@ void RotateObjectsManager::load(io::IStream& in)
         return;
     check_version(version, 0, where, "rotation block");
     std::vector<Entry> loaded;
-    for (uint32_t n = read_count(in, rotation_entry_bytes, where); n > 0 && in.good(); --n) {
+    for (uint32_t n = read_saved_count(in, rotation_entry_bytes, where, "rotation block"); n > 0 && in.good(); --n) {
         int32_t entry_version = 0;
         in.read_i32_le(entry_version);
         if (!in.good())
@@ -242,7 +227,7 @@ void DropObjectsManager::load(io::IStream& in)
         return;
     check_version(version, 0, where, "drop block");
     std::vector<Entry> loaded;
-    for (uint32_t n = read_count(in, drop_entry_bytes, where); n > 0 && in.good(); --n) {
+    for (uint32_t n = read_saved_count(in, drop_entry_bytes, where, "drop block"); n > 0 && in.good(); --n) {
         int32_t entry_version = 0;
         in.read_i32_le(entry_version);
         if (!in.good())

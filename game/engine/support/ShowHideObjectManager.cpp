@@ -2,6 +2,7 @@
 
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/support/RenderableSceneObjectFadeController.h"
+#include "game/engine/support/SavedCounts.h"
 #include "game/logic/ObjectTree.h"
 
 #include "tovak/Exception.h"
@@ -18,22 +19,6 @@ void finish_alive(const std::weak_ptr<RenderableSceneObjectFadeController>& cont
 {
     if (auto c = controller.lock())
         c->finish();
-}
-
-// A count of entries of at least min_bytes each; -2 announces the count in the next word.
-uint32_t read_count(io::IStream& in, int64_t min_bytes)
-{
-    int32_t count = 0;
-    in.read_i32_le(count);
-    if (count == -2)
-        in.read_i32_le(count);
-    if (!in.good())
-        return 0;
-    const int64_t left = in.remaining();
-    if (count < 0 || (left >= 0 && int64_t(count) * min_bytes > left))
-        TOVAK_RAISE("ShowHideObjectManager::load", io::Failure("show and hide block: count " + std::to_string(count) +
-                                                               " for " + std::to_string(left) + " bytes left"));
-    return uint32_t(count);
 }
 
 constexpr int64_t min_reference_bytes = 4;
@@ -227,7 +212,8 @@ void ShowHideObjectManager::load(io::IStream& in)
                     io::IOVersionException("show and hide block version " + std::to_string(version)));
     remove_after_hide_.clear();
     if (version <= 0) {
-        const uint32_t n = read_count(in, min_reference_bytes);
+        const uint32_t n =
+            read_saved_count(in, min_reference_bytes, "ShowHideObjectManager::load", "show and hide block");
         for (uint32_t i = 0; i < n && in.good(); ++i) {
             Object object;
             io::read_weak_ptr(in, object);
@@ -235,7 +221,8 @@ void ShowHideObjectManager::load(io::IStream& in)
                 remove_after_hide_[object] = false;
         }
     } else {
-        const uint32_t n = read_count(in, min_reference_bytes + 5);
+        const uint32_t n =
+            read_saved_count(in, min_reference_bytes + 5, "ShowHideObjectManager::load", "show and hide block");
         for (uint32_t i = 0; i < n && in.good(); ++i) {
             Object object;
             io::read_weak_ptr(in, object);
@@ -246,7 +233,9 @@ void ShowHideObjectManager::load(io::IStream& in)
             if (in.good())
                 remove_after_hide_[object] = remove != 0;
         }
-        const uint32_t m = in.good() ? read_count(in, min_reference_bytes) : 0;
+        const uint32_t m =
+            in.good() ? read_saved_count(in, min_reference_bytes, "ShowHideObjectManager::load", "show and hide block")
+                      : 0;
         for (uint32_t i = 0; i < m && in.good(); ++i) {
             Object object;
             io::read_weak_ptr(in, object);

@@ -1,5 +1,6 @@
 #include "game/engine/util/ValueSelecters.h"
 
+#include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
@@ -24,27 +25,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-std::vector<paklib::FindData> find(const std::string& pattern)
-{
-    std::vector<paklib::FindData> found;
-    paklib::FindData data;
-    paklib::FindHandle handle = paklib::pak_find_first_file(pattern, data);
-    if (handle == paklib::INVALID_HANDLE_VALUE)
-        return found;
-    do
-        found.push_back(data);
-    while (paklib::pak_find_next_file(handle, data));
-    paklib::pak_find_close(handle);
-    return found;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::shared_ptr<KestrelRoadScene> live_scene() { return std::dynamic_pointer_cast<KestrelRoadScene>(current_scene()); }
 
@@ -93,7 +73,7 @@ void read_script_file(const std::string& path, std::string& text)
 
 void scan_scripts_folder(const std::string& folder, std::set<std::string>& classes)
 {
-    for (const paklib::FindData& entry : find(folder + "/*")) {
+    for (const paklib::FindData& entry : find_files(folder + "/*")) {
         const std::string name = entry.file_name;
         if (name == "." || name == ".." || (entry.file_attributes & paklib::FILE_ATTRIBUTE_HIDDEN))
             continue;
@@ -101,7 +81,7 @@ void scan_scripts_folder(const std::string& folder, std::set<std::string>& class
             scan_scripts_folder(folder + "/" + name, classes);
             continue;
         }
-        if (lower(name).find(".lua") == std::string::npos)
+        if (lower_case(name).find(".lua") == std::string::npos)
             continue;
         std::string text;
         read_script_file(folder + "/" + name, text);
@@ -137,10 +117,10 @@ std::shared_ptr<ScenesPropertyValueSelecter> ScenesPropertyValueSelecter::instan
 
 bool ScenesPropertyValueSelecter::build(std::vector<std::string>& names) const
 {
-    for (const paklib::FindData& file : find("xml/levels/*.xml")) {
+    for (const paklib::FindData& file : find_files("xml/levels/*.xml")) {
         if (file.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        std::string name = lower(file.file_name);
+        std::string name = lower_case(file.file_name);
         name = name.substr(0, name.rfind('.'));
         if (name != "common_scene")
             names.push_back(name);

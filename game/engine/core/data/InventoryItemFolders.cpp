@@ -1,7 +1,7 @@
 #include "game/engine/core/data/InventoryItemFolders.h"
 
+#include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/core/data/data_local.h"
 
 #include "app/ConfigValue.h"
 #include "properties/popcap/PopCapPropertyHolder.h"

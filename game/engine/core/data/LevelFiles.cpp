@@ -1,8 +1,8 @@
 #include "game/engine/core/data/LevelFiles.h"
 
+#include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneObjectPropertyInfoContext.h"
-#include "game/engine/core/data/data_local.h"
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"

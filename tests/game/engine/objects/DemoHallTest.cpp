@@ -212,16 +212,7 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
     HallScreen screen;
     Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
               slurp(demo + "/packages/xml/xml/properties.xml"));
-    h.screen->keep = true;
-    load_folder(*h.scene->resources);
-    SceneObjects objects;
-    build_scene_objects("hall", *h.scene->resources, objects);
-    std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;
-    for (const auto& o : objects) {
-        by_name[o->name()] = o;
-        h.scene->add_object(o);
-    }
-    h.scene->update(0);
+    std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
     auto chest = std::dynamic_pointer_cast<ContainerSceneObject>(by_name["chest"]);
     auto lamp_switch = std::dynamic_pointer_cast<ButtonSceneObject>(by_name["lamp_switch"]);
     ASSERT_TRUE(chest && lamp_switch);

@@ -1,4 +1,4 @@
-#include "game/engine/core/data/data_local.h"
+#include "game/engine/core/data/FileSearch.h"
 
 #include "paklib/PakApi.h"
 

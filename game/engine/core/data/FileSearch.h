@@ -1,5 +1,5 @@
 #pragma once
-// Private to the engine's data files: file searches through the mounted packages (or the disk)
+// File searches through the mounted packages (or the disk)
 // and the lower-casing of found names.
 #include "paklib/PakInterfaceBase.h"
 

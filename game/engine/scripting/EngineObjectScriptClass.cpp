@@ -66,28 +66,40 @@ luabind::scope object_script_class()
         .def("set_position", &set_position)
         .def("set_position", &set_position_flagged)
         .def("set_position", &set_position_xy)
-        .def("set_position_saveable", +[](O& o) { o.set_position_saveable(true); })
+        .def(
+            "set_position_saveable", +[](O& o) { o.set_position_saveable(true); })
         .def("set_draw_mode", &m::set_draw_mode)
-        .def("set_draw_mode_saveable", +[](O& o) { o.set_draw_mode_saveable(true); })
+        .def(
+            "set_draw_mode_saveable", +[](O& o) { o.set_draw_mode_saveable(true); })
         .def("set_color", &m::set_color)
         .def("set_color", &set_rgb)
         .def("set_color", &set_rgba)
-        .def("set_color_saveable", +[](O& o) { o.set_color_saveable(true); })
-        .def("set_alpha", +[](O& o, float v) { o.set_alpha(v); })
+        .def(
+            "set_color_saveable", +[](O& o) { o.set_color_saveable(true); })
+        .def(
+            "set_alpha", +[](O& o, float v) { o.set_alpha(v); })
         .def("set_alpha", &set_alpha_flagged)
-        .def("set_alpha_saveable", +[](O& o) { o.set_alpha_saveable(true); })
-        .def("set_scale", +[](O& o, float v) { o.set_scale(v); })
+        .def(
+            "set_alpha_saveable", +[](O& o) { o.set_alpha_saveable(true); })
+        .def(
+            "set_scale", +[](O& o, float v) { o.set_scale(v); })
         .def("set_scale", &set_scale_flagged)
-        .def("set_scale_saveable", +[](O& o) { o.set_scale_saveable(true); })
+        .def(
+            "set_scale_saveable", +[](O& o) { o.set_scale_saveable(true); })
         .def("set_angle", static_cast<void (*)(O&, float)>(&m::set_angle))
         .def("set_angle", static_cast<void (*)(O&, float, const m::Point&)>(&m::set_angle))
         .def("set_angle", &set_angle_flagged)
-        .def("set_angle_saveable", +[](O& o) { o.set_angle_saveable(true); })
-        .def("set_deep_level", +[](O& o, int level) { o.set_deep_level(level); })
+        .def(
+            "set_angle_saveable", +[](O& o) { o.set_angle_saveable(true); })
+        .def(
+            "set_deep_level", +[](O& o, int level) { o.set_deep_level(level); })
         .def("set_deep_level", &set_deep_level_flagged)
-        .def("set_deep_level_saveable", +[](O& o) { o.set_deep_level_saveable(true); })
-        .def("set_animation_time", +[](O& o, float t) { o.set_animation_time(t); })
-        .def("set_play_k", +[](O& o, float k) { o.set_play_k(k); })
+        .def(
+            "set_deep_level_saveable", +[](O& o) { o.set_deep_level_saveable(true); })
+        .def(
+            "set_animation_time", +[](O& o, float t) { o.set_animation_time(t); })
+        .def(
+            "set_play_k", +[](O& o, float k) { o.set_play_k(k); })
         .def("prepare_new_rotation_center", &m::prepare_new_rotation_center)
         .def("remove", &m::remove)
         .def("name", &name)
@@ -112,14 +124,16 @@ luabind::scope object_script_class()
         .def("is_crossing", &m::is_crossing)
         .def("is_container", &m::is_container)
         .def("container_can_open", &m::container_can_open)
-        .def("container_for_item",
-             +[](const O& o) { return std::static_pointer_cast<O>(m::container_for_item(o)); })
+        .def(
+            "container_for_item", +[](const O& o) { return std::static_pointer_cast<O>(m::container_for_item(o)); })
         .def("visible_in_container", &m::visible_in_container)
         .def("is_button", &m::is_button)
         .def("button_enable", &m::button_enable)
         .def("button_state_position", &m::button_state_position)
-        .def("show_shadow", +[](O& o) { m::show_shadow(o, true); })
-        .def("hide_shadow", +[](O& o) { m::show_shadow(o, false); })
+        .def(
+            "show_shadow", +[](O& o) { m::show_shadow(o, true); })
+        .def(
+            "hide_shadow", +[](O& o) { m::show_shadow(o, false); })
         .def("set_shadow_alpha", &m::set_shadow_alpha)
         .def("shadow_alpha", &m::shadow_alpha)
         .def("shadow_exist", &m::shadow_exist)

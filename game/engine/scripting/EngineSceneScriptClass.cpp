@@ -204,15 +204,20 @@ luabind::scope scene_script_class()
     using S = LuaSoundWrapper;
     return class_<S, std::shared_ptr<S>>("Sound")
                .def("play", &S::play)
-               .def("play", +[](S& s) { s.play(false); })
+               .def(
+                   "play", +[](S& s) { s.play(false); })
                .def("stop", &S::stop)
                .def("is_playing", &S::is_playing),
            class_<W>("Scene")
                .def("name", &name)
-               .def("left_offset", +[](const W& w) { return offset(w, 0); })
-               .def("right_offset", +[](const W& w) { return offset(w, 1); })
-               .def("top_offset", +[](const W& w) { return offset(w, 2); })
-               .def("bottom_offset", +[](const W& w) { return offset(w, 3); })
+               .def(
+                   "left_offset", +[](const W& w) { return offset(w, 0); })
+               .def(
+                   "right_offset", +[](const W& w) { return offset(w, 1); })
+               .def(
+                   "top_offset", +[](const W& w) { return offset(w, 2); })
+               .def(
+                   "bottom_offset", +[](const W& w) { return offset(w, 3); })
                .def("active_zone", &active_zone)
                .def("input_enabled", &input_enabled)
                .def("cursor_event_handled", &cursor_event_handled)
@@ -231,19 +236,25 @@ luabind::scope scene_script_class()
                .def("exit_rect_rect", &exit_rect_rect)
                .def("any_object_hiding_showing", &any_object_hiding_showing)
                .def("container_rect", &container_rect)
-               .def("container_rect", +[](const W& w) { return container_rect(w, ""); })
+               .def(
+                   "container_rect", +[](const W& w) { return container_rect(w, ""); })
                .def("top_container", &top_container)
                .def("play_sound", &play_sound)
-               .def("play_sound", +[](W& w, const std::string& s) { return play_sound(w, s, false); })
+               .def(
+                   "play_sound", +[](W& w, const std::string& s) { return play_sound(w, s, false); })
                .def("sound", &W::sound)
-               .def("add_object", +[](W& w, const std::string& n,
-                                      const std::string& r) { return w.add_object(n, r, std::nullopt, false); })
-               .def("add_object", +[](W& w, const std::string& n, const std::string& r,
-                                      const std::string& c) { return w.add_object(n, r, c, false); })
-               .def("add_material_object", +[](W& w, const std::string& n,
-                                               const std::string& r) { return w.add_object(n, r, std::nullopt, true); })
-               .def("add_material_object", +[](W& w, const std::string& n, const std::string& r,
-                                               const std::string& c) { return w.add_object(n, r, c, true); })
+               .def(
+                   "add_object", +[](W& w, const std::string& n,
+                                     const std::string& r) { return w.add_object(n, r, std::nullopt, false); })
+               .def(
+                   "add_object", +[](W& w, const std::string& n, const std::string& r,
+                                     const std::string& c) { return w.add_object(n, r, c, false); })
+               .def(
+                   "add_material_object", +[](W& w, const std::string& n,
+                                              const std::string& r) { return w.add_object(n, r, std::nullopt, true); })
+               .def(
+                   "add_material_object", +[](W& w, const std::string& n, const std::string& r,
+                                              const std::string& c) { return w.add_object(n, r, c, true); })
                .def("cursor_position", &W::cursor_position)
                .def("overed_object", &W::overed_object)
                .def("is_crossing_object_in_hand", &W::is_crossing_object_in_hand)

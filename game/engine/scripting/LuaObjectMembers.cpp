@@ -84,7 +84,10 @@ LuaColor color(const RenderableSceneObject& o)
 
 void set_angle(RenderableSceneObject& o, float degrees) { o.set_angle(degrees / 180 * pi); }
 
-void set_angle(RenderableSceneObject& o, float degrees, const Point& centre) { o.set_angle(degrees / 180 * pi, centre); }
+void set_angle(RenderableSceneObject& o, float degrees, const Point& centre)
+{
+    o.set_angle(degrees / 180 * pi, centre);
+}
 
 float angle(const RenderableSceneObject& o) { return o.angle() / pi * 180; }
 

@@ -21,7 +21,7 @@ namespace object_members {
 using Point = math::Point2<float>;
 
 void set_draw_mode(RenderableSceneObject& o, const std::string& name); // "normal", "add", "mul"; else 0
-std::string draw_mode(const RenderableSceneObject& o);                // "unknown" beyond 0..2
+std::string draw_mode(const RenderableSceneObject& o);                 // "unknown" beyond 0..2
 void set_color(RenderableSceneObject& o, const LuaColor& color);
 LuaColor color(const RenderableSceneObject& o);
 void set_angle(RenderableSceneObject& o, float degrees);

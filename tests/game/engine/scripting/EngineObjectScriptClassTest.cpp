@@ -85,7 +85,8 @@ TEST(SceneScriptClass, ObjectsByIndexHandAndNeutralAnswers)
     EXPECT_EQ(b.eval("scene:skip_progress()"), "1");
     EXPECT_EQ(b.eval("scene:container_rect():width()"), "0");
     EXPECT_EQ(b.eval("scene:top_container()"), "");
-    ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(false) scene:enable_pan_zoom(false) scene:enable_pan_zoom(true)"));
+    ASSERT_TRUE(
+        scripttest::run("scene:enable_pan_zoom(false) scene:enable_pan_zoom(false) scene:enable_pan_zoom(true)"));
     EXPECT_FALSE(b.w.hall->pan_zoom_enabled());
     ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(true)"));
     EXPECT_TRUE(b.w.hall->pan_zoom_enabled());

@@ -1,12 +1,55 @@
 #pragma once
-// Least form of the script objects whose behaviour a Lua class gives.
+// A scene object whose behaviour a Lua class gives: made by the scene's "start_script" with its name,
+// the class name and three parameters. Its script is an instance of the class that the global of
+// that name holds (derived from "Script"), made when the object first joins an attached scene or
+// when it is read back; the class name is only ever looked up, never run as text. The object passes
+// the scene's life-cycle and frame to its script and keeps the script's values in the saved game.
+//
+// Stored form, version 0: name, class name, the three parameters, a byte telling whether a script
+// runs, then the values its "save" wrote (read back by its "load").
 #include "game/engine/objects/ScriptSceneObject.h"
+
+#include <luabind/object.hpp>
+
+#include <string>
 
 namespace tovak::popcap_game::kr_engine {
 
+class LuaSceneScriptWrapper;
+
 class LuaScriptSceneObject : public ScriptSceneObject {
 public:
-    using ScriptSceneObject::ScriptSceneObject;
+    static constexpr int32_t version = 0;
+
+    LuaScriptSceneObject() = default;
+    explicit LuaScriptSceneObject(std::string name) : LuaScriptSceneObject(name, name) {}
+    LuaScriptSceneObject(std::string name, std::string class_name)
+        : ScriptSceneObject(std::move(name)), class_name_(std::move(class_name))
+    {}
+    ~LuaScriptSceneObject() override;
+
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::LuaScriptSceneObject"; }
+    void save(io::OStream& out) const override;
+    // A newer version raises IOVersionException.
+    void load(io::IStream& in) override;
+    void attach() override; // makes the script once (its "on_create"), then its "on_attach"
+    void detach() override; // its "on_detach"
+    void update(float elapsed) override;
+
+    void set_param_1(const std::string& value) { params_[0] = value; }
+    void set_param_2(const std::string& value) { params_[1] = value; }
+    void set_param_3(const std::string& value) { params_[2] = value; }
+    const std::string& param(int index) const { return params_[index]; }
+    const std::string& script_class() const { return class_name_; }
+    LuaSceneScriptWrapper* script() const { return script_; }
+
+private:
+    bool make_script();
+
+    std::string class_name_;
+    std::string params_[3];
+    luabind::object instance_;
+    LuaSceneScriptWrapper* script_ = nullptr; // the C++ part of instance_
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -847,7 +847,41 @@ void KestrelRoadScene::detach()
     mini_game_starter_.reset();
 }
 
-void KestrelRoadScene::handle_action(const logic::BaseAction& action) { (void)action; }
+void KestrelRoadScene::handle_action(const logic::BaseAction& action)
+{
+    if (action.id == ids::custom_action)
+        if (const auto& params = static_cast<const logic::CustomActionEvent&>(action).properties;
+            params.name.str() == "start_script")
+            start_script(params);
+}
+
+void KestrelRoadScene::start_script(const NamedProperties& params)
+{
+    const auto text = [&params](const char* key) {
+        std::string value;
+        params.get_text(BasicStrDup(std::string(key)), value);
+        return value;
+    };
+    const std::string name = text("name");
+    if (name.empty())
+        return;
+    if (const std::string scene = text("scene_name"); !scene.empty() && scene != this->name())
+        return;
+    if (auto stopped = named_scripts_.find(name); stopped != named_scripts_.end()) {
+        const std::shared_ptr<ScriptSceneObject> object = stopped->second;
+        named_scripts_.erase(stopped);
+        add_object(object);
+        return;
+    }
+    if (find_script_object(name))
+        return;
+    const std::string class_name = text("class_name");
+    auto object = std::make_shared<LuaScriptSceneObject>(name, class_name.empty() ? name : class_name);
+    object->set_param_1(text("param_1"));
+    object->set_param_2(text("param_2"));
+    object->set_param_3(text("param_3"));
+    add_object(object);
+}
 
 void KestrelRoadScene::reload_user_defined_actions(popcap::PopCapPropertyHolder& holder)
 {

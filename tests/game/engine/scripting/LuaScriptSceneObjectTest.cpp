@@ -1,0 +1,184 @@
+// Scene scripts: a Lua class derived from "Script" started by the scene's "start_script", its
+// controllers and renderables stepped with the scene, its values kept in the saved game.
+#include "ScriptTestState.h"
+
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "support/engine/life/LifeWorld.h"
+
+#include "tovak/Exception.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+
+#include <sstream>
+
+using namespace lifetest;
+
+namespace {
+
+const char* counting_script = R"(
+class 'CountingScript' (Script)
+function CountingScript:__init()
+    Script.__init(self)
+    self.updates = 0
+    self.created = 0
+    self.attached = 0
+    self.detached = 0
+end
+function CountingScript:on_create()
+    self.created = self.created + 1
+    self.mover = self:create_controller(self:scene():object('key'))
+    self.mover:move(Position(64, 32), 1)
+    self.glow = self:add_renderable('missing')
+    self.glow:set_alpha(0)
+    self:create_controller(self.glow):alpha(1, 0.5)
+end
+function CountingScript:on_attach() self.attached = self.attached + 1 end
+function CountingScript:on_detach() self.detached = self.detached + 1 end
+function CountingScript:on_update(elapsed) self.updates = self.updates + 1 end
+function CountingScript:save(stream) stream:save(self.updates) stream:save(self:param_2()) end
+function CountingScript:load(stream) self.updates = stream:load() self.saved_param = stream:load() end
+)";
+
+NamedProperties start_script(const char* name, const char* class_name, const char* param_2 = "")
+{
+    NamedProperties action(tovak::BasicStrDup(std::string("start_script")));
+    action.set_text(tovak::BasicStrDup(std::string("name")), name);
+    action.set_text(tovak::BasicStrDup(std::string("class_name")), class_name);
+    action.set_text(tovak::BasicStrDup(std::string("param_2")), param_2);
+    return action;
+}
+
+int field(kr::LuaScriptSceneObject& object, const char* name)
+{
+    return luabind::object_cast<int>(object.script()->script()[name]);
+}
+
+struct ScriptWorld {
+    ScriptWorld()
+    {
+        L = scripttest::state();
+        kr::register_engine_script_classes(L);
+        std::string error;
+        EXPECT_TRUE(scripttest::run(counting_script, &error)) << error;
+        w.load("hall", "<root><scenes><hall><objects/></hall></scenes></root>");
+        w.enter();
+        w.hall->attach();
+        key->set_position(tovak::math::Point2<float>(0, 0));
+        w.hall->add_object(key);
+    }
+    ~ScriptWorld() { w.hall->detach(); }
+    void run(const NamedProperties& action)
+    {
+        w.session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(action));
+    }
+    std::shared_ptr<kr::LuaScriptSceneObject> script(const std::string& name) const
+    {
+        return w.hall->find_script_object(name);
+    }
+
+    lua_State* L = nullptr;
+    LifeWorld w;
+    std::shared_ptr<kr::RenderableSceneObject> key = std::make_shared<kr::RenderableSceneObject>("key", 0);
+};
+
+} // namespace
+
+TEST(LuaScriptSceneObject, StartsOnceStepsItsControllersAndCountsItsFrames)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript", "two"));
+    s.run(start_script("mover", "CountingScript")); // running already: nothing
+    const auto object = s.script("mover");
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->script());
+    EXPECT_EQ(object->param(1), "two");
+    EXPECT_EQ(field(*object, "created"), 1);
+    EXPECT_EQ(field(*object, "attached"), 1);
+    EXPECT_EQ(object->script()->object_controllers().size(), 1u);
+    ASSERT_EQ(object->script()->renderables().size(), 1u);
+    EXPECT_FALSE(object->script()->renderables().front()->exist()); // no such picture
+
+    for (int i = 0; i < 32; ++i)
+        s.w.hall->update(1.0f / 64);
+    EXPECT_EQ(s.key->position_f(), tovak::math::Point2<float>(32, 16)); // half way
+    EXPECT_FLOAT_EQ(object->script()->renderables().front()->alpha(), 1);
+    EXPECT_TRUE(object->script()->renderable_controllers().size() == 1u);
+    for (int i = 0; i < 32; ++i)
+        s.w.hall->update(1.0f / 64);
+    EXPECT_EQ(s.key->position_f(), tovak::math::Point2<float>(64, 32));
+    EXPECT_EQ(field(*object, "updates"), 64);
+
+    s.w.hall->remove_object(s.key.get());
+    s.key.reset();
+    ASSERT_TRUE(scripttest::run("collectgarbage()")); // the script's own references to it
+    s.w.hall->update(0); // the controller finds its object gone
+    s.w.hall->update(0); // and is dropped
+    EXPECT_TRUE(object->script()->object_controllers().empty());
+}
+
+TEST(LuaScriptSceneObject, TheClassIsOnlyLookedUpNeverRun)
+{
+    ScriptWorld s;
+    testsupport::MessageBoxRecorder boxes;
+    for (const char* name : {"NoSuchClass", "CountingScript() injected = 1 --", "os.exit"}) {
+        s.run(start_script(name, name));
+        const auto object = s.script(name);
+        ASSERT_TRUE(object) << name;
+        EXPECT_FALSE(object->script()) << name;
+    }
+    EXPECT_EQ(scripttest::eval("injected"), "nil");
+    // A global that makes no script object gives none either.
+    ASSERT_TRUE(scripttest::run("function NotAScript() return 5 end"));
+    s.run(start_script("plain", "NotAScript"));
+    EXPECT_FALSE(s.script("plain")->script());
+    s.w.hall->update(0.1f); // objects without a script pass the frame by
+}
+
+TEST(LuaScriptSceneObject, TheScriptsValuesComeBackWithoutASecondCreate)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript", "two"));
+    const auto object = s.script("mover");
+    for (int i = 0; i < 5; ++i)
+        s.w.hall->update(0.1f);
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        object->save(out);
+    }
+    s.w.hall->detach();
+    EXPECT_EQ(field(*object, "detached"), 1);
+
+    tovak::io::IStream in(&bytes);
+    auto loaded = std::make_shared<kr::LuaScriptSceneObject>();
+    loaded->load(in);
+    ASSERT_TRUE(loaded->script());
+    EXPECT_EQ(loaded->name(), "mover");
+    EXPECT_EQ(loaded->script_class(), "CountingScript");
+    EXPECT_EQ(loaded->param(1), "two");
+    EXPECT_EQ(field(*loaded, "updates"), 5);
+    EXPECT_EQ(luabind::object_cast<std::string>(loaded->script()->script()["saved_param"]), "two");
+    s.w.hall->attach();
+    s.w.hall->remove_object(object.get());
+    s.w.hall->add_object(loaded);
+    EXPECT_EQ(field(*loaded, "created"), 0); // on_create ran in the first life only
+    EXPECT_EQ(field(*loaded, "attached"), 1);
+}
+
+TEST(LuaScriptSceneObject, ANewerRecordIsRefused)
+{
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        out.write_i32_le(1);
+    }
+    tovak::io::IStream in(&bytes);
+    kr::LuaScriptSceneObject object;
+    EXPECT_THROW(object.load(in), tovak::io::IOVersionException);
+}

@@ -27,9 +27,11 @@ luabind::class_<C> script_class(const char* name)
     using namespace luabind;
     return class_<C>(name)
         .def(constructor<>())
-        .def("create_controller", +[](C& c, const ObjectPtr& object) { return c.create_controller(object); })
-        .def("create_controller",
-             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
+        .def(
+            "create_controller", +[](C& c, const ObjectPtr& object) { return c.create_controller(object); })
+        .def(
+            "create_controller",
+            +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("failed", &C::failed);
 }
@@ -49,9 +51,12 @@ luabind::scope script_object_classes()
     using P = const ScriptPosition&;
     return script_class<S>("Script")
                .def("scene", &S::scene)
-               .def("param_1", +[](const S& s) { return s.param(0); })
-               .def("param_2", +[](const S& s) { return s.param(1); })
-               .def("param_3", +[](const S& s) { return s.param(2); }),
+               .def(
+                   "param_1", +[](const S& s) { return s.param(0); })
+               .def(
+                   "param_2", +[](const S& s) { return s.param(1); })
+               .def(
+                   "param_3", +[](const S& s) { return s.param(2); }),
            script_class<G>("GlobalScript"),
            class_<R, RPtr>("Renderable")
                .def("set_position", &R::set_position)
@@ -60,43 +65,70 @@ luabind::scope script_object_classes()
                .def("alpha", &R::alpha)
                .def("set_scale", &R::set_scale)
                .def("scale", &R::scale)
-               .def("show", +[](R& r) { r.show(0); })
-               .def("show", +[](R& r, float duration) { r.show(duration); })
-               .def("hide", +[](R& r) { r.hide(0); })
-               .def("hide", +[](R& r, float duration) { r.hide(duration); })
+               .def(
+                   "show", +[](R& r) { r.show(0); })
+               .def(
+                   "show", +[](R& r, float duration) { r.show(duration); })
+               .def(
+                   "hide", +[](R& r) { r.hide(0); })
+               .def(
+                   "hide", +[](R& r, float duration) { r.hide(duration); })
                .def("visible", &R::visible)
-               .def("set_color", +[](R& r, int red, int green, int blue) { r.set_color({red, green, blue, 255}); })
-               .def("set_color", +[](R& r, int red, int green, int blue,
-                                     int alpha) { r.set_color({red, green, blue, alpha}); })
-               .def("set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
-               .def("angle", +[](const R& r) { return r.angle() / pi * 180; })
-               .def("set_draw_mode", +[](R& r, const std::string& name) { r.set_draw_mode(renderable_draw_mode(name)); })
+               .def(
+                   "set_color",
+                   +[](R& r, int red, int green, int blue) {
+                       r.set_color({red, green, blue, 255});
+                   })
+               .def(
+                   "set_color",
+                   +[](R& r, int red, int green, int blue, int alpha) {
+                       r.set_color({red, green, blue, alpha});
+                   })
+               .def(
+                   "set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
+               .def(
+                   "angle", +[](const R& r) { return r.angle() / pi * 180; })
+               .def(
+                   "set_draw_mode", +[](R& r, const std::string& name) { r.set_draw_mode(renderable_draw_mode(name)); })
                .def("draw_mode", &R::draw_mode)
-               .def("set_colorop",
-                    +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
+               .def(
+                   "set_colorop",
+                   +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
                .def("colorop", &R::color_operation)
-               .def("set_alphaop",
-                    +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
+               .def(
+                   "set_alphaop",
+                   +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
                .def("alphaop", &R::alpha_operation)
-               .def("time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
-               .def("animation_time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
-               .def("set_time", +[](R& r, float t) {
-                   if (auto* a = animation(r))
-                       a->set_time(t);
-               })
-               .def("pause", +[](R& r) {
-                   if (auto* a = animation(r))
-                       a->set_paused(true);
-               })
-               .def("resume", +[](R& r) {
-                   if (auto* a = animation(r))
-                       a->set_paused(false);
-               })
-               .def("pause_animation", +[](R& r, bool pause) {
-                   if (auto* a = animation(r))
-                       a->set_paused(pause);
-               })
-               .def("animation_paused", +[](const R& r) { return animation(r) && animation(r)->paused(); })
+               .def(
+                   "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+               .def(
+                   "animation_time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+               .def(
+                   "set_time",
+                   +[](R& r, float t) {
+                       if (auto* a = animation(r))
+                           a->set_time(t);
+                   })
+               .def(
+                   "pause",
+                   +[](R& r) {
+                       if (auto* a = animation(r))
+                           a->set_paused(true);
+                   })
+               .def(
+                   "resume",
+                   +[](R& r) {
+                       if (auto* a = animation(r))
+                           a->set_paused(false);
+                   })
+               .def(
+                   "pause_animation",
+                   +[](R& r, bool pause) {
+                       if (auto* a = animation(r))
+                           a->set_paused(pause);
+                   })
+               .def(
+                   "animation_paused", +[](const R& r) { return animation(r) && animation(r)->paused(); })
                .def("remove", &R::remove)
                .def("exist", &R::exist);
 }

@@ -6,15 +6,10 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
 
-#include "tovak/Factory.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
 namespace tovak::popcap_game::kr_engine {
-
-namespace {
-const Factory<LuaScriptSceneObject, 2> factory(LuaScriptSceneObject().class_name());
-} // namespace
 
 LuaScriptSceneObject::~LuaScriptSceneObject()
 {
@@ -97,6 +92,3 @@ void LuaScriptSceneObject::update(float elapsed)
 }
 
 } // namespace tovak::popcap_game::kr_engine
-
-// The marker by which every link of the engine core takes this file.
-extern "C" const int velmora_engine_lua_script_objects = 1;

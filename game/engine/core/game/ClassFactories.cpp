@@ -7,6 +7,7 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 
 #include "game/logic/GameObjects.h"
 
@@ -136,7 +137,8 @@ const ClassFactoryRow& row_of(const char* name)
     X(Ferrowick3Game)                                                                                                  \
     X(DialogPageSceneActionDispatcher)                                                                                 \
     X(DialogPageInventoryItemActionDispatcher)                                                                         \
-    X(DialogPageCompoundInventoryItemActionDispatcher)
+    X(DialogPageCompoundInventoryItemActionDispatcher)                                                                 \
+    X(LuaScriptSceneObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_ENGINE_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

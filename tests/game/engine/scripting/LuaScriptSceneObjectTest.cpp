@@ -117,8 +117,8 @@ TEST(LuaScriptSceneObject, StartsOnceStepsItsControllersAndCountsItsFrames)
     s.w.hall->remove_object(s.key.get());
     s.key.reset();
     ASSERT_TRUE(scripttest::run("collectgarbage()")); // the script's own references to it
-    s.w.hall->update(0); // the controller finds its object gone
-    s.w.hall->update(0); // and is dropped
+    s.w.hall->update(0);                              // the controller finds its object gone
+    s.w.hall->update(0);                              // and is dropped
     EXPECT_TRUE(object->script()->object_controllers().empty());
 }
 

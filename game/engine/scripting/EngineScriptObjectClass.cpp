@@ -33,6 +33,7 @@ luabind::class_<C> script_class(const char* name)
             "create_controller",
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
+        .def("add_renderable_create_default", &C::add_renderable_create_default)
         .def("failed", &C::failed);
 }
 

@@ -1,10 +1,23 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 
+#include "game/engine/support/TimeParts.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Paths.h"
+
+#include "app/ConfigValue.h"
+#include "media/ExtendedMemoryImage.h"
+#include "resources/GameResources.h"
+#include "resources/SysFontCache.h"
+#include "sexy/Graphics.h"
+#include "sexy/Rect.h"
+#include "sexy/SysFont.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include "tovak/LogChannel.h"
 
@@ -25,8 +38,100 @@ std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(const std::string& resource)
 {
-    // The game's own pictures come with its resources; until then the wrapper has no drawable.
-    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, nullptr));
+    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
+    std::shared_ptr<SceneObjectRenderable> drawable;
+    if (session && session->resources())
+        if (std::shared_ptr<Sexy::Image> image = session->resources()->image(resource))
+            drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
+    if (drawable)
+        session->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
+    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+}
+
+namespace {
+
+int design_override = -1;
+
+bool in_design_mode() { return design_override >= 0 ? design_override == 1 : popcap::config::design_mode.value(); }
+
+bool refuse_placeholder(const std::string& name)
+{
+    if (placeholder_name_is_safe(name))
+        return false;
+    if (auto s = logs::warning().stream())
+        s << "no placeholder picture for \"" << name << "\": the name leaves its folder" << std::endl;
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<LuaRenderableWrapperBase>
+LuaGameScriptWrapper::add_renderable_create_default(const std::string& resource)
+{
+    std::shared_ptr<LuaRenderableWrapperBase> made = add_renderable(resource);
+    if (!in_design_mode() || made->exist() || refuse_placeholder(resource))
+        return made;
+    write_placeholder_picture(popcap::Skin::data_path("gui/" + resource + ".png"), resource);
+    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
+    if (session && session->resources())
+        session->resources()->clear();
+    forget_renderable(made);
+    return add_renderable(resource);
+}
+
+std::shared_ptr<LuaRenderableWrapperBase>
+LuaSceneScriptWrapper::add_renderable_create_default(const std::string& resource)
+{
+    std::shared_ptr<LuaRenderableWrapperBase> made = add_renderable(resource);
+    if (!in_design_mode() || made->exist() || !scene_ || refuse_placeholder(resource))
+        return made;
+    write_placeholder_picture(sub_scene_objects_path(scene_->name(), "") + "/" + resource + ".png", resource);
+    if (scene_->resources())
+        scene_->resources()->reload_resources();
+    forget_renderable(made);
+    return add_renderable(resource);
+}
+
+void override_placeholder_design_mode(int value) { design_override = value; }
+
+bool placeholder_name_is_safe(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool write_placeholder_picture(const std::string& path, const std::string& name)
+{
+    if (!placeholder_name_is_safe(name))
+        return false;
+    std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
+    const std::wstring text(name.begin(), name.end());
+    const int text_width = font ? font->StringWidth(text) : 0;
+    const int font_height = font ? font->GetHeight() : 0;
+    const int w = std::max(text_width, 100);
+    const int h = std::max(font_height, 100);
+    Sexy::ExtendedMemoryImage picture;
+    picture.Create(w, h);
+    uint32_t* bits = picture.GetBits();
+    std::fill(bits, bits + w * h, 0xFF6464FFu);
+    picture.BitsChanged();
+    if (font) {
+        Sexy::Graphics g(&picture);
+        font->DrawString(&g, (w - text_width) / 2, (h - font_height) / 2 + font->GetAscent(), text,
+                         Sexy::Color(255, 255, 255), Sexy::Rect());
+    }
+    return save_image_png(path, picture);
 }
 
 template <class T>

@@ -26,6 +26,9 @@ public:
     // A picture of the scene's resources shown over the scene (render set 0, layer 0); a wrapper
     // without a drawable when the scene has no such picture.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable(const std::string& resource);
+    // In design mode a missing picture is drawn as a placeholder into the scene's objects folder,
+    // the scene's resources walk it again, and the renderable is made anew.
+    std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
 
     void set_params(std::string p1, std::string p2, std::string p3)
     {
@@ -47,6 +50,9 @@ public:
     KestrelRoadGame* game() const { return game_; }
     // A renderable of the game's resources; without a drawable while the game has no such picture.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable(const std::string& resource);
+    // In design mode a missing picture is drawn as a placeholder into the data folder's "gui", the
+    // game's resources walk it again, and the renderable is made anew.
+    std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
 
     void on_mouse_move() override { call("on_mouse_move"); }
     void on_lb_down() override { call("on_lb_down"); }
@@ -55,6 +61,14 @@ public:
 private:
     KestrelRoadGame* game_ = nullptr;
 };
+
+// The design-mode placeholder of a missing picture: a (100, 100, 255) box at least 100 x 100 with
+// the name in white, centred, written as a PNG at the path. Nothing is written for a name that is
+// empty, absolute or has a ".." part (it would place the file outside its folder); false then.
+bool write_placeholder_picture(const std::string& path, const std::string& name);
+bool placeholder_name_is_safe(const std::string& name);
+// Design mode for the placeholders: 0 off, 1 on, -1 as the configuration says ("debug/@design_mode").
+void override_placeholder_design_mode(int value);
 
 // Makes an instance of the Lua class that the global of that name holds (never compiling text):
 // the instance of a class derived from "Script" (T = LuaSceneScriptWrapper) or "GlobalScript"

@@ -12,7 +12,7 @@ LuaScriptWrapperBase::~LuaScriptWrapperBase() { release_script_parts(); }
 luabind::object LuaScriptWrapperBase::script() const
 {
     const luabind::wrapped_self_t& self = luabind::detail::wrap_access::ref(*this);
-    if (lua_State* L = self.state()) {
+    if (lua_State* L = derived_ ? self.state() : nullptr) {
         self.get(L);
         luabind::object instance(luabind::from_stack(L, -1));
         lua_pop(L, 1);
@@ -71,6 +71,14 @@ LuaScriptWrapperBase::keep_renderable(std::shared_ptr<LuaRenderableWrapperBase> 
     if (renderable)
         renderables_.push_back(renderable);
     return renderable;
+}
+
+void LuaScriptWrapperBase::forget_renderable(const std::shared_ptr<LuaRenderableWrapperBase>& renderable)
+{
+    if (!renderable)
+        return;
+    renderable->remove();
+    renderables_.remove(renderable);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -31,7 +31,9 @@ public:
     using ObjectController = LuaObjectController<RenderableSceneObject>;
     using RenderableController = LuaObjectController<LuaRenderableWrapperBase>;
 
-    LuaScriptWrapperBase() = default; // the C++ part of a Lua-derived instance
+    // The binding's constructor of the C++ part of a Lua-derived instance (the binding sets its back
+    // reference right after); C++ code gives the script table, or nil for none.
+    LuaScriptWrapperBase() : derived_(true) {}
     explicit LuaScriptWrapperBase(luabind::object script) : script_(std::move(script)) {}
     virtual ~LuaScriptWrapperBase();
     LuaScriptWrapperBase(const LuaScriptWrapperBase&) = delete;
@@ -58,6 +60,8 @@ public:
     create_renderable_controller(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
     // Keeps a renderable the script made and answers it.
     std::shared_ptr<LuaRenderableWrapperBase> keep_renderable(std::shared_ptr<LuaRenderableWrapperBase> renderable);
+    // Removes a renderable of the list and lets go of it.
+    void forget_renderable(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
 
     const std::list<std::shared_ptr<ObjectController>>& object_controllers() const { return object_controllers_; }
     const std::list<std::shared_ptr<RenderableController>>& renderable_controllers() const
@@ -78,6 +82,7 @@ protected:
 
 private:
     luabind::object script_;
+    bool derived_ = false;
     bool failed_ = false;
     std::list<std::shared_ptr<ObjectController>> object_controllers_;
     std::list<std::shared_ptr<RenderableController>> renderable_controllers_;

@@ -12,8 +12,8 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/Actions.h"
 #include "game/logic/StartupHooks.h"
-#include "resources/ResourcesLoader.h"
 #include "game/scripting/ScriptHost.h"
+#include "resources/ResourcesLoader.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"

@@ -1,6 +1,11 @@
 -- The hall's script, started by the hall's first visit ("start_script" hall_script, HallScript):
 -- the key glides out of the chest to the middle of the room and the lamp's glow fades in, both over
 -- a second; the script counts the frames it has seen and keeps the count in the saved game.
+-- Scene scripts derive from the engine's "Script"; without the engine there is nothing to define.
+if not Script then
+    return
+end
+
 class 'HallScript' (Script)
 
 function HallScript:__init()

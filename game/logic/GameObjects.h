@@ -43,7 +43,6 @@ VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
 VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
-VELMORA_LEAST_GAME_OBJECT(TouchModeGameObject)
 
 #undef VELMORA_LEAST_GAME_OBJECT
 
@@ -187,8 +186,12 @@ public:
     void set_recharge_time(float seconds) { recharge_time_ = seconds; }
     bool hidden_mode() const { return hidden_mode_; }
     void set_hidden_mode(bool on) { hidden_mode_ = on; }
+    // The hint button control ("hint" and "hint_button" of the scripts).
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
 
 private:
+    std::shared_ptr<popcap::Control> button_;
     float charge_ = 0;
     float recharge_time_ = 0;
     bool hidden_mode_ = false;
@@ -212,6 +215,21 @@ public:
 
 private:
     bool open_ = false;
+};
+
+// The touch mode's object: whether the touch hint markers are shown (building the markers is the
+// finished class's), and its button.
+class TouchModeGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::TouchModeGameObject"; }
+    bool hints_visible() const { return hints_visible_; }
+    void set_hints_visible(bool visible) { hints_visible_ = visible; }
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
+
+private:
+    bool hints_visible_ = false;
+    std::shared_ptr<popcap::Control> button_;
 };
 
 // The first object of the game whose dynamic type is T, or empty.

@@ -3,6 +3,7 @@
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
 #include "game/engine/core/data/EngineServices.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
@@ -37,6 +38,12 @@ std::shared_ptr<KestrelRoadSceneInputHandler> handler_of(const W& w)
 }
 
 std::string name(const W& w) { return w.scene() ? w.scene()->name() : std::string(); }
+// The script side of the scene's game; nil while the scene belongs to none.
+LuaGameWrapper* scene_game(const W& w)
+{
+    auto* game = w.scene() ? dynamic_cast<KestrelRoadGame*>(w.scene()->owner()) : nullptr;
+    return game ? &game->script_wrapper() : nullptr;
+}
 
 int offset(const W& w, int side)
 {
@@ -210,6 +217,7 @@ luabind::scope scene_script_class()
                .def("is_playing", &S::is_playing),
            class_<W>("Scene")
                .def("name", &name)
+               .def("game", &scene_game)
                .def(
                    "left_offset", +[](const W& w) { return offset(w, 0); })
                .def(

@@ -2,6 +2,8 @@
 // renderables they make.
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
@@ -53,12 +55,22 @@ luabind::scope script_object_classes()
     return script_class<S>("Script")
                .def("scene", &S::scene)
                .def(
+                   "game",
+                   +[](const S& s) -> LuaGameWrapper* {
+                       auto* game =
+                           s.engine_scene() ? dynamic_cast<KestrelRoadGame*>(s.engine_scene()->owner()) : nullptr;
+                       return game ? &game->script_wrapper() : nullptr;
+                   })
+               .def(
                    "param_1", +[](const S& s) { return s.param(0); })
                .def(
                    "param_2", +[](const S& s) { return s.param(1); })
                .def(
                    "param_3", +[](const S& s) { return s.param(2); }),
-           script_class<G>("GlobalScript"),
+           script_class<G>("GlobalScript")
+               .def(
+                   "game",
+                   +[](const G& g) -> LuaGameWrapper* { return g.game() ? &g.game()->script_wrapper() : nullptr; }),
            class_<R, RPtr>("Renderable")
                .def("set_position", &R::set_position)
                .def("position", &R::position_f)

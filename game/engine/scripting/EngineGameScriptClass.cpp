@@ -188,15 +188,16 @@ luabind::scope game_script_class()
                .def("is_interface_mode_switched_on", &is_interface_mode_switched_on)
                .def("control", &control)
                .def("diary_opened", &diary_opened)
-               .def("global_map_opened", +[](const W&) { return false; })
+               .def(
+                   "global_map_opened", +[](const W&) { return false; })
                .def("touch_hints_visible", &touch_hints_visible)
                .def("set_touch_hints_visible", &set_touch_hints_visible)
-               .def("have_hint_in_position", +[](const W&, const ScriptPosition&, int) { return false; })
+               .def(
+                   "have_hint_in_position", +[](const W&, const ScriptPosition&, int) { return false; })
                .def("is_touch_mode", &W::is_touch_mode),
            def("touch_drag_offset", &touch_drag_offset),
            def("ignore_touch_begin_drag_radius", &ignore_touch_begin_drag_radius),
-           def("set_cursor_position", &set_cursor_position),
-           def("property_id_by_file", &property_id_by_file),
+           def("set_cursor_position", &set_cursor_position), def("property_id_by_file", &property_id_by_file),
            def("xml_from_property_mananger_id", &xml_from_property_mananger_id);
 }
 

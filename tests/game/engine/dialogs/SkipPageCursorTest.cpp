@@ -16,7 +16,10 @@ using namespace lifetest;
 namespace {
 
 struct Resources : kr::DialogResources {
-    std::shared_ptr<Sexy::Image> image(const std::string& id) override { return id == kr::DialogCursorDrawer::image_id ? picture : nullptr; }
+    std::shared_ptr<Sexy::Image> image(const std::string& id) override
+    {
+        return id == kr::DialogCursorDrawer::image_id ? picture : nullptr;
+    }
     std::shared_ptr<Sexy::Font> font(const std::string&) override { return nullptr; }
     std::string skin_text(const std::string&) override { return "turn the page"; }
     std::weak_ptr<logic::BaseSceneObject> owner() const override { return speaker; }
@@ -28,8 +31,7 @@ struct CursorWorld {
     explicit CursorWorld(const char* enabled)
     {
         w.load(tovak::popcap_game::ids::common_property_manager_id,
-               std::string("<root><gui><dialog><skip_page_cursor enabled=\"") + enabled +
-                   "\"/></dialog></gui></root>");
+               std::string("<root><gui><dialog><skip_page_cursor enabled=\"") + enabled + "\"/></dialog></gui></root>");
         w.enter();
         w.hall->add_object(speaker);
         resources->speaker = speaker;

@@ -6,6 +6,7 @@
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/GameObjects.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "tovak/Exception.h"
@@ -181,4 +182,23 @@ TEST(LuaScriptSceneObject, ANewerRecordIsRefused)
     tovak::io::IStream in(&bytes);
     kr::LuaScriptSceneObject object;
     EXPECT_THROW(object.load(in), tovak::io::IOVersionException);
+}
+
+TEST(LuaScriptSceneObject, TheSceneHandsOutItsScriptsAndItsInventory)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript"));
+    luabind::globals(s.L)["scene"] = &s.w.hall->script_wrapper();
+    EXPECT_EQ(scripttest::eval("scene:script('mover').created"), "1"); // the script instance itself
+    EXPECT_EQ(scripttest::eval("scene:script('none')"), "nil");
+    EXPECT_EQ(scripttest::eval("scene:inventory_items_count()"), "0"); // no inventory
+    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    inventory->add_item("key", "key");
+    s.w.game->add_game_object(inventory);
+    EXPECT_EQ(scripttest::eval("scene:inventory_items_count()"), "1");
+    EXPECT_EQ(scripttest::eval("scene:inventory_item_name(0)"), "key");
+    std::string error;
+    EXPECT_FALSE(scripttest::run("scene:inventory_item_name(1)", &error));
+    EXPECT_NE(error.find("invalid vector<T> subscript"), std::string::npos) << error;
+    luabind::globals(s.L)["scene"] = luabind::nil;
 }

@@ -2,8 +2,8 @@
 #include "ScriptTestState.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
-#include "media/ExtendedMemoryImage.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
+#include "media/ExtendedMemoryImage.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>

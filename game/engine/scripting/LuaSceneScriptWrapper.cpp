@@ -19,6 +19,7 @@
 #include "sexy/SysFont.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "game/scripting/ScriptHost.h"
 #include "tovak/LogChannel.h"
 
 namespace tovak::popcap_game::kr_engine {
@@ -46,6 +47,28 @@ std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(c
     if (drawable)
         session->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
     return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+}
+
+void LuaGameScriptWrapper::on_start(KestrelRoadGame* game)
+{
+    game_ = game;
+    on_create();
+    on_attach();
+}
+
+void install_game_script_maker()
+{
+    LuaGameScripts::set_script_maker([](const std::string&, const std::string& class_name) {
+        luabind::object instance;
+        LuaGameScriptWrapper* script = create_script_instance<LuaGameScriptWrapper>(lua_state(), class_name, instance);
+        if (!script)
+            return std::shared_ptr<GameScript>();
+        // The entry keeps the Lua instance, which owns the script object.
+        auto keep = std::make_shared<luabind::object>(std::move(instance));
+        return std::shared_ptr<GameScript>(static_cast<GameScript*>(script), [keep](GameScript* s) {
+            static_cast<LuaGameScriptWrapper*>(s)->release_script_parts();
+        });
+    });
 }
 
 namespace {

@@ -54,6 +54,9 @@ public:
     // game's resources walk it again, and the renderable is made anew.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
 
+    // The game's start: the script learns its game, then gets "on_create" and "on_attach".
+    void on_start(KestrelRoadGame* game) override;
+    void update(float elapsed) override { LuaScriptWrapperBase::update(elapsed); }
     void on_mouse_move() override { call("on_mouse_move"); }
     void on_lb_down() override { call("on_lb_down"); }
     void on_lb_up() override { call("on_lb_up"); }
@@ -69,6 +72,10 @@ bool write_placeholder_picture(const std::string& path, const std::string& name)
 bool placeholder_name_is_safe(const std::string& name);
 // Design mode for the placeholders: 0 off, 1 on, -1 as the configuration says ("debug/@design_mode").
 void override_placeholder_design_mode(int value);
+
+// Installs the game scripts' maker: an instance of the Lua class (derived from "GlobalScript") that
+// the global of the class name holds, kept alive by the game's entry.
+void install_game_script_maker();
 
 // Makes an instance of the Lua class that the global of that name holds (never compiling text):
 // the instance of a class derived from "Script" (T = LuaSceneScriptWrapper) or "GlobalScript"

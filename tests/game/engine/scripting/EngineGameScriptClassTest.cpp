@@ -5,6 +5,7 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/LuaGameWrapper.h"
@@ -90,4 +91,29 @@ TEST(EngineGameScript, TheCursorMovesToTheRoundedPointUnlessTouchLeadsIt)
     set_touch_mode(false);
     set_cursor_mover(nullptr);
     EXPECT_EQ(moves, (std::vector<tovak::math::Point2<int>>{{10, 11}, {0, 5}}));
+}
+
+TEST(EngineGameScript, AGlobalScriptOfALuaClassRunsWithItsGame)
+{
+    GameWorld w;
+    install_game_script_maker();
+    std::string error;
+    ASSERT_TRUE(scripttest::run(R"(
+class 'Ticker' (GlobalScript)
+function Ticker:__init() GlobalScript.__init(self) self.ticks = 0 self.created = 0 end
+function Ticker:on_create() self.created = self.created + 1 self.counter = self:game():counter_value('x') end
+function Ticker:on_update(elapsed) self.ticks = self.ticks + 1 end
+)",
+                                &error))
+        << error;
+    ASSERT_TRUE(w.game->scripts().start_script("ticker", "Ticker"));
+    EXPECT_FALSE(w.game->scripts().start_script("broken", "NoSuchClass"));
+    w.game->scripts().update(0.5f);
+    w.game->scripts().update(0.5f);
+    EXPECT_EQ(scripttest::eval("game:global_script('ticker').ticks"), "2");
+    EXPECT_EQ(scripttest::eval("game:global_script('ticker').created"), "1");
+    EXPECT_EQ(scripttest::eval("game:global_script('ticker').counter"), "0");
+    EXPECT_EQ(scripttest::eval("game:global_script('broken')"), "nil");
+    w.game->scripts().detach_all();
+    LuaGameScripts::set_script_maker(nullptr);
 }

@@ -2,13 +2,17 @@
 // renderables they make.
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
+#include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/render/ContourImages.h"
 #include "game/scripting/ScriptValueTypes.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 
 #include <luabind/std_shared_ptr_converter.hpp>
 
@@ -37,6 +41,25 @@ luabind::class_<C> script_class(const char* name)
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
         .def("failed", &C::failed);
+}
+
+SceneObjectRenderable* picture(const R& r) { return dynamic_cast<SceneObjectRenderable*>(r.drawable().get()); }
+
+// As an object's contour, except that an empty name builds one from the settings directly under
+// the contours node (their defaults where it has none), kept under the empty name.
+void set_contour(R& r, const std::string& name)
+{
+    SceneObjectRenderable* p = picture(r);
+    if (!p || (p->contour_name() == name && (!name.empty() || p->has_contour())))
+        return;
+    p->clear_contour();
+    if (!p->image())
+        return;
+    const std::string path = name.empty() ? std::string("root/gui/contours") : "root/gui/contours/" + name;
+    popcap::PopCapPropertyHolder style(path, ids::common_property_manager_id);
+    math::Point2<float> offset{0, 0};
+    if (std::shared_ptr<Sexy::Image> outline = create_contour_image(*p->image(), read_contour_settings(style), &offset))
+        p->set_contour(name, outline, offset);
 }
 
 Animation3dSceneObjectRenderable* animation(const R& r)
@@ -142,6 +165,9 @@ luabind::scope script_object_classes()
                    })
                .def(
                    "animation_paused", +[](const R& r) { return animation(r) && animation(r)->paused(); })
+               .def("set_contour", &set_contour)
+               .def(
+                   "contour_exist", +[](const R& r) { return picture(r) && !picture(r)->contour_name().empty(); })
                .def("remove", &R::remove)
                .def("exist", &R::exist);
 }

@@ -81,6 +81,10 @@ TEST(LuaRenderable, ModesOperationsColourAngleAndTimeByTheirScriptNames)
     EXPECT_EQ(drawable->color().mBlue, 3);
     EXPECT_NEAR(drawable->angle(), 3.1415927f / 2, 1e-6);
     EXPECT_EQ(drawable->rotation_center(), tovak::math::Point2<float>(1, 2));
+    // An empty contour name keeps a contour of the default settings, which does not count as one.
+    ASSERT_TRUE(scripttest::run("r:set_contour('')"));
+    EXPECT_TRUE(drawable->has_contour());
+    EXPECT_EQ(scripttest::eval("r:contour_exist()"), "false");
     EXPECT_EQ(scripttest::eval("r:exist()"), "true");
     ASSERT_TRUE(scripttest::run("r:remove()"));
     EXPECT_TRUE(drawable->is_dead());

@@ -202,3 +202,31 @@ TEST(LuaScriptSceneObject, TheSceneHandsOutItsScriptsAndItsInventory)
     EXPECT_NE(error.find("invalid vector<T> subscript"), std::string::npos) << error;
     luabind::globals(s.L)["scene"] = luabind::nil;
 }
+
+TEST(LuaScriptSceneObject, ATruncatedRecordMakesNoScript)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript", "two"));
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        s.script("mover")->save(out);
+    }
+    const std::string whole = bytes.str();
+    // The version, "mover", "CountingScript", "", "two" and "" come before the script's flag.
+    const size_t before_flag = 4 + (4 + 5) + (4 + 14) + (4 + 0) + (4 + 3) + (4 + 0);
+    ASSERT_GT(whole.size(), before_flag + 1);
+    EXPECT_EQ(whole[before_flag], 1);
+    for (size_t n = 0; n + 1 < whole.size(); ++n) {
+        std::stringbuf cut(whole.substr(0, n));
+        tovak::io::IStream in(&cut);
+        kr::LuaScriptSceneObject object;
+        try {
+            object.load(in);
+        } catch (const std::exception&) {
+            // a stream that reports its end by raising is as good
+        }
+        if (n <= before_flag) // cut before the flag: nothing runs; after it the script reads what is left
+            EXPECT_FALSE(object.script()) << n;
+    }
+}

@@ -120,8 +120,16 @@ public:
     // The exit a first tap selected (a second tap on it goes through).
     const std::string& selected_exit() const { return selected_exit_; }
     void select_exit(const std::string& name) { selected_exit_ = name; }
+    // Whether the touch hint markers are shown (building the markers is the finished class's), and
+    // its button.
+    bool hints_visible() const { return hints_visible_; }
+    void set_hints_visible(bool visible) { hints_visible_ = visible; }
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
 
 private:
+    bool hints_visible_ = false;
+    std::shared_ptr<popcap::Control> button_;
     std::string selected_exit_;
     View view_;
     int view_moves_ = 0;
@@ -284,8 +292,12 @@ public:
     void set_recharge_time(float seconds) { recharge_time_ = seconds; }
     bool hidden_mode() const { return hidden_mode_; }
     void set_hidden_mode(bool on) { hidden_mode_ = on; }
+    // The hint button control ("hint" and "hint_button" of the scripts).
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
 
 private:
+    std::shared_ptr<popcap::Control> button_;
     float charge_ = 0;
     float recharge_time_ = 0;
     bool hidden_mode_ = false;

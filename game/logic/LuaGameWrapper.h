@@ -16,6 +16,7 @@ void set_touch_mode(bool on);
 class LuaGameWrapper {
 public:
     explicit LuaGameWrapper(logic::BaseGame* game) : game_(game) {}
+    logic::BaseGame* game() const { return game_; } // the owning game, not owned
 
     std::shared_ptr<HintGameObject> hint_object();
     std::shared_ptr<InfoGameObject> info_object();

@@ -31,7 +31,15 @@ bool LuaGameScripts::start_script(const std::string& name, const std::string& cl
     entry.script = std::move(script);
     entry.created = true;
     entry.attached = true;
+    entry.script->on_start(game_);
     return true;
+}
+
+void LuaGameScripts::update(float elapsed)
+{
+    for (auto& [name, entry] : entries_)
+        if (entry.created && entry.attached && entry.script && !entry.script->skip)
+            entry.script->update(elapsed);
 }
 
 void LuaGameScripts::detach_all()

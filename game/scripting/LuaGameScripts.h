@@ -39,6 +39,9 @@ public:
     virtual void on_key_up(int key) { (void)key; }
     virtual bool on_bot_step() { return false; }
     virtual bool on_hint_step() { return false; }
+    // Once, right after the script was made for its game; then every frame of the game.
+    virtual void on_start(KestrelRoadGame* game) { (void)game; }
+    virtual void update(float elapsed) { (void)elapsed; }
     bool skip = false;
 };
 
@@ -60,7 +63,8 @@ public:
     using ScriptMaker = std::function<std::shared_ptr<GameScript>(const std::string&, const std::string&)>;
     static void set_script_maker(ScriptMaker maker);
 
-    void update(float elapsed) { (void)elapsed; }
+    // Every created and attached script's frame, unless it skips.
+    void update(float elapsed);
     // Starts a global script of the class under the name (created and attached); nothing when the
     // maker makes none or a script of that name runs.
     bool start_script(const std::string& name, const std::string& class_name);

@@ -617,6 +617,20 @@ void SexyAppBase::SetCursor(int cursorNum)
         mDriver->set_cursor(*mDriver, cursorNum);
 }
 
+void SexyAppBase::SetCursorDrawer(int cursorNum, std::shared_ptr<BaseCursorDrawer> drawer)
+{
+    if (drawer)
+        mCursorDrawers[cursorNum] = std::move(drawer);
+    else
+        mCursorDrawers.erase(cursorNum);
+}
+
+std::shared_ptr<BaseCursorDrawer> SexyAppBase::GetCursorDrawer(int cursorNum) const
+{
+    const auto it = mCursorDrawers.find(cursorNum);
+    return it == mCursorDrawers.end() ? nullptr : it->second;
+}
+
 void SexyAppBase::EnableCustomCursors(bool enabled)
 {
     mCustomCursorsEnabled = enabled;

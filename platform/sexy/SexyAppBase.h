@@ -16,6 +16,7 @@
 // size set) the wide size with the 4:3 screen in its middle (the letter-box offsets).
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "sexy/WindowDriver.h"
 
 namespace Sexy {
+
+class BaseCursorDrawer;
 
 class Graphics;
 class Image;
@@ -126,6 +129,9 @@ public:
     void SetTitle(const std::wstring& title); // stores mTitle and shows it in the caption
     void SetCursor(int cursorNum);
     void EnableCustomCursors(bool enabled);
+    // The table of cursor drawers by cursor number: a cursor with a drawer is drawn by it.
+    void SetCursorDrawer(int cursorNum, std::shared_ptr<BaseCursorDrawer> drawer); // empty removes
+    std::shared_ptr<BaseCursorDrawer> GetCursorDrawer(int cursorNum) const;        // empty when none
     void SetSysCursorShown(bool shown); // the system cursor over the window (mSysCursorShown)
     // The client area's top-left corner on the desktop; (0, 0) while there is no window.
     Point GetClientOrigin() const;
@@ -193,6 +199,7 @@ public:
 
     int mCursorNum = CURSOR_POINTER;
     bool mCustomCursorsEnabled = false;
+    std::map<int, std::shared_ptr<BaseCursorDrawer>> mCursorDrawers;
     bool mSysCursorShown = true;
 
     WidgetManager* mWidgetManager = nullptr; // owned

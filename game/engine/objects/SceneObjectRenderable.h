@@ -90,6 +90,7 @@ public:
     void set_contour(const std::string& name, std::shared_ptr<Sexy::Image> contour, const math::Point2<float>& offset);
     void clear_contour();
     const std::string& contour_name() const { return contour_name_; }
+    bool has_contour() const { return contour_ != nullptr; }
     bool is_lazy() const { return lazy_; }
     bool is_loaded() const { return loaded_; }
 

@@ -63,6 +63,11 @@ luabind::scope object_script_class()
 {
     using namespace luabind;
     return class_<O, std::shared_ptr<O>>("Object")
+        .def("pixel", &m::pixel)
+        .def("apply_image", &m::apply_image)
+        .def("apply_alpha", &m::apply_alpha)
+        .def("screen_to_scene", &m::screen_to_scene)
+        .def("scene_to_screen", &m::scene_to_screen)
         .def("set_position", &set_position)
         .def("set_position", &set_position_flagged)
         .def("set_position", &set_position_xy)

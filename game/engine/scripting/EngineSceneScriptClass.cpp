@@ -3,18 +3,24 @@
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
 #include "game/engine/core/data/EngineServices.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaSoundWrapper.h"
 #include "game/engine/support/SceneExitRectsHolder.h"
+#include "game/logic/GameObjects.h"
+
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/scripting/LuaRectangle.h"
 #include "game/scripting/ScriptValueTypes.h"
+#include <stdexcept>
 
 #include <luabind/std_shared_ptr_converter.hpp>
 
@@ -37,6 +43,44 @@ std::shared_ptr<KestrelRoadSceneInputHandler> handler_of(const W& w)
 }
 
 std::string name(const W& w) { return w.scene() ? w.scene()->name() : std::string(); }
+// The script of the scene's script object of that name; nil when none runs.
+LuaSceneScriptWrapper* scene_script(const W& w, const std::string& name)
+{
+    auto* scene = dynamic_cast<KestrelRoadScene*>(w.scene());
+    const auto object = scene ? scene->find_script_object(name) : nullptr;
+    return object ? object->script() : nullptr;
+}
+
+std::shared_ptr<InventoryGameObject> inventory_of(const W& w)
+{
+    logic::BaseGame* game = w.scene() ? w.scene()->owner() : nullptr;
+    return game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+}
+
+int inventory_items_count(const W& w)
+{
+    const auto inventory = inventory_of(w);
+    return inventory ? int(inventory->slots_count()) : 0;
+}
+
+// The name of the top item of the slot (from 0); beyond the slots a checked-index error.
+std::string inventory_item_name(const W& w, int index)
+{
+    const auto inventory = inventory_of(w);
+    if (!inventory)
+        return {};
+    if (index < 0 || size_t(index) >= inventory->slots_count())
+        throw std::out_of_range("invalid vector<T> subscript");
+    const auto& items = inventory->slot(size_t(index)).items;
+    return items.empty() ? std::string() : items.back();
+}
+
+// The script side of the scene's game; nil while the scene belongs to none.
+LuaGameWrapper* scene_game(const W& w)
+{
+    auto* game = w.scene() ? dynamic_cast<KestrelRoadGame*>(w.scene()->owner()) : nullptr;
+    return game ? &game->script_wrapper() : nullptr;
+}
 
 int offset(const W& w, int side)
 {
@@ -210,6 +254,10 @@ luabind::scope scene_script_class()
                .def("is_playing", &S::is_playing),
            class_<W>("Scene")
                .def("name", &name)
+               .def("game", &scene_game)
+               .def("script", &scene_script)
+               .def("inventory_items_count", &inventory_items_count)
+               .def("inventory_item_name", &inventory_item_name)
                .def(
                    "left_offset", +[](const W& w) { return offset(w, 0); })
                .def(

@@ -4,7 +4,9 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-luabind::scope object_script_class(); // "Object"
-luabind::scope scene_script_class();  // "Scene" and "Sound"
+luabind::scope object_script_class();   // "Object"
+luabind::scope scene_script_class();    // "Scene" and "Sound"
+luabind::scope script_object_classes(); // "Script", "GlobalScript" and "Renderable"
+luabind::scope game_script_class();     // "Game" and the free functions of the game
 
 } // namespace tovak::popcap_game::kr_engine

@@ -12,6 +12,10 @@
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/render/ContourImages.h"
+#include "game/render/ImagePixels.h"
+#include "media/ExtendedMemoryImage.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
 
 #include "animation/Model.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -309,6 +313,91 @@ Point animation_point(const RenderableSceneObject& o, const std::string& name)
     float x = 0, y = 0;
     a->node_position(name, r->current_time(), x, y);
     return {x, y};
+}
+
+namespace {
+
+math::Point2<int> rounded_point(const Point& p)
+{
+    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+}
+
+// The object's picture made its own (a copy of the resource's shared picture); null without a
+// scene-object renderable with a picture.
+SceneObjectRenderable* own_picture(RenderableSceneObject& o, ObjectResources* resources)
+{
+    auto* drawable = dynamic_cast<SceneObjectRenderable*>(o.renderable().get());
+    if (!drawable || !drawable->image())
+        return nullptr;
+    const std::shared_ptr<Sexy::Image> current = drawable->image();
+    if (resources && current == resources->image(o.resource_id())) {
+        auto copy = std::make_shared<Sexy::ExtendedMemoryImage>();
+        copy->Create(current->GetWidth(), current->GetHeight());
+        std::fill(copy->GetBits(), copy->GetBits() + current->GetWidth() * current->GetHeight(), 0u);
+        copy->BitsChanged();
+        Sexy::Graphics g(copy.get());
+        g.DrawImage(current.get(), 0, 0);
+        drawable->set_image(copy);
+    }
+    return drawable;
+}
+
+std::shared_ptr<ObjectResources> resources_of(const RenderableSceneObject& o)
+{
+    ObjectScene* scene = object_scene(o);
+    return scene ? scene->scene_resources() : nullptr;
+}
+
+} // namespace
+
+LuaColor pixel(RenderableSceneObject& o, const Point& point)
+{
+    auto* drawable = dynamic_cast<SceneObjectRenderable*>(o.renderable().get());
+    auto* image = drawable ? dynamic_cast<Sexy::MemoryImage*>(drawable->image().get()) : nullptr;
+    const math::Point2<int> p = rounded_point(point);
+    if (!image || p.x() < 0 || p.y() < 0 || p.x() >= image->GetWidth() || p.y() >= image->GetHeight())
+        return LuaColor(0, 0, 0, 0);
+    const uint32_t c = image->GetBits()[p.y() * image->GetWidth() + p.x()];
+    return LuaColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), int(c >> 24));
+}
+
+void apply_image(RenderableSceneObject& o, const Point& point, const std::string& name)
+{
+    const std::shared_ptr<ObjectResources> resources = resources_of(o);
+    const std::shared_ptr<Sexy::Image> source = resources ? resources->image(name) : nullptr;
+    SceneObjectRenderable* drawable = source ? own_picture(o, resources.get()) : nullptr;
+    if (!drawable)
+        return;
+    const std::shared_ptr<Sexy::Image> target = drawable->image();
+    {
+        Sexy::Graphics g(target.get());
+        const math::Point2<int> p = rounded_point(point);
+        g.DrawImage(source.get(), p.x(), p.y());
+    }
+    drawable->set_image(target);
+}
+
+void apply_alpha(RenderableSceneObject& o, const Point& point, const std::string& name, const std::string& op)
+{
+    const std::shared_ptr<ObjectResources> resources = resources_of(o);
+    const std::shared_ptr<Sexy::Image> source = resources ? resources->image(name) : nullptr;
+    SceneObjectRenderable* drawable = source ? own_picture(o, resources.get()) : nullptr;
+    if (!drawable)
+        return;
+    const std::shared_ptr<Sexy::Image> target = drawable->image();
+    if (const int mode = alpha_mask_mode(op); mode >= 0)
+        apply_alpha_mask(*target, *source, rounded_point(point), mode);
+    drawable->set_image(target);
+}
+
+Point screen_to_scene(RenderableSceneObject& o, const Point& point)
+{
+    return o.renderable() ? o.renderable()->screen_to_local(point) : point;
+}
+
+Point scene_to_screen(RenderableSceneObject& o, const Point& point)
+{
+    return o.renderable() ? o.renderable()->local_to_screen(point) : point;
 }
 
 } // namespace tovak::popcap_game::kr_engine::object_members

@@ -64,6 +64,16 @@ unsigned animation_points_count(const RenderableSceneObject& o);
 std::string animation_point_name(const RenderableSceneObject& o, unsigned index); // from 1
 Point animation_point(const RenderableSceneObject& o, const std::string& name);
 
+// The colour of the object's picture at the rounded point; zeros outside it or without a picture.
+LuaColor pixel(RenderableSceneObject& o, const Point& point);
+// Draws the named picture of the scene's resources into the object's picture at the rounded point
+// (a private copy first while the picture is the resource's own, which others share).
+void apply_image(RenderableSceneObject& o, const Point& point, const std::string& image);
+// The same copy, then the named picture's alpha combined in by "mul", "add", "sub" or "rep".
+void apply_alpha(RenderableSceneObject& o, const Point& point, const std::string& image, const std::string& op);
+Point screen_to_scene(RenderableSceneObject& o, const Point& point); // unchanged without a renderable
+Point scene_to_screen(RenderableSceneObject& o, const Point& point);
+
 } // namespace object_members
 
 } // namespace tovak::popcap_game::kr_engine

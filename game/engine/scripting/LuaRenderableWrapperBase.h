@@ -1,35 +1,95 @@
 #pragma once
-// The base of the renderables scripts make: where the drawable stands, its alpha, scale and angle
-// (radians, turned about a centre), shown and hidden. The drawable itself is the derived class's;
-// without one the values are kept and nothing is drawn.
+// The base of the renderables scripts make ("Renderable"): a weak pointer to the drawable (a
+// scene-object renderable: a picture, a text, a 3-D animation) and the values scripts set on it:
+// where it stands, its alpha, scale, angle (radians, turned about a centre), colour, draw mode and
+// the two texture-stage operations. Every setter goes to the drawable while it exists; the values are
+// kept either way, so that a wrapper whose drawable is gone answers what it was last given.
+#include "sexy/Color.h"
 #include "tovak/Point2.h"
+
+#include <memory>
+#include <string>
 
 namespace tovak::popcap_game::kr_engine {
 
+class SceneObjectRenderableInterface;
+
 class LuaRenderableWrapperBase {
 public:
-    virtual ~LuaRenderableWrapperBase() = default;
+    // The texture-stage operations the drawable passes to the device.
+    static constexpr int select_arg_1 = 2;
+    static constexpr int select_arg_2 = 3;
+    static constexpr int modulate = 4;
+    static constexpr int blend_diffuse_alpha = 12;
 
-    virtual void set_position(const math::Point2<float>& p) { position_ = p; }
-    virtual void set_alpha(float alpha) { alpha_ = alpha; }
-    virtual void set_scale(float scale) { scale_ = scale; }
-    virtual void set_angle(float angle, const math::Point2<float>& centre)
-    {
-        angle_ = angle;
-        rotation_center_ = centre;
-    }
+    LuaRenderableWrapperBase() = default;
+    explicit LuaRenderableWrapperBase(std::shared_ptr<SceneObjectRenderableInterface> drawable);
+    virtual ~LuaRenderableWrapperBase() = default;
+    LuaRenderableWrapperBase(const LuaRenderableWrapperBase&) = delete;
+    LuaRenderableWrapperBase& operator=(const LuaRenderableWrapperBase&) = delete;
+
+    virtual void set_position(const math::Point2<float>& p);
+    virtual void set_alpha(float alpha);
+    virtual void set_scale(float scale);
+    virtual void set_angle(float angle, const math::Point2<float>& centre);
     virtual math::Point2<float> position_f() const { return position_; }
     virtual float alpha() const { return alpha_; }
     virtual float scale() const { return scale_; }
     virtual float angle() const { return angle_; }
     const math::Point2<float>& rotation_center() const { return rotation_center_; }
 
+    // Shown or hidden at once (the duration of a gradual change is not kept).
+    void show(float duration = 0);
+    void hide(float duration = 0);
+    bool visible() const { return visible_; }
+    void set_color(const Sexy::Color& color);
+    const Sexy::Color& color() const { return color_; }
+    void set_draw_mode(int mode); // 0 normal, 1 additive, 2 multiplicative, 3 replace
+    int draw_mode() const { return draw_mode_; }
+    void set_color_operation(int operation);
+    int color_operation() const { return color_operation_; }
+    void set_alpha_operation(int operation);
+    int alpha_operation() const { return alpha_operation_; }
+
+    // Kills the drawable; the layers drop it at their next update.
+    void remove();
+    // The drawable still exists and is not dead.
+    bool exist() const;
+    std::shared_ptr<SceneObjectRenderableInterface> drawable() const { return drawable_.lock(); }
+    void set_drawable(const std::shared_ptr<SceneObjectRenderableInterface>& drawable);
+
 private:
+    std::weak_ptr<SceneObjectRenderableInterface> drawable_;
     math::Point2<float> position_;
     float alpha_ = 1;
     float scale_ = 1;
     float angle_ = 0;
     math::Point2<float> rotation_center_;
+    bool visible_ = true;
+    Sexy::Color color_{255, 255, 255, 255};
+    int draw_mode_ = 0;
+    int color_operation_ = modulate;
+    int alpha_operation_ = modulate;
 };
+
+// A renderable over a resource of its owner (the scene's or the game's resources): its name is kept
+// so that the owner can make it again.
+class LuaRenderableWrapper : public LuaRenderableWrapperBase {
+public:
+    LuaRenderableWrapper(std::string resource, std::shared_ptr<SceneObjectRenderableInterface> drawable)
+        : LuaRenderableWrapperBase(std::move(drawable)), resource_(std::move(resource))
+    {}
+    const std::string& resource() const { return resource_; }
+
+private:
+    std::string resource_;
+};
+
+// Script names of the modes: "additive" 1, "multiplicative" 2, "replace" 3, anything else 0; the
+// colour operation "diffuse_alpha" blends by the diffuse alpha, anything else modulates; the alpha
+// operation "select_arg_1" or "select_arg_2" selects, anything else modulates.
+int renderable_draw_mode(const std::string& name);
+int renderable_color_operation(const std::string& name);
+int renderable_alpha_operation(const std::string& name);
 
 } // namespace tovak::popcap_game::kr_engine

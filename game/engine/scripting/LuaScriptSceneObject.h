@@ -1,73 +1,79 @@
 #pragma once
-// Least form of the script objects whose behaviour a Lua class gives: the name, the class and three
-// parameters the scene's "start_script" sets, and the renderables its script made (kept weakly); its
-// record is version 0, then the five texts. The script itself and its wrapper come with the script
-// objects' own class.
+// A scene object whose behaviour a Lua class gives: made by the scene's "start_script" with its name,
+// the class name and three parameters. Its script is an instance of the class that the global of
+// that name holds (derived from "Script"), made when the object first joins an attached scene or
+// when it is read back; the class name is only ever looked up, never run as text. The object passes
+// the scene's life-cycle and frame to its script and keeps the script's values in the saved game.
+//
+// Stored form, version 0: name, class name, the three parameters, a byte telling whether a script
+// runs, then the values its "save" wrote (read back by its "load").
 #include "game/engine/objects/ScriptSceneObject.h"
 
-#include "tovak/io/IStream.h"
-#include "tovak/io/OStream.h"
+#include <luabind/object.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
+class LuaSceneScriptWrapper;
 class LuaScriptWrapperBase;
 class SceneObjectRenderableInterface;
 
 class LuaScriptSceneObject : public ScriptSceneObject {
 public:
+    static constexpr int32_t version = 0;
+
     LuaScriptSceneObject() = default;
-    explicit LuaScriptSceneObject(std::string name) : ScriptSceneObject(std::move(name)) {}
-    LuaScriptSceneObject(std::string name, std::string script_class)
-        : ScriptSceneObject(std::move(name)), script_class_(std::move(script_class))
+    explicit LuaScriptSceneObject(std::string name) : LuaScriptSceneObject(name, name) {}
+    LuaScriptSceneObject(std::string name, std::string class_name)
+        : ScriptSceneObject(std::move(name)), class_name_(std::move(class_name))
     {}
+    ~LuaScriptSceneObject() override;
 
-    void save(io::OStream& out) const override
-    {
-        out.write_i32_le(0);
-        for (const std::string* text : {&name(), &script_class_, &param_1_, &param_2_, &param_3_})
-            out.write_string(*text);
-    }
-    void load(io::IStream& in) override
-    {
-        io::read_block_version(in, "LuaScriptSceneObject", 0);
-        std::string read_name;
-        in.read_string(read_name);
-        set_name(read_name);
-        for (std::string* text : {&script_class_, &param_1_, &param_2_, &param_3_})
-            in.read_string(*text);
-    }
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::LuaScriptSceneObject"; }
+    void save(io::OStream& out) const override;
+    // A newer version raises IOVersionException.
+    void load(io::IStream& in) override;
+    void attach() override; // makes the script once (its "on_create"), then its "on_attach"
+    void detach() override; // its "on_detach"
+    void update(float elapsed) override;
 
-    const std::string& script_class() const { return script_class_; }
-    void set_param_1(const std::string& value) { param_1_ = value; }
-    void set_param_2(const std::string& value) { param_2_ = value; }
-    void set_param_3(const std::string& value) { param_3_ = value; }
-    const std::string& param_1() const { return param_1_; }
-    const std::string& param_2() const { return param_2_; }
-    const std::string& param_3() const { return param_3_; }
+    void set_param_1(const std::string& value) { params_[0] = value; }
+    void set_param_2(const std::string& value) { params_[1] = value; }
+    void set_param_3(const std::string& value) { params_[2] = value; }
+    const std::string& param(int index) const { return params_[index]; }
+    const std::string& param_1() const { return params_[0]; }
+    const std::string& param_2() const { return params_[1]; }
+    const std::string& param_3() const { return params_[2]; }
 
     // Activates the script's wrapper when it is a scene mini-game's; false when it is not.
     virtual bool activate_mini_game() { return false; }
 
-    // The script wrapper of its script object, when one was made.
+    // The mini-game wrapper of its script object, when one was made.
     const std::shared_ptr<LuaScriptWrapperBase>& script_wrapper() const { return wrapper_; }
     void set_script_wrapper(std::shared_ptr<LuaScriptWrapperBase> wrapper) { wrapper_ = std::move(wrapper); }
 
+    // The renderables its script made, kept weakly.
     using Renderables = std::vector<std::weak_ptr<SceneObjectRenderableInterface>>;
     const Renderables& created_renderables() const { return renderables_; }
     void add_created_renderable(std::weak_ptr<SceneObjectRenderableInterface> r)
     {
         renderables_.push_back(std::move(r));
     }
+    const std::string& script_class() const { return class_name_; }
+    LuaSceneScriptWrapper* script() const { return script_; }
 
 private:
-    std::string script_class_;
-    std::string param_1_, param_2_, param_3_;
-    Renderables renderables_;
+    bool make_script();
+
+    std::string class_name_;
+    std::string params_[3];
+    luabind::object instance_;
+    LuaSceneScriptWrapper* script_ = nullptr; // the C++ part of instance_
     std::shared_ptr<LuaScriptWrapperBase> wrapper_;
+    Renderables renderables_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -2,25 +2,77 @@
 // The base of the engine's script objects: a script instance whose callbacks the system calls. A
 // callback that fails stops every later callback of the same object.
 //
-// Only the debug-draw callback lives here so far; the game's script objects add theirs on this base.
-#include <luabind/luabind.hpp>
+// The instance is either a Lua class derived from one of the bound script classes ("Script",
+// "GlobalScript"; the object then is the C++ part of that instance and reaches its Lua side through
+// the binding's back reference) or, for plain tables, the table given to the constructor. Every
+// frame the object steps the controllers its script made (finished ones are dropped first), then
+// calls the script's "on_update". It keeps the renderables its script added.
+#include "game/engine/scripting/LuaObjectController.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
 
+#include <luabind/luabind.hpp>
+#include <luabind/wrapper_base.hpp>
+
+#include <list>
+#include <memory>
 #include <string>
+
+namespace tovak::popcap_game {
+class LuaIOStreamWrapper;
+}
 
 namespace tovak::popcap_game::kr_engine {
 
 class LuaGraphicsWrapper;
+class RenderableSceneObject;
 
-class LuaScriptWrapperBase {
+class LuaScriptWrapperBase : public luabind::wrap_base {
 public:
-    explicit LuaScriptWrapperBase(luabind::object script) : script_(std::move(script)) {}
-    virtual ~LuaScriptWrapperBase() = default;
+    using ObjectController = LuaObjectController<RenderableSceneObject>;
+    using RenderableController = LuaObjectController<LuaRenderableWrapperBase>;
 
-    // The script's "on_debug_draw" with the graphics, unless a callback of this object failed.
+    // The binding's constructor of the C++ part of a Lua-derived instance (the binding sets its back
+    // reference right after); C++ code gives the script table, or nil for none.
+    LuaScriptWrapperBase() : derived_(true) {}
+    explicit LuaScriptWrapperBase(luabind::object script) : script_(std::move(script)) {}
+    virtual ~LuaScriptWrapperBase();
+    LuaScriptWrapperBase(const LuaScriptWrapperBase&) = delete;
+    LuaScriptWrapperBase& operator=(const LuaScriptWrapperBase&) = delete;
+
+    // The script's callbacks of these names; each runs only while no callback failed.
+    virtual void on_create();
+    virtual void on_attach();
+    virtual void on_detach();
+    virtual void on_update(float elapsed);
     virtual void on_debug_draw(LuaGraphicsWrapper& graphics);
+    virtual void save(LuaIOStreamWrapper& stream);
+    virtual void load(LuaIOStreamWrapper& stream);
+
+    // The frame: the controllers step, then the script's "on_update".
+    void update(float elapsed);
+    // Drops every controller and renderable the script made (the renderables are removed).
+    void release_script_parts();
+
+    // A controller over the object (or the renderable) from its state now, kept until it finishes;
+    // empty for an empty argument.
+    std::shared_ptr<ObjectController> create_controller(const std::shared_ptr<RenderableSceneObject>& object);
+    std::shared_ptr<RenderableController>
+    create_renderable_controller(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
+    // Keeps a renderable the script made and answers it.
+    std::shared_ptr<LuaRenderableWrapperBase> keep_renderable(std::shared_ptr<LuaRenderableWrapperBase> renderable);
+    // Removes a renderable of the list and lets go of it.
+    void forget_renderable(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
+
+    const std::list<std::shared_ptr<ObjectController>>& object_controllers() const { return object_controllers_; }
+    const std::list<std::shared_ptr<RenderableController>>& renderable_controllers() const
+    {
+        return renderable_controllers_;
+    }
+    const std::list<std::shared_ptr<LuaRenderableWrapperBase>>& renderables() const { return renderables_; }
 
     bool failed() const { return failed_; }
-    const luabind::object& script() const { return script_; }
+    // The script's Lua side: the derived instance or the table; nil when there is none.
+    luabind::object script() const;
 
 protected:
     // Calls the script's method of that name (when it has one) with the script itself first; a
@@ -30,21 +82,34 @@ protected:
 
 private:
     luabind::object script_;
+    bool derived_ = false;
     bool failed_ = false;
+    std::list<std::shared_ptr<ObjectController>> object_controllers_;
+    std::list<std::shared_ptr<RenderableController>> renderable_controllers_;
+    std::list<std::shared_ptr<LuaRenderableWrapperBase>> renderables_;
 };
 
 template <class... Args>
 inline bool LuaScriptWrapperBase::call(const char* name, Args&&... args)
 {
-    if (failed_ || !script_.is_valid())
+    if (failed_)
         return false;
-    luabind::object method = script_[name];
+    const luabind::object self = script();
+    if (!self.is_valid() || luabind::type(self) == LUA_TNIL)
+        return false;
+    lua_State* L = self.interpreter();
+    const int top = lua_gettop(L);
+    luabind::object method;
+    try {
+        method = self[name];
+    } catch (...) {
+        lua_settop(L, top);
+        return false;
+    }
     if (luabind::type(method) != LUA_TFUNCTION)
         return false;
-    lua_State* L = script_.interpreter();
-    const int top = lua_gettop(L);
     try {
-        luabind::call_function<void>(method, script_, std::forward<Args>(args)...);
+        luabind::call_function<void>(method, self, std::forward<Args>(args)...);
         return true;
     } catch (...) {
         // The binding library's error handler has shown the error; its value is left on the stack.

@@ -7,6 +7,7 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/logic/Scenario.h"
 #include "game/scripting/ScriptHost.h"
 
@@ -63,7 +64,10 @@ SceneMakerRegistration scene_maker_registration;
 struct ScriptClassesRegistration {
     ScriptClassesRegistration()
     {
-        set_game_script_registration([] { register_engine_script_classes(lua_state()); });
+        set_game_script_registration([] {
+            register_engine_script_classes(lua_state());
+            install_game_script_maker();
+        });
     }
     ~ScriptClassesRegistration() { set_game_script_registration(nullptr); }
 };

@@ -11,6 +11,7 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/logic/LuaGameWrapper.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/logic/Scenario.h"
@@ -114,6 +115,8 @@ public:
     ScenePtr current_scene() const override { return current_scene_; }
     const ScenePtr& next_scene() const { return next_scene_; }
     LuaGameScripts& scripts() { return scripts_; }
+    // The game as scripts see it ("Game").
+    LuaGameWrapper& script_wrapper() { return script_wrapper_; }
     const std::shared_ptr<KestrelRoadGameScenario>& scenario() const { return scenario_; }
     ObjectsStaticData& static_data() { return static_data_; }
     const ObjectsStaticData* objects_static_data() const override { return &static_data_; }
@@ -229,6 +232,7 @@ private:
     GameObjectLookup object_lookup_;
     VoiceRegister voices_;
     LuaGameScripts scripts_;
+    LuaGameWrapper script_wrapper_{this};
     std::map<std::string, ActionList> deferred_actions_;
     std::set<std::string> global_marks_;
     std::map<std::string, int32_t> counters_;

@@ -126,6 +126,10 @@ public:
     // The scene's action handler, connected on attach to the scene's actions, "custom_action" and
     // "user_defined"; it executes only the names it knows.
     virtual void handle_action(const logic::BaseAction& action);
+    // "start_script": puts a stopped script of the name back, else starts a new script scene object of
+    // the class ("class_name", the name when empty) with its three parameters; nothing for a script
+    // that runs or an action meant for another scene.
+    void start_script(const NamedProperties& params);
 
     // What the action runtime asks of the scene.
     const std::string& scene_name() const override { return name(); }

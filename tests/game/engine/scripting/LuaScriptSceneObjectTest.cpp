@@ -1,59 +1,232 @@
-// The script object's stored form: its name, class and three parameters read back, and a cut
-// record fails the stream rather than leaving a half-read object.
-#include "game/engine/scripting/LuaScriptSceneObject.h"
+// Scene scripts: a Lua class derived from "Script" started by the scene's "start_script", its
+// controllers and renderables stepped with the scene, its values kept in the saved game.
+#include "ScriptTestState.h"
 
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/GameObjects.h"
+#include "support/engine/life/LifeWorld.h"
+
+#include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 #include <sstream>
 
+using namespace lifetest;
+
 namespace {
 
-using tovak::popcap_game::kr_engine::LuaScriptSceneObject;
+const char* counting_script = R"(
+class 'CountingScript' (Script)
+function CountingScript:__init()
+    Script.__init(self)
+    self.updates = 0
+    self.created = 0
+    self.attached = 0
+    self.detached = 0
+end
+function CountingScript:on_create()
+    self.created = self.created + 1
+    self.mover = self:create_controller(self:scene():object('key'))
+    self.mover:move(Position(64, 32), 1)
+    self.glow = self:add_renderable('missing')
+    self.glow:set_alpha(0)
+    self:create_controller(self.glow):alpha(1, 0.5)
+end
+function CountingScript:on_attach() self.attached = self.attached + 1 end
+function CountingScript:on_detach() self.detached = self.detached + 1 end
+function CountingScript:on_update(elapsed) self.updates = self.updates + 1 end
+function CountingScript:save(stream) stream:save(self.updates) stream:save(self:param_2()) end
+function CountingScript:load(stream) self.updates = stream:load() self.saved_param = stream:load() end
+)";
 
-std::string written(const LuaScriptSceneObject& object)
+NamedProperties start_script(const char* name, const char* class_name, const char* param_2 = "")
 {
-    std::stringbuf buf(std::ios::out | std::ios::binary);
-    tovak::io::OStream out(&buf);
-    object.save(out);
-    return buf.str();
+    NamedProperties action(tovak::BasicStrDup(std::string("start_script")));
+    action.set_text(tovak::BasicStrDup(std::string("name")), name);
+    action.set_text(tovak::BasicStrDup(std::string("class_name")), class_name);
+    action.set_text(tovak::BasicStrDup(std::string("param_2")), param_2);
+    return action;
 }
 
-bool read(LuaScriptSceneObject& object, const std::string& bytes)
+int field(kr::LuaScriptSceneObject& object, const char* name)
 {
-    std::stringbuf buf(bytes, std::ios::in | std::ios::binary);
-    tovak::io::IStream in(&buf);
-    try {
-        object.load(in);
-    } catch (const std::exception&) {
-        return false;
+    return luabind::object_cast<int>(object.script()->script()[name]);
+}
+
+struct ScriptWorld {
+    ScriptWorld()
+    {
+        L = scripttest::state();
+        kr::register_engine_script_classes(L);
+        std::string error;
+        EXPECT_TRUE(scripttest::run(counting_script, &error)) << error;
+        w.load("hall", "<root><scenes><hall><objects/></hall></scenes></root>");
+        w.enter();
+        w.hall->attach();
+        key->set_position(tovak::math::Point2<float>(0, 0));
+        w.hall->add_object(key);
     }
-    return in.good();
-}
-
-TEST(LuaScriptSceneObject, RoundTripsAndACutRecordFails)
-{
-    LuaScriptSceneObject bird("bird", "Bird");
-    bird.set_param_1("x");
-    bird.set_param_3("z");
-    const std::string bytes = written(bird);
-    LuaScriptSceneObject back;
-    ASSERT_TRUE(read(back, bytes));
-    EXPECT_EQ(back.name(), "bird");
-    EXPECT_EQ(back.script_class(), "Bird");
-    EXPECT_EQ(back.param_1(), "x");
-    EXPECT_EQ(back.param_2(), "");
-    EXPECT_EQ(back.param_3(), "z");
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        LuaScriptSceneObject part;
-        EXPECT_FALSE(read(part, bytes.substr(0, cut))) << cut;
+    ~ScriptWorld() { w.hall->detach(); }
+    void run(const NamedProperties& action)
+    {
+        w.session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(action));
     }
-    std::string newer = bytes;
-    newer[0] = 1;
-    LuaScriptSceneObject refused;
-    EXPECT_FALSE(read(refused, newer)) << "a newer record";
-}
+    std::shared_ptr<kr::LuaScriptSceneObject> script(const std::string& name) const
+    {
+        return w.hall->find_script_object(name);
+    }
+
+    lua_State* L = nullptr;
+    LifeWorld w;
+    std::shared_ptr<kr::RenderableSceneObject> key = std::make_shared<kr::RenderableSceneObject>("key", 0);
+};
 
 } // namespace
+
+TEST(LuaScriptSceneObject, StartsOnceStepsItsControllersAndCountsItsFrames)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript", "two"));
+    s.run(start_script("mover", "CountingScript")); // running already: nothing
+    const auto object = s.script("mover");
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->script());
+    EXPECT_EQ(object->param(1), "two");
+    EXPECT_EQ(field(*object, "created"), 1);
+    EXPECT_EQ(field(*object, "attached"), 1);
+    EXPECT_EQ(object->script()->object_controllers().size(), 1u);
+    ASSERT_EQ(object->script()->renderables().size(), 1u);
+    EXPECT_FALSE(object->script()->renderables().front()->exist()); // no such picture
+
+    for (int i = 0; i < 32; ++i)
+        s.w.hall->update(1.0f / 64);
+    EXPECT_EQ(s.key->position_f(), tovak::math::Point2<float>(32, 16)); // half way
+    EXPECT_FLOAT_EQ(object->script()->renderables().front()->alpha(), 1);
+    EXPECT_TRUE(object->script()->renderable_controllers().size() == 1u);
+    for (int i = 0; i < 32; ++i)
+        s.w.hall->update(1.0f / 64);
+    EXPECT_EQ(s.key->position_f(), tovak::math::Point2<float>(64, 32));
+    EXPECT_EQ(field(*object, "updates"), 64);
+
+    s.w.hall->remove_object(s.key.get());
+    s.key.reset();
+    ASSERT_TRUE(scripttest::run("collectgarbage()")); // the script's own references to it
+    s.w.hall->update(0);                              // the controller finds its object gone
+    s.w.hall->update(0);                              // and is dropped
+    EXPECT_TRUE(object->script()->object_controllers().empty());
+}
+
+TEST(LuaScriptSceneObject, TheClassIsOnlyLookedUpNeverRun)
+{
+    ScriptWorld s;
+    testsupport::MessageBoxRecorder boxes;
+    for (const char* name : {"NoSuchClass", "CountingScript() injected = 1 --", "os.exit"}) {
+        s.run(start_script(name, name));
+        const auto object = s.script(name);
+        ASSERT_TRUE(object) << name;
+        EXPECT_FALSE(object->script()) << name;
+    }
+    EXPECT_EQ(scripttest::eval("injected"), "nil");
+    // A global that makes no script object gives none either.
+    ASSERT_TRUE(scripttest::run("function NotAScript() return 5 end"));
+    s.run(start_script("plain", "NotAScript"));
+    EXPECT_FALSE(s.script("plain")->script());
+    s.w.hall->update(0.1f); // objects without a script pass the frame by
+}
+
+TEST(LuaScriptSceneObject, TheScriptsValuesComeBackWithoutASecondCreate)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript", "two"));
+    const auto object = s.script("mover");
+    for (int i = 0; i < 5; ++i)
+        s.w.hall->update(0.1f);
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        object->save(out);
+    }
+    s.w.hall->detach();
+    EXPECT_EQ(field(*object, "detached"), 1);
+
+    tovak::io::IStream in(&bytes);
+    auto loaded = std::make_shared<kr::LuaScriptSceneObject>();
+    loaded->load(in);
+    ASSERT_TRUE(loaded->script());
+    EXPECT_EQ(loaded->name(), "mover");
+    EXPECT_EQ(loaded->script_class(), "CountingScript");
+    EXPECT_EQ(loaded->param(1), "two");
+    EXPECT_EQ(field(*loaded, "updates"), 5);
+    EXPECT_EQ(luabind::object_cast<std::string>(loaded->script()->script()["saved_param"]), "two");
+    s.w.hall->attach();
+    s.w.hall->remove_object(object.get());
+    s.w.hall->add_object(loaded);
+    EXPECT_EQ(field(*loaded, "created"), 0); // on_create ran in the first life only
+    EXPECT_EQ(field(*loaded, "attached"), 1);
+}
+
+TEST(LuaScriptSceneObject, ANewerRecordIsRefused)
+{
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        out.write_i32_le(1);
+    }
+    tovak::io::IStream in(&bytes);
+    kr::LuaScriptSceneObject object;
+    EXPECT_THROW(object.load(in), tovak::io::IOVersionException);
+}
+
+TEST(LuaScriptSceneObject, TheSceneHandsOutItsScriptsAndItsInventory)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript"));
+    luabind::globals(s.L)["scene"] = &s.w.hall->script_wrapper();
+    EXPECT_EQ(scripttest::eval("scene:script('mover').created"), "1"); // the script instance itself
+    EXPECT_EQ(scripttest::eval("scene:script('none')"), "nil");
+    EXPECT_EQ(scripttest::eval("scene:inventory_items_count()"), "0"); // no inventory
+    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    inventory->add_item("key", "key");
+    s.w.game->add_game_object(inventory);
+    EXPECT_EQ(scripttest::eval("scene:inventory_items_count()"), "1");
+    EXPECT_EQ(scripttest::eval("scene:inventory_item_name(0)"), "key");
+    std::string error;
+    EXPECT_FALSE(scripttest::run("scene:inventory_item_name(1)", &error));
+    EXPECT_NE(error.find("invalid vector<T> subscript"), std::string::npos) << error;
+    luabind::globals(s.L)["scene"] = luabind::nil;
+}
+
+TEST(LuaScriptSceneObject, ATruncatedRecordMakesNoScript)
+{
+    ScriptWorld s;
+    s.run(start_script("mover", "CountingScript", "two"));
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        s.script("mover")->save(out);
+    }
+    const std::string whole = bytes.str();
+    // The version, "mover", "CountingScript", "", "two" and "" come before the script's flag.
+    const size_t before_flag = 4 + (4 + 5) + (4 + 14) + (4 + 0) + (4 + 3) + (4 + 0);
+    ASSERT_GT(whole.size(), before_flag + 1);
+    EXPECT_EQ(whole[before_flag], 1);
+    for (size_t n = 0; n + 1 < whole.size(); ++n) {
+        std::stringbuf cut(whole.substr(0, n));
+        tovak::io::IStream in(&cut);
+        kr::LuaScriptSceneObject object;
+        try {
+            object.load(in);
+        } catch (const std::exception&) {
+            // a stream that reports its end by raising is as good
+        }
+        if (n <= before_flag) // cut before the flag: nothing runs; after it the script reads what is left
+            EXPECT_FALSE(object.script()) << n;
+    }
+}

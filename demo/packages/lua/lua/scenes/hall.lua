@@ -1,0 +1,36 @@
+-- The hall's script, started by the hall's first visit ("start_script" hall_script, HallScript):
+-- the key glides out of the chest to the middle of the room and the lamp's glow fades in, both over
+-- a second; the script counts the frames it has seen and keeps the count in the saved game.
+-- Scene scripts derive from the engine's "Script"; without the engine there is nothing to define.
+if not Script then
+    return
+end
+
+class 'HallScript' (Script)
+
+function HallScript:__init()
+    Script.__init(self)
+    self.updates = 0
+end
+
+function HallScript:on_create()
+    local key = self:scene():object('key')
+    if key then
+        self:create_controller(key):move(Position(600, 400), 1)
+    end
+    self.glow = self:add_renderable('lamp/glow')
+    self.glow:set_alpha(0)
+    self:create_controller(self.glow):alpha(1, 1)
+end
+
+function HallScript:on_update(elapsed)
+    self.updates = self.updates + 1
+end
+
+function HallScript:save(stream)
+    stream:save(self.updates)
+end
+
+function HallScript:load(stream)
+    self.updates = stream:load()
+end

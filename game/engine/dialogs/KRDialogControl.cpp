@@ -1,0 +1,71 @@
+#include "game/engine/dialogs/KRDialogControl.h"
+
+#include "game/engine/core/data/EngineConstants.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "sexy/Font.h"
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
+#include "sexy/Rect.h"
+#include "sexy/SexyAppBase.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+DialogCursorDrawer::DialogCursorDrawer(SkipPageCursorResources& resources) : image_(resources.image(image_id))
+{
+    popcap::PopCapPropertyHolder common(settings_path, ids::common_property_manager_id);
+    popcap::PopCapPropertyHolder lang(settings_path, ids::lang_property_manager_id);
+    cursor_offset_ = common.position_value("cursor_offset", math::Point2<int>(0, 0));
+    text_offset_ = lang.position_value("text_offset", math::Point2<int>(0, 0));
+    font_ = resources.font(lang.value("font", "arial12"));
+    color_ = lang.color_value("color", Sexy::Color(0, 0, 0, 255));
+    text_ = resources.skin_text("root/dialog/@skip_page_cursor_text");
+}
+
+void DialogCursorDrawer::draw(Sexy::Graphics* g, int x, int y)
+{
+    if (!g)
+        return;
+    if (image_)
+        g->DrawImage(image_.get(), x + cursor_offset_.x(), y + cursor_offset_.y());
+    if (font_ && !text_.empty())
+        font_->DrawString(g, x + text_offset_.x(), y + text_offset_.y() + font_->GetAscent(),
+                          std::wstring(text_.begin(), text_.end()), color_, Sexy::Rect());
+}
+
+KRDialogControl::KRDialogControl(std::shared_ptr<SkipPageCursorResources> resources) : resources_(std::move(resources))
+{
+    popcap::PopCapPropertyHolder settings(DialogCursorDrawer::settings_path, ids::common_property_manager_id);
+    enabled_ = settings.value("enabled", "false") == "true";
+}
+
+KRDialogControl::~KRDialogControl() { set_skip_page_cursor(false); }
+
+void KRDialogControl::set_skip_page_cursor(bool on)
+{
+    if (!enabled_ || on == on_ || !resources_)
+        return;
+    const std::shared_ptr<logic::BaseSceneObject> owner = resources_->owner().lock();
+    logic::BaseScene* scene = owner ? owner->owner() : nullptr;
+    logic::BaseGame* game = scene ? scene->owner() : nullptr;
+    if (!game)
+        return;
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (on) {
+        if (app && app->mCustomCursorsEnabled) {
+            app->SetCursorDrawer(skip_page_cursor, std::make_shared<DialogCursorDrawer>(*resources_));
+            app->SetCursor(skip_page_cursor);
+        }
+        on_ = true;
+        return;
+    }
+    if (app)
+        app->SetCursorDrawer(skip_page_cursor, nullptr);
+    if (game->session())
+        game->session()->actions_dispatcher().dispatch(SetCursorEvent("normal"));
+    on_ = false;
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,175 @@
+// "Script", "GlobalScript" and "Renderable": the script objects Lua classes derive from, and the
+// renderables they make.
+#include "game/engine/scripting/EngineScriptClasses_local.h"
+
+#include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/render/ContourImages.h"
+#include "game/scripting/ScriptValueTypes.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+
+#include <luabind/std_shared_ptr_converter.hpp>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+
+using R = LuaRenderableWrapperBase;
+using RPtr = std::shared_ptr<R>;
+using ObjectPtr = std::shared_ptr<RenderableSceneObject>;
+
+// The members every script object has, on the bound class C.
+template <class C>
+luabind::class_<C> script_class(const char* name)
+{
+    using namespace luabind;
+    return class_<C>(name)
+        .def(constructor<>())
+        .def(
+            "create_controller", +[](C& c, const ObjectPtr& object) { return c.create_controller(object); })
+        .def(
+            "create_controller",
+            +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
+        .def("add_renderable", &C::add_renderable)
+        .def("add_renderable_create_default", &C::add_renderable_create_default)
+        .def("failed", &C::failed);
+}
+
+SceneObjectRenderable* picture(const R& r) { return dynamic_cast<SceneObjectRenderable*>(r.drawable().get()); }
+
+// As an object's contour, except that an empty name builds one from the settings directly under
+// the contours node (their defaults where it has none), kept under the empty name.
+void set_contour(R& r, const std::string& name)
+{
+    SceneObjectRenderable* p = picture(r);
+    if (!p || (p->contour_name() == name && (!name.empty() || p->has_contour())))
+        return;
+    p->clear_contour();
+    if (!p->image())
+        return;
+    const std::string path = name.empty() ? std::string("root/gui/contours") : "root/gui/contours/" + name;
+    popcap::PopCapPropertyHolder style(path, ids::common_property_manager_id);
+    math::Point2<float> offset{0, 0};
+    if (std::shared_ptr<Sexy::Image> outline = create_contour_image(*p->image(), read_contour_settings(style), &offset))
+        p->set_contour(name, outline, offset);
+}
+
+Animation3dSceneObjectRenderable* animation(const R& r)
+{
+    return dynamic_cast<Animation3dSceneObjectRenderable*>(r.drawable().get());
+}
+
+} // namespace
+
+luabind::scope script_object_classes()
+{
+    using namespace luabind;
+    using S = LuaSceneScriptWrapper;
+    using G = LuaGameScriptWrapper;
+    using P = const ScriptPosition&;
+    return script_class<S>("Script")
+               .def("scene", &S::scene)
+               .def(
+                   "game",
+                   +[](const S& s) -> LuaGameWrapper* {
+                       auto* game =
+                           s.engine_scene() ? dynamic_cast<KestrelRoadGame*>(s.engine_scene()->owner()) : nullptr;
+                       return game ? &game->script_wrapper() : nullptr;
+                   })
+               .def(
+                   "param_1", +[](const S& s) { return s.param(0); })
+               .def(
+                   "param_2", +[](const S& s) { return s.param(1); })
+               .def(
+                   "param_3", +[](const S& s) { return s.param(2); }),
+           script_class<G>("GlobalScript")
+               .def(
+                   "game",
+                   +[](const G& g) -> LuaGameWrapper* { return g.game() ? &g.game()->script_wrapper() : nullptr; }),
+           class_<R, RPtr>("Renderable")
+               .def("set_position", &R::set_position)
+               .def("position", &R::position_f)
+               .def("set_alpha", &R::set_alpha)
+               .def("alpha", &R::alpha)
+               .def("set_scale", &R::set_scale)
+               .def("scale", &R::scale)
+               .def(
+                   "show", +[](R& r) { r.show(0); })
+               .def(
+                   "show", +[](R& r, float duration) { r.show(duration); })
+               .def(
+                   "hide", +[](R& r) { r.hide(0); })
+               .def(
+                   "hide", +[](R& r, float duration) { r.hide(duration); })
+               .def("visible", &R::visible)
+               .def(
+                   "set_color",
+                   +[](R& r, int red, int green, int blue) {
+                       r.set_color({red, green, blue, 255});
+                   })
+               .def(
+                   "set_color",
+                   +[](R& r, int red, int green, int blue, int alpha) {
+                       r.set_color({red, green, blue, alpha});
+                   })
+               .def(
+                   "set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
+               .def(
+                   "angle", +[](const R& r) { return r.angle() / pi * 180; })
+               .def(
+                   "set_draw_mode", +[](R& r, const std::string& name) { r.set_draw_mode(renderable_draw_mode(name)); })
+               .def("draw_mode", &R::draw_mode)
+               .def(
+                   "set_colorop",
+                   +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
+               .def("colorop", &R::color_operation)
+               .def(
+                   "set_alphaop",
+                   +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
+               .def("alphaop", &R::alpha_operation)
+               .def(
+                   "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+               .def(
+                   "animation_time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+               .def(
+                   "set_time",
+                   +[](R& r, float t) {
+                       if (auto* a = animation(r))
+                           a->set_time(t);
+                   })
+               .def(
+                   "pause",
+                   +[](R& r) {
+                       if (auto* a = animation(r))
+                           a->set_paused(true);
+                   })
+               .def(
+                   "resume",
+                   +[](R& r) {
+                       if (auto* a = animation(r))
+                           a->set_paused(false);
+                   })
+               .def(
+                   "pause_animation",
+                   +[](R& r, bool pause) {
+                       if (auto* a = animation(r))
+                           a->set_paused(pause);
+                   })
+               .def(
+                   "animation_paused", +[](const R& r) { return animation(r) && animation(r)->paused(); })
+               .def("set_contour", &set_contour)
+               .def(
+                   "contour_exist", +[](const R& r) { return picture(r) && !picture(r)->contour_name().empty(); })
+               .def("remove", &R::remove)
+               .def("exist", &R::exist);
+}
+
+} // namespace tovak::popcap_game::kr_engine

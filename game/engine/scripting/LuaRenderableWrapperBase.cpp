@@ -1,0 +1,135 @@
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
+
+#include "game/engine/objects/SceneObjectRenderableInterface.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+LuaRenderableWrapperBase::LuaRenderableWrapperBase(std::shared_ptr<SceneObjectRenderableInterface> drawable)
+{
+    set_drawable(drawable);
+}
+
+void LuaRenderableWrapperBase::set_drawable(const std::shared_ptr<SceneObjectRenderableInterface>& drawable)
+{
+    drawable_ = drawable;
+    if (!drawable)
+        return;
+    position_ = drawable->position();
+    alpha_ = drawable->alpha();
+    scale_ = drawable->scale();
+    angle_ = drawable->angle();
+    rotation_center_ = drawable->rotation_center();
+    color_ = drawable->color();
+    visible_ = drawable->is_visible();
+}
+
+void LuaRenderableWrapperBase::set_position(const math::Point2<float>& p)
+{
+    position_ = p;
+    if (auto d = drawable())
+        d->set_position(p);
+}
+
+void LuaRenderableWrapperBase::set_alpha(float alpha)
+{
+    alpha_ = alpha;
+    if (auto d = drawable())
+        d->set_alpha(alpha);
+}
+
+void LuaRenderableWrapperBase::set_scale(float scale)
+{
+    scale_ = scale;
+    if (auto d = drawable())
+        d->set_scale(scale, scale);
+}
+
+void LuaRenderableWrapperBase::set_angle(float angle, const math::Point2<float>& centre)
+{
+    angle_ = angle;
+    rotation_center_ = centre;
+    if (auto d = drawable())
+        d->set_angle(angle, centre.x(), centre.y());
+}
+
+void LuaRenderableWrapperBase::show(float)
+{
+    visible_ = true;
+    if (auto d = drawable())
+        d->set_visible(true);
+}
+
+void LuaRenderableWrapperBase::hide(float)
+{
+    visible_ = false;
+    if (auto d = drawable())
+        d->set_visible(false);
+}
+
+void LuaRenderableWrapperBase::set_color(const Sexy::Color& color)
+{
+    color_ = color;
+    if (auto d = drawable())
+        d->set_color(color);
+}
+
+void LuaRenderableWrapperBase::set_draw_mode(int mode)
+{
+    draw_mode_ = mode;
+    if (auto d = drawable())
+        d->set_draw_mode(mode);
+}
+
+void LuaRenderableWrapperBase::set_color_operation(int operation)
+{
+    color_operation_ = operation;
+    if (auto d = drawable())
+        d->set_color_operation(operation);
+}
+
+void LuaRenderableWrapperBase::set_alpha_operation(int operation)
+{
+    alpha_operation_ = operation;
+    if (auto d = drawable())
+        d->set_alpha_operation(operation);
+}
+
+void LuaRenderableWrapperBase::remove()
+{
+    if (auto d = drawable())
+        d->kill();
+    drawable_.reset();
+}
+
+bool LuaRenderableWrapperBase::exist() const
+{
+    const auto d = drawable();
+    return d && !d->is_dead();
+}
+
+int renderable_draw_mode(const std::string& name)
+{
+    if (name == "additive")
+        return 1;
+    if (name == "multiplicative")
+        return 2;
+    if (name == "replace")
+        return 3;
+    return 0;
+}
+
+int renderable_color_operation(const std::string& name)
+{
+    return name == "diffuse_alpha" ? LuaRenderableWrapperBase::blend_diffuse_alpha : LuaRenderableWrapperBase::modulate;
+}
+
+int renderable_alpha_operation(const std::string& name)
+{
+    if (name == "select_arg_1")
+        return LuaRenderableWrapperBase::select_arg_1;
+    if (name == "select_arg_2")
+        return LuaRenderableWrapperBase::select_arg_2;
+    return LuaRenderableWrapperBase::modulate;
+}
+
+} // namespace tovak::popcap_game::kr_engine

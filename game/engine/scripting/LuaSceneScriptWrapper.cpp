@@ -1,0 +1,196 @@
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+
+#include "game/engine/support/TimeParts.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Paths.h"
+
+#include "app/ConfigValue.h"
+#include "media/ExtendedMemoryImage.h"
+#include "resources/GameResources.h"
+#include "resources/SysFontCache.h"
+#include "sexy/Graphics.h"
+#include "sexy/Rect.h"
+#include "sexy/SysFont.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "game/scripting/ScriptHost.h"
+#include "tovak/LogChannel.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+LuaSceneWrapper* LuaSceneScriptWrapper::scene() const { return scene_ ? &scene_->script_wrapper() : nullptr; }
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(const std::string& resource)
+{
+    std::shared_ptr<SceneObjectRenderable> drawable;
+    if (scene_ && scene_->resources())
+        if (std::shared_ptr<Sexy::Image> image = scene_->resources()->image(resource))
+            drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
+    if (drawable && scene_->owner() && scene_->owner()->session())
+        scene_->owner()->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
+    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(const std::string& resource)
+{
+    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
+    std::shared_ptr<SceneObjectRenderable> drawable;
+    if (session && session->resources())
+        if (std::shared_ptr<Sexy::Image> image = session->resources()->image(resource))
+            drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
+    if (drawable)
+        session->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
+    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+}
+
+void LuaGameScriptWrapper::on_start(KestrelRoadGame* game)
+{
+    game_ = game;
+    on_create();
+    on_attach();
+}
+
+void install_game_script_maker()
+{
+    LuaGameScripts::set_script_maker([](const std::string&, const std::string& class_name) {
+        luabind::object instance;
+        LuaGameScriptWrapper* script = create_script_instance<LuaGameScriptWrapper>(lua_state(), class_name, instance);
+        if (!script)
+            return std::shared_ptr<GameScript>();
+        // The entry keeps the Lua instance, which owns the script object.
+        auto keep = std::make_shared<luabind::object>(std::move(instance));
+        return std::shared_ptr<GameScript>(static_cast<GameScript*>(script), [keep](GameScript* s) {
+            static_cast<LuaGameScriptWrapper*>(s)->release_script_parts();
+        });
+    });
+}
+
+namespace {
+
+int design_override = -1;
+
+bool in_design_mode() { return design_override >= 0 ? design_override == 1 : popcap::config::design_mode.value(); }
+
+bool refuse_placeholder(const std::string& name)
+{
+    if (placeholder_name_is_safe(name))
+        return false;
+    if (auto s = logs::warning().stream())
+        s << "no placeholder picture for \"" << name << "\": the name leaves its folder" << std::endl;
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<LuaRenderableWrapperBase>
+LuaGameScriptWrapper::add_renderable_create_default(const std::string& resource)
+{
+    std::shared_ptr<LuaRenderableWrapperBase> made = add_renderable(resource);
+    if (!in_design_mode() || made->exist() || refuse_placeholder(resource))
+        return made;
+    write_placeholder_picture(popcap::Skin::data_path("gui/" + resource + ".png"), resource);
+    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
+    if (session && session->resources())
+        session->resources()->clear();
+    forget_renderable(made);
+    return add_renderable(resource);
+}
+
+std::shared_ptr<LuaRenderableWrapperBase>
+LuaSceneScriptWrapper::add_renderable_create_default(const std::string& resource)
+{
+    std::shared_ptr<LuaRenderableWrapperBase> made = add_renderable(resource);
+    if (!in_design_mode() || made->exist() || !scene_ || refuse_placeholder(resource))
+        return made;
+    write_placeholder_picture(sub_scene_objects_path(scene_->name(), "") + "/" + resource + ".png", resource);
+    if (scene_->resources())
+        scene_->resources()->reload_resources();
+    forget_renderable(made);
+    return add_renderable(resource);
+}
+
+void override_placeholder_design_mode(int value) { design_override = value; }
+
+bool placeholder_name_is_safe(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool write_placeholder_picture(const std::string& path, const std::string& name)
+{
+    if (!placeholder_name_is_safe(name))
+        return false;
+    std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
+    const std::wstring text(name.begin(), name.end());
+    const int text_width = font ? font->StringWidth(text) : 0;
+    const int font_height = font ? font->GetHeight() : 0;
+    const int w = std::max(text_width, 100);
+    const int h = std::max(font_height, 100);
+    Sexy::ExtendedMemoryImage picture;
+    picture.Create(w, h);
+    uint32_t* bits = picture.GetBits();
+    std::fill(bits, bits + w * h, 0xFF6464FFu);
+    picture.BitsChanged();
+    if (font) {
+        Sexy::Graphics g(&picture);
+        font->DrawString(&g, (w - text_width) / 2, (h - font_height) / 2 + font->GetAscent(), text,
+                         Sexy::Color(255, 255, 255), Sexy::Rect());
+    }
+    return save_image_png(path, picture);
+}
+
+template <class T>
+T* create_script_instance(lua_State* L, const std::string& class_name, luabind::object& instance)
+{
+    instance = luabind::object();
+    if (!L || class_name.empty())
+        return nullptr;
+    const int top = lua_gettop(L);
+    const luabind::object maker = luabind::globals(L)[class_name];
+    const int kind = luabind::type(maker);
+    if (kind != LUA_TUSERDATA && kind != LUA_TFUNCTION && kind != LUA_TTABLE) {
+        if (auto s = logs::warning().stream())
+            s << "script class \"" << class_name << "\" is not defined" << std::endl;
+        return nullptr;
+    }
+    try {
+        luabind::object made = luabind::call_function<luabind::object>(maker);
+        T* script = luabind::object_cast_nothrow<T*>(made).get_value_or(nullptr);
+        if (!script) {
+            if (auto s = logs::warning().stream())
+                s << "script class \"" << class_name << "\" makes no script object" << std::endl;
+            return nullptr;
+        }
+        instance = made;
+        return script;
+    } catch (...) {
+        // The error handler has shown a failing constructor.
+        lua_settop(L, top);
+    }
+    return nullptr;
+}
+
+template LuaSceneScriptWrapper* create_script_instance<LuaSceneScriptWrapper>(lua_State*, const std::string&,
+                                                                              luabind::object&);
+template LuaGameScriptWrapper* create_script_instance<LuaGameScriptWrapper>(lua_State*, const std::string&,
+                                                                            luabind::object&);
+
+} // namespace tovak::popcap_game::kr_engine

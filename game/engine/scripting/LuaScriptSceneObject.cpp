@@ -1,0 +1,94 @@
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+
+#include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+LuaScriptSceneObject::~LuaScriptSceneObject()
+{
+    if (script_)
+        script_->release_script_parts();
+    script_ = nullptr;
+    // The instance belongs to the script state; once the state is gone nothing may touch it.
+    if (instance_.is_valid() && instance_.interpreter() != lua_state())
+        new luabind::object(std::move(instance_)); // left behind with the closed state
+}
+
+bool LuaScriptSceneObject::make_script()
+{
+    if (script_)
+        return false;
+    script_ = create_script_instance<LuaSceneScriptWrapper>(lua_state(), class_name_, instance_);
+    if (script_)
+        script_->set_params(params_[0], params_[1], params_[2]);
+    return script_ != nullptr;
+}
+
+void LuaScriptSceneObject::save(io::OStream& out) const
+{
+    out.write_i32_le(version);
+    out.write_string(name());
+    out.write_string(class_name_);
+    for (const std::string& param : params_)
+        out.write_string(param);
+    out.write_bool(script_ != nullptr);
+    if (script_) {
+        LuaIOStreamWrapper stream(out, instance_.interpreter());
+        script_->save(stream);
+    }
+}
+
+void LuaScriptSceneObject::load(io::IStream& in)
+{
+    io::read_block_version(in, "LuaScriptSceneObject", version);
+    std::string name;
+    in.read_string(name);
+    set_name(name);
+    in.read_string(class_name_);
+    for (std::string& param : params_)
+        in.read_string(param);
+    bool has_script = false;
+    in.read_bool(has_script);
+    if (!in.good() || !has_script)
+        return;
+    make_script();
+    if (script_) {
+        LuaIOStreamWrapper stream(in, instance_.interpreter());
+        script_->load(stream);
+    }
+}
+
+void LuaScriptSceneObject::attach()
+{
+    if (auto* scene = dynamic_cast<KestrelRoadScene*>(owner()); scene && !script_) {
+        if (make_script()) {
+            script_->set_scene(scene);
+            script_->on_create();
+        }
+    }
+    if (!script_)
+        return;
+    script_->set_scene(dynamic_cast<KestrelRoadScene*>(owner()));
+    script_->on_attach();
+}
+
+void LuaScriptSceneObject::detach()
+{
+    if (script_)
+        script_->on_detach();
+}
+
+void LuaScriptSceneObject::update(float elapsed)
+{
+    if (script_)
+        script_->update(elapsed);
+}
+
+} // namespace tovak::popcap_game::kr_engine

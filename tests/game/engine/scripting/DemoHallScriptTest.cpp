@@ -1,0 +1,116 @@
+// The sample game's hall with its script, from the built packages: the first-visit list of the
+// hall's level data starts "hall_script", whose "HallScript" (lua/scenes/hall.lua, loaded by the
+// first script) carries the key out to the middle of the room and fades the lamp's glow in over a
+// second; its count of frames survives a save and a load through the session.
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/objects/SceneObjectFactory.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/Actions.h"
+#include "game/logic/StartupHooks.h"
+#include "game/scripting/ScriptHost.h"
+#include "resources/ResourcesLoader.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+
+#include "support/TestSupport.h"
+#include "support/engine/game/StandInScenes.h"
+#include "tests/game/logic/DemoPackages.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+
+using namespace tovak::popcap_game;
+using namespace tovak::popcap_game::kr_engine;
+
+namespace {
+
+// The objects of the hall's level data, as the scene builder makes them from the ids of the hall's
+// folder: the script moves them, nothing draws them here. (The folder's walk lists the lamp alone,
+// since the lamp's animation lies in the folder itself, which makes it an animation folder.)
+const std::vector<std::string> hall_objects = {"chest", "door", "hall_back", "key", "lamp"};
+
+std::shared_ptr<KestrelRoadScene> hall_of(const KestrelRoadGame& game)
+{
+    for (unsigned i = 0; i < game.game_objects_count(); ++i)
+        if (auto scene = std::dynamic_pointer_cast<KestrelRoadScene>(game.game_object_at(i)))
+            if (scene->name() == "hall")
+                return scene;
+    return nullptr;
+}
+
+int updates_of(const LuaScriptSceneObject& script)
+{
+    return luabind::object_cast<int>(script.script()->script()["updates"]);
+}
+
+} // namespace
+
+TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    make_script_state();
+    ASSERT_TRUE(run_first_script());
+    {
+        auto game = std::make_shared<enginetest::StandInGame>();
+        ASSERT_TRUE(game->init("kr_engine"));
+        testsupport::TempDir profiles;
+        KestrelRoadGameSession session(profiles.path());
+        session.attach_game(game, false);
+        level_files("hall");
+        auto hall = std::make_shared<KestrelRoadScene>("hall");
+        auto resources = std::make_shared<SceneResourcesObject>();
+        hall->add_object(resources);
+        SceneObjects objects;
+        MultiObjectTable groups;
+        create_scene_objects(hall_objects, "hall", groups, objects, false);
+        for (const auto& object : objects)
+            hall->add_object(object);
+        game->add_game_object(hall);
+        const auto key = hall->script_wrapper().object("key");
+        ASSERT_TRUE(key);
+
+        // The first-visit list of the level data names the script.
+        tovak::popcap::PopCapPropertyHolder list("root/scenes/hall/stored_actions/on_start", "hall");
+        EXPECT_NE(list.value("actions", "").find("start_script"), std::string::npos);
+        tovak::popcap::PopCapPropertyHolder entry(list.path().str() + "/start_script", "hall");
+        NamedProperties start(tovak::BasicStrDup(std::string("start_script")));
+        for (const char* k : {"name", "class_name"})
+            start.set_text(tovak::BasicStrDup(std::string(k)), entry.value(k, ""));
+        session.actions_dispatcher().dispatch(logic::CustomActionEvent(start));
+
+        const auto script = hall->find_script_object("hall_script");
+        ASSERT_TRUE(script);
+        ASSERT_TRUE(script->script());
+        EXPECT_EQ(script->script_class(), "HallScript");
+        for (int i = 0; i < 64; ++i)
+            hall->update(1.0f / 64);
+        EXPECT_EQ(key->position_f(), tovak::math::Point2<float>(600, 400));
+        ASSERT_EQ(script->script()->renderables().size(), 1u);
+        const auto& glow = script->script()->renderables().front();
+        EXPECT_FLOAT_EQ(glow->alpha(), 1);
+        EXPECT_EQ(updates_of(*script), 64);
+
+        auto user = std::make_shared<logic::User>(u"Tester", "1");
+        ASSERT_TRUE(session.save_game(game, user, false));
+        auto loaded = std::dynamic_pointer_cast<KestrelRoadGame>(session.load_game("kr_engine", user, false));
+        ASSERT_TRUE(loaded);
+        const auto loaded_hall = hall_of(*loaded);
+        ASSERT_TRUE(loaded_hall);
+        const auto loaded_script = loaded_hall->find_script_object("hall_script");
+        ASSERT_TRUE(loaded_script);
+        ASSERT_TRUE(loaded_script->script());
+        EXPECT_EQ(updates_of(*loaded_script), 64);
+        session.detach_game();
+    }
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    close_script_state();
+}

@@ -1749,6 +1749,13 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
             for (int32_t i = 0; i < n; ++i)
                 dest[i] = (col[i] & 0xFFFFFFu) | (keep[i] & 0xFF000000u);
         } else if (c.aop == c.cop && c.aarg1 == c.carg1 && c.aarg2 == c.carg2 && c.aarg0 == c.carg0) {
+            // A result that no later stage overwrites (the diffuse colour, this stage's samples,
+            // the texture itself) becomes the current colour as it is.
+            const bool scratch = col == tmpc_ || col == tmp_ || col == arg_[0] || col == arg_[1] || col == arg_[2];
+            if (shortcuts_ && !to_temp && !scratch && col != tmp2_ && col != cst_ && col != tfac_) {
+                cur = col;
+                continue;
+            }
             if (col != dest)
                 std::copy(col, col + n, dest);
         } else {
@@ -1762,8 +1769,7 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
             const uint32_t* b0 = resolve(c.aarg0, 2);
             if (shortcuts_ && c.aop == D3DTOP_MODULATE) {
                 // The product of the alpha channels alone.
-                for (int32_t i = 0; i < n; ++i)
-                    dest[i] = (col[i] & 0xFFFFFFu) | div255r((b1[i] >> 24) * (b2[i] >> 24)) << 24;
+                k_.modulate_alpha(dest, col, b1, b2, n);
             } else {
                 const uint32_t* al = op(c.aop, b1, b2, b0, tmp_);
                 for (int32_t i = 0; i < n; ++i)

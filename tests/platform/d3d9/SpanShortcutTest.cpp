@@ -93,19 +93,18 @@ TEST_F(SpanShortcutTest, TwoTextureDrawsMatchTheGeneralLoops)
         return px;
     };
     IDirect3DTexture9* darkness = texture(64, 48, random(64 * 48));
-    IDirect3DTexture9* lights[] = {texture(32, 16, random(32 * 16)),
-                                   texture(32, 16, random(32 * 16), D3DFMT_X8R8G8B8)};
+    IDirect3DTexture9* lights[] = {texture(32, 16, random(32 * 16)), texture(32, 16, random(32 * 16), D3DFMT_X8R8G8B8)};
     const DWORD T = D3DTA_TEXTURE, C = D3DTA_CURRENT, D = D3DTA_DIFFUSE, F = D3DTA_TFACTOR;
     const StageSetup setups[] = {
         // The lantern: the darkness times the colour, its alpha times the light's.
         {"lantern", D3DTOP_MODULATE, T, C, D3DTOP_MODULATE, T, C, D3DTOP_SELECTARG2, T, C, D3DTOP_MODULATE, C, T},
         {"light first", D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, T, C},
         {"complemented and replicated", D3DTOP_SELECTARG1, T | D3DTA_COMPLEMENT, C, D3DTOP_MODULATE,
-         T | D3DTA_ALPHAREPLICATE, D, D3DTOP_SELECTARG1, C | D3DTA_COMPLEMENT, T, D3DTOP_MODULATE,
-         T | D3DTA_COMPLEMENT, C},
+         T | D3DTA_ALPHAREPLICATE, D, D3DTOP_SELECTARG1, C | D3DTA_COMPLEMENT, T, D3DTOP_MODULATE, T | D3DTA_COMPLEMENT,
+         C},
         {"factor and add", D3DTOP_MODULATE, F, T, D3DTOP_SELECTARG2, T, D, D3DTOP_ADD, C, T, D3DTOP_MODULATE, F, T},
-        {"temporary register", D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, C, D3DTOP_MODULATE,
-         T, C, D3DTA_TEMP},
+        {"temporary register", D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, C, D3DTOP_MODULATE, T,
+         C, D3DTA_TEMP},
         {"colour alone on the second", D3DTOP_MODULATE, T, D, D3DTOP_SELECTARG2, T, D, D3DTOP_MODULATE, T, C,
          D3DTOP_DISABLE, T, C},
     };

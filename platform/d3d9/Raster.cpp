@@ -19,6 +19,7 @@ namespace {
 constexpr int32_t chunk = 256;
 constexpr double guard = 16384.0;     // screen coordinates beyond this are clipped away
 std::atomic<bool> row_mixes_on{true}; // set_row_mixes
+std::atomic<bool> shortcuts_on{true}; // set_span_shortcuts
 
 // ---- Vertex layout ----------------------------------------------------------------------------
 
@@ -592,11 +593,15 @@ private:
     void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
+    void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
+    const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
+                             const uint32_t* la, int32_t n, uint32_t* out);
 
     const DrawState& st_;
     const TargetView& tg_;
     const RasterKernels& k_;
     const bool row_mixes_ = row_mixes_on.load(std::memory_order_relaxed);
+    const bool shortcuts_ = shortcuts_on.load(std::memory_order_relaxed);
     bool ok_ = true;
 
     int32_t cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0; // clip rectangle, pixels, right and bottom open
@@ -1511,6 +1516,10 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
                 return buf;
             }
         }
+        if (shortcuts_ && !sp.linear && c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP) {
+            point_clamped(l, u0, du, v0, dv, n, buf);
+            return buf;
+        }
         int64_t u = u0, v = v0;
         for (int32_t i = 0; i < n; ++i) {
             uu_[i] = u;
@@ -1547,6 +1556,55 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
     const SampleFn f = sp.linear ? pick_sampler<true>(c.addr_u, c.addr_v) : pick_sampler<false>(c.addr_u, c.addr_v);
     f(job, uu_, vv_, n, buf);
     return buf;
+}
+
+// Point samples of clamped affine coordinates u0 + i du, v0 + i dv, stepped in place. Along one
+// row at one texel per pixel the span is the row's first texel, a run of the row, its last texel.
+void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n,
+                           uint32_t* out)
+{
+    const int32_t w = l.width, h = l.height;
+    const uint32_t orm = l.or_mask;
+    auto clamp_to = [](int64_t i, int32_t size) { return i < 0 ? 0 : i >= size ? int64_t(size) - 1 : i; };
+    if (dv == 0) {
+        const uint32_t* row = l.texels + clamp_to(v0 >> 16, h) * l.pitch;
+        if (du == 65536) {
+            const int64_t first = u0 >> 16;
+            const int32_t left = int32_t(std::clamp<int64_t>(-first, 0, n));
+            const int32_t mid_end = int32_t(std::clamp<int64_t>(int64_t(w) - first, left, n));
+            std::fill(out, out + left, row[0] | orm);
+            if (mid_end > left)
+                k_.copy_or(out + left, row + first + left, mid_end - left, orm);
+            std::fill(out + mid_end, out + n, row[w - 1] | orm);
+            return;
+        }
+        int64_t u = u0;
+        for (int32_t i = 0; i < n; ++i, u += du)
+            out[i] = row[clamp_to(u >> 16, w)] | orm;
+        return;
+    }
+    int64_t u = u0, v = v0;
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+        out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
+}
+
+// One texture-stage operation on n pixels: the selected argument itself, the product by the
+// kernels, or the general loop into out.
+const uint32_t* Raster::apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
+                                 const uint32_t* la, int32_t n, uint32_t* out)
+{
+    if (shortcuts_) {
+        if (op == D3DTOP_SELECTARG1)
+            return a1;
+        if (op == D3DTOP_SELECTARG2)
+            return a2;
+        if (op == D3DTOP_MODULATE) {
+            k_.modulate(out, a1, a2, n);
+            return out;
+        }
+    }
+    pick_op(op)(out, a1, a2, a0, la, n);
+    return out;
 }
 
 const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n)
@@ -1591,22 +1649,36 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
         }
         return spc_;
     };
-    std::fill(tfac_, tfac_ + n, tfactor_);
-    std::copy(dif_, dif_ + n, cur_);
-    std::fill(tmp2_, tmp2_ + n, 0u); // the temporary register
+    // The factor and the temporary register (zero at first) are filled when first read; the
+    // current colour is the diffuse one until a stage writes it.
+    bool have_tfac = false, have_tmp = false;
+    const uint32_t* cur = dif_;
     for (int32_t s = 0; s < stages_; ++s) {
         const StageCfg& c = stage_[s];
         const uint32_t* tex = c.uses_tex ? sample(p, s, x, y, n, texbuf_[s]) : white_span();
         bool have_cst = false;
+        auto tfac = [&]() -> const uint32_t* {
+            if (!have_tfac) {
+                std::fill(tfac_, tfac_ + n, tfactor_);
+                have_tfac = true;
+            }
+            return tfac_;
+        };
         auto resolve = [&](uint32_t arg, int slot) -> const uint32_t* {
             const uint32_t* src;
             switch (arg & D3DTA_SELECTMASK) {
             case D3DTA_DIFFUSE: src = dif_; break;
-            case D3DTA_CURRENT: src = cur_; break;
+            case D3DTA_CURRENT: src = cur; break;
             case D3DTA_TEXTURE: src = tex; break;
-            case D3DTA_TFACTOR: src = tfac_; break;
+            case D3DTA_TFACTOR: src = tfac(); break;
             case D3DTA_SPECULAR: src = spc(); break;
-            case D3DTA_TEMP: src = tmp2_; break;
+            case D3DTA_TEMP:
+                if (!have_tmp) {
+                    std::fill(tmp2_, tmp2_ + n, 0u);
+                    have_tmp = true;
+                }
+                src = tmp2_;
+                break;
             case D3DTA_CONSTANT:
                 if (!have_cst) {
                     std::fill(cst_, cst_ + n, c.constant);
@@ -1614,7 +1686,7 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
                 }
                 src = cst_;
                 break;
-            default: src = cur_; break;
+            default: src = cur; break;
             }
             if (!(arg & (D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)))
                 return src;
@@ -1634,41 +1706,92 @@ const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, i
             case D3DTOP_BLENDDIFFUSEALPHA: return dif_;
             case D3DTOP_BLENDTEXTUREALPHA:
             case D3DTOP_BLENDTEXTUREALPHAPM: return tex;
-            case D3DTOP_BLENDFACTORALPHA: return tfac_;
-            default: return cur_;
+            case D3DTOP_BLENDFACTORALPHA: return tfac();
+            default: return cur;
             }
         };
-        uint32_t* dest = (c.result & D3DTA_SELECTMASK) == D3DTA_TEMP ? tmp2_ : cur_;
+        // One value over the whole span: the flat diffuse colour, the factor, the constant, white.
+        auto uniform = [&](const uint32_t* a, uint32_t& v) {
+            if (a == dif_ && !p.gouraud)
+                v = p.flat_diffuse;
+            else if (a == tfac_)
+                v = tfactor_;
+            else if (a == cst_)
+                v = c.constant;
+            else if (a == white_span())
+                v = 0xFFFFFFFFu;
+            else
+                return false;
+            return true;
+        };
+        auto op = [&](uint32_t o, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0, uint32_t* out) {
+            uint32_t v = 0;
+            const uint32_t* other = nullptr;
+            if (shortcuts_ && o == D3DTOP_MODULATE)
+                other = uniform(a2, v) ? a1 : uniform(a1, v) ? a2 : nullptr;
+            if (other) {
+                if (v == 0xFFFFFFFFu) // x 255 / 255 is x itself
+                    return other;
+                k_.modulate_const(out, other, n, v);
+                return static_cast<const uint32_t*>(out);
+            }
+            return apply_op(o, a1, a2, a0, lerp_source(o), n, out);
+        };
+        const bool to_temp = (c.result & D3DTA_SELECTMASK) == D3DTA_TEMP;
+        uint32_t* dest = to_temp ? tmp2_ : cur_;
         // Colour: all four channels computed, the alpha channel replaced below.
         const uint32_t* a1 = resolve(c.carg1, 0);
         const uint32_t* a2 = resolve(c.carg2, 1);
         const uint32_t* a0 = resolve(c.carg0, 2);
-        pick_op(c.cop)(tmpc_, a1, a2, a0, lerp_source(c.cop), n);
+        const uint32_t* col = op(c.cop, a1, a2, a0, tmpc_);
         if (c.aop == D3DTOP_DISABLE) {
-            const uint32_t* keep = cur_;
+            const uint32_t* keep = cur;
             for (int32_t i = 0; i < n; ++i)
-                dest[i] = (tmpc_[i] & 0xFFFFFFu) | (keep[i] & 0xFF000000u);
+                dest[i] = (col[i] & 0xFFFFFFu) | (keep[i] & 0xFF000000u);
         } else if (c.aop == c.cop && c.aarg1 == c.carg1 && c.aarg2 == c.carg2 && c.aarg0 == c.carg0) {
-            std::copy(tmpc_, tmpc_ + n, dest);
+            // A result that no later stage overwrites (the diffuse colour, this stage's samples,
+            // the texture itself) becomes the current colour as it is.
+            const bool scratch = col == tmpc_ || col == tmp_ || col == arg_[0] || col == arg_[1] || col == arg_[2];
+            if (shortcuts_ && !to_temp && !scratch && col != tmp2_ && col != cst_ && col != tfac_) {
+                cur = col;
+                continue;
+            }
+            if (col != dest)
+                std::copy(col, col + n, dest);
         } else {
+            if (col == arg_[0] || col == arg_[1] || col == arg_[2]) {
+                // The alpha's arguments reuse those buffers.
+                std::copy(col, col + n, tmpc_);
+                col = tmpc_;
+            }
             const uint32_t* b1 = resolve(c.aarg1, 0);
             const uint32_t* b2 = resolve(c.aarg2, 1);
             const uint32_t* b0 = resolve(c.aarg0, 2);
-            pick_op(c.aop)(tmp_, b1, b2, b0, lerp_source(c.aop), n);
-            for (int32_t i = 0; i < n; ++i)
-                dest[i] = (tmpc_[i] & 0xFFFFFFu) | (tmp_[i] & 0xFF000000u);
+            if (shortcuts_ && c.aop == D3DTOP_MODULATE) {
+                // The product of the alpha channels alone.
+                k_.modulate_alpha(dest, col, b1, b2, n);
+            } else {
+                const uint32_t* al = op(c.aop, b1, b2, b0, tmp_);
+                for (int32_t i = 0; i < n; ++i)
+                    dest[i] = (col[i] & 0xFFFFFFu) | (al[i] & 0xFF000000u);
+            }
         }
+        if (to_temp)
+            have_tmp = true;
+        else
+            cur = cur_;
     }
     if (specular_add_) {
         const uint32_t* sp = spc();
         for (int32_t i = 0; i < n; ++i) {
-            uint32_t r = cur_[i] & 0xFF000000u;
+            uint32_t r = cur[i] & 0xFF000000u;
             for (int sh = 0; sh < 24; sh += 8)
-                r |= std::min(((cur_[i] >> sh) & 255) + ((sp[i] >> sh) & 255), 255u) << sh;
+                r |= std::min(((cur[i] >> sh) & 255) + ((sp[i] >> sh) & 255), 255u) << sh;
             cur_[i] = r;
         }
+        return cur_;
     }
-    return cur_;
+    return cur;
 }
 
 void Raster::blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n)
@@ -1781,6 +1904,8 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
 } // namespace
 
 void set_row_mixes(bool on) { row_mixes_on.store(on, std::memory_order_relaxed); }
+
+void set_span_shortcuts(bool on) { shortcuts_on.store(on, std::memory_order_relaxed); }
 
 uint32_t fvf_size(DWORD fvf)
 {

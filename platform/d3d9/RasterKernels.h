@@ -55,6 +55,9 @@ struct RasterKernels {
     // stretch_scratch(dw) values.
     void (*stretch_linear)(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
                            int32_t w, int32_t h, uint32_t or_mask, int32_t du, int32_t dv, uint32_t* scratch);
+    // The colour channels of colour with the product of the alpha channels of a and b; out may
+    // equal any of them.
+    void (*modulate_alpha)(uint32_t* out, const uint32_t* colour, const uint32_t* a, const uint32_t* b, int32_t n);
 };
 
 const RasterKernels& raster_kernels();

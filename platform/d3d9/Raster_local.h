@@ -60,6 +60,11 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
 // for tests to compare.
 void set_row_mixes(bool on);
 
+// Whether spans take the shortcuts of common cases (point samples of clamped coordinates stepped in
+// place, selections without copies, products by the span kernels) or the general per-pixel loops;
+// the same bytes either way, for tests to compare.
+void set_span_shortcuts(bool on);
+
 // Copies src_rect of one surface into dst_rect of another with point or linear filtering (the
 // StretchRect sampling rule); both rectangles are inside their surfaces and not empty.
 void stretch(const TexLevelView& src, const RECT& src_rect, const TargetView& dst, const RECT& dst_rect, bool linear);

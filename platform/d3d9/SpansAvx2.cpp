@@ -503,6 +503,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::bilinear_row_mix_rows,
     &avx2::lerp_spans_rows,
     &avx2::stretch_linear_rows_avx2,
+    &avx2::modulate_alpha_row,
 };
 
 } // namespace d3d9::detail
@@ -518,6 +519,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::blend_generic_row,    &avx2::modulate_const_row,  &avx2::modulate_row,
     &avx2::copy_or_row,          &avx2::bilinear_row,        &avx2::bilinear_step_row,
     &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,      &avx2::stretch_linear_plain,
+    &avx2::modulate_alpha_row,
 };
 } // namespace d3d9::detail
 

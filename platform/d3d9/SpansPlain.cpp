@@ -29,6 +29,7 @@ const RasterKernels plain_table{
     &plain::bilinear_row_mix_row,
     &plain::lerp_spans_row,
     &plain::stretch_linear_plain,
+    &plain::modulate_alpha_row,
 };
 
 // Backends in preference order; the plain one is always last and always present.

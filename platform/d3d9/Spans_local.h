@@ -166,6 +166,12 @@ inline void modulate_row(uint32_t* out, const uint32_t* a, const uint32_t* b, in
         out[i] = modulate_px(a[i], b[i]);
 }
 
+inline void modulate_alpha_row(uint32_t* out, const uint32_t* colour, const uint32_t* a, const uint32_t* b, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = (colour[i] & 0xFFFFFFu) | div255r((a[i] >> 24) * (b[i] >> 24)) << 24;
+}
+
 inline void copy_or_row(uint32_t* out, const uint32_t* src, int32_t n, uint32_t m)
 {
     for (int32_t i = 0; i < n; ++i)

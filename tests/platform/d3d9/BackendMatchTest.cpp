@@ -126,6 +126,8 @@ const KernelCase kernel_cases[] = {
              append(all, x);
              k.modulate(x.data(), s.data(), d.data(), n);
              append(all, x);
+             k.modulate_alpha(x.data(), d.data(), s.data(), x.data(), n);
+             append(all, x);
          }
          return all;
      }},

@@ -867,6 +867,11 @@ void KestrelRoadSceneInputHandler::take_item_from_inventory(const ItemPtr& item,
 
 void KestrelRoadSceneInputHandler::set_hand_renderable_maker(HandMaker maker) { hand_maker() = std::move(maker); }
 
+const KestrelRoadSceneInputHandler::HandMaker& KestrelRoadSceneInputHandler::hand_renderable_maker()
+{
+    return hand_maker();
+}
+
 std::shared_ptr<ItemInHandRenderable> KestrelRoadSceneInputHandler::make_hand_renderable(const ItemPtr& item)
 {
     if (const HandMaker& maker = hand_maker())

@@ -154,6 +154,7 @@ public:
     // (item, contour setting, contour setting in touch input).
     using HandMaker = std::function<std::shared_ptr<ItemInHandRenderable>(const ItemPtr&, bool, bool)>;
     static void set_hand_renderable_maker(HandMaker maker);
+    static const HandMaker& hand_renderable_maker();
     virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item);
     virtual std::shared_ptr<BaseRenderable>
     make_item_fly_back_renderable(const std::shared_ptr<Sexy::Image>& image, const Point& offset,

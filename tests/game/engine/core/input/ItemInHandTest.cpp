@@ -16,6 +16,28 @@ namespace {
 using namespace inputtest;
 using Item = kr::InventoryItemGameObject;
 
+// These cases measure the handler's own hand renderable: the one the support library installs at
+// start-up is set aside for each of them and put back after it.
+struct OwnHandRenderable : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        if (std::string(test.test_suite_name()) != "ItemInHand")
+            return;
+        saved = kr::KestrelRoadSceneInputHandler::hand_renderable_maker();
+        kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        if (std::string(test.test_suite_name()) == "ItemInHand")
+            kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(std::move(saved));
+    }
+    kr::KestrelRoadSceneInputHandler::HandMaker saved;
+};
+struct OwnHandRenderableRegistration : ::testing::Environment {
+    void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new OwnHandRenderable); }
+};
+const auto* const own_hand_renderable = ::testing::AddGlobalTestEnvironment(new OwnHandRenderableRegistration);
+
 struct ItemBench : Bench {
     ItemBench()
     {

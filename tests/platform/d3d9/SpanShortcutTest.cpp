@@ -1,0 +1,134 @@
+// Two-texture draws (the lantern's light over a darkness, and other stage set-ups that take the same
+// shortcuts) drawn with the span shortcuts against the general per-pixel loops, byte for byte, on
+// every backend.
+#include <string>
+
+#include "D3d9TestUtil.h"
+#include "d3d9/Raster_local.h"
+
+using namespace d3d9test;
+
+namespace {
+
+struct StageSetup {
+    const char* name;
+    DWORD cop0, carg1_0, carg2_0, aop0, aarg1_0, aarg2_0;
+    DWORD cop1, carg1_1, carg2_1, aop1, aarg1_1, aarg2_1;
+    DWORD result1 = D3DTA_CURRENT;
+};
+
+class SpanShortcutTest : public DeviceTest {
+protected:
+    void SetUp() override { open(300, 200, D3DFMT_X8R8G8B8); }
+    void TearDown() override
+    {
+        d3d9::detail::set_span_shortcuts(true);
+        d3d9::set_raster_backend(d3d9::raster_backends().front());
+        DeviceTest::TearDown();
+    }
+
+    void stages(const StageSetup& s)
+    {
+        auto set = [&](DWORD st, DWORD cop, DWORD c1, DWORD c2, DWORD aop, DWORD a1, DWORD a2) {
+            dev->SetTextureStageState(st, D3DTSS_COLOROP, cop);
+            dev->SetTextureStageState(st, D3DTSS_COLORARG1, c1);
+            dev->SetTextureStageState(st, D3DTSS_COLORARG2, c2);
+            dev->SetTextureStageState(st, D3DTSS_ALPHAOP, aop);
+            dev->SetTextureStageState(st, D3DTSS_ALPHAARG1, a1);
+            dev->SetTextureStageState(st, D3DTSS_ALPHAARG2, a2);
+        };
+        set(0, s.cop0, s.carg1_0, s.carg2_0, s.aop0, s.aarg1_0, s.aarg2_0);
+        set(1, s.cop1, s.carg1_1, s.carg2_1, s.aop1, s.aarg1_1, s.aarg2_1);
+        dev->SetTextureStageState(1, D3DTSS_RESULTARG, s.result1);
+        dev->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+        dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80C04020u);
+    }
+
+    // Quads over the target and past its edges: at one texel per pixel, scaled, and turned, with
+    // the light's coordinates running past its edges; flat white, flat tinted and Gouraud colours.
+    std::vector<uint32_t> frame(uint32_t address)
+    {
+        Rng r(71);
+        clear(0xFF405060u);
+        for (int i = 0; i < 36; ++i) {
+            dev->SetSamplerState(1, D3DSAMP_ADDRESSU, i % 5 == 4 ? address : D3DTADDRESS_CLAMP);
+            dev->SetSamplerState(1, D3DSAMP_ADDRESSV, i % 7 == 6 ? address : D3DTADDRESS_CLAMP);
+            const DWORD filter = i % 6 == 5 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            for (DWORD s = 0; s < 2; ++s) {
+                dev->SetSamplerState(s, D3DSAMP_MAGFILTER, filter);
+                dev->SetSamplerState(s, D3DSAMP_MINFILTER, filter);
+            }
+            const float x = float(r.below(340)) - 40, y = float(r.below(240)) - 40;
+            const float w = float(10 + r.below(260)), h = float(10 + r.below(160));
+            const uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : i % 3 == 1 ? r.next() : 0;
+            TlVertex v[4];
+            quad(v, x, y, w, h, colour == 0 ? r.next() : colour);
+            if (colour == 0)
+                for (TlVertex& c : v)
+                    c.diffuse = r.next();
+            // The light: 32 x 16 texels, one per pixel (i % 4 == 0), scaled, or turned.
+            // Every other light lies across its quad, the rest anywhere.
+            const bool across = i % 2 == 0;
+            const float lx = across ? x + float(r.below(uint32_t(w))) - 16 : float(r.below(300)) - 60;
+            const float ly = across ? y + float(r.below(uint32_t(h))) - 8 : float(r.below(200)) - 40;
+            const float turn = i % 4 == 3 ? 0.4f : 0.0f, scale = i % 4 == 1 ? 0.7f : i % 4 == 2 ? 1.9f : 1.0f;
+            for (TlVertex& c : v) {
+                const float dx = (c.x + 0.5f - lx) * scale, dy = (c.y + 0.5f - ly) * scale;
+                c.u2 = (dx * std::cos(turn) - dy * std::sin(turn)) / 32;
+                c.v2 = (dx * std::sin(turn) + dy * std::cos(turn)) / 16;
+            }
+            EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+        }
+        return read().argb;
+    }
+};
+
+TEST_F(SpanShortcutTest, TwoTextureDrawsMatchTheGeneralLoops)
+{
+    Rng rng(67);
+    auto random = [&](size_t n) {
+        std::vector<uint32_t> px(n);
+        for (uint32_t& p : px)
+            p = rng.next();
+        return px;
+    };
+    IDirect3DTexture9* darkness = texture(64, 48, random(64 * 48));
+    IDirect3DTexture9* lights[] = {texture(32, 16, random(32 * 16)), texture(32, 16, random(32 * 16), D3DFMT_X8R8G8B8)};
+    const DWORD T = D3DTA_TEXTURE, C = D3DTA_CURRENT, D = D3DTA_DIFFUSE, F = D3DTA_TFACTOR;
+    const StageSetup setups[] = {
+        // The lantern: the darkness times the colour, its alpha times the light's.
+        {"lantern", D3DTOP_MODULATE, T, C, D3DTOP_MODULATE, T, C, D3DTOP_SELECTARG2, T, C, D3DTOP_MODULATE, C, T},
+        {"light first", D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, T, C},
+        {"complemented and replicated", D3DTOP_SELECTARG1, T | D3DTA_COMPLEMENT, C, D3DTOP_MODULATE,
+         T | D3DTA_ALPHAREPLICATE, D, D3DTOP_SELECTARG1, C | D3DTA_COMPLEMENT, T, D3DTOP_MODULATE, T | D3DTA_COMPLEMENT,
+         C},
+        {"factor and add", D3DTOP_MODULATE, F, T, D3DTOP_SELECTARG2, T, D, D3DTOP_ADD, C, T, D3DTOP_MODULATE, F, T},
+        {"temporary register", D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, C, D3DTOP_MODULATE, T,
+         C, D3DTA_TEMP},
+        {"colour alone on the second", D3DTOP_MODULATE, T, D, D3DTOP_SELECTARG2, T, D, D3DTOP_MODULATE, T, C,
+         D3DTOP_DISABLE, T, C},
+    };
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetTexture(0, darkness);
+    for (const StageSetup& s : setups) {
+        stages(s);
+        for (IDirect3DTexture9* light : lights) {
+            dev->SetTexture(1, light);
+            for (uint32_t address : {uint32_t(D3DTADDRESS_WRAP), uint32_t(D3DTADDRESS_BORDER)})
+                for (const std::string& backend : d3d9::raster_backends()) {
+                    ASSERT_TRUE(d3d9::set_raster_backend(backend));
+                    d3d9::detail::set_span_shortcuts(false);
+                    const std::vector<uint32_t> general = frame(address);
+                    d3d9::detail::set_span_shortcuts(true);
+                    EXPECT_EQ(frame(address), general) << s.name << " on " << backend;
+                }
+        }
+    }
+    darkness->Release();
+    for (IDirect3DTexture9* t : lights)
+        t->Release();
+}
+
+} // namespace

@@ -58,15 +58,9 @@ void EngineSceneBuilderServices::collect_items(ItemKind kind, const logic::BaseS
 {
     out.clear();
     switch (kind) {
-    case ItemKind::by_name:
-        collect<ItemByNameSceneObject>(scene, out);
-        break;
-    case ItemKind::by_type:
-        collect<ItemByTypeSceneObject>(scene, out);
-        break;
-    case ItemKind::by_contour:
-        collect<ItemByContourSceneObject>(scene, out);
-        break;
+    case ItemKind::by_name: collect<ItemByNameSceneObject>(scene, out); break;
+    case ItemKind::by_type: collect<ItemByTypeSceneObject>(scene, out); break;
+    case ItemKind::by_contour: collect<ItemByContourSceneObject>(scene, out); break;
     }
 }
 

@@ -17,5 +17,4 @@ public:
     bool is_of_class(const logic::BaseSceneObject& object, const std::string& class_name) override;
 };
 
-
 } // namespace tovak::popcap_game::kr_engine

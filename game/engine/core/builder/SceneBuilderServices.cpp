@@ -20,13 +20,24 @@ std::shared_ptr<SceneBuilderServices>& installed()
     return services;
 }
 
+std::shared_ptr<SceneBuilderServices>& defaults()
+{
+    static std::shared_ptr<SceneBuilderServices> services = std::make_shared<SceneBuilderServices>();
+    return services;
+}
+
 } // namespace
 
 std::shared_ptr<SceneBuilderServices> SceneBuilderServices::get()
 {
-    static const std::shared_ptr<SceneBuilderServices> defaults = std::make_shared<SceneBuilderServices>();
     std::lock_guard<std::mutex> lock(services_mutex());
-    return installed() ? installed() : defaults;
+    return installed() ? installed() : defaults();
+}
+
+void SceneBuilderServices::set_defaults(std::shared_ptr<SceneBuilderServices> services)
+{
+    std::lock_guard<std::mutex> lock(services_mutex());
+    defaults() = services ? std::move(services) : std::make_shared<SceneBuilderServices>();
 }
 
 void SceneBuilderServices::install(std::shared_ptr<SceneBuilderServices> services)

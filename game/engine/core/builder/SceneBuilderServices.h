@@ -1,8 +1,8 @@
 #pragma once
 // What the hidden-object scene builder makes and asks of the scene objects: new service and task-list
 // objects by class name, the objects of a scene's data, the scene's items of one kind, and the
-// conditions of its complete-condition object. The scene-object library installs the real answers;
-// without them every object asked for is missing and the builder adds only what it is given.
+// conditions of its complete-condition object. The engine's start-up sets the real answers as the
+// defaults; without them every object asked for is missing and the builder adds only what it is given.
 #include "game/logic/Actions.h"
 #include "game/logic/ObjectTree.h"
 
@@ -22,6 +22,9 @@ public:
     // The one installed; the defaults when none is.
     static std::shared_ptr<SceneBuilderServices> get();
     static void install(std::shared_ptr<SceneBuilderServices> services); // null restores the defaults
+    // The services answering while none is installed (the engine's, set while the program starts);
+    // null puts the empty answers back.
+    static void set_defaults(std::shared_ptr<SceneBuilderServices> services);
 
     // A new object of the class ("SceneResourcesObject", "KeyHolderSceneObject", ...,
     // "ClickPenaltySceneObject"); empty for a class it cannot make.

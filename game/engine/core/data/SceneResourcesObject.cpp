@@ -92,6 +92,33 @@ int32_t SceneResourcesObject::resource_type(const std::string& id) const
     return int32_t(description.kind);
 }
 
+int SceneResourcesObject::kind(const std::string& id)
+{
+    const int32_t type = resource_type(id);
+    return type < 0 ? int(unknown) : int(type);
+}
+
+std::string SceneResourcesObject::path(const std::string& id)
+{
+    ResourceDescription description;
+    if (!loader_ || !loader_->find_data(id, description))
+        return {};
+    return description.path;
+}
+
+void SceneResourcesObject::ids(std::vector<std::string>& out)
+{
+    out.clear();
+    if (!loader_)
+        return;
+    std::vector<ResourceDescription> descriptions;
+    loader_->descriptions(descriptions);
+    for (const ResourceDescription& description : descriptions)
+        out.push_back(description.id);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 int32_t SceneResourcesObject::music_id(const std::string& id) { return loader_ ? loader_->music_id(id) : -1; }
 
 int32_t SceneResourcesObject::sound_id(const std::string& id)

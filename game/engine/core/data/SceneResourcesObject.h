@@ -3,7 +3,8 @@
 // scene's objects folder (a file of the language folder replacing the common one), the look-ups of
 // pictures, animations and sounds by resource id, the unloading of single resources, and a cache of
 // named shared objects kept for the scene (its cursor drawers). Only the ids unloaded on request
-// are saved.
+// are saved. It answers the scene objects' look-ups of their pictures and animations.
+#include "game/engine/objects/ObjectResources.h"
 #include "game/logic/ObjectTree.h"
 
 #include "resources/AmbientSoundsManager.h"
@@ -29,7 +30,7 @@ class ResourcesLoader;
 
 namespace tovak::popcap_game::kr_engine {
 
-class SceneResourcesObject : public logic::BaseSceneObject, public AmbientSource {
+class SceneResourcesObject : public logic::BaseSceneObject, public AmbientSource, public ObjectResources {
 public:
     static constexpr int32_t version = 1;
 
@@ -50,6 +51,19 @@ public:
     virtual std::shared_ptr<Sexy::Image> image(const std::string& id) const;                // empty when unknown
     virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) const; // empty when unknown
     std::shared_ptr<popcap::Sound> sound(const std::string& id) const; // a handle holding -1 when unknown
+    // What the scene objects ask: the same look-ups, the kind of an id (unknown when the loader
+    // lacks it), the file of its description and every id known, ascending.
+    std::shared_ptr<Sexy::Image> image(const std::string& id) override
+    {
+        return static_cast<const SceneResourcesObject&>(*this).image(id);
+    }
+    std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) override
+    {
+        return static_cast<const SceneResourcesObject&>(*this).animation(id);
+    }
+    int kind(const std::string& id) override;
+    std::string path(const std::string& id) override;
+    void ids(std::vector<std::string>& out) override;
     // What the scene's ambient sounds ask: the kind of a resource id (5 sound, 6 music, -1 unknown),
     // its sound, its music track.
     int32_t resource_type(const std::string& id) const override;

@@ -2,6 +2,7 @@
 // scenario makes, the application and the game's script classes.
 #include "game/logic/StartupHooks.h"
 #include "game/engine/core/app/EngineApp.h"
+#include "game/engine/core/builder/EngineSceneBuilderServices.h"
 #include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -59,6 +60,17 @@ struct SceneMakerRegistration {
 };
 
 SceneMakerRegistration scene_maker_registration;
+
+// The hidden-object scenes get their objects from the scene-object library.
+struct BuilderServicesRegistration {
+    BuilderServicesRegistration()
+    {
+        SceneBuilderServices::set_defaults(std::make_shared<EngineSceneBuilderServices>());
+    }
+    ~BuilderServicesRegistration() { SceneBuilderServices::set_defaults(nullptr); }
+};
+
+BuilderServicesRegistration builder_services_registration;
 
 // The game's script classes join the base classes as soon as the script state is made.
 struct ScriptClassesRegistration {

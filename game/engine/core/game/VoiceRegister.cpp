@@ -22,4 +22,11 @@ void VoiceRegister::register_voice(uint32_t handle)
     current_ = handle;
 }
 
+void VoiceRegister::stop()
+{
+    if (current_ != 0 && is_playing_(current_))
+        fade_out_(current_, true, 1.0); // the whole volume in one step
+    current_ = 0;
+}
+
 } // namespace tovak::popcap_game::kr_engine

@@ -16,6 +16,8 @@ public:
 
     // A handle of 0 is never registered.
     void register_voice(uint32_t handle);
+    // Stops the current voice at once when it still plays; there is none afterwards.
+    void stop();
     uint32_t current() const { return current_; }
 
 private:

@@ -1123,7 +1123,7 @@ void KestrelRoadScene::on_dialog_control_shown()
 int32_t KestrelRoadScene::play_dialog_sound(const std::string& id, bool common)
 {
     if (common)
-        return static_cast<int32_t>(play_sound(id));
+        return static_cast<int32_t>(kr_engine::play_sound(id));
     const uint32_t handle = play_scene_sound(id, *this);
     if (is_voice(id) && handle != 0)
         if (VoiceRegister* voices = voices_of(owner()))

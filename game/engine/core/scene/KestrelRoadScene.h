@@ -4,6 +4,7 @@
 // of delayed and postponed actions, and its stored form in every version.
 #include "game/engine/core/data/EngineServices.h"
 #include "game/engine/dialogs/KRDialogManager.h"
+#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/engine/support/ObjectMotionManagers.h"
 #include "game/engine/support/SceneExitRectsHolder.h"
@@ -71,7 +72,7 @@ bool parse_pair(const std::string& text, int32_t& first, int32_t& second);
 // The smallest box holding both.
 math::Box2<float> box_union(const math::Box2<float>& a, const math::Box2<float>& b);
 
-class KestrelRoadScene : public logic::BaseScene, public ActionScene {
+class KestrelRoadScene : public logic::BaseScene, public ActionScene, public ObjectScene {
 public:
     static constexpr int32_t version = 19;
 
@@ -136,6 +137,33 @@ public:
     ActionGame* owner_game() const override;
     DelegateGuard push_action_delegate(ActionScene& delegate) override;
     std::optional<int32_t> scene_sound_id(const std::string& resource_id) const override;
+
+    // What the scene's objects ask of it: its resources object, its render order as their sub-layer,
+    // the deep-level order, the input handler's locks and item in hand, the runtime's action runner
+    // and reader, removals after the update, the container fader, the owning game's zoom scenes and
+    // voice, the show/hide manager, the conditions hook, its sounds and the pan-zoom lock count.
+    std::shared_ptr<ObjectResources> scene_resources() const override;
+    int layer_index() const override { return render_order_; }
+    void resort_object(RenderableSceneObject& object) override;
+    bool lock_input(bool release, bool second) override;
+    bool execute_action_options(const ActionList& actions, logic::BaseSceneObject* object) override;
+    void read_actions(const std::string& names, const std::string& node_path, const std::string& manager_id,
+                      ActionList& out) override;
+    void remove_later(logic::BaseSceneObject& object) override;
+    void refresh_container_fader(int deep_level) override { on_container_fader_object_changed(deep_level); }
+    void hide_zoom_scene(const std::string& scene_name, const std::string& effect) override;
+    // The objects' marks are the scene's saved busy events.
+    bool has_marker(const std::string& name) const override { return has_busy_event(name); }
+    void add_marker(const std::string& name) override { add_busy_event(name); }
+    void remove_marker(const std::string& name) override { remove_busy_event(name); }
+    ShowHideObjectManager* show_hide_manager() override { return &show_hide_; }
+    bool test_conditions(const NamedProperties& record) override;
+    std::shared_ptr<logic::BaseInputHandler> scene_input_handler() const override { return input_handler_; }
+    void play_sound(const std::string& name, bool common) override { play_dialog_sound(name, common); }
+    void change_pan_zoom_lock(int step) override;
+    void reset_item_in_hand() override;
+    void suspend_sounds(bool suspend) override;
+    void stop_voice_sound() override;
 
     // The live editor's callbacks: the action lists read again from the holder's node.
     void reload_user_defined_actions(popcap::PopCapPropertyHolder& holder);

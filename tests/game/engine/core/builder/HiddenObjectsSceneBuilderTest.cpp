@@ -1,4 +1,6 @@
 #include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
+#include "game/engine/core/builder/EngineSceneBuilderServices.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 
 #include "support/engine/builder/RecordingSceneObjects.h"
 
@@ -112,4 +114,33 @@ TEST(SceneBuilders, TheEnginesBuildersStandUnderHiddenObjects)
     register_ferrowick3_scene_builders(builders);
     EXPECT_NE(std::dynamic_pointer_cast<Ferrowick3HiddenObjectsSceneBuilder>(builders["hidden_objects"]), nullptr);
     EXPECT_EQ(builders.size(), 1u);
+}
+
+// The engine's answers make the service objects by their class names, nothing for an unknown
+// name, and tell the lists of objects to find through their subclasses.
+TEST(EngineSceneBuilderServices, MakeServiceObjectsAndTellTheirClasses)
+{
+    register_scene_object_factories();
+    EngineSceneBuilderServices services;
+    EXPECT_FALSE(services.create("NoSuchSceneObject"));
+    const auto list = services.create("Ferrowick3NecessaryObjectsByNameSceneObject");
+    ASSERT_TRUE(list);
+    const auto keys = services.create("KeyHolderSceneObject");
+    ASSERT_TRUE(keys);
+    const struct {
+        const logic::BaseSceneObject& object;
+        const char* class_name;
+        bool is;
+    } cases[] = {
+        {*list, "NecessaryObjectsByNameSceneObject", true},
+        {*list, "Ferrowick3NecessaryObjectsByNameSceneObject", true},
+        {*list, "NecessaryObjectsByTypeSceneObject", false},
+        {*keys, "KeyHolderSceneObject", true},
+        {*keys, "NecessaryObjectsByContourSceneObject", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(services.is_of_class(c.object, c.class_name), c.is) << c.class_name;
+    SceneBuilderServices::Objects out{list};
+    services.create_scene_objects("hall", keys, out); // not a resources object
+    EXPECT_TRUE(out.empty());
 }

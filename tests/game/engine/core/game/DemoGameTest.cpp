@@ -1,7 +1,15 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/builder/SceneBuilderServices.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
 
@@ -15,7 +23,6 @@
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
-#include "support/engine/game/DemoBuilderServices.h"
 #include "support/engine/game/StandInScenes.h"
 #include "tests/game/logic/DemoPackages.h"
 
@@ -132,9 +139,7 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     register_templates_property_manager();
     tovak::resources::GroupResourceManager manager;
     tovak::popcap::set_group_resource_manager(&manager);
-    SceneBuilderServices::install(std::make_shared<enginetest::DemoBuilderServices>());
     testsupport::OnScopeExit restore([] {
-        SceneBuilderServices::install(nullptr);
         tovak::popcap::set_group_resource_manager(nullptr);
         clear_custom_action_readers();
         PropertyManagerSelecter::set_instance(nullptr);
@@ -237,8 +242,8 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     session.detach_game();
 }
 
-// The hall's neighbour is prepared in the background; a prepared scene without drawn objects (no
-// scene objects are made while the objects' answers to the builder are not installed) is not kept,
+// The hall's neighbour is prepared in the background; a prepared scene without drawn objects (here
+// the builder's answers make none) is not kept,
 // and its preparer is let go. Letting go of the prepared groups with no scene left unloads only the
 // other preloading scenes.
 TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
@@ -249,7 +254,9 @@ TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
     PropertyManagerSelecter::set_instance(selecter);
     tovak::resources::GroupResourceManager manager;
     tovak::popcap::set_group_resource_manager(&manager);
+    SceneBuilderServices::install(std::make_shared<SceneBuilderServices>()); // the builder makes no objects
     testsupport::OnScopeExit restore([] {
+        SceneBuilderServices::install(nullptr);
         tovak::popcap::set_group_resource_manager(nullptr);
         PropertyManagerSelecter::set_instance(nullptr);
     });
@@ -283,5 +290,71 @@ TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
     EXPECT_EQ(order("attic_visible_objects"), 0);
     EXPECT_EQ(order("attic_invisible_objects"), 0);
     EXPECT_EQ(order("hall_invisible_objects"), 1); // no scene left: the hall's stay
+    session.detach_game();
+}
+
+// The program's own start: without any builder answers installed by the test, the engine's scene
+// builder makes a scene's objects through the scene-object library, each in the scene as the objects
+// see it, a material object drawn with the picture of the scene's resources object, and the items to
+// find by name with their task list. (The cellar: the hall's folder holds its lamp's animation file,
+// which makes the whole folder an animation folder for the resources walk.)
+TEST(DemoGame, AStartSceneIsBuiltWithItsObjectsFromTheSceneData)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    install_action_runtime_hooks();
+    register_templates_property_manager();
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit restore([] {
+        tovak::popcap::set_group_resource_manager(nullptr);
+        clear_custom_action_readers();
+        PropertyManagerSelecter::set_instance(nullptr);
+    });
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session(profiles.path());
+    session.set_user(std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1"));
+    auto game = std::make_shared<DemoEngineGame>();
+    game->set_autosave_on_scene_change(false);
+    ASSERT_TRUE(game->init("kr_engine"));
+    ASSERT_TRUE(game->select_start_scene("cellar"));
+    session.attach_game(game, false);
+    game->update(0.01f); // enters the cellar
+    game->update(0.01f); // its objects start
+    auto cellar = std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
+    ASSERT_TRUE(cellar);
+    ASSERT_EQ(cellar->name(), "cellar");
+    ASSERT_TRUE(cellar->resources());
+
+    for (const char* name : {"cellar_back", "barrel", "candle", "oil_can", "bottle", "cheese", "spoon", "rope"}) {
+        auto object = find_scene_object<RenderableSceneObject>(*cellar, name);
+        ASSERT_TRUE(object) << name;
+        EXPECT_EQ(object_scene(*object), static_cast<ObjectScene*>(cellar.get())) << name;
+    }
+    EXPECT_TRUE(find_scene_object<ItemByNameSceneObject>(*cellar, "bottle"));
+    EXPECT_TRUE(find_scene_object<InventoryItemSceneObject>(*cellar, "oil_can"));
+    bool by_name_task = false;
+    for (size_t i = 0; i < cellar->tovak::popcap_game::logic::BaseScene::objects_count(); ++i)
+        by_name_task |= dynamic_cast<NecessaryObjectsByNameSceneObject*>(
+                            cellar->tovak::popcap_game::logic::BaseScene::object_at(unsigned(i)).get()) != nullptr;
+    EXPECT_TRUE(by_name_task);
+
+    auto barrel = find_scene_object<MaterialSceneObject>(*cellar, "barrel");
+    ASSERT_TRUE(barrel);
+    ASSERT_NE(object_scene(*barrel), nullptr);
+    EXPECT_EQ(object_scene(*barrel)->scene_resources(), std::static_pointer_cast<ObjectResources>(cellar->resources()));
+    auto drawn = std::dynamic_pointer_cast<SceneObjectRenderable>(barrel->renderable());
+    ASSERT_TRUE(drawn);
+    // Its picture is the scene's "barrel" (loaded through the group manager, which the test leaves be).
+    EXPECT_EQ(barrel->resource_id(), "barrel");
+    EXPECT_EQ(cellar->resources()->kind("barrel"), ObjectResources::picture);
+    EXPECT_NE(cellar->resources()->path("barrel").find("cellar/barrel"), std::string::npos);
+    std::vector<std::string> ids;
+    cellar->resources()->ids(ids);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "barrel"), 1);
+    EXPECT_EQ(cellar->resources()->kind("no_such_picture"), ObjectResources::unknown);
     session.detach_game();
 }

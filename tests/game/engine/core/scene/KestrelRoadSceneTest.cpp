@@ -2,6 +2,9 @@
 // version, newer than its reader, damaged and cut short.
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
+#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+
 #include "game/logic/GameSession.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/User.h"
@@ -558,3 +561,65 @@ TEST(KestrelRoadScene, TheScenarioMakesEngineScenesOnceTheEngineIsLinked)
 }
 
 } // namespace
+
+// The scene answers what its objects ask of it: the input handler's two lock counters, marks kept as
+// the saved busy events, the pan-zoom lock count, removals after the update, the render order as
+// their sub-layer, and action lists through the runtime's runner (none ran without it).
+TEST(KestrelRoadScene, ItsObjectsReachItsPartsThroughTheirSceneFace)
+{
+    KestrelRoadScene scene("hall");
+    auto material = std::make_shared<Material>("door", 5);
+    scene.add_object(material);
+    kr::ObjectScene* face = kr::object_scene(*material);
+    ASSERT_EQ(face, static_cast<kr::ObjectScene*>(&scene));
+    EXPECT_FALSE(face->lock_input(false, false)); // no input handler yet
+    EXPECT_EQ(face->scene_input_handler(), nullptr);
+
+    scene.added();
+    auto* handler = dynamic_cast<kr::KestrelRoadSceneInputHandler*>(scene.input_handler().get());
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(face->scene_input_handler(), scene.input_handler());
+    ASSERT_TRUE(face->lock_input(false, false));
+    ASSERT_TRUE(face->lock_input(false, true));
+    EXPECT_EQ(handler->script_locks(), 1);
+    EXPECT_EQ(handler->saved_locks(), 1);
+    face->lock_input(true, true);
+    EXPECT_EQ(handler->saved_locks(), 0);
+    EXPECT_EQ(handler->script_locks(), 1);
+
+    face->add_marker("container_opening_event");
+    EXPECT_TRUE(scene.has_busy_event("container_opening_event"));
+    face->remove_marker("container_opening_event");
+    EXPECT_FALSE(face->has_marker("container_opening_event"));
+
+    const int32_t locks = scene.pan_zoom_disabled();
+    face->change_pan_zoom_lock(2);
+    EXPECT_EQ(scene.pan_zoom_disabled(), locks + 2);
+    face->change_pan_zoom_lock(-2);
+    EXPECT_EQ(scene.pan_zoom_disabled(), locks);
+
+    scene.set_render_order(2);
+    EXPECT_EQ(face->layer_index(), 2);
+    EXPECT_EQ(face->show_hide_manager(), &scene.show_hide());
+
+    face->remove_later(*material);
+    ASSERT_EQ(scene.pending_removals().size(), 1u);
+    EXPECT_EQ(scene.pending_removals().front(), material);
+
+    auto record = std::make_shared<NamedProperties>(key("show_object"));
+    auto& hooks = kr::engine_runtime_hooks();
+    const auto previous = hooks.run_actions;
+    hooks.run_actions = nullptr;
+    EXPECT_FALSE(face->execute_action_options({record}, material.get())); // no runner
+    std::vector<std::string> ran;
+    hooks.run_actions = [&](const kr::EngineRuntimeHooks::Actions& actions, tovak::popcap_game::logic::BaseScene& s) {
+        EXPECT_EQ(&s, &scene);
+        for (const auto& a : actions)
+            ran.push_back(a->name.str());
+    };
+    EXPECT_TRUE(face->execute_action_options({record, nullptr}, material.get()));
+    EXPECT_FALSE(face->execute_action_options({nullptr}, material.get()));
+    hooks.run_actions = previous;
+    EXPECT_EQ(ran, std::vector<std::string>{"show_object"});
+    scene.removed();
+}

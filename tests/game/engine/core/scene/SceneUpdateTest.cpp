@@ -123,7 +123,6 @@ TEST(SceneUpdate, ALeftMiniGameIsKeptWithItsBlockAndACompletedOneRunsItsActionsA
     auto lock = hall.mini_game();
     ASSERT_TRUE(lock);
     lock->on_leave_actions().push_back(shared_record("left"));
-    lock->on_complete_actions().push_back(shared_record("solved"));
     hall.update(0);
     EXPECT_TRUE(hall.skipable_blocks().is_entered("mini_game_lock")) << "its skip countdown runs";
 
@@ -140,6 +139,8 @@ TEST(SceneUpdate, ALeftMiniGameIsKeptWithItsBlockAndACompletedOneRunsItsActionsA
     EXPECT_EQ(hall.mini_game(), lock);
     EXPECT_FALSE(lock->leaving());
     EXPECT_TRUE(hall.suspended_mini_games().empty());
+    // Attached again, it read its lists from its data anew (which has none).
+    lock->on_complete_actions().push_back(shared_record("solved"));
     hall.update(0);
     hall.on_block_skipped("mini_game_other");
     EXPECT_FALSE(lock->completed());

@@ -159,6 +159,16 @@ TEST(SceneVoices, ANewVoiceCutsThePreviousOneShortWhileItStillPlays)
     voices.register_voice(4); // 3 has ended
     EXPECT_EQ(fades.size(), 1u);
     EXPECT_EQ(voices.current(), 4u);
+
+    // A stop (a movie starting) cuts a playing voice at once and forgets it; an ended one is only forgotten.
+    playing.insert(4);
+    voices.stop();
+    EXPECT_EQ(fades.back(), "4 stop 1.000000");
+    EXPECT_EQ(voices.current(), 0u);
+    voices.register_voice(5);
+    voices.stop();
+    EXPECT_EQ(fades.size(), 2u);
+    EXPECT_EQ(voices.current(), 0u);
 }
 
 TEST(SceneVoices, PlaySoundKeepsSingleInstancesAndMakesVoicesTheGamesCurrentVoice)

@@ -1,0 +1,97 @@
+// What the scene's objects ask of the scene they stand in, answered by the scene's own parts, its
+// input handler, the owning game and the action runtime's hooks.
+#include "game/engine/core/scene/KestrelRoadScene.h"
+
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/game/SceneGameAccess.h"
+#include "game/engine/core/game/VoiceRegister.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectSceneHooks.h"
+#include "game/engine/objects/SoundsSceneObject.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+std::shared_ptr<ObjectResources> KestrelRoadScene::scene_resources() const { return resources_; }
+
+void KestrelRoadScene::resort_object(RenderableSceneObject& object)
+{
+    resort_material_object(dynamic_cast<const MaterialSceneObject*>(&object));
+}
+
+bool KestrelRoadScene::lock_input(bool release, bool second)
+{
+    auto* handler = dynamic_cast<KestrelRoadSceneInputHandler*>(input_handler_.get());
+    if (!handler)
+        return false;
+    handler->lock_input(release, second);
+    return true;
+}
+
+bool KestrelRoadScene::execute_action_options(const ActionList& actions, logic::BaseSceneObject* object)
+{
+    (void)object;
+    const auto& run = engine_runtime_hooks().run_actions;
+    EngineRuntimeHooks::Actions records;
+    for (const ActionPtr& action : actions)
+        if (action)
+            records.push_back(action);
+    if (!run || records.empty())
+        return false;
+    run(records, *this);
+    return true;
+}
+
+void KestrelRoadScene::read_actions(const std::string& names, const std::string& node_path,
+                                    const std::string& manager_id, ActionList& out)
+{
+    kr_engine::read_actions(names, node_path, manager_id, out);
+}
+
+void KestrelRoadScene::remove_later(logic::BaseSceneObject& object)
+{
+    if (auto renderable = std::dynamic_pointer_cast<RenderableSceneObject>(find_object(&object)))
+        queue_removal(renderable);
+}
+
+void KestrelRoadScene::hide_zoom_scene(const std::string& scene_name, const std::string& effect)
+{
+    if (auto* game = dynamic_cast<KestrelRoadGame*>(owner()))
+        game->hide_zoom_scene(scene_name, effect);
+}
+
+bool KestrelRoadScene::test_conditions(const NamedProperties& record) { return test_object_conditions(record, this); }
+
+void KestrelRoadScene::change_pan_zoom_lock(int step)
+{
+    for (; step > 0; --step)
+        enable_pan_zoom(false);
+    for (; step < 0; ++step)
+        enable_pan_zoom(true);
+}
+
+void KestrelRoadScene::reset_item_in_hand()
+{
+    if (auto* handler = dynamic_cast<KestrelRoadSceneInputHandler*>(input_handler_.get()))
+        handler->reset_item_in_hand(false);
+}
+
+void KestrelRoadScene::suspend_sounds(bool suspend)
+{
+    for (size_t i = 0; i < logic::BaseScene::objects_count(); ++i)
+        if (auto* sounds = dynamic_cast<SoundsSceneObject*>(logic::BaseScene::object_at(unsigned(i)).get())) {
+            sounds->set_paused(suspend);
+            return;
+        }
+}
+
+void KestrelRoadScene::stop_voice_sound()
+{
+    if (VoiceRegister* voices = voices_of(owner()))
+        voices->stop();
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -29,6 +29,13 @@ std::wstring widen(const std::string& utf8)
     return w;
 }
 
+std::wstring widen_from(const std::string& bytes, uint32_t code_page)
+{
+    std::wstring w;
+    to_wide(bytes.data(), static_cast<int>(bytes.size()), w, code_page);
+    return w;
+}
+
 std::string narrow(const std::wstring& w, uint32_t code_page)
 {
     std::string s;
@@ -198,6 +205,29 @@ std::string escaped(const std::wstring& s, uint32_t code_page, bool text)
 std::string name_bytes(const std::string& name, uint32_t code_page)
 {
     return code_page == code_page_utf8 ? name : narrow(widen(name), code_page);
+}
+
+// Whether every element and attribute name of the trees reads back the same in the code page.
+bool names_fit(const std::vector<Node::Ptr>& roots, uint32_t code_page)
+{
+    const auto fits = [code_page](const std::string& name) {
+        return widen_from(name_bytes(name, code_page), code_page) == widen(name);
+    };
+    std::vector<const Node*> pending;
+    for (const Node::Ptr& r : roots)
+        pending.push_back(r.get());
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        if (!fits(node->name()))
+            return false;
+        for (const auto& [name, attribute] : node->attributes())
+            if (!fits(name))
+                return false;
+        for (const Node::Ptr& child : node->children())
+            pending.push_back(child.get());
+    }
+    return true;
 }
 
 // Indentation stops growing at this depth, so that the file of a very deep tree stays linear in
@@ -377,12 +407,15 @@ bool Document::load(const std::string& path)
 
 std::string Document::to_bytes() const
 {
-    const uint32_t code_page = utf8_ ? code_page_utf8 : code_page_1251;
+    // Values escape what the code page lacks; names cannot, so a document with a name Windows-1251
+    // cannot hold is written as UTF-8 (the name would become "?", no name character, and be lost).
+    const bool utf8 = utf8_ != 0 || !names_fit(roots_, code_page_1251);
+    const uint32_t code_page = utf8 ? code_page_utf8 : code_page_1251;
     std::string out;
-    if (utf8_)
+    if (utf8)
         out += "\xEF\xBB\xBF";
     out += "<?xml version=\"1.0\"";
-    if (!utf8_)
+    if (!utf8)
         out += " encoding=\"windows-1251\"";
     out += "?>\r\n\r\n";
     for (const Node::Ptr& r : roots_)

@@ -88,6 +88,40 @@ TEST(XmlDocument, RoundTripsEncodingsAndEscapes)
     EXPECT_EQ(back.find("r/c")->text(), L"text");
 }
 
+// Characters Windows-1251 lacks survive a write: in values as references, in names (bytes the code
+// page leaves undefined) by writing the file as UTF-8; what was written reads back the same.
+TEST(XmlDocument, UnicodeFilesAreWrittenBackWhole)
+{
+    testsupport::TempDir dir;
+    const std::string names[] = {"plain", "fuzzed"};
+    const std::string files[] = {
+        std::string("\xFF\xFE<\0r\0 \0v\0=\0\"\0\x2D\x4E\"\0/\0>\0", 20), // v="\u4E2D"
+        std::string("\xEF\xFE\x6C\x20\x3C\x72\x6F\x76\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98"
+                    "\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x74\x20\x76\x3D\x22\xD0\x94\x22\x20\x63\x72\x3D"
+                    "\x22\x31\x2B\x26\x63\x72\x3B\x32\x22\x3E\x3C\x6F\xEF\xBB\xBF\x62\x6A\x65\x63\x74\x73\x20\x61\x3D"
+                    "\x22\x62\x22\x2F\x3E\x3C\x2F\x32\x6F\x6F\x74\x3E",
+                    84),
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        write_file(dir.file("in.xml"), files[i]); // the second: a name with bytes Windows-1251 leaves undefined
+        Document doc;
+        ASSERT_TRUE(doc.load(dir.file("in.xml")));
+        const std::string written = doc.to_bytes();
+        if (i == 1) // a name Windows-1251 cannot hold: the file is UTF-8
+            EXPECT_EQ(written.rfind("\xEF\xBB\xBF<?xml version=\"1.0\"?>", 0), 0u);
+        write_file(dir.file("again.xml"), written);
+        Document again;
+        ASSERT_TRUE(again.load(dir.file("again.xml")));
+        EXPECT_EQ(again.to_bytes(), written);
+        if (i == 0) {
+            std::wstring v;
+            ASSERT_TRUE(again.attribute("r", "v", v));
+            EXPECT_EQ(v, L"\u4E2D");
+        }
+    }
+}
+
 TEST(XmlDocument, AwkwardValuesReadBackAsWritten)
 {
     const std::wstring values[] = {L"&",

@@ -85,7 +85,7 @@ std::shared_ptr<Sexy::Image> make_cursor_name_image(const std::string& style, co
                                                     const TextImageResources& resources);
 std::shared_ptr<popcap::Tooltip> make_cursor_tooltip(const std::string& spec, const TextImageResources& resources);
 
-// The screen system's part of text cursors: its cache of text images by specification and its
+// The screen system's part of text cursors: its cache of text images by cursor text ("text(…)") and its
 // text-cursor layouts ("text_" + image name).
 struct TextCursorLayout {
     math::Point2<int> offset{0, 0};

@@ -12,17 +12,6 @@
 
 namespace restest {
 
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 Started::Started(uint32_t threads, const std::string& state_path, uint32_t stamp)
 {
     grm = std::make_unique<GroupResourceManager>(memory.meter());

@@ -118,8 +118,7 @@ private:
     testsupport::ManualClock clock_{1000000000};
 };
 
-// Polls until the condition holds; false after a generous deadline (a hung background thread).
-bool eventually(const std::function<bool()>& condition);
+using testsupport::eventually;
 
 using testsupport::log_of;
 

@@ -28,6 +28,10 @@ void write_file(const std::string& path, const std::string& content); // creates
 bool exists(const std::string& path);
 std::vector<std::string> list_folder(const std::string& path); // sorted names, no "." and ".."
 
+// Asks condition again and again (yielding between) until it holds; false when it still does not
+// after 30 seconds. For waiting on another thread, whose pace a loaded machine sets.
+bool eventually(const std::function<bool()>& condition);
+
 // Runs fn in a forked child process and returns its exit code (128 + signal when it was killed).
 // Use it for code that changes process-wide state once (logging set-up, crash handlers).
 int run_in_child(const std::function<int()>& fn);

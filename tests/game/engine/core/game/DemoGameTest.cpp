@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 using namespace tovak::popcap_game::kr_engine;
 using tovak::popcap::PropertyManagerSelecter;
@@ -188,11 +187,10 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     // The cellar is prepared in the background; its groups reach the manager, its pictures are
     // asked for once it is harvested.
     const tovak::BasicStrDup cellar_pictures(std::string("cellar_visible_objects"));
-    for (int i = 0; i < 2000 && !manager.request_of(cellar_pictures); ++i) {
+    ASSERT_TRUE(testsupport::eventually([&] {
         game->update(0);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(manager.request_of(cellar_pictures));
+        return manager.request_of(cellar_pictures).has_value();
+    }));
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
     // The cellar's fourteen visible pictures; its hidden candle waits among the invisible objects.
@@ -270,11 +268,10 @@ TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
     game->update(0);
     ASSERT_EQ(game->current_scene()->name(), "hall");
     EXPECT_EQ(game->preloading_scenes(), std::set<std::string>{"attic"});
-    for (int i = 0; i < 2000 && game->preparing("attic"); ++i) {
+    EXPECT_TRUE(testsupport::eventually([&] {
         game->update(0);
-        std::this_thread::yield();
-    }
-    EXPECT_FALSE(game->preparing("attic"));
+        return !game->preparing("attic");
+    }));
     EXPECT_FALSE(game->visited("attic"));
 
     const auto order = [&](const char* group) {

@@ -9,6 +9,8 @@
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLookup.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/Paths.h"
@@ -39,7 +41,6 @@ std::string KestrelRoadGame::psd_exporter_path() const
 
 void KestrelRoadGame::import_scene_from_psd(bool keep_layout)
 {
-    (void)keep_layout; // for the scene's re-applied layer positions
     if (!current_scene_ || !popcap::config::design_mode.value())
         return;
     const std::string scene = current_scene_->name();
@@ -78,7 +79,12 @@ void KestrelRoadGame::import_scene_from_psd(bool keep_layout)
         return;
     }
     remove_tree(folder);
+    // Loaded pictures whose files changed are read again, so that the new scene shows them.
+    if (resources::GroupResourceManager* manager = popcap::group_resource_manager())
+        manager->refresh_resources();
     fire(FlagAction(ids::restart_current_scene, false));
+    if (auto* engine_scene = dynamic_cast<KestrelRoadScene*>(current_scene_.get()))
+        engine_scene->reapply_layer_positions(keep_layout);
 }
 
 } // namespace tovak::popcap_game::kr_engine

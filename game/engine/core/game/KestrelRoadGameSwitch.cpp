@@ -236,8 +236,13 @@ void KestrelRoadGame::switch_to_next_scene()
         return;
     const ScenePtr scene = current_scene_;
     const std::string& name = scene->name();
-    if (manager)
-        manager->push_group(group(name, common_resources));
+    if (manager) {
+        const BasicStrDup common = group(name, common_resources);
+        manager->push_group(common);
+        // Manual: the group learns nothing by use and the state file keeps only its name and flag,
+        // since the scene describes its resources anew at every entry.
+        manager->get_group(common)->set_manual(true);
+    }
     level_files(name);
     add_game_object(scene);
     define_scene_resource_groups(scene);

@@ -3,11 +3,18 @@
 // scene's object pictures only once all of it was copied, and every refusal is told in a box.
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 
 #include "app/ConfigValue.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceLoader.h"
+#include "resources/ResourceLookup.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "support/engine/game/StandInScenes.h"
 #include "win32/Folders.h"
@@ -21,14 +28,36 @@
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
+using tovak::popcap::PropertyManagerSelecter;
 
 namespace {
 
 class ImportGame : public KestrelRoadGame {
 public:
-    ScenePtr new_scene(const std::string& name) override { return std::make_shared<enginetest::StandInScene>(name); }
+    ScenePtr new_scene(const std::string& name) override
+    {
+        if (!engine_scenes)
+            return std::make_shared<enginetest::StandInScene>(name);
+        auto scene = std::make_shared<KestrelRoadScene>(name);
+        scene->add_object(std::make_shared<MaterialSceneObject>("door", 0));
+        return scene;
+    }
     std::string psd_exporter_path() const override { return exporter; }
     std::string exporter;
+    bool engine_scenes = false; // the engine's scene with a door, else a stand-in
+};
+
+// A picture that counts how often it was asked to read its file again.
+struct CountedPicture : tovak::resources::Resource {
+    using Resource::Resource;
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+struct CountedPictures : tovak::resources::ResourceLoader {
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        return std::make_shared<CountedPicture>(tovak::BasicStrDup(path), tovak::BasicStrDup(options));
+    }
 };
 
 // In a fresh work folder, design mode on, the scene "psd_room" current, the boxes recorded and
@@ -39,14 +68,22 @@ struct Import {
     win32::MessageBoxHook previous_hook;
     std::vector<std::string> boxes; // caption ": " text
     int answer = win32::IDYES;
+    std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
     KestrelRoadGameSession session{dir.file("profiles")};
     std::shared_ptr<ImportGame> game = std::make_shared<ImportGame>();
     int restarts = 0;
     logic::PacketActionRegistrator listener{&session.actions_dispatcher()};
 
-    Import()
+    explicit Import(bool engine_scenes = false)
     {
         win32::set_current_folder(dir.path());
+        game->engine_scenes = engine_scenes;
+        if (engine_scenes) {
+            PropertyManagerSelecter::set_instance(selecter);
+            testsupport::write_file("xml/levels/psd_room.xml", R"(<root><scenes><psd_room><objects>
+                <door object_type="material" position="0; 0" visible="false"/>
+                </objects></psd_room></scenes></root>)");
+        }
         previous_hook = win32::set_message_box_hook([this](const win32::MessageBoxRequest& request) {
             boxes.push_back(request.caption + ": " + request.text);
             return answer;
@@ -63,6 +100,8 @@ struct Import {
     ~Import()
     {
         session.detach_game();
+        if (game->engine_scenes)
+            PropertyManagerSelecter::set_instance(nullptr);
         tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
         tovak::popcap::application_configuration().load_values();
         win32::set_message_box_hook(previous_hook);
@@ -77,7 +116,16 @@ struct Import {
         testsupport::write_file(game->exporter, "#!/bin/sh\n" + body);
         ::chmod(game->exporter.c_str(), 0755);
     }
-    void run() { session.actions_dispatcher().dispatch(FlagAction(ids::import_scene_from_psd, false)); }
+    void run(bool keep_layout = false)
+    {
+        session.actions_dispatcher().dispatch(FlagAction(ids::import_scene_from_psd, keep_layout));
+    }
+    std::string door(const char* attribute) const
+    {
+        auto node = selecter->manager("psd_room")->find("root/scenes/psd_room/objects/door");
+        auto property = node ? node->find_property(attribute) : nullptr;
+        return property ? property->value().str() : "<none>";
+    }
 };
 
 } // namespace
@@ -99,6 +147,31 @@ TEST(SceneImport, TheExportedPicturesReplaceTheScenesAndTheSceneStartsAgain)
     EXPECT_EQ(f.restarts, 1);
     ASSERT_TRUE(f.game->current_scene());
     EXPECT_NE(f.game->current_scene(), before); // made anew
+}
+
+// Once the export is in the scene's folder the loaded pictures are read again, and the scene made
+// anew takes the exported layer positions, here keeping its objects' layout flags.
+TEST(SceneImport, LoadedPicturesAreReadAgainAndTheNewSceneTakesTheExportedLayers)
+{
+    tovak::resources::GroupResourceManager manager;
+    manager.register_loader(tovak::BasicStrDup(std::string("img")), std::make_shared<CountedPictures>());
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit forget([] { tovak::popcap::set_group_resource_manager(nullptr); });
+    const auto picture = std::dynamic_pointer_cast<CountedPicture>(
+        manager.load(tovak::BasicStrDup(std::string("img")), "data/objects/psd_room/a.png", ""));
+    ASSERT_TRUE(picture);
+
+    Import f(true);
+    testsupport::write_file("psd_scenes/psd_room.psd", "layers");
+    f.write_exporter("mkdir -p psd_scenes/psd_room\n"
+                     "echo a > psd_scenes/psd_room/a.png\n"
+                     "echo '<root><door position=\"7; 8\" visible=\"true\"/></root>'"
+                     " > psd_scenes/psd_room/layer_positions.xml\n");
+    f.run(true);
+    EXPECT_EQ(f.restarts, 1);
+    EXPECT_EQ(picture->refreshes, 1);
+    EXPECT_EQ(f.door("position"), "7; 8");
+    EXPECT_EQ(f.door("visible"), "false"); // a layout flag, kept
 }
 
 TEST(SceneImport, MissingFilesAndANoAreToldAndChangeNothing)

@@ -110,8 +110,24 @@ void InventoryGameObject::remove_item(const std::string& name)
         slot->items.erase(found);
         if (slot->items.empty())
             slots_.erase(slot);
+        if (!holds_item(name))
+            item_objects_.erase(name);
         return;
     }
+}
+
+void InventoryGameObject::add_item(const std::shared_ptr<InventoryItemGameObject>& item, const std::string& key)
+{
+    if (!item)
+        return;
+    add_item(item->name(), key);
+    item_objects_[item->name()] = item;
+}
+
+std::shared_ptr<InventoryItemGameObject> InventoryGameObject::item_object(const std::string& name) const
+{
+    auto found = item_objects_.find(name);
+    return found == item_objects_.end() ? nullptr : found->second;
 }
 
 int InventoryGameObject::find_slot(const std::string& top_item) const

@@ -228,6 +228,10 @@ public:
     // The first item of the name; its slot goes when it empties.
     void remove_item(const std::string& name);
     bool holds_item(const std::string& name) const;
+    // An item with its game object, into the slot of the key; the object is kept while the
+    // inventory holds an item of its name.
+    void add_item(const std::shared_ptr<InventoryItemGameObject>& item, const std::string& key);
+    std::shared_ptr<InventoryItemGameObject> item_object(const std::string& name) const;
     size_t slots_count() const { return slots_.size(); }
     const Slot& slot(size_t index) const { return slots_.at(index); }
     void move_slot(size_t from, size_t to);
@@ -272,6 +276,7 @@ private:
     size_t pending_items_ = 0;
     std::vector<std::string> items_;
     std::map<std::string, std::pair<std::string, std::string>> compounds_;
+    std::map<std::string, std::shared_ptr<InventoryItemGameObject>> item_objects_;
 };
 
 class Ferrowick3InventoryGameObject : public InventoryGameObject {

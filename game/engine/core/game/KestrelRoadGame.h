@@ -37,6 +37,8 @@ namespace tovak::popcap_game::kr_engine {
 class AmbientSoundsManager;
 class SceneResourcesObject;
 class DesignMarksRenderable;
+class GameConditionsDialog;
+struct SceneDependency;
 
 // Finds the game's hint and information objects on first use and keeps weak references to them.
 class GameObjectLookup {
@@ -192,6 +194,13 @@ public:
     // The custom actions that change the game's own fields.
     void execute(const logic::BaseAction& action);
 
+    // The conditions the current scene depends on, with their state now: its marks, the global
+    // marks, the global inventory items (with an inventory) and its objects' visibility at start.
+    void list_scene_dependencies(std::vector<SceneDependency>& out) const;
+    // The dialog may change the listed conditions; unless it is cancelled, the values are applied to
+    // the current scene and the game, the visibility through show and hide actions run at once.
+    void edit_scene_dependencies(GameConditionsDialog& dialog);
+
 private:
     void register_level_file(const std::string& scene) const;
     void touch_inventory_item_nodes() const;
@@ -209,11 +218,14 @@ private:
     void execute_custom(const NamedProperties& properties);
     void change_scene(const NamedProperties& properties);
     void remove_from_visited(const NamedProperties& properties);
-    void restart_current_scene();
+    // With edit_conditions, in design mode and with a conditions dialog installed, the restarted
+    // scene's conditions are edited.
+    void restart_current_scene(bool edit_conditions);
     void switch_bot_mode(int32_t kind);
     void switch_design_marks();
     // In design mode: the exporter writes the current scene's pictures from its layered picture,
-    // they replace the scene's object pictures, and the scene starts again.
+    // they replace the scene's object pictures, the scene starts again and takes the exported layer
+    // positions (keep_layout keeps its objects' layout flags).
     void import_scene_from_psd(bool keep_layout);
     void erase_visited(const std::string& name, bool auto_load);
     void fire(const logic::BaseAction& action);

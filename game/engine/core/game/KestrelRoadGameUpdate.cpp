@@ -7,6 +7,7 @@
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/DesignMarksRenderable.h"
+#include "game/engine/core/game/GameConditionsDialog.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/GameScriptDrawing.h"
 
@@ -173,6 +174,8 @@ void KestrelRoadGame::update_touch_mode()
             object = std::make_shared<TouchModeGameObject>();
             add_game_object(object);
         }
+        if (const auto* scene = dynamic_cast<const KestrelRoadScene*>(current_scene_.get()))
+            object->pan_zoom().enabled = scene->pan_zoom_enabled();
     } else if (object) {
         remove_game_object(object.get());
     }
@@ -190,7 +193,7 @@ void KestrelRoadGame::execute(const logic::BaseAction& action)
             queue_scene_action(current_scene_, complete);
         }
     } else if (action.id == ids::restart_current_scene) {
-        restart_current_scene();
+        restart_current_scene(static_cast<const FlagAction&>(action).flag);
     } else if (action.id == ids::switch_bot_mode) {
         switch_bot_mode(static_cast<const IntAction&>(action).value);
     } else if (action.id == ids::draw_marks) {
@@ -366,7 +369,7 @@ void KestrelRoadGame::remove_from_visited(const NamedProperties& properties)
     }
 }
 
-void KestrelRoadGame::restart_current_scene()
+void KestrelRoadGame::restart_current_scene(bool edit_conditions)
 {
     if (!current_scene_)
         return;
@@ -381,6 +384,9 @@ void KestrelRoadGame::restart_current_scene()
     scene_entry_pending_ = true;
     game_start_actions_pending_ = true;
     on_update(0);
+    if (edit_conditions && popcap::config::design_mode.value())
+        if (const std::shared_ptr<GameConditionsDialog> dialog = game_conditions_dialog())
+            edit_scene_dependencies(*dialog);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -231,7 +231,7 @@ TEST(SceneSwitch, RestartingSwitchesAtOnceOnTheMainThread)
     f.game->update(0);
     const auto first = f.game->current_scene();
     f.clear();
-    f.session.actions_dispatcher().dispatch(logic::BaseAction(ids::restart_current_scene));
+    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
     EXPECT_FALSE(f.game->worker_running());
     ASSERT_TRUE(f.game->current_scene());
     EXPECT_NE(f.game->current_scene(), first);
@@ -421,6 +421,30 @@ TEST(GameUpdate, TheFirstUpdateWithoutTouchRemovesATouchObject)
     EXPECT_FALSE(find_game_object<TouchModeGameObject>(*f.game));
 }
 
+// Each time touch input comes on, the touch object's pan and zoom follow the current scene's.
+TEST(GameUpdate, TouchInputTakesThePanAndZoomOfTheCurrentScene)
+{
+    Fixture f;
+    f.game->engine_scenes = {"A"};
+    f.game->select_start_scene("A");
+    f.game->update(0);
+    auto* scene = dynamic_cast<KestrelRoadScene*>(f.game->current_scene().get());
+    ASSERT_TRUE(scene);
+    bool touch = true;
+    KestrelRoadGame::set_touch_input_source([&] { return touch; });
+    testsupport::OnScopeExit restore([] { KestrelRoadGame::set_touch_input_source({}); });
+    for (const int32_t disabled : {1, 0}) {
+        scene->set_pan_zoom_disabled(disabled);
+        touch = true;
+        f.game->update(0);
+        const auto object = find_game_object<TouchModeGameObject>(*f.game);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->pan_zoom().enabled, disabled == 0);
+        touch = false;
+        f.game->update(0);
+    }
+}
+
 TEST(GameUpdate, SurveyGoesBeforeTheScenarioEnd)
 {
     Fixture f;
@@ -492,6 +516,42 @@ TEST(SceneSwitch, TheSceneLeftLetsGoOfItsObjectGroups)
         ASSERT_TRUE(invisible);
         EXPECT_EQ(invisible->first, 1); // the entered scene's hidden objects come next
     }
+}
+
+// The entered scene's common group is described anew at every entry: the state file keeps only its
+// name and flag, while the lists of the other groups are saved and read back as before.
+TEST(SceneSwitch, TheEnteredScenesCommonGroupKeepsItsListsOutOfTheStateFile)
+{
+    using tovak::resources::GroupResourceManager;
+    testsupport::TempDir dir;
+    const std::string path = dir.file("grm.dat");
+    const auto group = [](GroupResourceManager& manager, const char* name) {
+        return manager.get_group(tovak::BasicStrDup(std::string(name)));
+    };
+    const auto add_picture = [&](GroupResourceManager& manager, const char* name) {
+        group(manager, name)->add_resource(key("img"), key("data/a.png"), key(""));
+    };
+    {
+        GroupResourceManager manager;
+        manager.set_thread_count(0);
+        manager.start(path, "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+        testsupport::OnScopeExit forget([] { tovak::popcap::set_group_resource_manager(nullptr); });
+        Fixture f;
+        f.game->select_start_scene("A");
+        f.game->update(0);
+        ASSERT_TRUE(manager.current_group());
+        EXPECT_TRUE(manager.current_group()->is_manual());
+        add_picture(manager, "A_common");
+        add_picture(manager, "menu");
+        manager.save_state();
+    }
+    GroupResourceManager reread;
+    reread.set_thread_count(0);
+    reread.start(path, "", 2);
+    EXPECT_TRUE(group(reread, "A_common")->is_manual());
+    EXPECT_EQ(group(reread, "A_common")->resource_count(), 0u);
+    EXPECT_EQ(group(reread, "menu")->resource_count(), 1u);
 }
 
 TEST(GameActions, TheBotAndTheMarksOverlaySwitchOnAndOff)

@@ -23,6 +23,7 @@
 #include "app/ConfigValue.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/Screen.h"
+#include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/game/SceneGameAccess.h"
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/util/EngineNames.h"
@@ -31,6 +32,7 @@
 #include "game/render/RenderLayers.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueText.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -846,8 +848,10 @@ void KestrelRoadScene::attach()
                                     reload_user_defined_actions(*user_defined_holder_);
                                 }));
 
-    if (design && inventory_styles_pending_)
-        inventory_styles_pending_ = false; // the inventory items' editor styles come with the property editor
+    if (design && inventory_styles_pending_) {
+        inventory_styles_pending_ = false;
+        link_inventory_item_nodes();
+    }
 
     if (dispatcher && MiniGameStarter::enabled())
         mini_game_starter_ = std::make_shared<MiniGameStarter>(*this, *dispatcher);
@@ -872,6 +876,34 @@ void KestrelRoadScene::detach()
     action_registrations_.reset();
     input_mask_connections_.reset();
     mini_game_starter_.reset();
+}
+
+void KestrelRoadScene::link_inventory_item_nodes()
+{
+    properties::PropertyManager* own = popcap::property_manager(name());
+    properties::PropertyManager* common = popcap::property_manager(common_scene_name().str());
+    if (!own || !common)
+        return;
+    std::set<std::string> items;
+    global_items_used_by_scene(*this, items);
+    properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance();
+    for (const std::string& item : items) {
+        const std::string path = "root/scenes/" + name() + "/inventory_items/" + item;
+        if (own->find(path))
+            continue;
+        const std::string item_path = inventory_item_path(item);
+        properties::PropertyManager::NodePtr target = common->find(item_path);
+        if (!target)
+            target = common->create_node(item_path);
+        own->create_node(path, target.get());
+        if (styles) {
+            properties::PropertyWndStyle style;
+            if (const properties::PropertyWndStyle* stored = styles->style(BasicStrDup(item_path)))
+                style = *stored;
+            style.set_alias(true);
+            styles->set_style(BasicStrDup(path), style);
+        }
+    }
 }
 
 void KestrelRoadScene::reload_user_defined_actions(popcap::PopCapPropertyHolder& holder)

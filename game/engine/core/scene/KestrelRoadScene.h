@@ -168,6 +168,9 @@ public:
     // The live editor's callbacks: the action lists read again from the holder's node.
     void reload_user_defined_actions(popcap::PopCapPropertyHolder& holder);
     void reload_on_hint_actions(popcap::PopCapPropertyHolder& holder);
+    // In the editor, each global inventory item the scene uses shows below the scene's
+    // "inventory_items" as an alias of the item's node in the common scene.
+    void link_inventory_item_nodes();
 
     // Appends the scene's resource groups, one per loading kind of its objects' pictures, opacity
     // maps and animations, the scene's sounds joining the visible objects' group; in ascending kind.

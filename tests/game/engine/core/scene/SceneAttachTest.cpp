@@ -4,6 +4,7 @@
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "game/engine/core/data/EngineActions.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/BaseInputHandler.h"
 #include "game/logic/Constants.h"
@@ -11,6 +12,8 @@
 #include "game/logic/ReentryGuard.h"
 
 #include "app/ConfigValue.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyWndStyleHolder.h"
 #include "support/GlobalGuard.h"
 #include "tovak/io/RefsPtrIo.h"
 
@@ -227,3 +230,50 @@ TEST(SceneAttach, AMiniGameAndItsSuspendedEntryComeBackAsOneObject)
 }
 
 } // namespace
+
+// In design mode the first attach shows each global item the scene uses below the scene's
+// "inventory_items" as an alias of the item's common node, with that node's style marked as an
+// alias's; a node the scene has already is left alone, and an item the scene does not use is absent.
+TEST(SceneAttach, InDesignModeTheGlobalItemsOfTheSceneShowAsAliasesOfTheirCommonNodes)
+{
+    using tovak::properties::PropertyWndStyle;
+    using tovak::properties::PropertyWndStyleHolder;
+    LifeWorld world;
+    world.load("hall", R"(<root><scenes><hall><inventory_items><rope note="own"/></inventory_items>
+        </hall></scenes></root>)");
+    world.load("common_scene", R"(<root><scenes><common_scene><objects>
+        <key><inventory_actions objects="door"/></key>
+        <rope><inventory_actions objects="door"/></rope>
+        <cup><inventory_actions objects="well"/></cup>
+        </objects></common_scene></scenes></root>)");
+    world.hall->add_object(std::make_shared<kr::MaterialSceneObject>("door", 1));
+    PropertyWndStyleHolder::create();
+    const std::string key_node = "root/scenes/common_scene/objects/key";
+    PropertyWndStyleHolder::instance()->set_style(
+        tovak::BasicStrDup(key_node),
+        PropertyWndStyle(tovak::BasicStrDup(std::string("Key")), 0xff0000, false, false, false, true, 0));
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    testsupport::OnScopeExit reset([] {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+        PropertyWndStyleHolder::destroy();
+    });
+    world.enter();
+    EXPECT_FALSE(world.hall->inventory_styles_pending());
+    auto* own = world.selecter->manager("hall");
+    auto* common = world.selecter->manager("common_scene");
+    const auto key = own->find("root/scenes/hall/inventory_items/key");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->link(), common->find(key_node).get());
+    const PropertyWndStyle* style = PropertyWndStyleHolder::instance()->style(
+        tovak::BasicStrDup(std::string("root/scenes/hall/inventory_items/key")));
+    ASSERT_TRUE(style);
+    EXPECT_STREQ(style->text().c_str(), "Key");
+    EXPECT_EQ(style->color(), 0xff0000u);
+    EXPECT_TRUE(style->alias());
+    const auto rope = own->find("root/scenes/hall/inventory_items/rope");
+    ASSERT_TRUE(rope);
+    EXPECT_FALSE(rope->is_link());
+    EXPECT_FALSE(own->find("root/scenes/hall/inventory_items/cup"));
+}

@@ -176,8 +176,8 @@ TEST(SceneConditions, TheDialogsChangesReachTheRestartedScene)
     ASSERT_TRUE(key_item);
     EXPECT_STREQ(key_item->class_name(), "class tovak::popcap_game::kr_engine::GlobalInventoryItemGameObject");
     for (size_t i = 0; i < f.game->current_scene()->objects_count(); ++i) // the item's scene object went again
-        EXPECT_FALSE(std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(
-            f.game->current_scene()->object_at(unsigned(i))));
+        EXPECT_FALSE(
+            std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(f.game->current_scene()->object_at(unsigned(i))));
     // The objects' visibility changes at once on the scene; an object the scene lacks is skipped.
     EXPECT_EQ(f.ran, (std::vector<std::string>{
                          "hall show_object name=lamp show_time=0.00 scene_name=hall action_delay=-1.00",

@@ -2,8 +2,11 @@
 #include "ScriptTestState.h"
 
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/logic/GameObjects.h"
+#include "game/render/BaseRenderable.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +96,72 @@ TEST(SceneScriptClass, ObjectsByIndexHandAndNeutralAnswers)
     EXPECT_EQ(b.eval("scene:add_object('vase', 'other'):name()"), "vase");
     ASSERT_TRUE(scripttest::run("local a = scene:sound('a') local c = scene:play_sound('a')"));
     EXPECT_EQ(b.w.hall->script_wrapper().sounds().size(), 2u);
+}
+
+TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
+{
+    Bound b;
+    auto smoke = std::make_shared<kr::RenderableSceneObject>("smoke", 2);
+    b.w.hall->add_object(smoke);
+    const auto table = [&b](const std::vector<std::pair<std::string, std::string>>& cases) {
+        for (const auto& [call, expected] : cases)
+            EXPECT_EQ(b.eval(call), expected) << call;
+    };
+    // Nothing of the scene's or the game's parts is there yet.
+    table({{"scene:is_hos()", "false"},
+           {"scene:music_mode()", ""},
+           {"scene:current_dialog_base()", ""},
+           {"scene:container_open_close_effect_active('chest')", "false"},
+           {"scene:container_active_zone('chest'):width()", "0"},
+           {"scene:container_opaque_full_screen('chest')", "false"},
+           {"scene:inventory_items_count()", "0"},
+           {"scene:inventory_item_name(5)", ""}});
+    ASSERT_TRUE(scripttest::run("scene:cancel_input_event() scene:close_all_dialogs() scene:enable_blinks(false) "
+                                "scene:show_inventory_item_slot('coin') scene:hide_inventory_item_slot('coin') "
+                                "scene:show_hint_inventory_item_on_target(0, 'vase') "
+                                "scene:show_hint_object_in_hand_on_target('vase', 'smoke')"));
+
+    b.w.hall->add_object(std::make_shared<kr::NecessaryObjectsByNameSceneObject>());
+    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    inventory->add_item("coin", "coin");
+    inventory->add_item("key", "key");
+    inventory->add_item("key", "key");
+    auto hint = std::make_shared<kr::HintGameObject>();
+    b.w.game->add_game_object(inventory);
+    b.w.game->add_game_object(hint);
+    b.w.hall->dialogs().push_text_dialog(nullptr, "dialogs/intro", "hall", "intro_text");
+    b.w.hall->dialogs().push_text_dialog(nullptr, "dialogs/outro", "hall", "outro_text");
+    b.w.hall->dialogs().update(0);
+    table({{"scene:is_hos()", "true"},
+           {"scene:current_dialog_base()", "dialogs/intro"},
+           {"scene:inventory_items_count()", "2"},
+           {"scene:inventory_item_name(0)", "coin"},
+           {"scene:inventory_item_name(1)", "key"}});
+    EXPECT_NE(b.eval("scene:inventory_item_name(2)").find("invalid vector<T> subscript"), std::string::npos);
+
+    ASSERT_TRUE(scripttest::run("scene:hide_inventory_item_slot('key')"));
+    EXPECT_TRUE(inventory->inventory_control()->item_slot_hidden("key"));
+    ASSERT_TRUE(scripttest::run("scene:show_inventory_item_slot('key')"));
+    EXPECT_FALSE(inventory->inventory_control()->item_slot_hidden("key"));
+
+    // Every dialog shown or queued closes.
+    ASSERT_TRUE(scripttest::run("scene:close_all_dialogs()"));
+    EXPECT_EQ(b.eval("scene:current_dialog_base()"), "");
+    EXPECT_TRUE(b.w.hall->dialogs().pending().empty());
+
+    // The hints show only with their objects; the inventory hint opens the panel at the same time.
+    std::vector<std::shared_ptr<tovak::popcap_game::BaseRenderable>> shown;
+    ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'none') "
+                                "scene:show_hint_object_in_hand_on_target('vase', 'none')"));
+    hint->hint_renderables(shown);
+    EXPECT_TRUE(shown.empty());
+    ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'vase')"));
+    hint->hint_renderables(shown);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(inventory->show_controller()->holds(), 1);
+    ASSERT_TRUE(scripttest::run("scene:show_hint_object_in_hand_on_target('vase', 'smoke')"));
+    shown.clear();
+    hint->hint_renderables(shown);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(hint->hint_sound_due());
 }

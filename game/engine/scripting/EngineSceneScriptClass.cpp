@@ -151,7 +151,7 @@ void block_tap_hold_drag(const W& w)
 void enable_pan_zoom(const W& w, bool enable)
 {
     if (KestrelRoadScene* s = scene_of(w))
-        s->set_pan_zoom_disabled(s->pan_zoom_disabled() + (enable ? -1 : 1));
+        s->enable_pan_zoom(enable); // in touch input also the touch mode's pan and zoom
 }
 
 bool zooming_out(const W& w)

@@ -6,6 +6,7 @@
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/LuaGameWrapper.h"
 #include "game/render/BaseRenderable.h"
 #include "support/engine/life/LifeWorld.h"
 
@@ -93,6 +94,15 @@ TEST(SceneScriptClass, ObjectsByIndexHandAndNeutralAnswers)
     EXPECT_FALSE(b.w.hall->pan_zoom_enabled());
     ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(true)"));
     EXPECT_TRUE(b.w.hall->pan_zoom_enabled());
+    // In touch input the touch mode's pan and zoom follow the count.
+    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    b.w.game->add_game_object(touch);
+    kr::set_touch_mode(true);
+    ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(false)"));
+    EXPECT_FALSE(touch->pan_zoom().enabled);
+    ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(true)"));
+    EXPECT_TRUE(touch->pan_zoom().enabled);
+    kr::set_touch_mode(false);
     EXPECT_EQ(b.eval("scene:add_object('vase', 'other'):name()"), "vase");
     ASSERT_TRUE(scripttest::run("local a = scene:sound('a') local c = scene:play_sound('a')"));
     EXPECT_EQ(b.w.hall->script_wrapper().sounds().size(), 2u);

@@ -117,6 +117,16 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
         for (const auto& [call, expected] : cases)
             EXPECT_EQ(b.eval(call), expected) << call;
     };
+    // A scene in no game has no input handler: its members answer false or nothing.
+    auto bare = std::make_shared<kr::KestrelRoadScene>("bare");
+    ASSERT_FALSE(bare->input_handler());
+    luabind::globals(b.L)["bare"] = &bare->script_wrapper();
+    table({{"bare:cursor_event_handled()", "false"},
+           {"bare:input_enabled()", "false"},
+           {"bare:permanent_cursor()", ""},
+           {"bare:game()", "nil"}});
+    ASSERT_TRUE(scripttest::run("bare:cancel_input_event() bare:set_cursor('hand') bare = nil"));
+
     // Nothing of the scene's or the game's parts is there yet.
     table({{"scene:is_hos()", "false"},
            {"scene:music_mode()", ""},

@@ -1,10 +1,12 @@
 // "Object" and "Scene" as scripts reach them.
 #include "ScriptTestState.h"
 
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/support/HintDatas.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/render/BaseRenderable.h"
@@ -184,4 +186,39 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
     hint->hint_renderables(shown);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(hint->hint_sound_due());
+
+    // A closed container on the way is pointed at instead: no marker from the inventory.
+    b.w.hall->add_object(std::make_shared<kr::ContainerSceneObject>("chest", 1));
+    ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'chest')"));
+    shown.clear();
+    hint->hint_renderables(shown);
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST(HintDatas, DescribeTheirStepWithPlaceholdersForWhatIsMissing)
+{
+    Bound b;
+    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    inventory->add_item("coin", "coin");
+    b.w.game->add_game_object(inventory);
+    kr::InventoryItemOnTargetHintData on_target;
+    EXPECT_EQ(on_target.describe(), "<unknown_item> -> <unknown_target>");
+    on_target.set_slot_index(0);
+    on_target.set_target(b.vase);
+    EXPECT_EQ(on_target.describe(), "coin -> vase"); // the item is found through the target's game
+    on_target.set_slot_index(4);
+    EXPECT_EQ(on_target.describe(), "coin -> vase") << "a found name is kept";
+    kr::InventoryItemOnTargetHintData beyond;
+    beyond.set_slot_index(4);
+    beyond.set_target(b.vase);
+    EXPECT_EQ(beyond.describe(), "<unknown_item> -> vase");
+
+    auto hint = std::make_shared<kr::HintGameObject>();
+    b.w.game->add_game_object(hint);
+    kr::UseObjectInHandHintData in_hand;
+    in_hand.set_object(b.vase);
+    EXPECT_EQ(in_hand.describe(), "vase -> <unknown_target>");
+    EXPECT_FALSE(in_hand.execute(*b.w.hall)) << "both objects are needed";
+    in_hand.set_target(b.vase);
+    EXPECT_TRUE(in_hand.execute(*b.w.hall));
 }

@@ -222,3 +222,49 @@ TEST(HintDatas, DescribeTheirStepWithPlaceholdersForWhatIsMissing)
     in_hand.set_target(b.vase);
     EXPECT_TRUE(in_hand.execute(*b.w.hall));
 }
+
+namespace {
+
+struct SilentMusic : Sexy::MusicInterface {
+    bool load_music(int32_t, const std::string&) override { return true; }
+    void play_music(int32_t, int32_t, bool) override {}
+    void stop_music(int32_t) override {}
+    void pause_music(int32_t) override {}
+    void resume_music(int32_t) override {}
+    void stop_all_music() override {}
+    void unload_music(int32_t) override {}
+    void unload_all_music() override {}
+    void pause_all_music() override {}
+    void resume_all_music() override {}
+    void fade_in_music(int32_t, int32_t, double, bool) override {}
+    void fade_out_music(int32_t, bool, double) override {}
+    void fade_out_all_music(bool, double) override {}
+    void set_song_volume(int32_t, double) override {}
+    void set_song_max_volume(int32_t, double) override {}
+    double song_volume(int32_t) override { return 1; }
+    bool is_music_playing(int32_t) override { return false; }
+    void set_volume(double) override {}
+};
+
+} // namespace
+
+TEST(SceneScriptClass, TheMusicModeIsTheSetTheSessionsMusicPlays)
+{
+    testsupport::TempDir dir;
+    SilentMusic music;
+    kr::KestrelRoadGameSession session(dir.file("profiles"));
+    session.set_music(std::make_unique<kr::MusicManager>(music, dir.file("data")));
+    auto game = std::make_shared<LifeGame>();
+    session.attach_game(game, 1);
+    auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
+    game->add_game_object(scene);
+    lua_State* L = scripttest::state();
+    kr::register_engine_script_classes(L);
+    luabind::globals(L)["scene"] = &scene->script_wrapper();
+    EXPECT_EQ(scripttest::eval("scene:music_mode()"), "");
+    session.music()->switch_to("night_forest");
+    EXPECT_EQ(scripttest::eval("scene:music_mode()"), "night_forest");
+    luabind::globals(L)["scene"] = luabind::nil;
+    game->remove_game_object(scene.get());
+    session.detach_game();
+}

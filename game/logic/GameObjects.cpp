@@ -1,6 +1,9 @@
 #include "game/logic/GameObjects.h"
 
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/render/BaseRenderable.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -77,6 +80,34 @@ void InventoryGameObject::remove_item_by_name(const std::string& name)
 }
 
 void HintGameObject::add_charge(float amount) { charge_ = std::clamp(charge_ + amount, 0.0f, 1.0f); }
+
+void HintGameObject::add_hint_renderable(std::shared_ptr<BaseRenderable> marker, int layer, bool with_inventory,
+                                         bool with_sound)
+{
+    if (!marker)
+        return;
+    if (owner() && owner()->session())
+        owner()->session()->actions_dispatcher().dispatch(RenderableAction(marker, 0, layer));
+    if (with_inventory && owner())
+        if (auto inventory = find_game_object<InventoryGameObject>(*owner()))
+            inventory->show_controller()->show(int(inventory->slots_count()), 1.0f);
+    hint_sound_due_ = hint_sound_due_ || with_sound;
+    hint_renderables_.push_back(std::move(marker));
+}
+
+void HintGameObject::hint_renderables(std::vector<std::shared_ptr<BaseRenderable>>& out)
+{
+    std::erase_if(hint_renderables_, [](const std::shared_ptr<BaseRenderable>& r) { return r->is_dead(); });
+    out.insert(out.end(), hint_renderables_.begin(), hint_renderables_.end());
+}
+
+void InventoryControl::show_item_slot(const std::string& item, bool show)
+{
+    if (show)
+        hidden_slots_.erase(item);
+    else
+        hidden_slots_.insert(item);
+}
 
 void InventoryShowController::show(int slot_position, float seconds)
 {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace tovak::popcap {
 class Control;
 class PopCapPropertyHolder;
 } // namespace tovak::popcap
+namespace tovak::popcap_game {
+class BaseRenderable;
+}
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -212,6 +216,18 @@ private:
     math::Point2<int> offset_{0, 0};
 };
 
+// The inventory's panel control as the scripts reach it: the slot of an item, by the item's name, is
+// shown or hidden (hidden slots are remembered by item name).
+class InventoryControl {
+public:
+    virtual ~InventoryControl() = default;
+    virtual void show_item_slot(const std::string& item, bool show);
+    bool item_slot_hidden(const std::string& item) const { return hidden_slots_.count(item) != 0; }
+
+private:
+    std::set<std::string> hidden_slots_;
+};
+
 // The inventory: slots of item names by key, and the names whose taking is locked. Locks are
 // counted: each lock wants one unlock; a name is forgotten at its last unlock. A slot that counts
 // the objects of one kind is marked as such.
@@ -242,6 +258,8 @@ public:
     bool is_item_takeable(const std::string& name) const { return !locks_.count(name); }
     const std::shared_ptr<InventoryShowController>& show_controller() const { return show_controller_; }
     void set_show_controller(std::shared_ptr<InventoryShowController> c) { show_controller_ = std::move(c); }
+    const std::shared_ptr<InventoryControl>& inventory_control() const { return control_; }
+    void set_inventory_control(std::shared_ptr<InventoryControl> c) { control_ = std::move(c); }
     // The scene input handler ignores a primary press while items are on their way into the inventory.
     size_t pending_items() const { return pending_items_; }
     void set_pending_items(size_t count) { pending_items_ = count; }
@@ -273,6 +291,7 @@ private:
     std::vector<math::Box2<int>> spots_;
     std::map<std::string, int> locks_;
     std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
+    std::shared_ptr<InventoryControl> control_ = std::make_shared<InventoryControl>();
     size_t pending_items_ = 0;
     std::vector<std::string> items_;
     std::map<std::string, std::pair<std::string, std::string>> compounds_;
@@ -300,9 +319,18 @@ public:
     // The hint button control ("hint" and "hint_button" of the scripts).
     const std::shared_ptr<popcap::Control>& button() const { return button_; }
     void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
+    // A hint marker handed over to be shown: raised as "add_renderable" (the scene's render set, the
+    // layer) and remembered; with the inventory the panel opens for all its slots; with the sound
+    // the "hint" sound is due. Dead markers drop out of the list when it is read.
+    virtual void add_hint_renderable(std::shared_ptr<BaseRenderable> marker, int layer, bool with_inventory,
+                                     bool with_sound);
+    void hint_renderables(std::vector<std::shared_ptr<BaseRenderable>>& out);
+    bool hint_sound_due() const { return hint_sound_due_; }
 
 private:
     std::shared_ptr<popcap::Control> button_;
+    std::vector<std::shared_ptr<BaseRenderable>> hint_renderables_;
+    bool hint_sound_due_ = false;
     float charge_ = 0;
     float recharge_time_ = 0;
     bool hidden_mode_ = false;

@@ -32,6 +32,8 @@ struct Footprint {
     std::shared_ptr<Sexy::Image> keep;
 };
 
+void footprint_of(SceneObjectRenderableInterface& renderable, Footprint& out);
+
 bool footprint_of(RenderableSceneObject& object, Footprint& out)
 {
     const auto& renderable = object.renderable();
@@ -46,14 +48,20 @@ bool footprint_of(RenderableSceneObject& object, Footprint& out)
             return true;
         }
     }
-    if (auto* picture = dynamic_cast<SceneObjectRenderable*>(renderable.get()))
+    footprint_of(*renderable, out);
+    return true;
+}
+
+void footprint_of(SceneObjectRenderableInterface& renderable, Footprint& out)
+{
+    const math::Point2<int> at = renderable.int_position();
+    if (auto* picture = dynamic_cast<SceneObjectRenderable*>(&renderable))
         if (const std::shared_ptr<Sexy::Image>& image = picture->image()) {
             out = {at.x(), at.y(), image->GetWidth(), image->GetHeight(), image.get(), image};
-            return true;
+            return;
         }
-    const math::Dimensions2<int> size = renderable->dimensions();
+    const math::Dimensions2<int> size = renderable.dimensions();
     out = {at.x(), at.y(), size.width(), size.height(), nullptr, nullptr};
-    return true;
 }
 
 bool opaque_at(const Footprint& f, int x, int y)
@@ -91,19 +99,36 @@ void refresh_input_mask_layer(logic::BaseScene& scene)
         refresh_hook()(scene);
 }
 
-bool objects_crossing(RenderableSceneObject& first, RenderableSceneObject& second)
+namespace {
+
+bool footprints_cross(const Footprint& a, const Footprint& b, bool exact)
 {
-    Footprint a, b;
-    if (!footprint_of(first, a) || !footprint_of(second, b))
-        return false;
+    const int step = exact ? 1 : 8;
     const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
     const int right = std::min(a.left + a.width, b.left + b.width);
     const int bottom = std::min(a.top + a.height, b.top + b.height);
-    for (int y = top; y < bottom; y += 8)
-        for (int x = left; x < right; x += 8)
+    for (int y = top; y < bottom; y += step)
+        for (int x = left; x < right; x += step)
             if (opaque_at(a, x, y) && opaque_at(b, x, y))
                 return true;
     return false;
+}
+
+} // namespace
+
+bool objects_crossing(RenderableSceneObject& first, RenderableSceneObject& second, bool exact)
+{
+    Footprint a, b;
+    return footprint_of(first, a) && footprint_of(second, b) && footprints_cross(a, b, exact);
+}
+
+bool objects_crossing(RenderableSceneObject& object, SceneObjectRenderableInterface& renderable, bool exact)
+{
+    Footprint a, b;
+    if (!footprint_of(object, a))
+        return false;
+    footprint_of(renderable, b);
+    return footprints_cross(a, b, exact);
 }
 
 } // namespace tovak::popcap_game::kr_engine

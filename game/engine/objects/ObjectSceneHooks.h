@@ -13,6 +13,7 @@ class BaseScene;
 namespace tovak::popcap_game::kr_engine {
 
 class RenderableSceneObject;
+class SceneObjectRenderableInterface;
 
 using ConditionsTest = std::function<bool(const NamedProperties& record, logic::BaseScene* scene)>;
 using InputMaskLayerRefresh = std::function<void(logic::BaseScene& scene)>;
@@ -25,7 +26,9 @@ void refresh_input_mask_layer(logic::BaseScene& scene);
 
 // The two objects, where their renderables are drawn, share a point where both pictures (the input
 // mask of a material object, else the renderable's picture, else its whole box) are not clear,
-// sampled every 8th pixel over the overlap of their boxes.
-bool objects_crossing(RenderableSceneObject& first, RenderableSceneObject& second);
+// sampled every 8th pixel over the overlap of their boxes; every pixel when exact.
+bool objects_crossing(RenderableSceneObject& first, RenderableSceneObject& second, bool exact = false);
+// The same test of an object against a renderable that stands in no object (a script's).
+bool objects_crossing(RenderableSceneObject& object, SceneObjectRenderableInterface& renderable, bool exact = false);
 
 } // namespace tovak::popcap_game::kr_engine

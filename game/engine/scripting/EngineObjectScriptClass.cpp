@@ -4,6 +4,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/LuaObjectMembers.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/scripting/ScriptValueTypes.h"
 
 #include <luabind/std_shared_ptr_converter.hpp>
@@ -127,6 +128,13 @@ luabind::scope object_script_class()
         .def("inside", &m::inside)
         .def("inside_scene", &m::inside_scene)
         .def("is_crossing", &m::is_crossing)
+        .def("is_crossing_accurate", &m::is_crossing_accurate)
+        .def(
+            "is_crossing",
+            +[](O& o, const LuaRenderableWrapperBase& r) { return m::is_crossing_renderable(o, r, false); })
+        .def(
+            "is_crossing_accurate",
+            +[](O& o, const LuaRenderableWrapperBase& r) { return m::is_crossing_renderable(o, r, true); })
         .def("is_container", &m::is_container)
         .def("container_can_open", &m::container_can_open)
         .def(
@@ -149,7 +157,8 @@ luabind::scope object_script_class()
         .def("animation_play_time", &m::animation_play_time)
         .def("animation_points_count", &m::animation_points_count)
         .def("animation_point_name", &m::animation_point_name)
-        .def("animation_point", &m::animation_point);
+        .def("animation_point", &m::animation_point)
+        .def("set_animation_texture", &m::set_animation_texture);
 }
 
 } // namespace tovak::popcap_game::kr_engine

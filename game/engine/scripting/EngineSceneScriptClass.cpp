@@ -6,15 +6,19 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/BlinksSceneObject.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaSoundWrapper.h"
+#include "game/engine/support/HintDatas.h"
 #include "game/engine/support/SceneExitRectsHolder.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
 
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/engine/util/Lookups.h"
@@ -114,6 +118,12 @@ bool cursor_event_handled(const W& w)
     return h && h->cursor_event_handled();
 }
 
+void cancel_input_event(const W& w)
+{
+    if (const auto h = handler_of(w))
+        h->cancel_event();
+}
+
 void set_cursor(const W& w, const std::string& cursor)
 {
     if (const auto h = handler_of(w))
@@ -141,7 +151,7 @@ void block_tap_hold_drag(const W& w)
 void enable_pan_zoom(const W& w, bool enable)
 {
     if (KestrelRoadScene* s = scene_of(w))
-        s->set_pan_zoom_disabled(s->pan_zoom_disabled() + (enable ? -1 : 1));
+        s->enable_pan_zoom(enable); // in touch input also the touch mode's pan and zoom
 }
 
 bool zooming_out(const W& w)
@@ -229,6 +239,106 @@ LuaRectangle container_rect(const W& w, const std::string& container)
     return {c->position_f().x(), c->position_f().y(), float(c->dimensions().width()), float(c->dimensions().height())};
 }
 
+bool is_hos(const W& w)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    return s && find_first_scene_object<NecessaryObjectsByNameSceneObject>(*s);
+}
+
+void set_blinks_enabled(const W& w, bool enable)
+{
+    if (KestrelRoadScene* s = scene_of(w))
+        enable_blinks(*s, enable);
+}
+
+std::shared_ptr<ContainerSceneObject> container_of(const W& w, const std::string& name)
+{
+    const KestrelRoadScene* s = scene_of(w);
+    return s ? find_scene_object<ContainerSceneObject>(*s, name) : nullptr;
+}
+
+bool container_open_close_effect_active(const W& w, const std::string& name)
+{
+    const auto c = container_of(w, name);
+    return c && c->is_zooming();
+}
+
+LuaRectangle container_active_zone(const W& w, const std::string& name)
+{
+    const auto c = container_of(w, name);
+    if (!c)
+        return {};
+    return {float(c->active_zone_position().x()), float(c->active_zone_position().y()),
+            float(c->active_zone_dimensions().width()), float(c->active_zone_dimensions().height())};
+}
+
+bool container_opaque_full_screen(const W& w, const std::string& name)
+{
+    const auto c = container_of(w, name);
+    return c && c->opaque_full_screen();
+}
+
+void show_inventory_item_slot(const W& w, const std::string& item, bool show)
+{
+    if (const auto inventory = inventory_of(w); inventory && inventory->inventory_control())
+        inventory->inventory_control()->show_item_slot(item, show);
+}
+
+void show_hint_inventory_item_on_target(const W& w, int slot, const std::string& target)
+{
+    KestrelRoadScene* s = scene_of(w);
+    const auto found = s ? find_scene_object<RenderableSceneObject>(*s, target) : nullptr;
+    if (!found)
+        return;
+    InventoryItemOnTargetHintData hint;
+    hint.set_slot_index(slot);
+    hint.set_target(found);
+    hint.execute(*s);
+}
+
+void show_hint_object_in_hand_on_target(const W& w, const std::string& object, const std::string& target)
+{
+    KestrelRoadScene* s = scene_of(w);
+    const auto in_hand = s ? find_scene_object<RenderableSceneObject>(*s, object) : nullptr;
+    const auto found = s ? find_scene_object<RenderableSceneObject>(*s, target) : nullptr;
+    if (!in_hand || !found)
+        return;
+    UseObjectInHandHintData hint;
+    hint.set_object(in_hand);
+    hint.set_target(found);
+    hint.execute(*s);
+}
+
+// The set the session's music plays now; empty without a game, a session or music.
+std::string music_mode(const W& w)
+{
+    logic::BaseGame* game = w.scene() ? w.scene()->owner() : nullptr;
+    auto* session = game ? dynamic_cast<KestrelRoadGameSession*>(game->session()) : nullptr;
+    return session && session->music() ? session->music()->set_name() : std::string();
+}
+
+// Ends a finished dialog first, then closes every dialog shown and queued, one after the other.
+void close_all_dialogs(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    if (!s)
+        return;
+    KRDialogManager& dialogs = s->dialogs();
+    if (dialogs.current_dialog())
+        dialogs.update(0);
+    while (dialogs.current_dialog()) {
+        dialogs.hide_current();
+        dialogs.update(0);
+    }
+}
+
+std::string current_dialog_base(const W& w)
+{
+    KestrelRoadScene* s = scene_of(w);
+    const KRDialogManager::Request* shown = s ? s->dialogs().current_dialog() : nullptr;
+    return shown ? shown->path : std::string();
+}
+
 std::shared_ptr<LuaSoundWrapper> play_sound(W& w, const std::string& sound, bool looped)
 {
     std::shared_ptr<LuaSoundWrapper> made = w.sound(sound);
@@ -269,6 +379,7 @@ luabind::scope scene_script_class()
                .def("active_zone", &active_zone)
                .def("input_enabled", &input_enabled)
                .def("cursor_event_handled", &cursor_event_handled)
+               .def("cancel_input_event", &cancel_input_event)
                .def("set_cursor", &set_cursor)
                .def("permanent_cursor", &permanent_cursor)
                .def("block_drag_in_radius", &block_drag_in_radius)
@@ -315,7 +426,23 @@ luabind::scope scene_script_class()
                .def("item_in_hand_target", &W::item_in_hand_target)
                .def("reset_item_in_hand", &W::reset_item_in_hand)
                .def("reset_object_in_hand", &W::reset_object_in_hand)
-               .def("test_condition", &W::test_condition);
+               .def("test_condition", &W::test_condition)
+               .def("is_hos", &is_hos)
+               .def("enable_blinks", &set_blinks_enabled)
+               .def("container_open_close_effect_active", &container_open_close_effect_active)
+               .def("container_active_zone", &container_active_zone)
+               .def("container_opaque_full_screen", &container_opaque_full_screen)
+               .def(
+                   "show_inventory_item_slot",
+                   +[](const W& w, const std::string& item) { show_inventory_item_slot(w, item, true); })
+               .def(
+                   "hide_inventory_item_slot",
+                   +[](const W& w, const std::string& item) { show_inventory_item_slot(w, item, false); })
+               .def("show_hint_inventory_item_on_target", &show_hint_inventory_item_on_target)
+               .def("show_hint_object_in_hand_on_target", &show_hint_object_in_hand_on_target)
+               .def("music_mode", &music_mode)
+               .def("close_all_dialogs", &close_all_dialogs)
+               .def("current_dialog_base", &current_dialog_base);
 }
 
 } // namespace tovak::popcap_game::kr_engine

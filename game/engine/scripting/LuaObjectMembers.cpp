@@ -9,6 +9,7 @@
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/ObjectSceneHooks.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/support/ShowHideObjectManager.h"
 #include "game/engine/util/Lookups.h"
 #include "game/render/ContourImages.h"
@@ -191,6 +192,17 @@ bool inside_scene(RenderableSceneObject& o, const Point& point)
 
 bool is_crossing(RenderableSceneObject& o, RenderableSceneObject& other) { return objects_crossing(o, other); }
 
+bool is_crossing_accurate(RenderableSceneObject& o, RenderableSceneObject& other)
+{
+    return objects_crossing(o, other, true);
+}
+
+bool is_crossing_renderable(RenderableSceneObject& o, const LuaRenderableWrapperBase& other, bool accurate)
+{
+    const std::shared_ptr<SceneObjectRenderableInterface> drawable = other.drawable();
+    return drawable && other.exist() && objects_crossing(o, *drawable, accurate);
+}
+
 bool is_container(const RenderableSceneObject& o) { return dynamic_cast<const ContainerSceneObject*>(&o) != nullptr; }
 
 bool container_can_open(RenderableSceneObject& o)
@@ -313,6 +325,21 @@ Point animation_point(const RenderableSceneObject& o, const std::string& name)
     float x = 0, y = 0;
     a->node_position(name, r->current_time(), x, y);
     return {x, y};
+}
+
+namespace {
+
+std::shared_ptr<ObjectResources> resources_of(const RenderableSceneObject& o);
+
+} // namespace
+
+void set_animation_texture(RenderableSceneObject& o, const std::string& part, const std::string& image)
+{
+    Animation3dSceneObjectRenderable* r = animated(o);
+    const std::shared_ptr<popcap::a3d::Animation> a = r ? r->animation() : nullptr;
+    const std::shared_ptr<ObjectResources> resources = a ? resources_of(o) : nullptr;
+    if (const std::shared_ptr<Sexy::Image> picture = resources ? resources->image(image) : nullptr)
+        a->replace_texture(part, picture);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 namespace tovak::popcap_game::kr_engine {
 
 class ContainerSceneObject;
+class LuaRenderableWrapperBase;
 class RenderableSceneObject;
 
 namespace object_members {
@@ -40,7 +41,11 @@ bool hiding(const RenderableSceneObject& o); // true in no scene
 bool is_dropping(const RenderableSceneObject& o);
 bool inside(RenderableSceneObject& o, const Point& point);
 bool inside_scene(RenderableSceneObject& o, const Point& point);
+// The two pictures share a point where neither is clear: sampled every 8th pixel, or every pixel
+// when accurate. A script renderable is tested by its drawable; false once that is gone.
 bool is_crossing(RenderableSceneObject& o, RenderableSceneObject& other);
+bool is_crossing_accurate(RenderableSceneObject& o, RenderableSceneObject& other);
+bool is_crossing_renderable(RenderableSceneObject& o, const LuaRenderableWrapperBase& other, bool accurate);
 
 bool is_container(const RenderableSceneObject& o);
 bool container_can_open(RenderableSceneObject& o);
@@ -63,6 +68,9 @@ float animation_play_time(const RenderableSceneObject& o); // -1 without one
 unsigned animation_points_count(const RenderableSceneObject& o);
 std::string animation_point_name(const RenderableSceneObject& o, unsigned index); // from 1
 Point animation_point(const RenderableSceneObject& o, const std::string& name);
+// The animation's part whose texture has the name shows the named picture of the scene's
+// resources; nothing without the picture or the animation.
+void set_animation_texture(RenderableSceneObject& o, const std::string& part, const std::string& image);
 
 // The colour of the object's picture at the rounded point; zeros outside it or without a picture.
 LuaColor pixel(RenderableSceneObject& o, const Point& point);

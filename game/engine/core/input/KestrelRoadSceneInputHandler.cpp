@@ -180,11 +180,34 @@ bool KestrelRoadSceneInputHandler::object_free(MaterialSceneObject& object) cons
     return !s->drops().is_dropping(&object, &click_enabled) || click_enabled;
 }
 
-void KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value, const Point& position)
+// Marks a pointer event as being handled, for the scripts' cancelling; an event handled inside
+// another (a pointer move the handler reports itself) leaves the outer one as it was.
+class KestrelRoadSceneInputHandler::EventScope {
+public:
+    explicit EventScope(KestrelRoadSceneInputHandler& h)
+        : h_(h), in_progress_(h.event_in_progress_), cancelled_(h.event_cancelled_)
+    {
+        h.event_in_progress_ = true;
+        h.event_cancelled_ = false;
+    }
+    ~EventScope()
+    {
+        h_.event_in_progress_ = in_progress_;
+        h_.event_cancelled_ = cancelled_;
+    }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+private:
+    KestrelRoadSceneInputHandler& h_;
+    bool in_progress_, cancelled_;
+};
+
+bool KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value, const Point& position)
 {
     KestrelRoadScene* s = scene();
     if (!s)
-        return;
+        return false;
     if (KestrelRoadGame* g = game()) {
         LuaGameScripts& scripts = g->scripts();
         switch (event) {
@@ -198,6 +221,8 @@ void KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value
         case ScriptEvent::key_up: scripts_key_up(scripts, value); break;
         }
     }
+    if (event_cancelled_)
+        return true;
     // Script objects that a script call adds or removes meanwhile are seen by index, as they stand.
     for (size_t i = 0; i < s->input_objects_count(); ++i) {
         std::shared_ptr<ScriptSceneObject> object = s->input_object_at(unsigned(i));
@@ -213,7 +238,10 @@ void KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value
         case ScriptEvent::key_down: object->key_down(value); break;
         case ScriptEvent::key_up: object->key_up(value); break;
         }
+        if (event_cancelled_)
+            return true;
     }
+    return false;
 }
 
 void KestrelRoadSceneInputHandler::rebind()
@@ -325,6 +353,7 @@ void KestrelRoadSceneInputHandler::go_through_exit(const std::string& name)
 
 void KestrelRoadSceneInputHandler::mouse_down(bool handled)
 {
+    EventScope scope(*this);
     hold_time_ = 0;
     cursor_event_handled_ = handled;
     button_down_ = true;
@@ -355,7 +384,11 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
         if (hands_empty() && !touch_exit_at(at).empty())
             cursor_event_handled_ = true;
     }
-    offer_to_scripts(ScriptEvent::press, 0, at);
+    if (offer_to_scripts(ScriptEvent::press, 0, at)) {
+        pressed_object_.reset();
+        pressed_exit_.clear();
+        return;
+    }
     if (handled) {
         if (auto found = hit_test(*s, at, nullptr, true))
             found->on_press(at);
@@ -387,6 +420,7 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
 
 void KestrelRoadSceneInputHandler::mouse_up(bool handled)
 {
+    EventScope scope(*this);
     button_down_ = false;
     drag_block_center_ = current_position();
     drag_block_radius_ = 0;
@@ -409,7 +443,11 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
             cursor_event_handled_ = true;
         }
     }
-    offer_to_scripts(ScriptEvent::release, 0, at);
+    if (offer_to_scripts(ScriptEvent::release, 0, at)) {
+        pressed_object_.reset();
+        pressed_exit_.clear();
+        return;
+    }
     if (handled)
         return;
     if (touch)
@@ -514,6 +552,7 @@ std::shared_ptr<BaseRenderable> KestrelRoadSceneInputHandler::play_click_animati
 
 void KestrelRoadSceneInputHandler::mouse_move(bool handled)
 {
+    EventScope scope(*this);
     const Point at = current_position();
     if (drag_block_radius_ > 0 && pixel_distance(at, drag_block_center_) < drag_block_radius_)
         return;
@@ -546,7 +585,8 @@ void KestrelRoadSceneInputHandler::mouse_move(bool handled)
         if (std::sqrt(dx * dx + dy * dy) >= drag_take_radius)
             take_into_hand(selected_item_);
     }
-    offer_to_scripts(ScriptEvent::move, 0, at);
+    if (offer_to_scripts(ScriptEvent::move, 0, at))
+        return;
     if (handled) {
         if (item_in_hand_)
             update_target_hint(true);
@@ -679,6 +719,7 @@ void KestrelRoadSceneInputHandler::long_press()
 
 void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool handled, bool primary)
 {
+    EventScope scope(*this);
     cursor_event_handled_ = handled;
     if (!input_enabled() || preparing() || !running())
         return;
@@ -704,7 +745,8 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_begin(id, position);
-    offer_to_scripts(ScriptEvent::touch_down, id, position);
+    if (offer_to_scripts(ScriptEvent::touch_down, id, position))
+        return;
     if (!handled) {
         pressed_exit_.clear();
         exit_under_pointer_.clear();
@@ -717,6 +759,7 @@ void KestrelRoadSceneInputHandler::touch_down(int id, Point& position, bool hand
 
 void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool handled)
 {
+    EventScope scope(*this);
     if (pixel_distance(current_position(), touch_start_position_) > still_radius)
         touch_hold_pending_ = false;
     if (drag_block_radius_ > 0)
@@ -729,7 +772,8 @@ void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool hand
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_move(id, position);
-    offer_to_scripts(ScriptEvent::touch_move, id, position);
+    if (offer_to_scripts(ScriptEvent::touch_move, id, position))
+        return;
     exit_under_pointer_.clear();
     if (!handled) {
         const std::string exit = exit_at(current_position(), INT32_MIN);
@@ -740,6 +784,7 @@ void KestrelRoadSceneInputHandler::touch_move(int id, Point& position, bool hand
 
 void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handled)
 {
+    EventScope scope(*this);
     (void)handled;
     touch_hold_pending_ = false;
     if (!input_enabled() || preparing() || !running())
@@ -752,7 +797,8 @@ void KestrelRoadSceneInputHandler::touch_up(int id, Point& position, bool handle
     for (size_t i = s->objects_count(); i-- > 0;)
         if (auto object = s->object_at(unsigned(i)))
             object->on_touch_end(id, position);
-    offer_to_scripts(ScriptEvent::touch_up, id, position);
+    if (offer_to_scripts(ScriptEvent::touch_up, id, position))
+        return;
     if (hand_renderable_ && !item_follows_pointer_)
         hand_renderable_->set_position(current_position());
 }

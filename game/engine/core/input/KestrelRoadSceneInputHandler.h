@@ -87,6 +87,16 @@ public:
     void block_drag_in_radius(int32_t radius);
     void block_tap_hold_drag() { touch_hold_pending_ = false; }
     bool cursor_event_handled() const { return cursor_event_handled_; }
+    // While a pointer or touch event is being handled, a script may cancel it: the scripts after
+    // the one that cancelled it do not receive it, and the handler does nothing further with it (a
+    // cancelled press or release presses or clicks nothing). Outside such an event nothing happens.
+    void cancel_event()
+    {
+        if (event_in_progress_)
+            event_cancelled_ = true;
+    }
+    bool event_in_progress() const { return event_in_progress_; }
+    bool event_cancelled() const { return event_cancelled_; }
     const std::string& exit_under_pointer() const { return exit_under_pointer_; }
     const std::string& pressed_exit() const { return pressed_exit_; }
 
@@ -199,7 +209,9 @@ private:
     void rebind();
     // The game scripts, then the scene's script objects, receive an input event.
     enum class ScriptEvent { move, press, release, touch_down, touch_move, touch_up, key_down, key_up };
-    void offer_to_scripts(ScriptEvent event, int value, const Point& position);
+    // True when a script cancelled the event.
+    bool offer_to_scripts(ScriptEvent event, int value, const Point& position);
+    class EventScope;
 
     ItemPtr item_in_hand_;
     ItemPtr returning_item_;
@@ -243,6 +255,8 @@ private:
     std::string permanent_cursor_;
     std::string current_cursor_;
     bool cursor_event_handled_ = false;
+    bool event_in_progress_ = false;
+    bool event_cancelled_ = false;
     // Scene objects found by name for the target search, per scene name; misses are kept too.
     std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;

@@ -4,12 +4,17 @@
 
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneWrapper.h"
 #include "sexy/MemoryImage.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include "game/engine/support/ObjectInHandFlyBackRenderable.h"
 
+#include "ScriptTestState.h"
+
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 namespace {
 
@@ -89,6 +94,23 @@ TEST(ItemInHand, EachUseEntryDecidesTheResetTheFlightAndTheRemoval)
         EXPECT_EQ(bench.statistics[0], c.has_target ? "inventory_item&name=key&action=use&on=door"
                                                     : "inventory_item&name=key&action=use&on=none&cursor_pos=10; 20");
     }
+}
+
+TEST(ItemInHand, ScriptsTurnTheItemInDegreesAndShiftItByRoundedPixels)
+{
+    ItemBench bench;
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, false);
+    ASSERT_TRUE(h.hand_renderable());
+    lua_State* L = scripttest::state();
+    kr::register_engine_script_classes(L);
+    luabind::globals(L)["scene"] = &bench.scene->script_wrapper();
+    ASSERT_TRUE(
+        scripttest::run("scene:set_item_in_hand_angle(180) scene:set_item_in_hand_offset(Position(1.5, -2.5))"));
+    EXPECT_FLOAT_EQ(h.hand_renderable()->angle(), 3.1415927f);
+    EXPECT_EQ(h.hand_renderable()->offset(), Point(2, -3)); // halves away from zero
+    EXPECT_EQ(scripttest::eval("scene:item_in_hand()"), "key");
+    luabind::globals(L)["scene"] = luabind::nil;
 }
 
 TEST(ItemInHand, AContainerTargetOpensAndKeepsTheItem)

@@ -105,6 +105,48 @@ TEST(ScriptInput, AHandledPressReachesTheScriptsButNoObject)
     EXPECT_EQ(box->presses, 0) << "a handled press only reaches objects above the interface";
 }
 
+// A script object that cancels every pointer event it hears.
+struct Canceller : Listener {
+    Canceller(std::vector<std::string>* log, kr::KestrelRoadSceneInputHandler* handler) : Listener(log), h(handler) {}
+    void mouse_move(const Point& p) override { Listener::mouse_move(p), h->cancel_event(); }
+    void lb_down(const Point& p) override { Listener::lb_down(p), h->cancel_event(); }
+    void lb_up(const Point& p) override { Listener::lb_up(p), h->cancel_event(); }
+    void touch_up(int id, const Point& p) override { Listener::touch_up(id, p), h->cancel_event(); }
+    kr::KestrelRoadSceneInputHandler* h;
+};
+
+TEST(ScriptInput, ACancelledEventStopsAtItsScriptAndPressesOrClicksNothing)
+{
+    Bench bench;
+    kr::KestrelRoadSceneInputHandler& h = bench.handler();
+    std::vector<std::string> log;
+    auto box = std::make_shared<Box<>>("box", 1, 0, 0, 50, 50);
+    bench.scene->add_object(box);
+    auto canceller = std::make_shared<Canceller>(&log, &h);
+    bench.scene->add_object(canceller);
+    bench.scene->add_object(std::make_shared<Listener>(&log)); // after the canceller: never hears
+
+    bench.press_at(Point(5, 5));
+    bench.release_at(Point(5, 5));
+    EXPECT_EQ(log, (std::vector<std::string>{"object move 5,5", "object down 5,5", "object up 5,5"}));
+    EXPECT_EQ(box->presses, 0);
+    EXPECT_EQ(box->clicks, 0);
+    EXPECT_TRUE(bench.sounds.empty()) << "a cancelled release is no miss";
+    EXPECT_FALSE(h.pressed_object());
+    EXPECT_FALSE(h.event_in_progress());
+
+    h.cancel_event(); // outside an event: nothing
+    EXPECT_FALSE(h.event_cancelled());
+
+    // Without the canceller the same clicks reach the box; a cancelled press left nothing pressed
+    // that a later release could click.
+    bench.scene->remove_object(canceller.get());
+    bench.press_at(Point(6, 6));
+    bench.release_at(Point(6, 6));
+    EXPECT_EQ(box->presses, 1);
+    EXPECT_EQ(box->clicks, 1);
+}
+
 TEST(MissClicks, ABusyObjectIsNotPressedAndAPenaltySwitchedOffSilencesMisses)
 {
     Bench bench;

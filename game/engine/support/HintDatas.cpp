@@ -1,0 +1,110 @@
+#include "game/engine/support/HintDatas.h"
+
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/support/HintRenderables.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+
+#include "resources/NamedProperties.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+// Runs "hint_object" on the object's name: the hint object shows its marker there.
+void point_at(KestrelRoadScene& scene, const std::string& name)
+{
+    auto record = std::make_shared<NamedProperties>(BasicStrDup("hint_object"));
+    record->set_text(BasicStrDup("name"), name);
+    record->set_text(BasicStrDup("infinite"), "false");
+    scene.execute_action_options({record}, nullptr);
+}
+
+std::string top_item(const InventoryGameObject& inventory, int32_t slot)
+{
+    if (slot < 0 || size_t(slot) >= inventory.slots_count())
+        return {};
+    const auto& items = inventory.slot(size_t(slot)).items;
+    return items.empty() ? std::string() : items.back();
+}
+
+std::shared_ptr<Ferrowick3HintRenderable> make_marker(const logic::BaseGame& game)
+{
+    auto marker = std::make_shared<Ferrowick3HintRenderable>();
+    if (game.session() && game.session()->resources())
+        marker->load_animations(*game.session()->resources());
+    return marker;
+}
+
+logic::BaseGame* game_of(const RenderableSceneObject* object)
+{
+    return object && object->owner() ? object->owner()->owner() : nullptr;
+}
+
+std::string name_or(const std::shared_ptr<RenderableSceneObject>& object, const char* missing)
+{
+    return object ? object->name() : std::string(missing);
+}
+
+} // namespace
+
+bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
+{
+    if (auto* container = dynamic_cast<ContainerSceneObject*>(target_.get()); container && !container->is_open()) {
+        point_at(scene, container->name());
+        return false;
+    }
+    logic::BaseGame* game = scene.owner();
+    const auto hint = game ? find_game_object<HintGameObject>(*game) : nullptr;
+    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    if (!inventory || !target_)
+        return false;
+    inventory->scroll_to_slot(slot_index_);
+    item_name_ = top_item(*inventory, slot_index_);
+    if (!hint)
+        return false;
+    // The marker starts on the item's cell of the panel and points at the target.
+    auto marker = make_marker(*game);
+    const math::Box2<int> cell = inventory->panel_spot(inventory->panel_index(slot_index_));
+    const math::Point2<int> offset = inventory->show_controller()->offset();
+    marker->set_start_position(float(cell.left() + cell.width() / 2 + offset.x()),
+                               float(cell.top() + cell.height() / 2 + offset.y()));
+    const math::Point2<int> aim = object_hint_screen_point(*target_);
+    marker->set_target_position(float(aim.x()), float(aim.y()));
+    hint->add_hint_renderable(marker, 1, true, true);
+    return true;
+}
+
+std::string InventoryItemOnTargetHintData::describe()
+{
+    if (item_name_.empty())
+        if (logic::BaseGame* game = game_of(target_.get()))
+            if (const auto inventory = find_game_object<InventoryGameObject>(*game))
+                item_name_ = top_item(*inventory, slot_index_);
+    return (item_name_.empty() ? std::string("<unknown_item>") : item_name_) + " -> " +
+           name_or(target_, "<unknown_target>");
+}
+
+bool UseObjectInHandHintData::execute(KestrelRoadScene& scene)
+{
+    logic::BaseGame* game = scene.owner();
+    const auto hint = game ? find_game_object<HintGameObject>(*game) : nullptr;
+    if (!hint || !object_ || !target_)
+        return false;
+    auto marker = make_marker(*game);
+    const math::Point2<int> from = object_hint_screen_point(*object_);
+    const math::Point2<int> aim = object_hint_screen_point(*target_);
+    marker->set_start_position(float(from.x()), float(from.y()));
+    marker->set_target_position(float(aim.x()), float(aim.y()));
+    hint->add_hint_renderable(marker, 1, false, true);
+    return true;
+}
+
+std::string UseObjectInHandHintData::describe()
+{
+    return name_or(object_, "<unknown_object>") + " -> " + name_or(target_, "<unknown_target>");
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -145,7 +145,7 @@ std::string ItemByNameSceneObject::title() const
     std::string path = "root/object_names/" + scene_name();
     if (!sub_scene().empty())
         path += "/" + sub_scene();
-    return popcap::SkinAccess::skin().value(path, name());
+    return popcap::SkinAccess::skin().language_text(path + "/@" + name());
 }
 
 // Items by type

@@ -58,7 +58,7 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     const std::string skin = "root/common/window_buttons/" + holder->value("skin_id", "simple");
     button->add_spot(gui::A3DButtonSpot::create(skin + "/a3d_back", common_manager, animations), 0);
     button->add_spot(gui::ImageButtonSpot::create(skin + "/back", common_manager, images), 0);
-    const std::string caption = popcap::SkinAccess::skin().value("root/buttons", button_name);
+    const std::string caption = popcap::SkinAccess::skin().language_text("root/buttons/@" + button_name);
     button->add_spot(
         gui::TextButtonSpot::create(skin + "/text", common_manager, std::wstring(caption.begin(), caption.end()), {}),
         0);

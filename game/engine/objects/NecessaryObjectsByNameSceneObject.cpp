@@ -1,5 +1,7 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
+#include "game/engine/core/data/Screen.h"
+
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/FindableItems.h"
@@ -404,7 +406,7 @@ void NecessaryObjectsByNameSceneObject::detach()
 
 NecessaryObjectsByNameSceneObject::Panel NecessaryObjectsByNameSceneObject::create_panel()
 {
-    return std::make_shared<NecessaryObjectsByNameControl>(*this);
+    return std::make_shared<NecessaryObjectsByNameControl>(*this, is_wide_screen());
 }
 
 void NecessaryObjectsByNameSceneObject::attach_panel(logic::ActionDispatcher& dispatcher, const Panel& panel)

@@ -14,11 +14,11 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 
+#include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
-#include "app/ResourceSetup.h"
 #include "sexy/FileReader.h"
 #include "tovak/popcap/gui/Skin.h"
 
@@ -191,8 +191,8 @@ TEST(DemoCellarPlay, TheSearchPlaysThroughTheEngineToSceneComplete)
     ASSERT_TRUE(c.click("jug_left"));
     EXPECT_EQ(jug->title(), "Jug");
     c.step();
-    EXPECT_TRUE(std::count(c.list()->entries().begin(), c.list()->entries().end(),
-                           find_item_by_name(*c.scene(), "rope")));
+    EXPECT_TRUE(
+        std::count(c.list()->entries().begin(), c.list()->entries().end(), find_item_by_name(*c.scene(), "rope")));
     ASSERT_TRUE(c.click("jug_right"));
     c.step();
     EXPECT_FALSE(find_item_by_name(*c.scene(), "jug"));

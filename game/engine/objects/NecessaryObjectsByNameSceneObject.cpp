@@ -607,7 +607,7 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             else if (instantly == "true")
                 finish_take(object);
             else if (auto* d = dispatcher())
-                d->dispatch(logic::GameEvent(ids::click_takeable_object, object));
+                d->dispatch(make_click_takeable_object_action(object));
         }
     } else if (type == "task_list_size") {
         if (!text_of(record, "size", text))

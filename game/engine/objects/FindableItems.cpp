@@ -261,7 +261,7 @@ std::string MultiItemByNameSceneObject::title() const
     const std::string plain = ItemByNameSceneObject::title();
     if (parts_.size() < 2)
         return plain;
-    std::string text = popcap::SkinAccess::skin().value("root/tasks/multi_item_by_name", "title");
+    std::string text = popcap::SkinAccess::skin().language_text("root/tasks/multi_item_by_name/@title");
     if (text.empty())
         return plain;
     replace_all(text, "%name%", plain);

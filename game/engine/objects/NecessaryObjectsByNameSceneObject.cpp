@@ -1,5 +1,7 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
+#include "game/engine/core/data/Screen.h"
+
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/FindableItems.h"
@@ -404,7 +406,7 @@ void NecessaryObjectsByNameSceneObject::detach()
 
 NecessaryObjectsByNameSceneObject::Panel NecessaryObjectsByNameSceneObject::create_panel()
 {
-    return std::make_shared<NecessaryObjectsByNameControl>(*this);
+    return std::make_shared<NecessaryObjectsByNameControl>(*this, is_wide_screen());
 }
 
 void NecessaryObjectsByNameSceneObject::attach_panel(logic::ActionDispatcher& dispatcher, const Panel& panel)
@@ -605,7 +607,7 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             else if (instantly == "true")
                 finish_take(object);
             else if (auto* d = dispatcher())
-                d->dispatch(logic::GameEvent(ids::click_takeable_object, object));
+                d->dispatch(make_click_takeable_object_action(object));
         }
     } else if (type == "task_list_size") {
         if (!text_of(record, "size", text))

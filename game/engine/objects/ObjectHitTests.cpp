@@ -1,8 +1,11 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/logic/ObjectsStaticData.h"
+#include "game/render/RenderLayers.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -281,6 +285,27 @@ bool is_not_covered(const std::vector<std::shared_ptr<MaterialSceneObject>>& lis
 bool is_drawn_above(const std::shared_ptr<RenderableSceneObject>& held, const RenderableSceneObject& object)
 {
     return !held || !held->is_visible() || object.deep_level() > held->deep_level();
+}
+
+bool accepts_input_in_mini_game(const logic::BaseScene& scene, const RenderableSceneObject& object)
+{
+    const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(&scene);
+    return !engine_scene || !engine_scene->mini_game() || object.render_layer() != 0;
+}
+
+std::shared_ptr<TransformationScope> make_auto_zoom_state(SceneObjectRenderableInterface& renderable, int layer)
+{
+    RenderLayers* layers = renderable.owner();
+    if (!layers || layer < 0)
+        return {};
+    Renderer::ZoomChain chain;
+    try {
+        if (!layers->zoom_chain(layer, renderable.deep_level(), chain))
+            return {};
+    } catch (const std::out_of_range&) { // no such layer
+        return {};
+    }
+    return std::make_shared<TransformationScope>(renderable, Renderer::ZoomMapping(chain));
 }
 
 std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const logic::BaseScene& scene)

@@ -4,6 +4,7 @@
 // two objects, and whether objects drawn above an object hide it.
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ObjectTree.h"
+#include "game/render/TransformationRenderable.h"
 
 #include "tovak/Point2.h"
 #include "tovak/Vector2.h"
@@ -59,6 +60,12 @@ bool object_covers(MaterialSceneObject& upper, MaterialSceneObject& lower);
 // No visible object after it in the drawing-order list covers it.
 bool is_not_covered(const std::vector<std::shared_ptr<MaterialSceneObject>>& list, const MaterialSceneObject& object);
 bool is_drawn_above(const std::shared_ptr<RenderableSceneObject>& held, const RenderableSceneObject& object);
+// While the scene shows a mini-game only objects drawn above the interface take input.
+bool accepts_input_in_mini_game(const logic::BaseScene& scene, const RenderableSceneObject& object);
+// The zoom blocks of the given layer of the renderable's render layers that cover its deep level,
+// applied to the renderable's position and scale until the state ends; empty without render layers
+// or such blocks.
+std::shared_ptr<TransformationScope> make_auto_zoom_state(SceneObjectRenderableInterface& renderable, int layer);
 
 // The scene's material objects in drawing order (by deep level, equal levels in scene order),
 // container frames left out.

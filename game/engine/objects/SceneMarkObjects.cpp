@@ -68,8 +68,7 @@ void KeyHolderSceneObject::save(io::OStream& out) const
 
 void KeyHolderSceneObject::load(io::IStream& in)
 {
-    int32_t version = 0;
-    in.read_i32_le(version); // every version reads alike
+    io::read_block_version(in, "KeyHolderSceneObject", 0); // a newer form is refused
     marks_ = read_texts(in);
 }
 
@@ -118,8 +117,7 @@ void DynamicSceneObject::save(io::OStream& out) const
 
 void DynamicSceneObject::load(io::IStream& in)
 {
-    int32_t version = 0;
-    in.read_i32_le(version);
+    io::read_block_version(in, "DynamicSceneObject", 0);
     members_.clear();
     const uint32_t count = logic::read_list_count(in, 8);
     for (uint32_t i = 0; i < count && in.good(); ++i) {
@@ -177,8 +175,7 @@ void ItemsByNameGroupManagerSceneObject::save(io::OStream& out) const
 
 void ItemsByNameGroupManagerSceneObject::load(io::IStream& in)
 {
-    int32_t version = 0;
-    in.read_i32_le(version);
+    io::read_block_version(in, "ItemsByNameGroupManagerSceneObject", 0);
     enabled_groups_ = read_texts(in);
     collected_.clear();
     const uint32_t count = logic::read_list_count(in, 8);

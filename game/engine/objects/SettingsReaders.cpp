@@ -1,5 +1,6 @@
 #include "game/engine/objects/SettingsReaders.h"
 
+#include "game/engine/actions/ActionLists.h"
 #include "game/engine/objects/objects_local.h"
 #include "game/render/ContourImages.h"
 
@@ -82,6 +83,8 @@ void upgrade_animation_spot_keys(popcap::PopCapPropertyHolder& holder)
 std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& image, const std::string& settings_path,
                                                 const std::string& manager_id, math::Point2<float>* offset)
 {
+    // What the settings node leaves out comes from the contour template.
+    add_template_base(settings_path, manager_id, "root/templates/object_types/contour");
     popcap::PopCapPropertyHolder holder(settings_path, manager_id);
     const ContourSettings settings = read_contour_settings(holder);
     return create_contour_image(image, settings, offset);

@@ -27,7 +27,7 @@ math::Point2<int> hint_start_position();
 // their new names and are flagged as converted; nothing without "spots".
 void upgrade_animation_spot_keys(popcap::PopCapPropertyHolder& holder);
 // The outline of the image by the contour settings of the node (colour, min_alpha, depth,
-// colorize_min_alpha, contour_type); the offset, when given, receives where the outline is drawn
+// colorize_min_alpha, contour_type), over the template "root/templates/object_types/contour"; the offset, when given, receives where the outline is drawn
 // relative to the image (left alone for "inside").
 std::shared_ptr<Sexy::Image> make_contour_image(Sexy::Image& image, const std::string& settings_path,
                                                 const std::string& manager_id, math::Point2<float>* offset);

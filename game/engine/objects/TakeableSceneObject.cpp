@@ -85,7 +85,7 @@ void TakeableSceneObject::on_click(const math::Point2<int>& point)
     logic::ActionDispatcher* dispatcher = dispatcher_of(*this);
     if (!dispatcher || !owner())
         return;
-    dispatcher->dispatch(logic::GameEvent(ids::click_takeable_object, owner()->find_object(this)));
+    dispatcher->dispatch(make_click_takeable_object_action(owner()->find_object(this)));
 }
 
 // Items by name
@@ -129,6 +129,11 @@ void ItemByNameSceneObject::attach()
                 }));
     // Read once: these are not followed live.
     popcap::PopCapPropertyHolder task(node_path() + "/task", scene_name());
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        if (owner() && !task.path().str().empty())
+            properties::register_value_selecter(
+                *registry, task.path().str(), "dependencies",
+                std::make_shared<SelectMaterialObjectPropertyValueSelecter>(*owner(), true));
     std::vector<std::string> parts;
     split_list(parts, task.value("dependencies", ""));
     dependencies_ = parts;
@@ -140,12 +145,30 @@ void ItemByNameSceneObject::attach()
     not_have_marks_ = std::set<std::string>(parts.begin(), parts.end());
 }
 
+namespace {
+
+std::vector<std::string> material_object_names(const logic::BaseScene& scene)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto* object = dynamic_cast<const MaterialSceneObject*>(scene.object_at(unsigned(i)).get()))
+            names.push_back(object->name());
+    return names;
+}
+
+} // namespace
+
+SelectMaterialObjectPropertyValueSelecter::SelectMaterialObjectPropertyValueSelecter(const logic::BaseScene& scene,
+                                                                                     bool multi_select)
+    : StringsContainerPropertyValueSelecter(material_object_names(scene), multi_select, false, false)
+{}
+
 std::string ItemByNameSceneObject::title() const
 {
     std::string path = "root/object_names/" + scene_name();
     if (!sub_scene().empty())
         path += "/" + sub_scene();
-    return popcap::SkinAccess::skin().value(path, name());
+    return popcap::SkinAccess::skin().language_text(path + "/@" + name());
 }
 
 // Items by type

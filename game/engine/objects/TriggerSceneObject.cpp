@@ -134,8 +134,7 @@ void CompleteConditionSceneObject::save(io::OStream& out) const
 
 void CompleteConditionSceneObject::load(io::IStream& in)
 {
-    int32_t version = 0;
-    in.read_i32_le(version);
+    io::read_block_version(in, "CompleteConditionSceneObject", 0);
     waiting_ = read_ids(in);
     received_ = read_ids(in);
 }

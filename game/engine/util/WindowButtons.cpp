@@ -1,5 +1,6 @@
 #include "game/engine/util/WindowButtons.h"
 
+#include "game/engine/actions/ActionLists.h"
 #include "game/engine/objects/ObjectResources.h"
 #include "game/engine/util/EngineNames.h"
 
@@ -56,9 +57,13 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     auto holder = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, common_manager);
     button->set_property_holder(holder);
     const std::string skin = "root/common/window_buttons/" + holder->value("skin_id", "simple");
+    // What the skin's nodes leave out comes from the button templates.
+    add_template_base(skin + "/a3d_back", common_manager, "root/templates/gui/button/animation");
+    add_template_base(skin + "/back", common_manager, "root/templates/gui/button/image");
+    add_template_base(skin + "/text", common_manager, "root/templates/gui/button/text");
     button->add_spot(gui::A3DButtonSpot::create(skin + "/a3d_back", common_manager, animations), 0);
     button->add_spot(gui::ImageButtonSpot::create(skin + "/back", common_manager, images), 0);
-    const std::string caption = popcap::SkinAccess::skin().value("root/buttons", button_name);
+    const std::string caption = popcap::SkinAccess::skin().language_text("root/buttons/@" + button_name);
     button->add_spot(
         gui::TextButtonSpot::create(skin + "/text", common_manager, std::wstring(caption.begin(), caption.end()), {}),
         0);

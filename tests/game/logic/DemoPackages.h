@@ -11,7 +11,8 @@ namespace logictest {
 
 class DemoPackages {
 public:
-    DemoPackages();
+    // With a language, its package ("xml_" + language) too.
+    explicit DemoPackages(const std::string& language = "");
     ~DemoPackages();
     DemoPackages(const DemoPackages&) = delete;
     DemoPackages& operator=(const DemoPackages&) = delete;

@@ -1018,7 +1018,7 @@ bool KestrelRoadSceneInputHandler::reachable(const KestrelRoadScene& s, Material
         return false;
     if (close_up && close_up->is_visible() && object.deep_level() < close_up->deep_level())
         return false;
-    return !s.mini_game() || object.render_layer() != 0;
+    return accepts_input_in_mini_game(s, object);
 }
 
 const std::vector<uint8_t>& KestrelRoadSceneInputHandler::material_kinds(const KestrelRoadScene& s)

@@ -68,6 +68,15 @@ bool SkinAccess::has_value(const std::string&, const std::string&) const { retur
 std::string SkinAccess::value(const std::string&, const std::string&) const { return {}; }
 std::shared_ptr<Sexy::Image> SkinAccess::find_image(const std::string&) const { return {}; }
 
+std::string SkinAccess::language_text(const std::string& path) const
+{
+    const size_t at = path.rfind('@');
+    if (at == std::string::npos)
+        return {};
+    const size_t node_end = at > 0 && path[at - 1] == '/' ? at - 1 : at;
+    return value(path.substr(0, node_end), path.substr(at + 1));
+}
+
 std::shared_ptr<a3d::AnimationRender> SkinAccess::path_animation(const std::string& path) const
 {
     auto player = std::make_shared<a3d::AnimationRender>();

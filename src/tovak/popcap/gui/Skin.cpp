@@ -639,6 +639,8 @@ std::string Skin::value(const std::string& path, const std::string& attribute) c
     return string_value(path, attribute);
 }
 
+std::string Skin::language_text(const std::string& path) const { return pugi::as_utf8(value(path)); }
+
 std::shared_ptr<Sexy::Image> Skin::find_image(const std::string& path) const
 {
     return const_cast<Skin*>(this)->image_by_path(path);

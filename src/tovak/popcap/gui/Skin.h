@@ -167,6 +167,7 @@ public:
     // The toolkit's view of the skin.
     bool has_value(const std::string& path, const std::string& attribute) const override;
     std::string value(const std::string& path, const std::string& attribute) const override;
+    std::string language_text(const std::string& path) const override; // value(path) in UTF-8
     std::shared_ptr<Sexy::Image> find_image(const std::string& path) const override;
     std::shared_ptr<a3d::AnimationRender> path_animation(const std::string& path) const override
     {

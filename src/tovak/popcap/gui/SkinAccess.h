@@ -26,6 +26,9 @@ public:
 
     virtual bool has_value(const std::string& path, const std::string& attribute) const;
     virtual std::string value(const std::string& path, const std::string& attribute) const;
+    // The text of the language text document at a path such as "root/buttons/@" + a name, in
+    // UTF-8; here the value of the attribute after the last "@" of the node before it.
+    virtual std::string language_text(const std::string& path) const;
     bool bool_value(const std::string& path, const std::string& attribute, bool default_value) const;
     float float_value(const std::string& path, const std::string& attribute, float default_value) const;
     // The image at a path (a node's "path" attribute or a resource id); empty when none.

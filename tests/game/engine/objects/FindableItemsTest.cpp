@@ -259,3 +259,30 @@ TEST(SettingsReaders, InterfaceModesHintStartContourTypesAndButtonKeys)
     for (const Case& c : {Case{"inside", 0}, Case{"outside", 1}, Case{"Outside", 2}, Case{"both", 2}})
         EXPECT_EQ(contour_type_from_text(c.text), c.type) << c.text;
 }
+
+// The contour settings of a node over the contour template: a key the node leaves out comes from
+// the template, one it holds wins; the outline's offset follows the depth read.
+TEST(SettingsReaders, ContourSettingsFallBackToTheContourTemplate)
+{
+    Harness h("<root/>", "s1",
+              "<root><gui><contours><plain/><other/><deep depth=\"5\"/><inner "
+              "contour_type=\"inside\"/></contours></gui></root>");
+    const auto image = opaque_image(4, 4);
+    const auto offset_of = [&](const char* name) {
+        math::Point2<float> offset(0, 0);
+        EXPECT_TRUE(make_contour_image(*image, std::string("root/gui/contours/") + name,
+                                       tovak::popcap::common_property_manager_id, &offset))
+            << name;
+        return offset;
+    };
+    EXPECT_EQ(offset_of("plain"), math::Point2<float>(-10, -10)); // no template: the default depth
+    // (A read writes the defaults of the keys it asked for into the node, so the cases below use
+    // nodes not read before.)
+
+    testsupport::write_file(h.dir.file("templates.xml"),
+                            "<root><templates><object_types><contour depth=\"3\"/></object_types></templates></root>");
+    h.selecter->add(tovak::popcap::templates_property_manager_id, h.dir.file("templates.xml"));
+    EXPECT_EQ(offset_of("other"), math::Point2<float>(-3, -3));
+    EXPECT_EQ(offset_of("deep"), math::Point2<float>(-5, -5));
+    EXPECT_EQ(offset_of("inner"), math::Point2<float>(0, 0)); // inside: left as it was
+}

@@ -6,6 +6,7 @@
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
+#include "sexy/SexyAppBase.h"
 #include "tovak/AbstractFactory.h"
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 using namespace objectstest;
 
@@ -611,4 +613,24 @@ TEST(NecessaryObjectsByName, SettingsComeFromTheSceneTheCommonParamsAndFollowLiv
     list->detach(); // edits after detach change nothing
     gui.get_property("take_effect_type", "", {})->set_value("whirl_fly");
     EXPECT_EQ(list->take_effect_type(), "burn_out");
+}
+
+// On a wide screen the panel reads its settings from the "_wide" node.
+TEST(NecessaryObjectsByName, OnAWideScreenThePanelReadsTheWideSettings)
+{
+    Harness h("<root/>", "s1",
+              "<root><gui><necessary_objects_by_name position=\"10; 600\"/>"
+              "<necessary_objects_by_name_wide position=\"90; 640\"/></gui></root>");
+    Sexy::SexyAppBase* previous = Sexy::gSexyAppBase;
+    testsupport::OnScopeExit restore([previous] { Sexy::gSexyAppBase = previous; });
+    Sexy::SexyAppBase app;
+    Sexy::gSexyAppBase = &app;
+    NecessaryObjectsByNameSceneObject list;
+    for (const auto& [width, height, x] : {std::tuple{1024, 768, 10}, std::tuple{1280, 768, 90}}) {
+        app.mWidth = width;
+        app.mHeight = height;
+        const auto panel = list.create_panel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->position().x(), x) << width << "x" << height;
+    }
 }

@@ -1,6 +1,9 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/logic/ObjectsStaticData.h"
+#include "game/render/RenderLayers.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 
@@ -134,4 +137,45 @@ TEST(ObjectHitTests, TheStaticDataTakesTheChangeSceneTargetsTheirOwnersList)
     const std::string base = "root/scenes/s1/objects/door/actions/";
     EXPECT_EQ(data.find("s1")->change_scene_targets,
               (std::map<std::string, std::string>{{base + "change_scene", "attic"}, {base + "change_scene_3", ""}}));
+}
+
+TEST(ObjectHitTests, InputDuringAMiniGameAndTheAutoZoomOfARenderable)
+{
+    Harness h;
+    KestrelRoadScene scene("s1");
+    auto below = std::make_shared<MaterialSceneObject>("below", 0);
+    auto above = std::make_shared<MaterialSceneObject>("above", 0);
+    above->set_render_layer(2);
+    EXPECT_TRUE(accepts_input_in_mini_game(scene, *below));    // no mini-game: every object
+    EXPECT_TRUE(accepts_input_in_mini_game(*h.scene, *below)); // not the engine's scene
+    scene.set_mini_game(std::make_shared<InventoryItemLockMiniGameSceneObject>(), "lock");
+    EXPECT_FALSE(accepts_input_in_mini_game(scene, *below));
+    EXPECT_TRUE(accepts_input_in_mini_game(scene, *above));
+
+    h.scene->resources->images["o"] = opaque_image(8, 8);
+    auto o = std::make_shared<MaterialSceneObject>("o", 5);
+    h.add_and_start(o);
+    auto drawn = o->renderable();
+    ASSERT_TRUE(drawn);
+    drawn->set_position(math::Point2<float>(10, 10));
+    EXPECT_FALSE(make_auto_zoom_state(*drawn, 0)); // in no render layers
+    RenderLayers layers;
+    layers.add(drawn, 0);
+    layers.update(0);
+    EXPECT_FALSE(make_auto_zoom_state(*drawn, 0)); // no zoom blocks
+    layers.add_zoom_block("far", math::Box2<float>::from_corners(0, 0, 10, 10),
+                          math::Box2<float>::from_corners(0, 0, 30, 30), 0, 6, 9);
+    EXPECT_FALSE(make_auto_zoom_state(*drawn, 0)); // a block over other deep levels
+    EXPECT_FALSE(make_auto_zoom_state(*drawn, 4)); // a layer that does not exist
+    layers.add_zoom_block("x2", math::Box2<float>::from_corners(0, 0, 10, 10),
+                          math::Box2<float>::from_corners(0, 0, 20, 20), 0, 0, 5);
+    {
+        const auto zoom = make_auto_zoom_state(*drawn, 0);
+        ASSERT_TRUE(zoom);
+        EXPECT_FLOAT_EQ(drawn->x(), 20);
+        EXPECT_FLOAT_EQ(drawn->scale_x(), 2);
+    }
+    EXPECT_FLOAT_EQ(drawn->x(), 10); // put back when the state ends
+    EXPECT_FLOAT_EQ(drawn->scale_x(), 1);
+    layers.clear();
 }

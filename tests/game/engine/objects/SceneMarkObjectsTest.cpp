@@ -1,9 +1,12 @@
 #include "game/engine/objects/SceneMarkObjects.h"
 
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/objects/TriggerSceneObject.h"
 #include "game/logic/ActionNames.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
+
+#include "tovak/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +173,21 @@ TEST(ItemsByNameGroupManagerSceneObject, SavedFormAndAWholeGroupAfterLoading)
     EXPECT_EQ(items[0]->group(), "k");
     EXPECT_EQ(groups->needed_count("k"), 1);
     EXPECT_EQ(groups->needed_count("g"), 4); // one left plus three collected
+}
+
+// A form newer than the one these classes write is refused, so that the session falls back to an
+// older copy.
+TEST(SceneMarkObjects, ANewerSavedFormIsRefused)
+{
+    KeyHolderSceneObject marks;
+    DynamicSceneObject dynamic;
+    ItemsByNameGroupManagerSceneObject groups;
+    CompleteConditionSceneObject complete;
+    for (tovak::io::Object* object : std::vector<tovak::io::Object*>{&marks, &dynamic, &groups, &complete}) {
+        std::string bytes = saved(*object);
+        ASSERT_EQ(hex(bytes.substr(0, 4)), "00000000") << object->class_name();
+        load_from(*object, bytes); // its own form reads
+        bytes.replace(0, 4, unhex("01000000"));
+        EXPECT_THROW(load_from(*object, bytes), tovak::io::IOVersionException) << object->class_name();
+    }
 }

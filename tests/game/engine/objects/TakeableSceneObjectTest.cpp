@@ -3,6 +3,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/ActionNames.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include "tovak/Exception.h"
@@ -131,4 +132,25 @@ TEST(TakeableSceneObject, TheFactoryBuildsItemsByNameAndByTypeAndTheTypeNameIsRe
     EXPECT_TRUE(std::dynamic_pointer_cast<ItemByNameSceneObject>(made[1]));
     h.add_and_start(coin);
     EXPECT_EQ(coin->type_name(), "coins");
+}
+
+// With the property editor on, an item's "dependencies" are picked from the scene's objects, several
+// at a time.
+TEST(TakeableSceneObject, TheEditorChoosesDependenciesAmongTheScenesObjects)
+{
+    Harness h("<root><scenes><s1><objects><a/><b/><rope/></objects></s1></scenes></root>");
+    tovak::properties::create_selecter_registry();
+    testsupport::OnScopeExit drop([] { tovak::properties::destroy_selecter_registry(); });
+    h.add_and_start(std::make_shared<MaterialSceneObject>("a", 0));
+    h.add_and_start(std::make_shared<ItemByNameSceneObject>("b", 0));
+    auto rope = std::make_shared<ItemByNameSceneObject>("rope", 0);
+    h.add_and_start(rope);
+    auto chooser =
+        std::dynamic_pointer_cast<SelectMaterialObjectPropertyValueSelecter>(tovak::properties::find_value_selecter(
+            *tovak::properties::selecter_registry(), "root/scenes/s1/objects/rope/task", "dependencies"));
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->multi_select());
+    ASSERT_EQ(chooser->count(), 3);
+    EXPECT_STREQ(chooser->item(0), "a");
+    EXPECT_STREQ(chooser->item(2), "rope");
 }

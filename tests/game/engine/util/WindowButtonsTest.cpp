@@ -34,10 +34,11 @@ public:
 TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
 {
     testsupport::TempDir dir;
-    testsupport::write_file(dir.file("common.xml"),
-                            "<root><gui><close skin_id=\"round\" inside_by_rect=\"true\"/><plain/></gui>"
-                            "<common><window_buttons><round><back image=\"buttons/round_back\"/>"
-                            "<text color=\"10; 20; 30\"/></round></window_buttons></common></root>");
+    testsupport::write_file(
+        dir.file("common.xml"),
+        "<root><gui><close skin_id=\"round\" inside_by_rect=\"true\"/><plain/><bare skin_id=\"bare\"/></gui>"
+        "<common><window_buttons><round><back image=\"buttons/round_back\"/>"
+        "<text color=\"10; 20; 30\"/></round></window_buttons></common></root>");
     auto selecter = std::make_shared<PropertyManagerSelecter>();
     PropertyManagerSelecter::set_instance(selecter);
     selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
@@ -64,6 +65,20 @@ TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
     auto plain = make_window_button("root/gui/plain", "plain", resources, nullptr);
     EXPECT_FALSE(plain->inside_by_rect());
     EXPECT_FALSE(dynamic_cast<tovak::popcap::ImageSpot*>(plain->spots()[1].second.get())->image());
+
+    // With the button templates, what a skin node leaves out comes from them; its own values win.
+    testsupport::write_file(dir.file("templates.xml"),
+                            "<root><templates><gui><button><image image=\"buttons/round_back\"/></button></gui>"
+                            "</templates></root>");
+    selecter->add(tovak::popcap::templates_property_manager_id, dir.file("templates.xml"));
+    auto templated = make_window_button("root/gui/bare", "bare", resources, nullptr);
+    EXPECT_EQ(dynamic_cast<tovak::popcap::ImageSpot*>(templated->spots()[1].second.get())->image(), resources->picture);
+    testsupport::write_file(dir.file("templates.xml"),
+                            "<root><templates><gui><button><image image=\"buttons/other\"/></button></gui>"
+                            "</templates></root>");
+    selecter->add(tovak::popcap::templates_property_manager_id, dir.file("templates.xml"));
+    auto round = make_window_button("root/gui/close", "close", resources, nullptr);
+    EXPECT_EQ(dynamic_cast<tovak::popcap::ImageSpot*>(round->spots()[1].second.get())->image(), resources->picture);
     button->remove_from_parent();
     tovak::popcap::SkinAccess::install(nullptr, nullptr);
     PropertyManagerSelecter::set_instance(nullptr);

@@ -341,6 +341,32 @@ TEST_F(SkinFixture, TouchVariantsOnlyDuringTouchInput)
     Skin::set_lang_text_file("");
 }
 
+// What the skin's users read as a text: the language document's value, in UTF-8, not the attribute
+// table; the access's default reads the attribute the path names.
+TEST_F(SkinFixture, LanguageTextsComeFromTheTextDocumentInUtf8)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("de.xml"),
+                            "<root><object_names><cellar jug=\"Krug \xc3\xa4\"/></object_names></root>");
+    files["xml_de/properties_de.xml"] = "<root><object_names><cellar jug=\"Tabelle\"/></object_names></root>";
+    Skin::set_lang_text_file(dir.file("de.xml"));
+    Skin::create(&manager);
+    tovak::popcap::SkinAccess& access = tovak::popcap::SkinAccess::skin();
+    EXPECT_EQ(access.language_text("root/object_names/cellar/@jug"), "Krug \xc3\xa4");
+    EXPECT_EQ(access.value("root/object_names/cellar", "jug"), "Tabelle");
+
+    struct Table : tovak::popcap::SkinAccess {
+        std::string value(const std::string& path, const std::string& attribute) const override
+        {
+            return path + "|" + attribute;
+        }
+    } table;
+    EXPECT_EQ(table.language_text("root/buttons/@close"), "root/buttons|close");
+    EXPECT_EQ(table.language_text("root/buttons@close"), "root/buttons|close");
+    EXPECT_EQ(table.language_text("root/buttons"), "");
+    Skin::set_lang_text_file("");
+}
+
 TEST_F(SkinFixture, ThePropertyTreeWinsOverTheTable)
 {
     testsupport::TempDir dir;

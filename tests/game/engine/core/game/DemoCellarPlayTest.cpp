@@ -1,0 +1,254 @@
+// The demo's cellar searched through the engine as the program plays it: the engine game starts in
+// the cellar on the built demo packages, its scene builder makes the scene's objects, lists and
+// groups, and every listed object is clicked through the scene's input handler until the scene is
+// complete. The take effects and strikes play on a stand-in of the in-game screen's layers.
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/SceneMarkObjects.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/ActionNames.h"
+
+#include "app/ResourceSetup.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "support/TestSupport.h"
+#include "support/engine/vocabulary/LayerHost.h"
+#include "tests/game/logic/DemoPackages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+using namespace tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+using tovak::popcap::PropertyManagerSelecter;
+
+namespace {
+
+struct CellarPlay {
+    CellarPlay()
+    {
+        PropertyManagerSelecter::set_instance(selecter);
+        install_action_runtime_hooks();
+        register_templates_property_manager();
+        // The pictures load from the packages, as the program's resource set-up loads them.
+        Sexy::SetFileReader(tovak::popcap::read_package_file);
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        tovak::popcap::set_group_resource_manager(&manager);
+        NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
+        // The language skin's texts, as the program's start makes them.
+        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
+        tovak::popcap::Skin::create(nullptr);
+        session.set_user(user);
+        listener.add(ids::take_object_by_name, [this](const logic::BaseAction& a) {
+            taken.push_back(static_cast<const logic::GameEvent&>(a).as<ItemByNameSceneObject>()->name());
+        });
+        listener.add(ids::scene_complete, [this](const logic::BaseAction&) { ++completed; });
+    }
+    ~CellarPlay()
+    {
+        session.detach_game();
+        NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+        tovak::popcap::set_group_resource_manager(nullptr);
+        Sexy::SetFileReader({});
+        clear_custom_action_readers();
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+
+    bool start()
+    {
+        game->set_autosave_on_scene_change(false);
+        if (!game->init("kr_engine") || !game->select_start_scene("cellar"))
+            return false;
+        session.attach_game(game, false);
+        step(); // enters the cellar
+        step(); // its objects start, its stored start list runs
+        return scene() && scene()->name() == "cellar";
+    }
+    std::shared_ptr<KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
+    }
+    // A frame: the game, then the screen's layers.
+    void step(float dt = 0.01f)
+    {
+        game->update(dt);
+        screen.update(dt);
+    }
+    KestrelRoadSceneInputHandler* handler() const
+    {
+        for (auto* h : screen.input_handlers())
+            if (auto* engine = dynamic_cast<KestrelRoadSceneInputHandler*>(h))
+                return engine;
+        return nullptr;
+    }
+    // A point of the object that the scene's hit test gives to it.
+    std::optional<tovak::math::Point2<int>> point_of(const std::shared_ptr<MaterialSceneObject>& object) const
+    {
+        if (!object->renderable())
+            return std::nullopt;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
+                if (KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+                    return p;
+            }
+        return std::nullopt;
+    }
+    // Presses and releases over the object, then plays the take to its end.
+    bool click(const std::string& name)
+    {
+        if (!press_and_release(name))
+            return false;
+        for (int frame = 0; frame < 20; ++frame)
+            step(0.5f);
+        return true;
+    }
+    bool press_and_release(const std::string& name)
+    {
+        auto object = find_scene_object<MaterialSceneObject>(*scene(), name);
+        if (!object || !handler())
+            return ADD_FAILURE() << name << (object ? " no handler" : " no object"), false;
+        const auto p = point_of(object);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        handler()->set_cursor_position(*p, false);
+        handler()->mouse_down(false);
+        handler()->set_cursor_position(*p, false);
+        handler()->mouse_up(false);
+        return true;
+    }
+    std::vector<std::string> listed() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : list()->entries())
+            out.push_back(e->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    bool has_scene_mark(const std::string& name) const
+    {
+        const logic::BaseScene& s = *scene();
+        for (size_t i = 0; i < s.objects_count(); ++i)
+            if (auto* marks = dynamic_cast<KeyHolderSceneObject*>(s.object_at(unsigned(i)).get()))
+                return marks->has_mark(name);
+        return false;
+    }
+    std::shared_ptr<NecessaryObjectsByNameSceneObject> list() const { return find_necessary_objects_by_name(*scene()); }
+
+    logictest::DemoPackages demo{"en"};
+    std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
+    tovak::resources::GroupResourceManager manager;
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session{profiles.path()};
+    std::shared_ptr<logic::User> user = std::make_shared<logic::User>(u"Tester", "1");
+    enginetest::LayerHost screen{session.actions_dispatcher()};
+    std::shared_ptr<KestrelRoadGame> game = std::make_shared<KestrelRoadGame>();
+    logic::PacketActionRegistrator listener{&session.actions_dispatcher()};
+    std::vector<std::string> taken;
+    int completed = 0;
+};
+
+} // namespace
+
+TEST(DemoCellarPlay, TheSearchPlaysThroughTheEngineToSceneComplete)
+{
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    ASSERT_TRUE(c.start());
+    ASSERT_TRUE(c.handler());
+    ASSERT_TRUE(c.list());
+    auto jug = std::dynamic_pointer_cast<MultiItemByNameSceneObject>(find_item_by_name(*c.scene(), "jug"));
+    ASSERT_TRUE(jug);
+    EXPECT_EQ(jug->parts().size(), 2u);
+    auto groups = find_items_by_name_group_manager(*c.scene());
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(groups->is_group_enabled("pantry"));
+    c.step();
+    const std::vector<std::string> first = c.listed();
+    ASSERT_EQ(first.size(), 3u) << testing::PrintToString(first); // two of the pantry and the jug
+    EXPECT_TRUE(std::count(first.begin(), first.end(), "jug"));
+    EXPECT_FALSE(std::count(first.begin(), first.end(), "rope"));
+    EXPECT_EQ(jug->title(), "Jug x2");
+
+    ASSERT_TRUE(c.click("jug_left"));
+    EXPECT_EQ(jug->title(), "Jug");
+    c.step();
+    EXPECT_TRUE(
+        std::count(c.list()->entries().begin(), c.list()->entries().end(), find_item_by_name(*c.scene(), "rope")));
+    ASSERT_TRUE(c.click("jug_right"));
+    c.step();
+    EXPECT_FALSE(find_item_by_name(*c.scene(), "jug"));
+
+    for (int round = 0; round < 8 && !c.list()->entries().empty(); ++round) {
+        const std::string next = c.list()->entry(0)->name();
+        ASSERT_TRUE(c.click(next)) << next;
+        c.step();
+    }
+    EXPECT_TRUE(c.list()->entries().empty());
+    ASSERT_TRUE(std::count(c.taken.begin(), c.taken.end(), "bottle")) << "the draws of this test list the bottle";
+    EXPECT_TRUE(c.game->has_global_mark("bottle_found"));
+    EXPECT_TRUE(c.has_scene_mark("bottle_noted"));
+    EXPECT_EQ(std::count(c.taken.begin(), c.taken.end(), "jug"), 1);
+    for (int frame = 0; frame < 4; ++frame)
+        c.step();
+    EXPECT_TRUE(c.game->has_global_mark("cellar_searched"));
+    EXPECT_EQ(c.completed, 0); // the coins are still to be collected
+
+    for (const char* coin : {"coin_1", "coin_2", "coin_3"})
+        ASSERT_TRUE(c.click(coin)) << coin;
+    for (int frame = 0; frame < 4; ++frame)
+        c.step();
+    EXPECT_EQ(c.completed, 1);
+}
+
+// A take saved while its effect flies comes back with the loaded game and finishes there: the
+// object is counted once and leaves the scene.
+TEST(DemoCellarPlay, ATakeSavedInMidFlightFinishesInTheLoadedGame)
+{
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    ASSERT_TRUE(c.start());
+    c.step();
+    ASSERT_FALSE(c.list()->entries().empty());
+    const auto clicked = c.list()->entry(0);
+    const std::string name = clicked->name();
+    ASSERT_TRUE(c.press_and_release(name));
+    ASSERT_TRUE(c.list()->is_pending(*clicked));
+    EXPECT_TRUE(c.taken.empty());
+
+    ASSERT_TRUE(c.session.save_game(c.game, c.user, false));
+    c.session.detach_game(); // the old game's detach ends its own take
+    c.taken.clear();
+    auto loaded = std::dynamic_pointer_cast<KestrelRoadGame>(c.session.load_game("kr_engine", c.user, false));
+    ASSERT_TRUE(loaded);
+    c.game = loaded;
+    c.session.attach_game(loaded, false);
+    ASSERT_TRUE(c.scene());
+    ASSERT_EQ(c.scene()->name(), "cellar");
+    ASSERT_TRUE(c.list());
+    const auto back = find_item_by_name(*c.scene(), name);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(c.list()->is_pending(*back));
+    for (int frame = 0; frame < 4; ++frame)
+        c.step();
+    EXPECT_EQ(c.taken, std::vector<std::string>{name});
+    EXPECT_FALSE(find_item_by_name(*c.scene(), name));
+}

@@ -1314,6 +1314,8 @@ void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<O
     object->take_into_hand();
     object->set_state("in_hand");
     object_position_ = object_home_ = object->position();
+    if (const auto& r = object->renderable())
+        r->set_deep_level(INT32_MAX); // drawn in front of everything while carried
     const auto& d = object->dimensions();
     if (touch_mode()) {
         grab_offset_ = Point(int(std::lround(d.width() / 2.0)), int(std::lround(d.height() / 2.0)) + 80);
@@ -1401,6 +1403,8 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
         object_contour_renderable_->kill();
         object_contour_renderable_.reset();
     }
+    // The level it was drawn at while carried (the earlier state may bring another renderable).
+    const int carried_level = carried->renderable() ? carried->renderable()->deep_level() : carried->deep_level();
     carried->set_state(object_state_before_hand_);
     if (fly_back && carried->place_back()) {
         carried->set_position(object_home_);
@@ -1412,7 +1416,7 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
                     hooks().play_sound(name);
             });
             if (!flight->is_dead()) {
-                flight->set_deep_level(carried->deep_level());
+                flight->set_deep_level(carried_level); // in front, as it was carried
                 object_fly_back_renderable_ = flight;
                 announce(flight, 2, 3);
             }
@@ -1427,6 +1431,8 @@ void KestrelRoadSceneInputHandler::end_object_in_hand()
     if (!carried)
         return;
     carried->release_from_hand();
+    if (const auto& r = carried->renderable())
+        r->set_deep_level(carried->deep_level()); // back among the scene's objects
     object_in_hand_.reset();
     object_follows_pointer_ = false;
     freeze_pan_zoom(false);

@@ -6,9 +6,12 @@
 #include "game/logic/LuaGameWrapper.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/render/ImageRenderable.h"
 #include "media/ExtendedMemoryImage.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -134,6 +137,9 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
 
     h.take_object_into_hand(vase, true);
     ASSERT_TRUE(h.object_contour_renderable());
+    // Carried, the object is drawn in front of everything and its contour just below it.
+    EXPECT_EQ(vase->renderable()->deep_level(), INT32_MAX);
+    EXPECT_EQ(h.object_contour_renderable()->deep_level(), INT32_MAX - 1);
     EXPECT_FALSE(pan->pan_zoom().enabled);
     EXPECT_FLOAT_EQ(pan->pan_zoom().value, 200);
     ASSERT_FALSE(announced.empty());
@@ -142,6 +148,8 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
     h.drop_object_in_hand(true);
     EXPECT_FALSE(h.object_contour_renderable());
     ASSERT_TRUE(h.object_fly_back_renderable());
+    EXPECT_EQ(h.object_fly_back_renderable()->deep_level(), INT32_MAX) << "it flies back in front";
+    EXPECT_EQ(vase->renderable()->deep_level(), vase->deep_level()) << "and lands among the others";
     EXPECT_EQ(announced.back(), (std::pair<int, int>{2, 3}));
     EXPECT_TRUE(pan->pan_zoom().enabled);
     EXPECT_FLOAT_EQ(pan->pan_zoom().value, -1);

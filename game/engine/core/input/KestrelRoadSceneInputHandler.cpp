@@ -283,7 +283,8 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(cons
             return object;
         const auto& p = frame->frame_position();
         const auto& d = frame->frame_dimensions();
-        if (point.x() >= p.x() && point.y() >= p.y() && point.x() < p.x() + d.width() && point.y() < p.y() + d.height())
+        const Point at = frame->renderable() ? frame->renderable()->screen_to_local(point) : point; // the frame's space
+        if (at.x() >= p.x() && at.y() >= p.y() && at.x() < p.x() + d.width() && at.y() < p.y() + d.height())
             return object;
     }
     return nullptr;
@@ -1368,6 +1369,10 @@ void KestrelRoadSceneInputHandler::move_object_in_hand()
         const auto p = object_contour_renderable_->position();
         object_contour_renderable_->set_position(
             math::Point2<float>(p.x() + float(place.x() - previous.x()), p.y() + float(place.y() - previous.y())));
+        if (const auto& r = carried->renderable()) {
+            object_contour_renderable_->set_scale_x(r->scale_x());
+            object_contour_renderable_->set_scale_y(r->scale_y());
+        }
     }
 }
 
@@ -1403,6 +1408,8 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
         object_contour_renderable_->kill();
         object_contour_renderable_.reset();
     }
+    if (const auto& r = carried->renderable())
+        r->set_scale(carried->scale(), carried->scale());
     // The level it was drawn at while carried (the earlier state may bring another renderable).
     const int carried_level = carried->renderable() ? carried->renderable()->deep_level() : carried->deep_level();
     carried->set_state(object_state_before_hand_);

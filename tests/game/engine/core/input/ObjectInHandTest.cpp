@@ -140,6 +140,12 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
     // Carried, the object is drawn in front of everything and its contour just below it.
     EXPECT_EQ(vase->renderable()->deep_level(), INT32_MAX);
     EXPECT_EQ(h.object_contour_renderable()->deep_level(), INT32_MAX - 1);
+    // A carried object shown larger (as a script may show it) has its contour scaled alike, and
+    // comes back at its own scale.
+    vase->renderable()->set_scale(1.5f, 2.0f);
+    h.set_cursor_position({70, 60}, false);
+    EXPECT_FLOAT_EQ(h.object_contour_renderable()->scale_x(), 1.5f);
+    EXPECT_FLOAT_EQ(h.object_contour_renderable()->scale_y(), 2.0f);
     EXPECT_FALSE(pan->pan_zoom().enabled);
     EXPECT_FLOAT_EQ(pan->pan_zoom().value, 200);
     ASSERT_FALSE(announced.empty());
@@ -150,6 +156,8 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
     ASSERT_TRUE(h.object_fly_back_renderable());
     EXPECT_EQ(h.object_fly_back_renderable()->deep_level(), INT32_MAX) << "it flies back in front";
     EXPECT_EQ(vase->renderable()->deep_level(), vase->deep_level()) << "and lands among the others";
+    EXPECT_FLOAT_EQ(vase->renderable()->scale_x(), 1.0f);
+    EXPECT_FLOAT_EQ(vase->renderable()->scale_y(), 1.0f);
     EXPECT_EQ(announced.back(), (std::pair<int, int>{2, 3}));
     EXPECT_TRUE(pan->pan_zoom().enabled);
     EXPECT_FLOAT_EQ(pan->pan_zoom().value, -1);

@@ -1015,11 +1015,14 @@ const std::vector<uint8_t>& KestrelRoadSceneInputHandler::material_kinds(const K
     return material_kinds_;
 }
 
-std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target() { return search_targets(false); }
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target()
+{
+    return search_targets(Search::targets);
+}
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_highlight_target()
 {
-    return search_targets(true);
+    return search_targets(Search::highlight);
 }
 
 const std::set<std::string>& KestrelRoadSceneInputHandler::linked_objects(const logic::BaseScene& scene)
@@ -1033,21 +1036,25 @@ const std::set<std::string>& KestrelRoadSceneInputHandler::linked_objects(const 
     return found->second;
 }
 
-std::string KestrelRoadSceneInputHandler::leads_to_scene(MaterialSceneObject& object) const
+std::string KestrelRoadSceneInputHandler::leads_to_scene(MaterialSceneObject& object, KestrelRoadScene& scene) const
 {
-    KestrelRoadScene* s = scene();
-    return s && hooks().leads_to_scene ? hooks().leads_to_scene(object, *s) : std::string();
+    const auto& query = hooks().leads_to_scene;
+    return query ? query(object, scene) : std::string();
 }
 
-std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_targets(bool highlight)
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_targets(Search search, bool* first_hit)
 {
+    if (first_hit)
+        *first_hit = false;
+    const bool highlight = search != Search::targets;
+    const bool first_groups = search != Search::linked;
     KestrelRoadScene* s = scene();
     const ItemPtr item = item_in_hand_ ? item_in_hand_ : selected_item_;
     if (!s || !item)
         return nullptr;
     std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
-    if (!probe)
-        probe = std::make_shared<ItemInHandRenderable>();
+    if (!probe) // a selected item: a hand renderable of its own for the test, dropped afterwards
+        probe = make_hand_renderable(item);
     // The open close-up (the first container fader) limits the reachable objects to those in front.
     const auto& objects = s->material_objects();
     const std::vector<uint8_t>& kinds = material_kinds(*s);
@@ -1082,8 +1089,9 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
         auto o = found->second.lock();
         return o && reachable(*s, *o, close_up) ? o : nullptr;
     };
-    const bool design = design_mode();
-    for (const auto& [name, entry] : item->use_entries()) {
+    const bool design = first_groups && design_mode();
+    static const InventoryItemGameObject::UseEntries no_entries;
+    for (const auto& [name, entry] : first_groups ? item->use_entries() : no_entries) {
         if (name == default_entry || name == any_click_entry)
             continue;
         if (!entry.scene_names.empty() && !item->applies_in_scene(name, s->name()))
@@ -1101,7 +1109,8 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
     }
     std::vector<std::shared_ptr<MaterialSceneObject>>& reacting = reacting_;
     reacting.clear();
-    for (size_t i = 0; i < objects.size(); ++i) {
+    const auto& leads = hooks().leads_to_scene;
+    for (size_t i = 0; i < objects.size() && first_groups; ++i) {
         const bool container = (kinds[i] & kind_container) != 0;
         if (!container && highlight)
             continue;
@@ -1113,13 +1122,14 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
             if (c.enabled() && c.can_open())
                 candidates.push_back(o);
         }
-        if (!highlight && (!o->state_any_inventory_item_actions().empty() || !leads_to_scene(*o).empty()))
+        if (!highlight && (!o->state_any_inventory_item_actions().empty() || (leads && !leads(*o, *s).empty())))
             reacting.push_back(std::move(o));
     }
     if (highlight)
         for (const std::string& name : linked_objects(*s))
             if (auto o = by_name(name))
                 reacting.push_back(std::move(o));
+    const size_t first_count = candidates.size();
     candidates.insert(candidates.end(), reacting.begin(), reacting.end());
     reacting.clear();
     if (candidates.empty())
@@ -1132,14 +1142,18 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
     }
     std::vector<std::shared_ptr<MaterialSceneObject>> hits;
     std::vector<std::shared_ptr<MaterialSceneObject>> drawn; // the objects in draw order, when a hit needs them
-    for (const auto& c : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const auto& c = candidates[i];
         if (!probe->overlaps(*c))
             continue;
         if (drawn.empty())
             for (const auto& weak : objects)
                 drawn.push_back(weak.lock());
-        if (is_not_covered(drawn, *c)) // no object drawn after it hides it
-            hits.push_back(c);
+        if (!is_not_covered(drawn, *c)) // an object drawn after it hides it
+            continue;
+        hits.push_back(c);
+        if (first_hit && i < first_count)
+            *first_hit = true;
     }
     probe->set_position(saved_position);
     probe->set_offset(saved_offset);
@@ -1181,7 +1195,8 @@ void KestrelRoadSceneInputHandler::move_with_item()
     const Point at = current_position();
     if (button_down_ && pixel_distance(at, press_position_) > drag_take_radius)
         item_follows_pointer_ = true;
-    auto target = find_item_target();
+    bool named_or_container = false;
+    auto target = search_targets(Search::targets, &named_or_container);
     auto old = item_target_.lock();
     if (target != old && !(target && object_busy(*target)) && !(old && object_busy(*old))) {
         item_target_ = target;
@@ -1190,8 +1205,11 @@ void KestrelRoadSceneInputHandler::move_with_item()
         if (target)
             run_actions(item_in_hand_->over_actions(target->name()));
     }
+    // The highlight search shares the first two groups with the target search: a hit there is a
+    // highlight; otherwise only the objects global items are used on can give one.
     if (hand_renderable_)
-        hand_renderable_->set_over_target(find_highlight_target() != nullptr);
+        hand_renderable_->set_over_target(named_or_container || (scene() && !linked_objects(*scene()).empty() &&
+                                                                 search_targets(Search::linked) != nullptr));
     update_target_hint(false);
 }
 
@@ -1242,7 +1260,7 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
     } else if (target && !touch_mode() && !item->use_entry(target->name())) {
         // An object that leads to another scene takes the item along: it is taken into the hand
         // again there.
-        if (const std::string next = leads_to_scene(*target); !next.empty()) {
+        if (const std::string next = leads_to_scene(*target, *s); !next.empty()) {
             auto take = std::make_shared<NamedProperties>(take_from_inventory_name);
             take->set_text(key_name, item->name());
             take->set_text(key_scene_name, next);

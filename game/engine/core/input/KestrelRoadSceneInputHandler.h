@@ -198,8 +198,12 @@ private:
     enum : uint8_t { kind_container = 1, kind_fader = 2 };
     const std::vector<uint8_t>& material_kinds(const KestrelRoadScene& s);
     void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
-    std::shared_ptr<MaterialSceneObject> search_targets(bool highlight);
-    std::string leads_to_scene(MaterialSceneObject& object) const;
+    // The candidates: the item's named targets and the containers, then the objects that react to
+    // any item (targets), or the objects global items are used on (highlight), or only those (linked).
+    enum class Search { targets, highlight, linked };
+    // first_hit (when given) tells whether a named target or a container was hit.
+    std::shared_ptr<MaterialSceneObject> search_targets(Search search, bool* first_hit = nullptr);
+    std::string leads_to_scene(MaterialSceneObject& object, KestrelRoadScene& scene) const;
     void move_with_item();
     void long_press();
     KestrelRoadGame* game() const;

@@ -52,6 +52,9 @@ const Rect* peer_find(const std::vector<Rect>& rects, const Point& p, bool targe
 struct Scene {
     Scene()
     {
+        // The handler's own hand renderable tests the item's point, as the peer does (the drawing
+        // layer's tests the item's picture, which these boxes lack).
+        kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
         for (const Rect& r : layout()) {
             auto box = std::make_shared<Box<>>(r.name, r.deep_level, r.left, r.top, r.right, r.bottom);
             box->set_position(Point{r.left, r.top});

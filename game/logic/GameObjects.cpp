@@ -1,5 +1,6 @@
 #include "game/logic/GameObjects.h"
 
+#include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
@@ -9,6 +10,8 @@
 #include "tovak/io/OStream.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -58,6 +61,25 @@ bool InventoryItemGameObject::applies_in_scene(const std::string& target, const 
            std::find(e->scene_names.begin(), e->scene_names.end(), scene) != e->scene_names.end();
 }
 
+void InventoryItemGameObject::add_target_scene(const std::string& target, const std::string& scene)
+{
+    auto found = entries_.find(target);
+    if (found == entries_.end())
+        return;
+    UseEntry& entry = found->second;
+    std::set<std::string> names(entry.scene_names.begin(), entry.scene_names.end());
+    names.insert(scene);
+    entry.scene_names.assign(names.begin(), names.end());
+    if (entry.node_path.empty())
+        return;
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : "; ") + name;
+    popcap::PopCapPropertyHolder node(entry.node_path, entry.manager_id);
+    if (node.properties())
+        node.get_property("scene_name", joined, {})->set_value(joined);
+}
+
 const InventoryItemGameObject::ActionList& InventoryItemGameObject::over_actions(const std::string& target) const
 {
     static const ActionList none;
@@ -72,11 +94,70 @@ const InventoryItemGameObject::ActionList& InventoryItemGameObject::leave_action
     return found == leave_.end() ? none : found->second;
 }
 
+namespace {
+
+InventoryGameObject::ActionAnswer& inventory_answer()
+{
+    static InventoryGameObject::ActionAnswer answer;
+    return answer;
+}
+
+} // namespace
+
+InventoryGameObject::InventoryGameObject() = default;
+InventoryGameObject::~InventoryGameObject() = default;
+
+void InventoryGameObject::set_action_answer(ActionAnswer answer) { inventory_answer() = std::move(answer); }
+
+void InventoryGameObject::attach()
+{
+    LeastGameObject::attach();
+    if (!owner() || !owner()->session())
+        return;
+    connections_ = std::make_unique<logic::PacketActionRegistrator>(&actions_dispatcher());
+    const auto answer = [this](const logic::BaseAction& action) {
+        if (const ActionAnswer& installed = inventory_answer())
+            installed(*this, action);
+    };
+    connections_->add(ids::click_inventory_item, answer);
+    connections_->add(ids::custom_action, answer);
+}
+
+void InventoryGameObject::detach()
+{
+    connections_.reset();
+    LeastGameObject::detach();
+}
+
+void InventoryGameObject::add_item_object(const ItemObject& item)
+{
+    if (item)
+        item_objects_[item->name()] = item;
+}
+
+InventoryGameObject::ItemObject InventoryGameObject::item_object(const std::string& name) const
+{
+    auto found = item_objects_.find(name);
+    return found == item_objects_.end() ? nullptr : found->second;
+}
+
+void InventoryGameObject::remove_item_object(const std::string& name) { item_objects_.erase(name); }
+
 void InventoryGameObject::remove_item_by_name(const std::string& name)
 {
     auto found = std::find(items_.begin(), items_.end(), name);
     if (found != items_.end())
         items_.erase(found);
+}
+
+std::string TouchModeGameObject::find_exit_near(const math::Point2<int>& point, int radius) const
+{
+    for (const auto& [exit, at] : exit_hints_) {
+        const double dx = double(at.x()) - point.x(), dy = double(at.y()) - point.y();
+        if (int(std::sqrt(dx * dx + dy * dy)) <= radius)
+            return exit;
+    }
+    return {};
 }
 
 void HintGameObject::add_charge(float amount) { charge_ = std::clamp(charge_ + amount, 0.0f, 1.0f); }
@@ -153,12 +234,6 @@ void InventoryGameObject::add_item(const std::shared_ptr<InventoryItemGameObject
         return;
     add_item(item->name(), key);
     item_objects_[item->name()] = item;
-}
-
-std::shared_ptr<InventoryItemGameObject> InventoryGameObject::item_object(const std::string& name) const
-{
-    auto found = item_objects_.find(name);
-    return found == item_objects_.end() ? nullptr : found->second;
 }
 
 int InventoryGameObject::find_slot(const std::string& top_item) const

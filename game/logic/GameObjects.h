@@ -26,6 +26,11 @@ namespace tovak::popcap_game {
 class BaseRenderable;
 }
 
+namespace tovak::popcap_game::logic {
+struct BaseAction;
+class PacketActionRegistrator;
+} // namespace tovak::popcap_game::logic
+
 namespace tovak::popcap_game::kr_engine {
 
 // A per-game object whose record is its version alone.
@@ -124,6 +129,11 @@ public:
     // The exit a first tap selected (a second tap on it goes through).
     const std::string& selected_exit() const { return selected_exit_; }
     void select_exit(const std::string& name) { selected_exit_ = name; }
+    // The hints shown over the scene's exits (by exit name, at a point on screen), and the exit
+    // whose hint lies within the radius of a point (whole pixels, truncated), empty when none.
+    void set_exit_hint(const std::string& exit, const math::Point2<int>& at) { exit_hints_[exit] = at; }
+    void remove_exit_hints() { exit_hints_.clear(); }
+    virtual std::string find_exit_near(const math::Point2<int>& point, int radius) const;
     // Whether the touch hint markers are shown (building the markers is the finished class's), and
     // its button.
     bool hints_visible() const { return hints_visible_; }
@@ -135,6 +145,7 @@ private:
     bool hints_visible_ = false;
     std::shared_ptr<popcap::Control> button_;
     std::string selected_exit_;
+    std::map<std::string, math::Point2<int>> exit_hints_;
     View view_;
     int view_moves_ = 0;
     PanZoomControl pan_zoom_;
@@ -152,6 +163,9 @@ public:
         bool need_fly_back = false;
         bool remove_from_inventory = false;
         std::vector<std::string> scene_names; // empty: every scene
+        // The entry's node in the level data (its "scene_name" is written back there), when read
+        // from one.
+        std::string node_path, manager_id;
     };
     using UseEntries = std::map<std::string, UseEntry>;
 
@@ -173,6 +187,9 @@ public:
     bool flies_back_after_use(const std::string& target) const;
     bool removed_after_use(const std::string& target) const;
     bool applies_in_scene(const std::string& target, const std::string& scene) const;
+    // Adds the scene to the target entry's scenes, and to its node's "scene_name" (the names in
+    // order, joined by "; "). Nothing without an entry.
+    void add_target_scene(const std::string& target, const std::string& scene);
     // The actions run when the item comes over a target and when it leaves it (empty when none).
     const ActionList& over_actions(const std::string& target) const;
     const ActionList& leave_actions(const std::string& target) const;
@@ -233,7 +250,20 @@ private:
 // the objects of one kind is marked as such.
 class InventoryGameObject : public LeastGameObject {
 public:
+    InventoryGameObject();
+    ~InventoryGameObject() override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryGameObject"; }
+    // While attached the inventory answers "click_inventory_item" and the custom actions of the bus
+    // through the answer the engine installs (none until then).
+    using ActionAnswer = std::function<void(InventoryGameObject&, const logic::BaseAction&)>;
+    static void set_action_answer(ActionAnswer answer);
+    void attach() override;
+    void detach() override;
+    // The item objects held, by name (the player takes them into the hand).
+    using ItemObject = std::shared_ptr<InventoryItemGameObject>;
+    void add_item_object(const ItemObject& item);
+    ItemObject item_object(const std::string& name) const;
+    void remove_item_object(const std::string& name);
     struct Slot {
         std::string key;
         std::vector<std::string> items;
@@ -247,7 +277,6 @@ public:
     // An item with its game object, into the slot of the key; the object is kept while the
     // inventory holds an item of its name.
     void add_item(const std::shared_ptr<InventoryItemGameObject>& item, const std::string& key);
-    std::shared_ptr<InventoryItemGameObject> item_object(const std::string& name) const;
     size_t slots_count() const { return slots_.size(); }
     const Slot& slot(size_t index) const { return slots_.at(index); }
     void move_slot(size_t from, size_t to);
@@ -294,8 +323,9 @@ private:
     std::shared_ptr<InventoryControl> control_ = std::make_shared<InventoryControl>();
     size_t pending_items_ = 0;
     std::vector<std::string> items_;
+    std::map<std::string, ItemObject> item_objects_;
+    std::unique_ptr<logic::PacketActionRegistrator> connections_;
     std::map<std::string, std::pair<std::string, std::string>> compounds_;
-    std::map<std::string, std::shared_ptr<InventoryItemGameObject>> item_objects_;
 };
 
 class Ferrowick3InventoryGameObject : public InventoryGameObject {

@@ -6,6 +6,7 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
+#include "game/engine/actions/InventoryAnswers.h"
 #include "game/engine/actions/LuaActionScripts.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
@@ -68,10 +69,26 @@ void install_action_runtime_hooks()
             data.on_skip = block_actions(scene, block, "on_skip");
             data.on_complete = block_actions(scene, block, "on_complete");
         });
-    KestrelRoadSceneInputHandler::set_hooks({[](const std::string& name) { play_sound(name); },
-                                             [](const ActionList& list, logic::BaseScene& scene) {
-                                                 run_action_list(list, dynamic_cast<ActionScene*>(&scene));
-                                             }});
+    KestrelRoadSceneInputHandler::Hooks input;
+    input.play_sound = [](const std::string& name) { play_sound(name); };
+    input.run_actions = [](const ActionList& list, logic::BaseScene& scene) {
+        run_action_list(list, dynamic_cast<ActionScene*>(&scene));
+    };
+    input.leads_to_scene = [](MaterialSceneObject& object, logic::BaseScene& scene) {
+        std::string target;
+        auto* action_scene = dynamic_cast<ActionScene*>(&scene);
+        if (!action_scene || !any_property_matches(object, *action_scene, &target))
+            target.clear();
+        return target;
+    };
+    input.global_item_targets = [](const logic::BaseScene& scene, std::set<std::string>& out) {
+        std::set<std::string> items;
+        global_items_used_by_scene(scene, items);
+        for (const std::string& item : items)
+            global_item_targets(item, scene.name(), out);
+    };
+    KestrelRoadSceneInputHandler::set_hooks(std::move(input));
+    install_inventory_answers();
     DialogPageSceneActionDispatcher::set_hooks({[](const ActionList& list, KestrelRoadScene& scene) {
                                                     run_action_list(list, dynamic_cast<ActionScene*>(&scene));
                                                 },

@@ -1,6 +1,7 @@
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 
 #include "game/scripting/LuaIOStreamWrapper.h"
@@ -89,6 +90,15 @@ void LuaScriptSceneObject::update(float elapsed)
 {
     if (script_)
         script_->update(elapsed);
+}
+
+bool LuaScriptSceneObject::activate_mini_game()
+{
+    auto mini_game = std::dynamic_pointer_cast<LuaSceneMiniGameWrapper>(wrapper_);
+    if (!mini_game)
+        return false;
+    mini_game->activate(*this);
+    return true;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -49,7 +49,7 @@ public:
     const std::string& param_3() const { return params_[2]; }
 
     // Activates the script's wrapper when it is a scene mini-game's; false when it is not.
-    virtual bool activate_mini_game() { return false; }
+    virtual bool activate_mini_game();
 
     // The mini-game wrapper of its script object, when one was made.
     const std::shared_ptr<LuaScriptWrapperBase>& script_wrapper() const { return wrapper_; }

@@ -1,5 +1,6 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -7,8 +8,10 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
@@ -65,6 +68,8 @@ const BasicStrDup key_need_save(std::string("need_save"));
 const BasicStrDup key_cursor_name(std::string("cursor_name"));
 const BasicStrDup open_container_name(std::string("open_container"));
 const BasicStrDup remove_from_inventory_name(std::string("remove_from_inventory"));
+const BasicStrDup take_from_inventory_name(std::string("take_from_inventory"));
+const BasicStrDup key_scene_name(std::string("scene_name"));
 const std::string default_entry = "default";
 const std::string any_click_entry = "any_click";
 
@@ -72,6 +77,7 @@ constexpr int still_radius = 5;      // more than this many pixels is a move
 constexpr int drag_take_radius = 20; // a pressed object further than this is dragged
 constexpr float hold_seconds = 0.5f;
 constexpr int tap_hold_offset = 30;
+constexpr int exit_hint_radius = 50; // a touch this near an exit's hint goes through the exit
 
 std::function<bool()>& scene_view_visible()
 {
@@ -253,6 +259,7 @@ void KestrelRoadSceneInputHandler::rebind()
     click_penalty_ = find_first_scene_object<ClickPenaltySceneObject>(*s);
     wanted_by_name_ = find_first_scene_object<NecessaryObjectsByNameSceneObject>(*s);
     wanted_by_type_ = find_first_scene_object<NecessaryObjectsByTypeSceneObject>(*s);
+    wanted_by_contour_ = find_first_scene_object<NecessaryObjectsByContourSceneObject>(*s);
 }
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hovered_object() const
@@ -304,7 +311,8 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::hit_test(cons
             return object;
         const auto& p = frame->frame_position();
         const auto& d = frame->frame_dimensions();
-        if (point.x() >= p.x() && point.y() >= p.y() && point.x() < p.x() + d.width() && point.y() < p.y() + d.height())
+        const Point at = frame->renderable() ? frame->renderable()->screen_to_local(point) : point; // the frame's space
+        if (at.x() >= p.x() && at.y() >= p.y() && at.x() < p.x() + d.width() && at.y() < p.y() + d.height())
             return object;
     }
     return nullptr;
@@ -326,9 +334,10 @@ std::string KestrelRoadSceneInputHandler::exit_at(const Point& point, int32_t de
 
 std::string KestrelRoadSceneInputHandler::touch_exit_at(const Point& point) const
 {
-    // The touch-mode object that answers exit hints near a point is not part of this game yet.
-    (void)point;
-    return {};
+    if (!touch_mode() || !scene_view_shown())
+        return {};
+    auto touch = touch_mode_object();
+    return touch ? touch->find_exit_near(point, exit_hint_radius) : std::string();
 }
 
 void KestrelRoadSceneInputHandler::go_through_exit(const std::string& name)
@@ -524,6 +533,15 @@ bool KestrelRoadSceneInputHandler::wanted(MaterialSceneObject& object) const
             for (const auto& kind : list->kinds())
                 if (kind && kind->type().str() == by_type->type_name())
                     return true;
+    if (auto* by_contour = dynamic_cast<ItemByContourSceneObject*>(&object))
+        if (auto list = wanted_by_contour_.lock()) {
+            for (const auto& listed : list->task_items())
+                if (listed.get() == by_contour)
+                    return true;
+            for (const auto& listed : list->pending_items())
+                if (listed.get() == by_contour)
+                    return true;
+        }
     if (auto* item = dynamic_cast<InventoryItemSceneObject*>(&object))
         return item->can_take();
     return false;
@@ -858,7 +876,7 @@ void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
         on_custom_action(static_cast<const logic::CustomActionEvent&>(action).properties);
     } else if (action.id == ids::container_opened) {
         if (hand_renderable_) // a container opening under the item changes its look at once
-            hand_renderable_->set_over_target(find_item_target() != nullptr);
+            hand_renderable_->set_over_target(find_highlight_target() != nullptr);
     } else if (action.id == ids::take_item_from_inventory) {
         const auto& take = static_cast<const TakeItemFromInventoryAction&>(action);
         if (auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(take.item))
@@ -991,7 +1009,7 @@ void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
     item_target_.reset();
 }
 
-std::shared_ptr<TouchModeGameObject> KestrelRoadSceneInputHandler::touch_mode_object()
+std::shared_ptr<TouchModeGameObject> KestrelRoadSceneInputHandler::touch_mode_object() const
 {
     if (auto held = touch_mode_object_.lock())
         return held;
@@ -1045,13 +1063,44 @@ const std::vector<uint8_t>& KestrelRoadSceneInputHandler::material_kinds(const K
 
 std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_target()
 {
+    return search_targets(Search::targets);
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_highlight_target()
+{
+    return search_targets(Search::highlight);
+}
+
+const std::set<std::string>& KestrelRoadSceneInputHandler::linked_objects(const logic::BaseScene& scene)
+{
+    auto found = link_cache_.find(scene.name());
+    if (found == link_cache_.end()) {
+        found = link_cache_.emplace(scene.name(), std::set<std::string>()).first;
+        if (hooks().global_item_targets)
+            hooks().global_item_targets(scene, found->second);
+    }
+    return found->second;
+}
+
+std::string KestrelRoadSceneInputHandler::leads_to_scene(MaterialSceneObject& object, KestrelRoadScene& scene) const
+{
+    const auto& query = hooks().leads_to_scene;
+    return query ? query(object, scene) : std::string();
+}
+
+std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_targets(Search search, bool* first_hit)
+{
+    if (first_hit)
+        *first_hit = false;
+    const bool highlight = search != Search::targets;
+    const bool first_groups = search != Search::linked;
     KestrelRoadScene* s = scene();
     const ItemPtr item = item_in_hand_ ? item_in_hand_ : selected_item_;
     if (!s || !item)
         return nullptr;
     std::shared_ptr<ItemInHandRenderable> probe = hand_renderable_;
-    if (!probe)
-        probe = std::make_shared<ItemInHandRenderable>();
+    if (!probe) // a selected item: a hand renderable of its own for the test, dropped afterwards
+        probe = make_hand_renderable(item);
     // The open close-up (the first container fader) limits the reachable objects to those in front.
     const auto& objects = s->material_objects();
     const std::vector<uint8_t>& kinds = material_kinds(*s);
@@ -1062,7 +1111,8 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
     const RenderableSceneObject* close_up = close_up_object.get();
 
     // Candidates in a fixed order: the item's targets by name, the containers, then the objects with
-    // a reaction to any item. Ties are decided by this order.
+    // a reaction to any item (for the highlight, the objects global items are used on). Ties are
+    // decided by this order.
     std::vector<std::shared_ptr<MaterialSceneObject>>& candidates = candidates_;
     candidates.clear();
     struct Release { // the lists hold no object after the search
@@ -1071,11 +1121,7 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
         ~Release() { a.clear(), b.clear(); }
     } release{candidates_, reacting_};
     auto& cached = target_cache_[s->name()];
-    for (const auto& [name, entry] : item->use_entries()) {
-        if (name == default_entry || name == any_click_entry)
-            continue;
-        if (!entry.scene_names.empty() && !item->applies_in_scene(name, s->name()))
-            continue;
+    const auto by_name = [&](const std::string& name) {
         auto found = cached.find(name);
         if (found == cached.end()) {
             std::weak_ptr<MaterialSceneObject> named;
@@ -1087,24 +1133,49 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
             found = cached.emplace(name, named).first;
         }
         auto o = found->second.lock();
-        if (!o || !reachable(*s, *o, close_up))
+        return o && reachable(*s, *o, close_up) ? o : nullptr;
+    };
+    const bool design = first_groups && design_mode();
+    static const InventoryItemGameObject::UseEntries no_entries;
+    for (const auto& [name, entry] : first_groups ? item->use_entries() : no_entries) {
+        if (name == default_entry || name == any_click_entry)
+            continue;
+        if (!entry.scene_names.empty() && !item->applies_in_scene(name, s->name()))
+            continue;
+        auto o = by_name(name);
+        if (!o)
             continue;
         if (auto* item_object = dynamic_cast<InventoryItemSceneObject*>(o.get());
             item_object && !item_object->can_take())
             continue;
+        // While the levels are made, a target found in a scene records that scene in its entry.
+        if (design && entry.scene_names.empty())
+            item->add_target_scene(name, s->name());
         candidates.push_back(o);
     }
     std::vector<std::shared_ptr<MaterialSceneObject>>& reacting = reacting_;
     reacting.clear();
-    for (size_t i = 0; i < objects.size(); ++i) {
+    const auto& leads = hooks().leads_to_scene;
+    for (size_t i = 0; i < objects.size() && first_groups; ++i) {
+        const bool container = (kinds[i] & kind_container) != 0;
+        if (!container && highlight)
+            continue;
         auto o = objects[i].lock();
         if (!o || !reachable(*s, *o, close_up))
             continue;
-        if ((kinds[i] & kind_container) && static_cast<ContainerSceneObject&>(*o).enabled())
-            candidates.push_back(o);
-        if (!o->state_any_inventory_item_actions().empty())
+        if (container) {
+            auto& c = static_cast<ContainerSceneObject&>(*o);
+            if (c.enabled() && c.can_open())
+                candidates.push_back(o);
+        }
+        if (!highlight && (!o->state_any_inventory_item_actions().empty() || (leads && !leads(*o, *s).empty())))
             reacting.push_back(std::move(o));
     }
+    if (highlight)
+        for (const std::string& name : linked_objects(*s))
+            if (auto o = by_name(name))
+                reacting.push_back(std::move(o));
+    const size_t first_count = candidates.size();
     candidates.insert(candidates.end(), reacting.begin(), reacting.end());
     reacting.clear();
     if (candidates.empty())
@@ -1117,28 +1188,42 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::find_item_tar
     }
     std::vector<std::shared_ptr<MaterialSceneObject>> hits;
     std::vector<std::shared_ptr<MaterialSceneObject>> drawn; // the objects in draw order, when a hit needs them
-    for (const auto& c : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const auto& c = candidates[i];
         if (!probe->overlaps(*c))
             continue;
         if (drawn.empty())
             for (const auto& weak : objects)
                 drawn.push_back(weak.lock());
-        if (is_not_covered(drawn, *c)) // no object drawn after it hides it
-            hits.push_back(c);
+        if (!is_not_covered(drawn, *c)) // an object drawn after it hides it
+            continue;
+        hits.push_back(c);
+        if (first_hit && i < first_count)
+            *first_hit = true;
     }
     probe->set_position(saved_position);
     probe->set_offset(saved_offset);
     if (hits.size() <= 1)
         return hits.empty() ? nullptr : hits.front();
 
+    // The hit nearest to the pointer by its centre (the middle of its input mask when it has one);
+    // the nearest hit the item has a use for goes first.
     const Point at = current_position();
     std::shared_ptr<MaterialSceneObject> nearest, nearest_with_entry;
     float best = std::numeric_limits<float>::max(), best_with_entry = std::numeric_limits<float>::max();
     for (const auto& h : hits) {
         const auto p = h->position();
-        const auto& d = h->dimensions();
-        const float cx = p.x() + d.width() / 2.0f, cy = p.y() + d.height() / 2.0f;
-        const float distance = std::hypot(cx - at.x(), cy - at.y());
+        float cx = float(p.x()), cy = float(p.y());
+        if (const auto& mask = h->input_mask()) {
+            const auto& offset = h->input_offset();
+            cx += float(offset.x()) + float(mask->mWidth) / 2.0f;
+            cy += float(offset.y()) + float(mask->mHeight) / 2.0f;
+        } else {
+            const auto& d = h->dimensions();
+            cx += float(d.width()) / 2.0f;
+            cy += float(d.height()) / 2.0f;
+        }
+        const float distance = std::hypot(cx - float(at.x()), cy - float(at.y()));
         if (distance < best) {
             best = distance;
             nearest = h;
@@ -1156,7 +1241,8 @@ void KestrelRoadSceneInputHandler::move_with_item()
     const Point at = current_position();
     if (button_down_ && pixel_distance(at, press_position_) > drag_take_radius)
         item_follows_pointer_ = true;
-    auto target = find_item_target();
+    bool named_or_container = false;
+    auto target = search_targets(Search::targets, &named_or_container);
     auto old = item_target_.lock();
     if (target != old && !(target && object_busy(*target)) && !(old && object_busy(*old))) {
         item_target_ = target;
@@ -1165,8 +1251,11 @@ void KestrelRoadSceneInputHandler::move_with_item()
         if (target)
             run_actions(item_in_hand_->over_actions(target->name()));
     }
+    // The highlight search shares the first two groups with the target search: a hit there is a
+    // highlight; otherwise only the objects global items are used on can give one.
     if (hand_renderable_)
-        hand_renderable_->set_over_target(target != nullptr);
+        hand_renderable_->set_over_target(named_or_container || (scene() && !linked_objects(*scene()).empty() &&
+                                                                 search_targets(Search::linked) != nullptr));
     update_target_hint(false);
 }
 
@@ -1214,6 +1303,17 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
         open->set_text(key_name, target->name());
         run_actions({open});
         return;
+    } else if (target && !touch_mode() && !item->use_entry(target->name())) {
+        // An object that leads to another scene takes the item along: it is taken into the hand
+        // again there.
+        if (const std::string next = leads_to_scene(*target, *s); !next.empty()) {
+            auto take = std::make_shared<NamedProperties>(take_from_inventory_name);
+            take->set_text(key_name, item->name());
+            take->set_text(key_scene_name, next);
+            run_actions({take});
+            run_actions(target->state_actions());
+            return;
+        }
     }
     if (KestrelRoadGame* g = game(); g && g->session())
         g->actions_dispatcher().dispatch(UseInventoryItemAction(ids::use_inventory_item, item, target));
@@ -1279,6 +1379,8 @@ void KestrelRoadSceneInputHandler::take_object_into_hand(const std::shared_ptr<O
     object->take_into_hand();
     object->set_state("in_hand");
     object_position_ = object_home_ = object->position();
+    if (const auto& r = object->renderable())
+        r->set_deep_level(INT32_MAX); // drawn in front of everything while carried
     const auto& d = object->dimensions();
     if (touch_mode()) {
         grab_offset_ = Point(int(std::lround(d.width() / 2.0)), int(std::lround(d.height() / 2.0)) + 80);
@@ -1331,6 +1433,10 @@ void KestrelRoadSceneInputHandler::move_object_in_hand()
         const auto p = object_contour_renderable_->position();
         object_contour_renderable_->set_position(
             math::Point2<float>(p.x() + float(place.x() - previous.x()), p.y() + float(place.y() - previous.y())));
+        if (const auto& r = carried->renderable()) {
+            object_contour_renderable_->set_scale_x(r->scale_x());
+            object_contour_renderable_->set_scale_y(r->scale_y());
+        }
     }
 }
 
@@ -1366,6 +1472,10 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
         object_contour_renderable_->kill();
         object_contour_renderable_.reset();
     }
+    if (const auto& r = carried->renderable())
+        r->set_scale(carried->scale(), carried->scale());
+    // The level it was drawn at while carried (the earlier state may bring another renderable).
+    const int carried_level = carried->renderable() ? carried->renderable()->deep_level() : carried->deep_level();
     carried->set_state(object_state_before_hand_);
     if (fly_back && carried->place_back()) {
         carried->set_position(object_home_);
@@ -1377,7 +1487,7 @@ void KestrelRoadSceneInputHandler::drop_object_in_hand(bool fly_back)
                     hooks().play_sound(name);
             });
             if (!flight->is_dead()) {
-                flight->set_deep_level(carried->deep_level());
+                flight->set_deep_level(carried_level); // in front, as it was carried
                 object_fly_back_renderable_ = flight;
                 announce(flight, 2, 3);
             }
@@ -1392,6 +1502,8 @@ void KestrelRoadSceneInputHandler::end_object_in_hand()
     if (!carried)
         return;
     carried->release_from_hand();
+    if (const auto& r = carried->renderable())
+        r->set_deep_level(carried->deep_level()); // back among the scene's objects
     object_in_hand_.reset();
     object_follows_pointer_ = false;
     freeze_pan_zoom(false);

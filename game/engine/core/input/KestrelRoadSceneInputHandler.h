@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class ClickPenaltySceneObject;
 class InventoryGameObject;
 class InventoryItemGameObject;
 class TouchModeGameObject;
+class NecessaryObjectsByContourSceneObject;
 class NecessaryObjectsByNameSceneObject;
 class NecessaryObjectsByTypeSceneObject;
 class ItemInHandRenderable;
@@ -126,8 +128,15 @@ public:
         std::function<void(const std::vector<std::shared_ptr<NamedProperties>>&, logic::BaseScene&)> run_actions;
         // A usage-statistics event (the application's statistics when unset).
         std::function<void(const std::string&)> statistics;
+        // The scene an action of the object's current state leads to; empty when none.
+        std::function<std::string(MaterialSceneObject&, logic::BaseScene&)> leads_to_scene;
+        // The objects of the scene on which some global inventory item is used in that scene.
+        std::function<void(const logic::BaseScene&, std::set<std::string>&)> global_item_targets;
     };
     static void set_hooks(Hooks hooks);
+
+    std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type() const { return wanted_by_type_; }
+    std::weak_ptr<NecessaryObjectsByContourSceneObject> wanted_by_contour() const { return wanted_by_contour_; }
 
     int32_t saved_locks() const { return saved_locks_; }
     int32_t script_locks() const { return script_locks_; }
@@ -144,6 +153,11 @@ public:
     void take_into_hand(const ItemPtr& item);
     void reset_item_in_hand(bool fly_back);
     std::shared_ptr<MaterialSceneObject> find_item_target();
+    // The target search for the over-target look: its third group of candidates is the objects on
+    // which any global inventory item is used in this scene.
+    std::shared_ptr<MaterialSceneObject> find_highlight_target();
+    // The names of those objects, gathered once per scene name.
+    const std::set<std::string>& linked_objects(const logic::BaseScene& scene);
     void use_item_in_hand();
     void use_item_on_target(const ItemPtr& item, const std::shared_ptr<MaterialSceneObject>& target);
     virtual void update_target_hint(bool hide);
@@ -172,7 +186,7 @@ public:
     // The touch-mode pan and zoom: frozen (disabled, value 200) while carrying, else as the scene
     // allows (value -1).
     void freeze_pan_zoom(bool carrying);
-    std::shared_ptr<TouchModeGameObject> touch_mode_object();
+    std::shared_ptr<TouchModeGameObject> touch_mode_object() const;
     // The contour of a carried object's picture, or empty.
     std::shared_ptr<ImageRenderable> make_object_contour(RenderableSceneObject& object);
 
@@ -194,6 +208,12 @@ private:
     enum : uint8_t { kind_container = 1, kind_fader = 2 };
     const std::vector<uint8_t>& material_kinds(const KestrelRoadScene& s);
     void run_actions(const std::vector<std::shared_ptr<NamedProperties>>& actions);
+    // The candidates: the item's named targets and the containers, then the objects that react to
+    // any item (targets), or the objects global items are used on (highlight), or only those (linked).
+    enum class Search { targets, highlight, linked };
+    // first_hit (when given) tells whether a named target or a container was hit.
+    std::shared_ptr<MaterialSceneObject> search_targets(Search search, bool* first_hit = nullptr);
+    std::string leads_to_scene(MaterialSceneObject& object, KestrelRoadScene& scene) const;
     void move_with_item();
     void long_press();
     KestrelRoadGame* game() const;
@@ -222,7 +242,7 @@ private:
     std::shared_ptr<BaseRenderable> target_hint_renderable_;
     std::shared_ptr<BaseRenderable> object_fly_back_renderable_;
     std::shared_ptr<ImageRenderable> object_contour_renderable_;
-    std::weak_ptr<TouchModeGameObject> touch_mode_object_;
+    mutable std::weak_ptr<TouchModeGameObject> touch_mode_object_; // found on first use
     std::unique_ptr<popcap::PopCapPropertyHolder> settings_;
     bool contour_for_item_in_hand_ = false;
     bool contour_for_item_in_hand_touch_mode_ = false;
@@ -259,10 +279,13 @@ private:
     bool event_cancelled_ = false;
     // Scene objects found by name for the target search, per scene name; misses are kept too.
     std::map<std::string, std::map<std::string, std::weak_ptr<MaterialSceneObject>>> target_cache_;
+    // The objects on which a global inventory item is used, per scene name; kept for good.
+    std::map<std::string, std::set<std::string>> link_cache_;
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
     std::weak_ptr<ClickPenaltySceneObject> click_penalty_;
     std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name_;
     std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type_;
+    std::weak_ptr<NecessaryObjectsByContourSceneObject> wanted_by_contour_;
     bool rebind_pending_ = true;
     // The classes of the scene's material objects by index, for one version of its list.
     const KestrelRoadScene* kinds_scene_ = nullptr;

@@ -4,6 +4,7 @@
 #include "support/engine/actions/LeastEngine.h"
 #include "support/engine/input/InputTestObjects.h"
 
+#include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/Difficulty.h"
@@ -274,6 +275,47 @@ TEST(Lookups, TheCompletableMiniGameIsActiveNotCompletedAndAnswersYes)
         EXPECT_EQ(find_completable_mini_game(*bench.scene) == wrapper, c.found) << c.active << c.completed << c.answer;
     }
     win32::set_message_box_hook(boxes);
+}
+
+TEST(Lookups, ActivatingANamedMiniGameMakesItActiveAndEntersItsBlockOnceItCanComplete)
+{
+    inputtest::Bench bench;
+    tovak::popcap_game::create_script_state();
+    tovak::popcap_game::register_script_base_classes(tovak::popcap_game::lua_state());
+    const auto wrapper = mini_game_script(bench, "Puzzle");
+    std::vector<std::string> ran, entered;
+    EngineRuntimeHooks& hooks = engine_runtime_hooks();
+    const auto saved = hooks.run_actions;
+    hooks.run_actions = [&](const EngineRuntimeHooks::Actions& list, logic::BaseScene& scene) {
+        EXPECT_EQ(&scene, bench.scene.get());
+        for (const auto& a : list) {
+            std::string text = a->name.str();
+            for (const char* key : {"name", "time", "text_key"}) {
+                std::string value;
+                if (a->get_text(tovak::BasicStrDup(std::string(key)), value))
+                    text += std::string(" ") + key + "=" + value;
+            }
+            ran.push_back(text);
+        }
+    };
+    bench.connections.add(tovak::popcap_game::ids::minigame_enter, [&](const logic::BaseAction& a) {
+        entered.push_back(static_cast<const logic::TextEvent&>(a).text);
+    });
+
+    ASSERT_TRUE(tovak::popcap_game::run_script_text("answer = false"));
+    bench.custom("activate_minigame", {{"name", "Puzzle"}});
+    EXPECT_TRUE(wrapper->active());
+    EXPECT_TRUE(ran.empty()); // it cannot complete yet: not entered
+    ASSERT_TRUE(tovak::popcap_game::run_script_text("answer = true"));
+    bench.custom("activate_minigame", {{"name", "Puzzle"}});
+    EXPECT_EQ(ran, (std::vector<std::string>{"enter_skipable_block name=Puzzle time=120.00", "disable_pan_zoom",
+                                             "set_game_info text_key=root/game_info/@puzzle"}));
+    EXPECT_EQ(entered, std::vector<std::string>{"Puzzle"});
+    EXPECT_TRUE(wrapper->block_entered());
+    bench.custom("activate_minigame", {{"name", "Puzzle"}});
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(entered.size(), 1u);
+    hooks.run_actions = saved;
 }
 
 TEST(Lookups, TheCurrentPlayersDifficultyRulesAndGameStat)

@@ -14,7 +14,9 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,22 @@ struct Bench {
             {[this](const std::string& name) { sounds.push_back(name); },
              [this](const std::vector<std::shared_ptr<tovak::popcap_game::NamedProperties>>& list, logic::BaseScene&) {
                  std::string names;
-                 for (const auto& a : list)
+                 for (const auto& a : list) {
                      names += (names.empty() ? "" : " ") + a->name.str();
+                     run_records.push_back(a);
+                 }
                  runs.push_back(names);
              },
-             [this](const std::string& text) { statistics.push_back(text); }});
+             [this](const std::string& text) { statistics.push_back(text); },
+             [this](kr::MaterialSceneObject& object, logic::BaseScene&) {
+                 auto found = scene_links.find(object.name());
+                 return found == scene_links.end() ? std::string() : found->second;
+             },
+             [this](const logic::BaseScene& s, std::set<std::string>& out) {
+                 ++link_queries;
+                 if (s.name() == scene->name())
+                     out.insert(linked.begin(), linked.end());
+             }});
         auto& bus = session.actions_dispatcher();
         connections.add(tovak::popcap_game::ids::set_cursor, [this](const logic::BaseAction& a) {
             cursors.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
@@ -114,8 +127,14 @@ struct Bench {
     std::vector<logic::BaseSceneObject*> pressed;
     std::vector<tovak::popcap_game::NamedProperties> customs;
     std::vector<std::string> sounds;
-    std::vector<std::string> runs;       // each list run, its action names joined by blanks
-    std::vector<std::string> statistics; // usage-statistics events
+    std::vector<std::string> runs; // each list run, its action names joined by blanks
+    std::vector<std::shared_ptr<tovak::popcap_game::NamedProperties>> run_records; // every action run
+    std::vector<std::string> statistics;                                           // usage-statistics events
+    // The scenes the objects' actions lead to, by object name; the objects global items are used
+    // on in this scene, and how often the handler asked for them.
+    std::map<std::string, std::string> scene_links;
+    std::set<std::string> linked;
+    int link_queries = 0;
 };
 
 // An action list of named actions.

@@ -3,6 +3,7 @@
 #include "game/engine/core/builder/SceneBuilderServices.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
@@ -353,5 +354,85 @@ TEST(DemoGame, AStartSceneIsBuiltWithItsObjectsFromTheSceneData)
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "barrel"), 1);
     EXPECT_EQ(cellar->resources()->kind("no_such_picture"), ObjectResources::unknown);
+    session.detach_game();
+}
+
+// The cellar's oil can played on the packages: clicked in the lit cellar, it goes into the
+// inventory with its uses from the level data; taken from the inventory into the scene's input
+// handler's hand and used on the barrel, the barrel's use runs and the can leaves the inventory,
+// and the next update empties the hand. (The group manager here loads no pictures, so the objects'
+// point tests find nothing: the clicks and the use are given their objects.)
+TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    install_action_runtime_hooks();
+    register_templates_property_manager();
+    tovak::resources::GroupResourceManager manager;
+    tovak::popcap::set_group_resource_manager(&manager);
+    testsupport::OnScopeExit restore([] {
+        tovak::popcap::set_group_resource_manager(nullptr);
+        clear_custom_action_readers();
+        PropertyManagerSelecter::set_instance(nullptr);
+    });
+    testsupport::TempDir profiles;
+    KestrelRoadGameSession session(profiles.path());
+    session.set_user(std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1"));
+    std::vector<std::string> custom;
+    tovak::popcap_game::logic::PacketActionRegistrator listener(&session.actions_dispatcher());
+    listener.add(tovak::popcap_game::ids::custom_action, [&](const tovak::popcap_game::logic::BaseAction& a) {
+        const auto& properties = static_cast<const tovak::popcap_game::logic::CustomActionEvent&>(a).properties;
+        const std::string name = text_of(properties, "name");
+        custom.push_back(properties.name.str() + (name.empty() ? "" : ":" + name));
+    });
+    auto game = std::make_shared<DemoEngineGame>();
+    game->set_autosave_on_scene_change(false);
+    ASSERT_TRUE(game->init("kr_engine"));
+    ASSERT_TRUE(game->select_start_scene("cellar"));
+    session.attach_game(game, false);
+    game->update(0.01f); // enters the cellar
+    game->update(0.01f);
+    auto cellar = std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
+    ASSERT_TRUE(cellar);
+    ASSERT_EQ(cellar->name(), "cellar");
+    const auto handler = scene_input_handler(*cellar);
+    ASSERT_TRUE(handler);
+    const auto inventory = find_game_object<InventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto can = find_scene_object<InventoryItemSceneObject>(*cellar, "oil_can");
+    auto barrel = find_scene_object<MaterialSceneObject>(*cellar, "barrel");
+    ASSERT_TRUE(can && barrel);
+
+    // The cellar is lit, so the can may be taken.
+    const tovak::math::Point2<int> on_can(can->position().x() + 6, can->position().y() + 6);
+    tovak::popcap_game::NamedProperties light(tovak::BasicStrDup(std::string("set_mark")));
+    light.set_text(tovak::BasicStrDup(std::string("name")), "cellar_lit");
+    session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(light));
+    game->update(0.01f);
+    ASSERT_TRUE(can->can_take());
+    can->on_click(on_can);
+    const auto item = inventory->item_object("oil_can");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(inventory->holds_item("oil_can"));
+    EXPECT_FALSE(can->is_visible());
+    ASSERT_TRUE(item->use_entry("barrel"));
+    EXPECT_TRUE(item->removed_after_use("barrel"));
+
+    // The inventory's slot hands the can to the hand, which uses it on the barrel.
+    tovak::popcap_game::NamedProperties take(tovak::BasicStrDup(std::string("take_from_inventory")));
+    take.set_text(tovak::BasicStrDup(std::string("name")), "oil_can");
+    session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(take));
+    ASSERT_EQ(handler->item_in_hand(), item);
+    custom.clear();
+    handler->use_item_on_target(item, barrel);
+    EXPECT_NE(std::find(custom.begin(), custom.end(), "set_mark:barrel_oiled"), custom.end())
+        << testing::PrintToString(custom);
+    EXPECT_NE(std::find(custom.begin(), custom.end(), "remove_from_inventory:oil_can"), custom.end());
+    EXPECT_FALSE(inventory->item_object("oil_can"));
+    EXPECT_FALSE(inventory->holds_item("oil_can"));
+    game->update(0.01f);
+    EXPECT_FALSE(handler->item_in_hand());
     session.detach_game();
 }

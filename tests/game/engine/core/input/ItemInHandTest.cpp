@@ -9,6 +9,10 @@
 #include "sexy/MemoryImage.h"
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "app/ConfigValue.h"
+#include "app/Configuration.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/support/ObjectInHandFlyBackRenderable.h"
 
 #include "ScriptTestState.h"
@@ -331,6 +335,94 @@ TEST(ItemInHand, ATargetCoveredByAnObjectDrawnAfterItIsNoTarget)
     EXPECT_EQ(h.find_item_target(), nullptr);
     curtain->set_visible(false);
     EXPECT_EQ(h.find_item_target(), door);
+}
+
+TEST(ItemInHand, TheOverTargetLookAlsoShowsOverObjectsGlobalItemsAreUsedOn)
+{
+    ItemBench bench;
+    auto statue = std::make_shared<Box<>>("statue", 2, 50, 50, 70, 70);
+    bench.scene->add_object(statue);
+    bench.linked = {"statue", "no_such_object"};
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, false);
+    for (const Point& p : {Point{60, 60}, Point{65, 62}}) {
+        h.set_cursor_position(p, false);
+        EXPECT_TRUE(h.hand_renderable()->over_target());
+        // The key itself has no use for the statue: no target, no hint.
+        EXPECT_EQ(h.item_target(), nullptr);
+        EXPECT_EQ(h.find_item_target(), nullptr);
+    }
+    EXPECT_EQ(h.find_highlight_target(), statue);
+    h.set_cursor_position({5, 5}, false); // the door: neither a use nor a global item's target
+    EXPECT_FALSE(h.hand_renderable()->over_target());
+    // The names are gathered once for the scene and kept.
+    EXPECT_EQ(bench.link_queries, 1);
+    statue->set_visible(false);
+    h.set_cursor_position({60, 60}, false);
+    EXPECT_FALSE(h.hand_renderable()->over_target());
+}
+
+TEST(ItemInHand, AnObjectThatLeadsToAnotherSceneTakesTheItemAlongUnlessTheItemHasAUseForIt)
+{
+    for (bool has_entry : {false, true}) {
+        SCOPED_TRACE(has_entry);
+        ItemBench bench;
+        bench.scene_links["door"] = "attic";
+        bench.door->set_state_actions(actions({"change_scene"}));
+        if (has_entry)
+            bench.key->use_entries()["door"].actions = actions({"open_door"});
+        auto& h = bench.handler();
+        h.take_item_from_inventory(bench.key, false, false);
+        h.set_cursor_position({5, 5}, false);
+        EXPECT_EQ(h.find_item_target(), bench.door); // a candidate for the scene it leads to
+        h.use_item_on_target(bench.key, bench.door);
+        if (has_entry) {
+            EXPECT_EQ(bench.runs, std::vector<std::string>{"open_door"});
+            continue;
+        }
+        ASSERT_EQ(bench.runs, (std::vector<std::string>{"take_from_inventory", "change_scene"}));
+        std::string name, scene;
+        bench.run_records[0]->get_text(tovak::BasicStrDup(std::string("name")), name);
+        bench.run_records[0]->get_text(tovak::BasicStrDup(std::string("scene_name")), scene);
+        EXPECT_EQ(name, "key");
+        EXPECT_EQ(scene, "attic");
+        EXPECT_FALSE(h.reset_pending()); // the item stays in the hand
+        EXPECT_TRUE(bench.statistics.empty());
+        EXPECT_TRUE(bench.sounds.empty());
+    }
+}
+
+TEST(ItemInHand, InDesignModeATargetFoundInASceneRecordsThatScene)
+{
+    auto& configuration = tovak::popcap::application_configuration();
+    for (bool design : {false, true}) {
+        configuration.set_bool("debug/@design_mode", design);
+        configuration.load_values();
+        ItemBench bench;
+        bench.key->use_entries()["door"].actions = actions({"open_door"});
+        auto& h = bench.handler();
+        h.take_item_from_inventory(bench.key, false, false);
+        h.set_cursor_position({5, 5}, false);
+        EXPECT_EQ(h.find_item_target(), bench.door);
+        EXPECT_EQ(bench.key->use_entries()["door"].scene_names,
+                  design ? std::vector<std::string>{"hall"} : std::vector<std::string>{});
+    }
+    configuration.set_bool("debug/@design_mode", false);
+    configuration.load_values();
+}
+
+TEST(ItemInHand, TheFirstUpdateBindsTheScenesListsOfObjectsToFind)
+{
+    ItemBench bench;
+    auto by_type = std::make_shared<kr::NecessaryObjectsByTypeSceneObject>();
+    auto by_contour = std::make_shared<kr::NecessaryObjectsByContourSceneObject>();
+    bench.scene->add_object(by_type);
+    bench.scene->add_object(by_contour);
+    auto& h = bench.handler();
+    EXPECT_TRUE(h.wanted_by_contour().expired());
+    h.update(0.01f);
+    EXPECT_EQ(h.wanted_by_type().lock(), by_type);
+    EXPECT_EQ(h.wanted_by_contour().lock(), by_contour);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "game/logic/LuaGameWrapper.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/render/ImageRenderable.h"
 #include "media/ExtendedMemoryImage.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -134,6 +137,15 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
 
     h.take_object_into_hand(vase, true);
     ASSERT_TRUE(h.object_contour_renderable());
+    // Carried, the object is drawn in front of everything and its contour just below it.
+    EXPECT_EQ(vase->renderable()->deep_level(), INT32_MAX);
+    EXPECT_EQ(h.object_contour_renderable()->deep_level(), INT32_MAX - 1);
+    // A carried object shown larger (as a script may show it) has its contour scaled alike, and
+    // comes back at its own scale.
+    vase->renderable()->set_scale(1.5f, 2.0f);
+    h.set_cursor_position({70, 60}, false);
+    EXPECT_FLOAT_EQ(h.object_contour_renderable()->scale_x(), 1.5f);
+    EXPECT_FLOAT_EQ(h.object_contour_renderable()->scale_y(), 2.0f);
     EXPECT_FALSE(pan->pan_zoom().enabled);
     EXPECT_FLOAT_EQ(pan->pan_zoom().value, 200);
     ASSERT_FALSE(announced.empty());
@@ -142,6 +154,10 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
     h.drop_object_in_hand(true);
     EXPECT_FALSE(h.object_contour_renderable());
     ASSERT_TRUE(h.object_fly_back_renderable());
+    EXPECT_EQ(h.object_fly_back_renderable()->deep_level(), INT32_MAX) << "it flies back in front";
+    EXPECT_EQ(vase->renderable()->deep_level(), vase->deep_level()) << "and lands among the others";
+    EXPECT_FLOAT_EQ(vase->renderable()->scale_x(), 1.0f);
+    EXPECT_FLOAT_EQ(vase->renderable()->scale_y(), 1.0f);
     EXPECT_EQ(announced.back(), (std::pair<int, int>{2, 3}));
     EXPECT_TRUE(pan->pan_zoom().enabled);
     EXPECT_FLOAT_EQ(pan->pan_zoom().value, -1);

@@ -402,4 +402,44 @@ TEST(SceneInputHandler, InTouchInputTheFirstTapOnAnExitOnlySelectsIt)
     kr::set_touch_mode(false);
 }
 
+TEST(SceneInputHandler, InTouchInputATapWithinFiftyPixelsOfAnExitsHintGoesThroughIt)
+{
+    kr::set_touch_mode(true);
+    Bench bench;
+    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    bench.game->add_game_object(touch);
+    auto exit = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
+    exit->name = "to_attic";
+    exit->target_scene = "attic";
+    exit->position = {0, 0};
+    exit->dimensions = {50, 50};
+    bench.scene->exit_rects().exits()["to_attic"] = exit;
+    touch->set_exit_hint("to_attic", {200, 200});
+    auto& h = bench.handler();
+    EXPECT_EQ(h.touch_exit_at({230, 240}), "to_attic"); // 50
+    EXPECT_EQ(h.touch_exit_at({231, 241}), "");         // 51.6
+    kr::set_touch_mode(false);
+    EXPECT_EQ(h.touch_exit_at({230, 240}), "") << "only in touch input";
+    kr::set_touch_mode(true);
+
+    Point far{231, 241};
+    h.set_cursor_position(far, false);
+    h.touch_down(0, far, false, true);
+    h.touch_up(0, far, false);
+    h.mouse_up(false);
+    EXPECT_TRUE(bench.customs.empty());
+    Point near{230, 240};
+    h.set_cursor_position(near, false);
+    h.touch_down(0, near, false, true);
+    EXPECT_TRUE(h.cursor_event_handled());
+    h.touch_up(0, near, false);
+    h.mouse_up(false);
+    ASSERT_FALSE(bench.customs.empty());
+    EXPECT_EQ(bench.customs[0].name.str(), "change_scene");
+    std::string target;
+    bench.customs[0].get_text(tovak::BasicStrDup(std::string("name")), target);
+    EXPECT_EQ(target, "attic");
+    kr::set_touch_mode(false);
+}
+
 } // namespace

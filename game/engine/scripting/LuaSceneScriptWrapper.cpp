@@ -19,34 +19,103 @@
 #include "sexy/SysFont.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "game/scripting/LuaControlWrapper.h"
 #include "game/scripting/ScriptHost.h"
 #include "tovak/LogChannel.h"
+#include "tovak/popcap/gui/Control.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 LuaSceneWrapper* LuaSceneScriptWrapper::scene() const { return scene_ ? &scene_->script_wrapper() : nullptr; }
 
-std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(const std::string& resource)
+namespace {
+
+// The pictures of a scene's resources object, or of a session's resources, as the renderables of
+// their scripts look them up (the renderables are removed before their owner goes).
+LuaRenderableWrapper::Images scene_images(KestrelRoadScene* scene)
+{
+    return [scene](const std::string& id) {
+        return scene->resources() ? scene->resources()->image(id) : std::shared_ptr<Sexy::Image>();
+    };
+}
+
+LuaRenderableWrapper::Images session_images(logic::BaseGameSession* session)
+{
+    return [session](const std::string& id) {
+        return session->resources() ? session->resources()->image(id) : std::shared_ptr<Sexy::Image>();
+    };
+}
+
+// A renderable of the picture the images give for the resource, shown over the game (render set 0,
+// layer 0) through the dispatcher; without a drawable when there is no such picture.
+std::shared_ptr<LuaRenderableWrapper> make_renderable(const std::string& resource,
+                                                      const LuaRenderableWrapper::Images& images,
+                                                      logic::ActionDispatcher* dispatcher)
 {
     std::shared_ptr<SceneObjectRenderable> drawable;
-    if (scene_ && scene_->resources())
-        if (std::shared_ptr<Sexy::Image> image = scene_->resources()->image(resource))
+    if (images)
+        if (std::shared_ptr<Sexy::Image> image = images(resource))
             drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
-    if (drawable && scene_->owner() && scene_->owner()->session())
-        scene_->owner()->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
-    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+    if (drawable && dispatcher)
+        dispatcher->dispatch(RenderableAction(drawable, 0, 0));
+    return std::make_shared<LuaRenderableWrapper>(resource, drawable, drawable ? images : nullptr);
+}
+
+} // namespace
+
+logic::BaseGameSession* LuaSceneScriptWrapper::session() const
+{
+    return scene_ && scene_->owner() ? scene_->owner()->session() : nullptr;
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(const std::string& resource)
+{
+    logic::BaseGameSession* s = session();
+    return keep_renderable(
+        make_renderable(resource, scene_ ? scene_images(scene_) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_game_renderable(const std::string& resource)
+{
+    logic::BaseGameSession* s = session();
+    return keep_renderable(
+        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr));
 }
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(const std::string& resource)
 {
-    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
-    std::shared_ptr<SceneObjectRenderable> drawable;
-    if (session && session->resources())
-        if (std::shared_ptr<Sexy::Image> image = session->resources()->image(resource))
-            drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
-    if (drawable)
-        session->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
-    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+    logic::BaseGameSession* s = game_ ? game_->session() : nullptr;
+    return keep_renderable(
+        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_control_renderable(const LuaControlWrapper& control)
+{
+    const std::shared_ptr<popcap::Control> c = control.control();
+    if (!c)
+        return nullptr;
+    const math::Dimensions2<int> size = c->dimensions();
+    std::shared_ptr<Sexy::ExtendedMemoryImage> picture;
+    if (size.width() > 0 && size.height() > 0) {
+        picture = std::make_shared<Sexy::ExtendedMemoryImage>();
+        picture->Create(size.width(), size.height());
+        std::fill(picture->GetBits(), picture->GetBits() + size.width() * size.height(), 0u);
+        picture->BitsChanged();
+        const bool hidden = !c->is_visible();
+        if (hidden)
+            c->set_visible(true);
+        {
+            Sexy::Graphics g(picture.get());
+            c->draw_to(g, 0, 0);
+        }
+        if (hidden)
+            c->set_visible(false);
+    }
+    logic::BaseGameSession* s = game_ ? game_->session() : nullptr;
+    auto made = std::make_shared<LuaImageRenderableWrapper>(picture, s ? &s->actions_dispatcher() : nullptr);
+    const math::Point2<int> at = c->position();
+    made->set_position(math::Point2<float>(float(at.x()), float(at.y())));
+    return keep_renderable(made);
 }
 
 void LuaGameScriptWrapper::on_start(KestrelRoadGame* game)
@@ -100,6 +169,19 @@ LuaGameScriptWrapper::add_renderable_create_default(const std::string& resource)
         session->resources()->clear();
     forget_renderable(made);
     return add_renderable(resource);
+}
+
+std::shared_ptr<LuaRenderableWrapperBase>
+LuaSceneScriptWrapper::add_game_renderable_create_default(const std::string& resource)
+{
+    std::shared_ptr<LuaRenderableWrapperBase> made = add_game_renderable(resource);
+    if (!in_design_mode() || made->exist() || refuse_placeholder(resource))
+        return made;
+    write_placeholder_picture(popcap::Skin::data_path("gui/" + resource + ".png"), resource);
+    if (logic::BaseGameSession* s = session(); s && s->resources())
+        s->resources()->clear();
+    forget_renderable(made);
+    return add_game_renderable(resource);
 }
 
 std::shared_ptr<LuaRenderableWrapperBase>

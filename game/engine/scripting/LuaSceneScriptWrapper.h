@@ -10,6 +10,14 @@
 #include <memory>
 #include <string>
 
+namespace tovak::popcap_game {
+class LuaControlWrapper;
+}
+
+namespace tovak::popcap_game::logic {
+class BaseGameSession;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class KestrelRoadScene;
@@ -29,6 +37,13 @@ public:
     // In design mode a missing picture is drawn as a placeholder into the scene's objects folder,
     // the scene's resources walk it again, and the renderable is made anew.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
+    // A picture of the game's resources, kept with the scene script's renderables.
+    std::shared_ptr<LuaRenderableWrapperBase> add_game_renderable(const std::string& resource);
+    // In design mode a missing one is drawn as a placeholder into the data folder's "gui", as the
+    // game script's are.
+    std::shared_ptr<LuaRenderableWrapperBase> add_game_renderable_create_default(const std::string& resource);
+    // The session of the scene's game; null outside one.
+    logic::BaseGameSession* session() const;
 
     void set_params(std::string p1, std::string p2, std::string p3)
     {
@@ -53,6 +68,9 @@ public:
     // In design mode a missing picture is drawn as a placeholder into the data folder's "gui", the
     // game's resources walk it again, and the renderable is made anew.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
+    // A snapshot of the control (shown for the moment when hidden) at the control's position; null
+    // for an empty control.
+    std::shared_ptr<LuaRenderableWrapperBase> add_control_renderable(const LuaControlWrapper& control);
 
     // The game's start: the script learns its game, then gets "on_create" and "on_attach".
     void on_start(KestrelRoadGame* game) override;

@@ -41,6 +41,8 @@ luabind::class_<C> script_class(const char* name)
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
+        .def("listen_event", &C::listen_event)
+        .def("listen_custom_event", &C::listen_custom_event)
         .def("failed", &C::failed);
 }
 

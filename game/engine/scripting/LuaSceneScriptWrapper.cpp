@@ -1,12 +1,17 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 
+#include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/ScriptSceneObject.h"
 
 #include "game/engine/support/TimeParts.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 
@@ -118,9 +123,44 @@ std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_control_rend
     return keep_renderable(made);
 }
 
+namespace {
+
+std::string name_of(const io::Object* object)
+{
+    if (auto* item = dynamic_cast<const InventoryItemGameObject*>(object))
+        return item->name();
+    if (auto* scene_object = dynamic_cast<const RenderableSceneObject*>(object))
+        return scene_object->name();
+    if (auto* script_object = dynamic_cast<const ScriptSceneObject*>(object))
+        return script_object->name();
+    return {};
+}
+
+} // namespace
+
+bool LuaSceneScriptWrapper::answers_itself(const logic::ActionId& id) const
+{
+    return id == ids::game_button_open || id == ids::use_inventory_item;
+}
+
+void LuaSceneScriptWrapper::listen_own(logic::PacketActionRegistrator& registrator)
+{
+    registrator.add(ids::game_button_open, [this](const logic::BaseAction& action) {
+        last_button_ = static_cast<const logic::TextEvent&>(action).text;
+        send_event(action.id);
+        on_button(last_button_);
+    });
+    registrator.add(ids::use_inventory_item, [this](const logic::BaseAction& action) {
+        const auto& use = static_cast<const UseInventoryItemAction&>(action);
+        send_event(action.id);
+        on_use_inventory_item(name_of(use.item.get()), name_of(use.target.get()));
+    });
+}
+
 void LuaGameScriptWrapper::on_start(KestrelRoadGame* game)
 {
     game_ = game;
+    start_listening(game && game->session() ? &game->session()->actions_dispatcher() : nullptr);
     on_create();
     on_attach();
 }

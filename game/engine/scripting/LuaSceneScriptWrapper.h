@@ -53,9 +53,20 @@ public:
     }
     const std::string& param(int index) const { return params_[index]; }
 
+    // The name of the last button of the scene that opened ("game_button_open"); empty before one.
+    const std::string& last_button() const { return last_button_; }
+
+protected:
+    // While listening it answers the scene's buttons (the name is kept, then "on_event" and
+    // "on_button") and the uses of an inventory item ("on_event", then "on_use_inventory_item" with
+    // the item's and the target's names, empty for none).
+    void listen_own(logic::PacketActionRegistrator& registrator) override;
+    bool answers_itself(const logic::ActionId& id) const override;
+
 private:
     KestrelRoadScene* scene_ = nullptr;
     std::string params_[3];
+    std::string last_button_;
 };
 
 class LuaGameScriptWrapper : public LuaScriptWrapperBase, public GameScript {
@@ -75,9 +86,26 @@ public:
     // The game's start: the script learns its game, then gets "on_create" and "on_attach".
     void on_start(KestrelRoadGame* game) override;
     void update(float elapsed) override { LuaScriptWrapperBase::update(elapsed); }
-    void on_mouse_move() override { call("on_mouse_move"); }
-    void on_lb_down() override { call("on_lb_down"); }
-    void on_lb_up() override { call("on_lb_up"); }
+    // The game's input and steps reach the script's callbacks of the same names.
+    void on_mouse_move() override { LuaScriptWrapperBase::on_mouse_move(); }
+    void on_lb_down() override { LuaScriptWrapperBase::on_lb_down(); }
+    void on_lb_up() override { LuaScriptWrapperBase::on_lb_up(); }
+    void on_touch_down(int contact, const math::Point2<float>& position) override
+    {
+        LuaScriptWrapperBase::on_touch_down(contact, position);
+    }
+    void on_touch_move(int contact, const math::Point2<float>& position) override
+    {
+        LuaScriptWrapperBase::on_touch_move(contact, position);
+    }
+    void on_touch_up(int contact, const math::Point2<float>& position) override
+    {
+        LuaScriptWrapperBase::on_touch_up(contact, position);
+    }
+    void on_key_down(int key) override { LuaScriptWrapperBase::on_key_down(key); }
+    void on_key_up(int key) override { LuaScriptWrapperBase::on_key_up(key); }
+    bool on_bot_step() override { return LuaScriptWrapperBase::on_bot_step(); }
+    bool on_hint_step() override { return LuaScriptWrapperBase::on_hint_step(); }
 
 private:
     KestrelRoadGame* game_ = nullptr;

@@ -22,6 +22,10 @@ class Control;
 class PopCapPropertyHolder;
 } // namespace tovak::popcap
 
+namespace tovak::popcap_game {
+class BaseRenderable;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 // A per-game object whose record is its version alone.
@@ -30,6 +34,12 @@ public:
     void save(io::OStream& out) const override;
     // Raises IOVersionException for a record newer than this form.
     void load(io::IStream& in) override;
+    // The interface-off flag of the elements that carry one (inventory, tasks, inventory item task).
+    bool interface_off() const { return interface_off_; }
+    void set_interface_off(bool off) { interface_off_ = off; }
+
+private:
+    bool interface_off_ = false;
 };
 
 #define VELMORA_LEAST_GAME_OBJECT(Name)                                                                                \
@@ -41,7 +51,6 @@ public:
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
 VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
-VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
 #undef VELMORA_LEAST_GAME_OBJECT
@@ -238,6 +247,9 @@ public:
     bool is_item_takeable(const std::string& name) const { return !locks_.count(name); }
     const std::shared_ptr<InventoryShowController>& show_controller() const { return show_controller_; }
     void set_show_controller(std::shared_ptr<InventoryShowController> c) { show_controller_ = std::move(c); }
+    // The inventory's panel control.
+    const std::shared_ptr<popcap::Control>& inventory_control() const { return inventory_control_; }
+    void set_inventory_control(std::shared_ptr<popcap::Control> control) { inventory_control_ = std::move(control); }
     // The scene input handler ignores a primary press while items are on their way into the inventory.
     size_t pending_items() const { return pending_items_; }
     void set_pending_items(size_t count) { pending_items_ = count; }
@@ -269,6 +281,7 @@ private:
     std::vector<math::Box2<int>> spots_;
     std::map<std::string, int> locks_;
     std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
+    std::shared_ptr<popcap::Control> inventory_control_;
     size_t pending_items_ = 0;
     std::vector<std::string> items_;
     std::map<std::string, std::pair<std::string, std::string>> compounds_;
@@ -295,9 +308,13 @@ public:
     // The hint button control ("hint" and "hint_button" of the scripts).
     const std::shared_ptr<popcap::Control>& button() const { return button_; }
     void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
+    // The hint renderables shown now.
+    const std::vector<std::shared_ptr<BaseRenderable>>& shown_hints() const { return shown_hints_; }
+    void set_shown_hints(std::vector<std::shared_ptr<BaseRenderable>> hints) { shown_hints_ = std::move(hints); }
 
 private:
     std::shared_ptr<popcap::Control> button_;
+    std::vector<std::shared_ptr<BaseRenderable>> shown_hints_;
     float charge_ = 0;
     float recharge_time_ = 0;
     bool hidden_mode_ = false;
@@ -324,9 +341,28 @@ public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::DiaryGameObject"; }
     bool is_open() const { return open_; }
     void set_open(bool open) { open_ = open; }
+    bool playing_add_record_effect() const { return playing_add_record_effect_; }
+    void set_playing_add_record_effect(bool playing) { playing_add_record_effect_ = playing; }
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
 
 private:
     bool open_ = false;
+    bool playing_add_record_effect_ = false;
+    std::shared_ptr<popcap::Control> button_;
+};
+
+class GlobalMapGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::GlobalMapGameObject"; }
+    bool is_map_open() const { return map_open_; }
+    void set_map_open(bool open) { map_open_ = open; }
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
+
+private:
+    bool map_open_ = false;
+    std::shared_ptr<popcap::Control> button_;
 };
 
 // The first object of the game whose dynamic type is T, or empty.

@@ -27,6 +27,8 @@
 #include "properties/PropertyManager.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
 
 #include <luabind/std_shared_ptr_converter.hpp>
 
@@ -299,9 +301,14 @@ void set_cursor_position(const math::Point2<float>& point)
 {
     if (touch_mode())
         return;
-    const math::Point2<int> p(static_cast<int>(point.x() + 0.5f), static_cast<int>(point.y() + 0.5f));
+    int x = static_cast<int>(point.x() + 0.5f), y = static_cast<int>(point.y() + 0.5f);
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (app && app->mWidgetManager)
+        app->mWidgetManager->RemapMouse(x, y);
     if (cursor_mover())
-        cursor_mover()(p);
+        cursor_mover()(math::Point2<int>(x, y));
+    else if (Sexy::WindowDriver* driver = app ? app->GetWindowDriver() : nullptr)
+        driver->warp_cursor(*driver, x, y);
 }
 
 luabind::scope game_script_class()

@@ -18,6 +18,8 @@
 
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +232,24 @@ TEST(EngineGameScript, AWrappedObjectIsTheOneItsSceneKnowsByItsName)
     ASSERT_TRUE(scripttest::run("collectgarbage()"));
     EXPECT_EQ(scripttest::eval("wrapped:exist()"), "false"); // weak
     luabind::globals(w.L)["wrapped"] = luabind::nil;
+}
+
+TEST(EngineGameScript, TheCursorPointIsMappedIntoTheWidgetManagersArea)
+{
+    GameWorld w;
+    Sexy::SexyAppBase* previous = Sexy::gSexyAppBase;
+    {
+        Sexy::SexyAppBase app;
+        app.mWidgetManager = new Sexy::WidgetManager(&app);
+        app.mWidgetManager->Resize(Sexy::Rect(0, 0, 640, 480), Sexy::Rect(0, 0, 1280, 960)); // half size
+        Sexy::gSexyAppBase = &app;
+        std::vector<tovak::math::Point2<int>> moves;
+        set_cursor_mover([&moves](const tovak::math::Point2<int>& p) { moves.push_back(p); });
+        ASSERT_TRUE(
+            scripttest::run("set_cursor_position(Position(100.4, 50.6)) set_cursor_position(Position(5000, -3))"));
+        set_cursor_mover(nullptr);
+        Sexy::gSexyAppBase = previous;
+        EXPECT_EQ(moves, (std::vector<tovak::math::Point2<int>>{{50, 25}, {639, 0}})); // clamped into the area
+    }
+    Sexy::gSexyAppBase = previous;
 }

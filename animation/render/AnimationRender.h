@@ -91,6 +91,11 @@ public:
     }
     Matrix4 transform() const;
     void set_texture_override(const std::string& name, std::shared_ptr<Sexy::Image> image);
+    std::shared_ptr<Sexy::Image> texture_override(const std::string& name) const
+    {
+        const auto it = overrides_.find(name);
+        return it == overrides_.end() ? nullptr : it->second;
+    }
 
     void draw(Sexy::Graphics& g);
     void draw(DrawSink& sink);

@@ -5,6 +5,7 @@
 #include "SavedGameFuzzObjects.h"
 #include "SubSceneFuzzObjects.h"
 
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
@@ -371,6 +372,10 @@ void saved_games()
         if (object && object->name() == "cup")
             hall->drops().drop(object, {40, 50}, 2, 1.0f, std::nullopt, std::nullopt, 2.0f, true);
     }
+    // A script object's record (no script state here, so no script values follow it).
+    auto script = std::make_shared<kr::LuaScriptSceneObject>("hall_script", "HallScript");
+    script->set_param_1("key");
+    hall->add_object(script);
     game->add_game_object(hall);
     game->add_game_object(std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic"));
     tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");

@@ -9,6 +9,7 @@
 #include "resources/NamedProperties.h"
 #include "tovak/Box2.h"
 #include "tovak/Point2.h"
+#include "tovak/popcap/gui/Control.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,12 @@ public:
     void save(io::OStream& out) const override;
     // Raises IOVersionException for a record newer than this form.
     void load(io::IStream& in) override;
+    // The interface-off flag of the elements that carry one (inventory, tasks, inventory item task).
+    bool interface_off() const { return interface_off_; }
+    void set_interface_off(bool off) { interface_off_ = off; }
+
+private:
+    bool interface_off_ = false;
 };
 
 #define VELMORA_LEAST_GAME_OBJECT(Name)                                                                                \
@@ -50,7 +57,6 @@ public:
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
 VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
-VELMORA_LEAST_GAME_OBJECT(GlobalMapGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
 #undef VELMORA_LEAST_GAME_OBJECT
@@ -235,9 +241,8 @@ private:
 
 // The inventory's panel control as the scripts reach it: the slot of an item, by the item's name, is
 // shown or hidden (hidden slots are remembered by item name).
-class InventoryControl {
+class InventoryControl : public popcap::Control {
 public:
-    virtual ~InventoryControl() = default;
     virtual void show_item_slot(const std::string& item, bool show);
     bool item_slot_hidden(const std::string& item) const { return hidden_slots_.count(item) != 0; }
 
@@ -387,9 +392,28 @@ public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::DiaryGameObject"; }
     bool is_open() const { return open_; }
     void set_open(bool open) { open_ = open; }
+    bool playing_add_record_effect() const { return playing_add_record_effect_; }
+    void set_playing_add_record_effect(bool playing) { playing_add_record_effect_ = playing; }
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
 
 private:
     bool open_ = false;
+    bool playing_add_record_effect_ = false;
+    std::shared_ptr<popcap::Control> button_;
+};
+
+class GlobalMapGameObject : public LeastGameObject {
+public:
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::GlobalMapGameObject"; }
+    bool is_map_open() const { return map_open_; }
+    void set_map_open(bool open) { map_open_ = open; }
+    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
+
+private:
+    bool map_open_ = false;
+    std::shared_ptr<popcap::Control> button_;
 };
 
 // The first object of the game whose dynamic type is T, or empty.

@@ -26,6 +26,7 @@ public:
     ScriptDimensions dimensions() const;
     bool visible() const;
     bool valid() const { return !control_.expired(); }
+    std::shared_ptr<popcap::Control> control() const { return control_.lock(); }
 
 private:
     std::weak_ptr<popcap::Control> control_;

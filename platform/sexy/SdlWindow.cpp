@@ -365,6 +365,13 @@ void set_cursor(WindowDriver& d, int cursor)
 
 void show_cursor(WindowDriver&, bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
+void warp_cursor(WindowDriver& d, int x, int y)
+{
+    Sdl& s = state(d);
+    if (s.window)
+        SDL_WarpMouseInWindow(s.window, x, y);
+}
+
 bool client_origin(WindowDriver& d, int& x, int& y)
 {
     Sdl& s = state(d);
@@ -448,6 +455,7 @@ bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
     d.set_cursor = set_cursor;
     d.set_icon = set_icon;
     d.show_cursor = show_cursor;
+    d.warp_cursor = warp_cursor;
     d.client_origin = client_origin;
     d.key_state = key_state;
     d.focus_window = focus_window;

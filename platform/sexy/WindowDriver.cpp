@@ -34,6 +34,7 @@ void no_show_cursor(WindowDriver&, bool) {}
 int unknown_key_state(WindowDriver&, int) { return -1; }
 void no_focus(WindowDriver&) {}
 void no_hide(WindowDriver&) {}
+void no_warp(WindowDriver&, int, int) {}
 // Without a window frame the client area starts at the window's corner.
 bool outer_origin(WindowDriver& d, int& x, int& y)
 {
@@ -77,6 +78,8 @@ void fill_defaults(WindowDriver& d)
         d.set_icon = no_icon;
     if (!d.show_cursor)
         d.show_cursor = no_show_cursor;
+    if (!d.warp_cursor)
+        d.warp_cursor = no_warp;
     if (!d.client_origin)
         d.client_origin = outer_origin;
     if (!d.key_state)

@@ -92,6 +92,8 @@ struct WindowDriver {
     void (*focus_window)(WindowDriver&) = nullptr;
     // Takes the window off the screen (a fatal error's report shows instead); headless: nothing.
     void (*hide_window)(WindowDriver&) = nullptr;
+    // Moves the system cursor to a point of the client area; headless: nothing.
+    void (*warp_cursor)(WindowDriver&, int x, int y) = nullptr;
 };
 
 // The backend names, in the order they are tried.

@@ -134,6 +134,14 @@ def manor():
             png(os.path.join(folder, name + ".png"), 16, 16, rows)
 
 
+def glow():
+    """The hall script's glow: a soft warm disc, clear at its rim, that the script fades in."""
+    import math
+    rows = [[(255, 220, 140, max(0, min(255, int(round(255 * (1 - math.hypot(x - 15.5, y - 15.5) / 16))))))
+             for x in range(32)] for y in range(32)]
+    png(os.path.join(DATA, "objects", "manor", "hall", "glow.png"), 32, 32, rows)
+
+
 def lantern():
     """The lantern's ray (a soft white disc), a darkness picture and an ultra-violet sign it lights,
     the in-hand key and the container's close button."""
@@ -187,4 +195,5 @@ if __name__ == "__main__":
     fire()
     spark()
     manor()
+    glow()
     lantern()

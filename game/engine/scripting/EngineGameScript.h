@@ -1,6 +1,6 @@
 #pragma once
 // The free functions of the game's script registration that reach the platform: the cursor moves
-// through a mover the application installs (a window's pointer warp); without one nothing moves.
+// through the window's pointer warp, or through a mover installed in its place (tests record it).
 #include "tovak/Point2.h"
 
 #include <functional>
@@ -11,7 +11,8 @@ using CursorMover = std::function<void(const math::Point2<int>& point)>;
 void set_cursor_mover(CursorMover mover);
 
 // "set_cursor_position": nothing while the last input came from touch; otherwise each coordinate
-// gets 0.5 added and is truncated toward zero, and the mover moves the pointer there.
+// gets 0.5 added and is truncated toward zero, the widget manager maps the point into its area, and
+// the pointer moves there.
 void set_cursor_position(const math::Point2<float>& point);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -4,18 +4,31 @@
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
 #include "game/engine/core/data/EngineServices.h"
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/scripting/LuaObjectWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/support/HintRenderables.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameResourcesSetup.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/scripting/LuaControlWrapper.h"
 #include "game/scripting/ScriptValueTypes.h"
 
 #include "app/App.h"
+#include "app/ConfigValue.h"
 #include "properties/PropertyManager.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
 
 #include <luabind/std_shared_ptr_converter.hpp>
 
@@ -82,25 +95,95 @@ LuaControlWrapper control(const W& w, const std::string& name)
     } else if (name == "touch_button") {
         if (auto touch = find_game_object<TouchModeGameObject>(*w.game()))
             found = touch->button();
+    } else if (name == "inventory") {
+        if (auto inventory = find_game_object<InventoryGameObject>(*w.game()))
+            found = inventory->inventory_control();
+    } else if (name == "map_button") {
+        if (auto map = find_game_object<GlobalMapGameObject>(*w.game()))
+            found = map->button();
+    } else if (name == "diary_button") {
+        if (auto diary = find_game_object<DiaryGameObject>(*w.game()))
+            found = diary->button();
     }
     return LuaControlWrapper(found);
 }
 
+template <class T>
+bool element_on(const logic::BaseGame& game)
+{
+    const auto element = find_game_object<T>(game);
+    return element && !element->interface_off();
+}
+
+// The task lists of the current scene carry no interface-off flag of their own: one that exists is on.
+template <class T>
+bool task_list_on(const W& w)
+{
+    const KestrelRoadGame* game = engine_game(w);
+    const auto* scene = game ? dynamic_cast<const KestrelRoadScene*>(game->current_scene().get()) : nullptr;
+    if (!scene)
+        return false;
+    for (size_t i = 0; i < scene->objects_count(); ++i)
+        if (dynamic_cast<const T*>(scene->object_at(i).get()))
+            return true;
+    return false;
+}
+
 bool is_interface_mode_switched_on(const W& w, const std::string& name)
 {
-    // The least game objects carry no interface-off flag yet: an element that exists is on.
     if (!w.game())
         return false;
     if (name == "inventory")
-        return find_game_object<InventoryGameObject>(*w.game()) != nullptr;
+        return element_on<InventoryGameObject>(*w.game());
     if (name == "tasks")
-        return find_game_object<TasksGameObject>(*w.game()) != nullptr;
+        return element_on<TasksGameObject>(*w.game());
     if (name == "inventory_item_task")
-        return find_game_object<InventoryItemTaskGameObject>(*w.game()) != nullptr;
+        return element_on<InventoryItemTaskGameObject>(*w.game());
+    if (name == "item_by_name")
+        return task_list_on<NecessaryObjectsByNameSceneObject>(w);
+    if (name == "item_by_contour")
+        return task_list_on<NecessaryObjectsByContourSceneObject>(w);
     return false;
 }
 
 bool diary_opened(const W& w) { return w.is_diary_open(); }
+
+bool diary_playing_add_record_effect(const W& w)
+{
+    auto diary = w.game() ? find_game_object<DiaryGameObject>(*w.game()) : nullptr;
+    return diary && diary->playing_add_record_effect();
+}
+
+bool global_map_opened(const W& w)
+{
+    auto map = w.game() ? find_game_object<GlobalMapGameObject>(*w.game()) : nullptr;
+    return map && map->is_map_open();
+}
+
+// A shown hint strictly nearer than the radius to the rounded point.
+bool have_hint_in_position(const W& w, const ScriptPosition& point, int radius)
+{
+    auto hint = w.game() ? find_game_object<HintGameObject>(*w.game()) : nullptr;
+    if (!hint)
+        return false;
+    const double x = std::round(point.x()), y = std::round(point.y());
+    std::vector<std::shared_ptr<BaseRenderable>> shown_hints;
+    hint->hint_renderables(shown_hints);
+    for (const auto& shown : shown_hints)
+        if (const auto* h = dynamic_cast<const BaseHintRenderable*>(shown.get())) {
+            const math::Point2<int> at = h->position();
+            if (std::hypot(at.x() - x, at.y() - y) < radius)
+                return true;
+        }
+    return false;
+}
+
+LuaSceneWrapper* current_zoom_scene(const W& w)
+{
+    const KestrelRoadGame* game = engine_game(w);
+    auto* scene = game ? dynamic_cast<KestrelRoadScene*>(game->first_shown_zoom_scene().get()) : nullptr;
+    return scene ? &scene->script_wrapper() : nullptr;
+}
 
 bool touch_hints_visible(const W& w)
 {
@@ -161,6 +244,57 @@ std::string xml_from_property_mananger_id(const std::string& id)
     return manager ? manager->file_name() : std::string(); // an unknown id has no file
 }
 
+ScriptDimensions screen_dimensions()
+{
+    const ScreenMetrics m = screen_metrics();
+    return ScriptDimensions(m.screen_width, m.screen_height);
+}
+
+ScriptDimensions screen_alternative_dimensions()
+{
+    const ScreenMetrics m = screen_metrics();
+    return ScriptDimensions(m.alternative_width, m.alternative_height);
+}
+
+// Each of the original sizes falls back on the screen's while it is not positive.
+ScriptDimensions screen_original_dimensions()
+{
+    const ScreenMetrics m = screen_metrics();
+    return ScriptDimensions(m.original_width > 0 ? m.original_width : m.screen_width,
+                            m.original_height > 0 ? m.original_height : m.screen_height);
+}
+
+bool alternative_screen_mode()
+{
+    const ScreenMetrics m = screen_metrics();
+    return m.screen_width == m.alternative_width && m.screen_height == m.alternative_height;
+}
+
+ScriptPosition wide_screen_offset()
+{
+    const ScreenMetrics m = screen_metrics();
+    return ScriptPosition(float(m.offset_x), float(m.offset_y));
+}
+
+bool active_zone_dev_mode() { return popcap::config::active_zone_dev_mode.value(); }
+bool review_was_showed() { return popcap::config::want_show_review.value(); }
+
+// Looked up again by its name in its own scene.
+LuaObjectWrapper wrap_object(const std::shared_ptr<RenderableSceneObject>& object)
+{
+    auto* scene = object ? dynamic_cast<KestrelRoadScene*>(object->owner()) : nullptr;
+    if (!scene)
+        return LuaObjectWrapper();
+    return LuaObjectWrapper(scene->script_wrapper().object(object->name()));
+}
+
+// Only while the property editor is on.
+void add_actions_value_selecter(const std::string& path, const std::string& attribute)
+{
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(*registry, path, attribute, ActionsPropertyValueSelecter::instance());
+}
+
 } // namespace
 
 void set_cursor_mover(CursorMover mover) { cursor_mover() = std::move(mover); }
@@ -169,9 +303,14 @@ void set_cursor_position(const math::Point2<float>& point)
 {
     if (touch_mode())
         return;
-    const math::Point2<int> p(static_cast<int>(point.x() + 0.5f), static_cast<int>(point.y() + 0.5f));
+    int x = static_cast<int>(point.x() + 0.5f), y = static_cast<int>(point.y() + 0.5f);
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (app && app->mWidgetManager)
+        app->mWidgetManager->RemapMouse(x, y);
     if (cursor_mover())
-        cursor_mover()(p);
+        cursor_mover()(math::Point2<int>(x, y));
+    else if (Sexy::WindowDriver* driver = app ? app->GetWindowDriver() : nullptr)
+        driver->warp_cursor(*driver, x, y);
 }
 
 luabind::scope game_script_class()
@@ -188,14 +327,19 @@ luabind::scope game_script_class()
                .def("is_interface_mode_switched_on", &is_interface_mode_switched_on)
                .def("control", &control)
                .def("diary_opened", &diary_opened)
-               .def(
-                   "global_map_opened", +[](const W&) { return false; })
+               .def("diary_playing_add_record_effect", &diary_playing_add_record_effect)
+               .def("global_map_opened", &global_map_opened)
                .def("touch_hints_visible", &touch_hints_visible)
                .def("set_touch_hints_visible", &set_touch_hints_visible)
-               .def(
-                   "have_hint_in_position", +[](const W&, const ScriptPosition&, int) { return false; })
+               .def("have_hint_in_position", &have_hint_in_position)
+               .def("current_zoom_scene", &current_zoom_scene)
                .def("is_touch_mode", &W::is_touch_mode),
-           def("touch_drag_offset", &touch_drag_offset),
+           def("alternative_screen_mode", &alternative_screen_mode), def("screen_dimensions", &screen_dimensions),
+           def("screen_alternative_dimensions", &screen_alternative_dimensions),
+           def("screen_original_dimensions", &screen_original_dimensions),
+           def("wide_screen_offset", &wide_screen_offset), def("active_zone_dev_mode", &active_zone_dev_mode),
+           def("review_was_showed", &review_was_showed), def("wrap_object", &wrap_object),
+           def("add_actions_value_selecter", &add_actions_value_selecter), def("touch_drag_offset", &touch_drag_offset),
            def("ignore_touch_begin_drag_radius", &ignore_touch_begin_drag_radius),
            def("set_cursor_position", &set_cursor_position), def("property_id_by_file", &property_id_by_file),
            def("xml_from_property_mananger_id", &xml_from_property_mananger_id);

@@ -11,6 +11,7 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/render/ContourImages.h"
+#include "game/scripting/LuaControlWrapper.h"
 #include "game/scripting/ScriptValueTypes.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 
@@ -40,6 +41,8 @@ luabind::class_<C> script_class(const char* name)
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
+        .def("listen_event", &C::listen_event)
+        .def("listen_custom_event", &C::listen_custom_event)
         .def("failed", &C::failed);
 }
 
@@ -67,6 +70,57 @@ Animation3dSceneObjectRenderable* animation(const R& r)
     return dynamic_cast<Animation3dSceneObjectRenderable*>(r.drawable().get());
 }
 
+std::shared_ptr<popcap::a3d::Animation> animation_of(const R& r)
+{
+    Animation3dSceneObjectRenderable* a = animation(r);
+    return a ? a->animation() : nullptr;
+}
+
+void set_animation_time(R& r, float t)
+{
+    if (auto* a = animation(r))
+        a->set_time(t);
+}
+
+float animation_play_time(const R& r)
+{
+    const auto a = animation_of(r);
+    return a ? a->length() : 0.0f;
+}
+
+unsigned animation_points_count(const R& r)
+{
+    const auto a = animation_of(r);
+    return a ? static_cast<unsigned>(a->named_nodes.size()) : 0u;
+}
+
+// Counted from 1; empty for 0, beyond the count or without an animation.
+std::string animation_point_name(const R& r, unsigned index)
+{
+    const auto a = animation_of(r);
+    if (!a || index == 0 || index > a->named_nodes.size())
+        return {};
+    return std::next(a->named_nodes.begin(), index - 1)->first;
+}
+
+ScriptPosition animation_point(const R& r, const std::string& name)
+{
+    Animation3dSceneObjectRenderable* a = animation(r);
+    const auto animation = a ? a->animation() : nullptr;
+    if (!animation)
+        return ScriptPosition(0, 0);
+    float x = 0, y = 0;
+    animation->node_position(name, a->current_time(), x, y);
+    return ScriptPosition(x, y);
+}
+
+// Only renderables over a resource of their owner take another picture.
+void apply_image(R& r, const ScriptPosition& point, const std::string& image)
+{
+    if (auto* own = dynamic_cast<LuaRenderableWrapper*>(&r))
+        own->apply_image(point, image);
+}
+
 } // namespace
 
 luabind::scope script_object_classes()
@@ -89,11 +143,14 @@ luabind::scope script_object_classes()
                .def(
                    "param_2", +[](const S& s) { return s.param(1); })
                .def(
-                   "param_3", +[](const S& s) { return s.param(2); }),
+                   "param_3", +[](const S& s) { return s.param(2); })
+               .def("add_game_renderable", &S::add_game_renderable)
+               .def("add_game_renderable_create_default", &S::add_game_renderable_create_default),
            script_class<G>("GlobalScript")
                .def(
                    "game",
-                   +[](const G& g) -> LuaGameWrapper* { return g.game() ? &g.game()->script_wrapper() : nullptr; }),
+                   +[](const G& g) -> LuaGameWrapper* { return g.game() ? &g.game()->script_wrapper() : nullptr; })
+               .def("add_renderable", &G::add_control_renderable),
            class_<R, RPtr>("Renderable")
                .def("set_position", &R::set_position)
                .def("position", &R::position_f)
@@ -139,12 +196,23 @@ luabind::scope script_object_classes()
                    "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
                .def(
                    "animation_time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+               .def("set_time", &set_animation_time)
+               .def("set_animation_time", &set_animation_time)
+               .def("play_time", &animation_play_time)
+               .def("animation_play_time", &animation_play_time)
                .def(
-                   "set_time",
-                   +[](R& r, float t) {
+                   "set_play_k",
+                   +[](R& r, float k) {
                        if (auto* a = animation(r))
-                           a->set_time(t);
+                           a->set_speed(k);
                    })
+               .def(
+                   "is_animation", +[](const R& r) { return animation_of(r) != nullptr; })
+               .def("animation_points_count", &animation_points_count)
+               .def("animation_point_name", &animation_point_name)
+               .def("animation_point", &animation_point)
+               .def("apply_image", &apply_image)
+               .def("set_animation_texture", &set_animation_texture)
                .def(
                    "pause",
                    +[](R& r) {

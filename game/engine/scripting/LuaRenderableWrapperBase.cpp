@@ -1,6 +1,17 @@
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
+#include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
+#include "game/engine/support/TextSceneObjectRenderable.h"
+#include "game/logic/Actions.h"
+
+#include "media/ExtendedMemoryImage.h"
+#include "sexy/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -105,6 +116,73 @@ bool LuaRenderableWrapperBase::exist() const
 {
     const auto d = drawable();
     return d && !d->is_dead();
+}
+
+namespace {
+
+// A new picture of the image's size with the image drawn into it at (0, 0).
+std::shared_ptr<Sexy::ExtendedMemoryImage> copy_of(Sexy::Image& image)
+{
+    auto copy = std::make_shared<Sexy::ExtendedMemoryImage>();
+    const int w = image.GetWidth(), h = image.GetHeight();
+    copy->Create(w, h);
+    std::fill(copy->GetBits(), copy->GetBits() + w * h, 0u);
+    copy->BitsChanged();
+    Sexy::Graphics g(copy.get());
+    g.DrawImage(&image, 0, 0);
+    return copy;
+}
+
+} // namespace
+
+void LuaRenderableWrapper::apply_image(const math::Point2<float>& point, const std::string& image)
+{
+    auto* picture = dynamic_cast<SceneObjectRenderable*>(drawable().get());
+    if (!picture || !images_)
+        return;
+    const std::shared_ptr<Sexy::Image> source = images_(image);
+    const std::shared_ptr<Sexy::Image> own = images_(resource_);
+    std::shared_ptr<Sexy::Image> target = picture->image();
+    if (!source || !own || !target)
+        return;
+    if (target == own)
+        target = copy_of(*own);
+    {
+        Sexy::Graphics g(target.get());
+        g.DrawImage(source.get(), static_cast<int>(std::lround(point.x())), static_cast<int>(std::lround(point.y())));
+    }
+    picture->set_image(target);
+}
+
+LuaImageRenderableWrapper::LuaImageRenderableWrapper(std::shared_ptr<Sexy::Image> image,
+                                                     logic::ActionDispatcher* dispatcher)
+{
+    if (!image)
+        return;
+    auto drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
+    set_drawable(drawable);
+    if (dispatcher)
+        dispatcher->dispatch(RenderableAction(drawable, 0, 0));
+}
+
+void set_animation_texture(LuaRenderableWrapperBase& target, const std::string& part,
+                           const LuaRenderableWrapperBase& source)
+{
+    auto* animated = dynamic_cast<Animation3dSceneObjectRenderable*>(target.drawable().get());
+    if (!animated || !animated->animation())
+        return;
+    const std::shared_ptr<SceneObjectRenderableInterface> from = source.drawable();
+    std::shared_ptr<Sexy::Image> picture;
+    if (auto* text = dynamic_cast<TextSceneObjectRenderable*>(from.get())) {
+        text->render_to_image();
+        picture = text->image();
+    } else if (auto* panel = dynamic_cast<SpotsPanelSceneObjectRenderable*>(from.get())) {
+        panel->invalidate();
+        panel->update(0);
+        picture = panel->image();
+    }
+    if (picture)
+        animated->player()->set_texture_override(part, copy_of(*picture));
 }
 
 int renderable_draw_mode(const std::string& name)

@@ -7,8 +7,17 @@
 #include "sexy/Color.h"
 #include "tovak/Point2.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace Sexy {
+class Image;
+}
+
+namespace tovak::popcap_game::logic {
+class ActionDispatcher;
+}
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -73,17 +82,39 @@ private:
 };
 
 // A renderable over a resource of its owner (the scene's or the game's resources): its name is kept
-// so that the owner can make it again.
+// so that the owner can make it again, and the owner's pictures are looked up through a function
+// the owner gives (none: the renderable has no owner).
 class LuaRenderableWrapper : public LuaRenderableWrapperBase {
 public:
-    LuaRenderableWrapper(std::string resource, std::shared_ptr<SceneObjectRenderableInterface> drawable)
-        : LuaRenderableWrapperBase(std::move(drawable)), resource_(std::move(resource))
+    using Images = std::function<std::shared_ptr<Sexy::Image>(const std::string& id)>;
+
+    LuaRenderableWrapper(std::string resource, std::shared_ptr<SceneObjectRenderableInterface> drawable,
+                         Images images = {})
+        : LuaRenderableWrapperBase(std::move(drawable)), resource_(std::move(resource)), images_(std::move(images))
     {}
     const std::string& resource() const { return resource_; }
 
+    // Draws the owner's named picture into the drawable's picture at the rounded point. While the
+    // drawable still shows the resource's own picture (which others share), a private copy takes
+    // its place first. Nothing without an owner, either picture or a picture drawable.
+    void apply_image(const math::Point2<float>& point, const std::string& image);
+
 private:
     std::string resource_;
+    Images images_;
 };
+
+// A renderable over a ready picture (a control's snapshot), shown over the game (render set 0,
+// layer 0) through the dispatcher when one is given.
+class LuaImageRenderableWrapper : public LuaRenderableWrapperBase {
+public:
+    LuaImageRenderableWrapper(std::shared_ptr<Sexy::Image> image, logic::ActionDispatcher* dispatcher);
+};
+
+// Gives a 3-D animation renderable's named part the picture of a text or spots-panel renderable
+// (laid out or rebuilt first). Nothing for any other pair, or without an animation.
+void set_animation_texture(LuaRenderableWrapperBase& target, const std::string& part,
+                           const LuaRenderableWrapperBase& source);
 
 // Script names of the modes: "additive" 1, "multiplicative" 2, "replace" 3, anything else 0; the
 // colour operation "diffuse_alpha" blends by the diffuse alpha, anything else modulates; the alpha

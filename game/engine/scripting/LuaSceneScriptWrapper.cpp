@@ -1,12 +1,17 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 
+#include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/ScriptSceneObject.h"
 
 #include "game/engine/support/TimeParts.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 
@@ -19,39 +24,143 @@
 #include "sexy/SysFont.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "game/scripting/LuaControlWrapper.h"
 #include "game/scripting/ScriptHost.h"
 #include "tovak/LogChannel.h"
+#include "tovak/popcap/gui/Control.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 LuaSceneWrapper* LuaSceneScriptWrapper::scene() const { return scene_ ? &scene_->script_wrapper() : nullptr; }
 
-std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(const std::string& resource)
+namespace {
+
+// The pictures of a scene's resources object, or of a session's resources, as the renderables of
+// their scripts look them up (the renderables are removed before their owner goes).
+LuaRenderableWrapper::Images scene_images(KestrelRoadScene* scene)
+{
+    return [scene](const std::string& id) {
+        return scene->resources() ? scene->resources()->image(id) : std::shared_ptr<Sexy::Image>();
+    };
+}
+
+LuaRenderableWrapper::Images session_images(logic::BaseGameSession* session)
+{
+    return [session](const std::string& id) {
+        return session->resources() ? session->resources()->image(id) : std::shared_ptr<Sexy::Image>();
+    };
+}
+
+// A renderable of the picture the images give for the resource, shown over the game (render set 0,
+// layer 0) through the dispatcher; without a drawable when there is no such picture.
+std::shared_ptr<LuaRenderableWrapper> make_renderable(const std::string& resource,
+                                                      const LuaRenderableWrapper::Images& images,
+                                                      logic::ActionDispatcher* dispatcher)
 {
     std::shared_ptr<SceneObjectRenderable> drawable;
-    if (scene_ && scene_->resources())
-        if (std::shared_ptr<Sexy::Image> image = scene_->resources()->image(resource))
+    if (images)
+        if (std::shared_ptr<Sexy::Image> image = images(resource))
             drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
-    if (drawable && scene_->owner() && scene_->owner()->session())
-        scene_->owner()->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
-    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+    if (drawable && dispatcher)
+        dispatcher->dispatch(RenderableAction(drawable, 0, 0));
+    return std::make_shared<LuaRenderableWrapper>(resource, drawable, drawable ? images : nullptr);
+}
+
+} // namespace
+
+logic::BaseGameSession* LuaSceneScriptWrapper::session() const
+{
+    return scene_ && scene_->owner() ? scene_->owner()->session() : nullptr;
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(const std::string& resource)
+{
+    logic::BaseGameSession* s = session();
+    return keep_renderable(
+        make_renderable(resource, scene_ ? scene_images(scene_) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_game_renderable(const std::string& resource)
+{
+    logic::BaseGameSession* s = session();
+    return keep_renderable(
+        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr));
 }
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(const std::string& resource)
 {
-    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
-    std::shared_ptr<SceneObjectRenderable> drawable;
-    if (session && session->resources())
-        if (std::shared_ptr<Sexy::Image> image = session->resources()->image(resource))
-            drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
-    if (drawable)
-        session->actions_dispatcher().dispatch(RenderableAction(drawable, 0, 0));
-    return keep_renderable(std::make_shared<LuaRenderableWrapper>(resource, drawable));
+    logic::BaseGameSession* s = game_ ? game_->session() : nullptr;
+    return keep_renderable(
+        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_control_renderable(const LuaControlWrapper& control)
+{
+    const std::shared_ptr<popcap::Control> c = control.control();
+    if (!c)
+        return nullptr;
+    const math::Dimensions2<int> size = c->dimensions();
+    std::shared_ptr<Sexy::ExtendedMemoryImage> picture;
+    if (size.width() > 0 && size.height() > 0) {
+        picture = std::make_shared<Sexy::ExtendedMemoryImage>();
+        picture->Create(size.width(), size.height());
+        std::fill(picture->GetBits(), picture->GetBits() + size.width() * size.height(), 0u);
+        picture->BitsChanged();
+        const bool hidden = !c->is_visible();
+        if (hidden)
+            c->set_visible(true);
+        {
+            Sexy::Graphics g(picture.get());
+            c->draw_to(g, 0, 0);
+        }
+        if (hidden)
+            c->set_visible(false);
+    }
+    logic::BaseGameSession* s = game_ ? game_->session() : nullptr;
+    auto made = std::make_shared<LuaImageRenderableWrapper>(picture, s ? &s->actions_dispatcher() : nullptr);
+    const math::Point2<int> at = c->position();
+    made->set_position(math::Point2<float>(float(at.x()), float(at.y())));
+    return keep_renderable(made);
+}
+
+namespace {
+
+std::string name_of(const io::Object* object)
+{
+    if (auto* item = dynamic_cast<const InventoryItemGameObject*>(object))
+        return item->name();
+    if (auto* scene_object = dynamic_cast<const RenderableSceneObject*>(object))
+        return scene_object->name();
+    if (auto* script_object = dynamic_cast<const ScriptSceneObject*>(object))
+        return script_object->name();
+    return {};
+}
+
+} // namespace
+
+bool LuaSceneScriptWrapper::answers_itself(const logic::ActionId& id) const
+{
+    return id == ids::game_button_open || id == ids::use_inventory_item;
+}
+
+void LuaSceneScriptWrapper::listen_own(logic::PacketActionRegistrator& registrator)
+{
+    registrator.add(ids::game_button_open, [this](const logic::BaseAction& action) {
+        last_button_ = static_cast<const logic::TextEvent&>(action).text;
+        send_event(action.id);
+        on_button(last_button_);
+    });
+    registrator.add(ids::use_inventory_item, [this](const logic::BaseAction& action) {
+        const auto& use = static_cast<const UseInventoryItemAction&>(action);
+        send_event(action.id);
+        on_use_inventory_item(name_of(use.item.get()), name_of(use.target.get()));
+    });
 }
 
 void LuaGameScriptWrapper::on_start(KestrelRoadGame* game)
 {
     game_ = game;
+    start_listening(game && game->session() ? &game->session()->actions_dispatcher() : nullptr);
     on_create();
     on_attach();
 }
@@ -100,6 +209,19 @@ LuaGameScriptWrapper::add_renderable_create_default(const std::string& resource)
         session->resources()->clear();
     forget_renderable(made);
     return add_renderable(resource);
+}
+
+std::shared_ptr<LuaRenderableWrapperBase>
+LuaSceneScriptWrapper::add_game_renderable_create_default(const std::string& resource)
+{
+    std::shared_ptr<LuaRenderableWrapperBase> made = add_game_renderable(resource);
+    if (!in_design_mode() || made->exist() || refuse_placeholder(resource))
+        return made;
+    write_placeholder_picture(popcap::Skin::data_path("gui/" + resource + ".png"), resource);
+    if (logic::BaseGameSession* s = session(); s && s->resources())
+        s->resources()->clear();
+    forget_renderable(made);
+    return add_game_renderable(resource);
 }
 
 std::shared_ptr<LuaRenderableWrapperBase>

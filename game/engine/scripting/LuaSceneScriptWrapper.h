@@ -10,6 +10,14 @@
 #include <memory>
 #include <string>
 
+namespace tovak::popcap_game {
+class LuaControlWrapper;
+}
+
+namespace tovak::popcap_game::logic {
+class BaseGameSession;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class KestrelRoadScene;
@@ -29,6 +37,13 @@ public:
     // In design mode a missing picture is drawn as a placeholder into the scene's objects folder,
     // the scene's resources walk it again, and the renderable is made anew.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
+    // A picture of the game's resources, kept with the scene script's renderables.
+    std::shared_ptr<LuaRenderableWrapperBase> add_game_renderable(const std::string& resource);
+    // In design mode a missing one is drawn as a placeholder into the data folder's "gui", as the
+    // game script's are.
+    std::shared_ptr<LuaRenderableWrapperBase> add_game_renderable_create_default(const std::string& resource);
+    // The session of the scene's game; null outside one.
+    logic::BaseGameSession* session() const;
 
     void set_params(std::string p1, std::string p2, std::string p3)
     {
@@ -38,9 +53,20 @@ public:
     }
     const std::string& param(int index) const { return params_[index]; }
 
+    // The name of the last button of the scene that opened ("game_button_open"); empty before one.
+    const std::string& last_button() const { return last_button_; }
+
+protected:
+    // While listening it answers the scene's buttons (the name is kept, then "on_event" and
+    // "on_button") and the uses of an inventory item ("on_event", then "on_use_inventory_item" with
+    // the item's and the target's names, empty for none).
+    void listen_own(logic::PacketActionRegistrator& registrator) override;
+    bool answers_itself(const logic::ActionId& id) const override;
+
 private:
     KestrelRoadScene* scene_ = nullptr;
     std::string params_[3];
+    std::string last_button_;
 };
 
 class LuaGameScriptWrapper : public LuaScriptWrapperBase, public GameScript {
@@ -53,13 +79,33 @@ public:
     // In design mode a missing picture is drawn as a placeholder into the data folder's "gui", the
     // game's resources walk it again, and the renderable is made anew.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
+    // A snapshot of the control (shown for the moment when hidden) at the control's position; null
+    // for an empty control.
+    std::shared_ptr<LuaRenderableWrapperBase> add_control_renderable(const LuaControlWrapper& control);
 
     // The game's start: the script learns its game, then gets "on_create" and "on_attach".
     void on_start(KestrelRoadGame* game) override;
     void update(float elapsed) override { LuaScriptWrapperBase::update(elapsed); }
-    void on_mouse_move() override { call("on_mouse_move"); }
-    void on_lb_down() override { call("on_lb_down"); }
-    void on_lb_up() override { call("on_lb_up"); }
+    // The game's input and steps reach the script's callbacks of the same names.
+    void on_mouse_move() override { LuaScriptWrapperBase::on_mouse_move(); }
+    void on_lb_down() override { LuaScriptWrapperBase::on_lb_down(); }
+    void on_lb_up() override { LuaScriptWrapperBase::on_lb_up(); }
+    void on_touch_down(int contact, const math::Point2<float>& position) override
+    {
+        LuaScriptWrapperBase::on_touch_down(contact, position);
+    }
+    void on_touch_move(int contact, const math::Point2<float>& position) override
+    {
+        LuaScriptWrapperBase::on_touch_move(contact, position);
+    }
+    void on_touch_up(int contact, const math::Point2<float>& position) override
+    {
+        LuaScriptWrapperBase::on_touch_up(contact, position);
+    }
+    void on_key_down(int key) override { LuaScriptWrapperBase::on_key_down(key); }
+    void on_key_up(int key) override { LuaScriptWrapperBase::on_key_up(key); }
+    bool on_bot_step() override { return LuaScriptWrapperBase::on_bot_step(); }
+    bool on_hint_step() override { return LuaScriptWrapperBase::on_hint_step(); }
 
 private:
     KestrelRoadGame* game_ = nullptr;

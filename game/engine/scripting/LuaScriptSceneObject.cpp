@@ -4,6 +4,7 @@
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 
+#include "game/logic/GameSession.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
 
@@ -68,22 +69,78 @@ void LuaScriptSceneObject::load(io::IStream& in)
 
 void LuaScriptSceneObject::attach()
 {
-    if (auto* scene = dynamic_cast<KestrelRoadScene*>(owner()); scene && !script_) {
-        if (make_script()) {
-            script_->set_scene(scene);
-            script_->on_create();
-        }
-    }
+    auto* scene = dynamic_cast<KestrelRoadScene*>(owner());
+    const bool made = scene && !script_ && make_script();
     if (!script_)
         return;
-    script_->set_scene(dynamic_cast<KestrelRoadScene*>(owner()));
+    script_->set_scene(scene);
+    logic::BaseGameSession* session = script_->session();
+    script_->start_listening(session ? &session->actions_dispatcher() : nullptr);
+    if (made)
+        script_->on_create();
     script_->on_attach();
 }
 
 void LuaScriptSceneObject::detach()
 {
+    if (!script_)
+        return;
+    script_->on_detach();
+    script_->stop_listening();
+}
+
+namespace {
+
+math::Point2<float> float_point(const ScriptSceneObject::Point& p) { return {float(p.x()), float(p.y())}; }
+
+} // namespace
+
+void LuaScriptSceneObject::mouse_move(const Point&)
+{
     if (script_)
-        script_->on_detach();
+        script_->on_mouse_move();
+}
+
+void LuaScriptSceneObject::lb_down(const Point&)
+{
+    if (script_)
+        script_->on_lb_down();
+}
+
+void LuaScriptSceneObject::lb_up(const Point&)
+{
+    if (script_)
+        script_->on_lb_up();
+}
+
+void LuaScriptSceneObject::touch_down(int contact, const Point& position)
+{
+    if (script_)
+        script_->on_touch_down(contact, float_point(position));
+}
+
+void LuaScriptSceneObject::touch_move(int contact, const Point& position)
+{
+    if (script_)
+        script_->on_touch_move(contact, float_point(position));
+}
+
+void LuaScriptSceneObject::touch_up(int contact, const Point& position)
+{
+    if (script_)
+        script_->on_touch_up(contact, float_point(position));
+}
+
+void LuaScriptSceneObject::key_down(int key)
+{
+    if (script_)
+        script_->on_key_down(key);
+}
+
+void LuaScriptSceneObject::key_up(int key)
+{
+    if (script_)
+        script_->on_key_up(key);
 }
 
 void LuaScriptSceneObject::update(float elapsed)

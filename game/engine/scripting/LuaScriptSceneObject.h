@@ -36,9 +36,20 @@ public:
     void save(io::OStream& out) const override;
     // A newer version raises IOVersionException.
     void load(io::IStream& in) override;
-    void attach() override; // makes the script once (its "on_create"), then its "on_attach"
+    // Makes the script once (its "on_create"), then its "on_attach"; the script listens to the
+    // session's actions from before its "on_create" until the detach.
+    void attach() override;
     void detach() override; // its "on_detach"
     void update(float elapsed) override;
+    // The scene's input reaches the script's callbacks of the same names.
+    void mouse_move(const Point& position) override;
+    void lb_down(const Point& position) override;
+    void lb_up(const Point& position) override;
+    void touch_down(int contact, const Point& position) override;
+    void touch_move(int contact, const Point& position) override;
+    void touch_up(int contact, const Point& position) override;
+    void key_down(int key) override;
+    void key_up(int key) override;
 
     void set_param_1(const std::string& value) { params_[0] = value; }
     void set_param_2(const std::string& value) { params_[1] = value; }

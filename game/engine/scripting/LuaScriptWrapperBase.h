@@ -9,12 +9,14 @@
 // calls the script's "on_update". It keeps the renderables its script added.
 #include "game/engine/scripting/LuaObjectController.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
+#include "game/logic/Actions.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/wrapper_base.hpp>
 
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tovak::popcap_game {
@@ -39,14 +41,39 @@ public:
     LuaScriptWrapperBase(const LuaScriptWrapperBase&) = delete;
     LuaScriptWrapperBase& operator=(const LuaScriptWrapperBase&) = delete;
 
-    // The script's callbacks of these names; each runs only while no callback failed.
+    // The script's callbacks of these names; each runs only while no callback failed. The pointer
+    // callbacks take no position (scripts ask their scene for it); touches give the contact and the
+    // point, keys the key code; the steps answer whether the script took the step.
     virtual void on_create();
     virtual void on_attach();
     virtual void on_detach();
     virtual void on_update(float elapsed);
+    virtual void on_mouse_move();
+    virtual void on_lb_down();
+    virtual void on_lb_up();
+    virtual void on_touch_down(int contact, const math::Point2<float>& position);
+    virtual void on_touch_move(int contact, const math::Point2<float>& position);
+    virtual void on_touch_up(int contact, const math::Point2<float>& position);
+    virtual void on_key_down(int key);
+    virtual void on_key_up(int key);
     virtual void on_debug_draw(LuaGraphicsWrapper& graphics);
+    virtual bool on_bot_step();
+    virtual bool on_hint_step();
     virtual void save(LuaIOStreamWrapper& stream);
     virtual void load(LuaIOStreamWrapper& stream);
+    virtual void on_button(const std::string& button);
+    virtual void on_use_inventory_item(const std::string& item, const std::string& target);
+
+    // Listening by name: an action of the name reaches the script's "on_event" with the name; a
+    // "custom_action" record of the type name reaches "on_custom_event" with a copy of the record.
+    // One handler per name; the names stay while the script is not listening and are connected
+    // again when it listens next.
+    void listen_event(const std::string& name);
+    void listen_custom_event(const std::string& name);
+    // Connects every name on the dispatcher (the script's game session's); stop lets go of them.
+    void start_listening(logic::ActionDispatcher* dispatcher);
+    void stop_listening();
+    bool listening() const { return registrator_ != nullptr; }
 
     // The frame: the controllers step, then the script's "on_update".
     void update(float elapsed);
@@ -75,12 +102,32 @@ public:
     luabind::object script() const;
 
 protected:
+    // What a wrapper connects of its own while it listens (the scene scripts' buttons and items).
+    virtual void listen_own(logic::PacketActionRegistrator& registrator) { (void)registrator; }
+    // Whether the wrapper answers that action itself (it then reaches "on_event" from there).
+    virtual bool answers_itself(const logic::ActionId& id) const { return (void)id, false; }
+    void send_event(const logic::ActionId& id) { call("on_event", id.name()); }
+
     // Calls the script's method of that name (when it has one) with the script itself first; a
     // failure shows the script error and marks the object failed. False when nothing ran or it failed.
     template <class... Args>
-    bool call(const char* name, Args&&... args);
+    bool call(const char* name, Args&&... args)
+    {
+        return call_for(nullptr, name, std::forward<Args>(args)...);
+    }
+    // The same, keeping what the method answered.
+    template <class... Args>
+    bool call_for(luabind::object* answer, const char* name, Args&&... args);
 
 private:
+    void connect_event(const logic::ActionId& id);
+    void connect_custom_events();
+
+    logic::ActionDispatcher* dispatcher_ = nullptr;
+    std::unique_ptr<logic::PacketActionRegistrator> registrator_;
+    std::set<logic::ActionId> events_;
+    std::set<std::string> custom_events_;
+    bool custom_connected_ = false;
     luabind::object script_;
     bool derived_ = false;
     bool failed_ = false;
@@ -90,7 +137,7 @@ private:
 };
 
 template <class... Args>
-inline bool LuaScriptWrapperBase::call(const char* name, Args&&... args)
+inline bool LuaScriptWrapperBase::call_for(luabind::object* answer, const char* name, Args&&... args)
 {
     if (failed_)
         return false;
@@ -109,7 +156,9 @@ inline bool LuaScriptWrapperBase::call(const char* name, Args&&... args)
     if (luabind::type(method) != LUA_TFUNCTION)
         return false;
     try {
-        luabind::call_function<void>(method, self, std::forward<Args>(args)...);
+        luabind::object result = luabind::call_function<luabind::object>(method, self, std::forward<Args>(args)...);
+        if (answer)
+            *answer = result;
         return true;
     } catch (...) {
         // The binding library's error handler has shown the error; its value is left on the stack.

@@ -1,5 +1,6 @@
 #include "game/engine/core/data/Screen.h"
 
+#include "app/App.h"
 #include "sexy/SexyAppBase.h"
 
 #include <cstdint>
@@ -40,6 +41,11 @@ ScreenMetrics screen_metrics()
     metrics.window_height = app->mWindowHeight > 0 ? app->mWindowHeight : app->mHeight;
     metrics.screen_width = metrics.window_width;
     metrics.screen_height = metrics.window_height;
+    if (const auto* shell = dynamic_cast<const popcap::App*>(app)) {
+        const math::Point2<int> offset = shell->screen_offset();
+        metrics.offset_x = offset.x();
+        metrics.offset_y = offset.y();
+    }
     return metrics;
 }
 

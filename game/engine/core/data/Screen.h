@@ -19,6 +19,11 @@ struct ScreenMetrics {
     int initial_width = 0, initial_height = 0;
     int window_width = 0, window_height = 0;
     int screen_width = 0, screen_height = 0;
+    // The alternative screen size and the original size (not set: 0), and the play area's offset
+    // inside the window.
+    int alternative_width = 0, alternative_height = 0;
+    int original_width = 0, original_height = 0;
+    int offset_x = 0, offset_y = 0;
 };
 // The application's sizes (zeros without an application), or the override while one is set.
 ScreenMetrics screen_metrics();

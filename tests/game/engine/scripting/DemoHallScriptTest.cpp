@@ -1,7 +1,9 @@
 // The sample game's hall with its script, from the built packages: the first-visit list of the
-// hall's level data starts "hall_script", whose "HallScript" (lua/scenes/hall.lua, loaded by the
+// hall's level data, run by the action runtime, starts "hall_script", whose "HallScript" (lua/scenes/hall.lua, loaded by the
 // first script) carries the key out to the middle of the room and fades the lamp's glow in over a
 // second; its count of frames survives a save and a load through the session.
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -78,26 +80,31 @@ TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
         const auto key = hall->script_wrapper().object("key");
         ASSERT_TRUE(key);
 
-        // The first-visit list of the level data names the script.
-        tovak::popcap::PopCapPropertyHolder list("root/scenes/hall/stored_actions/on_start", "hall");
-        EXPECT_NE(list.value("actions", "").find("start_script"), std::string::npos);
-        tovak::popcap::PopCapPropertyHolder entry(list.path().str() + "/start_script", "hall");
-        NamedProperties start(tovak::BasicStrDup(std::string("start_script")));
-        for (const char* k : {"name", "class_name"})
-            start.set_text(tovak::BasicStrDup(std::string(k)), entry.value(k, ""));
-        session.actions_dispatcher().dispatch(logic::CustomActionEvent(start));
+        // The first visit: the game queues the hall's "on_start" list, which the scene runs through
+        // the action runtime at its next update; the list's "start_script" entry starts the script.
+        install_action_runtime_hooks();
+        register_templates_property_manager();
+        NamedProperties execute(tovak::BasicStrDup(std::string("execute")));
+        execute.set_text(tovak::BasicStrDup(std::string("name")), "on_start");
+        hall->add_delayed_action(execute, 0);
+        hall->update(0);
 
         const auto script = hall->find_script_object("hall_script");
         ASSERT_TRUE(script);
         ASSERT_TRUE(script->script());
         EXPECT_EQ(script->script_class(), "HallScript");
+        const int before = updates_of(*script);
         for (int i = 0; i < 64; ++i)
             hall->update(1.0f / 64);
         EXPECT_EQ(key->position_f(), tovak::math::Point2<float>(600, 400));
         ASSERT_EQ(script->script()->renderables().size(), 1u);
         const auto& glow = script->script()->renderables().front();
         EXPECT_FLOAT_EQ(glow->alpha(), 1);
-        EXPECT_EQ(updates_of(*script), 64);
+        // The glow's picture lies in the hall's folder; while the lamp's animation makes that folder an
+        // animation folder, the walk does not list it and the wrapper alone carries the alpha.
+        if (const auto drawn = glow->drawable())
+            EXPECT_FLOAT_EQ(drawn->alpha(), 1);
+        EXPECT_EQ(updates_of(*script), before + 64);
 
         auto user = std::make_shared<logic::User>(u"Tester", "1");
         ASSERT_TRUE(session.save_game(game, user, false));
@@ -108,7 +115,7 @@ TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
         const auto loaded_script = loaded_hall->find_script_object("hall_script");
         ASSERT_TRUE(loaded_script);
         ASSERT_TRUE(loaded_script->script());
-        EXPECT_EQ(updates_of(*loaded_script), 64);
+        EXPECT_EQ(updates_of(*loaded_script), before + 64);
         session.detach_game();
     }
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);

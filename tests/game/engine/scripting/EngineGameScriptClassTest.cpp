@@ -2,19 +2,29 @@
 // without a player, the cursor's move, and the neutral answers without a game or a manager.
 #include "ScriptTestState.h"
 
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/support/HintRenderables.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameResourcesSetup.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/LuaGameWrapper.h"
+#include "game/render/ImageRenderable.h"
 
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
+#include <luabind/std_shared_ptr_converter.hpp>
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
@@ -116,4 +126,131 @@ function Ticker:on_update(elapsed) self.ticks = self.ticks + 1 end
     EXPECT_EQ(scripttest::eval("game:global_script('broken')"), "nil");
     w.game->scripts().detach_all();
     LuaGameScripts::set_script_maker(nullptr);
+}
+
+TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
+{
+    GameWorld w;
+    auto diary = std::make_shared<DiaryGameObject>();
+    diary->set_button(std::make_shared<tovak::popcap::Control>());
+    diary->set_playing_add_record_effect(true);
+    auto map = std::make_shared<GlobalMapGameObject>();
+    map->set_map_open(true);
+    map->set_button(std::make_shared<tovak::popcap::Control>());
+    auto inventory = std::make_shared<InventoryGameObject>();
+    inventory->set_inventory_control(std::make_shared<InventoryControl>());
+    auto tasks = std::make_shared<TasksGameObject>();
+    tasks->set_interface_off(true);
+    for (const std::shared_ptr<logic::BaseGameObject>& o :
+         std::initializer_list<std::shared_ptr<logic::BaseGameObject>>{diary, map, inventory, tasks})
+        w.game->add_game_object(o);
+    // One hint shown at (3, 4): 5 from the origin.
+    auto hint = find_game_object<HintGameObject>(*w.game);
+    auto shown = std::make_shared<BaseHintRenderable>();
+    shown->set_target_position(3, 4);
+    hint->add_hint_renderable(std::make_shared<ImageRenderable>(nullptr), 0, false, false); // only hint renderables count
+    hint->add_hint_renderable(shown, 0, false, false);
+    const struct {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"game:diary_playing_add_record_effect()", "true"},
+        {"game:global_map_opened()", "true"},
+        {"game:control('map_button'):valid()", "true"},
+        {"game:control('diary_button'):valid()", "true"},
+        {"game:control('inventory'):valid()", "true"},
+        {"game:is_interface_mode_switched_on('inventory')", "true"},
+        {"game:is_interface_mode_switched_on('Inventory')", "false"},
+        {"game:is_interface_mode_switched_on('tasks')", "false"},               // switched off
+        {"game:is_interface_mode_switched_on('inventory_item_task')", "false"}, // none
+        {"game:is_interface_mode_switched_on('item_by_name')", "false"},        // no current scene
+        {"game:have_hint_in_position(Position(0.4, -0.4), 5)", "false"},        // exactly the distance
+        {"game:have_hint_in_position(Position(0.4, -0.4), 6)", "true"},
+        {"game:have_hint_in_position(Position(0.6, 0), 5)", "true"}, // rounds to (1, 0)
+        {"game:current_zoom_scene()", "nil"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scripttest::eval(c.expression), c.expected) << c.expression;
+}
+
+TEST(EngineGameScript, TheScreenFunctionsReadTheApplicationsSizes)
+{
+    GameWorld w;
+    ScreenMetrics metrics;
+    metrics.screen_width = 1280;
+    metrics.screen_height = 768;
+    metrics.alternative_width = 1024;
+    metrics.alternative_height = 768;
+    metrics.original_height = 600;
+    metrics.offset_x = 128;
+    set_screen_metrics_override(&metrics);
+    const struct {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"screen_dimensions():width() .. 'x' .. screen_dimensions():height()", "1280x768"},
+        {"screen_alternative_dimensions():width()", "1024"},
+        {"screen_original_dimensions():width() .. 'x' .. screen_original_dimensions():height()", "1280x600"},
+        {"alternative_screen_mode()", "false"},
+        {"wide_screen_offset():x() .. ',' .. wide_screen_offset():y()", "128,0"},
+        {"active_zone_dev_mode()", "false"},
+        {"review_was_showed()", "false"},
+        {"wrap_object(nil):exist()", "false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scripttest::eval(c.expression), c.expected) << c.expression;
+    metrics.alternative_width = 1280;
+    set_screen_metrics_override(&metrics);
+    EXPECT_EQ(scripttest::eval("alternative_screen_mode()"), "true");
+    set_screen_metrics_override(nullptr);
+
+    // The actions' value selector goes in only while the property editor is on.
+    ASSERT_TRUE(scripttest::run("add_actions_value_selecter('root/scenes/hall', 'on_click')"));
+    tovak::properties::create_selecter_registry();
+    ASSERT_TRUE(scripttest::run("add_actions_value_selecter('root/scenes/hall', 'on_click')"));
+    EXPECT_EQ(
+        tovak::properties::find_value_selecter(*tovak::properties::selecter_registry(), "root/scenes/hall", "on_click"),
+        ActionsPropertyValueSelecter::instance());
+    tovak::properties::destroy_selecter_registry();
+}
+
+TEST(EngineGameScript, AWrappedObjectIsTheOneItsSceneKnowsByItsName)
+{
+    GameWorld w;
+    auto hall = std::make_shared<KestrelRoadScene>("hall");
+    w.game->add_game_object(hall);
+    auto key = std::make_shared<RenderableSceneObject>("key", 0);
+    hall->add_object(key);
+    luabind::globals(w.L)["key"] = std::static_pointer_cast<RenderableSceneObject>(key);
+    luabind::globals(w.L)["loose"] = std::make_shared<RenderableSceneObject>("loose", 0);
+    EXPECT_EQ(scripttest::eval("wrap_object(key):exist()"), "true");
+    EXPECT_EQ(scripttest::eval("wrap_object(loose):exist()"), "false"); // in no scene
+    ASSERT_TRUE(scripttest::run("wrapped = wrap_object(key)"));
+    hall->remove_object(key.get());
+    key.reset();
+    luabind::globals(w.L)["key"] = luabind::nil;
+    luabind::globals(w.L)["loose"] = luabind::nil;
+    ASSERT_TRUE(scripttest::run("collectgarbage()"));
+    EXPECT_EQ(scripttest::eval("wrapped:exist()"), "false"); // weak
+    luabind::globals(w.L)["wrapped"] = luabind::nil;
+}
+
+TEST(EngineGameScript, TheCursorPointIsMappedIntoTheWidgetManagersArea)
+{
+    GameWorld w;
+    Sexy::SexyAppBase* previous = Sexy::gSexyAppBase;
+    {
+        Sexy::SexyAppBase app;
+        app.mWidgetManager = new Sexy::WidgetManager(&app);
+        app.mWidgetManager->Resize(Sexy::Rect(0, 0, 640, 480), Sexy::Rect(0, 0, 1280, 960)); // half size
+        Sexy::gSexyAppBase = &app;
+        std::vector<tovak::math::Point2<int>> moves;
+        set_cursor_mover([&moves](const tovak::math::Point2<int>& p) { moves.push_back(p); });
+        ASSERT_TRUE(
+            scripttest::run("set_cursor_position(Position(100.4, 50.6)) set_cursor_position(Position(5000, -3))"));
+        set_cursor_mover(nullptr);
+        Sexy::gSexyAppBase = previous;
+        EXPECT_EQ(moves, (std::vector<tovak::math::Point2<int>>{{50, 25}, {639, 0}})); // clamped into the area
+    }
+    Sexy::gSexyAppBase = previous;
 }

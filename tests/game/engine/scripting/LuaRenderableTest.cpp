@@ -3,15 +3,25 @@
 #include "ScriptTestState.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/support/TextSceneObjectRenderable.h"
 
+#include "animation/Model.h"
+#include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/scripting/LuaControlWrapper.h"
 #include "media/ExtendedMemoryImage.h"
 #include "resources/GameResources.h"
+#include "sexy/Font.h"
+#include "sexy/Graphics.h"
 #include "support/TestSupport.h"
+#include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextMarkup.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
@@ -46,7 +56,142 @@ std::vector<uint8_t> read_rgba(const std::string& path, unsigned& w, unsigned& h
     return rgba;
 }
 
+// An animation of length 1 whose "tip" node moves from (0, 0) to (10, 20) (up, on the screen).
+std::shared_ptr<tovak::popcap::a3d::Animation> pointing_animation()
+{
+    auto animation = std::make_shared<tovak::popcap::a3d::Animation>();
+    auto track = std::make_shared<tovak::g::LinearVectorTrack>();
+    track->insert({0, 0, 0}, 0);
+    track->insert({10, 20, 0}, 1);
+    auto& node = animation->named_nodes["tip"];
+    node.set_position_track(track);
+    node.set_mode(0);
+    return animation;
+}
+
+uint32_t pixel_of(Sexy::Image& image, int x, int y)
+{
+    return dynamic_cast<Sexy::MemoryImage&>(image).GetBits()[y * image.GetWidth() + x];
+}
+
+class BoxFont : public Sexy::Font {
+public:
+    BoxFont()
+    {
+        mHeight = 10;
+        mAscent = 8;
+    }
+    int CharWidthKern(wchar_t, wchar_t) const override { return 6; }
+    void DrawString(Sexy::Graphics* g, int x, int y, const std::wstring& text, const Sexy::Color&,
+                    const Sexy::Rect&) override
+    {
+        g->SetColor(Sexy::Color(255, 0, 0));
+        g->FillRect(x, y - mAscent, 6 * int(text.size()), mHeight);
+    }
+};
+
+// A control that paints itself green.
+class GreenControl : public tovak::popcap::Control {
+public:
+    void draw(Sexy::Graphics& g) override
+    {
+        g.SetColor(Sexy::Color(0, 255, 0));
+        g.FillRect(0, 0, dimensions().width(), dimensions().height());
+    }
+};
+
 } // namespace
+
+TEST(LuaRenderable, AnimationMembersReachTheAnimationAndNeutralAnswersWithoutOne)
+{
+    lua_State* L = scripttest::state();
+    register_engine_script_classes(L);
+    auto animated = std::make_shared<Animation3dSceneObjectRenderable>(pointing_animation(), 0);
+    luabind::globals(L)["a"] =
+        std::static_pointer_cast<LuaRenderableWrapperBase>(std::make_shared<LuaRenderableWrapper>("pointer", animated));
+    luabind::globals(L)["p"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
+        std::make_shared<LuaRenderableWrapper>("box", std::make_shared<SceneObjectRenderable>(picture(4, 4), 0)));
+    ASSERT_TRUE(scripttest::run("a:set_animation_time(0.5) a:set_play_k(2) a:pause_animation(true)"));
+    EXPECT_FLOAT_EQ(animated->speed(), 2);
+    EXPECT_TRUE(animated->paused());
+    const struct {
+        const char* expression;
+        const char* animated;
+        const char* picture;
+    } cases[] = {
+        {"is_animation()", "true", "false"},
+        {"animation_points_count()", "1", "0"},
+        {"animation_point_name(0)", "", ""},
+        {"animation_point_name(1)", "tip", ""},
+        {"animation_point_name(2)", "", ""},
+        {"animation_point('tip'):x()", "5", "0"},
+        {"time()", "0.5", "0"},
+        {"animation_time()", "0.5", "0"},
+        {"play_time()", "1", "0"},
+        {"animation_play_time()", "1", "0"},
+        {"animation_paused()", "true", "false"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scripttest::eval(std::string("a:") + c.expression), c.animated) << c.expression;
+        EXPECT_EQ(scripttest::eval(std::string("p:") + c.expression), c.picture) << c.expression;
+    }
+    ASSERT_TRUE(scripttest::run("a:pause_animation(false) p:set_play_k(3) p:set_animation_time(1)"));
+    EXPECT_FALSE(animated->paused());
+
+    // A text's picture becomes the texture of a part; a picture renderable is no source.
+    BoxFont font;
+    auto markup = std::make_shared<tovak::popcap::TextMarkup>();
+    markup->set_font(std::shared_ptr<Sexy::Font>(&font, [](Sexy::Font*) {}));
+    markup->set_text(L"ab");
+    auto text = std::make_shared<TextSceneObjectRenderable>(markup, 0);
+    luabind::globals(L)["t"] =
+        std::static_pointer_cast<LuaRenderableWrapperBase>(std::make_shared<LuaRenderableWrapperBase>(text));
+    ASSERT_TRUE(scripttest::run("a:set_animation_texture('face', p) p:set_animation_texture('face', t)"));
+    EXPECT_FALSE(animated->player()->texture_override("face"));
+    ASSERT_TRUE(scripttest::run("a:set_animation_texture('face', t)"));
+    const auto texture = animated->player()->texture_override("face");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetWidth(), 12);
+    EXPECT_EQ(texture->GetHeight(), 10);
+    EXPECT_EQ(pixel_of(*texture, 3, 3), 0xFFFF0000u);
+    EXPECT_NE(texture, text->image()); // a copy of its own
+    for (const char* name : {"a", "p", "t"})
+        luabind::globals(L)[name] = luabind::nil;
+}
+
+TEST(LuaRenderable, ApplyImageDrawsIntoAPrivateCopyAndLeavesTheResourceAlone)
+{
+    lua_State* L = scripttest::state();
+    register_engine_script_classes(L);
+    const auto resource = picture(4, 4); // grey
+    auto dot = std::make_shared<Sexy::ExtendedMemoryImage>();
+    dot->Create(1, 1);
+    dot->GetBits()[0] = 0xFF0000FFu;
+    dot->BitsChanged();
+    const std::map<std::string, std::shared_ptr<Sexy::Image>> pictures = {{"box", resource}, {"dot", dot}};
+    auto drawable = std::make_shared<SceneObjectRenderable>(resource, 0);
+    luabind::globals(L)["r"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
+        std::make_shared<LuaRenderableWrapper>("box", drawable, [&](const std::string& id) {
+            const auto it = pictures.find(id);
+            return it == pictures.end() ? nullptr : it->second;
+        }));
+    luabind::globals(L)["loose"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
+        std::make_shared<LuaRenderableWrapper>("box", std::make_shared<SceneObjectRenderable>(resource, 0)));
+    ASSERT_TRUE(scripttest::run("r:apply_image(Position(1.5, 2.4), 'dot') r:apply_image(Position(0, 0), 'none')"));
+    ASSERT_TRUE(scripttest::run("loose:apply_image(Position(0, 0), 'dot')")); // no owner: nothing
+    ASSERT_NE(drawable->image(), resource);
+    EXPECT_EQ(pixel_of(*drawable->image(), 2, 2), 0xFF0000FFu);
+    EXPECT_EQ(pixel_of(*drawable->image(), 0, 0), 0xFF808080u);
+    EXPECT_EQ(pixel_of(*resource, 2, 2), 0xFF808080u);
+    // A second picture goes into the same copy.
+    const auto copy = drawable->image();
+    ASSERT_TRUE(scripttest::run("r:apply_image(Position(0, 0), 'dot')"));
+    EXPECT_EQ(drawable->image(), copy);
+    EXPECT_EQ(pixel_of(*copy, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(pixel_of(*copy, 2, 2), 0xFF0000FFu);
+    luabind::globals(L)["r"] = luabind::nil;
+    luabind::globals(L)["loose"] = luabind::nil;
+}
 
 TEST(LuaRenderable, ModesOperationsColourAngleAndTimeByTheirScriptNames)
 {
@@ -141,6 +286,83 @@ TEST(LuaRenderable, DesignModeDrawsAPlaceholderForAMissingPictureOnceAndOnlyInsi
     EXPECT_FALSE(testsupport::exists(data + "/gui/other.png"));
     override_placeholder_design_mode(-1);
     script.release_script_parts();
+    session.detach_game();
+    tovak::popcap::Skin::set_data_folder(previous);
+}
+
+TEST(LuaRenderable, ScriptsMakeRenderablesOfTheGamesPicturesAndOfControls)
+{
+    testsupport::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string previous = tovak::popcap::Skin::data_folder();
+    tovak::popcap::Skin::set_data_folder(data);
+    lua_State* L = scripttest::state();
+    register_engine_script_classes(L);
+    logic::BaseGameSession session;
+    session.set_resources(std::make_shared<GameResources>(data, data, "fonts", "gui", "sounds"));
+    auto game = std::make_shared<KestrelRoadGame>();
+    session.attach_game(game, false);
+    std::vector<std::shared_ptr<BaseRenderable>> shown;
+    const int connection = session.actions_dispatcher().connect(
+        tovak::popcap_game::logic::actions::add_renderable(), [&](const tovak::popcap_game::logic::BaseAction& a) {
+            shown.push_back(static_cast<const RenderableAction&>(a).renderable);
+        });
+
+    // A game script snapshots a control, hidden or not, where the control stands.
+    auto control = std::make_shared<GreenControl>();
+    control->set_dimensions({3, 2});
+    control->set_position({7, 9});
+    control->hide();
+    std::string error;
+    ASSERT_TRUE(scripttest::run(R"(
+class 'SnapScript' (GlobalScript)
+function SnapScript:__init() GlobalScript.__init(self) end
+class 'HallPictures' (Script)
+function HallPictures:__init() Script.__init(self) end
+)",
+                                &error))
+        << error;
+    luabind::object game_instance, scene_instance;
+    auto* script = create_script_instance<LuaGameScriptWrapper>(L, "SnapScript", game_instance);
+    ASSERT_TRUE(script);
+    script->set_game(game.get());
+    luabind::globals(L)["g"] = game_instance;
+    luabind::globals(L)["c"] = LuaControlWrapper(control);
+    luabind::globals(L)["none"] = LuaControlWrapper();
+    EXPECT_EQ(scripttest::eval("g:add_renderable(none)"), "nil");
+    ASSERT_TRUE(scripttest::run("snap = g:add_renderable(c)"));
+    EXPECT_EQ(scripttest::eval("snap:position():x() .. ',' .. snap:position():y()"), "7,9");
+    EXPECT_FALSE(control->is_visible());
+    ASSERT_EQ(shown.size(), 1u);
+    auto* snap = dynamic_cast<SceneObjectRenderable*>(shown[0].get());
+    ASSERT_TRUE(snap && snap->image());
+    EXPECT_EQ(snap->image()->GetWidth(), 3);
+    EXPECT_EQ(pixel_of(*snap->image(), 2, 1), 0xFF00FF00u);
+    EXPECT_EQ(script->renderables().size(), 1u);
+
+    // A scene script's game renderable comes from the game's pictures; in design mode a missing
+    // one is drawn into the data folder's "gui" as the game script's are.
+    override_placeholder_design_mode(1);
+    auto hall = std::make_shared<KestrelRoadScene>("hall");
+    game->add_game_object(hall);
+    auto* scene_script = create_script_instance<LuaSceneScriptWrapper>(L, "HallPictures", scene_instance);
+    ASSERT_TRUE(scene_script);
+    scene_script->set_scene(hall.get());
+    luabind::globals(L)["s"] = scene_instance;
+    ASSERT_TRUE(scripttest::run("made = s:add_game_renderable_create_default('scene_missing')"));
+    EXPECT_TRUE(testsupport::exists(data + "/gui/scene_missing.png"));
+    ResourceDescription found; // the game's resources walked the folder again
+    EXPECT_TRUE(session.resources()->find_data("scene_missing", found));
+    EXPECT_EQ(scene_script->renderables().size(), 1u); // the failed one was let go
+    override_placeholder_design_mode(-1);
+
+    for (const char* name : {"g", "c", "none", "snap", "s", "made"})
+        luabind::globals(L)[name] = luabind::nil;
+    scene_script->release_script_parts();
+    script->release_script_parts();
+    scene_instance = luabind::object();
+    game_instance = luabind::object();
+    session.actions_dispatcher().disconnect(connection);
     session.detach_game();
     tovak::popcap::Skin::set_data_folder(previous);
 }

@@ -2,6 +2,7 @@
 // controllers and renderables stepped with the scene, its values kept in the saved game.
 #include "ScriptTestState.h"
 
+#include "game/engine/core/data/EngineActions.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
@@ -229,4 +230,118 @@ TEST(LuaScriptSceneObject, ATruncatedRecordMakesNoScript)
         if (n <= before_flag) // cut before the flag: nothing runs; after it the script reads what is left
             EXPECT_FALSE(object.script()) << n;
     }
+}
+
+namespace {
+
+const char* listening_script = R"(
+class 'ListeningScript' (Script)
+function ListeningScript:__init()
+    Script.__init(self)
+    self.log = {}
+end
+function ListeningScript:note(text) table.insert(self.log, text) end
+function ListeningScript:on_create()
+    self:listen_event('bell')
+    self:listen_event('bell')
+    self:listen_event('game_button_open') -- answered by the wrapper already: still once
+    self:listen_custom_event('ring')
+end
+function ListeningScript:on_mouse_move() self:note('move') end
+function ListeningScript:on_lb_down() self:note('down') end
+function ListeningScript:on_lb_up() self:note('up') end
+function ListeningScript:on_touch_down(id, p) self:note('touch down ' .. id .. ' ' .. p:x() .. ',' .. p:y()) end
+function ListeningScript:on_touch_move(id, p) self:note('touch move ' .. id) end
+function ListeningScript:on_touch_up(id, p) self:note('touch up ' .. id) end
+function ListeningScript:on_key_down(key) self:note('key down ' .. key) end
+function ListeningScript:on_key_up(key) self:note('key up ' .. key) end
+function ListeningScript:on_event(name) self:note('event ' .. name) end
+function ListeningScript:on_custom_event(record) self:note('custom ' .. record:name() .. ' ' .. record:string('loud')) end
+function ListeningScript:on_button(name) self:note('button ' .. name) end
+function ListeningScript:on_use_inventory_item(item, target) self:note('use ' .. item .. ' on ' .. target) end
+)";
+
+std::vector<std::string> log_of(kr::LuaScriptSceneObject& object)
+{
+    std::vector<std::string> log;
+    for (luabind::iterator i(object.script()->script()["log"]), end; i != end; ++i)
+        log.push_back(luabind::object_cast<std::string>(*i));
+    return log;
+}
+
+} // namespace
+
+TEST(LuaScriptSceneObject, InputAndTheActionsItListensToReachTheScriptWhileAttached)
+{
+    ScriptWorld s;
+    std::string error;
+    ASSERT_TRUE(scripttest::run(listening_script, &error)) << error;
+    s.run(start_script("ears", "ListeningScript"));
+    const auto object = s.script("ears");
+    ASSERT_TRUE(object && object->script());
+
+    // The scene's input, as its handler hands it over.
+    object->mouse_move({1, 2});
+    object->lb_down({1, 2});
+    object->lb_up({1, 2});
+    object->touch_down(3, {30, 40});
+    object->touch_move(3, {31, 40});
+    object->touch_up(3, {31, 40});
+    object->key_down(65);
+    object->key_up(65);
+
+    namespace logic = tovak::popcap_game::logic;
+    auto& bus = s.w.session.actions_dispatcher();
+    bus.dispatch(logic::BaseAction(logic::ActionId("bell")));
+    bus.dispatch(logic::BaseAction(logic::ActionId("whistle"))); // not listened to
+    NamedProperties ring(tovak::BasicStrDup(std::string("ring")));
+    ring.set_text(tovak::BasicStrDup(std::string("loud")), "yes");
+    s.run(ring);
+    s.run(NamedProperties(tovak::BasicStrDup(std::string("knock"))));
+    bus.dispatch(logic::TextEvent(logic::ActionId("game_button_open"), "lever"));
+    auto item = std::make_shared<kr::InventoryItemGameObject>("coin");
+    bus.dispatch(kr::UseInventoryItemAction(logic::ActionId("use_inventory_item"), item, s.key));
+    bus.dispatch(kr::UseInventoryItemAction(logic::ActionId("use_inventory_item"), item, nullptr));
+    EXPECT_EQ(object->script()->last_button(), "lever");
+    EXPECT_EQ(log_of(*object),
+              (std::vector<std::string>{"move", "down", "up", "touch down 3 30,40", "touch move 3", "touch up 3",
+                                        "key down 65", "key up 65", "event bell", "custom ring yes",
+                                        "event game_button_open", "button lever", "event use_inventory_item",
+                                        "use coin on key", "event use_inventory_item", "use coin on "}));
+
+    // Detached, it hears nothing; attached again, the same names reach it.
+    s.w.hall->detach();
+    bus.dispatch(logic::BaseAction(logic::ActionId("bell")));
+    s.run(ring);
+    EXPECT_EQ(log_of(*object).size(), 16u);
+    s.w.hall->attach();
+    bus.dispatch(logic::BaseAction(logic::ActionId("bell")));
+    EXPECT_EQ(log_of(*object).back(), "event bell");
+}
+
+TEST(LuaScriptSceneObject, GameScriptsAnswerTheGamesInputAndSteps)
+{
+    ScriptWorld s;
+    std::string error;
+    ASSERT_TRUE(scripttest::run(R"(
+class 'Stepper' (GlobalScript)
+function Stepper:__init() GlobalScript.__init(self) self.log = '' end
+function Stepper:on_touch_up(id, p) self.log = self.log .. 'touch ' .. id .. ' ' .. p:x() .. ';' end
+function Stepper:on_key_down(key) self.log = self.log .. 'key ' .. key .. ';' end
+function Stepper:on_bot_step() return true end
+function Stepper:on_hint_step() return 1 end
+)",
+                                &error))
+        << error;
+    luabind::object instance;
+    auto* script = kr::create_script_instance<kr::LuaGameScriptWrapper>(s.L, "Stepper", instance);
+    ASSERT_TRUE(script);
+    kr::GameScript& game_script = *script;
+    game_script.on_touch_up(2, {7, 8});
+    game_script.on_key_down(13);
+    game_script.on_lb_down(); // no such callback: nothing
+    EXPECT_TRUE(game_script.on_bot_step());
+    EXPECT_FALSE(game_script.on_hint_step()); // only true is a yes
+    EXPECT_EQ(luabind::object_cast<std::string>(instance["log"]), "touch 2 7;key 13;");
+    EXPECT_FALSE(script->failed());
 }

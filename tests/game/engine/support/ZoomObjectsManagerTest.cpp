@@ -138,3 +138,29 @@ TEST(ZoomObjects, NoFactoryOrNoContentOpensNothing)
     EXPECT_TRUE(v.manager.zoomed().empty());
     EXPECT_TRUE(v.events.empty());
 }
+
+TEST(ZoomObjects, AnEditedAllowHintReachesTheOpenViewOnly)
+{
+    Views v;
+    gui::PopCapPropertyHolder editor(letter, "s1");
+    v.manager.zoom(letter);
+    std::weak_ptr<ZoomObjectsManager::ZoomedObject> first = v.manager.zoomed().at(letter);
+    editor.get_property("allow_hint", "", {})->set_value("false");
+    EXPECT_FALSE(first.lock()->allow_hint);
+    EXPECT_FALSE(v.manager.all_allow_hint());
+
+    v.manager.request_close(letter);
+    v.manager.update(0);
+    ASSERT_TRUE(first.expired());
+    editor.get_property("allow_hint", "", {})->set_value("true"); // the closed view's updater writes nothing
+    EXPECT_TRUE(v.manager.all_allow_hint());
+
+    // A view opened again follows the node; the closed one's updater still writes nowhere.
+    v.manager.zoom(letter);
+    EXPECT_TRUE(v.manager.zoomed().at(letter)->allow_hint);
+    editor.get_property("allow_hint", "", {})->set_value("false");
+    EXPECT_FALSE(v.manager.zoomed().at(letter)->allow_hint);
+    v.manager.clear();
+    editor.get_property("allow_hint", "", {})->set_value("true");
+    EXPECT_TRUE(v.manager.all_allow_hint());
+}

@@ -31,9 +31,9 @@ using namespace tovak::popcap_game::kr_engine;
 namespace {
 
 // The objects of the hall's level data, as the scene builder makes them from the ids of the hall's
-// folder: the script moves them, nothing draws them here. (The folder's walk lists the lamp alone,
-// since the lamp's animation lies in the folder itself, which makes it an animation folder.)
-const std::vector<std::string> hall_objects = {"chest", "door", "hall_back", "key", "lamp"};
+// folder: the script moves them, nothing draws them here.
+const std::vector<std::string> hall_objects = {"chest", "coin", "door",  "feather",     "hall_back", "hook",
+                                               "key",   "lamp", "medal", "lamp_switch", "ring"};
 
 std::shared_ptr<KestrelRoadScene> hall_of(const KestrelRoadGame& game)
 {

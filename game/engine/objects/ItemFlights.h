@@ -110,8 +110,9 @@ public:
     void forget_flights() { flights_.clear(); }
     void drop_ended_flights()
     {
-        flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [](const auto& f) { return !f || f->is_dead(); }),
-                       flights_.end());
+        flights_.erase(
+            std::remove_if(flights_.begin(), flights_.end(), [](const auto& f) { return !f || f->is_dead(); }),
+            flights_.end());
     }
 
     // Each object with its arrived flag; on load min_reference_bytes is the least an object's

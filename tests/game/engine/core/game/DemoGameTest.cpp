@@ -401,7 +401,7 @@ public:
 
 // The hall's lamp is an animation in a folder of its own beside its texture, named by the hall's
 // description file, so the hall's pictures are not taken for an animation folder's: the running hall
-// has every object of its level data, the lamp drawn by its animation.
+// has every object of its level data, and the lamp's animation finds its texture beside it.
 TEST(DemoGame, TheRunningHallHasAllItsObjectsBesideItsAnimatedLamp)
 {
     DemoStart run;

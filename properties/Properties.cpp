@@ -301,4 +301,12 @@ size_t Properties::updater_count(const BasicStrDup& name) const
     return n;
 }
 
+void set_or_add_attribute(Properties& node, const std::string& name, const std::string& text)
+{
+    if (auto attribute = node.find_property(name))
+        attribute->set_value(text);
+    else
+        node.add_property(std::make_shared<Property>(name, text));
+}
+
 } // namespace tovak::properties

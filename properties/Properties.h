@@ -92,4 +92,7 @@ private:
     bool transient_ = false;
 };
 
+// Sets the attribute's text when the node has it, else adds it as a plain text attribute.
+void set_or_add_attribute(Properties& node, const std::string& name, const std::string& text);
+
 } // namespace tovak::properties

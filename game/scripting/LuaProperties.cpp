@@ -50,15 +50,10 @@ private:
     std::weak_ptr<LuaPropertiesArray> array_;
 };
 
-// Sets the attribute's text when the node has it, else adds it as a plain text attribute.
 void set_or_add(properties::Properties* node, const std::string& name, const std::string& text)
 {
-    if (!node)
-        return;
-    if (auto attribute = node->find_property(name))
-        attribute->set_value(text);
-    else
-        node->add_property(std::make_shared<properties::Property>(name, text));
+    if (node)
+        properties::set_or_add_attribute(*node, name, text);
 }
 
 } // namespace

@@ -369,7 +369,7 @@ TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
         std::string error;
         ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + name + ".txt"), built, error)) << error;
         const std::string made = std::string(name) == "hall_lamp"
-                                     ? root + "/packages/data/data/objects/manor/hall/lamp.a3d"
+                                     ? root + "/packages/data/data/objects/manor/hall/lamp/lamp.a3d"
                                      : root + "/packages/data/data/animations/" + name + ".a3d";
         EXPECT_TRUE(a3dwriter::animation_bytes(built) == slurp(made));
     }

@@ -139,7 +139,7 @@ def glow():
     import math
     rows = [[(255, 220, 140, max(0, min(255, int(round(255 * (1 - math.hypot(x - 15.5, y - 15.5) / 16))))))
              for x in range(32)] for y in range(32)]
-    png(os.path.join(DATA, "objects", "manor", "hall", "glow.png"), 32, 32, rows)
+    png(os.path.join(DATA, "objects", "manor", "hall", "effects", "glow.png"), 32, 32, rows)
 
 
 def lantern():

@@ -2,6 +2,7 @@
 #include "game/engine/effects/SceneChangeGame.h"
 #include "game/engine/effects/ShowSceneFishEyeRenderable.h"
 #include "game/engine/effects/ShowSceneZoomInRenderable.h"
+#include "game/engine/effects/ZoomingSceneChangeRenderable.h"
 
 #include "animation/FishEye.h"
 #include "animation/render/AnimationRender.h"
@@ -37,25 +38,12 @@ math::Point2<float> clamp_lens_centre(math::Point2<float> c, uint32_t w)
     return {x, y};
 }
 
-// Elapsed time of a zooming effect: capped steps, held at the start of the fade while preparing.
-float advance(float elapsed, float dt, float time, float fade_time, bool preparing)
-{
-    elapsed += capped_effect_step(dt);
-    if (elapsed > time - fade_time && preparing)
-        elapsed = time - fade_time;
-    if (elapsed > time)
-        elapsed = time;
-    return elapsed;
-}
-
-bool preparing(const SceneChangeGame* game) { return game && game->is_preparing_scene(); }
-
 } // namespace
 
-ShowSceneZoomInRenderable::ShowSceneZoomInRenderable(SceneChangeGame* game, std::shared_ptr<Sexy::Image> snapshot,
-                                                     std::shared_ptr<Sexy::Image> overlay,
-                                                     const math::Point2<int>& centre, uint32_t lens_width, float time,
-                                                     float fade_time)
+ZoomingSceneChangeRenderable::ZoomingSceneChangeRenderable(SceneChangeGame* game, std::shared_ptr<Sexy::Image> snapshot,
+                                                           std::shared_ptr<Sexy::Image> overlay,
+                                                           const math::Point2<int>& centre, uint32_t lens_width,
+                                                           float time, float fade_time)
     : game_(game), snapshot_(std::move(snapshot)), overlay_(std::move(overlay)),
       centre_(float(centre.x()), float(centre.y())), lens_width_(lens_width), time_(time), fade_time_(fade_time)
 {
@@ -64,22 +52,50 @@ ShowSceneZoomInRenderable::ShowSceneZoomInRenderable(SceneChangeGame* game, std:
     centre_ = clamp_lens_centre(centre_, lens_width_);
 }
 
-bool ShowSceneZoomInRenderable::is_finished() const { return elapsed_ >= time_ && !preparing(game_); }
+bool ZoomingSceneChangeRenderable::preparing() const { return game_ && game_->is_preparing_scene(); }
+
+bool ZoomingSceneChangeRenderable::is_finished() const { return elapsed_ >= time_ && !preparing(); }
+
+// Capped steps, held at the start of the fade while preparing.
+void ZoomingSceneChangeRenderable::advance(float dt)
+{
+    elapsed_ += capped_effect_step(dt);
+    if (elapsed_ > time_ - fade_time_ && preparing())
+        elapsed_ = time_ - fade_time_;
+    if (elapsed_ > time_)
+        elapsed_ = time_;
+}
+
+float ZoomingSceneChangeRenderable::eased_progress() const { return time_ > 0 ? ease_quad(elapsed_ / time_) : 1.0f; }
+
+float ZoomingSceneChangeRenderable::alpha() const
+{
+    if (elapsed_ > time_ - fade_time_ && !preparing() && fade_time_ > 0)
+        return 1 - (elapsed_ - (time_ - fade_time_)) / fade_time_;
+    return 1;
+}
+
+void ZoomingSceneChangeRenderable::draw_overlay(Sexy::Graphics& g)
+{
+    if (overlay_) {
+        const math::Point2<int> at = effect_screen_offset();
+        popcap::draw_image(overlay_.get(), &g, at.x(), at.y());
+    }
+    if (preparing())
+        busy_effect_sleep();
+}
+
+ShowSceneZoomInRenderable::ShowSceneZoomInRenderable(SceneChangeGame* game, std::shared_ptr<Sexy::Image> snapshot,
+                                                     std::shared_ptr<Sexy::Image> overlay,
+                                                     const math::Point2<int>& centre, uint32_t lens_width, float time,
+                                                     float fade_time)
+    : ZoomingSceneChangeRenderable(game, std::move(snapshot), std::move(overlay), centre, lens_width, time, fade_time)
+{}
 
 void ShowSceneZoomInRenderable::update(float dt)
 {
-    if (is_finished())
-        return;
-    elapsed_ = advance(elapsed_, dt, time_, fade_time_, preparing(game_));
-}
-
-float ShowSceneZoomInRenderable::eased_progress() const { return time_ > 0 ? ease_quad(elapsed_ / time_) : 1.0f; }
-
-float ShowSceneZoomInRenderable::alpha() const
-{
-    if (elapsed_ > time_ - fade_time_ && !preparing(game_) && fade_time_ > 0)
-        return 1 - (elapsed_ - (time_ - fade_time_)) / fade_time_;
-    return 1;
+    if (!is_finished())
+        advance(dt);
 }
 
 void ShowSceneZoomInRenderable::corners(float (&out)[4][2]) const
@@ -105,25 +121,16 @@ void ShowSceneZoomInRenderable::draw(Sexy::Graphics& g)
         corners(quad);
         popcap::draw_image_quad_alpha(snapshot_.get(), &g, quad, alpha());
     }
-    if (overlay_) {
-        const math::Point2<int> at = effect_screen_offset();
-        popcap::draw_image(overlay_.get(), &g, at.x(), at.y());
-    }
-    if (preparing(game_))
-        busy_effect_sleep();
+    draw_overlay(g);
 }
 
 ShowSceneFishEyeRenderable::ShowSceneFishEyeRenderable(SceneChangeGame* game, std::shared_ptr<Sexy::Image> snapshot,
                                                        std::shared_ptr<Sexy::Image> overlay,
                                                        const math::Point2<int>& centre, uint32_t lens_width, float time,
                                                        float fade_time)
-    : game_(game), snapshot_(std::move(snapshot)), overlay_(std::move(overlay)),
-      centre_(float(centre.x()), float(centre.y())), lens_width_(lens_width), time_(time), fade_time_(fade_time),
+    : ZoomingSceneChangeRenderable(game, std::move(snapshot), std::move(overlay), centre, lens_width, time, fade_time),
       target_(std::make_shared<Sexy::RTImage>())
 {
-    if (snapshot_)
-        snapshot_->mPremultiplied = false;
-    centre_ = clamp_lens_centre(centre_, lens_width_);
     if (game_)
         game_->enable_update(false);
 }
@@ -134,13 +141,11 @@ ShowSceneFishEyeRenderable::~ShowSceneFishEyeRenderable()
         game_->enable_update(true);
 }
 
-bool ShowSceneFishEyeRenderable::is_finished() const { return elapsed_ >= time_ && !preparing(game_); }
-
 void ShowSceneFishEyeRenderable::update(float dt)
 {
     if (is_finished())
         return;
-    elapsed_ = advance(elapsed_, dt, time_, fade_time_, preparing(game_));
+    advance(dt);
     if (snapshot_ && !lens_) {
         const int sw = snapshot_->mWidth, sh = snapshot_->mHeight;
         const float ox = centre_.x() - float(sw / 2), oy = -(centre_.y() - float(sh / 2));
@@ -153,7 +158,7 @@ void ShowSceneFishEyeRenderable::update(float dt)
         target_->set_size(screen.width(), screen.height());
     }
     if (lens_)
-        lens_->set_time(time_ * (time_ > 0 ? ease_quad(elapsed_ / time_) : 1.0f));
+        lens_->set_time(time_ * eased_progress());
     if (!update_resumed_ && elapsed_ >= time_ - fade_time_) {
         update_resumed_ = true;
         if (game_)
@@ -175,10 +180,7 @@ void ShowSceneFishEyeRenderable::draw_lens(Sexy::Graphics& g)
 
 void ShowSceneFishEyeRenderable::draw(Sexy::Graphics& g)
 {
-    const bool busy = preparing(game_);
-    float fade = 1;
-    if (!(elapsed_ <= time_ - fade_time_ || busy) && fade_time_ > 0)
-        fade = 1 - (elapsed_ - (time_ - fade_time_)) / fade_time_;
+    const float fade = alpha();
     if (fade >= 1) {
         draw_lens(g);
     } else if (lens_) {
@@ -192,12 +194,7 @@ void ShowSceneFishEyeRenderable::draw(Sexy::Graphics& g)
         const math::Point2<int> at = effect_screen_offset();
         popcap::draw_image_colored(target_.get(), &g, at.x(), at.y(), popcap::alpha_color(fade));
     }
-    if (overlay_) {
-        const math::Point2<int> at = effect_screen_offset();
-        popcap::draw_image(overlay_.get(), &g, at.x(), at.y());
-    }
-    if (busy)
-        busy_effect_sleep();
+    draw_overlay(g);
 }
 
 } // namespace tovak::popcap_game::kr_engine

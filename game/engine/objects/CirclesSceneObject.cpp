@@ -187,13 +187,7 @@ void CirclesSceneObject::take(const ObjectPtr& object, bool instantly)
     if (!object || !enabled_ || complete_pending_ || completed_)
         return;
     if (!instantly) {
-        if (std::find(flying_items_.begin(), flying_items_.end(), object) == flying_items_.end())
-            flying_items_.push_back(object);
-        std::weak_ptr<MaterialSceneObject*> self = material_self();
-        auto done = [self, object] {
-            if (auto cell = self.lock(); cell && *cell)
-                static_cast<CirclesSceneObject*>(*cell)->on_flight_finished(object);
-        };
+        std::function<void()> done = begin_flight(object);
         if (control_)
             control_->fly(*object, done);
         object->hide();
@@ -217,16 +211,21 @@ void CirclesSceneObject::take_from_inventory(const ObjectPtr& object, const std:
 {
     if (!object || !enabled_ || complete_pending_ || completed_)
         return;
-    if (std::find(flying_items_.begin(), flying_items_.end(), object) == flying_items_.end())
-        flying_items_.push_back(object);
-    std::weak_ptr<MaterialSceneObject*> self = material_self();
-    auto done = [self, object] {
-        if (auto cell = self.lock(); cell && *cell)
-            static_cast<CirclesSceneObject*>(*cell)->on_flight_finished(object);
-    };
+    std::function<void()> done = begin_flight(object);
     if (control_)
         control_->fly_from(*object, picture, start, done);
     object->hide();
+}
+
+std::function<void()> CirclesSceneObject::begin_flight(const ObjectPtr& object)
+{
+    if (std::find(flying_items_.begin(), flying_items_.end(), object) == flying_items_.end())
+        flying_items_.push_back(object);
+    std::weak_ptr<MaterialSceneObject*> self = material_self();
+    return [self, object] {
+        if (auto cell = self.lock(); cell && *cell)
+            static_cast<CirclesSceneObject*>(*cell)->on_flight_finished(object);
+    };
 }
 
 void CirclesSceneObject::on_flight_finished(const ObjectPtr& object)

@@ -5,6 +5,7 @@
 // close for good. The ring's drawing and motion belong to its control.
 #include "game/engine/objects/MaterialSceneObject.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ private:
     void on_action(const logic::BaseAction& action);
     void on_items_changed(const std::string& value);
     void on_flight_finished(const ObjectPtr& object);
+    // Lists the object as flying and gives the call that ends its flight.
+    std::function<void()> begin_flight(const ObjectPtr& object);
     void run_list(const ActionList& list);
     bool names_me(const std::string& names) const;
 

@@ -6,6 +6,7 @@
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/Screen.h"
+#include "game/engine/support/ServiceSlot.h"
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
@@ -20,9 +21,9 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-std::shared_ptr<ClickPenaltyServices>& installed()
+ServiceSlot<ClickPenaltyServices>& slot()
 {
-    static std::shared_ptr<ClickPenaltyServices> services;
+    static ServiceSlot<ClickPenaltyServices> services;
     return services;
 }
 
@@ -101,15 +102,11 @@ private:
 
 } // namespace
 
-std::shared_ptr<ClickPenaltyServices> ClickPenaltyServices::get()
-{
-    static auto defaults = std::make_shared<ClickPenaltyServices>();
-    return installed() ? installed() : defaults;
-}
+std::shared_ptr<ClickPenaltyServices> ClickPenaltyServices::get() { return slot().get(); }
 
 void ClickPenaltyServices::install(std::shared_ptr<ClickPenaltyServices> services)
 {
-    installed() = std::move(services);
+    slot().install(std::move(services));
 }
 
 bool ClickPenaltyServices::press_is_useful_anyway(logic::BaseScene&) { return false; }

@@ -37,16 +37,6 @@ std::string list_path(const std::string& node, const BasicStrDup& state, const c
     return node + "/states/" + state.str() + "/" + list;
 }
 
-// A holder on the node when the scene's tree has it; none otherwise, so that nothing is bound to a
-// list the level data does not hold.
-std::shared_ptr<popcap::PopCapPropertyHolder> existing_holder(const std::string& path, const std::string& manager_id)
-{
-    properties::PropertyManager* manager = popcap::property_manager(manager_id);
-    if (!manager || !manager->find(path))
-        return nullptr;
-    return std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
-}
-
 std::string mask_id(const std::string& name, const std::string& state)
 {
     return state.empty() ? "inputs/" + name + "_input" : "inputs/" + name + "_" + state + "_input";

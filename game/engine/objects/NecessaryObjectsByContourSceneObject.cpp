@@ -68,27 +68,6 @@ ItemPtr as_contour_item(const std::shared_ptr<logic::BaseSceneObject>& object)
 // A shared reference: at least the object's key.
 constexpr uint32_t min_reference_bytes = 4;
 
-template <class List>
-void save_refs(io::OStream& out, const List& list)
-{
-    out.write_u32_le(uint32_t(list.size()));
-    for (const ItemPtr& entry : list)
-        io::save_shared_ptr(out, entry);
-}
-
-template <class List>
-void load_refs(io::IStream& in, List& list)
-{
-    list.clear();
-    const uint32_t count = logic::read_list_count(in, min_reference_bytes);
-    for (uint32_t i = 0; i < count && in.good(); ++i) {
-        ItemPtr entry;
-        io::load_shared_ptr(in, entry);
-        if (entry)
-            list.push_back(std::move(entry));
-    }
-}
-
 } // namespace
 
 void NecessaryObjectsByContourSceneObject::set_flight_maker(FlightMaker maker) { flight_maker() = std::move(maker); }
@@ -180,7 +159,7 @@ void NecessaryObjectsByContourSceneObject::attach()
         registrator_->add(ids::click_takeable_object, handler);
         registrator_->add(logic::actions::custom_action(), handler);
     }
-    connections_.clear();
+    flights_.forget_flights();
     control_ = make_control();
     if (control_ && !panel_off_screen_)
         if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this))
@@ -192,12 +171,8 @@ void NecessaryObjectsByContourSceneObject::detach()
     params_holder_.reset();
     // A flight cut short by the detach ends without arriving; its object counts at the next
     // attach's first update.
-    for (auto& [object, arrived] : flying_items_)
-        arrived = true;
-    for (const auto& flight : connections_)
-        if (flight && !flight->is_dead())
-            flight->kill();
-    connections_.clear();
+    flights_.mark_all_arrived();
+    flights_.kill_flights();
     if (control_)
         control_->remove_from_parent();
     control_.reset();
@@ -209,14 +184,14 @@ void NecessaryObjectsByContourSceneObject::click(const ItemPtr& object)
     if (!control_)
         return;
     const int index = control_->cell_index_of(object.get());
-    if (index < 0 || index >= control_->cells_count() || !find_task_item(object.get()) || flying_items_.count(object))
+    if (index < 0 || index >= control_->cells_count() || !find_task_item(object.get()) || flights_.contains(object))
         return;
     std::shared_ptr<Sexy::Image> picture;
     if (auto drawn = std::dynamic_pointer_cast<SceneObjectRenderable>(object->renderable()))
         picture = drawn->image();
     else if (object->renderable())
         picture = renderable_image(*object->renderable());
-    flying_items_[object] = false;
+    flights_.start(object);
     object->hide();
     if (ObjectScene* scene = object_scene(*this))
         scene->play_sound("take_item_by_contour", true);
@@ -225,23 +200,13 @@ void NecessaryObjectsByContourSceneObject::click(const ItemPtr& object)
     auto on_end = [self, weak_object] {
         auto cell = self.lock();
         auto item = weak_object.lock();
-        if (!cell || !*cell || !item)
-            return;
-        auto found = (*cell)->flying_items_.find(item);
-        if (found != (*cell)->flying_items_.end() && !found->second)
+        if (cell && *cell && item && (*cell)->flights_.flying(item))
             (*cell)->on_item_arrived(item);
     };
-    std::shared_ptr<BaseRenderable> flight =
-        flight_maker() ? flight_maker()(picture, object->position(), control_->cell_position(index),
-                                        control_->picture_size(), on_end)
-                       : nullptr;
-    if (!flight) {
-        on_end();
-        return;
-    }
-    connections_.push_back(flight);
-    if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this))
-        dispatcher->dispatch(RenderableAction(flight, 1, 0));
+    flights_.show(flight_maker() ? flight_maker()(picture, object->position(), control_->cell_position(index),
+                                                  control_->picture_size(), on_end)
+                                 : nullptr,
+                  dispatcher_of(*this), on_end);
 }
 
 void NecessaryObjectsByContourSceneObject::on_action(const logic::BaseAction& action)
@@ -323,7 +288,7 @@ void NecessaryObjectsByContourSceneObject::on_custom_action(const NamedPropertie
 void NecessaryObjectsByContourSceneObject::on_item_arrived(const ItemPtr& object)
 {
     take_item(object);
-    flying_items_.erase(object);
+    flights_.erase(object);
 }
 
 void NecessaryObjectsByContourSceneObject::take_item(const ItemPtr& object)
@@ -414,35 +379,21 @@ void NecessaryObjectsByContourSceneObject::update(float dt)
     if (control_)
         control_->update_panel(dt);
 
-    if (!skip_arrivals_once_) {
-        std::vector<ItemPtr> arrived;
-        for (const auto& [object, flag] : flying_items_)
-            if (flag)
-                arrived.push_back(object);
-        for (const ItemPtr& object : arrived) {
-            take_item(object);
-            flying_items_.erase(object);
-        }
-    }
+    if (!skip_arrivals_once_)
+        flights_.take_arrived([this](const ItemPtr& object) { take_item(object); });
     skip_arrivals_once_ = false;
-    connections_.erase(
-        std::remove_if(connections_.begin(), connections_.end(), [](const auto& r) { return !r || r->is_dead(); }),
-        connections_.end());
+    flights_.drop_ended_flights();
 }
 
 void NecessaryObjectsByContourSceneObject::save(io::OStream& out) const
 {
     out.write_i32_le(0);
-    save_refs(out, task_items_);
+    save_object_refs(out, task_items_);
     out.write_u32_le(uint32_t(enabled_groups_.size()));
     for (const std::string& group : enabled_groups_)
         out.write_string(group);
-    save_refs(out, taken_items_);
-    out.write_u32_le(uint32_t(flying_items_.size()));
-    for (const auto& [object, arrived] : flying_items_) {
-        io::save_shared_ptr(out, object);
-        out.write_bool(arrived);
-    }
+    save_object_refs(out, taken_items_);
+    flights_.save(out);
     out.write_i32_le(list_size_);
     out.write_bool(size_follows_data_);
     out.write_string(current_task_context_);
@@ -450,8 +401,8 @@ void NecessaryObjectsByContourSceneObject::save(io::OStream& out) const
     for (const auto& [name, context] : saved_contexts_) {
         out.write_string(name);
         out.write_i32_le(0);
-        save_refs(out, context.task_items);
-        save_refs(out, context.pending_items);
+        save_object_refs(out, context.task_items);
+        save_object_refs(out, context.pending_items);
     }
     out.write_bool(panel_off_screen_);
 }
@@ -459,7 +410,7 @@ void NecessaryObjectsByContourSceneObject::save(io::OStream& out) const
 void NecessaryObjectsByContourSceneObject::load(io::IStream& in)
 {
     io::read_block_version(in, "NecessaryObjectsByContourSceneObject", 0);
-    load_refs(in, task_items_);
+    load_object_refs(in, task_items_, min_reference_bytes);
     enabled_groups_.clear();
     const uint32_t groups = logic::read_list_count(in, 4);
     for (uint32_t i = 0; i < groups && in.good(); ++i) {
@@ -467,17 +418,8 @@ void NecessaryObjectsByContourSceneObject::load(io::IStream& in)
         in.read_string(name);
         enabled_groups_.insert(name);
     }
-    load_refs(in, taken_items_);
-    flying_items_.clear();
-    const uint32_t flying = logic::read_list_count(in, min_reference_bytes + 1);
-    for (uint32_t i = 0; i < flying && in.good(); ++i) {
-        ItemPtr object;
-        io::load_shared_ptr(in, object);
-        bool arrived = false;
-        in.read_bool(arrived);
-        if (object && in.good())
-            flying_items_[object] = true;
-    }
+    load_object_refs(in, taken_items_, min_reference_bytes);
+    flights_.load(in, min_reference_bytes);
     in.read_i32_le(list_size_);
     in.read_bool(size_follows_data_);
     in.read_string(current_task_context_);
@@ -489,8 +431,8 @@ void NecessaryObjectsByContourSceneObject::load(io::IStream& in)
         int32_t word = 0;
         in.read_i32_le(word);
         SavedTaskContext context;
-        load_refs(in, context.task_items);
-        load_refs(in, context.pending_items);
+        load_object_refs(in, context.task_items, min_reference_bytes);
+        load_object_refs(in, context.pending_items, min_reference_bytes);
         saved_contexts_[name] = std::move(context);
     }
     in.read_bool(panel_off_screen_);

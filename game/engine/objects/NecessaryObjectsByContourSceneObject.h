@@ -5,6 +5,7 @@
 // cell, counts it when it arrives and refills from the scene. Each task context keeps a list of its
 // own; the panel follows the interface mode. The last contour object leaving the scene fires
 // "necessary_objects_by_contour_taked".
+#include "game/engine/objects/ItemFlights.h"
 #include "game/logic/Actions.h"
 #include "game/logic/ObjectTree.h"
 
@@ -98,7 +99,7 @@ public:
     const std::string& current_task_context() const { return current_task_context_; }
     int32_t list_size() const { return list_size_; }
     bool panel_off_screen() const { return panel_off_screen_; }
-    size_t flying_count() const { return flying_items_.size(); }
+    size_t flying_count() const { return flights_.size(); }
     const std::shared_ptr<NecessaryObjectsByContourControl>& control() const { return control_; }
 
     ItemPtr find_task_item(const logic::BaseSceneObject* object) const;
@@ -119,7 +120,7 @@ private:
     std::list<ItemPtr> pending_items_;
     std::set<std::string> enabled_groups_;
     std::list<ItemPtr> taken_items_;
-    std::map<ItemPtr, bool> flying_items_;
+    ItemFlights<ItemPtr> flights_;
     bool skip_arrivals_once_ = false;
     std::string current_task_context_;
     std::map<std::string, SavedTaskContext> saved_contexts_;
@@ -130,7 +131,6 @@ private:
     bool panel_off_screen_ = true;
     std::shared_ptr<popcap::PopCapPropertyHolder> params_holder_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
-    std::vector<std::shared_ptr<BaseRenderable>> connections_;
     std::shared_ptr<NecessaryObjectsByContourSceneObject*> self_;
 };
 

@@ -46,27 +46,6 @@ std::string scene_path(const logic::BaseSceneObject& object) { return "root/scen
 // An entry's shared reference: at least the object's key and its count's key.
 constexpr uint32_t min_reference_bytes = 8;
 
-template <class Ptr>
-void save_refs(io::OStream& out, const std::vector<Ptr>& list)
-{
-    out.write_u32_le(uint32_t(list.size()));
-    for (const Ptr& entry : list)
-        io::save_shared_ptr(out, entry);
-}
-
-template <class Ptr>
-void load_refs(io::IStream& in, std::vector<Ptr>& list)
-{
-    list.clear();
-    const uint32_t count = logic::read_list_count(in, min_reference_bytes);
-    for (uint32_t i = 0; i < count && in.good(); ++i) {
-        Ptr entry;
-        io::load_shared_ptr(in, entry);
-        if (entry)
-            list.push_back(std::move(entry));
-    }
-}
-
 } // namespace
 
 void NecessaryObjectsByTypeSceneObject::set_flight_maker(FlightMaker maker) { flight_maker() = std::move(maker); }
@@ -165,7 +144,7 @@ void NecessaryObjectsByTypeSceneObject::attach()
         registrator_->add(ids::cheat_start_next_scene, handler);
         registrator_->add(logic::actions::custom_action(), handler);
     }
-    connections_.clear();
+    flights_.forget_flights();
     kind_actions_.clear();
     for (const auto& kind : kinds_)
         make_kind_actions(kind->type().str());
@@ -178,12 +157,8 @@ void NecessaryObjectsByTypeSceneObject::detach()
     release_timers_.clear();
     // A flight cut short by the detach ends without its callback; its object counts as arrived at
     // the next update, as after a load, and the flight's hold on the panel goes with it.
-    for (auto& [object, arrived] : flying_items_)
-        if (!arrived) {
-            arrived = true;
-            release_inventory_hold();
-        }
-    connections_.clear();
+    flights_.mark_all_arrived([this](const ItemPtr&) { release_inventory_hold(); });
+    flights_.forget_flights();
     kind_actions_.clear();
     registrator_.reset();
 }
@@ -211,7 +186,7 @@ void NecessaryObjectsByTypeSceneObject::start_flight(const ItemPtr& object)
     std::shared_ptr<Sexy::Image> picture;
     if (auto drawn = std::dynamic_pointer_cast<SceneObjectRenderable>(object->renderable()))
         picture = drawn->image();
-    flying_items_[object] = false;
+    flights_.start(object);
     object->hide();
     if (sound_player())
         sound_player()("take_item_by_type");
@@ -220,18 +195,11 @@ void NecessaryObjectsByTypeSceneObject::start_flight(const ItemPtr& object)
     auto on_end = [self, weak_object] {
         auto cell = self.lock();
         auto item = weak_object.lock();
-        if (cell && *cell && item && (*cell)->flying_items_.count(item))
+        if (cell && *cell && item && (*cell)->flights_.contains(item))
             (*cell)->on_item_arrived(item);
     };
-    std::shared_ptr<BaseRenderable> flight =
-        flight_maker() ? flight_maker()(picture, object->position(), index, on_end) : nullptr;
-    if (!flight) {
-        on_end();
-        return;
-    }
-    connections_.push_back(flight);
-    if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this))
-        dispatcher->dispatch(RenderableAction(flight, 1, 0));
+    flights_.show(flight_maker() ? flight_maker()(picture, object->position(), index, on_end) : nullptr,
+                  dispatcher_of(*this), on_end);
 }
 
 void NecessaryObjectsByTypeSceneObject::on_action(const logic::BaseAction& action)
@@ -239,7 +207,7 @@ void NecessaryObjectsByTypeSceneObject::on_action(const logic::BaseAction& actio
     if (action.id == ids::click_takeable_object) {
         auto object = static_cast<const logic::GameEvent&>(action).as<RenderableSceneObject>();
         const std::string* kind = object ? kind_of(object.get()) : nullptr;
-        if (!kind || flying_items_.count(object) ||
+        if (!kind || flights_.contains(object) ||
             std::none_of(kinds_.begin(), kinds_.end(), [kind](const auto& k) { return k->type().str() == *kind; }))
             return;
         start_flight(object);
@@ -277,7 +245,7 @@ void NecessaryObjectsByTypeSceneObject::on_action(const logic::BaseAction& actio
 void NecessaryObjectsByTypeSceneObject::on_item_arrived(const ItemPtr& object)
 {
     take_item(object);
-    flying_items_.erase(object);
+    flights_.erase(object);
     release_timers_.push_back(2.0f);
 }
 
@@ -340,14 +308,7 @@ void NecessaryObjectsByTypeSceneObject::update(float dt)
         kinds_without_slot_.clear();
     }
 
-    std::vector<ItemPtr> arrived;
-    for (const auto& [object, flag] : flying_items_)
-        if (flag)
-            arrived.push_back(object);
-    for (const ItemPtr& object : arrived) {
-        take_item(object);
-        flying_items_.erase(object);
-    }
+    flights_.take_arrived([this](const ItemPtr& object) { take_item(object); });
 
     for (auto it = release_timers_.begin(); it != release_timers_.end();) {
         *it -= dt;
@@ -358,49 +319,29 @@ void NecessaryObjectsByTypeSceneObject::update(float dt)
             ++it;
         }
     }
-    connections_.erase(
-        std::remove_if(connections_.begin(), connections_.end(), [](const auto& r) { return !r || r->is_dead(); }),
-        connections_.end());
+    flights_.drop_ended_flights();
 }
 
 void NecessaryObjectsByTypeSceneObject::save(io::OStream& out) const
 {
     out.write_i32_le(0);
-    save_refs(out, kinds_);
-    save_refs(out, kinds_without_slot_);
-    out.write_u32_le(uint32_t(flying_items_.size()));
-    for (const auto& [object, arrived] : flying_items_) {
-        io::save_shared_ptr(out, object);
-        out.write_bool(arrived);
-    }
-    out.write_u32_le(uint32_t(taken_items_.size()));
-    for (const ItemPtr& object : taken_items_)
-        io::save_shared_ptr(out, object);
+    save_object_refs(out, kinds_);
+    save_object_refs(out, kinds_without_slot_);
+    flights_.save(out);
+    save_object_refs(out, taken_items_);
 }
 
 void NecessaryObjectsByTypeSceneObject::load(io::IStream& in)
 {
     io::read_block_version(in, "NecessaryObjectsByTypeSceneObject", 0);
-    load_refs(in, kinds_);
-    load_refs(in, kinds_without_slot_);
+    load_object_refs(in, kinds_, min_reference_bytes);
+    load_object_refs(in, kinds_without_slot_, min_reference_bytes);
     // A record listed as still without a slot must be one of the listed kinds.
     for (const auto& kind : kinds_without_slot_)
         if (std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end())
             in.setstate(io::Stream::fail);
-    flying_items_.clear();
-    const uint32_t flying = logic::read_list_count(in, min_reference_bytes + 1);
-    for (uint32_t i = 0; i < flying && in.good(); ++i) {
-        ItemPtr object;
-        io::load_shared_ptr(in, object);
-        bool arrived = false;
-        in.read_bool(arrived);
-        // Objects in flight when the game was saved count at the first update.
-        if (object && in.good())
-            flying_items_[object] = true;
-    }
-    std::vector<ItemPtr> taken;
-    load_refs(in, taken);
-    taken_items_.assign(taken.begin(), taken.end());
+    flights_.load(in, min_reference_bytes);
+    load_object_refs(in, taken_items_, min_reference_bytes);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -5,6 +5,7 @@
 // "_collected" appended and runs the kind's stored actions; the last one fires
 // "necessary_objects_by_type_taked".
 #include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/objects/ItemFlights.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/logic/Actions.h"
 #include "game/logic/ObjectTree.h"
@@ -72,7 +73,7 @@ public:
 
     const std::vector<std::shared_ptr<ItemsByType>>& kinds() const { return kinds_; }
     const std::vector<std::shared_ptr<ItemsByType>>& kinds_without_slot() const { return kinds_without_slot_; }
-    size_t flying_count() const { return flying_items_.size(); }
+    size_t flying_count() const { return flights_.size(); }
     size_t pending_releases() const { return release_timers_.size(); }
     void add_kind(const std::string& name);
     void take_item(const ItemPtr& object);
@@ -89,12 +90,11 @@ private:
 
     std::vector<std::shared_ptr<ItemsByType>> kinds_;
     std::vector<std::shared_ptr<ItemsByType>> kinds_without_slot_;
-    std::map<ItemPtr, bool> flying_items_;
     std::list<ItemPtr> taken_items_;
     std::map<std::string, std::shared_ptr<ActionsProp>> kind_actions_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
     std::list<float> release_timers_;
-    std::vector<std::shared_ptr<BaseRenderable>> connections_;
+    ItemFlights<ItemPtr> flights_;
     std::shared_ptr<NecessaryObjectsByTypeSceneObject*> self_;
 };
 

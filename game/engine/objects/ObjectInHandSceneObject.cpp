@@ -29,14 +29,6 @@ int& dragging_cursor_known()
     return known;
 }
 
-std::shared_ptr<popcap::PopCapPropertyHolder> existing_holder(const std::string& path, const std::string& manager_id)
-{
-    properties::PropertyManager* manager = popcap::property_manager(manager_id);
-    if (!manager || !manager->find(path))
-        return nullptr;
-    return std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
-}
-
 } // namespace
 
 void ObjectInHandSceneObject::forget_dragging_cursor() { dragging_cursor_known() = -1; }

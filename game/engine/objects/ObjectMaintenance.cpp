@@ -77,13 +77,8 @@ std::string pair_text(int a, int b) { return std::to_string(a) + "; " + std::to_
 
 void set_attribute(popcap::PopCapPropertyHolder& holder, const std::string& name, const std::string& text)
 {
-    properties::Properties* node = holder.properties();
-    if (!node)
-        return;
-    if (auto attribute = node->find_property(name))
-        attribute->set_value(text);
-    else
-        node->add_property(std::make_shared<properties::Property>(name, text));
+    if (properties::Properties* node = holder.properties())
+        properties::set_or_add_attribute(*node, name, text);
 }
 
 } // namespace

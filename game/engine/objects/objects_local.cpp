@@ -7,6 +7,9 @@
 #include "game/logic/ObjectTree.h"
 
 #include "app/ConfigValue.h"
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
 
@@ -44,5 +47,13 @@ logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object)
 }
 
 ObjectScene* object_scene(const logic::BaseSceneObject& object) { return dynamic_cast<ObjectScene*>(object.owner()); }
+
+std::shared_ptr<popcap::PopCapPropertyHolder> existing_holder(const std::string& path, const std::string& manager_id)
+{
+    properties::PropertyManager* manager = popcap::property_manager(manager_id);
+    if (!manager || !manager->find(path))
+        return nullptr;
+    return std::make_shared<popcap::PopCapPropertyHolder>(path, manager_id);
+}
 
 } // namespace tovak::popcap_game::kr_engine

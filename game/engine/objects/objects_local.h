@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Sexy {
@@ -22,6 +23,9 @@ class OStream;
 } // namespace tovak::io
 namespace tovak::popcap_game {
 class NamedProperties;
+}
+namespace tovak::popcap {
+class PopCapPropertyHolder;
 }
 
 namespace tovak::popcap_game::kr_engine {
@@ -53,5 +57,9 @@ logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object);
 // An action list in a saved game: a count, then per record a 1, a presence byte and the record.
 void write_action_list(io::OStream& out, const std::vector<std::shared_ptr<NamedProperties>>& list);
 void read_action_list(io::IStream& in, std::vector<std::shared_ptr<NamedProperties>>& list);
+
+// A holder on the node when the manager's tree has it; none otherwise, so that nothing is bound to a
+// node the level data does not hold.
+std::shared_ptr<popcap::PopCapPropertyHolder> existing_holder(const std::string& path, const std::string& manager_id);
 
 } // namespace tovak::popcap_game::kr_engine

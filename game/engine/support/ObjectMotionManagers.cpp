@@ -29,6 +29,32 @@ void check_version(int32_t version, int32_t newest, const char* where, const cha
         TOVAK_RAISE(where, io::IOVersionException(std::string(what) + " version " + std::to_string(version)));
 }
 
+// A saved block of entries: its version and count, then per entry its version (up to newest_entry),
+// the object's reference and what read_entry reads. False when the stream failed.
+template <class Entry, class Read>
+bool read_entry_block(io::IStream& in, const char* where, const char* block, const char* entry_name,
+                      int64_t entry_bytes, int32_t newest_entry, std::vector<Entry>& loaded, Read read_entry)
+{
+    int32_t version = 0;
+    in.read_i32_le(version);
+    if (!in.good())
+        return false;
+    check_version(version, 0, where, block);
+    for (uint32_t n = read_saved_count(in, entry_bytes, where, block); n > 0 && in.good(); --n) {
+        int32_t entry_version = 0;
+        in.read_i32_le(entry_version);
+        if (!in.good())
+            break;
+        check_version(entry_version, newest_entry, where, entry_name);
+        Entry entry;
+        io::read_weak_ptr(in, entry.object);
+        read_entry(entry, entry_version);
+        if (in.good())
+            loaded.push_back(std::move(entry));
+    }
+    return in.good();
+}
+
 math::Point2<int> rounded(const math::Point2<float>& p)
 {
     return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
@@ -102,29 +128,15 @@ void RotateObjectsManager::save(io::OStream& out) const
 
 void RotateObjectsManager::load(io::IStream& in)
 {
-    static constexpr const char* where = "RotateObjectsManager::load";
-    int32_t version = 0;
-    in.read_i32_le(version);
-    if (!in.good())
-        return;
-    check_version(version, 0, where, "rotation block");
     std::vector<Entry> loaded;
-    for (uint32_t n = read_saved_count(in, rotation_entry_bytes, where, "rotation block"); n > 0 && in.good(); --n) {
-        int32_t entry_version = 0;
-        in.read_i32_le(entry_version);
-        if (!in.good())
-            break;
-        check_version(entry_version, 0, where, "rotation entry");
-        Entry entry;
-        io::read_weak_ptr(in, entry.object);
-        float x = 0, y = 0;
-        for (float* v : {&entry.start_angle, &entry.target_angle, &x, &y, &entry.total_time, &entry.remaining_time})
-            in.read_f32_le(*v);
-        entry.centre = {x, y};
-        if (in.good())
-            loaded.push_back(std::move(entry));
-    }
-    if (!in.good())
+    if (!read_entry_block(in, "RotateObjectsManager::load", "rotation block", "rotation entry", rotation_entry_bytes, 0,
+                          loaded, [&in](Entry& entry, int32_t) {
+                              float x = 0, y = 0;
+                              for (float* v : {&entry.start_angle, &entry.target_angle, &x, &y, &entry.total_time,
+                                               &entry.remaining_time})
+                                  in.read_f32_le(*v);
+                              entry.centre = {x, y};
+                          }))
         return;
     entries_.clear();
     for (const Entry& entry : loaded)
@@ -220,34 +232,19 @@ void DropObjectsManager::save(io::OStream& out) const
 
 void DropObjectsManager::load(io::IStream& in)
 {
-    static constexpr const char* where = "DropObjectsManager::load";
-    int32_t version = 0;
-    in.read_i32_le(version);
-    if (!in.good())
-        return;
-    check_version(version, 0, where, "drop block");
     std::vector<Entry> loaded;
-    for (uint32_t n = read_saved_count(in, drop_entry_bytes, where, "drop block"); n > 0 && in.good(); --n) {
-        int32_t entry_version = 0;
-        in.read_i32_le(entry_version);
-        if (!in.good())
-            break;
-        check_version(entry_version, 1, where, "drop entry");
-        Entry entry;
-        io::read_weak_ptr(in, entry.object);
-        int32_t x = 0, y = 0;
-        in.read_i32_le(x);
-        in.read_i32_le(y);
-        entry.target = {x, y};
-        if (entry_version > 0) {
-            uint8_t click_enabled = 0;
-            in.read_u8(click_enabled);
-            entry.click_enabled = click_enabled != 0;
-        }
-        if (in.good())
-            loaded.push_back(std::move(entry));
-    }
-    if (!in.good())
+    if (!read_entry_block(in, "DropObjectsManager::load", "drop block", "drop entry", drop_entry_bytes, 1, loaded,
+                          [&in](Entry& entry, int32_t entry_version) {
+                              int32_t x = 0, y = 0;
+                              in.read_i32_le(x);
+                              in.read_i32_le(y);
+                              entry.target = {x, y};
+                              if (entry_version > 0) {
+                                  uint8_t click_enabled = 0;
+                                  in.read_u8(click_enabled);
+                                  entry.click_enabled = click_enabled != 0;
+                              }
+                          }))
         return;
     clear();
     for (const Entry& entry : loaded)

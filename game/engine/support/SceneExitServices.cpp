@@ -3,38 +3,23 @@
 #include "game/logic/GameStat.h"
 #include "game/logic/ObjectTree.h"
 
-#include <mutex>
+#include "game/engine/support/ServiceSlot.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-std::mutex& services_mutex()
+ServiceSlot<SceneExitServices>& slot()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<SceneExitServices>& installed()
-{
-    static std::shared_ptr<SceneExitServices> services;
+    static ServiceSlot<SceneExitServices> services;
     return services;
 }
 
 } // namespace
 
-std::shared_ptr<SceneExitServices> SceneExitServices::get()
-{
-    static const std::shared_ptr<SceneExitServices> defaults = std::make_shared<SceneExitServices>();
-    std::lock_guard<std::mutex> lock(services_mutex());
-    return installed() ? installed() : defaults;
-}
+std::shared_ptr<SceneExitServices> SceneExitServices::get() { return slot().get(); }
 
-void SceneExitServices::install(std::shared_ptr<SceneExitServices> services)
-{
-    std::lock_guard<std::mutex> lock(services_mutex());
-    installed() = std::move(services);
-}
+void SceneExitServices::install(std::shared_ptr<SceneExitServices> services) { slot().install(std::move(services)); }
 
 bool SceneExitServices::test_active_conditions(const NamedProperties& conditions, logic::BaseScene* scene)
 {

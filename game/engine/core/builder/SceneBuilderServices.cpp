@@ -1,49 +1,30 @@
 #include "game/engine/core/builder/SceneBuilderServices.h"
 
 #include "game/engine/objects/TriggerSceneObject.h"
-
-#include <mutex>
+#include "game/engine/support/ServiceSlot.h"
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-std::mutex& services_mutex()
+ServiceSlot<SceneBuilderServices>& slot()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<SceneBuilderServices>& installed()
-{
-    static std::shared_ptr<SceneBuilderServices> services;
-    return services;
-}
-
-std::shared_ptr<SceneBuilderServices>& defaults()
-{
-    static std::shared_ptr<SceneBuilderServices> services = std::make_shared<SceneBuilderServices>();
+    static ServiceSlot<SceneBuilderServices> services;
     return services;
 }
 
 } // namespace
 
-std::shared_ptr<SceneBuilderServices> SceneBuilderServices::get()
-{
-    std::lock_guard<std::mutex> lock(services_mutex());
-    return installed() ? installed() : defaults();
-}
+std::shared_ptr<SceneBuilderServices> SceneBuilderServices::get() { return slot().get(); }
 
 void SceneBuilderServices::set_defaults(std::shared_ptr<SceneBuilderServices> services)
 {
-    std::lock_guard<std::mutex> lock(services_mutex());
-    defaults() = services ? std::move(services) : std::make_shared<SceneBuilderServices>();
+    slot().set_defaults(std::move(services));
 }
 
 void SceneBuilderServices::install(std::shared_ptr<SceneBuilderServices> services)
 {
-    std::lock_guard<std::mutex> lock(services_mutex());
-    installed() = std::move(services);
+    slot().install(std::move(services));
 }
 
 logic::SceneObjectPtr SceneBuilderServices::create(const std::string& class_name)

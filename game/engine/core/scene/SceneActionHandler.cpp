@@ -295,11 +295,54 @@ namespace {
 
 using Command = std::function<void(KestrelRoadScene&, const CommandParams&)>;
 
-void lua_function(KestrelRoadScene& scene, const CommandParams& p)
+// The commands' parameter readers. A name command runs only with a non-empty "name"; a list
+// command visits every name of its list (none when the key is missing); an object command finds
+// the object named under its key (none when the key is missing).
+template <class Run>
+Command name_command(Run run)
 {
-    std::string function;
-    if (!p.non_empty("name", function))
+    return [run](KestrelRoadScene& scene, const CommandParams& p) {
+        std::string name;
+        if (p.non_empty("name", name))
+            run(scene, p, name);
+    };
+}
+
+template <class Each>
+void each_name(const CommandParams& p, const char* list_key, Each each)
+{
+    std::vector<std::string> names;
+    if (!p.names(list_key, names))
         return;
+    for (const std::string& name : names)
+        each(name);
+}
+
+template <class T, class Each>
+void each_named(KestrelRoadScene& scene, const CommandParams& p, const char* list_key, Each each)
+{
+    each_name(p, list_key, [&](const std::string& name) {
+        if (auto object = find<T>(scene, name))
+            each(object);
+    });
+}
+
+template <class T>
+std::shared_ptr<T> named(KestrelRoadScene& scene, const CommandParams& p, const char* key)
+{
+    std::string name;
+    return p.text(key, name) ? find<T>(scene, name) : nullptr;
+}
+
+// False when the command names another scene in "scene_name".
+bool for_this_scene(const KestrelRoadScene& scene, const CommandParams& p)
+{
+    std::string scene_name;
+    return !p.text("scene_name", scene_name) || scene_name.empty() || scene_name == scene.name();
+}
+
+void lua_function(KestrelRoadScene& scene, const CommandParams&, const std::string& function)
+{
     try {
         if (hooks().call_script)
             hooks().call_script(function, scene.script_wrapper());
@@ -316,9 +359,6 @@ void lua_function(KestrelRoadScene& scene, const CommandParams& p)
 
 void show_or_hide(KestrelRoadScene& scene, const CommandParams& p, bool show)
 {
-    std::vector<std::string> names;
-    if (!p.names("name", names))
-        return;
     std::vector<std::shared_ptr<ContainerSceneObject>> containers;
     const bool check_containers = show && !p.has("container_name");
     if (check_containers)
@@ -328,67 +368,55 @@ void show_or_hide(KestrelRoadScene& scene, const CommandParams& p, bool show)
     const float show_time = p.number_or("show_time", 0);
     const float hide_time = p.number_or("hide_time", 0);
     const bool remove = p.flag("remove_on_hide");
-    for (const std::string& name : names) {
-        auto object = find<RenderableSceneObject>(scene, name);
-        if (!object)
-            continue;
+    each_named<RenderableSceneObject>(scene, p, "name", [&](const std::shared_ptr<RenderableSceneObject>& object) {
         if (check_containers && KestrelRoadScene::closed_container_holds(containers, object->name()))
-            continue;
+            return;
         if (auto owner = std::dynamic_pointer_cast<PhantomOwnerSceneObject>(object)) {
             const int count = owner->phantom_count();
             if (count == 0)
-                continue;
+                return;
             std::vector<std::string> phantoms;
             for (int i = 0; i < count; ++i)
                 phantoms.push_back(PhantomOwnerSceneObject::phantom_name(owner->name(), i));
             auto copy = std::make_shared<NamedProperties>(p.record());
             copy->set_text(key("name"), join_strings(phantoms));
             SceneCommands::run_list(scene, {copy});
-            continue;
+            return;
         }
         if (show)
             scene.show_hide().show(object, show_time);
         else
             scene.show_hide().hide(object, hide_time, remove);
-    }
-}
-
-template <class T, class Each>
-void each_named(KestrelRoadScene& scene, const CommandParams& p, const char* list_key, Each each)
-{
-    std::vector<std::string> names;
-    if (!p.names(list_key, names))
-        return;
-    for (const std::string& name : names)
-        if (auto object = find<T>(scene, name))
-            each(*object);
+    });
 }
 
 template <class Block>
 Command block_command(Block block)
 {
-    return [block](KestrelRoadScene& scene, const CommandParams& p) {
-        std::string name;
-        if (p.non_empty("name", name))
-            block(scene.skipable_blocks(), name);
-    };
+    return name_command([block](KestrelRoadScene& scene, const CommandParams&, const std::string& name) {
+        block(scene.skipable_blocks(), name);
+    });
 }
 
-void start_script(KestrelRoadScene& scene, const CommandParams& p)
+// Puts the script stored under the name back into the scene; false when none is stored.
+bool attach_stored_script(KestrelRoadScene& scene, const std::string& name)
 {
-    std::string name, class_name, scene_name;
-    if (!p.non_empty("name", name) || !p.text("class_name", class_name))
-        return;
-    if (p.text("scene_name", scene_name) && !scene_name.empty() && scene_name != scene.name())
-        return;
     auto& stored = scene.named_scripts();
-    if (auto it = stored.find(name); it != stored.end()) {
-        logic::SceneObjectPtr object = it->second;
-        stored.erase(it);
-        scene.add_object(object);
+    auto it = stored.find(name);
+    if (it == stored.end())
+        return false;
+    logic::SceneObjectPtr object = it->second;
+    stored.erase(it);
+    scene.add_object(object);
+    return true;
+}
+
+void start_script(KestrelRoadScene& scene, const CommandParams& p, const std::string& name)
+{
+    std::string class_name;
+    if (!p.text("class_name", class_name) || !for_this_scene(scene, p))
         return;
-    }
-    if (scene.find_script_object(name))
+    if (attach_stored_script(scene, name) || scene.find_script_object(name))
         return;
     auto object = std::make_shared<LuaScriptSceneObject>(name, class_name.empty() ? name : class_name);
     std::string value;
@@ -398,10 +426,9 @@ void start_script(KestrelRoadScene& scene, const CommandParams& p)
     scene.add_object(object);
 }
 
-void stop_script(KestrelRoadScene& scene, const CommandParams& p)
+void stop_script(KestrelRoadScene& scene, const CommandParams& p, const std::string& name)
 {
-    std::string name;
-    if (!p.non_empty("name", name) || !p.has("remove"))
+    if (!p.has("remove"))
         return;
     auto object = scene.find_script_object(name);
     if (!object)
@@ -411,24 +438,8 @@ void stop_script(KestrelRoadScene& scene, const CommandParams& p)
         scene.named_scripts()[name] = object;
 }
 
-void attach_script(KestrelRoadScene& scene, const CommandParams& p)
+void activate_minigame(KestrelRoadScene& scene, const CommandParams&, const std::string& name)
 {
-    std::string name;
-    if (!p.non_empty("name", name))
-        return;
-    auto& stored = scene.named_scripts();
-    if (auto it = stored.find(name); it != stored.end()) {
-        logic::SceneObjectPtr object = it->second;
-        stored.erase(it);
-        scene.add_object(object);
-    }
-}
-
-void activate_minigame(KestrelRoadScene& scene, const CommandParams& p)
-{
-    std::string name;
-    if (!p.non_empty("name", name))
-        return;
     std::shared_ptr<LuaScriptSceneObject> object = scene.find_script_object(name);
     if (!object)
         object = std::dynamic_pointer_cast<LuaScriptSceneObject>(scene.find_named_script(name));
@@ -436,12 +447,9 @@ void activate_minigame(KestrelRoadScene& scene, const CommandParams& p)
         object->activate_mini_game();
 }
 
-void execute(KestrelRoadScene& scene, const CommandParams& p)
+void execute(KestrelRoadScene& scene, const CommandParams& p, const std::string& name)
 {
-    std::string name, scene_name;
-    if (!p.non_empty("name", name))
-        return;
-    if (p.text("scene_name", scene_name) && !scene_name.empty() && scene_name != scene.name())
+    if (!for_this_scene(scene, p))
         return;
     const std::string path = stored_actions_path(scene.name()) + "/" + name;
     popcap::PopCapPropertyHolder holder(path, scene.name());
@@ -452,17 +460,14 @@ void execute(KestrelRoadScene& scene, const CommandParams& p)
 
 void restore_object(KestrelRoadScene& scene, const CommandParams& p)
 {
-    std::vector<std::string> names;
-    if (!p.names("name", names))
-        return;
-    for (const std::string& name : names) {
+    each_name(p, "name", [&](const std::string& name) {
         if (find<RenderableSceneObject>(scene, name))
-            continue;
+            return;
         SceneObjects built;
         create_scene_object_by_name(scene.name(), name, built);
         for (const auto& object : built)
             scene.add_object(object);
-    }
+    });
 }
 
 void drop_object(KestrelRoadScene& scene, const CommandParams& p)
@@ -497,56 +502,47 @@ void rotate_object(KestrelRoadScene& scene, const CommandParams& p)
 const std::unordered_map<std::string, Command>& commands()
 {
     static const std::unordered_map<std::string, Command> table = {
-        {"lua_function", lua_function},
+        {"lua_function", name_command(lua_function)},
         {"store_zoom", [](KestrelRoadScene& s, const CommandParams&) { s.store_zoom(); }},
         {"restore_zoom", [](KestrelRoadScene& s, const CommandParams&) { s.restore_zoom(); }},
         {"show_object", [](KestrelRoadScene& s, const CommandParams& p) { show_or_hide(s, p, true); }},
         {"hide_object", [](KestrelRoadScene& s, const CommandParams& p) { show_or_hide(s, p, false); }},
         {"remove_object",
          [](KestrelRoadScene& s, const CommandParams& p) {
-             std::vector<std::string> names;
-             if (!p.names("name", names))
-                 return;
-             for (const std::string& name : names)
-                 if (auto object = find<RenderableSceneObject>(s, name))
-                     s.queue_removal(object);
+             each_named<RenderableSceneObject>(s, p, "name", [&s](const auto& o) { s.queue_removal(o); });
          }},
         {"restore_object", restore_object},
         {"set_animation_time",
          [](KestrelRoadScene& s, const CommandParams& p) {
              float time = 0;
              if (p.number("time", time))
-                 each_named<RenderableSceneObject>(s, p, "name", [time](auto& o) { o.set_animation_time(time); });
+                 each_named<RenderableSceneObject>(s, p, "name",
+                                                   [time](const auto& o) { o->set_animation_time(time); });
          }},
         {"pause_animation",
          [](KestrelRoadScene& s, const CommandParams& p) {
              if (!p.has("pause"))
                  return;
              const bool pause = p.flag("pause");
-             each_named<RenderableSceneObject>(s, p, "name", [pause](auto& o) { o.set_animation_paused(pause); });
+             each_named<RenderableSceneObject>(s, p, "name",
+                                               [pause](const auto& o) { o->set_animation_paused(pause); });
          }},
         {"set_hint", SceneCommands::set_hint},
         {"random_hint", SceneCommands::random_hint},
-        {"enter_skipable_block",
-         [](KestrelRoadScene& s, const CommandParams& p) {
-             std::string name;
+        {"enter_skipable_block", name_command([](KestrelRoadScene& s, const CommandParams& p, const std::string& name) {
              float time = 0;
-             if (p.non_empty("name", name) && p.number("time", time))
+             if (p.number("time", time))
                  s.skipable_blocks().enter(name, time);
-         }},
+         })},
         {"leave_skipable_block", block_command([](SkipableBlocksManager& b, const std::string& n) { b.leave(n); })},
         {"close_skipable_block", block_command([](SkipableBlocksManager& b, const std::string& n) { b.close(n); })},
         {"complete_block", block_command([](SkipableBlocksManager& b, const std::string& n) { b.complete(n); })},
-        {"skip_block",
-         [](KestrelRoadScene& s, const CommandParams& p) {
-             std::string name;
-             if (!p.non_empty("name", name))
-                 return;
+        {"skip_block", name_command([](KestrelRoadScene& s, const CommandParams& p, const std::string& name) {
              if (p.flag("forced") || s.skipable_blocks().can_skip(name))
                  s.skipable_blocks().skip(name);
              if (s.mini_game() && name == mini_game_block_name(s.mini_game()->name()))
                  s.mini_game()->set_completed(true);
-         }},
+         })},
         {"add_particles",
          [](KestrelRoadScene& s, const CommandParams& p) {
              std::string object, particles, image, psi;
@@ -559,20 +555,20 @@ const std::unordered_map<std::string, Command>& commands()
          }},
         {"remove_particles",
          [](KestrelRoadScene& s, const CommandParams& p) {
-             std::string object, particles;
-             if (!p.text("obj_name", object) || !p.text("particles_name", particles))
+             std::string particles;
+             if (!p.text("particles_name", particles))
                  return;
-             if (auto o = find<RenderableSceneObject>(s, object))
+             if (auto o = named<RenderableSceneObject>(s, p, "obj_name"))
                  o->remove_particles(particles);
          }},
         {"hide_all_zoomed", [](KestrelRoadScene& s, const CommandParams&) { s.zoom_objects().hide_all(); }},
         {"set_takeable",
          [](KestrelRoadScene& s, const CommandParams& p) {
-             each_named<TakeableSceneObject>(s, p, "name", [](auto& o) { o.set_takeable(true); });
+             each_named<TakeableSceneObject>(s, p, "name", [](const auto& o) { o->set_takeable(true); });
          }},
         {"reset_takeable",
          [](KestrelRoadScene& s, const CommandParams& p) {
-             each_named<TakeableSceneObject>(s, p, "name", [](auto& o) { o.set_takeable(false); });
+             each_named<TakeableSceneObject>(s, p, "name", [](const auto& o) { o->set_takeable(false); });
          }},
         {"zoom_object",
          [](KestrelRoadScene& s, const CommandParams& p) {
@@ -584,28 +580,24 @@ const std::unordered_map<std::string, Command>& commands()
         {"show_inventory_item_dialog", SceneCommands::show_inventory_item_dialog},
         {"show_game_info_dialog", SceneCommands::show_game_info_dialog},
         {"current_dialog_next_page", SceneCommands::current_dialog_next_page},
-        {"execute", execute},
-        {"start_script", start_script},
-        {"stop_script", stop_script},
-        {"attach_script", attach_script},
-        {"activate_minigame", activate_minigame},
+        {"execute", name_command(execute)},
+        {"start_script", name_command(start_script)},
+        {"stop_script", name_command(stop_script)},
+        {"attach_script", name_command([](KestrelRoadScene& s, const CommandParams&, const std::string& name) {
+             attach_stored_script(s, name);
+         })},
+        {"activate_minigame", name_command(activate_minigame)},
         {"start_trigger",
          [](KestrelRoadScene& s, const CommandParams& p) {
-             std::vector<std::string> names;
-             if (!p.names("name", names))
-                 return;
-             for (const std::string& name : names)
+             each_name(p, "name", [&s](const std::string& name) {
                  if (!s.find_trigger(name))
                      s.add_object(std::make_shared<TriggerSceneObject>(name));
+             });
          }},
-        {"stop_trigger",
-         [](KestrelRoadScene& s, const CommandParams& p) {
-             std::string name;
-             if (!p.non_empty("name", name))
-                 return;
+        {"stop_trigger", name_command([](KestrelRoadScene& s, const CommandParams&, const std::string& name) {
              if (auto trigger = s.find_trigger(name))
                  s.remove_object(trigger.get());
-         }},
+         })},
         {"set_object_state",
          [](KestrelRoadScene& s, const CommandParams& p) {
              std::string object, state;
@@ -616,12 +608,9 @@ const std::unordered_map<std::string, Command>& commands()
                  s.refresh_input_masks();
              }
          }},
-        {"play_sound",
-         [](KestrelRoadScene& s, const CommandParams& p) {
-             std::string name;
-             if (p.non_empty("name", name))
-                 s.play_sound_command(name, p.flag("extra"), p.flag("single_instance"));
-         }},
+        {"play_sound", name_command([](KestrelRoadScene& s, const CommandParams& p, const std::string& name) {
+             s.play_sound_command(name, p.flag("extra"), p.flag("single_instance"));
+         })},
         {"set_sound_group_volume",
          [](KestrelRoadScene& s, const CommandParams& p) {
              std::string name;
@@ -648,23 +637,15 @@ const std::unordered_map<std::string, Command>& commands()
         {"drop_object", drop_object},
         {"break_drop",
          [](KestrelRoadScene& s, const CommandParams& p) {
-             std::string name;
-             if (!p.text("name", name))
-                 return;
-             if (auto o = find<RenderableSceneObject>(s, name))
+             if (auto o = named<RenderableSceneObject>(s, p, "name"))
                  s.drops().break_drop(o.get());
          }},
         {"rotate_object", rotate_object},
         {"set_object_cursor",
          [](KestrelRoadScene& s, const CommandParams& p) {
              std::string cursor;
-             if (!p.text("cursor", cursor))
-                 return;
-             std::vector<std::string> names;
-             p.names("name", names);
-             for (const std::string& name : names)
-                 if (auto o = find<MaterialSceneObject>(s, name))
-                     o->set_cursor(cursor);
+             if (p.text("cursor", cursor))
+                 each_named<MaterialSceneObject>(s, p, "name", [&cursor](const auto& o) { o->set_cursor(cursor); });
          }},
         {"actions_group",
          [](KestrelRoadScene& s, const CommandParams& p) {

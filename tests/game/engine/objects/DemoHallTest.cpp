@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,7 +64,8 @@ public:
     int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
 };
 
-// The folder's files by id: the path below the folder without its extension.
+// The folder's files by id (the path below the folder without its extension), and the animations
+// its description file names (by their paths in the data package).
 void load_folder(StubResources& resources)
 {
     namespace fs = std::filesystem;
@@ -77,6 +80,11 @@ void load_folder(StubResources& resources)
         else if (entry.path().extension() == ".a3d")
             resources.animations[id] = tovak::popcap::a3d::load_animation(entry.path().string(), 2, loader);
     }
+    pugi::xml_document description;
+    ASSERT_TRUE(description.load_file((hall_folder + "/common.xml").c_str()));
+    for (const pugi::xml_attribute& named : description.child("root").child("objects").attributes())
+        resources.animations[named.name()] =
+            tovak::popcap::a3d::load_animation(demo + "/packages/data/" + named.value(), 2, loader);
 }
 
 class DemoHall : public rendertest::RendererTest {};
@@ -133,6 +141,7 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
     ASSERT_TRUE(h.scene->resources->animations["lamp"]);
     EXPECT_TRUE(h.scene->resources->animations["lamp"]->is_looped());
     EXPECT_EQ(by_name.count("lamp/glow"), 0u); // the lamp's texture is no object
+    EXPECT_EQ(by_name.count("lamp/lamp"), 0u);
     auto door = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["door"]);
     ASSERT_TRUE(door);
     ASSERT_TRUE(door->input_mask());

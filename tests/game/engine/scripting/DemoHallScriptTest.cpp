@@ -33,9 +33,9 @@ using namespace tovak::popcap_game::kr_engine;
 namespace {
 
 // The objects of the hall's level data, as the scene builder makes them from the ids of the hall's
-// folder: the script moves them, nothing draws them here. (The folder's walk lists the lamp alone,
-// since the lamp's animation lies in the folder itself, which makes it an animation folder.)
-const std::vector<std::string> hall_objects = {"chest", "door", "hall_back", "key", "lamp"};
+// folder: the script moves them, nothing draws them here.
+const std::vector<std::string> hall_objects = {"chest", "coin", "door",  "feather",     "hall_back", "hook",
+                                               "key",   "lamp", "medal", "lamp_switch", "ring"};
 
 std::shared_ptr<KestrelRoadScene> hall_of(const KestrelRoadGame& game)
 {
@@ -100,10 +100,9 @@ TEST(DemoHallScript, TheHallsScriptMovesTheKeyFadesTheGlowAndKeepsItsCount)
         ASSERT_EQ(script->script()->renderables().size(), 1u);
         const auto& glow = script->script()->renderables().front();
         EXPECT_FLOAT_EQ(glow->alpha(), 1);
-        // The glow's picture lies in the hall's folder; while the lamp's animation makes that folder an
-        // animation folder, the walk does not list it and the wrapper alone carries the alpha.
-        if (const auto drawn = glow->drawable())
-            EXPECT_FLOAT_EQ(drawn->alpha(), 1);
+        const auto drawn = glow->drawable(); // the picture of the hall's "effects/glow"
+        ASSERT_TRUE(drawn);
+        EXPECT_FLOAT_EQ(drawn->alpha(), 1);
         EXPECT_EQ(updates_of(*script), before + 64);
 
         auto user = std::make_shared<logic::User>(u"Tester", "1");

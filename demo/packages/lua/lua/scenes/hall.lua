@@ -18,7 +18,7 @@ function HallScript:on_create()
     if key then
         self:create_controller(key):move(Position(600, 400), 1)
     end
-    self.glow = self:add_renderable('glow')
+    self.glow = self:add_renderable('effects/glow')
     self.glow:set_alpha(0)
     self:create_controller(self.glow):alpha(1, 1)
 end

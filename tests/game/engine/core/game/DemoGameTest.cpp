@@ -17,6 +17,9 @@
 #include "game/engine/core/data/LevelData.h"
 #include "game/engine/core/data/LevelFiles.h"
 
+#include "animation/render/AnimationLoader.h"
+#include "media/ExtendedMemoryImage.h"
+#include "paklib/PakApi.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
@@ -291,37 +294,55 @@ TEST(DemoGame, APreparationWithoutDrawnObjectsIsNotKept)
     session.detach_game();
 }
 
-// The program's own start: without any builder answers installed by the test, the engine's scene
-// builder makes a scene's objects through the scene-object library, each in the scene as the objects
-// see it, a material object drawn with the picture of the scene's resources object, and the items to
-// find by name with their task list. (The cellar: the hall's folder holds its lamp's animation file,
-// which makes the whole folder an animation folder for the resources walk.)
-TEST(DemoGame, AStartSceneIsBuiltWithItsObjectsFromTheSceneData)
-{
-    logictest::DemoPackages demo;
-    ASSERT_TRUE(demo.mounted());
-    auto selecter = std::make_shared<PropertyManagerSelecter>();
-    PropertyManagerSelecter::set_instance(selecter);
-    install_action_runtime_hooks();
-    register_templates_property_manager();
-    tovak::resources::GroupResourceManager manager;
-    tovak::popcap::set_group_resource_manager(&manager);
-    testsupport::OnScopeExit restore([] {
+namespace {
+
+// The engine game started as the program starts it, on the built demo packages, at the scene given.
+class DemoStart {
+public:
+    std::shared_ptr<KestrelRoadScene> start(const std::string& scene)
+    {
+        if (!demo.mounted())
+            return nullptr;
+        PropertyManagerSelecter::set_instance(selecter);
+        install_action_runtime_hooks();
+        register_templates_property_manager();
+        tovak::popcap::set_group_resource_manager(&manager);
+        session.set_user(std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1"));
+        game->set_autosave_on_scene_change(false);
+        if (!game->init("kr_engine") || !game->select_start_scene(scene))
+            return nullptr;
+        session.attach_game(game, false);
+        game->update(0.01f); // enters the scene
+        game->update(0.01f); // its objects start
+        return std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
+    }
+
+    ~DemoStart()
+    {
+        session.detach_game();
         tovak::popcap::set_group_resource_manager(nullptr);
         clear_custom_action_readers();
         PropertyManagerSelecter::set_instance(nullptr);
-    });
+    }
+
+    logictest::DemoPackages demo;
+    std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
+    tovak::resources::GroupResourceManager manager;
     testsupport::TempDir profiles;
-    KestrelRoadGameSession session(profiles.path());
-    session.set_user(std::make_shared<tovak::popcap_game::logic::User>(u"Tester", "1"));
-    auto game = std::make_shared<DemoEngineGame>();
-    game->set_autosave_on_scene_change(false);
-    ASSERT_TRUE(game->init("kr_engine"));
-    ASSERT_TRUE(game->select_start_scene("cellar"));
-    session.attach_game(game, false);
-    game->update(0.01f); // enters the cellar
-    game->update(0.01f); // its objects start
-    auto cellar = std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
+    KestrelRoadGameSession session{profiles.path()};
+    std::shared_ptr<DemoEngineGame> game = std::make_shared<DemoEngineGame>();
+};
+
+} // namespace
+
+// The program's own start: without any builder answers installed by the test, the engine's scene
+// builder makes a scene's objects through the scene-object library, each in the scene as the objects
+// see it, a material object drawn with the picture of the scene's resources object, and the items to
+// find by name with their task list.
+TEST(DemoGame, AStartSceneIsBuiltWithItsObjectsFromTheSceneData)
+{
+    DemoStart run;
+    auto cellar = run.start("cellar");
     ASSERT_TRUE(cellar);
     ASSERT_EQ(cellar->name(), "cellar");
     ASSERT_TRUE(cellar->resources());
@@ -354,7 +375,59 @@ TEST(DemoGame, AStartSceneIsBuiltWithItsObjectsFromTheSceneData)
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "barrel"), 1);
     EXPECT_EQ(cellar->resources()->kind("no_such_picture"), ObjectResources::unknown);
-    session.detach_game();
+}
+
+namespace {
+
+// Answers the animation's textures that the mounted packages hold with a blank picture.
+class TextureCheck : public tovak::popcap::a3d::AnimationLoaderBase {
+public:
+    std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool) override
+    {
+        asked.push_back(path);
+        if (!paklib::pak_file_exists(path + ".png"))
+            return nullptr;
+        ++found;
+        auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+        image->Create(1, 1);
+        return image;
+    }
+    std::string resolve_path(const std::string& path) override { return path; }
+    int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
+    std::vector<std::string> asked;
+    int found = 0;
+};
+
+} // namespace
+
+// The hall's lamp is an animation in a folder of its own beside its texture, named by the hall's
+// description file, so the hall's pictures are not taken for an animation folder's: the running hall
+// has every object of its level data, and the lamp's animation finds its texture beside it.
+TEST(DemoGame, TheRunningHallHasAllItsObjectsBesideItsAnimatedLamp)
+{
+    DemoStart run;
+    auto hall = run.start("hall");
+    ASSERT_TRUE(hall);
+    ASSERT_EQ(hall->name(), "hall");
+    ASSERT_TRUE(hall->resources());
+    for (const char* name :
+         {"hall_back", "chest", "key", "medal", "lamp_switch", "door", "lamp", "hook", "coin", "feather", "ring"})
+        EXPECT_TRUE(find_scene_object<RenderableSceneObject>(*hall, name)) << name;
+    EXPECT_EQ(hall->resources()->kind("lamp"), ObjectResources::animation_kind);
+    EXPECT_EQ(hall->resources()->kind("door"), ObjectResources::picture);
+    EXPECT_EQ(hall->resources()->kind("lamp/glow"), ObjectResources::unknown);    // the animation's texture
+    EXPECT_EQ(hall->resources()->kind("effects/glow"), ObjectResources::picture); // the script's glow
+    EXPECT_FALSE(find_scene_object<RenderableSceneObject>(*hall, "effects/glow"));
+    auto lamp = find_scene_object<RenderableSceneObject>(*hall, "lamp");
+    ASSERT_TRUE(lamp);
+    // The test leaves the group manager be, so the animation is read here: its texture is found
+    // beside it in the package.
+    TextureCheck textures;
+    auto animation = tovak::popcap::a3d::load_animation(hall->resources()->path("lamp"), 2, textures);
+    ASSERT_TRUE(animation);
+    EXPECT_TRUE(animation->is_looped());
+    EXPECT_EQ(textures.asked, (std::vector<std::string>{"data/objects/manor/hall/lamp/glow"}));
+    EXPECT_EQ(textures.found, 1);
 }
 
 // The cellar's oil can played on the packages: clicked in the lit cellar, it goes into the

@@ -148,7 +148,8 @@ TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
     auto hint = find_game_object<HintGameObject>(*w.game);
     auto shown = std::make_shared<BaseHintRenderable>();
     shown->set_target_position(3, 4);
-    hint->add_hint_renderable(std::make_shared<ImageRenderable>(nullptr), 0, false, false); // only hint renderables count
+    hint->add_hint_renderable(std::make_shared<ImageRenderable>(nullptr), 0, false,
+                              false); // only hint renderables count
     hint->add_hint_renderable(shown, 0, false, false);
     const struct {
         const char* expression;

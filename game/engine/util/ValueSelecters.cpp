@@ -1,11 +1,15 @@
 #include "game/engine/util/ValueSelecters.h"
 
 #include "game/engine/core/data/FileSearch.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
@@ -156,21 +160,20 @@ bool StaticSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& na
     std::lock_guard<std::mutex> hold(cache.lock);
     auto found = cache.scenes.find(scene);
     if (found == cache.scenes.end()) {
-        // Only a live scene of that name can say what its objects are.
-        if (!current || current->name() != scene)
-            return true;
+        // The objects the level data makes, built with the scene's resources and dropped again.
+        level_files(scene);
+        SceneResourcesObject resources;
+        resources.load_resources(scene);
+        SceneObjects objects;
+        build_scene_objects_only(scene, resources, objects);
         auto& kinds = cache.scenes[scene];
         kinds["image"];
-        for (size_t i = 0; i < current->logic::BaseScene::objects_count(); ++i) {
-            const logic::SceneObjectPtr& object = current->logic::BaseScene::object_at(static_cast<unsigned>(i));
-            const auto* renderable = dynamic_cast<const RenderableSceneObject*>(object.get());
-            if (!renderable)
-                continue;
-            const std::string name = text_of(renderable->name());
+        for (const auto& object : objects) {
+            const std::string name = text_of(object->name());
             kinds["image"].push_back(name);
-            if (dynamic_cast<const MaterialSceneObject*>(renderable))
+            if (dynamic_cast<const MaterialSceneObject*>(object.get()))
                 kinds["material"].push_back(name);
-            if (dynamic_cast<const ContainerSceneObject*>(renderable))
+            if (dynamic_cast<const ContainerSceneObject*>(object.get()))
                 kinds["container"].push_back(name);
         }
         found = cache.scenes.find(scene);
@@ -200,8 +203,10 @@ bool CirclesSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& n
 
 bool ItemByNameAndContourSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& names) const
 {
-    if (const std::shared_ptr<KestrelRoadScene> scene = live_scene())
+    if (const std::shared_ptr<KestrelRoadScene> scene = live_scene()) {
         names_of<ItemByNameSceneObject>(*scene, names);
+        names_of<ItemByContourSceneObject>(*scene, names);
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
@@ -11,6 +12,7 @@
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -339,7 +341,16 @@ std::shared_ptr<GlobalMapChaptersPVS> GlobalMapChaptersPVS::instance()
     return selecter;
 }
 
-bool GlobalMapChaptersPVS::build(std::vector<std::string>&) const { return false; }
+bool GlobalMapChaptersPVS::build(std::vector<std::string>& names) const
+{
+    const auto* game = dynamic_cast<const KestrelRoadGame*>(current_game());
+    if (!game)
+        return false;
+    std::set<std::string> chapters;
+    GlobalMapResourcesParser::instance(game->level_set_name())->chapter_names(chapters);
+    names.assign(chapters.begin(), chapters.end());
+    return false;
+}
 
 properties::SelecterPtr scene_change_effects_selecter()
 {

@@ -172,7 +172,8 @@ protected:
     bool build(std::vector<std::string>& names) const override;
 };
 
-// The chapters of the global map (none until the global map's description reader exists).
+// The chapters of the current game's global map (its level set's map), in name order; none without
+// a game.
 class GlobalMapChaptersPVS : public NamesPropertyValueSelecter {
 public:
     GlobalMapChaptersPVS() : NamesPropertyValueSelecter(false, false, false, false) {}

@@ -3,8 +3,10 @@
 
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "win32/Folders.h"
 
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/FindableItems.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -23,9 +25,9 @@ namespace {
 // A work folder made the current one for the test's scope.
 struct WorkFolder {
     testsupport::TempDir dir;
-    std::filesystem::path previous = std::filesystem::current_path();
-    WorkFolder() { std::filesystem::current_path(dir.path()); }
-    ~WorkFolder() { std::filesystem::current_path(previous); }
+    std::string previous = win32::current_folder();
+    WorkFolder() { win32::set_current_folder(dir.path()); }
+    ~WorkFolder() { win32::set_current_folder(previous); }
 };
 
 std::vector<std::string> sorted(std::vector<std::string> names)
@@ -151,4 +153,25 @@ TEST(ValueSelecters, ItemsToFindAreTheCurrentScenesByNameThenByContour)
     game->scene->add_object(std::make_shared<ItemByNameSceneObject>("rope", 5));
     EXPECT_EQ(items.count(), 4) << "built again at every count";
     session.detach_game();
+}
+
+TEST(ValueSelecters, MapChaptersAreThoseOfTheCurrentGamesMap)
+{
+    const auto chapters = GlobalMapChaptersPVS::instance();
+    EXPECT_EQ(chapters->count(), 0); // no game
+    actiontest::LeastApp app;
+    WorkFolder work; // after the application, which moves to its own folder
+    testsupport::write_file(work.dir.file("xml/scenario.xml"),
+                            "<root><atlas><scenario><scenes><hall type=\"hidden_objects\"/></scenes></scenario>"
+                            "</atlas></root>");
+    for (const char* picture : {"south/attic.png", "north/hall.png", "north/door.png"})
+        testsupport::write_file(work.dir.file(std::string("data/gui/global_map/atlas/") + picture), "");
+    tovak::popcap_game::logic::BaseGameSession session;
+    app.session = &session;
+    auto game = std::make_shared<KestrelRoadGame>();
+    ASSERT_TRUE(game->init("atlas"));
+    session.attach_game(game, false);
+    EXPECT_EQ(chapters->names(), (std::vector<std::string>{"north", "south"}));
+    session.detach_game();
+    EXPECT_EQ(chapters->count(), 0);
 }

@@ -7,6 +7,7 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/actions/LuaActionScripts.h"
+#include "game/engine/actions/actions_local.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
@@ -18,6 +19,7 @@
 #include "game/logic/SkipableBlocks.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -93,6 +95,11 @@ void install_action_runtime_hooks()
         run_action_list(actions, dynamic_cast<ActionScene*>(&scene));
     };
     popcap::set_property_file_loaded_hook([](const std::string& id) {
+        // In design mode the engine hears the edits of every tree it loads.
+        if (detail::design_mode())
+            if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
+                if (properties::PropertyManager* manager = selecter->manager(id))
+                    manager->add_listener(&property_events_listener());
         if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
             registry->read_level(id);
     });

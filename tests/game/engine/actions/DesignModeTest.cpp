@@ -9,6 +9,8 @@
 
 #include "support/engine/actions/LeastEngine.h"
 
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -75,6 +77,58 @@ TEST_F(Registry, ALoadedLevelFileReachesTheRegistry)
     testsupport::write_file(world.dir.file("attic.xml"), R"(<root><scenes><attic actions="fake_2"/></scenes></root>)");
     tovak::popcap::register_property_manager_file("attic", world.dir.file("attic.xml"));
     EXPECT_TRUE(ReadActionsRegistry::instance()->find("root/scenes/attic/fake_2"));
+}
+
+// The engine hears the edits of the trees it loads in design mode: an edited attribute of an
+// entry becomes the read action's parameter at once; a node no action was read from keeps none.
+TEST_F(Registry, EditsOfALevelLoadedInDesignModeReachItsReadActions)
+{
+    install_action_runtime_hooks();
+    for (bool design : {false, true}) {
+        SCOPED_TRACE(design);
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", design);
+        tovak::popcap::application_configuration().load_values();
+        const std::string id = design ? "cellar" : "attic";
+        testsupport::write_file(world.dir.file(id + ".xml"), "<root><scenes><" + id +
+                                                                 " actions=\"show_object\"><show_object name=\"a\"/>" +
+                                                                 "</" + id + "><loose name=\"x\"/></scenes></root>");
+        tovak::popcap::register_property_manager_file(id, world.dir.file(id + ".xml"));
+        const std::string entry = "root/scenes/" + id + "/show_object";
+        const ActionPtr record = ReadActionsRegistry::instance()->find(entry);
+        ASSERT_TRUE(record);
+        tovak::popcap::PopCapPropertyHolder(entry, id).properties()->find_property("name")->set_value("b");
+        tovak::popcap::PopCapPropertyHolder("root/scenes/loose", id)
+            .properties()
+            ->find_property("name")
+            ->set_value("y");
+        EXPECT_EQ(value(record, "name"), design ? "b" : "a");
+        EXPECT_FALSE(ReadActionsRegistry::instance()->find("root/scenes/loose"));
+    }
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+}
+
+TEST(PropertyEventsListener, AnEditedActiveFlagSetsTheNodesInactiveStyle)
+{
+    tovak::properties::PropertyWndStyleHolder::create();
+    auto& styles = *tovak::properties::PropertyWndStyleHolder::instance();
+    const tovak::BasicStrDup path(std::string("root/scenes/hall/objects/vase/show_object"));
+    tovak::properties::PropertyWndStyle ordered;
+    ordered.set_order(4);
+    styles.set_style(path, ordered);
+    tovak::properties::PropertyManager manager;
+    manager.add_listener(&property_events_listener());
+    const auto node = manager.create_node(path.str(), nullptr);
+    auto active = std::make_shared<tovak::properties::Property>(std::string("active"), std::string("true"));
+    node->add_property(active);
+    for (const char* text : {"false", "true", "True", "1", "true"}) {
+        active->set_value(text);
+        ASSERT_TRUE(styles.style(path));
+        EXPECT_EQ(styles.style(path)->inactive(), std::string(text) != "true") << text;
+        EXPECT_EQ(styles.style(path)->order(), 4) << "the rest of the style is kept";
+    }
+    manager.remove_listener(&property_events_listener());
+    tovak::properties::PropertyWndStyleHolder::destroy();
 }
 
 TEST(ActionRuntimeHooks, TheEngineReadsTheSceneOffsetAndTheSkipableBlocksLists)

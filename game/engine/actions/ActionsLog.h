@@ -2,6 +2,8 @@
 // The design tools' view of the action runtime: the actions log, which hears every action that
 // passed its checks (just before its delay), and the registry of read actions, which keeps one
 // record per entry path so that every reading of an entry yields the same record object.
+#include "game/engine/core/data/EngineServices.h"
+
 #include "properties/PropertyManagerEvents.h"
 #include "resources/NamedProperties.h"
 
@@ -12,12 +14,6 @@
 #include <string>
 
 namespace tovak::popcap_game::kr_engine {
-
-class BaseActionsLog {
-public:
-    virtual ~BaseActionsLog() = default;
-    virtual void log(const NamedProperties& record) = 0;
-};
 
 BaseActionsLog* actions_log(); // null when none
 void set_actions_log(std::shared_ptr<BaseActionsLog> log);

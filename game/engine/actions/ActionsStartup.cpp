@@ -83,8 +83,9 @@ void install_action_runtime_hooks()
                                                 }});
     EngineRuntimeHooks& hooks = engine_runtime_hooks();
     hooks.run_main_thread_tasks = [] { run_main_thread_tasks(); };
-    // The log of a design-mode start is the debugger's, which the application hands on itself.
-    hooks.start_action_runtime = [](bool design_mode) { start_action_runtime(design_mode, nullptr); };
+    hooks.start_action_runtime = [](bool design_mode, std::shared_ptr<BaseActionsLog> log) {
+        start_action_runtime(design_mode, std::move(log));
+    };
     hooks.read_and_run_actions = [](const std::string& entries, const std::string& path, const std::string& manager,
                                     logic::BaseScene& scene) {
         ActionList list;

@@ -158,6 +158,25 @@ TEST(ActionRuntimeHooks, TheCoreFindsEveryHookInstalled)
                 hooks.run_actions);
 }
 
+// The application's design-mode start hands its actions debugger on as the log.
+TEST(ActionRuntimeHooks, ADesignModeStartLogsToTheApplicationsLog)
+{
+    struct Recorder : BaseActionsLog {
+        void log(const tovak::popcap_game::NamedProperties& record) override { names.push_back(record.name.str()); }
+        std::vector<std::string> names;
+    };
+    actiontest::ActionWorld world;
+    auto recorder = std::make_shared<Recorder>();
+    engine_runtime_hooks().start_action_runtime(true, recorder);
+    EXPECT_EQ(actions_log(), recorder.get());
+    EXPECT_TRUE(ReadActionsRegistry::instance());
+    world.load("hall", R"(<root><scenes><hall><l actions="show_object; hide_object"/></hall></scenes></root>)");
+    run_action_list(world.read("root/scenes/hall/l", "hall"), world.hall.get());
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{"show_object", "hide_object"}));
+    reset_actions_log();
+    ReadActionsRegistry::destroy();
+}
+
 TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread)
 {
     actiontest::ActionWorld world;

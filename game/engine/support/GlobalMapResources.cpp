@@ -140,3 +140,6 @@ void GlobalMapResourcesParser::chapter_names(std::set<std::string>& out) const
 }
 
 } // namespace tovak::popcap_game::kr_engine
+
+// The marker by which every link that takes the engine core takes the map's reader.
+extern "C" const int velmora_engine_global_map = 1;

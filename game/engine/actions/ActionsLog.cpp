@@ -3,6 +3,8 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/util/Lookups.h"
 
+#include "properties/Property.h"
+#include "properties/PropertyWndStyleHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 
 #include <functional>
@@ -81,6 +83,32 @@ size_t ReadActionsRegistry::size() const
 {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return records_.size();
+}
+
+KRPropertyEventsListener& KRPropertyEventsListener::instance()
+{
+    static KRPropertyEventsListener listener;
+    return listener;
+}
+
+KRPropertyEventsListener& property_events_listener() { return KRPropertyEventsListener::instance(); }
+
+void KRPropertyEventsListener::on_property_changed(properties::Property& attribute)
+{
+    const BasicStrDup path = attribute.node_path();
+    const BasicStrDup name = attribute.name();
+    const BasicStrDup value = attribute.value();
+    if (name.str() == "active")
+        if (properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance()) {
+            properties::PropertyWndStyle style;
+            if (const properties::PropertyWndStyle* stored = styles->style(path))
+                style = *stored;
+            style.set_inactive(value.str() != "true");
+            styles->set_style(path, style);
+        }
+    if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
+        if (const std::shared_ptr<NamedProperties> record = registry->find(path.str()))
+            record->set_text(name, value.str());
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -2,6 +2,9 @@
 // The design tools' view of the action runtime: the actions log, which hears every action that
 // passed its checks (just before its delay), and the registry of read actions, which keeps one
 // record per entry path so that every reading of an entry yields the same record object.
+#include "game/engine/core/data/EngineServices.h"
+
+#include "properties/PropertyManagerEvents.h"
 #include "resources/NamedProperties.h"
 
 #include <map>
@@ -11,12 +14,6 @@
 #include <string>
 
 namespace tovak::popcap_game::kr_engine {
-
-class BaseActionsLog {
-public:
-    virtual ~BaseActionsLog() = default;
-    virtual void log(const NamedProperties& record) = 0;
-};
 
 BaseActionsLog* actions_log(); // null when none
 void set_actions_log(std::shared_ptr<BaseActionsLog> log);
@@ -53,6 +50,17 @@ void copy_blink_settings_to_object(const std::string& entry_path, const std::str
                                    const std::string& object_name);
 // Runs the tasks queued for the main thread; the engine calls it from its update.
 void run_main_thread_tasks();
+// The engine's listener of the property managers it loads in design mode: an edited "active" marks
+// its node's display style inactive or not ("true" alone is active), and every edited attribute
+// of a node that an action was read from becomes that action's parameter of the same name, so the
+// action runs with the new value at once. One for the process, made on first use.
+class KRPropertyEventsListener : public properties::PropertyManagerEvents {
+public:
+    static KRPropertyEventsListener& instance();
+    void on_property_changed(properties::Property& attribute) override;
+};
+KRPropertyEventsListener& property_events_listener();
+
 // The thread that counts as the main thread (the one that started the runtime).
 void set_main_thread();
 bool on_main_thread();

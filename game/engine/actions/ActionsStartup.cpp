@@ -8,6 +8,7 @@
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/actions/InventoryAnswers.h"
 #include "game/engine/actions/LuaActionScripts.h"
+#include "game/engine/actions/actions_local.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
@@ -19,6 +20,7 @@
 #include "game/logic/SkipableBlocks.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -98,8 +100,9 @@ void install_action_runtime_hooks()
                                                 }});
     EngineRuntimeHooks& hooks = engine_runtime_hooks();
     hooks.run_main_thread_tasks = [] { run_main_thread_tasks(); };
-    // The log of a design-mode start is the debugger's, which the application hands on itself.
-    hooks.start_action_runtime = [](bool design_mode) { start_action_runtime(design_mode, nullptr); };
+    hooks.start_action_runtime = [](bool design_mode, std::shared_ptr<BaseActionsLog> log) {
+        start_action_runtime(design_mode, std::move(log));
+    };
     hooks.read_and_run_actions = [](const std::string& entries, const std::string& path, const std::string& manager,
                                     logic::BaseScene& scene) {
         ActionList list;
@@ -110,6 +113,11 @@ void install_action_runtime_hooks()
         run_action_list(actions, dynamic_cast<ActionScene*>(&scene));
     };
     popcap::set_property_file_loaded_hook([](const std::string& id) {
+        // In design mode the engine hears the edits of every tree it loads.
+        if (detail::design_mode())
+            if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
+                if (properties::PropertyManager* manager = selecter->manager(id))
+                    manager->add_listener(&property_events_listener());
         if (ReadActionsRegistry* registry = ReadActionsRegistry::instance())
             registry->read_level(id);
     });

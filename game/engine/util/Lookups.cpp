@@ -93,7 +93,7 @@ std::shared_ptr<KestrelRoadSceneInputHandler> scene_input_handler(const logic::B
 bool scene_input_idle(const logic::BaseScene& scene)
 {
     const std::shared_ptr<KestrelRoadSceneInputHandler> handler = scene_input_handler(scene);
-    return handler && handler->input_enabled();
+    return handler && handler->ready_for_input();
 }
 
 bool scene_carries_object(const logic::BaseScene& scene)

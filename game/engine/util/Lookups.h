@@ -250,7 +250,8 @@ bool is_container_fader(const logic::BaseSceneObject* object);
 // The scene's input handler: the engine scene's own (empty when of another class), for any other
 // scene the first input handler among its objects.
 std::shared_ptr<KestrelRoadSceneInputHandler> scene_input_handler(const logic::BaseScene& scene);
-// The scene has a handler and it takes input (no lock of scripts or effects holds it).
+// The scene has a handler ready for input: no lock of scripts or effects holds it, and no effect of
+// its own (an object flying back) is alive. The scene's own motions and zoom do not concern it.
 bool scene_input_idle(const logic::BaseScene& scene);
 // The scene has a handler and the object it carries with the pointer is still alive.
 bool scene_carries_object(const logic::BaseScene& scene);

@@ -1,12 +1,18 @@
 #include "game/engine/util/ValueSelecters.h"
 
 #include "game/engine/core/data/FileSearch.h"
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -156,21 +162,20 @@ bool StaticSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& na
     std::lock_guard<std::mutex> hold(cache.lock);
     auto found = cache.scenes.find(scene);
     if (found == cache.scenes.end()) {
-        // Only a live scene of that name can say what its objects are.
-        if (!current || current->name() != scene)
-            return true;
+        // The objects the level data makes, built with the scene's resources and dropped again.
+        level_files(scene);
+        SceneResourcesObject resources;
+        resources.load_resources(scene);
+        SceneObjects objects;
+        build_scene_objects_only(scene, resources, objects);
         auto& kinds = cache.scenes[scene];
         kinds["image"];
-        for (size_t i = 0; i < current->logic::BaseScene::objects_count(); ++i) {
-            const logic::SceneObjectPtr& object = current->logic::BaseScene::object_at(static_cast<unsigned>(i));
-            const auto* renderable = dynamic_cast<const RenderableSceneObject*>(object.get());
-            if (!renderable)
-                continue;
-            const std::string name = text_of(renderable->name());
+        for (const auto& object : objects) {
+            const std::string name = text_of(object->name());
             kinds["image"].push_back(name);
-            if (dynamic_cast<const MaterialSceneObject*>(renderable))
+            if (dynamic_cast<const MaterialSceneObject*>(object.get()))
                 kinds["material"].push_back(name);
-            if (dynamic_cast<const ContainerSceneObject*>(renderable))
+            if (dynamic_cast<const ContainerSceneObject*>(object.get()))
                 kinds["container"].push_back(name);
         }
         found = cache.scenes.find(scene);
@@ -200,8 +205,10 @@ bool CirclesSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& n
 
 bool ItemByNameAndContourSceneObjectsPropertyValueSelecter::build(std::vector<std::string>& names) const
 {
-    if (const std::shared_ptr<KestrelRoadScene> scene = live_scene())
+    if (const std::shared_ptr<KestrelRoadScene> scene = live_scene()) {
         names_of<ItemByNameSceneObject>(*scene, names);
+        names_of<ItemByContourSceneObject>(*scene, names);
+    }
     return false;
 }
 
@@ -334,7 +341,16 @@ std::shared_ptr<GlobalMapChaptersPVS> GlobalMapChaptersPVS::instance()
     return selecter;
 }
 
-bool GlobalMapChaptersPVS::build(std::vector<std::string>&) const { return false; }
+bool GlobalMapChaptersPVS::build(std::vector<std::string>& names) const
+{
+    const auto* game = dynamic_cast<const KestrelRoadGame*>(current_game());
+    if (!game)
+        return false;
+    std::set<std::string> chapters;
+    GlobalMapResourcesParser::instance(game->level_set_name())->chapter_names(chapters);
+    names.assign(chapters.begin(), chapters.end());
+    return false;
+}
 
 properties::SelecterPtr scene_change_effects_selecter()
 {

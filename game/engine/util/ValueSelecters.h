@@ -55,7 +55,8 @@ protected:
 
 // The objects of a scene that need not be loaded: its renderable ("image", the default), material
 // or container objects. The scene is the named one, or the current scene for an empty name; the
-// names are taken from the live scene the first time and kept for the rest of the run.
+// first time, the scene-object factory makes the scene's objects from its level data with its
+// resources, and only their names are kept, for the rest of the run.
 class StaticSceneObjectsPropertyValueSelecter : public NamesPropertyValueSelecter {
 public:
     StaticSceneObjectsPropertyValueSelecter(std::string scene, bool a, bool b, bool c, std::string kind);
@@ -90,7 +91,7 @@ protected:
     bool build(std::vector<std::string>& names) const override;
 };
 
-// The current scene's objects to find by name (then by contour, once those objects exist).
+// The current scene's objects to find by name, then those to find by contour.
 class ItemByNameAndContourSceneObjectsPropertyValueSelecter : public NamesPropertyValueSelecter {
 public:
     ItemByNameAndContourSceneObjectsPropertyValueSelecter(bool a, bool b, bool c)
@@ -171,7 +172,8 @@ protected:
     bool build(std::vector<std::string>& names) const override;
 };
 
-// The chapters of the global map (none until the global map's description reader exists).
+// The chapters of the current game's global map (its level set's map), in name order; none without
+// a game.
 class GlobalMapChaptersPVS : public NamesPropertyValueSelecter {
 public:
     GlobalMapChaptersPVS() : NamesPropertyValueSelecter(false, false, false, false) {}

@@ -16,6 +16,7 @@
 #include "tovak/LogChannel.h"
 #include "tovak/MemoryUsageScope.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "win32/Library.h"
 #include "win32/MessageBox.h"
 
 #include <lua.hpp>
@@ -180,7 +181,7 @@ void KRApp::Init()
     if (mShutdown)
         return;
     if (const auto& start = engine_runtime_hooks().start_action_runtime)
-        start(config::design_mode.value());
+        start(config::design_mode.value(), actions_debugger());
 }
 
 void KestrelRoadApp::register_properties()
@@ -243,11 +244,46 @@ std::shared_ptr<gui::TrophyRoomScreen> KestrelRoadApp::create_trophy_room_screen
 std::shared_ptr<ActionsDebugger> KestrelRoadApp::create_actions_debugger()
 {
     auto debugger = std::make_shared<ActionsDebugger>();
-    if (!debugger->open()) {
+    if (!debugger->open())
         note("actions debugger: the module is not there");
-        return {};
-    }
     return debugger;
+}
+
+ActionsDebugger::~ActionsDebugger()
+{
+    window_ = nullptr;
+    if (module_)
+        win32::free_library(module_);
+}
+
+bool ActionsDebugger::open()
+{
+    if (window_)
+        return true;
+    if (!module_)
+        module_ = win32::load_library("actions_debugger");
+    if (!module_)
+        return false;
+    using Export = ActionsDebuggerWindow* (*)();
+    const auto entry = reinterpret_cast<Export>(win32::library_symbol(module_, "actions_debugger_interface"));
+    if (ActionsDebuggerWindow* window = entry ? entry() : nullptr)
+        set_window(window);
+    return window_ != nullptr;
+}
+
+void ActionsDebugger::set_window(ActionsDebuggerWindow* window)
+{
+    window_ = window;
+    if (window_)
+        window_->set_common_options({"scene_name", "active", "execute_once", "conditions", "marked_for_hint_conditions",
+                                     "conditions_prop_base", "marked_for_hint_conditions_prop_base", "prop_base",
+                                     "property_manager_id"});
+}
+
+void ActionsDebugger::log(const NamedProperties& record)
+{
+    if (window_)
+        window_->log(record);
 }
 
 std::string Ferrowick3App::debug_overlay_text()

@@ -4,6 +4,7 @@
 // maintenance switches "-cleanup" and "-trim_wide", the trophy room, saving the game in play when
 // the window closes, and in design mode the developer tools. Ferrowick3App changes the screen
 // system and the overlay line; KRApp is the program's application.
+#include "game/engine/core/data/EngineServices.h"
 #include "game/gui/base/GuiApp.h"
 
 #include <functional>
@@ -38,11 +39,35 @@ void set_level_maintenance(LevelMaintenance maintenance);
 void run_clean_up_passes();
 void run_trim_wide_data();
 
-// The actions debugger of the optional developer module; opening fails without the module.
-class ActionsDebugger {
+// The window of the optional developer module "actions_debugger", which exports
+// "actions_debugger_interface" (no arguments) returning it.
+class ActionsDebuggerWindow {
 public:
-    virtual ~ActionsDebugger() = default;
-    virtual bool open() { return false; }
+    virtual ~ActionsDebuggerWindow() = default;
+    // The names of the options every action of the level data carries, told once on loading.
+    virtual void set_common_options(const std::vector<std::string>& names) = 0;
+    virtual void log(const NamedProperties& record) = 0;
+};
+
+// The design mode's actions log: it hands every action that runs to the module's window, and does
+// nothing while the module is not loaded.
+class ActionsDebugger : public BaseActionsLog {
+public:
+    ActionsDebugger() = default;
+    ~ActionsDebugger() override; // lets the module go
+    ActionsDebugger(const ActionsDebugger&) = delete;
+    ActionsDebugger& operator=(const ActionsDebugger&) = delete;
+
+    // Loads the module and tells its window the common options; false without the module.
+    bool open();
+    // Takes the window (the module's, or another) and tells it the common options.
+    void set_window(ActionsDebuggerWindow* window);
+    ActionsDebuggerWindow* window() const { return window_; }
+    void log(const NamedProperties& record) override;
+
+private:
+    void* module_ = nullptr;
+    ActionsDebuggerWindow* window_ = nullptr;
 };
 
 class KestrelRoadScreenSystem : public gui::GameScreenSystem {
@@ -84,7 +109,8 @@ public:
 
     // The platform folders for the name and the language, added as data path localizers.
     void add_platform_data_paths(const std::string& name, const std::string& language);
-    // The developer tools made by Init in design mode (the debugger is null when it did not open).
+    // The developer tools made by Init in design mode (the debugger, also when its module did not
+    // open).
     bool has_developer_tools() const { return developer_tools_; }
     const std::shared_ptr<ActionsDebugger>& actions_debugger() const { return actions_debugger_; }
 

@@ -15,12 +15,15 @@ class BaseScene;
 
 namespace tovak::popcap_game::kr_engine {
 
+class BaseActionsLog;
+
 struct EngineRuntimeHooks {
     using Actions = std::list<std::shared_ptr<NamedProperties>>;
     // The tasks other threads left for the main thread.
     std::function<void()> run_main_thread_tasks;
-    // The application's start of the runtime (design mode: with the actions log and registry).
-    std::function<void(bool design_mode)> start_action_runtime;
+    // The application's start of the runtime (design mode: with the actions log, the application's
+    // actions debugger, and the registry).
+    std::function<void(bool design_mode, std::shared_ptr<BaseActionsLog> log)> start_action_runtime;
     // Reads the ";" list of entries below the node path of the manager and runs them for the scene.
     std::function<void(const std::string& entries, const std::string& node_path, const std::string& manager_id,
                        logic::BaseScene& scene)>

@@ -22,6 +22,13 @@ using ActionPtr = std::shared_ptr<NamedProperties>;
 class ActionScene;
 class ObjectsStaticData;
 
+// The actions log of the design tools: it hears every action that passed the runner's checks.
+class BaseActionsLog {
+public:
+    virtual ~BaseActionsLog() = default;
+    virtual void log(const NamedProperties& record) = 0;
+};
+
 // The engine's application (beside the framework's application object).
 class EngineApplication {
 public:

@@ -58,9 +58,10 @@ void SceneResourcesObject::ensure_resources()
 
 void SceneResourcesObject::reload_resources() { load_resources(); }
 
-void SceneResourcesObject::load_resources()
+void SceneResourcesObject::load_resources() { load_resources(owner() ? owner()->name() : std::string()); }
+
+void SceneResourcesObject::load_resources(const std::string& scene)
 {
-    const std::string scene = owner() ? owner()->name() : std::string();
     // Files of the language's data folder replace the common ones of the same name.
     ResourcesWalkerUseLang walker(sub_scene_objects_path(scene, ""), game_data_folder());
     walker.walk("", "layer_positions.xml", "*");

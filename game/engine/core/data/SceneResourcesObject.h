@@ -47,6 +47,9 @@ public:
     void ensure_resources(); // loads the resources when there is no loader yet
     void reload_resources(); // walks the scene's folder again
     void load_resources();
+    // The resources of the named scene's folder, for an object in no scene (the level data's
+    // objects listed without building the scene).
+    void load_resources(const std::string& scene);
 
     virtual std::shared_ptr<Sexy::Image> image(const std::string& id) const;                // empty when unknown
     virtual std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) const; // empty when unknown

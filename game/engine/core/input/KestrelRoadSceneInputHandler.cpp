@@ -158,6 +158,12 @@ bool KestrelRoadSceneInputHandler::input_enabled() const
     return script_locks_ == 0 && saved_locks_ == 0 && !object_fly_back_renderable_;
 }
 
+bool KestrelRoadSceneInputHandler::ready_for_input() const
+{
+    return script_locks_ == 0 && saved_locks_ == 0 &&
+           (!object_fly_back_renderable_ || object_fly_back_renderable_->is_dead());
+}
+
 void KestrelRoadSceneInputHandler::lock_input(bool enable, bool saved)
 {
     int32_t& count = saved ? saved_locks_ : script_locks_;

@@ -77,6 +77,9 @@ public:
     virtual void miss_click();
 
     bool input_enabled() const;
+    // Ready for input: no lock held, and the effect of its own (an object flying back) has ended,
+    // though its update may not have dropped it yet.
+    bool ready_for_input() const;
     // enable false adds a lock, true removes one, from the saved or the script counter; a removal
     // that finds no lock is ignored. The cursor then shows "disabled" while input is locked.
     void lock_input(bool enable, bool saved);

@@ -9,6 +9,8 @@
 
 #include "support/engine/actions/LeastEngine.h"
 
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -77,6 +79,58 @@ TEST_F(Registry, ALoadedLevelFileReachesTheRegistry)
     EXPECT_TRUE(ReadActionsRegistry::instance()->find("root/scenes/attic/fake_2"));
 }
 
+// The engine hears the edits of the trees it loads in design mode: an edited attribute of an
+// entry becomes the read action's parameter at once; a node no action was read from keeps none.
+TEST_F(Registry, EditsOfALevelLoadedInDesignModeReachItsReadActions)
+{
+    install_action_runtime_hooks();
+    for (bool design : {false, true}) {
+        SCOPED_TRACE(design);
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", design);
+        tovak::popcap::application_configuration().load_values();
+        const std::string id = design ? "cellar" : "attic";
+        testsupport::write_file(world.dir.file(id + ".xml"), "<root><scenes><" + id +
+                                                                 " actions=\"show_object\"><show_object name=\"a\"/>" +
+                                                                 "</" + id + "><loose name=\"x\"/></scenes></root>");
+        tovak::popcap::register_property_manager_file(id, world.dir.file(id + ".xml"));
+        const std::string entry = "root/scenes/" + id + "/show_object";
+        const ActionPtr record = ReadActionsRegistry::instance()->find(entry);
+        ASSERT_TRUE(record);
+        tovak::popcap::PopCapPropertyHolder(entry, id).properties()->find_property("name")->set_value("b");
+        tovak::popcap::PopCapPropertyHolder("root/scenes/loose", id)
+            .properties()
+            ->find_property("name")
+            ->set_value("y");
+        EXPECT_EQ(value(record, "name"), design ? "b" : "a");
+        EXPECT_FALSE(ReadActionsRegistry::instance()->find("root/scenes/loose"));
+    }
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+}
+
+TEST(PropertyEventsListener, AnEditedActiveFlagSetsTheNodesInactiveStyle)
+{
+    tovak::properties::PropertyWndStyleHolder::create();
+    auto& styles = *tovak::properties::PropertyWndStyleHolder::instance();
+    const tovak::BasicStrDup path(std::string("root/scenes/hall/objects/vase/show_object"));
+    tovak::properties::PropertyWndStyle ordered;
+    ordered.set_order(4);
+    styles.set_style(path, ordered);
+    tovak::properties::PropertyManager manager;
+    manager.add_listener(&property_events_listener());
+    const auto node = manager.create_node(path.str(), nullptr);
+    auto active = std::make_shared<tovak::properties::Property>(std::string("active"), std::string("true"));
+    node->add_property(active);
+    for (const char* text : {"false", "true", "True", "1", "true"}) {
+        active->set_value(text);
+        ASSERT_TRUE(styles.style(path));
+        EXPECT_EQ(styles.style(path)->inactive(), std::string(text) != "true") << text;
+        EXPECT_EQ(styles.style(path)->order(), 4) << "the rest of the style is kept";
+    }
+    manager.remove_listener(&property_events_listener());
+    tovak::properties::PropertyWndStyleHolder::destroy();
+}
+
 TEST(ActionRuntimeHooks, TheEngineReadsTheSceneOffsetAndTheSkipableBlocksLists)
 {
     actiontest::ActionWorld world;
@@ -102,6 +156,25 @@ TEST(ActionRuntimeHooks, TheCoreFindsEveryHookInstalled)
     const EngineRuntimeHooks& hooks = engine_runtime_hooks();
     EXPECT_TRUE(hooks.run_main_thread_tasks && hooks.start_action_runtime && hooks.read_and_run_actions &&
                 hooks.run_actions);
+}
+
+// The application's design-mode start hands its actions debugger on as the log.
+TEST(ActionRuntimeHooks, ADesignModeStartLogsToTheApplicationsLog)
+{
+    struct Recorder : BaseActionsLog {
+        void log(const tovak::popcap_game::NamedProperties& record) override { names.push_back(record.name.str()); }
+        std::vector<std::string> names;
+    };
+    actiontest::ActionWorld world;
+    auto recorder = std::make_shared<Recorder>();
+    engine_runtime_hooks().start_action_runtime(true, recorder);
+    EXPECT_EQ(actions_log(), recorder.get());
+    EXPECT_TRUE(ReadActionsRegistry::instance());
+    world.load("hall", R"(<root><scenes><hall><l actions="show_object; hide_object"/></hall></scenes></root>)");
+    run_action_list(world.read("root/scenes/hall/l", "hall"), world.hall.get());
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{"show_object", "hide_object"}));
+    reset_actions_log();
+    ReadActionsRegistry::destroy();
 }
 
 TEST(BlinkSettings, AnEnableBlinkEntryShowsItsSettingsAtTheObjectOnTheMainThread)

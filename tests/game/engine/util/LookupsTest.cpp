@@ -1,5 +1,8 @@
 #include "game/engine/util/Lookups.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
+#include "media/ExtendedMemoryImage.h"
 
 #include "support/engine/actions/LeastEngine.h"
 #include "support/engine/input/InputTestObjects.h"
@@ -252,6 +255,79 @@ TEST(Lookups, TheInputHandlerOfTheSceneAnswersIdlePointerAndCarriedObject)
     // A detached object has no scene resources.
     auto loose = std::make_shared<ScriptObject>("loose");
     EXPECT_FALSE(scene_resources_of(*loose));
+}
+
+namespace {
+
+// A carried object with a picture, so that a drop can fly it back.
+struct Vase : inputtest::Box<ObjectInHandSceneObject> {
+    Vase() : Box("vase", 5, 100, 100, 141, 131)
+    {
+        set_position(inputtest::Point{100, 100});
+        set_dimensions({41, 31});
+    }
+    Renderable create_renderable(const std::shared_ptr<ObjectResources>&) override
+    {
+        auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+        image->Create(41, 31);
+        return std::make_shared<SceneObjectRenderable>(image, 0);
+    }
+};
+
+} // namespace
+
+// Idle is the handler's own readiness: its locks and its own effect, not the scene's motions.
+TEST(Lookups, TheSceneIsIdleWhileItsHandlerHoldsNoLockAndNoEffectOfItsOwn)
+{
+    using Setup = std::function<void(inputtest::Bench&, const std::shared_ptr<Vase>&)>;
+    const struct {
+        const char* name;
+        Setup setup;
+        bool idle;
+    } cases[] = {
+        {"nothing held", [](auto&, auto&) {}, true},
+        {"a script's lock", [](auto& b, auto&) { b.handler().lock_input(false, false); }, false},
+        {"a saved lock", [](auto& b, auto&) { b.handler().lock_input(false, true); }, false},
+        {"a lock taken off again",
+         [](auto& b, auto&) {
+             b.handler().lock_input(false, true);
+             b.handler().lock_input(true, true);
+         },
+         true},
+        {"an object flying back",
+         [](auto& b, auto& vase) {
+             b.handler().take_object_into_hand(vase, true);
+             b.handler().drop_object_in_hand(true);
+             ASSERT_TRUE(b.handler().object_fly_back_renderable());
+         },
+         false},
+        {"its flight ended, before the update lets it go",
+         [](auto& b, auto& vase) {
+             b.handler().take_object_into_hand(vase, true);
+             b.handler().drop_object_in_hand(true);
+             b.handler().object_fly_back_renderable()->kill();
+         },
+         true},
+        {"an object carried", [](auto& b, auto& vase) { b.handler().take_object_into_hand(vase, true); }, true},
+        {"an object turning and another dropping",
+         [](auto& b, auto& vase) {
+             b.scene->rotations().rotate(vase, 1.0f, {0, 0}, 2.0f);
+             auto other = std::make_shared<Vase>();
+             b.scene->add_object(other);
+             b.scene->drops().drop(other, {300, 300}, 2.0f, {}, {}, {}, {}, false);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        inputtest::Bench bench;
+        auto vase = std::make_shared<Vase>();
+        bench.scene->add_object(vase);
+        vase->on_start();
+        bench.handler().set_cursor_position({60, 60}, false);
+        c.setup(bench, vase);
+        EXPECT_EQ(scene_input_idle(*bench.scene), c.idle);
+    }
 }
 
 TEST(Lookups, TheCompletableMiniGameIsActiveNotCompletedAndAnswersYes)

@@ -2,6 +2,15 @@
 #include "game/engine/actions/Conditions.h"
 
 #include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "win32/Folders.h"
+
+#include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/FindableItems.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "support/engine/actions/LeastEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +25,9 @@ namespace {
 // A work folder made the current one for the test's scope.
 struct WorkFolder {
     testsupport::TempDir dir;
-    std::filesystem::path previous = std::filesystem::current_path();
-    WorkFolder() { std::filesystem::current_path(dir.path()); }
-    ~WorkFolder() { std::filesystem::current_path(previous); }
+    std::string previous = win32::current_folder();
+    WorkFolder() { win32::set_current_folder(dir.path()); }
+    ~WorkFolder() { win32::set_current_folder(previous); }
 };
 
 std::vector<std::string> sorted(std::vector<std::string> names)
@@ -86,4 +95,83 @@ TEST(ValueSelecters, ScriptClassesAndStartersAreReadFromTheDataOnce)
                             "</mini_game_starter></common></root>");
     EXPECT_EQ(LuaScriptsPropertyValueSelecter().names(), (std::vector<std::string>{"Door", "Lamp", "Pipes"}));
     EXPECT_EQ(MiniGameStarterPropertyValueSelecter().names(), (std::vector<std::string>{"lock", "pipes"}));
+}
+
+// The sample game's cellar, with no game running: its objects come from its level data through the
+// scene-object factory with the cellar's resources, by kind (the jug made of its two halves
+// included), and stay known once the level's tree is gone.
+TEST(ValueSelecters, StaticSceneObjectsAreTheObjectsTheLevelDataMakes)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    StaticSceneObjectsPropertyValueSelecter::forget_scenes();
+
+    const auto names = [](const char* scene, const char* kind) {
+        return sorted(StaticSceneObjectsPropertyValueSelecter(scene, false, true, false, kind).names());
+    };
+    const std::vector<std::string> objects{"barrel", "bottle", "candle",   "cellar_back", "cheese",  "coin_1", "coin_2",
+                                           "coin_3", "jug",    "jug_left", "jug_right",   "oil_can", "rope",   "spoon"};
+    EXPECT_EQ(names("cellar", ""), objects);
+    EXPECT_EQ(names("cellar", "image"), objects);
+    EXPECT_EQ(names("cellar", "material"), objects);
+    EXPECT_TRUE(names("cellar", "container").empty());
+    EXPECT_TRUE(names("cellar", "sound").empty());
+
+    unregister_level_file("cellar");
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    EXPECT_EQ(names("cellar", "material"), objects) << "kept for the run";
+    EXPECT_TRUE(names("nowhere", "").empty());
+    StaticSceneObjectsPropertyValueSelecter::forget_scenes();
+}
+
+namespace {
+
+// A game whose current scene is an engine scene.
+struct EngineSceneGame : actiontest::LeastGame {
+    std::shared_ptr<tovak::popcap_game::kr_engine::ActionScene> current_action_scene() const override { return scene; }
+    std::shared_ptr<KestrelRoadScene> scene = std::make_shared<KestrelRoadScene>("cellar");
+};
+
+} // namespace
+
+TEST(ValueSelecters, ItemsToFindAreTheCurrentScenesByNameThenByContour)
+{
+    ItemByNameAndContourSceneObjectsPropertyValueSelecter items(false, true, false);
+    EXPECT_EQ(items.count(), 0); // no game
+    actiontest::LeastApp app;
+    tovak::popcap_game::logic::BaseGameSession session;
+    app.session = &session;
+    auto game = std::make_shared<EngineSceneGame>();
+    session.attach_game(game, false);
+    game->scene->add_object(std::make_shared<ItemByContourSceneObject>("shell", 1));
+    game->scene->add_object(std::make_shared<ItemByNameSceneObject>("bottle", 2));
+    game->scene->add_object(std::make_shared<TakeableSceneObject>("crate", 3));
+    game->scene->add_object(std::make_shared<MultiItemByNameSceneObject>("jug", 4));
+    EXPECT_EQ(items.names(), (std::vector<std::string>{"bottle", "jug", "shell"}));
+    game->scene->add_object(std::make_shared<ItemByNameSceneObject>("rope", 5));
+    EXPECT_EQ(items.count(), 4) << "built again at every count";
+    session.detach_game();
+}
+
+TEST(ValueSelecters, MapChaptersAreThoseOfTheCurrentGamesMap)
+{
+    const auto chapters = GlobalMapChaptersPVS::instance();
+    EXPECT_EQ(chapters->count(), 0); // no game
+    actiontest::LeastApp app;
+    WorkFolder work; // after the application, which moves to its own folder
+    testsupport::write_file(work.dir.file("xml/scenario.xml"),
+                            "<root><atlas><scenario><scenes><hall type=\"hidden_objects\"/></scenes></scenario>"
+                            "</atlas></root>");
+    for (const char* picture : {"south/attic.png", "north/hall.png", "north/door.png"})
+        testsupport::write_file(work.dir.file(std::string("data/gui/global_map/atlas/") + picture), "");
+    tovak::popcap_game::logic::BaseGameSession session;
+    app.session = &session;
+    auto game = std::make_shared<KestrelRoadGame>();
+    ASSERT_TRUE(game->init("atlas"));
+    session.attach_game(game, false);
+    EXPECT_EQ(chapters->names(), (std::vector<std::string>{"north", "south"}));
+    session.detach_game();
+    EXPECT_EQ(chapters->count(), 0);
 }

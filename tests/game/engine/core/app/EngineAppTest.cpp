@@ -207,3 +207,34 @@ TEST(EngineApp, OverlayLineShowsTheScriptHeapInKilobytes)
     EXPECT_TRUE(std::regex_match(app.debug_overlay_text(), std::regex("Lua mem: [1-9][0-9]*")))
         << app.debug_overlay_text();
 }
+
+namespace {
+
+struct RecordingWindow : ActionsDebuggerWindow {
+    void set_common_options(const std::vector<std::string>& names) override { options = names; }
+    void log(const tovak::popcap_game::NamedProperties& record) override { logged.push_back(record.name.str()); }
+    std::vector<std::string> options;
+    std::vector<std::string> logged;
+};
+
+} // namespace
+
+// The debugger logs nothing until a window is there; a window hears the common options once,
+// then every record.
+TEST(EngineApp, TheActionsDebuggerHandsEveryRecordToItsWindow)
+{
+    ActionsDebugger debugger;
+    EXPECT_FALSE(debugger.open()); // no module beside the tests
+    const tovak::popcap_game::NamedProperties show(tovak::BasicStrDup(std::string("show_object")));
+    debugger.log(show);
+    RecordingWindow window;
+    debugger.set_window(&window);
+    EXPECT_TRUE(debugger.open());
+    EXPECT_EQ(window.options,
+              (std::vector<std::string>{"scene_name", "active", "execute_once", "conditions",
+                                        "marked_for_hint_conditions", "conditions_prop_base",
+                                        "marked_for_hint_conditions_prop_base", "prop_base", "property_manager_id"}));
+    debugger.log(show);
+    debugger.log(tovak::popcap_game::NamedProperties(tovak::BasicStrDup(std::string("hide_object"))));
+    EXPECT_EQ(window.logged, (std::vector<std::string>{"show_object", "hide_object"}));
+}

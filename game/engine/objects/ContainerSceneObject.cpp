@@ -1361,9 +1361,12 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
         target->set_size(size.width(), size.height());
         target->clear();
         {
+            // One drawing bracket for every object, not one per draw.
             Sexy::Graphics3D g(target.get());
+            target->begin_draw(&g);
             g.SetClipRect(0, 0, size.width(), size.height());
             draw_below(g);
+            target->end_draw();
         }
         return target;
     }

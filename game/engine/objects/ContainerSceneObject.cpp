@@ -20,6 +20,7 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -1292,9 +1293,18 @@ void ContainerSceneObject::link_items(const std::set<std::string>& old_names, co
     for (const std::string& name : new_names) {
         if (old_names.count(name))
             continue;
-        auto object = manager->find(scene_object_path(scene_name(), sub_scene(), name));
-        if (object && !manager->find(base + name))
-            manager->create_node(base + name, object.get());
+        const std::string object_path = scene_object_path(scene_name(), sub_scene(), name);
+        auto object = manager->find(object_path);
+        if (!object || manager->find(base + name))
+            continue;
+        manager->create_node(base + name, object.get());
+        // The editor shows the link as the object's node, marked as an alias.
+        if (properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance()) {
+            const properties::PropertyWndStyle* own = styles->style(BasicStrDup(object_path));
+            properties::PropertyWndStyle style = own ? *own : properties::PropertyWndStyle();
+            style.set_alias(true);
+            styles->set_style(BasicStrDup(base + name), style);
+        }
     }
 }
 

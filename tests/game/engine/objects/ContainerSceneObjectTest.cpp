@@ -15,6 +15,8 @@
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 
+#include "properties/PropertyWndStyleHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -323,8 +325,20 @@ TEST(ContainerDesignMode, OldValuesExitRectsItemLinksCentringAndChoosers)
         auto key = manager->find("root/scenes/s1/objects/chest/container")->find_property("items");
         key->set_value("b");
         EXPECT_FALSE(manager->find(items + "a"));
+        // With the editor on, the new link shows in the style of its object's node, as an alias.
+        tovak::properties::PropertyWndStyleHolder::create();
+        auto* styles = tovak::properties::PropertyWndStyleHolder::instance();
+        styles->set_style(tovak::BasicStrDup(std::string("root/scenes/s1/objects/a")),
+                          tovak::properties::PropertyWndStyle(tovak::BasicStrDup(std::string("")), 0x336699, false,
+                                                              false, false, true, 0));
         key->set_value("a; b");
         EXPECT_TRUE(manager->find(items + "a"));
+        const tovak::properties::PropertyWndStyle* link = styles->style(tovak::BasicStrDup(items + "a"));
+        ASSERT_TRUE(link);
+        EXPECT_TRUE(link->alias());
+        EXPECT_EQ(link->color(), 0x336699u);
+        EXPECT_FALSE(styles->style(tovak::BasicStrDup(std::string("root/scenes/s1/objects/a")))->alias());
+        tovak::properties::PropertyWndStyleHolder::destroy();
 
         // The editor offers the scene's clickable objects for "items" and the items for the lists.
         auto* registry = tovak::properties::selecter_registry();

@@ -1,4 +1,5 @@
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ObjectScene.h"
@@ -1330,13 +1331,12 @@ void ContainerSceneObject::register_value_choosers()
     properties::SelecterRegistry* registry = properties::selecter_registry();
     if (!registry || !owner())
         return;
-    std::vector<std::string> materials;
-    for (const auto& object : scene_objects())
-        if (dynamic_cast<MaterialSceneObject*>(object.get()) && object.get() != this)
-            materials.push_back(object->name());
     const std::vector<std::string> items(item_names_.begin(), item_names_.end());
     const std::string node = container_node();
-    properties::register_value_selecter(*registry, node, "items", properties::make_strings_selecter(materials, true));
+    properties::register_value_selecter(
+        *registry, node, "items",
+        std::make_shared<SelectMaterialObjectPropertyValueSelecter>(
+            true, SelectMaterialObjectPropertyValueSelecter::current_scene_of(RenderableSceneObject::self())));
     for (const char* key : {"initially_hidden", "over_frame_objects", "closers"})
         properties::register_value_selecter(*registry, node, key, properties::make_strings_selecter(items, true));
     properties::register_value_selecter(*registry, node, "open_close_effect",

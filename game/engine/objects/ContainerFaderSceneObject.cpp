@@ -16,6 +16,8 @@
 #include "media/ExtendedMemoryImage.h"
 #include "media/Graphics3D.h"
 #include "media/RTImage.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -371,8 +373,15 @@ ContainerFaderSceneObject::create_renderable(const std::shared_ptr<ObjectResourc
     r->set_fill_color(Sexy::Color(0, 0, 0, darkening));
     set_zoom_scene_prc(zoom_scene_prc_);
     set_need_blur(need_blur_);
-    if (in_design_mode() && properties())
-        properties()->dimensions_value("dimensions", r->dimensions());
+    // In design mode the node shows the fader's size: written over what it holds, else made.
+    if (in_design_mode() && properties()) {
+        properties::Properties* node = properties()->properties();
+        if (auto dimensions = node ? node->find_property("dimensions") : nullptr)
+            dimensions->set_value(std::to_string(r->dimensions().width()) + "; " +
+                                  std::to_string(r->dimensions().height()));
+        else
+            properties()->dimensions_value("dimensions", r->dimensions());
+    }
     return r;
 }
 

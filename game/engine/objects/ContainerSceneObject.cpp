@@ -1348,8 +1348,15 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
     if (!owner())
         return nullptr;
     std::vector<std::shared_ptr<RenderableSceneObject>> objects = scene_objects();
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const auto& a, const auto& b) { return a->deep_level() < b->deep_level(); });
+    // By the layer index of their scenes, then by deep level.
+    auto layer = [](const std::shared_ptr<RenderableSceneObject>& o) {
+        const ObjectScene* s = object_scene(*o);
+        return s ? s->layer_index() : 0;
+    };
+    std::stable_sort(objects.begin(), objects.end(), [&](const auto& a, const auto& b) {
+        const int la = layer(a), lb = layer(b);
+        return la != lb ? la < lb : a->deep_level() < b->deep_level();
+    });
     const int32_t limit = base_deep_level();
     const math::Dimensions2<int> size = effect_screen_size();
     if (size.width() <= 0 || size.height() <= 0)

@@ -60,8 +60,8 @@ void outline(Sexy::Graphics& g, const RenderableSceneObject& o, const Sexy::Colo
 // The overlay
 
 SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::ObjectSelecterControl(logic::BaseScene& scene,
-                                                                                      const std::string& text,
-                                                                                      bool multiple)
+                                                                                        const std::string& text,
+                                                                                        bool multiple)
     : multiple_(multiple)
 {
     for (size_t i = 0; i < scene.objects_count(); ++i)
@@ -89,7 +89,8 @@ SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::~ObjectSelecte
         restore(*o);
 }
 
-popcap::EventInterest SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::wants_event(const popcap::events::Event&)
+popcap::EventInterest
+SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::wants_event(const popcap::events::Event&)
 {
     return {true, false};
 }
@@ -138,7 +139,8 @@ void SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::hover(con
     hovered_ = found;
 }
 
-popcap::EventResult SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::process_event(const popcap::events::Event& e)
+popcap::EventResult
+SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::process_event(const popcap::events::Event& e)
 {
     if (const auto* press = dynamic_cast<const popcap::SelectPressEvent*>(&e)) {
         if (Object o = hovered_.lock()) {

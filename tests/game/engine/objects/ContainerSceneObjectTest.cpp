@@ -509,6 +509,21 @@ TEST(ContainerFader, SavedFormSettersAndClicks)
     EXPECT_FALSE(opaque.inside({5, 5}));
 }
 
+TEST(ContainerFader, InDesignModeTheNodeShowsTheFadersSize)
+{
+    Harness h("<root><scenes><s1><objects><container><fader><chest dimensions=\"5; 5\"/></fader></container>"
+              "</objects></s1></scenes></root>");
+    override_design_mode(1);
+    auto sized = std::make_shared<ContainerFaderSceneObject>("chest", true); // its node has a size: rewritten
+    auto fresh = std::make_shared<ContainerFaderSceneObject>("box", true);   // without one: read with it
+    h.add_and_start(sized);
+    h.add_and_start(fresh);
+    override_design_mode(-1);
+    ASSERT_TRUE(sized->fader_renderable());
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/container/fader/chest", "dimensions", "s1"), "1; 1");
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/container/fader/box", "dimensions", "s1"), "1; 1");
+}
+
 TEST(ContainerFader, AFishEyeFaderTakesItsPictureAtItsFirstDrawAndPlaysItsMeshByTheLevel)
 {
     struct Screen : tovak::popcap::GuiHost {

@@ -90,7 +90,7 @@ TEST(SelectMaterialObjectSelecter, PointingLiftsTheTopmostObjectAndClicksToggleT
     ASSERT_TRUE(s.control());
     EXPECT_FALSE(c.host.custom); // the standard pointer while choosing
     EXPECT_EQ(c.host.cursor, 0);
-    EXPECT_EQ(s.edited_value(), "low"); // a name the scene lacks is ignored
+    EXPECT_EQ(s.edited_value(), "low");                   // a name the scene lacks is ignored
     EXPECT_EQ(s.control()->candidates().front(), c.high); // topmost first
 
     c.move(s, 35, 35); // over both: the higher one

@@ -108,6 +108,22 @@ void ExtendedMemoryImage::Create(int width, int height)
     analyze_pixels();
 }
 
+void ExtendedMemoryImage::create_without_bits(int width, int height)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(mImageLock);
+        mWidth = std::max(width, 0);
+        mHeight = std::max(height, 0);
+        mPacked.reset();
+        mPackedLength = 0;
+        mPixels.reset();
+    }
+    bits_changed();
+    // What analyze_pixels finds in transparent black, without making the pixels to look at.
+    mHasTrans = pixel_count() != 0;
+    mHasAlpha = false;
+}
+
 std::shared_ptr<uint32_t[]> ExtendedMemoryImage::bits_locked()
 {
     if (mPixels)

@@ -35,6 +35,9 @@ public:
 
     // Width x height transparent black pixels; drops the packed form.
     void Create(int width, int height) override;
+    // The same size and meaning as Create, but the transparent black pixel bits are made only when
+    // first asked for (an image whose pixels live elsewhere, such as a render target's, may never be).
+    void create_without_bits(int width, int height);
     uint32_t* GetBits() override { return get_bits(); }
     void BitsChanged() override { bits_changed(); }
 

@@ -51,10 +51,12 @@ void RTImage::set_size(int width, int height)
     mTexture = mRenderer->device().create_direct3d_texture(static_cast<UINT>(width), static_cast<UINT>(height),
                                                            D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
     mViewport = D3DVIEWPORT9{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
-    ExtendedMemoryImage::Create(width, height);
+    // The pixel copy is made when the target is first read back.
+    ExtendedMemoryImage::create_without_bits(width, height);
     if (mTexture)
         mRenderer->add_render_target(*this);
     mDrawing = false;
+    mUntouched = mTexture != nullptr; // a new texture holds transparent black already
 }
 
 void RTImage::set_viewport(int x, int y, int width, int height, float min_z, float max_z)
@@ -95,6 +97,7 @@ void RTImage::begin_draw(Graphics3D* g)
     mSavedBlendOp = d.render_state(D3DRS_BLENDOP);
     mSavedDestAlpha = d.render_state(D3DRS_DESTBLENDALPHA);
     mSavedSrcAlpha = d.render_state(D3DRS_SRCBLENDALPHA);
+    mUntouched = false;
     rs(d, D3DRS_SEPARATEALPHABLENDENABLE, DWORD(1));
     rs(d, D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD);
     rs(d, D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
@@ -126,6 +129,8 @@ void RTImage::end_draw()
 
 void RTImage::clear()
 {
+    if (mUntouched)
+        return; // nothing drawn since the texture was made: it is clear
     if (mDrawing && mSurface && mRenderer && mRenderer->has_device()) {
         mRenderer->device().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
         bits_changed();

@@ -18,8 +18,8 @@ public:
     explicit RTImage(D3DInterface* renderer = nullptr);
     ~RTImage() override;
 
-    // With a device: makes the texture, sets the viewport, registers with the renderer and makes
-    // cleared pixel bits.
+    // With a device: makes the texture, sets the viewport and registers with the renderer; the
+    // pixel copy is made (cleared) when first read.
     void set_size(int width, int height);
     void Create(int width, int height) override { set_size(width, height); }
     void set_viewport(int x, int y, int width, int height, float min_z, float max_z);
@@ -59,6 +59,7 @@ private:
     bool mClearPending = false;
     bool mContentsChanged = false;
     bool mDrawing = false;
+    bool mUntouched = false; // a new texture not drawn into yet
 };
 
 } // namespace Sexy

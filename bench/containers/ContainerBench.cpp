@@ -18,6 +18,7 @@
 #include "media/Graphics3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,8 +173,16 @@ void BM_ChestSnapshotAndBlur(benchmark::State& state)
         return;
     }
     size_t bytes = 0;
+    // Each half timed within the same loop as well (both in milliseconds a round).
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::time_point a, clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double snapshot_ms = 0, blur_ms = 0;
     for (auto _ : state) {
+        const clock::time_point t0 = clock::now();
         std::shared_ptr<Sexy::Image> snapshot = s.chest->take_scene_snapshot();
+        const clock::time_point t1 = clock::now();
         Fader fader(nullptr, true);
         fader.set_snapshot(snapshot);
         fader.set_blur(true);
@@ -182,13 +191,17 @@ void BM_ChestSnapshotAndBlur(benchmark::State& state)
             state.SkipWithError("no blurred picture");
             return;
         }
+        snapshot_ms += ms(t0, t1);
+        blur_ms += ms(t1, clock::now());
         bytes = size_t(snapshot->GetWidth()) * snapshot->GetHeight() * 4;
     }
     state.counters["picture_bytes"] = double(bytes);
+    state.counters["snapshot_ms"] = snapshot_ms / double(state.iterations());
+    state.counters["blur_ms"] = blur_ms / double(state.iterations());
 }
 BENCHMARK(BM_ChestSnapshotAndBlur)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The two halves apart: the picture alone, and the blur of a picture already read back.
+// The two halves apart: the picture alone, and the blur of one picture taken once.
 void BM_ChestSnapshotOnly(benchmark::State& state)
 {
     Scene& s = scene();
@@ -201,7 +214,6 @@ void BM_QuarterSizeBlurOnly(benchmark::State& state)
 {
     Scene& s = scene();
     std::shared_ptr<Sexy::Image> snapshot = s.chest->take_scene_snapshot();
-    Fader(nullptr, true).set_snapshot(snapshot); // the first blur below reads the target back once
     for (auto _ : state) {
         Fader fader(nullptr, true);
         fader.set_snapshot(snapshot);

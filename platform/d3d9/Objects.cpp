@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "d3d9/Device_local.h"
 #include "d3d9/Formats_local.h"
@@ -42,6 +46,66 @@ ResourceBase::~ResourceBase()
 
 // ---- Surfaces -----------------------------------------------------------------------------
 
+namespace {
+
+// Blocks of at least a megabyte, up to four of them, wait for a surface of their size.
+class BitsPool {
+public:
+    static constexpr size_t min_size = size_t(1) << 20;
+    static constexpr size_t max_kept = 4;
+
+    uint8_t* take(size_t size)
+    {
+        uint8_t* p = nullptr;
+        if (size >= min_size) {
+            std::lock_guard<std::mutex> guard(lock_);
+            for (auto it = kept_.begin(); it != kept_.end(); ++it)
+                if (it->first == size) {
+                    p = it->second;
+                    kept_.erase(it);
+                    break;
+                }
+        }
+        if (!p)
+            p = static_cast<uint8_t*>(std::malloc(size));
+        if (p)
+            std::memset(p, 0, size); // a new surface reads as transparent black
+        return p;
+    }
+
+    void give(uint8_t* p, size_t size)
+    {
+        if (!p)
+            return;
+        if (size >= min_size) {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (kept_.size() == max_kept) {
+                std::free(kept_.front().second);
+                kept_.erase(kept_.begin());
+            }
+            kept_.emplace_back(size, p);
+            return;
+        }
+        std::free(p);
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::pair<size_t, uint8_t*>> kept_;
+};
+
+// Never destroyed: surfaces may outlive the other statics.
+BitsPool& bits_pool()
+{
+    static BitsPool* pool = new BitsPool;
+    return *pool;
+}
+
+uint8_t* take_bits(size_t size) { return bits_pool().take(size); }
+void give_bits(uint8_t* p, size_t size) { bits_pool().give(p, size); }
+
+} // namespace
+
 Surface_Impl_::Surface_Impl_(Device_Impl_* device, Texture_Impl_* container, UINT width, UINT height, D3DFORMAT format,
                              DWORD usage, D3DPOOL pool, bool lockable)
     : ResourceBase(container ? nullptr : device), container_(container), lockable_(lockable)
@@ -56,10 +120,10 @@ Surface_Impl_::Surface_Impl_(Device_Impl_* device, Texture_Impl_* container, UIN
     bytes_ = format_bytes(format);
     pitch_ = int32_t((uint64_t(width) * uint64_t(bytes_) + 3) & ~uint64_t(3));
     const size_t size = size_t(pitch_) * height + 32;
-    bits_.reset(new (std::nothrow) uint8_t[size]);
-    if (bits_)
-        std::memset(bits_.get(), 0, size);
+    bits_ = std::unique_ptr<uint8_t[], PooledBits>(take_bits(size), PooledBits{size});
 }
+
+void PooledBits::operator()(uint8_t* p) const { give_bits(p, size); }
 
 ULONG Surface_Impl_::AddRef() { return container_ ? container_->add_ref() : add_ref(); }
 ULONG Surface_Impl_::Release() { return container_ ? container_->release_ref() : release_ref(); }

@@ -65,6 +65,13 @@ private:
     Device_Impl_* device_;
 };
 
+// Pixel blocks of large surfaces go back to a small pool for the next surface of the same size (as
+// a driver keeps its video memory), so a picture made again and again finds its memory in place.
+struct PooledBits {
+    size_t size = 0;
+    void operator()(uint8_t* p) const;
+};
+
 class Surface_Impl_ final : public IDirect3DSurface9, public RefCounted, public ResourceBase {
 public:
     // A level of `container` (sharing its count), or a standalone surface registered with device.
@@ -112,7 +119,7 @@ private:
     Texture_Impl_* container_;
     D3DSURFACE_DESC desc_{};
     int32_t bytes_ = 0, pitch_ = 0;
-    std::unique_ptr<uint8_t[]> bits_;
+    std::unique_ptr<uint8_t[], PooledBits> bits_;
     bool lockable_ = true;
     bool device_owned_ = false;
     bool locked_ = false;

@@ -66,6 +66,18 @@ RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const 
     dimensions_value(dimensions_name, size);
 }
 
+RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const std::string& manager_id, KeepMissing)
+    : RectanglePropertyHolderBase(path, manager_id)
+{
+    if (RectangleHolderRegistry* registry = rectangle_holder_registry())
+        registry->register_holder(*this);
+}
+
+bool RectanglePropertyHolder::has_attribute(const char* name) const
+{
+    return properties() && properties()->find_property(name) != nullptr;
+}
+
 RectanglePropertyHolder::~RectanglePropertyHolder()
 {
     if (RectangleHolderRegistry* registry = rectangle_holder_registry())

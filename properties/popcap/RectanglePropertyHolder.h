@@ -30,6 +30,12 @@ public:
     math::Point2<int> screen_position() const override { return position(); }
     bool is_editable_on_screen() const override { return true; }
 
+protected:
+    struct KeepMissing {};
+    // Registered like the others, but a node without "position" or "dimensions" is left without.
+    RectanglePropertyHolder(const std::string& path, const std::string& manager_id, KeepMissing);
+    bool has_attribute(const char* name) const;
+
 private:
     std::string text_of(const char* name) const;
     void set_text(const char* name, const std::string& text);

@@ -243,6 +243,32 @@ TEST_F(RendererTest, RenderTargetReadsBackWhatWasDrawnAndIsEmptyAfterDeviceLoss)
     EXPECT_EQ(target.pixel_at(10, 10).ToInt(), 0u);
 }
 
+TEST_F(RendererTest, ANewRenderTargetReadsClearAndMakesItsPixelCopyOnlyWhenRead)
+{
+    D3DInterface& r = open();
+    for (int round = 0; round < 2; ++round) { // the second target may get the first one's memory
+        Sexy::RTImage target(&r);
+        target.set_size(1024, 512);
+        ASSERT_NE(target.texture(), nullptr);
+        EXPECT_FALSE(target.has_bits()) << round;
+        EXPECT_TRUE(target.mHasTrans);
+        target.clear(); // nothing drawn yet: no clearing pass is owed
+        EXPECT_FALSE(target.clear_pending());
+        const uint32_t* bits = target.get_bits();
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(bits[0], 0u) << round;
+        EXPECT_EQ(bits[511 * 1024 + 1023], 0u) << round;
+        {
+            Graphics3D g(&target);
+            g.SetColor(Color(255, 0, 0));
+            g.FillRect(0, 0, 1024, 512);
+        }
+        EXPECT_EQ(target.pixel_at(1000, 500).ToInt(), red);
+        target.clear(); // drawn into: the clear is owed again
+        EXPECT_TRUE(target.clear_pending());
+    }
+}
+
 TEST_F(RendererTest, ClearOutsideDrawingWaitsForTheNextBeginDraw)
 {
     D3DInterface& r = open();

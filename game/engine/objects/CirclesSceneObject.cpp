@@ -1,12 +1,14 @@
 #include "game/engine/objects/CirclesSceneObject.h"
 
 #include "game/engine/objects/CirclesControl.h"
+#include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/ObjectTree.h"
 
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
@@ -65,6 +67,11 @@ void CirclesSceneObject::attach()
                                if (auto* o = me())
                                    o->on_items_changed(v);
                            }));
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(
+            *registry, node_path() + "/circles", "items",
+            std::make_shared<SelectMaterialObjectPropertyValueSelecter>(
+                true, SelectMaterialObjectPropertyValueSelecter::current_scene_of(RenderableSceneObject::self())));
     on_complete_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(node_path() + "/circles/on_complete", manager);
     on_complete_holder_->value("actions", "", properties::make_property_value_updater([me](const std::string& v) {
                                    auto* o = me();

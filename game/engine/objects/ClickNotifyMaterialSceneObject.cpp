@@ -1,5 +1,7 @@
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 
+#include "game/engine/objects/SceneObjectPropHolders.h"
+
 #include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -61,6 +63,11 @@ void ZoomSceneFaderSceneObject::on_click(const math::Point2<int>& point)
     (void)point;
     if (ObjectScene* scene = object_scene(*this))
         scene->hide_zoom_scene(scene_name(), "fade");
+}
+
+std::shared_ptr<popcap::PopCapPropertyHolder> ZoomSceneFaderSceneObject::create_property_holder()
+{
+    return std::make_shared<RenderableSceneObjectPropHolder>(node_path(), *this);
 }
 
 } // namespace tovak::popcap_game::kr_engine

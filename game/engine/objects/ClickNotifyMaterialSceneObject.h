@@ -37,6 +37,8 @@ public:
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::ZoomSceneFaderSceneObject"; }
+    // The holder of the objects scripts make: the default manager, not the scene's.
+    std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder() override;
     Renderable create_renderable(const std::shared_ptr<ObjectResources>& resources) override;
     bool inside(const math::Point2<int>&) override { return true; }
     void on_click(const math::Point2<int>& point) override;

@@ -11,12 +11,19 @@
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
 
+#include "d3d/ImageTextures.h"
+#include "media/D3DInterface.h"
+#include "media/ExtendedMemoryImage.h"
+#include "media/Graphics3D.h"
 #include "media/RTImage.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/ImageBlur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +42,63 @@ math::Point2<float> screen_centre()
 {
     const math::Dimensions2<int> screen = effect_screen_size();
     return {screen.width() / 2.0f, screen.height() / 2.0f};
+}
+
+// A quarter-size copy of the picture (integer division), blurred 3 x 3 and stretched back to the
+// picture's size. With a renderer both stretches are its draws into render targets, so a picture in
+// a render target is never read back whole: only the quarter-size copy comes into memory for the
+// blur. Without one the stretches are drawn in memory.
+std::shared_ptr<Sexy::Image> blurred_copy(const std::shared_ptr<Sexy::Image>& picture)
+{
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
+    auto small = std::make_shared<Sexy::ExtendedMemoryImage>();
+    small->Create(qw, qh);
+    small->mTextureFlags = Sexy::texture_prefer_8888; // no 16-bit banding in the soft gradients
+    Sexy::D3DInterface* renderer = Sexy::D3DInterface::current();
+    if (renderer && renderer->has_device()) {
+        Sexy::RTImage quarter(renderer);
+        quarter.set_size(qw, qh);
+        if (!quarter.texture())
+            return nullptr;
+        quarter.clear();
+        {
+            Sexy::Graphics3D g(&quarter);
+            g.mLinearBlend = true;
+            g.DrawImage(picture.get(), 0, 0, qw, qh);
+        }
+        const uint32_t* read = quarter.get_bits();
+        if (!read)
+            return nullptr;
+        std::copy(read, read + size_t(qw) * qh, small->get_bits());
+        small->bits_changed();
+        popcap::blur_image(*small, *small);
+        auto full = std::make_shared<Sexy::RTImage>(renderer);
+        full->set_size(w, h);
+        if (!full->texture())
+            return nullptr;
+        full->clear();
+        {
+            Sexy::Graphics3D g(full.get());
+            g.mLinearBlend = true;
+            g.DrawImage(small.get(), 0, 0, w, h);
+        }
+        return full;
+    }
+    {
+        Sexy::Graphics g(small.get());
+        g.DrawImage(picture.get(), 0, 0, qw, qh);
+    }
+    popcap::blur_image(*small, *small);
+    auto full = std::make_shared<Sexy::ExtendedMemoryImage>();
+    full->Create(w, h);
+    {
+        Sexy::Graphics g(full.get());
+        g.DrawImage(small.get(), 0, 0, w, h);
+    }
+    return full;
 }
 
 } // namespace
@@ -114,56 +178,7 @@ void ContainerFaderSceneObject::FaderRenderable::prepare_snapshot()
     blurred_.reset();
     if (!blur_ || !snapshot_)
         return;
-    // A quarter-size copy, each pixel the mean of its 3 x 3 neighbourhood, stretched back. The
-    // picture's pixels are sampled directly (a render target reads its pixels back once).
-    const int w = snapshot_->GetWidth(), h = snapshot_->GetHeight();
-    const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
-    auto* pixels = dynamic_cast<Sexy::MemoryImage*>(snapshot_.get());
-    const uint32_t* bits = pixels ? pixels->GetBits() : nullptr;
-    std::vector<uint32_t> small(size_t(qw) * qh);
-    if (bits) {
-        for (int y = 0; y < qh; ++y) {
-            const uint32_t* row = bits + size_t(y * h / qh) * w;
-            for (int x = 0; x < qw; ++x)
-                small[size_t(y) * qw + x] = row[x * w / qw];
-        }
-    } else {
-        auto copy = std::make_shared<Sexy::MemoryImage>(qw, qh);
-        {
-            Sexy::Graphics g(copy.get());
-            g.DrawImage(snapshot_.get(), 0, 0, qw, qh);
-        }
-        std::copy(copy->GetBits(), copy->GetBits() + small.size(), small.begin());
-    }
-    std::vector<uint32_t> soft(small.size());
-    for (int y = 0; y < qh; ++y)
-        for (int x = 0; x < qw; ++x) {
-            uint32_t sum[4] = {0, 0, 0, 0};
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int sx = std::clamp(x + dx, 0, qw - 1), sy = std::clamp(y + dy, 0, qh - 1);
-                    const uint32_t p = small[size_t(sy) * qw + sx];
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += (p >> (8 * c)) & 0xFF;
-                }
-            uint32_t out = 0;
-            for (int c = 0; c < 4; ++c)
-                out |= ((sum[c] + 4) / 9) << (8 * c);
-            soft[size_t(y) * qw + x] = out;
-        }
-    auto full = std::make_shared<Sexy::MemoryImage>(w, h);
-    uint32_t* dst = full->GetBits();
-    std::vector<int> columns(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x)
-        columns[size_t(x)] = std::min(qw - 1, x * qw / w);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = soft.data() + size_t(std::min(qh - 1, y * qh / h)) * qw;
-        uint32_t* out = dst + size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            out[x] = row[columns[size_t(x)]];
-    }
-    full->BitsChanged();
-    blurred_ = full;
+    blurred_ = blurred_copy(snapshot_);
 }
 
 std::array<math::Point2<float>, 4> ContainerFaderSceneObject::FaderRenderable::zoom_corners(
@@ -358,8 +373,15 @@ ContainerFaderSceneObject::create_renderable(const std::shared_ptr<ObjectResourc
     r->set_fill_color(Sexy::Color(0, 0, 0, darkening));
     set_zoom_scene_prc(zoom_scene_prc_);
     set_need_blur(need_blur_);
-    if (in_design_mode() && properties())
-        properties()->dimensions_value("dimensions", r->dimensions());
+    // In design mode the node shows the fader's size: written over what it holds, else made.
+    if (in_design_mode() && properties()) {
+        properties::Properties* node = properties()->properties();
+        if (auto dimensions = node ? node->find_property("dimensions") : nullptr)
+            dimensions->set_value(std::to_string(r->dimensions().width()) + "; " +
+                                  std::to_string(r->dimensions().height()));
+        else
+            properties()->dimensions_value("dimensions", r->dimensions());
+    }
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ObjectScene.h"
@@ -20,6 +21,7 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -1292,9 +1294,18 @@ void ContainerSceneObject::link_items(const std::set<std::string>& old_names, co
     for (const std::string& name : new_names) {
         if (old_names.count(name))
             continue;
-        auto object = manager->find(scene_object_path(scene_name(), sub_scene(), name));
-        if (object && !manager->find(base + name))
-            manager->create_node(base + name, object.get());
+        const std::string object_path = scene_object_path(scene_name(), sub_scene(), name);
+        auto object = manager->find(object_path);
+        if (!object || manager->find(base + name))
+            continue;
+        manager->create_node(base + name, object.get());
+        // The editor shows the link as the object's node, marked as an alias.
+        if (properties::PropertyWndStyleHolder* styles = properties::PropertyWndStyleHolder::instance()) {
+            const properties::PropertyWndStyle* own = styles->style(BasicStrDup(object_path));
+            properties::PropertyWndStyle style = own ? *own : properties::PropertyWndStyle();
+            style.set_alias(true);
+            styles->set_style(BasicStrDup(base + name), style);
+        }
     }
 }
 
@@ -1320,13 +1331,12 @@ void ContainerSceneObject::register_value_choosers()
     properties::SelecterRegistry* registry = properties::selecter_registry();
     if (!registry || !owner())
         return;
-    std::vector<std::string> materials;
-    for (const auto& object : scene_objects())
-        if (dynamic_cast<MaterialSceneObject*>(object.get()) && object.get() != this)
-            materials.push_back(object->name());
     const std::vector<std::string> items(item_names_.begin(), item_names_.end());
     const std::string node = container_node();
-    properties::register_value_selecter(*registry, node, "items", properties::make_strings_selecter(materials, true));
+    properties::register_value_selecter(
+        *registry, node, "items",
+        std::make_shared<SelectMaterialObjectPropertyValueSelecter>(
+            true, SelectMaterialObjectPropertyValueSelecter::current_scene_of(RenderableSceneObject::self())));
     for (const char* key : {"initially_hidden", "over_frame_objects", "closers"})
         properties::register_value_selecter(*registry, node, key, properties::make_strings_selecter(items, true));
     properties::register_value_selecter(*registry, node, "open_close_effect",
@@ -1338,8 +1348,15 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
     if (!owner())
         return nullptr;
     std::vector<std::shared_ptr<RenderableSceneObject>> objects = scene_objects();
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const auto& a, const auto& b) { return a->deep_level() < b->deep_level(); });
+    // By the layer index of their scenes, then by deep level.
+    auto layer = [](const std::shared_ptr<RenderableSceneObject>& o) {
+        const ObjectScene* s = object_scene(*o);
+        return s ? s->layer_index() : 0;
+    };
+    std::stable_sort(objects.begin(), objects.end(), [&](const auto& a, const auto& b) {
+        const int la = layer(a), lb = layer(b);
+        return la != lb ? la < lb : a->deep_level() < b->deep_level();
+    });
     const int32_t limit = base_deep_level();
     const math::Dimensions2<int> size = effect_screen_size();
     if (size.width() <= 0 || size.height() <= 0)
@@ -1361,9 +1378,12 @@ std::shared_ptr<Sexy::Image> ContainerSceneObject::take_scene_snapshot() const
         target->set_size(size.width(), size.height());
         target->clear();
         {
+            // One drawing bracket for every object, not one per draw.
             Sexy::Graphics3D g(target.get());
+            target->begin_draw(&g);
             g.SetClipRect(0, 0, size.width(), size.height());
             draw_below(g);
+            target->end_draw();
         }
         return target;
     }

@@ -5,6 +5,7 @@
 // picture, or from their animation's box at its start.
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectPropHolders.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/io/IStream.h"
@@ -59,7 +60,7 @@ public:
     }
     std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder() override
     {
-        return std::make_shared<popcap::PopCapPropertyHolder>(this->node_path(), std::string());
+        return std::make_shared<RenderableSceneObjectPropHolder>(this->node_path(), *this);
     }
 
     // In a scene whose resources know the object's resource id.

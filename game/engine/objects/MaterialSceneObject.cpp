@@ -1,6 +1,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 
 #include "game/engine/objects/FadingImageRenderable.h"
+#include "game/engine/objects/SceneObjectPropHolders.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
 
@@ -698,6 +699,11 @@ void MaterialSceneObject::load(io::IStream& in)
         in.read_string(text);
         blink_type_ = BasicStrDup(text);
     }
+}
+
+std::shared_ptr<popcap::PopCapPropertyHolder> MaterialSceneObject::create_property_holder()
+{
+    return std::make_shared<MaterialSceneObjectPropHolder>(*this);
 }
 
 } // namespace tovak::popcap_game::kr_engine

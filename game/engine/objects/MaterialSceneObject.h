@@ -68,6 +68,8 @@ public:
     void on_state_changed() override;
     void collect_resources(ResourceList& list) override;
     void on_visibility_changed(bool old_visible) override;
+    // Its rectangle in the property editor follows the input mask of the current state.
+    std::shared_ptr<popcap::PopCapPropertyHolder> create_property_holder() override;
 
     virtual bool supports_auto_blink() const { return false; }
     virtual bool can_take() const { return false; }

@@ -5,6 +5,7 @@
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/DeepLevelListener.h"
 #include "game/engine/objects/EmptySceneObjectRenderable.h"
+#include "game/engine/objects/SceneObjectPropHolders.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
 #include "game/engine/support/ParticleRenderables.h"
@@ -105,7 +106,7 @@ std::string RenderableSceneObject::shadow_path() const { return shadows_path(sub
 
 std::shared_ptr<popcap::PopCapPropertyHolder> RenderableSceneObject::create_property_holder()
 {
-    return std::make_shared<popcap::PopCapPropertyHolder>(node_path(), scene_name());
+    return std::make_shared<RenderableSceneObjectPropHolder>(*this);
 }
 
 void RenderableSceneObject::register_view(const std::string& template_path) const

@@ -9,13 +9,22 @@
 namespace tovak::popcap_game::kr_engine {
 
 RenderableSceneObjectPropHolder::RenderableSceneObjectPropHolder(RenderableSceneObject& object)
-    : RectanglePropertyHolder(object.node_path(), object.position(), object.dimensions(), object.scene_name()),
-      object_(&object)
+    : RectanglePropertyHolder(object.node_path(), object.scene_name(), KeepMissing{}), object_(&object)
 {}
 
 RenderableSceneObjectPropHolder::RenderableSceneObjectPropHolder(const std::string& path, RenderableSceneObject& object)
-    : RectanglePropertyHolder(path, object.scene_name()), object_(&object)
+    : RectanglePropertyHolder(path, std::string(), KeepMissing{}), object_(&object)
 {}
+
+math::Point2<int> RenderableSceneObjectPropHolder::position() const
+{
+    return has_attribute("position") ? RectanglePropertyHolder::position() : object_->position();
+}
+
+math::Dimensions2<int> RenderableSceneObjectPropHolder::dimensions() const
+{
+    return has_attribute("dimensions") ? RectanglePropertyHolder::dimensions() : object_->dimensions();
+}
 
 math::Point2<int> RenderableSceneObjectPropHolder::screen_position() const
 {

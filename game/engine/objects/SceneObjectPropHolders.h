@@ -3,6 +3,8 @@
 // and "dimensions" that the editor drags and resizes. A material object with an input mask in its
 // current state shows the mask's rectangle instead; dragging it moves the object so that the mask
 // follows, or, for an object that is only a click area (1 × 1), only the mask's "input_offset".
+// The holders never add "position" or "dimensions" to a node that lacks them (an animation takes
+// its size from the picture while its node has none); the rectangle is then the object's own.
 #include "properties/popcap/RectanglePropertyHolder.h"
 
 #include <string>
@@ -14,10 +16,14 @@ class RenderableSceneObject;
 
 class RenderableSceneObjectPropHolder : public popcap::RectanglePropertyHolder {
 public:
-    // On the object's node, the object's position and size as the rectangle's defaults.
+    // On the object's node, in the object's scene's manager.
     explicit RenderableSceneObjectPropHolder(RenderableSceneObject& object);
-    // On a given node with the holder's default rectangle (scripts' objects).
+    // On a given node of the default manager (scripts' objects).
     RenderableSceneObjectPropHolder(const std::string& path, RenderableSceneObject& object);
+
+    // The node's "position" and "dimensions", or the object's own where the node has none.
+    math::Point2<int> position() const override;
+    math::Dimensions2<int> dimensions() const override;
 
     // The position less the application's screen offset.
     math::Point2<int> screen_position() const override;

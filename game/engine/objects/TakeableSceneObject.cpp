@@ -1,11 +1,13 @@
 #include "game/engine/objects/TakeableSceneObject.h"
 
+#include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/ObjectTree.h"
 
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
@@ -135,7 +137,13 @@ void ItemByNameSceneObject::attach()
                 *registry, task.path().str(), "dependencies",
                 std::make_shared<SelectMaterialObjectPropertyValueSelecter>(*owner(), true));
     std::vector<std::string> parts;
-    split_list(parts, task.value("dependencies", ""));
+    const std::string dependencies = task.value("dependencies", "");
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(
+            *registry, node_path() + "/task", "dependencies",
+            std::make_shared<SelectMaterialObjectPropertyValueSelecter>(
+                true, SelectMaterialObjectPropertyValueSelecter::current_scene_of(RenderableSceneObject::self())));
+    split_list(parts, dependencies);
     dependencies_ = parts;
     parts.clear();
     split_list(parts, task.value("have_marks", ""));

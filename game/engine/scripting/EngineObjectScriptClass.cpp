@@ -2,9 +2,12 @@
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/scripting/LuaObjectMembers.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
+#include "game/scripting/LuaMatching.h"
 #include "game/scripting/ScriptValueTypes.h"
 
 #include <luabind/std_shared_ptr_converter.hpp>
@@ -57,6 +60,16 @@ ScriptPosition hint_offset(const O& o) { return {float(o.hint_offset().x()), flo
 std::string name(const O& o) { return o.name(); }
 std::string state(const O& o) { return o.state_name().str(); }
 ScriptPosition rotation_center(const O& o) { return o.rotation_center(); }
+
+void set_text_key(TextSceneObject& o, const std::string& key) { o.set_text_key(key); }
+// A nil matching is no matching.
+void set_text_key_matching(TextSceneObject& o, const std::string& key, const LuaMatching* matching)
+{
+    if (matching)
+        o.set_text_key(key, matching->table());
+    else
+        o.set_text_key(key);
+}
 
 } // namespace
 
@@ -159,6 +172,18 @@ luabind::scope object_script_class()
         .def("animation_point_name", &m::animation_point_name)
         .def("animation_point", &m::animation_point)
         .def("set_animation_texture", &m::set_animation_texture);
+}
+
+luabind::scope scene_object_script_classes()
+{
+    using namespace luabind;
+    using T = TextSceneObject;
+    return class_<T, bases<O>, std::shared_ptr<T>>("TextSceneObject")
+               .def("set_text_key", &set_text_key)
+               .def("set_text_key", &set_text_key_matching),
+           class_<LuaObject, bases<O>, std::shared_ptr<LuaObject>>("LuaObject").def("exist", &LuaObject::exists),
+           class_<LuaMaterialObject, bases<O>, std::shared_ptr<LuaMaterialObject>>("LuaMaterialObject")
+               .def("exist", &LuaMaterialObject::exists);
 }
 
 } // namespace tovak::popcap_game::kr_engine

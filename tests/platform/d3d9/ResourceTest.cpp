@@ -2,6 +2,8 @@
 // formats as sampled, and the range checks of drawing.
 #include "D3d9TestUtil.h"
 
+#include <cstring>
+
 using namespace d3d9test;
 
 namespace {
@@ -93,6 +95,27 @@ TEST_F(ResourceTest, TextureCreationIsChecked)
     EXPECT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(t, nullptr);
+}
+
+TEST_F(ResourceTest, ALargeTextureMadeWhereAnotherWasReadsTransparentBlack)
+{
+    // Large surfaces reuse the memory of released ones of their size; it must come back cleared.
+    for (int round = 0; round < 3; ++round) {
+        IDirect3DTexture9* t = nullptr;
+        ASSERT_EQ(dev->CreateTexture(1024, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        const auto* bytes = static_cast<uint8_t*>(lr.pBits);
+        size_t nonzero = 0;
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 1024 * 4; ++x)
+                nonzero += bytes[size_t(y) * size_t(lr.Pitch) + size_t(x)] != 0;
+        EXPECT_EQ(nonzero, 0u) << "round " << round;
+        for (int y = 0; y < 512; ++y)
+            std::memset(static_cast<uint8_t*>(lr.pBits) + size_t(y) * size_t(lr.Pitch), 0xAB, 1024 * 4);
+        t->UnlockRect(0);
+        t->Release();
+    }
 }
 
 TEST_F(ResourceTest, SurfacesShareTheirTexturesCount)

@@ -15,6 +15,8 @@
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 
+#include "properties/PropertyWndStyleHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -323,8 +325,20 @@ TEST(ContainerDesignMode, OldValuesExitRectsItemLinksCentringAndChoosers)
         auto key = manager->find("root/scenes/s1/objects/chest/container")->find_property("items");
         key->set_value("b");
         EXPECT_FALSE(manager->find(items + "a"));
+        // With the editor on, the new link shows in the style of its object's node, as an alias.
+        tovak::properties::PropertyWndStyleHolder::create();
+        auto* styles = tovak::properties::PropertyWndStyleHolder::instance();
+        styles->set_style(tovak::BasicStrDup(std::string("root/scenes/s1/objects/a")),
+                          tovak::properties::PropertyWndStyle(tovak::BasicStrDup(std::string("")), 0x336699, false,
+                                                              false, false, true, 0));
         key->set_value("a; b");
         EXPECT_TRUE(manager->find(items + "a"));
+        const tovak::properties::PropertyWndStyle* link = styles->style(tovak::BasicStrDup(items + "a"));
+        ASSERT_TRUE(link);
+        EXPECT_TRUE(link->alias());
+        EXPECT_EQ(link->color(), 0x336699u);
+        EXPECT_FALSE(styles->style(tovak::BasicStrDup(std::string("root/scenes/s1/objects/a")))->alias());
+        tovak::properties::PropertyWndStyleHolder::destroy();
 
         // The editor offers the scene's clickable objects for "items" and the items for the lists.
         auto* registry = tovak::properties::selecter_registry();
@@ -493,6 +507,21 @@ TEST(ContainerFader, SavedFormSettersAndClicks)
     }
     ContainerFaderSceneObject opaque("chest", true);
     EXPECT_FALSE(opaque.inside({5, 5}));
+}
+
+TEST(ContainerFader, InDesignModeTheNodeShowsTheFadersSize)
+{
+    Harness h("<root><scenes><s1><objects><container><fader><chest dimensions=\"5; 5\"/></fader></container>"
+              "</objects></s1></scenes></root>");
+    override_design_mode(1);
+    auto sized = std::make_shared<ContainerFaderSceneObject>("chest", true); // its node has a size: rewritten
+    auto fresh = std::make_shared<ContainerFaderSceneObject>("box", true);   // without one: read with it
+    h.add_and_start(sized);
+    h.add_and_start(fresh);
+    override_design_mode(-1);
+    ASSERT_TRUE(sized->fader_renderable());
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/container/fader/chest", "dimensions", "s1"), "1; 1");
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/container/fader/box", "dimensions", "s1"), "1; 1");
 }
 
 TEST(ContainerFader, AFishEyeFaderTakesItsPictureAtItsFirstDrawAndPlaysItsMeshByTheLevel)

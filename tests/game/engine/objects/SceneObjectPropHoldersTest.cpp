@@ -77,3 +77,32 @@ TEST(SceneObjectPropHolders, OnlyVisibleObjectsOfTheCurrentSceneAreShown)
     EXPECT_FALSE(vase_holder.is_editable_on_screen());
     game.current.reset();
 }
+
+TEST(SceneObjectPropHolders, ObjectsMakeRectangleHoldersThatAddNoPositionOrSizeTheNodeLacks)
+{
+    Harness h("<root><scenes><s1><objects><cup position=\"1; 2\" dimensions=\"30; 20\"/><vase/><spin/>"
+              "</objects></s1></scenes></root>");
+    h.scene->resources->animations["spin"] = square_animation(1, true, 24, 16);
+    auto cup = std::make_shared<RenderableSceneObject>("cup", 0);
+    auto vase = std::make_shared<MaterialSceneObject>("vase", 0);
+    h.scene->add_object(cup);
+    h.scene->add_object(vase);
+    ASSERT_TRUE(dynamic_cast<RenderableSceneObjectPropHolder*>(cup->properties().get()));
+    ASSERT_TRUE(dynamic_cast<MaterialSceneObjectPropHolder*>(vase->properties().get()));
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/vase", "dimensions"), "<none>");
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/vase", "position"), "<none>");
+    vase->set_position(tovak::math::Point2<int>(7, 9));
+    vase->set_dimensions(tovak::math::Dimensions2<int>(3, 4));
+    auto* holder = static_cast<RenderableSceneObjectPropHolder*>(vase->properties().get());
+    EXPECT_EQ(holder->position(), tovak::math::Point2<int>(7, 9)); // the object's own
+    EXPECT_EQ(holder->dimensions(), tovak::math::Dimensions2<int>(3, 4));
+    auto* cup_holder = static_cast<RenderableSceneObjectPropHolder*>(cup->properties().get());
+    EXPECT_EQ(cup_holder->dimensions(), tovak::math::Dimensions2<int>(30, 20)); // the node's
+
+    // An animation whose node has no size takes its own in design mode, not the holder's 50 x 50.
+    override_design_mode(1);
+    auto spin = std::make_shared<RenderableSceneObject>("spin", 0);
+    h.add_and_start(spin);
+    override_design_mode(-1);
+    EXPECT_EQ(h.attribute("root/scenes/s1/objects/spin", "dimensions"), "24; 16");
+}

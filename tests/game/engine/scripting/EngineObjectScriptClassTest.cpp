@@ -4,13 +4,19 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/engine/support/HintDatas.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/render/BaseRenderable.h"
+#include "support/TestSupport.h"
 #include "support/engine/life/LifeWorld.h"
+
+#include "tovak/popcap/gui/ResourceManager.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextMarkup.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
@@ -267,4 +273,40 @@ TEST(SceneScriptClass, TheMusicModeIsTheSetTheSessionsMusicPlays)
     luabind::globals(L)["scene"] = luabind::nil;
     game->remove_game_object(scene.get());
     session.detach_game();
+}
+
+TEST(ObjectScriptClass, TextsAndScriptObjectsAreObjectsWithMethodsOfTheirOwn)
+{
+    Bound b;
+    testsupport::TempDir texts;
+    testsupport::write_file(texts.file("texts.xml"), R"(<root><texts found="found %count%"/></root>)");
+    tovak::popcap::Skin::set_lang_text_file(texts.file("texts.xml"));
+    tovak::popcap::ResourceManager skin_resources{nullptr};
+    tovak::popcap::Skin::create(&skin_resources);
+    auto text = std::make_shared<kr::TextSceneObject>("label", 2);
+    b.w.hall->add_object(text);
+    b.w.hall->update(0); // starts it: the markup is made
+    ASSERT_TRUE(text->markup());
+    luabind::globals(b.L)["t"] = std::static_pointer_cast<kr::RenderableSceneObject>(text);
+    // Handed over as an "Object", seen as what it is: its own methods and every "Object" method.
+    ASSERT_TRUE(scripttest::run("local m = Matching() m:match('%count%', '3') t:set_text_key('root/texts/@found', m)"));
+    EXPECT_EQ(text->markup()->text(), L"found 3");
+    ASSERT_TRUE(scripttest::run("t:set_text_key('root/texts/@found', nil)"));
+    EXPECT_EQ(text->markup()->text(), L"found %count%");
+    ASSERT_TRUE(scripttest::run("t:set_text_key('root/texts/@found')"));
+    EXPECT_EQ(text->markup()->text(), L"found %count%");
+    EXPECT_EQ(b.eval("t:name()"), "label");
+    ASSERT_TRUE(scripttest::run("t:set_alpha(0.5)"));
+    EXPECT_FLOAT_EQ(text->alpha(), 0.5f);
+    // The plain object has no text to set.
+    EXPECT_FALSE(scripttest::run("o:set_text_key('root/texts/@found')"));
+
+    // The scene's script-made objects answer "exist": the hall's resources know no "coin".
+    EXPECT_EQ(b.eval("scene:add_object('coin', 'coin'):exist()"), "false");
+    EXPECT_EQ(b.eval("scene:add_material_object('gem', 'gem'):exist()"), "false");
+    EXPECT_EQ(b.eval("scene:object('gem'):position():x()"), "0");
+    EXPECT_FALSE(scripttest::run("o:exist()"));
+    luabind::globals(b.L)["t"] = luabind::nil;
+    tovak::popcap::Skin::destroy();
+    tovak::popcap::Skin::set_lang_text_file("");
 }

@@ -131,11 +131,6 @@ void ItemByNameSceneObject::attach()
                 }));
     // Read once: these are not followed live.
     popcap::PopCapPropertyHolder task(node_path() + "/task", scene_name());
-    if (properties::SelecterRegistry* registry = properties::selecter_registry())
-        if (owner() && !task.path().str().empty())
-            properties::register_value_selecter(
-                *registry, task.path().str(), "dependencies",
-                std::make_shared<SelectMaterialObjectPropertyValueSelecter>(*owner(), true));
     std::vector<std::string> parts;
     const std::string dependencies = task.value("dependencies", "");
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
@@ -152,24 +147,6 @@ void ItemByNameSceneObject::attach()
     split_list(parts, task.value("not_have_marks", ""));
     not_have_marks_ = std::set<std::string>(parts.begin(), parts.end());
 }
-
-namespace {
-
-std::vector<std::string> material_object_names(const logic::BaseScene& scene)
-{
-    std::vector<std::string> names;
-    for (size_t i = 0; i < scene.objects_count(); ++i)
-        if (auto* object = dynamic_cast<const MaterialSceneObject*>(scene.object_at(unsigned(i)).get()))
-            names.push_back(object->name());
-    return names;
-}
-
-} // namespace
-
-SelectMaterialObjectPropertyValueSelecter::SelectMaterialObjectPropertyValueSelecter(const logic::BaseScene& scene,
-                                                                                     bool multi_select)
-    : StringsContainerPropertyValueSelecter(material_object_names(scene), multi_select, false, false)
-{}
 
 std::string ItemByNameSceneObject::title() const
 {

@@ -92,14 +92,6 @@ private:
     std::string type_name_;
 };
 
-// The property editor's chooser of a scene's objects: the names of its material objects when it
-// was made, in scene order; the first flag allows picking several.
-class SelectMaterialObjectPropertyValueSelecter : public properties::StringsContainerPropertyValueSelecter {
-public:
-    SelectMaterialObjectPropertyValueSelecter(const logic::BaseScene& scene, bool multi_select);
-    bool multi_select() const { return flag_a(); }
-};
-
 // The record of a click on a takeable object: "click_takeable_object" carrying the object.
 inline logic::GameEvent make_click_takeable_object_action(std::shared_ptr<logic::BaseSceneObject> object)
 {

@@ -1,5 +1,5 @@
-#include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/objects/SelectMaterialObjectPropertyValueSelecter.h"
 
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/ActionNames.h"

@@ -42,6 +42,12 @@ bool InventoryItemGameObject::empties_hand_after_use(const std::string& target) 
     return !e || e->remove_after_use || e->remove_from_inventory;
 }
 
+std::string InventoryItemGameObject::target_cursor(const std::string& target) const
+{
+    const UseEntry* e = use_entry(target);
+    return e ? e->over_object_cursor : "normal";
+}
+
 bool InventoryItemGameObject::flies_back_after_use(const std::string& target) const
 {
     const UseEntry* e = use_entry(target);

@@ -168,7 +168,8 @@ public:
         bool remove_after_use = false;
         bool need_fly_back = false;
         bool remove_from_inventory = false;
-        std::vector<std::string> scene_names; // empty: every scene
+        std::vector<std::string> scene_names;      // empty: every scene
+        std::string over_object_cursor = "normal"; // shown while the item in hand is over the target
         // The entry's node in the level data (its "scene_name" is written back there), when read
         // from one.
         std::string node_path, manager_id;
@@ -192,6 +193,8 @@ public:
     bool empties_hand_after_use(const std::string& target) const;
     bool flies_back_after_use(const std::string& target) const;
     bool removed_after_use(const std::string& target) const;
+    // The entry's cursor over the target; "normal" without an entry.
+    std::string target_cursor(const std::string& target) const;
     bool applies_in_scene(const std::string& target, const std::string& scene) const;
     // Adds the scene to the target entry's scenes, and to its node's "scene_name" (the names in
     // order, joined by "; "). Nothing without an entry.

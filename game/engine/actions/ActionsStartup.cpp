@@ -3,6 +3,7 @@
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectSceneHooks.h"
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
@@ -12,9 +13,13 @@
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/support/SceneExitServices.h"
 #include "game/engine/util/EngineNames.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/SkipableBlocks.h"
@@ -39,6 +44,36 @@ SceneActions block_actions(const std::string& scene, const std::string& block, c
         return {};
     return {[list](logic::BaseScene& s) { run_action_list(*list, dynamic_cast<ActionScene*>(&s)); }};
 }
+
+// What exits, triggers and inventory items ask of level data and the scene, answered by the
+// runtime's conditions and action reader and the engine scene's resources and containers.
+class RuntimeSceneServices : public SceneExitServices {
+public:
+    bool test_active_conditions(const NamedProperties& conditions, logic::BaseScene* scene) override
+    {
+        return kr_engine::test_active_conditions(conditions, dynamic_cast<ActionScene*>(scene));
+    }
+    void read_actions(const std::string& list, const std::string& path, const std::string& manager_id,
+                      std::vector<std::shared_ptr<NamedProperties>>& out) override
+    {
+        out.clear();
+        kr_engine::read_actions(list, path, manager_id, out);
+    }
+    bool has_open_container(logic::BaseScene* scene) override { return scene && find_open_container(*scene); }
+    bool has_scene_resources(logic::BaseScene* scene) override { return resources_of(scene) != nullptr; }
+    std::shared_ptr<Sexy::Image> scene_image(logic::BaseScene* scene, const std::string& id) override
+    {
+        const auto resources = resources_of(scene);
+        return resources ? resources->image(id) : nullptr;
+    }
+
+private:
+    static std::shared_ptr<SceneResourcesObject> resources_of(logic::BaseScene* scene)
+    {
+        const auto* engine_scene = dynamic_cast<KestrelRoadScene*>(scene);
+        return engine_scene ? engine_scene->resources() : nullptr;
+    }
+};
 
 struct Registration {
     Registration() { install_action_runtime_hooks(); }
@@ -91,6 +126,10 @@ void install_action_runtime_hooks()
     };
     KestrelRoadSceneInputHandler::set_hooks(std::move(input));
     install_inventory_answers();
+    SceneExitServices::install(std::make_shared<RuntimeSceneServices>());
+    set_conditions_test([](const NamedProperties& record, logic::BaseScene* scene) {
+        return test_active_conditions(record, dynamic_cast<ActionScene*>(scene));
+    });
     DialogPageSceneActionDispatcher::set_hooks({[](const ActionList& list, KestrelRoadScene& scene) {
                                                     run_action_list(list, dynamic_cast<ActionScene*>(&scene));
                                                 },

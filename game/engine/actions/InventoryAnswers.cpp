@@ -2,6 +2,7 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/logic/ActionNames.h"
@@ -10,6 +11,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/LuaGameWrapper.h"
 
+#include "properties/Properties.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
 
@@ -38,6 +40,17 @@ InventoryItemGameObject::ActionList actions_of(const std::string& path, const st
     InventoryItemGameObject::ActionList list;
     read_actions(node.value("actions", std::string()), path, manager, list);
     return list;
+}
+
+// A setting of a target's node, or of the common node of items in hand when the target's node
+// lacks it and the common node has it.
+popcap::PopCapPropertyHolder& setting_source(popcap::PopCapPropertyHolder& own, popcap::PopCapPropertyHolder& common,
+                                             const char* key)
+{
+    const auto has = [key](popcap::PopCapPropertyHolder& h) {
+        return h.properties() && h.properties()->find_property(key);
+    };
+    return !has(own) && has(common) ? common : own;
 }
 
 void read_lists(std::map<std::string, InventoryItemGameObject::ActionList>& out, const std::string& path,
@@ -113,6 +126,7 @@ void read_inventory_item_uses(InventoryItemGameObject& item, const std::string& 
     targets.push_back("any_click");
     auto& entries = item.use_entries();
     entries.clear();
+    popcap::PopCapPropertyHolder common("root/common/item_in_hand", ids::common_property_manager_id);
     for (const std::string& target : targets) {
         if (target.empty() || entries.count(target))
             continue;
@@ -122,10 +136,14 @@ void read_inventory_item_uses(InventoryItemGameObject& item, const std::string& 
         if (target == "default" || target == "any_click")
             continue;
         popcap::PopCapPropertyHolder settings(path, manager_id);
-        entry.remove_after_use = settings.bool_value("remove_after_use", true);
-        entry.need_fly_back = settings.bool_value("need_fly_back", true);
-        entry.remove_from_inventory = settings.bool_value("remove_from_inventory", false);
-        for (const std::string& scene : listed(settings, "scene_name"))
+        entry.remove_after_use =
+            setting_source(settings, common, "remove_after_use").bool_value("remove_after_use", true);
+        entry.need_fly_back = setting_source(settings, common, "need_fly_back").bool_value("need_fly_back", true);
+        entry.remove_from_inventory =
+            setting_source(settings, common, "remove_from_inventory").bool_value("remove_from_inventory", false);
+        entry.over_object_cursor =
+            setting_source(settings, common, "over_object_cursor").value("over_object_cursor", std::string("normal"));
+        for (const std::string& scene : listed(setting_source(settings, common, "scene_name"), "scene_name"))
             if (!scene.empty())
                 entry.scene_names.push_back(scene);
         entry.node_path = path;

@@ -13,7 +13,8 @@ class InventoryItemGameObject;
 // Reads the item's uses below its node: the targets listed in "objects" of "inventory_actions"
 // (and always "default" and "any_click"), each with its "actions" and, for a target, the flags
 // "remove_after_use" (default true), "need_fly_back" (default true), "remove_from_inventory"
-// (default false) and its "scene_name" list; then the over and leave lists of
+// (default false), its "scene_name" list and its "over_object_cursor" (default "normal"), a
+// setting missing from the target's node taken from "root/common/item_in_hand"; then the over and leave lists of
 // "inventory_on_over_actions" and "inventory_on_leave_actions".
 void read_inventory_item_uses(InventoryItemGameObject& item, const std::string& node_path,
                               const std::string& manager_id);

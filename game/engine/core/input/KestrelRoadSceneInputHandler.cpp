@@ -1257,6 +1257,9 @@ void KestrelRoadSceneInputHandler::move_with_item()
         if (target)
             run_actions(item_in_hand_->over_actions(target->name()));
     }
+    // The item's cursor over its target, the normal one elsewhere.
+    if (auto over = item_target_.lock(); permanent_cursor_.empty())
+        set_cursor(over ? item_in_hand_->target_cursor(over->name()) : ids::normal_cursor);
     // The highlight search shares the first two groups with the target search: a hit there is a
     // highlight; otherwise only the objects global items are used on can give one.
     if (hand_renderable_)

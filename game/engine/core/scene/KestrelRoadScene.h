@@ -137,6 +137,19 @@ public:
     ActionGame* owner_game() const override;
     DelegateGuard push_action_delegate(ActionScene& delegate) override;
     std::optional<int32_t> scene_sound_id(const std::string& resource_id) const override;
+    // What the conditions ask: the marks holder's marks, the groups manager's groups, the objects'
+    // visibility, states, containers and blinks, inventory items' takes and the object in hand.
+    std::optional<bool> has_mark(const std::string& mark) const override;
+    std::optional<bool> group_complete(const std::string& group) const override;
+    std::optional<bool> group_enabled(const std::string& group) const override;
+    std::optional<int> group_collected_count(const std::string& group) const override;
+    std::optional<bool> object_visible(const std::string& name) const override;
+    std::optional<std::string> object_state(const std::string& name) const override;
+    std::optional<bool> container_enabled(const std::string& name) const override;
+    std::optional<bool> object_blinks(const std::string& blink) const override;
+    std::optional<bool> inventory_item_can_take(const std::string& name) const override;
+    std::optional<std::string> object_in_hand() const override;
+    bool set_cursor(const std::string& cursor) override;
 
     // What the scene's objects ask of it: its resources object, its render order as their sub-layer,
     // the deep-level order, the input handler's locks and item in hand, the runtime's action runner

@@ -9,9 +9,15 @@
 #include "game/engine/core/game/SceneGameAccess.h"
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/objects/BlinksSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/ObjectSceneHooks.h"
+#include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/SoundsSceneObject.h"
+#include "game/engine/util/Lookups.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -64,6 +70,94 @@ void KestrelRoadScene::hide_zoom_scene(const std::string& scene_name, const std:
 }
 
 bool KestrelRoadScene::test_conditions(const NamedProperties& record) { return test_object_conditions(record, this); }
+
+// What the conditions ask
+
+std::optional<bool> KestrelRoadScene::has_mark(const std::string& mark) const
+{
+    const std::shared_ptr<KeyHolderSceneObject> holder = key_holder_.lock();
+    if (!holder)
+        return std::nullopt;
+    return holder->has_mark(mark);
+}
+
+std::optional<bool> KestrelRoadScene::group_complete(const std::string& group) const
+{
+    if (!items_by_name_groups_)
+        return std::nullopt;
+    return items_by_name_groups_->is_group_complete(group);
+}
+
+std::optional<bool> KestrelRoadScene::group_enabled(const std::string& group) const
+{
+    if (!items_by_name_groups_)
+        return std::nullopt;
+    return items_by_name_groups_->is_group_enabled(group);
+}
+
+std::optional<int> KestrelRoadScene::group_collected_count(const std::string& group) const
+{
+    if (!items_by_name_groups_)
+        return std::nullopt;
+    return items_by_name_groups_->collected_count(group);
+}
+
+std::optional<bool> KestrelRoadScene::object_visible(const std::string& name) const
+{
+    const auto object = find_scene_object<RenderableSceneObject>(*this, name);
+    if (!object)
+        return std::nullopt;
+    return object->is_visible();
+}
+
+std::optional<std::string> KestrelRoadScene::object_state(const std::string& name) const
+{
+    const auto object = find_scene_object<RenderableSceneObject>(*this, name);
+    if (!object)
+        return std::nullopt;
+    return object->state_name().str();
+}
+
+std::optional<bool> KestrelRoadScene::container_enabled(const std::string& name) const
+{
+    const auto container = find_scene_object<ContainerSceneObject>(*this, name);
+    if (!container)
+        return std::nullopt;
+    return container->enabled();
+}
+
+std::optional<bool> KestrelRoadScene::object_blinks(const std::string& blink) const
+{
+    if (!blinks_)
+        return std::nullopt;
+    return blinks_->object_blinks(blink);
+}
+
+std::optional<bool> KestrelRoadScene::inventory_item_can_take(const std::string& name) const
+{
+    const auto item = find_scene_object<InventoryItemSceneObject>(*this, name);
+    if (!item)
+        return std::nullopt;
+    return item->can_take();
+}
+
+std::optional<std::string> KestrelRoadScene::object_in_hand() const
+{
+    const auto* handler = dynamic_cast<const KestrelRoadSceneInputHandler*>(input_handler_.get());
+    const std::shared_ptr<ObjectInHandSceneObject> object = handler ? handler->object_in_hand() : nullptr;
+    if (!object)
+        return std::nullopt;
+    return object->name();
+}
+
+bool KestrelRoadScene::set_cursor(const std::string& cursor)
+{
+    auto* handler = dynamic_cast<KestrelRoadSceneInputHandler*>(input_handler_.get());
+    if (!handler)
+        return false;
+    handler->set_cursor(cursor);
+    return true;
+}
 
 void KestrelRoadScene::change_pan_zoom_lock(int step)
 {

@@ -2,6 +2,7 @@
 // scenes, the two entries every item has, the over and leave lists, and the scene a design-mode
 // search writes back into a target's node.
 #include "game/engine/actions/InventoryAnswers.h"
+#include "game/logic/Constants.h"
 #include "game/logic/GameObjects.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -87,4 +88,26 @@ TEST(InventoryItemUses, ScenesAddedToATargetAreWrittenToItsNodeInOrder)
     EXPECT_EQ(key.use_entry("chest")->scene_names, (std::vector<std::string>{"attic", "hall"}));
     key.add_target_scene("gate", "hall"); // no entry: nothing
     EXPECT_FALSE(key.use_entry("gate"));
+}
+
+// A target's node lacking a setting takes it from the common node of items in hand; its own
+// settings win, and the entries that are no targets read none.
+TEST(InventoryItemUses, MissingSettingsComeFromTheCommonItemInHandNode)
+{
+    actiontest::ActionWorld world;
+    world.load("hall", hall);
+    world.load(tovak::popcap_game::ids::common_property_manager_id,
+               R"(<root><common><item_in_hand remove_after_use="false" remove_from_inventory="false"
+                   over_object_cursor="use_item"/></common></root>)");
+    InventoryItemGameObject key("key");
+    read_inventory_item_uses(key, "root/scenes/hall/objects/key", "hall");
+    const auto* chest = key.use_entry("chest");
+    ASSERT_TRUE(chest);
+    EXPECT_FALSE(chest->remove_after_use); // the common node's
+    EXPECT_TRUE(chest->need_fly_back);     // neither node has it: the default
+    EXPECT_EQ(key.target_cursor("chest"), "use_item");
+    const auto* door = key.use_entry("door");
+    EXPECT_TRUE(door->remove_from_inventory); // its own
+    EXPECT_FALSE(door->remove_after_use);
+    EXPECT_EQ(key.target_cursor("gate"), "normal"); // no entry
 }

@@ -430,7 +430,8 @@ TEST(DemoGame, TheRunningHallHasAllItsObjectsBesideItsAnimatedLamp)
     EXPECT_EQ(textures.found, 1);
 }
 
-// The cellar's oil can played on the packages: clicked in the lit cellar, it goes into the
+// The cellar's oil can played on the packages: clicked in the dark cellar it plays "too_dark" and
+// stays where it is (its conditions want the scene's "cellar_lit" mark); clicked in the lit cellar, it goes into the
 // inventory with its uses from the level data; taken from the inventory into the scene's input
 // handler's hand and used on the barrel, the barrel's use runs and the can leaves the inventory,
 // and the next update empties the hand. (The group manager here loads no pictures, so the objects'
@@ -478,8 +479,20 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     auto barrel = find_scene_object<MaterialSceneObject>(*cellar, "barrel");
     ASSERT_TRUE(can && barrel);
 
-    // The cellar is lit, so the can may be taken.
+    // Before the cellar is lit the can is too dark to take: a click plays "too_dark" and takes nothing.
     const tovak::math::Point2<int> on_can(can->position().x() + 6, can->position().y() + 6);
+    EXPECT_FALSE(can->can_take());
+    custom.clear();
+    can->on_click(on_can);
+    EXPECT_NE(std::find(custom.begin(), custom.end(), "play_sound:too_dark"), custom.end())
+        << testing::PrintToString(custom);
+    EXPECT_EQ(std::find(custom.begin(), custom.end(), "click_inventory_item"), custom.end());
+    game->update(0.01f);
+    EXPECT_FALSE(inventory->holds_item("oil_can"));
+    EXPECT_FALSE(inventory->item_object("oil_can"));
+    EXPECT_TRUE(can->is_visible());
+
+    // Once it is lit the can may be taken.
     tovak::popcap_game::NamedProperties light(tovak::BasicStrDup(std::string("set_mark")));
     light.set_text(tovak::BasicStrDup(std::string("name")), "cellar_lit");
     session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(light));

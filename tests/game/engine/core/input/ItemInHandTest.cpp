@@ -426,3 +426,19 @@ TEST(ItemInHand, TheFirstUpdateBindsTheScenesListsOfObjectsToFind)
 }
 
 } // namespace
+
+// Over a target the item in hand shows its use entry's cursor, elsewhere the normal one.
+TEST(ItemInHand, OverItsTargetTheItemShowsTheUseEntrysCursor)
+{
+    ItemBench bench;
+    bench.key->use_entries()["door"].actions = actions({"open_door"});
+    bench.key->use_entries()["door"].over_object_cursor = "use_item";
+    auto& h = bench.handler();
+    h.set_cursor_position({60, 60}, false);
+    h.take_item_from_inventory(bench.key, false, false);
+    bench.cursors.clear();
+    h.set_cursor_position({5, 5}, false);
+    ASSERT_EQ(h.item_target(), bench.door);
+    h.set_cursor_position({60, 60}, false);
+    EXPECT_EQ(bench.cursors, (std::vector<std::string>{"use_item", "normal"}));
+}

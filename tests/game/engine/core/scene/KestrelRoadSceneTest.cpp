@@ -623,3 +623,45 @@ TEST(KestrelRoadScene, ItsObjectsReachItsPartsThroughTheirSceneFace)
     EXPECT_EQ(ran, std::vector<std::string>{"show_object"});
     scene.removed();
 }
+
+// The conditions' questions are answered by the scene's parts: without a marks holder, a groups
+// manager, a blinks object or the named object there is no answer at all (the condition decides
+// what that means); with them, their own state.
+TEST(KestrelRoadScene, TheConditionsQuestionsAreAnsweredByItsParts)
+{
+    KestrelRoadScene scene("hall");
+    kr::ActionScene& face = scene;
+    EXPECT_EQ(face.has_mark("lit"), std::nullopt);
+    EXPECT_EQ(face.group_complete("g"), std::nullopt);
+    EXPECT_EQ(face.group_enabled("g"), std::nullopt);
+    EXPECT_EQ(face.object_blinks("b"), std::nullopt);
+    EXPECT_EQ(face.object_visible("door"), std::nullopt);
+    EXPECT_EQ(face.object_state("door"), std::nullopt);
+    EXPECT_EQ(face.container_enabled("chest"), std::nullopt);
+    EXPECT_EQ(face.inventory_item_can_take("key"), std::nullopt);
+    EXPECT_FALSE(face.set_cursor("active_object")); // no input handler
+
+    auto marks = std::make_shared<KeyHolder>();
+    marks->add_mark("lit");
+    scene.add_object(marks);
+    scene.add_object(std::make_shared<Groups>());
+    auto door = std::make_shared<Material>("door", 5);
+    scene.add_object(door);
+    EXPECT_EQ(face.has_mark("lit"), true);
+    EXPECT_EQ(face.has_mark("dark"), false);
+    EXPECT_EQ(face.group_enabled("g"), false);
+    EXPECT_EQ(face.group_complete("g"), false);
+    door->set_visible(false);
+    EXPECT_EQ(face.object_visible("door"), false);
+    door->set_visible(true);
+    EXPECT_EQ(face.object_visible("door"), true);
+    EXPECT_EQ(face.object_state("door"), door->state_name().str());
+    EXPECT_EQ(face.container_enabled("door"), std::nullopt); // not a container
+
+    scene.added();
+    EXPECT_EQ(face.object_in_hand(), std::nullopt);
+    EXPECT_TRUE(face.set_cursor("active_object"));
+    scene.remove_object(marks.get());
+    EXPECT_EQ(face.has_mark("lit"), std::nullopt);
+    scene.removed();
+}

@@ -241,7 +241,7 @@ TEST(EngineGameScript, TheCursorPointIsMappedIntoTheWidgetManagersArea)
     GameWorld w;
     Sexy::SexyAppBase* previous = Sexy::gSexyAppBase;
     {
-        Sexy::SexyAppBase app; // makes its widget manager
+        Sexy::SexyAppBase app;                                                               // makes its widget manager
         app.mWidgetManager->Resize(Sexy::Rect(0, 0, 640, 480), Sexy::Rect(0, 0, 1280, 960)); // half size
         Sexy::gSexyAppBase = &app;
         std::vector<tovak::math::Point2<int>> moves;

@@ -24,14 +24,7 @@ const std::string common_scene = "common_scene";
 const std::string common_objects = "root/scenes/common_scene/objects/";
 const std::string inventory_actions = "/inventory_actions";
 
-const BasicStrDup& key(const char* name)
-{
-    static std::map<std::string, BasicStrDup> keys;
-    auto found = keys.find(name);
-    if (found == keys.end())
-        found = keys.emplace(name, BasicStrDup(std::string(name))).first;
-    return found->second;
-}
+BasicStrDup key(const char* name) { return BasicStrDup(std::string(name)); } // interned, on any thread
 
 properties::PropertyManager* common_scene_manager()
 {

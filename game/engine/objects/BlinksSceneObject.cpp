@@ -47,14 +47,7 @@ int draw() { return services().random ? services().random() : Sexy::Rand(); }
 
 bool is_glint(const MaterialSceneObject::BlinkData& data) { return data.type.str() == ids::small_blink; }
 
-const BasicStrDup& key(const char* name)
-{
-    static std::map<std::string, BasicStrDup> keys;
-    auto found = keys.find(name);
-    if (found == keys.end())
-        found = keys.emplace(name, BasicStrDup(std::string(name))).first;
-    return found->second;
-}
+BasicStrDup key(const char* name) { return BasicStrDup(std::string(name)); } // interned, on any thread
 
 // The open close-up: of the scene's faders, the topmost (greatest deep level, first added among
 // equals) that shows.

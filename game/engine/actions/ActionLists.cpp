@@ -298,6 +298,27 @@ void read_actions(const std::string& entries, const std::string& node_path, std:
     read_list(entries, node_path, manager_id, out);
 }
 
+namespace {
+thread_local int stored_list_depth = 0;
+}
+
+StoredListRun::StoredListRun(const std::string& path) : refused_(stored_list_depth >= max_depth)
+{
+    if (!refused_) {
+        ++stored_list_depth;
+        return;
+    }
+    if (auto s = logs::error().stream())
+        s << "the stored action list " << path << " runs inside " << max_depth
+          << " others (a list that runs itself?); not run" << std::endl;
+}
+
+StoredListRun::~StoredListRun()
+{
+    if (!refused_)
+        --stored_list_depth;
+}
+
 bool run_action_list(const ActionList& actions, ActionScene* scene) { return run_list(actions, scene); }
 bool run_action_list(const ActionQueue& actions, ActionScene* scene) { return run_list(actions, scene); }
 

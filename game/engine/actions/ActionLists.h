@@ -35,6 +35,23 @@ void read_actions(const std::string& entries, const std::string& node_path, std:
 bool run_action_list(const ActionList& actions, ActionScene* scene);
 bool run_action_list(const ActionQueue& actions, ActionScene* scene);
 
+// One run of a stored list (a scene's "execute", an "actions_group") while it lives. Such runs stand
+// inside one another at most `max_depth` deep on a thread, far above what real lists need, so a list
+// that runs itself, directly or through others, ends there: the run past the bound is refused and
+// logged with the list's path, and the runs around it go on.
+class StoredListRun {
+public:
+    static constexpr int max_depth = 64;
+    explicit StoredListRun(const std::string& path);
+    ~StoredListRun();
+    StoredListRun(const StoredListRun&) = delete;
+    StoredListRun& operator=(const StoredListRun&) = delete;
+    bool refused() const { return refused_; }
+
+private:
+    bool refused_;
+};
+
 // Readers of action types that no built-in branch knows: (type, entry holder, record) -> true when
 // the reader knew the type. Appended at start-up, before any list is read.
 using CustomActionReader =

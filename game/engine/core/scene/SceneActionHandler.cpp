@@ -452,6 +452,9 @@ void execute(KestrelRoadScene& scene, const CommandParams& p, const std::string&
     if (!for_this_scene(scene, p))
         return;
     const std::string path = stored_actions_path(scene.name()) + "/" + name;
+    const StoredListRun run(path);
+    if (run.refused())
+        return;
     popcap::PopCapPropertyHolder holder(path, scene.name());
     ActionList list;
     read_actions(holder.value("actions", std::string()), path, scene.name(), list);
@@ -652,6 +655,9 @@ const std::unordered_map<std::string, Command>& commands()
              std::string entries, base, manager;
              if (!p.non_empty("actions_group_actions", entries) || !p.text("actions_group_prop_base", base) ||
                  !p.text("property_manager_id", manager))
+                 return;
+             const StoredListRun run(base);
+             if (run.refused())
                  return;
              ActionList list;
              read_actions(entries, base, manager, list);

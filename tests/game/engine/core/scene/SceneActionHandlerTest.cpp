@@ -5,6 +5,7 @@
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "app/Configuration.h"
+#include "game/engine/actions/ActionLists.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
@@ -23,9 +24,11 @@
 #include "tovak/popcap/gui/Control.h"
 
 #include "ScriptTestState.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -506,6 +509,37 @@ TEST_F(Handler, StoredAndGroupedActionsRunOnTheScene)
                           {"property_manager_id", "hall"}});
     EXPECT_EQ(world.custom_names(), (std::vector<std::string>{"execute", "say_hello", "execute", "execute", "say_hello",
                                                               "actions_group", "wave"}));
+}
+
+// A stored list that runs itself, directly or through another, ends at the bound of nested stored
+// runs instead of overflowing the stack; the refusal names the list, and the game goes on. Run in a
+// child so that an overflow fails the test instead of the test program.
+TEST_F(Handler, AStoredListThatRunsItselfEndsAtTheBoundAndIsLogged)
+{
+    world.load("hall", R"(<root><scenes><hall><stored_actions>
+        <loop actions="tick; execute"><execute name="loop"/></loop>
+        <ping actions="execute"><execute name="pong"/></ping>
+        <pong actions="tock; execute"><execute name="ping"/></pong>
+        <greet actions="say_hello"><say_hello/></greet></stored_actions></hall></scenes></root>)");
+    world.enter();
+    const std::string log = testsupport::log_of([this] {
+        world.fired.clear();
+        run("execute", {{"name", "loop"}});
+        const auto names = world.custom_names();
+        if (std::count(names.begin(), names.end(), "tick") != kr::StoredListRun::max_depth)
+            throw std::runtime_error("the loop ran another number of times");
+        run("execute", {{"name", "ping"}});
+        run("execute", {{"name", "greet"}});
+        if (world.custom_names().back() != "say_hello")
+            throw std::runtime_error("the game did not go on");
+    });
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    EXPECT_NE(log.find("the stored action list root/scenes/hall/stored_actions/loop runs inside 64 others"),
+              std::string::npos)
+        << log;
+    const bool ping_or_pong = log.find("root/scenes/hall/stored_actions/ping runs inside") != std::string::npos ||
+                              log.find("root/scenes/hall/stored_actions/pong runs inside") != std::string::npos;
+    EXPECT_TRUE(ping_or_pong) << log;
 }
 
 TEST_F(Handler, TheDeepLevelMapOpensPausedAndClosesWithAResume)

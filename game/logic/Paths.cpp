@@ -69,6 +69,11 @@ const std::string& xml_folder()
     static const std::string folder = "xml";
     return folder;
 }
+const std::string& levels_folder()
+{
+    static const std::string folder = xml_folder() + "/levels";
+    return folder;
+}
 const std::string& profiles_folder()
 {
     static const std::string folder = popcap::product_file_path("profiles");

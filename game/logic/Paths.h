@@ -9,6 +9,7 @@ namespace tovak::popcap_game::kr_engine {
 // Fixed paths, built at their first use and kept for the run.
 const std::string& game_data_folder();
 const std::string& xml_folder();
+const std::string& levels_folder(); // the scenes' level files: folder + "/" + scene + ".xml"
 const std::string& profiles_folder();
 const std::string& sub_scenes_folder();
 const std::string& properties_path();

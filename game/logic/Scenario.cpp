@@ -5,6 +5,7 @@
 #include "game/logic/WeightedGraph.h"
 
 #include "paklib/PakApi.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/xml/Document.h"
 #include "win32/Crash.h"
@@ -47,6 +48,17 @@ std::string narrow_attribute(const popcap::xml::Node& node, const std::string& n
     std::string out;
     popcap::xml::find_attribute(node, name, out);
     return out;
+}
+
+// A level that holds the scene: a property tree registered under its name, or its level file.
+bool level_exists(const std::string& scene)
+{
+    if (!is_safe_path_name(scene))
+        return false;
+    if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
+        if (selecter->manager(scene))
+            return true;
+    return paklib::pak_file_exists(levels_folder() + "/" + scene + ".xml");
 }
 
 } // namespace
@@ -198,10 +210,19 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::make_scene(const std:
 std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::build_scene(const std::string& name) const
 {
     popcap::xml::Node description(name);
-    if (auto found = descriptions_.find(name); found != descriptions_.end())
+    if (auto found = descriptions_.find(name); found != descriptions_.end()) {
         description = found->second;
-    else
+    } else {
+        // Without a description the scene's own folder is no test (the objects folder itself would
+        // pass): a name no level holds, such as a typo in an exit's target, makes no empty scene.
+        if (!level_exists(name)) {
+            if (auto s = logs::error().stream())
+                s << "scene \"" << name << "\": the scenario does not describe it and no level holds it; not made"
+                  << std::endl;
+            return {};
+        }
         description.add_attribute("type", L"hidden_objects", 0);
+    }
     const std::string type = narrow_attribute(description, "type");
     std::function<void(const std::string&)> loader;
     {

@@ -8,12 +8,14 @@
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
 
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Document.h"
 #include "win32/ThreadPriority.h"
 
 #include "support/AllocationWatch.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,7 @@ struct InWorkFolder : ::testing::Test {
                                 "<bonus><scenario><scenes><s1 type=\"hidden_objects\"/></scenes></scenario></bonus>"
                                 "</root>");
         std::filesystem::create_directories(dir.file("data/objects/f1"));
+        testsupport::write_file(dir.file("xml/levels/Unlisted.xml"), "<root/>");
         std::filesystem::current_path(dir.path());
     }
     void TearDown() override { std::filesystem::current_path(previous); }
@@ -202,9 +205,33 @@ TEST_F(InWorkFolder, ScenarioLookUps)
     EXPECT_EQ(scenario->scene_order(), (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
     EXPECT_TRUE(scenario->build_scene("s1"));
     EXPECT_TRUE(scenario->build_scene("s2"));       // no folder: data/objects itself
-    EXPECT_TRUE(scenario->build_scene("unlisted")); // a hidden-object scene
+    EXPECT_TRUE(scenario->build_scene("unlisted")); // a hidden-object scene: its level file is there
     EXPECT_FALSE(scenario->build_scene("s3"));      // its folder is missing
     EXPECT_FALSE(scenario->build_scene("s4"));      // no type, no builder
+}
+
+// A scene the scenario does not describe is made only where a level holds it (its level file, or a
+// tree registered under its name): a typo in a scene's name makes no empty scene, and says so.
+TEST_F(InWorkFolder, AnUndescribedSceneIsMadeOnlyWhereALevelHoldsIt)
+{
+    auto scenario = loaded_scenario();
+    const std::string log = testsupport::log_of([&] {
+        if (scenario->build_scene("atic") || scenario->build_scene("../unlisted"))
+            std::abort();
+    });
+    EXPECT_NE(log.find("scene \"atic\": the scenario does not describe it and no level holds it; not made"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("<child failed>"), std::string::npos) << log;
+    EXPECT_EQ(scenario->builder->built.load(), 0);
+
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit restore([] { tovak::popcap::PropertyManagerSelecter::set_instance(nullptr); });
+    testsupport::write_file(dir.file("in_memory.xml"), "<root/>");
+    ASSERT_TRUE(selecter->add("registered", dir.file("in_memory.xml")));
+    EXPECT_TRUE(scenario->build_scene("registered"));
+    EXPECT_FALSE(scenario->build_scene("atic"));
 }
 
 TEST_F(InWorkFolder, PreparerHandsTheSceneOverOnce)

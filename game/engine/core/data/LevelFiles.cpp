@@ -78,16 +78,6 @@ void register_property_manager_file(const std::string& id, const std::string& pa
 
 namespace tovak::popcap_game::kr_engine {
 
-namespace {
-
-const std::string& levels_folder()
-{
-    static const std::string folder = xml_folder() + "/levels";
-    return folder;
-}
-
-} // namespace
-
 std::string level_file_path(const std::string& scene) { return levels_folder() + "/" + scene + ".xml"; }
 
 void level_files(const std::string& scene)

@@ -137,9 +137,16 @@ public:
     ActionGame* owner_game() const override;
     DelegateGuard push_action_delegate(ActionScene& delegate) override;
     std::optional<int32_t> scene_sound_id(const std::string& resource_id) const override;
-    // What the conditions ask: the marks holder's marks, the groups manager's groups, the objects'
-    // visibility, states, containers and blinks, inventory items' takes and the object in hand.
+    // What the conditions ask: the marks holder's marks, the circles objects' items, the lists of
+    // objects to find, the groups manager's groups, the objects' visibility, states, boxes,
+    // containers and blinks, inventory items' takes, the object in hand and the skipable blocks.
     std::optional<bool> has_mark(const std::string& mark) const override;
+    bool circle_taken(const std::string& circle) const override;
+    bool circles_object_taken(const std::string& name) const override;
+    bool item_in_task(const std::string& name) const override;
+    bool shown_by_container(const std::string& name) const override;
+    bool objects_crossing(const std::string& first, const std::string& second) const override;
+    bool skipable_block_entered(const std::string& block) const override;
     std::optional<bool> group_complete(const std::string& group) const override;
     std::optional<bool> group_enabled(const std::string& group) const override;
     std::optional<int> group_collected_count(const std::string& group) const override;

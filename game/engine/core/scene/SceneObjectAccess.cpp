@@ -10,9 +10,12 @@
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/BlinksSceneObject.h"
+#include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/ObjectSceneHooks.h"
 #include "game/engine/objects/SceneMarkObjects.h"
@@ -79,6 +82,70 @@ std::optional<bool> KestrelRoadScene::has_mark(const std::string& mark) const
     if (!holder)
         return std::nullopt;
     return holder->has_mark(mark);
+}
+
+bool KestrelRoadScene::circle_taken(const std::string& circle) const
+{
+    std::vector<std::shared_ptr<CirclesSceneObject>> circles;
+    collect_scene_objects<CirclesSceneObject>(*this, circles);
+    for (const auto& object : circles)
+        if (object->has_item(circle))
+            return object->taken_item(circle) != nullptr;
+    return false;
+}
+
+// A circles object is taken once every circle of it is (its completion may still wait for its
+// update).
+bool KestrelRoadScene::circles_object_taken(const std::string& name) const
+{
+    const auto object = find_scene_object<CirclesSceneObject>(*this, name);
+    if (!object)
+        return false;
+    if (object->is_completed())
+        return true;
+    if (object->item_count() == 0)
+        return false;
+    for (size_t i = 0; i < object->item_count(); ++i)
+        if (!object->taken_item(object->item_name(i)))
+            return false;
+    return true;
+}
+
+// On the list of objects to find by name (the scene's first), else on the list by contour.
+bool KestrelRoadScene::item_in_task(const std::string& name) const
+{
+    if (const auto by_name = find_first_scene_object<NecessaryObjectsByNameSceneObject>(*this))
+        for (const auto& item : by_name->entries())
+            if (item && item->name() == name)
+                return true;
+    if (const auto by_contour = find_first_scene_object<NecessaryObjectsByContourSceneObject>(*this))
+        for (const auto& item : by_contour->task_items())
+            if (item && item->name() == name)
+                return true;
+    return false;
+}
+
+// A container of the scene holds the object and does not start with it out of view.
+bool KestrelRoadScene::shown_by_container(const std::string& name) const
+{
+    std::vector<std::shared_ptr<ContainerSceneObject>> containers;
+    collect_scene_objects<ContainerSceneObject>(*this, containers);
+    for (const auto& container : containers)
+        if (container->contains_item(name) && !container->contains_hidden_item(name))
+            return true;
+    return false;
+}
+
+bool KestrelRoadScene::objects_crossing(const std::string& first, const std::string& second) const
+{
+    const auto a = find_scene_object<RenderableSceneObject>(*this, first);
+    const auto b = find_scene_object<RenderableSceneObject>(*this, second);
+    return a && b && kr_engine::objects_crossing(*a, *b);
+}
+
+bool KestrelRoadScene::skipable_block_entered(const std::string& block) const
+{
+    return skipable_blocks_.is_entered(block);
 }
 
 std::optional<bool> KestrelRoadScene::group_complete(const std::string& group) const

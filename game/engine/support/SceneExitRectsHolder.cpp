@@ -1,7 +1,9 @@
 #include "game/engine/support/SceneExitRectsHolder.h"
 
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/Screen.h"
+#include "game/engine/util/ValueSelecters.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"
 #include "game/scripting/ImageUtilities.h"
@@ -253,6 +255,12 @@ std::shared_ptr<SceneExitRectsHolder::ExitRectData> SceneExitRectsHolder::read_e
     }
     register_choices(exit_path, "change_scene_effect", effect_choices);
     register_choices(exit_path, "change_scene_effect_hard", effect_choices);
+    if (properties::SelecterRegistry* registry = properties::selecter_registry()) {
+        properties::register_value_selecter(*registry, exit_path, "exit_to_scene",
+                                            ScenesPropertyValueSelecter::instance());
+        properties::register_value_selecter(*registry, conditions_path, "conditions",
+                                            ConditionsPropertyValueSelecter::instance());
+    }
     return exit;
 }
 

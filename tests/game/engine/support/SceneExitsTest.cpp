@@ -1,12 +1,15 @@
 #include "game/engine/support/SceneExitRectsHolder.h"
 
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/util/ValueSelecters.h"
 
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Paths.h"
 
 #include "properties/Properties.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/MemoryImage.h"
@@ -15,6 +18,7 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
+#include "support/GlobalGuard.h"
 #include "support/HeadlessApp.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
@@ -213,6 +217,28 @@ TEST_F(SceneExits, QueriesAnswerTheExitsAndNeutralValuesForOtherNames)
 
 // A scene without its own keys takes them from the common node, an exit's missing keys from the
 // common node of its name, and the defaults where both lack them.
+// The property editor offers each exit's choices: the scenes for its target, the effects for both
+// effect keys and the condition names on its conditions node.
+TEST_F(SceneExits, TheEditorOffersTheScenesEffectsAndConditionsOfEachExit)
+{
+    install(left_right);
+    tovak::properties::create_selecter_registry();
+    testsupport::OnScopeExit drop([] { tovak::properties::destroy_selecter_registry(); });
+    exits.attach(exits_path, scene_manager);
+    const tovak::properties::SelecterRegistry& choices = *tovak::properties::selecter_registry();
+    for (const std::string exit : {"left", "right"}) {
+        const std::string path = std::string(exits_path) + "/" + exit;
+        EXPECT_EQ(tovak::properties::find_value_selecter(choices, path, "exit_to_scene"),
+                  ScenesPropertyValueSelecter::instance())
+            << exit;
+        EXPECT_EQ(tovak::properties::find_value_selecter(choices, path + "/conditions", "conditions"),
+                  ConditionsPropertyValueSelecter::instance())
+            << exit;
+        EXPECT_TRUE(tovak::properties::find_value_selecter(choices, path, "change_scene_effect")) << exit;
+        EXPECT_TRUE(tovak::properties::find_value_selecter(choices, path, "change_scene_effect_hard")) << exit;
+    }
+}
+
 TEST_F(SceneExits, MissingKeysComeFromTheCommonTemplate)
 {
     install(R"(<root><scenes><s1><exit_rects><door dimensions="10; 10"/></exit_rects></s1></scenes></root>)",

@@ -382,3 +382,24 @@ TEST_F(ScriptHostTest, ABoundObjectIsMadeOnce)
     EXPECT_EQ(eval("Position(5, 6):y() + Vector(1, 0):x()"), "7");
     EXPECT_EQ(eval("type(Finder().match)"), "function");
 }
+
+TEST_F(ScriptHostTest, CutScriptFilesFailToCompileAndNothingMore)
+{
+    lua_State* L = lua_state();
+    const int top = lua_gettop(L);
+    const std::string text = hostile_script;
+    const std::string binary = precompiled_chunk();
+    for (const std::string* whole : {&text, &binary}) {
+        for (size_t n = 0; n < whole->size(); n += whole == &text ? 7 : 1) { // the text at every 7th byte
+            testsupport::write_file(loose_dir.file("scripts/cut.lua"), whole->substr(0, n));
+            const int status = load_script_file(L, "scripts/cut.lua");
+            const std::string message = status == LUA_OK ? "" : lua_tostring(L, -1);
+            lua_settop(L, top);
+            if (whole == &binary && n > 0)
+                EXPECT_EQ(message, "attempt to load a binary chunk (mode is 't')") << n;
+            else
+                EXPECT_TRUE(status == LUA_OK || status == LUA_ERRSYNTAX) << n << ": " << message;
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+}

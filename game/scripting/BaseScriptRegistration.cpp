@@ -290,6 +290,7 @@ void register_script_base_classes(lua_State* L)
     register_script_library_classes(L);
     guard_script_instances(L);
     register_base_script_value_serializers(L);
+    guard_script_constructors(L);
     lua_pushboolean(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, registered_key);
 }

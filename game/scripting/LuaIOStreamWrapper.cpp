@@ -1,4 +1,5 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "game/scripting/ScriptValueTypes.h"
 
@@ -124,7 +125,11 @@ std::string script_type_name(const luabind::object& value)
     lua_pop(L, 1);
     if (luabind::type(field) != LUA_TFUNCTION)
         return {};
-    std::string name = luabind::object_cast<std::string>(field());
+    std::string name;
+    {
+        ScriptCallBudget budget("__typename");
+        name = luabind::object_cast<std::string>(field());
+    }
     if (cacheable) {
         lua_getfield(L, LUA_REGISTRYINDEX, type_name_cache_key);
         if (!lua_istable(L, -1)) {

@@ -1,5 +1,7 @@
 #include "game/scripting/LuaValueUpdater.h"
 
+#include "game/scripting/ScriptHost.h"
+
 #include <luabind/luabind.hpp>
 
 namespace tovak::popcap_game {
@@ -19,6 +21,7 @@ LuaValueUpdater::~LuaValueUpdater()
 void LuaValueUpdater::apply(const std::string& text)
 {
     try {
+        ScriptCallBudget budget("value updater");
         if (!first_.is_valid())
             luabind::call_function<void>(function_, text);
         else if (!second_.is_valid())

@@ -1,7 +1,11 @@
 #pragma once
-// The one process-wide Lua state all scripts run in: made at start-up with the standard libraries
-// and the binding library, its errors shown in a "Lua Error" box, its script files (require,
-// dofile, loadfile) read through the package file system; closed at shutdown.
+// The one process-wide Lua state all scripts run in: made at start-up with the binding library and
+// the standard libraries a game script needs, its errors shown in a "Lua Error" box, its script
+// files (require, dofile, loadfile) read as text out of the package file system; closed at
+// shutdown. The scripts come with the game's content, so the state keeps them to themselves: no
+// files, processes or native libraries, a budget of time for every call, a cap on its memory.
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -25,6 +29,34 @@ int script_module_loader(lua_State* L);
 // 0, or LUA_ERRFILE (6) with "cannot open|read <path>: <reason>" on the stack, or the compiler's
 // status and message.
 int load_script_file(lua_State* L, const char* path);
+
+// A call from the program into the scripts may run this long (win32::now_ns); past it the call
+// ends with the script error "script ran too long: <function>".
+constexpr int64_t script_call_budget_ns = 5'000'000'000;
+// What the state may hold in all; a larger allocation is refused as the script's memory error.
+constexpr size_t script_memory_cap = size_t(256) << 20;
+// Replaces the cap (tests, fuzzing); answers the previous one.
+size_t set_script_memory_cap(size_t bytes);
+// What the state holds now, in bytes.
+size_t script_memory_in_use();
+
+// Marks a call from the program into the scripts, for as long as it lives: the outermost mark
+// starts the clock of the budget, and the innermost one names the function in the error.
+class ScriptCallBudget {
+public:
+    explicit ScriptCallBudget(std::string function);
+    ~ScriptCallBudget();
+    ScriptCallBudget(const ScriptCallBudget&) = delete;
+    ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
+
+private:
+    std::string function_;
+    const std::string* outer_function_;
+};
+
+// Makes the constructors (__init) of the classes bound so far refuse an object that is already
+// made, with a script error; a second call does not guard a class twice.
+void guard_script_constructors(lua_State* L);
 
 // Holds the state for a run of calls that may come from another thread than the main one (the
 // property editor's selecters, the action readers of level loaders); recursive.

@@ -11,7 +11,8 @@ namespace {
 // A script text compiled and called without error handler; the error value stays on the stack.
 bool run_text(lua_State* L, const std::string& text)
 {
-    return luaL_loadbuffer(L, text.data(), text.size(), "=script loader") == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK;
+    return luaL_loadbufferx(L, text.data(), text.size(), "=script loader", "t") == LUA_OK &&
+           lua_pcall(L, 0, 0, 0) == LUA_OK;
 }
 
 // The path as a quoted Lua string.
@@ -47,6 +48,7 @@ bool ScriptLoader::run(const std::string& folder, const std::string& file)
             lua_pop(L, 1);
     paths_ = {folder.empty() ? file : folder + "/" + file};
     for (const std::string& path : paths_) {
+        ScriptCallBudget budget(path);
         if (run_text(L, "require(" + quoted(path) + ")"))
             continue;
         const bool go_on = !error_callback_ || error_callback_();

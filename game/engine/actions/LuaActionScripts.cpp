@@ -43,6 +43,7 @@ auto guarded_call(lua_State* L, const std::string& name, Call&& call) -> decltyp
 {
     const int top = lua_gettop(L);
     try {
+        ScriptCallBudget budget(name);
         return call();
     } catch (const luabind::error&) {
         const char* text = lua_gettop(L) > top ? lua_tostring(L, -1) : nullptr;

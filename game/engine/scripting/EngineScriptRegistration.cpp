@@ -9,6 +9,7 @@
 #include "game/engine/scripting/LuaWayNodesMap.h"
 
 #include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/ScriptHost.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/std_shared_ptr_converter.hpp>
@@ -115,6 +116,7 @@ void register_engine_script_classes(lua_State* L)
             write_object_wrapper(out, luabind::object_cast<LuaObjectWrapper>(value));
         },
         [](io::IStream& in, lua_State* state) { return luabind::object(state, read_object_wrapper(in)); });
+    guard_script_constructors(L);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -4,6 +4,7 @@
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
+#include "game/scripting/ScriptHost.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ bool LuaSceneMiniGameWrapper::can_complete()
     lua_State* L = self.interpreter();
     const int top = lua_gettop(L);
     try {
+        ScriptCallBudget budget("can_complete");
         const luabind::object answer = luabind::call_function<luabind::object>(method, self);
         const int type = luabind::type(answer);
         return type != LUA_TNIL && (type != LUA_TBOOLEAN || luabind::object_cast<bool>(answer));

@@ -294,6 +294,7 @@ T* create_script_instance(lua_State* L, const std::string& class_name, luabind::
         return nullptr;
     }
     try {
+        ScriptCallBudget budget(class_name);
         luabind::object made = luabind::call_function<luabind::object>(maker);
         T* script = luabind::object_cast_nothrow<T*>(made).get_value_or(nullptr);
         if (!script) {

@@ -10,6 +10,7 @@
 #include "game/engine/scripting/LuaObjectController.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/logic/Actions.h"
+#include "game/scripting/ScriptHost.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/wrapper_base.hpp>
@@ -156,6 +157,7 @@ inline bool LuaScriptWrapperBase::call_for(luabind::object* answer, const char* 
     if (luabind::type(method) != LUA_TFUNCTION)
         return false;
     try {
+        ScriptCallBudget budget(name);
         luabind::object result = luabind::call_function<luabind::object>(method, self, std::forward<Args>(args)...);
         if (answer)
             *answer = result;

@@ -208,8 +208,8 @@ TEST(ScriptValueStream, UserdataWithoutTypeNameIsStoredUnderTheEmptyName)
     tovak::io::OStream out(&buf);
     LuaIOStreamWrapper stream(out, L);
     luabind::globals(L)["stream"] = &stream;
-    // An io file handle is a userdata that cannot answer "__typename".
-    EXPECT_TRUE(scripttest::run("stream:save(io.stdout)"));
+    // A bound class other than the value classes answers no "__typename".
+    EXPECT_TRUE(scripttest::run("stream:save(Matching())"));
     EXPECT_EQ(hex(buf.str()), "00"
                               "00000000");
     luabind::globals(L)["stream"] = luabind::nil;

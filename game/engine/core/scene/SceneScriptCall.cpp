@@ -31,6 +31,7 @@ void call_scene_script_function(const std::string& name, LuaSceneWrapper& wrappe
     lua_settop(L, top);
     if (!callable)
         throw ScriptCallError("no script function of that name");
+    ScriptCallBudget budget(name);
     luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
     if (registry && registry->find_class(typeid(LuaSceneWrapper))) {
         // The scene's class is known to the scripts: they get the wrapper as that class.

@@ -8,6 +8,7 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/GameObjects.h"
+#include "support/GlobalGuard.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "tovak/Exception.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
+#include <atomic>
+#include <memory>
 #include <sstream>
 
 using namespace lifetest;
@@ -140,6 +143,32 @@ TEST(LuaScriptSceneObject, TheClassIsOnlyLookedUpNeverRun)
     s.run(start_script("plain", "NotAScript"));
     EXPECT_FALSE(s.script("plain")->script());
     s.w.hall->update(0.1f); // objects without a script pass the frame by
+}
+
+TEST(LuaScriptSceneObject, AnUpdateThatRunsTooLongFailsAndTheSceneGoesOn)
+{
+    ScriptWorld s;
+    ASSERT_TRUE(scripttest::run("class 'Runaway' (Script)\n"
+                                "function Runaway:__init() Script.__init(self) self.updates = 0 end\n"
+                                "function Runaway:on_update(elapsed)\n"
+                                "    self.updates = self.updates + 1\n"
+                                "    local i = 0 while i < 1e8 do i = i + 1 end\n"
+                                "end\n"));
+    s.run(start_script("runaway", "Runaway"));
+    s.run(start_script("counter", "CountingScript"));
+    // The clock moves a millisecond whenever it is read, as if the loop took that long.
+    auto now = std::make_shared<std::atomic<int64_t>>(0);
+    testsupport::Replaced<win32::TimeSource> clock(win32::set_time_source, [now] { return now->fetch_add(1'000'000); });
+    testsupport::MessageBoxRecorder boxes;
+    s.w.hall->update(0.1f);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lua Error");
+    EXPECT_NE(boxes.boxes()[0].text.find("script ran too long: on_update"), std::string::npos) << boxes.boxes()[0].text;
+    // The failed script is called no more; the others go on.
+    s.w.hall->update(0.1f);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(field(*s.script("runaway"), "updates"), 1);
+    EXPECT_EQ(field(*s.script("counter"), "updates"), 2);
 }
 
 TEST(LuaScriptSceneObject, TheScriptsValuesComeBackWithoutASecondCreate)

@@ -18,10 +18,12 @@
 #include "game/logic/LuaGameWrapper.h"
 #include "game/render/ImageRenderable.h"
 
+#include "app/App.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
+#include "sexy/WindowDriver.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/IStream.h"
@@ -283,6 +285,38 @@ TEST(EngineGameScript, TheScreenFunctionsReadTheApplicationsSizes)
         tovak::properties::find_value_selecter(*tovak::properties::selecter_registry(), "root/scenes/hall", "on_click"),
         ActionsPropertyValueSelecter::instance());
     tovak::properties::destroy_selecter_registry();
+}
+
+// Without an override the screen functions ask the application: in the 4:3 shape the window
+// shows, the wide size is the alternative one and the screen is in its alternative mode.
+TEST(EngineGameScript, TheScreenFunctionsAskTheApplication)
+{
+    struct ShellApp : tovak::popcap::App {
+        ShellApp() { mWindowDriverName = "headless"; }
+        bool should_quit() override { return false; }
+    };
+    GameWorld w;
+    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
+    ShellApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.m3x4Width = 1024;
+    app.m3x4Height = 768;
+    app.mIs3x4 = true;
+    app.Sexy::SexyAppBase::Init();
+    const char* alternative = "screen_alternative_dimensions():width() .. 'x' .. screen_alternative_dimensions():height()";
+    const char* original = "screen_original_dimensions():width() .. 'x' .. screen_original_dimensions():height()";
+    EXPECT_EQ(scripttest::eval(alternative), "1280x768");
+    EXPECT_EQ(scripttest::eval(original), "1280x768");
+    EXPECT_EQ(scripttest::eval("alternative_screen_mode()"), "true");
+    EXPECT_EQ(scripttest::eval("wide_screen_offset():x()"), "128");
+
+    app.mIs3x4 = false;
+    app.mWidth = 1200;
+    app.MakeWindow();
+    EXPECT_EQ(scripttest::eval(alternative), "0x0");
+    EXPECT_EQ(scripttest::eval(original), "1280x768"); // the first window's
+    EXPECT_EQ(scripttest::eval("alternative_screen_mode()"), "false");
 }
 
 TEST(EngineGameScript, AWrappedObjectIsTheOneItsSceneKnowsByItsName)

@@ -272,9 +272,8 @@ TEST(Particles, RecordsWrittenBackReadTheSame)
             record[offset + size_t(i)] = uint8_t(bits >> (8 * i));
     };
     const float fmax = std::numeric_limits<float>::max();
-    std::vector<float> stored = {fmax, -fmax, 3.0e38f, std::numeric_limits<float>::denorm_min(), -1e-40f,
-                                 0.07f, 123.456f,      7.0f,
-                                 -0.0f};
+    std::vector<float> stored = {fmax,     -fmax, 3.0e38f, std::numeric_limits<float>::denorm_min(), -1e-40f, 0.07f,
+                                 123.456f, 7.0f,  -0.0f};
     // And a sweep over the whole range of finite floats, both signs.
     for (uint32_t bits = 0; bits < 0x7F800000u; bits += 0x7F800000u / 20011u) {
         float v;
@@ -290,12 +289,12 @@ TEST(Particles, RecordsWrittenBackReadTheSame)
         const std::vector<uint8_t> written = particle_settings_bytes(read);
         ParticleSettings again;
         ASSERT_TRUE(parse_particle_settings(written.data(), written.size(), again)) << stored[k];
-        const float* a[] = {&read.speed_min,        &read.speed_max,        &read.gravity_min,
-                            &read.gravity_max,      &read.radial_accel_min, &read.radial_accel_max,
-                            &read.tangential_accel_min, &read.tangential_accel_max};
-        const float* b[] = {&again.speed_min,        &again.speed_max,        &again.gravity_min,
-                            &again.gravity_max,      &again.radial_accel_min, &again.radial_accel_max,
-                            &again.tangential_accel_min, &again.tangential_accel_max};
+        const float* a[] = {
+            &read.speed_min,        &read.speed_max,        &read.gravity_min,          &read.gravity_max,
+            &read.radial_accel_min, &read.radial_accel_max, &read.tangential_accel_min, &read.tangential_accel_max};
+        const float* b[] = {
+            &again.speed_min,        &again.speed_max,        &again.gravity_min,          &again.gravity_max,
+            &again.radial_accel_min, &again.radial_accel_max, &again.tangential_accel_min, &again.tangential_accel_max};
         for (size_t field = 0; field < 8; ++field)
             ASSERT_EQ(bits_of(*a[field]), bits_of(*b[field])) << stored[(k + field) % stored.size()];
         ASSERT_EQ(particle_settings_bytes(again), written) << stored[k];

@@ -24,9 +24,9 @@
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowDriver.h"
-#include "tovak/popcap/gui/Control.h"
-#include "tovak/io/OStream.h"
 #include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/Control.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
@@ -304,7 +304,8 @@ TEST(EngineGameScript, TheScreenFunctionsAskTheApplication)
     app.m3x4Height = 768;
     app.mIs3x4 = true;
     app.Sexy::SexyAppBase::Init();
-    const char* alternative = "screen_alternative_dimensions():width() .. 'x' .. screen_alternative_dimensions():height()";
+    const char* alternative =
+        "screen_alternative_dimensions():width() .. 'x' .. screen_alternative_dimensions():height()";
     const char* original = "screen_original_dimensions():width() .. 'x' .. screen_original_dimensions():height()";
     EXPECT_EQ(scripttest::eval(alternative), "1280x768");
     EXPECT_EQ(scripttest::eval(original), "1280x768");

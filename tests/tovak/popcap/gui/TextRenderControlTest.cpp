@@ -371,13 +371,13 @@ TEST(TextRenderControlFile, BackgroundsBeyondTheLayoutAreRefused)
         std::array<int32_t, 4> corners;
         bool refused;
     } cases[] = {
-        {3, {-far, -far, far, far}, false},
-        {1, {-far, 0, far, 4}, false},
-        {3, {INT32_MIN, 0, 100, 4}, true},
-        {3, {0, 0, 4, INT32_MAX}, true},
-        {2, {-far - 1, 0, 4, 4}, true},
-        {3, {0, 0, far + 1, 4}, true},
-        {1, {0, -far - 1, 4, 4}, true},
+        {3, {-far, -far, far, far}, false}, // at the limits
+        {1, {-far, 0, far, 4}, false},      // the single background of version 1
+        {3, {INT32_MIN, 0, 100, 4}, true},  // its width still fits an int
+        {3, {0, 0, 4, INT32_MAX}, true},    // its height overflows
+        {2, {-far - 1, 0, 4, 4}, true},     // one pixel beyond: the left corner
+        {3, {0, 0, far + 1, 4}, true},      // the right corner
+        {1, {0, -far - 1, 4, 4}, true},     // the top corner of version 1
     };
     for (const auto& c : cases) {
         Phrases phrases{sample_phrase()};

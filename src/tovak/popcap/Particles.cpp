@@ -61,10 +61,13 @@ float* hundredths(ParticleSettings& s, int i)
 
 // The stored value that reads back as value (the reader divides it by 100): value × 100 rounded
 // to a float need not be one, and beyond the largest float it is none; the neighbours are tried.
-// A value no stored float reads back as (one a reader never gives) gets the nearest one.
+// A value no stored float reads back as (one a reader never gives) gets the nearest one; one that
+// is no number or infinite stays so.
 float stored_hundredths(float value)
 {
     float stored = value * 100.0f;
+    if (!std::isfinite(value))
+        return stored;
     if (!std::isfinite(stored))
         stored = std::copysign(std::numeric_limits<float>::max(), value);
     float best = stored;

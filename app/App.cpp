@@ -881,6 +881,18 @@ math::Dimensions2<int> App::reference_size() const
     return {layout_width(), layout_height()};
 }
 
+math::Dimensions2<int> App::alternative_size() const
+{
+    if (mWideWidth > 0 && mWideHeight > 0)
+        return {mWideWidth, mWideHeight};
+    return {0, 0};
+}
+
+math::Dimensions2<int> App::original_size() const
+{
+    return impl_->reference_size ? *impl_->reference_size : math::Dimensions2<int>{0, 0};
+}
+
 void App::set_loading_mode(bool on)
 {
     if (on == impl_->loading_mode)

@@ -106,6 +106,11 @@ public:
     int layout_height() const;
     // The layout size fixed when the window was first made; the current layout size before that.
     math::Dimensions2<int> reference_size() const;
+    // The size that replaces the screen size for full-screen filling and border links: the wide
+    // size while the window shows the 4:3 shape; (0, 0) when there is none.
+    math::Dimensions2<int> alternative_size() const;
+    // The window's own size when it was first made, before any switch of shape; (0, 0) before.
+    math::Dimensions2<int> original_size() const;
     // The loading mode, on while a logo or loading screen shows. A change restarts the frame clock,
     // so that the first update after a long load covers one frame time. Switching it on keeps the
     // framework's random state and switching it off puts it back, so the random sequence the game

@@ -1,4 +1,5 @@
-// ".psi" particle records, then an emitter run on them for a few steps and drawn after each.
+// ".psi" particle records, then an emitter run on them for a few steps and drawn after each. A
+// record that reads writes back a record that reads as the same settings.
 #include "tovak/popcap/Particles.h"
 
 #include "sexy/Graphics.h"
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,7 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     tovak::popcap::ParticleSettings settings;
     settings.image = particle;
-    tovak::popcap::parse_particle_settings(data, size, settings);
+    if (tovak::popcap::parse_particle_settings(data, size, settings)) {
+        const std::vector<uint8_t> written = tovak::popcap::particle_settings_bytes(settings);
+        tovak::popcap::ParticleSettings again;
+        if (!tovak::popcap::parse_particle_settings(written.data(), written.size(), again) ||
+            tovak::popcap::particle_settings_bytes(again) != written)
+            std::abort();
+    }
     if (settings.emission > 10000)
         settings.emission = 10000; // more only slows the fuzzing down; the emitter caps at 500 alive
     tovak::popcap::ParticleEmitter emitter(settings, 60);

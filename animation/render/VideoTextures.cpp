@@ -66,6 +66,30 @@ void read_piece_lists(tovak::io::IStream& in, std::vector<std::vector<PackedFram
     }
 }
 
+// The mesh record the animation reader reads (its newest version: narrow indices and a centre).
+void write_mesh(tovak::io::OStream& out, const tovak::popcap::a3d::Mesh& mesh)
+{
+    out.write_i32_le(tovak::popcap::a3d::newest_mesh_version);
+    out.write_i32_le(static_cast<int32_t>(mesh.indices.size()));
+    for (uint16_t i : mesh.indices) {
+        out.write_u8(static_cast<uint8_t>(i & 0xFF));
+        out.write_u8(static_cast<uint8_t>(i >> 8));
+    }
+    out.write_i32_le(static_cast<int32_t>(mesh.vertices.size()));
+    for (const auto& v : mesh.vertices) {
+        out.write_i32_le(0);
+        out.write_f32_le(v.x);
+        out.write_f32_le(v.y);
+        out.write_f32_le(v.z);
+        out.write_f32_le(v.u);
+        out.write_f32_le(v.v);
+        out.write_u32_le(v.color);
+    }
+    out.write_f32_le(mesh.center.x);
+    out.write_f32_le(mesh.center.y);
+    out.write_f32_le(mesh.center.z);
+}
+
 void check_piece_sets(const std::vector<int32_t>& sets, size_t lists)
 {
     for (int32_t s : sets)
@@ -314,10 +338,14 @@ void OVideoController::save(io::OStream& out) const
     out.write_i32_le(3);
     g::Controller::save(out);
     out.write_i32_le(static_cast<int32_t>(entries.size()));
+    // An entry that holds a mesh keeps it in the oldest entry form, the only one that stores a mesh.
     for (const auto& e : entries) {
-        out.write_i32_le(2);
+        out.write_i32_le(e.mesh ? 0 : 2);
         out.write_i32_le(e.video_frame);
-        out.write_i32_le(e.piece_set);
+        if (e.mesh)
+            Sexy::write_mesh(out, *e.mesh);
+        else
+            out.write_i32_le(e.piece_set);
     }
     out.write_f32_le(frame_time);
     out.write_i32_le(width);
@@ -403,16 +431,20 @@ void OVideoController::update(float t)
     const auto& entry = entries[static_cast<size_t>(b)];
     if (video->show_frame(entry.video_frame) != entry.video_frame)
         return;
+    // An entry with a mesh of its own shows it; its piece set is no list of pieces, so the next
+    // entry with pieces builds its mesh again.
+    if (entry.mesh) {
+        cached_piece_set = -1;
+        object->set_mesh(entry.mesh);
+        object->kind = tovak::popcap::a3d::Object::draws_mesh;
+        return;
+    }
     if (entry.piece_set == cached_piece_set)
         return;
-    std::shared_ptr<Mesh> mesh = entry.mesh;
-    if (!mesh) {
-        if (entry.piece_set < 0 || static_cast<size_t>(entry.piece_set) >= piece_lists.size())
-            return;
-        mesh = frame_mesh(piece_lists[static_cast<size_t>(entry.piece_set)], float(width), float(height));
-    }
+    if (entry.piece_set < 0 || static_cast<size_t>(entry.piece_set) >= piece_lists.size())
+        return;
     cached_piece_set = entry.piece_set;
-    object->set_mesh(mesh);
+    object->set_mesh(frame_mesh(piece_lists[static_cast<size_t>(entry.piece_set)], float(width), float(height)));
     object->kind = tovak::popcap::a3d::Object::draws_mesh;
 }
 

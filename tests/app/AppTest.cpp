@@ -176,6 +176,27 @@ TEST(App, GuiHostAnswersTheLayoutAreaOfTheWindowAsFirstMade)
     }
 }
 
+// The alternative size is the wide size while the window shows the 4:3 shape; the original size
+// is the first window's, unset before it and kept through later windows.
+TEST(App, AlternativeAndOriginalSizesOfTheScreen)
+{
+    TestApp app;
+    ask_for_the_four_by_three_shape(app);
+    using Size = tovak::math::Dimensions2<int>;
+    EXPECT_EQ(app.alternative_size(), Size(0, 0)); // no window yet
+    EXPECT_EQ(app.original_size(), Size(0, 0));
+    app.Sexy::SexyAppBase::Init();
+    EXPECT_EQ(app.alternative_size(), Size(1280, 768));
+    EXPECT_EQ(app.original_size(), Size(1280, 768));
+    app.mIs3x4 = false;
+    app.MakeWindow();
+    EXPECT_EQ(app.alternative_size(), Size(0, 0));
+    app.mWidth = 800;
+    app.mHeight = 600;
+    app.MakeWindow();
+    EXPECT_EQ(app.original_size(), Size(1280, 768));
+}
+
 std::vector<int> draw_random(int count)
 {
     std::vector<int> numbers;

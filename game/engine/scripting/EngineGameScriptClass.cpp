@@ -115,17 +115,19 @@ bool element_on(const logic::BaseGame& game)
     return element && !element->interface_off();
 }
 
-// The task lists of the current scene carry no interface-off flag of their own: one that exists is on.
-template <class T>
-bool task_list_on(const W& w)
+// The first task list of its kind in the current scene's object list (not only its material
+// objects), answering by its interface-off flag.
+template <class T, class Off>
+bool task_list_on(const W& w, Off interface_off)
 {
     const KestrelRoadGame* game = engine_game(w);
     const auto* scene = game ? dynamic_cast<const KestrelRoadScene*>(game->current_scene().get()) : nullptr;
     if (!scene)
         return false;
-    for (size_t i = 0; i < scene->objects_count(); ++i)
-        if (dynamic_cast<const T*>(scene->object_at(i).get()))
-            return true;
+    const logic::BaseScene& objects = *scene;
+    for (unsigned i = 0; i < objects.objects_count(); ++i)
+        if (const auto* list = dynamic_cast<const T*>(objects.object_at(i).get()))
+            return !interface_off(*list);
     return false;
 }
 
@@ -140,9 +142,11 @@ bool is_interface_mode_switched_on(const W& w, const std::string& name)
     if (name == "inventory_item_task")
         return element_on<InventoryItemTaskGameObject>(*w.game());
     if (name == "item_by_name")
-        return task_list_on<NecessaryObjectsByNameSceneObject>(w);
+        return task_list_on<NecessaryObjectsByNameSceneObject>(
+            w, [](const NecessaryObjectsByNameSceneObject& list) { return list.panel_off(); });
     if (name == "item_by_contour")
-        return task_list_on<NecessaryObjectsByContourSceneObject>(w);
+        return task_list_on<NecessaryObjectsByContourSceneObject>(
+            w, [](const NecessaryObjectsByContourSceneObject& list) { return list.panel_off_screen(); });
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace tovak::popcap {
@@ -56,6 +57,32 @@ float* hundredths(ParticleSettings& s, int i)
     float* fields[8] = {&s.speed_min,        &s.speed_max,        &s.gravity_min,          &s.gravity_max,
                         &s.radial_accel_min, &s.radial_accel_max, &s.tangential_accel_min, &s.tangential_accel_max};
     return fields[i];
+}
+
+// The stored value that reads back as value (the reader divides it by 100): value × 100 rounded
+// to a float need not be one, and beyond the largest float it is none; the neighbours are tried.
+// A value no stored float reads back as (one a reader never gives) gets the nearest one; one that
+// is no number or infinite stays so.
+float stored_hundredths(float value)
+{
+    float stored = value * 100.0f;
+    if (!std::isfinite(value))
+        return stored;
+    if (!std::isfinite(stored))
+        stored = std::copysign(std::numeric_limits<float>::max(), value);
+    float best = stored;
+    for (int step = 0; step < 4; ++step) {
+        const float back = stored / 100.0f;
+        if (back == value)
+            return stored;
+        if (std::fabs(back - value) < std::fabs(best / 100.0f - value))
+            best = stored;
+        stored = std::nextafter(stored, back < value ? std::numeric_limits<float>::infinity()
+                                                     : -std::numeric_limits<float>::infinity());
+        if (!std::isfinite(stored))
+            break;
+    }
+    return best;
 }
 
 // The floats from offset 64 on, in record order.
@@ -197,7 +224,7 @@ std::vector<uint8_t> particle_settings_bytes(const ParticleSettings& settings)
     put_f32(out, 24, s.spread);
     out[28] = s.relative ? 1 : 0;
     for (int i = 0; i < 8; ++i)
-        put_f32(out, 32 + 4 * size_t(i), *hundredths(s, i) * 100.0f);
+        put_f32(out, 32 + 4 * size_t(i), stored_hundredths(*hundredths(s, i)));
     size_t at = 64;
     for (float* f : tail(s)) {
         put_f32(out, at, *f);

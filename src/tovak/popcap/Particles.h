@@ -65,7 +65,8 @@ struct ParticleSettings {
 // Reads a record of bytes; false (settings all zero) when it is shorter than the record or holds a
 // float that is no number or infinite. The values stored in hundredths come back divided by 100.
 bool parse_particle_settings(const uint8_t* data, size_t size, ParticleSettings& out);
-std::vector<uint8_t> particle_settings_bytes(const ParticleSettings& settings); // hundredths multiplied back
+// The record of settings; the values kept in hundredths are stored so that they read back as they are.
+std::vector<uint8_t> particle_settings_bytes(const ParticleSettings& settings);
 // The settings of a ".psi" file in the packages; all zero when the file cannot be read whole.
 ParticleSettings load_particle_settings(const std::string& path);
 ParticleSettings load_particle_settings(const std::string& path, std::shared_ptr<Sexy::Image> image);

@@ -402,6 +402,109 @@ TEST(AnimationLoader, StoredVideoControllerRoundTrip)
     }
 }
 
+namespace {
+
+// A stored video controller whose entries hold meshes (the oldest entry form) and no piece lists.
+std::string video_controller_with_meshes(const std::vector<std::shared_ptr<Mesh>>& meshes)
+{
+    return stream_bytes(
+        [&](tovak::io::OStream& out) {
+            out.write_i32_le(3);
+            OVideoController().tovak::g::Controller::save(out); // the controller block alone
+            out.write_i32_le(static_cast<int32_t>(meshes.size()));
+            for (size_t i = 0; i < meshes.size(); ++i) {
+                out.write_i32_le(0); // entry version: a mesh follows
+                out.write_i32_le(static_cast<int32_t>(i));
+                out.write_i32_le(2); // mesh version
+                out.write_i32_le(static_cast<int32_t>(meshes[i]->indices.size()));
+                for (uint16_t index : meshes[i]->indices) {
+                    out.write_u8(static_cast<uint8_t>(index));
+                    out.write_u8(static_cast<uint8_t>(index >> 8));
+                }
+                out.write_i32_le(static_cast<int32_t>(meshes[i]->vertices.size()));
+                for (const auto& v : meshes[i]->vertices) {
+                    out.write_i32_le(0);
+                    for (float f : {v.x, v.y, v.z, v.u, v.v})
+                        out.write_f32_le(f);
+                    out.write_u32_le(v.color);
+                }
+                for (float f : {meshes[i]->center.x, meshes[i]->center.y, meshes[i]->center.z})
+                    out.write_f32_le(f);
+            }
+            out.write_f32_le(0.1f);
+            out.write_i32_le(16);
+            out.write_i32_le(16);
+            out.write_i32_le(0); // no piece lists
+        },
+        false);
+}
+
+OVideoController load_video_controller(const std::string& bytes)
+{
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    OVideoController c;
+    c.load(in);
+    EXPECT_TRUE(in.good());
+    return c;
+}
+
+} // namespace
+
+// What reads writes back readable: entries with meshes keep them, and after the round trip the
+// controller still shows each entry's own mesh in turn, and a mesh of pieces after them.
+TEST(AnimationLoader, StoredVideoControllerKeepsTheMeshesOfItsEntries)
+{
+    register_video_classes();
+    auto first = a3dtest::square_object(0, 0)->mesh;
+    auto second = a3dtest::square_object(5, 1)->mesh;
+    second->vertices[2].color = 0x80FF0000u;
+    second->center = {1, 2, 3};
+    const std::string bytes = video_controller_with_meshes({first, second});
+    OVideoController read = load_video_controller(bytes);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_TRUE(read.piece_lists.empty());
+
+    const std::string written = stream_bytes([&](auto& out) { read.save(out); }, false);
+    OVideoController again = load_video_controller(written);
+    ASSERT_EQ(again.entries.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Mesh& want = i == 0 ? *first : *second;
+        ASSERT_TRUE(again.entries[i].mesh) << i;
+        EXPECT_EQ(again.entries[i].video_frame, static_cast<int32_t>(i));
+        ASSERT_EQ(again.entries[i].mesh->vertices.size(), want.vertices.size());
+        for (size_t k = 0; k < want.vertices.size(); ++k) {
+            EXPECT_EQ(again.entries[i].mesh->vertices[k].x, want.vertices[k].x);
+            EXPECT_EQ(again.entries[i].mesh->vertices[k].color, want.vertices[k].color);
+        }
+        EXPECT_EQ(again.entries[i].mesh->indices, want.indices);
+        EXPECT_EQ(again.entries[i].mesh->center.z, want.center.z);
+    }
+    EXPECT_EQ(stream_bytes([&](auto& out) { again.save(out); }, false), written);
+
+    // Played: each entry's mesh in turn, then the mesh of the pieces of an entry added after them.
+    TempDir dir;
+    write_file(dir.file("clip_opt.ivf"), videotest::encode_ivf(16, 16, 10, 10, 1, {0}).ivf);
+    auto o = a3dtest::square_object(0, 0, "clip_opt");
+    Loader loader;
+    load_texture(o->material.maps[0], *o, loader, dir.path() + "/", missing_silent);
+    ASSERT_TRUE(dynamic_cast<Sexy::VP8VideoImage*>(o->material.maps[0].image.get()));
+    auto player = std::make_shared<OVideoController>(again);
+    player->entries.push_back({2, 0, nullptr, {}});
+    player->piece_lists = {{{0, 0, 4, 4, 0, 0}}};
+    player->set_start(0);
+    player->set_duration(0.3f);
+    o->add_controller(player);
+    player->update(0.05f);
+    EXPECT_EQ(o->mesh, player->entries[0].mesh);
+    player->update(0.15f);
+    EXPECT_EQ(o->mesh, player->entries[1].mesh);
+    player->update(0.25f);
+    ASSERT_EQ(o->mesh->vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(o->mesh->vertices[3].u, 0.25f);
+    EXPECT_EQ(player->cached_piece_set, 0);
+}
+
 TEST(AnimationLoader, FrameMeshesOfDamagedPiecesStayFinite)
 {
     const int32_t big = std::numeric_limits<int32_t>::max();

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace tovak::popcap;
 
@@ -253,6 +255,50 @@ TEST(Particles, RecordsWithValuesThatAreNoNumberAreRefused)
     EXPECT_EQ(pack_color(1e30f, 0, 0, 0), 0x80000000u * 256u);
     EXPECT_EQ(pack_color(0, 0, -1e30f, 0), 0x80000000u);
     EXPECT_EQ(pack_color(2, 0, 0, 1), 0xFFFE0000u + (1u << 24)); // 510 carries into alpha
+}
+
+// A record that reads writes back a record that reads the same, also where the stored value of a
+// speed or acceleration over 100 is no float over 100 again, or near the largest float.
+TEST(Particles, RecordsWrittenBackReadTheSame)
+{
+    const auto bits_of = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return b;
+    };
+    std::vector<uint8_t> record = particle_settings_bytes(one_a_step());
+    const auto store = [&](size_t offset, uint32_t bits) {
+        for (int i = 0; i < 4; ++i)
+            record[offset + size_t(i)] = uint8_t(bits >> (8 * i));
+    };
+    const float fmax = std::numeric_limits<float>::max();
+    std::vector<float> stored = {fmax,     -fmax, 3.0e38f, std::numeric_limits<float>::denorm_min(), -1e-40f, 0.07f,
+                                 123.456f, 7.0f,  -0.0f};
+    // And a sweep over the whole range of finite floats, both signs.
+    for (uint32_t bits = 0; bits < 0x7F800000u; bits += 0x7F800000u / 20011u) {
+        float v;
+        std::memcpy(&v, &bits, 4);
+        stored.push_back(v);
+        stored.push_back(-v);
+    }
+    for (size_t k = 0; k < stored.size(); ++k) {
+        for (size_t field = 0; field < 8; ++field)
+            store(32 + 4 * field, bits_of(stored[(k + field) % stored.size()]));
+        ParticleSettings read;
+        ASSERT_TRUE(parse_particle_settings(record.data(), record.size(), read)) << stored[k];
+        const std::vector<uint8_t> written = particle_settings_bytes(read);
+        ParticleSettings again;
+        ASSERT_TRUE(parse_particle_settings(written.data(), written.size(), again)) << stored[k];
+        const float* a[] = {
+            &read.speed_min,        &read.speed_max,        &read.gravity_min,          &read.gravity_max,
+            &read.radial_accel_min, &read.radial_accel_max, &read.tangential_accel_min, &read.tangential_accel_max};
+        const float* b[] = {
+            &again.speed_min,        &again.speed_max,        &again.gravity_min,          &again.gravity_max,
+            &again.radial_accel_min, &again.radial_accel_max, &again.tangential_accel_min, &again.tangential_accel_max};
+        for (size_t field = 0; field < 8; ++field)
+            ASSERT_EQ(bits_of(*a[field]), bits_of(*b[field])) << stored[(k + field) % stored.size()];
+        ASSERT_EQ(particle_settings_bytes(again), written) << stored[k];
+    }
 }
 
 // What an emitter draws: each particle's image turned by spin × age, scaled by its size, in its

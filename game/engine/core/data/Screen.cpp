@@ -45,6 +45,11 @@ ScreenMetrics screen_metrics()
         const math::Point2<int> offset = shell->screen_offset();
         metrics.offset_x = offset.x();
         metrics.offset_y = offset.y();
+        const math::Dimensions2<int> alternative = shell->alternative_size(), original = shell->original_size();
+        metrics.alternative_width = alternative.width();
+        metrics.alternative_height = alternative.height();
+        metrics.original_width = original.width();
+        metrics.original_height = original.height();
     }
     return metrics;
 }

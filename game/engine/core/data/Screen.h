@@ -19,7 +19,8 @@ struct ScreenMetrics {
     int initial_width = 0, initial_height = 0;
     int window_width = 0, window_height = 0;
     int screen_width = 0, screen_height = 0;
-    // The alternative screen size and the original size (not set: 0), and the play area's offset
+    // The alternative screen size (the wide size while the window shows the 4:3 shape) and the
+    // original size (the window's when first made), 0 when not set, and the play area's offset
     // inside the window.
     int alternative_width = 0, alternative_height = 0;
     int original_width = 0, original_height = 0;

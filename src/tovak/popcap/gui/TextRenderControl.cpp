@@ -27,6 +27,7 @@
 #include "win32/MessageBox.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace tovak::popcap {
@@ -44,6 +45,9 @@ constexpr int32_t background_version = 1;
 constexpr int64_t phrase_bytes = 60;
 constexpr int64_t background_bytes = 28;
 constexpr int64_t loop_bytes = 12;
+// A background's corners lie within this many pixels of the layout's origin: a box beyond it is
+// on no screen, and its sizes, moved and stretched when drawn, would overflow an int.
+constexpr int32_t max_background_coordinate = 1 << 20;
 
 struct PhraseReader {
     io::IStream& in;
@@ -89,6 +93,11 @@ struct PhraseReader {
         b.top = i32();
         b.right = i32();
         b.bottom = i32();
+        for (int32_t v : {b.left, b.top, b.right, b.bottom})
+            if (v < -max_background_coordinate || v > max_background_coordinate)
+                TOVAK_RAISE("read_phrases",
+                            tovak::Exception(damaged + ": the background corner coordinate " + std::to_string(v) +
+                                             " lies beyond " + std::to_string(max_background_coordinate) + " pixels"));
         b.color = Sexy::Color::FromInt(static_cast<uint32_t>(i32()));
         return b;
     }

@@ -5,6 +5,8 @@
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
@@ -16,20 +18,33 @@
 #include "game/logic/LuaGameWrapper.h"
 #include "game/render/ImageRenderable.h"
 
+#include "app/App.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
+#include "sexy/WindowDriver.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 #include <luabind/std_shared_ptr_converter.hpp>
 
+#include <sstream>
+#include <string>
+
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
 
 namespace {
+
+// An engine game whose current scene a test names.
+struct SceneGame : KestrelRoadGame {
+    ScenePtr current_scene() const override { return shown; }
+    ScenePtr shown;
+};
 
 struct GameWorld {
     GameWorld()
@@ -50,7 +65,7 @@ struct GameWorld {
     }
     lua_State* L = nullptr;
     logic::BaseGameSession session;
-    std::shared_ptr<KestrelRoadGame> game = std::make_shared<KestrelRoadGame>();
+    std::shared_ptr<SceneGame> game = std::make_shared<SceneGame>();
     std::shared_ptr<tovak::popcap::Control> button = std::make_shared<tovak::popcap::Control>();
 };
 
@@ -174,6 +189,63 @@ TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
         EXPECT_EQ(scripttest::eval(c.expression), c.expected) << c.expression;
 }
 
+namespace {
+
+std::string saved_form(const tovak::io::Object& object)
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    object.save(out);
+    return buf.str();
+}
+
+void load_form(tovak::io::Object& object, const std::string& bytes)
+{
+    std::stringbuf buf(bytes);
+    tovak::io::IStream in(&buf);
+    object.load(in);
+    ASSERT_TRUE(in.good());
+}
+
+// The list's saved form with its interface-off flag, at the given place from the end, set to off.
+template <class List>
+std::shared_ptr<List> task_list(bool off, size_t flag_from_end)
+{
+    auto list = std::make_shared<List>();
+    std::string bytes = saved_form(*list);
+    bytes[bytes.size() - flag_from_end] = off ? 1 : 0;
+    load_form(*list, bytes);
+    return list;
+}
+
+} // namespace
+
+// The task lists of the current scene answer by their own interface-off flag.
+TEST(EngineGameScript, TheTaskListsOfTheCurrentSceneAnswerByTheirInterfaceFlag)
+{
+    GameWorld w;
+    const char* by_name = "game:is_interface_mode_switched_on('item_by_name')";
+    const char* by_contour = "game:is_interface_mode_switched_on('item_by_contour')";
+    w.game->shown = std::make_shared<KestrelRoadScene>("hall");
+    EXPECT_EQ(scripttest::eval(by_name), "false"); // no list in the scene
+    EXPECT_EQ(scripttest::eval(by_contour), "false");
+
+    for (bool off : {true, false}) {
+        SCOPED_TRACE(off ? "switched off" : "switched on");
+        auto hall = std::make_shared<KestrelRoadScene>("hall");
+        w.game->shown = hall;
+        auto names = task_list<NecessaryObjectsByNameSceneObject>(off, 2); // then the filled-once flag
+        auto contours = task_list<NecessaryObjectsByContourSceneObject>(off, 1);
+        ASSERT_EQ(names->panel_off(), off);
+        ASSERT_EQ(contours->panel_off_screen(), off);
+        hall->add_object(names);
+        hall->add_object(contours);
+        EXPECT_EQ(scripttest::eval(by_name), off ? "false" : "true");
+        EXPECT_EQ(scripttest::eval(by_contour), off ? "false" : "true");
+    }
+    w.game->shown.reset();
+}
+
 TEST(EngineGameScript, TheScreenFunctionsReadTheApplicationsSizes)
 {
     GameWorld w;
@@ -213,6 +285,39 @@ TEST(EngineGameScript, TheScreenFunctionsReadTheApplicationsSizes)
         tovak::properties::find_value_selecter(*tovak::properties::selecter_registry(), "root/scenes/hall", "on_click"),
         ActionsPropertyValueSelecter::instance());
     tovak::properties::destroy_selecter_registry();
+}
+
+// Without an override the screen functions ask the application: in the 4:3 shape the window
+// shows, the wide size is the alternative one and the screen is in its alternative mode.
+TEST(EngineGameScript, TheScreenFunctionsAskTheApplication)
+{
+    struct ShellApp : tovak::popcap::App {
+        ShellApp() { mWindowDriverName = "headless"; }
+        bool should_quit() override { return false; }
+    };
+    GameWorld w;
+    Sexy::SetHeadlessDisplay(Sexy::Rect(0, 0, 1280, 1024), Sexy::Rect(0, 0, 1280, 1024));
+    ShellApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.m3x4Width = 1024;
+    app.m3x4Height = 768;
+    app.mIs3x4 = true;
+    app.Sexy::SexyAppBase::Init();
+    const char* alternative =
+        "screen_alternative_dimensions():width() .. 'x' .. screen_alternative_dimensions():height()";
+    const char* original = "screen_original_dimensions():width() .. 'x' .. screen_original_dimensions():height()";
+    EXPECT_EQ(scripttest::eval(alternative), "1280x768");
+    EXPECT_EQ(scripttest::eval(original), "1280x768");
+    EXPECT_EQ(scripttest::eval("alternative_screen_mode()"), "true");
+    EXPECT_EQ(scripttest::eval("wide_screen_offset():x()"), "128");
+
+    app.mIs3x4 = false;
+    app.mWidth = 1200;
+    app.MakeWindow();
+    EXPECT_EQ(scripttest::eval(alternative), "0x0");
+    EXPECT_EQ(scripttest::eval(original), "1280x768"); // the first window's
+    EXPECT_EQ(scripttest::eval("alternative_screen_mode()"), "false");
 }
 
 TEST(EngineGameScript, AWrappedObjectIsTheOneItsSceneKnowsByItsName)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <functional>
 #include <sstream>
@@ -336,6 +337,72 @@ TEST(TextRenderControlFile, DamagedCountsAreRefusedBeforeAnythingIsAllocated)
     }
 }
 
+// A background whose corner lies more than a million pixels out is on no screen; drawn stretched
+// its sizes would overflow an int. Such a file is refused whole, in either background form.
+TEST(TextRenderControlFile, BackgroundsBeyondTheLayoutAreRefused)
+{
+    const int32_t far = 1 << 20;
+    const auto file = [](int32_t version, const std::array<int32_t, 4>& corners) {
+        return file_bytes([&](tovak::io::OStream& out) {
+            out.write_i32_le(0);
+            out.write_i32_le(1);
+            write_phrase_head(out, version);
+            if (version >= 2) {
+                out.write_i32_le(1);
+                out.write_i32_le(1);
+            }
+            for (int32_t v : corners)
+                out.write_i32_le(v);
+            out.write_i32_le(static_cast<int32_t>(0xFF0000FFu));
+            if (version >= 2) {
+                out.write_string("white");
+                out.write_string("left");
+                out.write_string("top");
+            }
+            if (version >= 3) {
+                out.write_string("center");
+                out.write_string("bottom");
+            }
+            out.write_i32_le(0);
+        });
+    };
+    const struct {
+        int32_t version;
+        std::array<int32_t, 4> corners;
+        bool refused;
+    } cases[] = {
+        {3, {-far, -far, far, far}, false}, // at the limits
+        {1, {-far, 0, far, 4}, false},      // the single background of version 1
+        {3, {INT32_MIN, 0, 100, 4}, true},  // its width still fits an int
+        {3, {0, 0, 4, INT32_MAX}, true},    // its height overflows
+        {2, {-far - 1, 0, 4, 4}, true},     // one pixel beyond: the left corner
+        {3, {0, 0, far + 1, 4}, true},      // the right corner
+        {1, {0, -far - 1, 4, 4}, true},     // the top corner of version 1
+    };
+    for (const auto& c : cases) {
+        Phrases phrases{sample_phrase()};
+        Loops loops{loop(1, 2)};
+        const std::string what = std::to_string(c.version) + ": " + std::to_string(c.corners[0]) + ", " +
+                                 std::to_string(c.corners[1]) + ", " + std::to_string(c.corners[2]) + ", " +
+                                 std::to_string(c.corners[3]);
+        try {
+            read_bytes(file(c.version, c.corners), phrases, loops);
+            EXPECT_FALSE(c.refused) << what << ": accepted";
+            ASSERT_EQ(phrases.size(), 1u) << what;
+            ASSERT_EQ(phrases[0]->backgrounds.size(), 1u) << what;
+            EXPECT_EQ(phrases[0]->backgrounds[0].left, c.corners[0]) << what;
+            EXPECT_EQ(phrases[0]->backgrounds[0].bottom, c.corners[3]) << what;
+            EXPECT_TRUE(loops.empty()) << what;
+        } catch (const tovak::Exception& e) {
+            EXPECT_TRUE(c.refused) << what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("Damaged phrase file"), std::string::npos) << e.what();
+            EXPECT_EQ(phrases.size(), 1u) << what; // nothing replaced
+            EXPECT_EQ(phrases[0]->text_key, "intro/p1") << what;
+            EXPECT_EQ(loops.size(), 1u) << what;
+        }
+    }
+}
+
 TEST(TextRenderControlFile, EveryTruncationIsRefusedAndChangesNothing)
 {
     const std::string whole = stored({sample_phrase(), timed(0, 1)}, {loop(3, 4)});
@@ -621,19 +688,24 @@ TEST(TextRenderControlDraw, BackgroundsAreFilledUnderVisibleSpots)
     EXPECT_EQ(g.GetColor(), Sexy::Color::White);
 }
 
-TEST(TextRenderControlDraw, BackgroundsWiderThanAnIntAreSkipped)
+// Corners as far out as a file may place them: the boxes are filled and stretched across the whole
+// target, and the one reaching back past the origin shows nothing.
+TEST(TextRenderControlDraw, BackgroundsAtTheLimitsAreDrawnAcrossTheTarget)
 {
+    const int far = 1 << 20;
     auto p = timed(0, 10);
     p->font_name = "comics";
-    p->backgrounds.push_back({INT32_MIN, 0, INT32_MAX, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
-    p->backgrounds.push_back({0, INT32_MIN, 4, INT32_MAX, Sexy::Color(255, 0, 0, 255), "", "", ""});
-    p->backgrounds.push_back({INT32_MAX, 0, INT32_MIN, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    p->backgrounds.push_back({-far, 0, far, 4, Sexy::Color(255, 0, 0, 255), "", "", ""});
+    p->backgrounds.push_back({-far, 4, 8, 8, Sexy::Color(0, 0, 255, 255), "white", "", ""});
+    p->backgrounds.push_back({far, 0, -far, 8, Sexy::Color(0, 255, 0, 255), "", "", ""});
     Timeline t({p});
     t.step(0.25f);
     Sexy::MemoryImage target(8, 8);
     Sexy::Graphics g(&target);
     t.control.draw(g);
-    EXPECT_TRUE(std::all_of(target.GetBits(), target.GetBits() + 64, [](uint32_t v) { return v == 0; }));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(target.GetBits()[y * 8 + x], y < 4 ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
 }
 
 } // namespace

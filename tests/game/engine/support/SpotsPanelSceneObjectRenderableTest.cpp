@@ -1,4 +1,6 @@
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/support/SpotsPanel.h"
 
 #include "properties/ValueSelecter.h"
@@ -86,6 +88,13 @@ const char* const panels = R"(<root><gui><lua_spots_panel>
   <small spots="text_1"><text_1 text_key="kkkkk" font="half" color="255; 230; 140"/></small>
 </lua_spots_panel></gui></root>)";
 
+// The glyph "k" of the half-scale font: a frame with a diagonal, white with its shape in alpha.
+uint32_t glyph_pixel(int x, int y)
+{
+    const bool on = x == 0 || y == 0 || x == 7 || y == 11 || x == y * 7 / 11 || (x + y) % 4 == 0;
+    return on ? 0xFFFFFFFFu : 0x00FFFFFFu;
+}
+
 // The panels are baked into render targets of the renderer.
 class SpotsPanelTest : public rendertest::RendererTest {
 protected:
@@ -109,6 +118,21 @@ protected:
         return std::make_unique<SpotsPanelSceneObjectRenderable>("root/gui/lua_spots_panel/" + name,
                                                                  popcap::common_property_manager_id, 3, fonts,
                                                                  std::make_shared<Images>());
+    }
+
+    // A one-glyph image font of scale 0.5 for "small": "k" is 8 x 12 page pixels, 4 x 6 once scaled.
+    void use_half_scale_font()
+    {
+        ImageLib::Image page;
+        ASSERT_TRUE(page.Create(8, 12));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                page.GetBits()[y * 8 + x] = glyph_pixel(x, y);
+        ASSERT_TRUE(ImageLib::write_png(dir.file("page.png"), page));
+        testsupport::write_file(dir.file("half.txt"),
+                                "height 12\nascent 10\nscale 0.5\npage 0 page.png\nglyph 107 0 0 0 8 12 0 0 8\n");
+        fonts->half = std::make_shared<Sexy::ImageFont>(nullptr, dir.file("half.txt"));
+        ASSERT_EQ(static_cast<Sexy::ImageFont&>(*fonts->half).GetScale(), 0.5);
     }
 
     testsupport::TempDir dir;
@@ -167,26 +191,9 @@ TEST_F(SpotsPanelTest, AnEmptyOrMissingPanelHasNoPicture)
     }
 }
 
-// The glyph "k" of the half-scale font: a frame with a diagonal, white with its shape in alpha.
-uint32_t glyph_pixel(int x, int y)
-{
-    const bool on = x == 0 || y == 0 || x == 7 || y == 11 || x == y * 7 / 11 || (x + y) % 4 == 0;
-    return on ? 0xFFFFFFFFu : 0x00FFFFFFu;
-}
-
 TEST_F(SpotsPanelTest, AnImageFontDrawnAtHalfScaleIsBakedAtItsDesignSize)
 {
-    // A one-glyph image font of scale 0.5: "k" is 8 x 12 page pixels, 4 x 6 once scaled.
-    ImageLib::Image page;
-    ASSERT_TRUE(page.Create(8, 12));
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 8; ++x)
-            page.GetBits()[y * 8 + x] = glyph_pixel(x, y);
-    ASSERT_TRUE(ImageLib::write_png(dir.file("page.png"), page));
-    testsupport::write_file(dir.file("half.txt"),
-                            "height 12\nascent 10\nscale 0.5\npage 0 page.png\nglyph 107 0 0 0 8 12 0 0 8\n");
-    fonts->half = std::make_shared<Sexy::ImageFont>(nullptr, dir.file("half.txt"));
-    ASSERT_EQ(static_cast<Sexy::ImageFont&>(*fonts->half).GetScale(), 0.5);
+    use_half_scale_font();
     auto small = panel("small"); // "kkkkk" in (255, 230, 140)
     small->update(0);
     ASSERT_TRUE(small->image());
@@ -232,6 +239,24 @@ TEST_F(SpotsPanelTest, AnImageFontDrawnAtHalfScaleIsBakedAtItsDesignSize)
     for (int y = 0; y < 30; ++y)
         std::copy_n(pixels.begin() + y * w, 48, corner.begin() + y * 48);
     rendertest::expect_matches_reference(corner, 48, 30, "spots_panel_half_scale_font");
+}
+
+TEST_F(SpotsPanelTest, AsAnAnimationsTextureItGivesItsWholeTargetAtFullResolution)
+{
+    use_half_scale_font();
+    auto small = std::shared_ptr<SpotsPanelSceneObjectRenderable>(panel("small"));
+    auto animated = std::make_shared<tovak::popcap_game::kr_engine::Animation3dSceneObjectRenderable>(
+        std::make_shared<tovak::popcap::a3d::Animation>(), 0);
+    tovak::popcap_game::kr_engine::LuaRenderableWrapperBase target(animated), source(small);
+    tovak::popcap_game::kr_engine::set_animation_texture(target, "face", source);
+    const auto texture = animated->player()->texture_override("face");
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->GetWidth(), 40);
+    ASSERT_EQ(texture->GetHeight(), 12);
+    auto& copy = dynamic_cast<Sexy::MemoryImage&>(*texture);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x)
+            EXPECT_EQ(copy.GetBits()[y * 40 + x], glyph_pixel(x % 8, y) >> 24 ? 0xFFFFE68Cu : 0u) << x << "," << y;
 }
 
 TEST(SpotsPanelAlignment, Words)

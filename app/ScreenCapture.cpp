@@ -173,8 +173,8 @@ void draw_image_projected(Sexy::Graphics* g, Sexy::Image* image, const Sexy::Rec
         g3->mProjection = projection;
         g3->mTexture0 = g3->mTexture1 = Sexy::identity_matrix();
         g3->mMeshTransX = g3->mMeshTransY = 0;
-        g3->mScaleX = g3->mScaleY = 1;
-        g3->mScaleOrigX = g3->mScaleOrigY = 0;
+        g3->mMeshScaleX = g3->mMeshScaleY = 1;
+        g3->mMeshScaleOrigX = g3->mMeshScaleOrigY = 0;
         g3->DrawMeshTriangles(image, triangles, 2);
         g3->PopState();
         return;

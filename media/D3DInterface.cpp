@@ -849,9 +849,9 @@ bool D3DInterface::draw_triangles_tex(const MeshTriVertex (*triangles)[3], int c
     d.set_transform(D3DTS_WORLD, g->mWorld);
     d.set_transform(D3DTS_PROJECTION, g->mProjection);
     D3DMATRIX placement = identity_matrix();
-    matrix_post_translate(placement, g->mScaleOrigX, -g->mScaleOrigY, 0);
-    matrix_post_scale(placement, g->mScaleX, g->mScaleY, 1, 1);
-    matrix_post_translate(placement, g->mMeshTransX - g->mScaleOrigX, -(g->mMeshTransY - g->mScaleOrigY), 0);
+    matrix_post_translate(placement, g->mMeshScaleOrigX, -g->mMeshScaleOrigY, 0);
+    matrix_post_scale(placement, g->mMeshScaleX, g->mMeshScaleY, 1, 1);
+    matrix_post_translate(placement, g->mMeshTransX - g->mMeshScaleOrigX, -(g->mMeshTransY - g->mMeshScaleOrigY), 0);
     D3DMATRIX view = g->mView;
     matrix_post_translate(view, x, -y, 0);
     view = multiply(view, placement);

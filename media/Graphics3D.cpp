@@ -108,7 +108,7 @@ void Graphics3D::DrawImageF(Image* image, float x, float y, const Rect& srcRect)
     D3DDrawTarget* target = target_of(mDestImage);
     if (!image)
         return;
-    if (!target) {
+    if (!target || Scaling()) { // a scaled draw lands on whole pixels
         DrawImage(image, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), srcRect);
         return;
     }

@@ -40,7 +40,7 @@ struct Graphics3DState {
     bool mLinearBlend = false; // linear filtering of the triangle and matrix paths
     // The mesh placement: translation, scale and scale origin applied after the view matrix.
     float mMeshTransX = 0, mMeshTransY = 0;
-    float mScaleX = 1, mScaleY = 1, mScaleOrigX = 0, mScaleOrigY = 0;
+    float mMeshScaleX = 1, mMeshScaleY = 1, mMeshScaleOrigX = 0, mMeshScaleOrigY = 0;
     float mViewport[4] = {0, 0, 0, 0}; // left, top, right, bottom; set to the destination's size
     D3DMATRIX mWorld = identity_matrix();
     D3DMATRIX mView = identity_matrix();

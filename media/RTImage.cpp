@@ -28,7 +28,11 @@ void release(T*& p)
 
 } // namespace
 
-RTImage::RTImage(D3DInterface* renderer) : D3DImage(renderer) { mPremultiplied = true; }
+RTImage::RTImage(D3DInterface* renderer) : D3DImage(renderer)
+{
+    mPremultiplied = true;
+    mRenderTargetDrawing = true;
+}
 
 RTImage::~RTImage()
 {

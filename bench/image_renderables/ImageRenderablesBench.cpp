@@ -1,10 +1,12 @@
 // 500 image renderables of 64 x 64 (a fifth each plain, tinted, rotated, scaled and on four free
 // corners) drawn into 1280 x 768 through the renderer, beside the same images drawn by the drawing
 // helpers directly (the peer); and one frame of the screenshot fade of a scene change at 1280 x 768
-// (the frame's clear included). Frames are the items.
+// (the frame's clear included), and one frame of the image zoom-in over a screenshot three quarters
+// of the way (magnified 1.75 times, half faded). Frames are the items.
 #include <benchmark/benchmark.h>
 
 #include "d3d/d3d.h"
+#include "game/engine/effects/ImageZoomInEffectRenderable.h"
 #include "game/engine/effects/SceneChangeGame.h"
 #include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/render/ImageRenderable.h"
@@ -14,6 +16,7 @@
 #include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
 #include "media/RTImage.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include <memory>
 #include <vector>
@@ -184,6 +187,44 @@ void BM_ShowSceneFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ShowSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The screen size the effects read.
+class ScreenHost : public tovak::popcap::GuiHost {
+public:
+    ScreenHost() { install(this); }
+    ~ScreenHost() override { install(nullptr); }
+    int width() const override { return W; }
+    int height() const override { return H; }
+};
+
+// One frame of the image zoom-in: the black screen and the screenshot on four corners over it.
+void BM_ImageZoomInFrame(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    ScreenHost host;
+    auto shot = std::make_shared<Sexy::RTImage>(b.renderer.get());
+    shot->set_size(W, H);
+    shot->clear();
+    b.frame([&](Sexy::Graphics3D&) {
+        Sexy::Graphics3D g(shot.get());
+        shot->begin_draw(&g);
+        b.renderables.front()->draw(g);
+        shot->end_draw();
+    });
+    tovak::popcap_game::kr_engine::ImageZoomInEffectRenderable zoom(shot, 1, 0.5f, 0.5f, {W / 3, H / 2});
+    for (int i = 0; i < 24; ++i)
+        zoom.update(0.03125f);
+    auto draw = [&](Sexy::Graphics3D& g) { zoom.draw(g); };
+    b.frame(draw);
+    for (auto _ : state)
+        b.frame(draw);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ImageZoomInFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,7 +3,10 @@
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace Sexy {
@@ -55,6 +58,27 @@ Rect Graphics::Translated(int x, int y, int width, int height) const
     return Rect(x + static_cast<int>(std::floor(mTransX)), y + static_cast<int>(std::floor(mTransY)), width, height);
 }
 
+void Graphics::SetScale(float scaleX, float scaleY, float origX, float origY)
+{
+    mScaleX = scaleX;
+    mScaleY = scaleY;
+    mScaleOrigX = origX + mTransX;
+    mScaleOrigY = origY + mTransY;
+}
+
+Rect Graphics::Scaled(const Rect& rect) const
+{
+    auto edge = [](float origin, int at, float scale) {
+        const double v = std::floor(double(origin) + (double(at) - double(origin)) * double(scale) + 0.5);
+        return static_cast<int>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+    };
+    const int x0 = edge(mScaleOrigX, rect.mX, mScaleX), x1 = edge(mScaleOrigX, rect.mX + rect.mWidth, mScaleX);
+    const int y0 = edge(mScaleOrigY, rect.mY, mScaleY), y1 = edge(mScaleOrigY, rect.mY + rect.mHeight, mScaleY);
+    const int left = std::min(x0, x1), top = std::min(y0, y1);
+    return Rect(left, top, static_cast<int>(std::min<int64_t>(int64_t(std::max(x0, x1)) - left, INT32_MAX)),
+                static_cast<int>(std::min<int64_t>(int64_t(std::max(y0, y1)) - top, INT32_MAX)));
+}
+
 void Graphics::SetClipRect(int x, int y, int width, int height)
 {
     mClipRect = Translated(x, y, width, height).Intersection(image_rect(mDestImage));
@@ -71,7 +95,10 @@ void Graphics::FillRect(int x, int y, int width, int height)
 {
     if (!mDestImage)
         return;
-    Rect r = Translated(x, y, width, height).Intersection(mClipRect);
+    Rect r = Translated(x, y, width, height);
+    if (Scaling())
+        r = Scaled(r);
+    r = r.Intersection(mClipRect);
     if (!r.IsEmpty())
         mDestImage->FillRect(r, mColor, mDrawMode);
 }
@@ -80,7 +107,10 @@ void Graphics::ClearRect(int x, int y, int width, int height)
 {
     if (!mDestImage)
         return;
-    Rect r = Translated(x, y, width, height).Intersection(mClipRect);
+    Rect r = Translated(x, y, width, height);
+    if (Scaling())
+        r = Scaled(r);
+    r = r.Intersection(mClipRect);
     if (!r.IsEmpty())
         mDestImage->ClearRect(r, mColor);
 }
@@ -118,6 +148,10 @@ void Graphics::BltClipped(Image* image, int x, int y, const Rect& srcRect, bool 
 {
     if (!mDestImage || !image)
         return;
+    if (Scaling()) {
+        StretchBltClipped(image, Rect(x, y, srcRect.mWidth, srcRect.mHeight), srcRect, mirror);
+        return;
+    }
     Rect dest = Translated(x, y, srcRect.mWidth, srcRect.mHeight);
     Rect visible = dest.Intersection(mClipRect);
     if (visible.IsEmpty())
@@ -136,11 +170,15 @@ void Graphics::StretchBltClipped(Image* image, const Rect& destRect, const Rect&
 {
     if (!mDestImage || !image)
         return;
-    if (destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight) {
+    if (!Scaling() && destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight) {
         BltClipped(image, destRect.mX, destRect.mY, srcRect, mirror);
         return;
     }
     Rect dest = Translated(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
+    if (Scaling())
+        dest = Scaled(dest);
+    if (dest.IsEmpty())
+        return;
     if (dest.Intersection(mClipRect).IsEmpty())
         return;
     if (mirror)
@@ -153,7 +191,15 @@ void Graphics::DrawImageMatrix(Image* image, const SexyMatrix3& matrix, float x,
 {
     if (!mDestImage || !image)
         return;
-    mDestImage->BltMatrix(image, x + mTransX, y + mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect);
+    float at_x = x + mTransX, at_y = y + mTransY;
+    if (!Scaling()) {
+        mDestImage->BltMatrix(image, at_x, at_y, matrix, mClipRect, ImageColor(), mDrawMode, srcRect);
+        return;
+    }
+    at_x = mScaleOrigX + (at_x - mScaleOrigX) * mScaleX;
+    at_y = mScaleOrigY + (at_y - mScaleOrigY) * mScaleY;
+    mDestImage->BltMatrix(image, at_x, at_y, SexyMatrix3::scaling(mScaleX, mScaleY) * matrix, mClipRect, ImageColor(),
+                          mDrawMode, srcRect);
 }
 
 } // namespace Sexy

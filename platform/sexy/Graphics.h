@@ -21,6 +21,12 @@ struct GraphicsState {
     int mDrawMode = 0;            // DRAWMODE_NORMAL
     bool mColorizeImages = false; // images are multiplied by the colour
     bool mFastStretch = false;
+    // What is drawn is scaled by (mScaleX, mScaleY) about the point (mScaleOrigX, mScaleOrigY) of
+    // the destination's pixels; 1, 1 draws unscaled.
+    float mScaleX = 1;
+    float mScaleY = 1;
+    float mScaleOrigX = 0;
+    float mScaleOrigY = 0;
 };
 
 class Graphics : public GraphicsState {
@@ -40,6 +46,11 @@ public:
     void SetColorizeImages(bool on) { mColorizeImages = on; }
     bool GetColorizeImages() const { return mColorizeImages; }
     void SetFastStretch(bool on) { mFastStretch = on; }
+    // Scales what the fills and image draws draw by (scaleX, scaleY) about the point (origX,
+    // origY), given in translated coordinates: a point p lands at origin + (p - origin) * scale.
+    // Rectangles keep their edges on whole pixels, so scaled neighbours still meet.
+    void SetScale(float scaleX, float scaleY, float origX, float origY);
+    bool Scaling() const { return mScaleX != 1 || mScaleY != 1; }
 
     void Translate(int x, int y);
     void TranslateF(float x, float y);
@@ -71,6 +82,8 @@ public:
 
 private:
     Rect Translated(int x, int y, int width, int height) const;
+    // A rectangle of destination pixels scaled about the scale origin.
+    Rect Scaled(const Rect& rect) const;
     // The part of the source at (x, y), or stretched into the destination, that lies inside the
     // clip rectangle, handed to the image's blit, flipped left to right when mirrored.
     void BltClipped(Image* image, int x, int y, const Rect& srcRect, bool mirror);

@@ -38,6 +38,8 @@ public:
     // Tells apart images made one after another at the same address (for caches keyed by image).
     const uint64_t mSerial = NextSerial();
     bool mBitsChanged = false;
+    // The render-target drawing flag: render-target images set it when they are made.
+    bool mRenderTargetDrawing = false;
 
 private:
     static uint64_t NextSerial();

@@ -65,6 +65,7 @@ void ImageZoomInEffectRenderable::draw(Sexy::Graphics& g)
         quad[i][1] = c[i][1] * m + oy;
     }
     const float a = fade_time_ > remaining_ && fade_time_ > 0 ? remaining_ / fade_time_ : 1;
+    picture_->mRenderTargetDrawing = false;
     popcap::draw_image_quad_alpha(picture_.get(), &g, quad, a);
 }
 

@@ -8,6 +8,7 @@
 #include "game/logic/Actions.h"
 
 #include "media/ExtendedMemoryImage.h"
+#include "resources/LinkedImage.h"
 #include "sexy/Graphics.h"
 
 #include <algorithm>
@@ -180,6 +181,9 @@ void set_animation_texture(LuaRenderableWrapperBase& target, const std::string& 
         panel->invalidate();
         panel->update(0);
         picture = panel->image();
+        // The picture views the panel's render target: the texture is the whole target, at full resolution.
+        if (const auto* view = dynamic_cast<const Sexy::LinkedImage*>(picture.get()); view && view->parent())
+            picture = view->parent();
     }
     if (picture)
         animated->player()->set_texture_override(part, copy_of(*picture));

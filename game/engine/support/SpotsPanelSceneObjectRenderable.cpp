@@ -2,9 +2,11 @@
 
 #include "game/engine/support/SpotsPanel.h"
 
-#include "media/ExtendedMemoryImage.h"
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/LinkedImage.h"
 #include "resources/SplitList.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
@@ -109,17 +111,21 @@ void SpotsPanelSceneObjectRenderable::draw(Sexy::Graphics& g)
     const std::shared_ptr<Sexy::Image>& picture = image();
     if (!picture)
         return;
+    // The picture views its whole render target at the panel's size: the target is drawn stretched.
+    Sexy::Image* source = picture->mParent ? picture->mParent : picture.get();
+    const Sexy::Rect whole = picture->mParent ? Sexy::Rect(picture->mOffsetX, picture->mOffsetY, picture->mRegionWidth,
+                                                           picture->mRegionHeight)
+                                              : Sexy::Rect(0, 0, picture->GetWidth(), picture->GetHeight());
     g.PushState();
     g.SetColor(Sexy::Color(255, 255, 255, math::round_to_int(alpha() * 255.0f)));
     g.SetColorizeImages(true);
     const math::Dimensions2<int> size = shown_size();
     const math::Point2<float> at = SceneObjectRenderable::position();
-    const int x = math::round_to_int(at.x());
-    const int y = math::round_to_int(at.y());
-    if (size.width() == picture->GetWidth() && size.height() == picture->GetHeight())
-        g.DrawImage(picture.get(), x, y);
+    const Sexy::Rect dest(math::round_to_int(at.x()), math::round_to_int(at.y()), size.width(), size.height());
+    if (dest.mWidth == whole.mWidth && dest.mHeight == whole.mHeight)
+        g.DrawImage(source, dest.mX, dest.mY, whole);
     else
-        g.DrawImage(picture.get(), x, y, size.width(), size.height());
+        g.DrawImage(source, dest, whole);
     g.PopState();
 }
 
@@ -171,13 +177,27 @@ void SpotsPanelSceneObjectRenderable::build_picture(popcap::PopCapPropertyHolder
     }
     natural_ = panel.size();
     render_scale_ = s;
-    auto target = std::make_shared<Sexy::ExtendedMemoryImage>();
-    target->Create(at_least_one(static_cast<float>(natural_.width()) / s),
-                   at_least_one(static_cast<float>(natural_.height()) / s));
-    Sexy::Graphics g(target.get());
-    panel.draw_spots(g);
-    target->BitsChanged();
-    set_image(std::move(target));
+    // Drawn 1 / s times larger, about the target's centre: the panel is placed so that it fills the
+    // target (scaled about that point from the top-left corner, it would reach out beyond it).
+    const int width = at_least_one(static_cast<float>(natural_.width()) / s);
+    const int height = at_least_one(static_cast<float>(natural_.height()) / s);
+    auto target = std::make_shared<Sexy::RTImage>();
+    target->set_size(width, height);
+    target->clear();
+    {
+        Sexy::Graphics3D g(target.get());
+        target->begin_draw(&g);
+        const float cx = static_cast<float>(width) * 0.5f, cy = static_cast<float>(height) * 0.5f;
+        g.SetScale(1.0f / s, 1.0f / s, cx, cy);
+        g.TranslateF(cx * (1.0f - s), cy * (1.0f - s));
+        panel.draw_spots(g);
+        target->end_draw();
+    }
+    target->get_bits(); // the memory copy holds the picture too
+    // Shown at the panel's size: the whole target stands for natural width x height.
+    auto shown = std::make_shared<Sexy::LinkedImage>();
+    shown->set_parent(target, Sexy::Rect(0, 0, width, height), natural_.width(), natural_.height());
+    set_image(std::move(shown));
 }
 
 } // namespace tovak::popcap_game::kr_engine

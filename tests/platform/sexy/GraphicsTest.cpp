@@ -240,3 +240,116 @@ TEST(Graphics, MatrixDrawsTurnAndScaleTheSourceAboutItsCentre)
     EXPECT_EQ(pixel(dst, 1, 3), c);
     EXPECT_EQ(pixel(dst, 2, 0), 0u);
 }
+
+namespace {
+
+// A destination that records the rectangles its drawing operations receive.
+class Recorder : public Sexy::Image {
+public:
+    Recorder()
+    {
+        mWidth = 100;
+        mHeight = 100;
+    }
+    void FillRect(const Rect& r, const Color&, int) override { note("fill", r); }
+    void Blt(Sexy::Image*, int x, int y, const Rect& src, const Color&, int) override
+    {
+        note("blt", Rect(x, y, src.mWidth, src.mHeight));
+    }
+    void StretchBlt(Sexy::Image*, const Rect& dest, const Rect&, const Rect&, const Color&, int, bool) override
+    {
+        note("stretch", dest);
+    }
+    void BltMatrix(Sexy::Image*, float x, float y, const Sexy::SexyMatrix3& m, const Rect&, const Color&, int,
+                   const Rect&) override
+    {
+        placed.push_back("matrix " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(m.m[0][0]) +
+                         "," + std::to_string(m.m[1][1]));
+    }
+    void note(const char* what, const Rect& r)
+    {
+        placed.push_back(std::string(what) + " " + std::to_string(r.mX) + "," + std::to_string(r.mY) + " " +
+                         std::to_string(r.mWidth) + "x" + std::to_string(r.mHeight));
+    }
+    std::vector<std::string> placed;
+};
+
+} // namespace
+
+TEST(Graphics, ScaleAboutAPointMovesAndStretchesEveryDraw)
+{
+    MemoryImage image(3, 2);
+    struct Case {
+        const char* what;
+        void (*draw)(Graphics&, Sexy::Image*);
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"about the top-left corner",
+         [](Graphics& g, Sexy::Image* i) {
+             g.SetScale(2, 2, 0, 0);
+             g.FillRect(1, 1, 2, 2);
+             g.DrawImage(i, 1, 0);
+         },
+         {"fill 2,2 4x4", "stretch 2,0 6x4"}},
+        {"about a point: it stays, the rest moves away",
+         [](Graphics& g, Sexy::Image* i) {
+             g.SetScale(2, 3, 10, 10);
+             g.FillRect(10, 10, 1, 1);
+             g.DrawImage(i, 8, 9, 4, 4);
+         },
+         {"fill 10,10 2x3", "stretch 6,7 8x12"}},
+        {"the origin is in translated coordinates; later moves are scaled",
+         [](Graphics& g, Sexy::Image* i) {
+             g.Translate(5, 5);
+             g.SetScale(2, 2, 0, 0);
+             g.DrawImage(i, 0, 0);
+             g.Translate(1, 0);
+             g.FillRect(0, 0, 1, 1);
+         },
+         {"stretch 5,5 6x4", "fill 7,5 2x2"}},
+        {"halved, neighbours still meet",
+         [](Graphics& g, Sexy::Image*) {
+             g.SetScale(0.5f, 0.5f, 0, 0);
+             g.FillRect(0, 0, 3, 2);
+             g.FillRect(3, 0, 3, 2);
+         },
+         {"fill 0,0 2x1", "fill 2,0 1x1"}},
+        {"matrix draws: the position and the matrix scale",
+         [](Graphics& g, Sexy::Image* i) {
+             g.SetScale(2, 0.5f, 4, 4);
+             g.DrawImageMatrix(i, Sexy::SexyMatrix3::identity(), 6, 8, Rect(0, 0, 3, 2));
+         },
+         {"matrix 8.000000,6.000000 2.000000,0.500000"}},
+        {"the state stack keeps the scale",
+         [](Graphics& g, Sexy::Image* i) {
+             g.PushState();
+             g.SetScale(2, 2, 0, 0);
+             g.PopState();
+             g.DrawImage(i, 1, 1);
+         },
+         {"blt 1,1 3x2"}},
+    };
+    for (const Case& c : cases) {
+        Recorder dest;
+        Graphics g(&dest);
+        c.draw(g, &image);
+        EXPECT_EQ(dest.placed, c.expect) << c.what;
+    }
+}
+
+TEST(Graphics, ScaledImagesLandOnTheirScaledPixels)
+{
+    MemoryImage src(2, 1);
+    src.GetBits()[0] = 0xFF0000FFu;
+    src.GetBits()[1] = 0xFFFF0000u;
+    MemoryImage dst(6, 2);
+    Graphics g(&dst);
+    g.SetScale(2, 2, 3, 1); // about the middle of the destination
+    g.DrawImage(&src, 2, 0);
+    // Source x 2..4 lands on 1..5, y 0..1 on -1..1: row 0 only.
+    const uint32_t expect[] = {0, 0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0};
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(pixel(dst, x, 0), expect[x]) << x;
+        EXPECT_EQ(pixel(dst, x, 1), 0u) << x;
+    }
+}

@@ -1,5 +1,6 @@
 // The "fade" scene change from the demo hall to the demo attic drawn through the renderer: the
 // hall's screenshot fades out above a black rectangle that fades out in its turn over the attic.
+#include "game/engine/effects/ImageZoomInEffectRenderable.h"
 #include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/render/RenderLayers.h"
@@ -24,6 +25,9 @@ using tovak::popcap_game::kr_engine::ShowSceneRenderable;
 namespace {
 
 constexpr int width = 320, height = 240;
+
+// The hall drawn into a render target of the screen's size, as the screen capture makes it.
+std::shared_ptr<Sexy::RTImage> hall_screenshot(Sexy::D3DInterface& r);
 
 std::shared_ptr<Sexy::Image> demo_picture(const std::string& scene, const std::string& name)
 {
@@ -60,6 +64,21 @@ const std::vector<Placement> hall = {{"hall_back", 0, 0, 5}, {"chest", 40, 150, 
 const std::vector<Placement> attic = {
     {"attic_back", 0, 0, 5}, {"trunk", 30, 160, 4}, {"vase", 150, 120, 3}, {"lamp", 250, 40, 3}};
 
+std::shared_ptr<Sexy::RTImage> hall_screenshot(Sexy::D3DInterface& r)
+{
+    auto screenshot = std::make_shared<Sexy::RTImage>(&r);
+    screenshot->set_size(width, height);
+    screenshot->clear();
+    RenderLayers hall_layers;
+    add_scene(hall_layers, "hall", hall);
+    hall_layers.update(0);
+    Sexy::Graphics3D g(screenshot.get());
+    screenshot->begin_draw(&g);
+    hall_layers.draw(g);
+    screenshot->end_draw();
+    return screenshot;
+}
+
 } // namespace
 
 class FadePicture : public rendertest::RendererTest {};
@@ -70,19 +89,7 @@ TEST_F(FadePicture, HallToAttic)
     effecttest::Game game; // nothing to prepare
     Sexy::D3DInterface& r = open(width, height);
 
-    // The screenshot of the hall, as the screen capture makes it: a target of exactly the screen size.
-    auto screenshot = std::make_shared<Sexy::RTImage>(&r);
-    screenshot->set_size(width, height);
-    screenshot->clear();
-    {
-        RenderLayers hall_layers;
-        add_scene(hall_layers, "hall", hall);
-        hall_layers.update(0);
-        Sexy::Graphics3D g(screenshot.get());
-        screenshot->begin_draw(&g);
-        hall_layers.draw(g);
-        screenshot->end_draw();
-    }
+    auto screenshot = hall_screenshot(r);
 
     auto frame = [&](RenderLayers& layers) {
         Sexy::Graphics3D g(r.screen_image());
@@ -121,4 +128,28 @@ TEST_F(FadePicture, HallToAttic)
     }
     EXPECT_TRUE(show->is_finished());
     EXPECT_TRUE(pixels == attic_frame) << "the finished fade leaves the attic as it is drawn alone";
+}
+
+// The image zoom-in over the hall's screenshot three quarters of the way: the chest, its target
+// moved in so that the half-screen rectangle stays on screen, magnified 1.75 times and half faded
+// to black.
+TEST_F(FadePicture, ImageZoomInTowardsTheChest)
+{
+    effecttest::Host host(width, height);
+    Sexy::D3DInterface& r = open(width, height);
+    auto screenshot = hall_screenshot(r);
+    EXPECT_TRUE(screenshot->mRenderTargetDrawing); // set by every render target when it is made
+    EXPECT_FALSE(Sexy::MemoryImage().mRenderTargetDrawing);
+
+    tovak::popcap_game::kr_engine::ImageZoomInEffectRenderable zoom(screenshot, 1, 0.5f, 0.5f, {40, 230});
+    EXPECT_EQ(zoom.target(), Point2<float>(80, 180));
+    for (int i = 0; i < 24; ++i)
+        zoom.update(0.03125f);
+    EXPECT_FLOAT_EQ(zoom.remaining(), 0.25f);
+    Sexy::Graphics3D g(r.screen_image());
+    zoom.draw(g);
+    EXPECT_FALSE(screenshot->mRenderTargetDrawing); // the drawing resets it
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = rendertest::back_buffer(r, w, h);
+    rendertest::expect_matches_reference(pixels, w, h, "image_zoom_in_three_quarters");
 }

@@ -1,15 +1,20 @@
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
+#include "game/engine/scripting/LuaRenderableWrapperBase.h"
 #include "game/engine/support/SpotsPanel.h"
 
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
 
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
+#include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/Loaders.h"
 
 #include <gtest/gtest.h>
@@ -80,25 +85,54 @@ const char* const panels = R"(<root><gui><lua_spots_panel>
     <text_2 text_key="hint_body" font="plain" position="0; 30"/>
   </hint>
   <empty spots=""/>
-  <small spots="text_1"><text_1 text_key="k" font="half"/></small>
+  <small spots="text_1"><text_1 text_key="kkkkk" font="half" color="255; 230; 140"/></small>
 </lua_spots_panel></gui></root>)";
 
-class SpotsPanelTest : public ::testing::Test {
+// The glyph "k" of the half-scale font: a frame with a diagonal, white with its shape in alpha.
+uint32_t glyph_pixel(int x, int y)
+{
+    const bool on = x == 0 || y == 0 || x == 7 || y == 11 || x == y * 7 / 11 || (x + y) % 4 == 0;
+    return on ? 0xFFFFFFFFu : 0x00FFFFFFu;
+}
+
+// The panels are baked into render targets of the renderer.
+class SpotsPanelTest : public rendertest::RendererTest {
 protected:
     void SetUp() override
     {
+        RendererTest::SetUp();
+        open(320, 240);
         testsupport::write_file(dir.file("common.xml"), panels);
         selecter = std::make_shared<popcap::PropertyManagerSelecter>();
         ASSERT_TRUE(selecter->add(popcap::common_property_manager_id, dir.file("common.xml")));
         popcap::PropertyManagerSelecter::set_instance(selecter);
     }
-    void TearDown() override { popcap::PropertyManagerSelecter::set_instance(nullptr); }
+    void TearDown() override
+    {
+        popcap::PropertyManagerSelecter::set_instance(nullptr);
+        RendererTest::TearDown();
+    }
 
     std::unique_ptr<SpotsPanelSceneObjectRenderable> panel(const std::string& name)
     {
         return std::make_unique<SpotsPanelSceneObjectRenderable>("root/gui/lua_spots_panel/" + name,
                                                                  popcap::common_property_manager_id, 3, fonts,
                                                                  std::make_shared<Images>());
+    }
+
+    // A one-glyph image font of scale 0.5 for "small": "k" is 8 x 12 page pixels, 4 x 6 once scaled.
+    void use_half_scale_font()
+    {
+        ImageLib::Image page;
+        ASSERT_TRUE(page.Create(8, 12));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x)
+                page.GetBits()[y * 8 + x] = glyph_pixel(x, y);
+        ASSERT_TRUE(ImageLib::write_png(dir.file("page.png"), page));
+        testsupport::write_file(dir.file("half.txt"),
+                                "height 12\nascent 10\nscale 0.5\npage 0 page.png\nglyph 107 0 0 0 8 12 0 0 8\n");
+        fonts->half = std::make_shared<Sexy::ImageFont>(nullptr, dir.file("half.txt"));
+        ASSERT_EQ(static_cast<Sexy::ImageFont&>(*fonts->half).GetScale(), 0.5);
     }
 
     testsupport::TempDir dir;
@@ -157,30 +191,72 @@ TEST_F(SpotsPanelTest, AnEmptyOrMissingPanelHasNoPicture)
     }
 }
 
-TEST_F(SpotsPanelTest, AnImageFontDrawnAtHalfScaleDoublesTheTarget)
+TEST_F(SpotsPanelTest, AnImageFontDrawnAtHalfScaleIsBakedAtItsDesignSize)
 {
-    // A one-glyph image font of scale 0.5: "k" is 8 page pixels wide, 4 once scaled; height 6.
-    ImageLib::Image page;
-    ASSERT_TRUE(page.Create(8, 12));
-    ASSERT_TRUE(ImageLib::write_png(dir.file("page.png"), page));
-    testsupport::write_file(dir.file("half.txt"),
-                            "height 12\nascent 10\nscale 0.5\npage 0 page.png\nglyph 107 0 0 0 8 12 0 0 8\n");
-    fonts->half = std::make_shared<Sexy::ImageFont>(nullptr, dir.file("half.txt"));
-    ASSERT_EQ(static_cast<Sexy::ImageFont&>(*fonts->half).GetScale(), 0.5);
-    auto small = panel("small");
+    use_half_scale_font();
+    auto small = panel("small"); // "kkkkk" in (255, 230, 140)
     small->update(0);
     ASSERT_TRUE(small->image());
-    const auto natural = small->natural_size();
-    EXPECT_GT(natural.width(), 0);
+    EXPECT_EQ(small->natural_size(), (tovak::math::Dimensions2<int>{20, 6}));
     EXPECT_EQ(small->render_scale(), 0.5f);
-    EXPECT_EQ(small->image()->GetWidth(), natural.width() * 2);
-    EXPECT_EQ(small->image()->GetHeight(), natural.height() * 2);
-    EXPECT_EQ(small->shown_size(), natural); // shown at the panel's size
-    Destination screen;
-    Sexy::Graphics g(&screen);
+    // The picture is the panel's size and views the whole render target, twice as large.
+    EXPECT_EQ(small->image()->GetWidth(), 20);
+    EXPECT_EQ(small->image()->GetHeight(), 6);
+    auto* target = dynamic_cast<Sexy::RTImage*>(small->image()->mParent);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->GetWidth(), 40);
+    ASSERT_EQ(target->GetHeight(), 12);
+    EXPECT_EQ(small->image()->mRegionWidth, 40);
+    EXPECT_EQ(small->image()->mRegionHeight, 12);
+    // Scaled about the target's centre, the glyphs fill the target pixel for pixel: not displaced,
+    // not drawn small and stretched. The memory copy holds the same picture.
+    const uint32_t* copy = target->ExtendedMemoryImage::get_bits();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const uint32_t expect = glyph_pixel(x % 8, y) >> 24 ? 0xFFFFE68Cu : 0u; // premultiplied
+            EXPECT_EQ(target->pixel_at(x, y).ToInt(), expect) << x << "," << y;
+            EXPECT_EQ(copy[y * 40 + x], expect) << x << "," << y;
+        }
+    EXPECT_EQ(small->shown_size(), small->natural_size());
+    {
+        Destination screen;
+        Sexy::Graphics g(&screen);
+        small->draw(g);
+        EXPECT_EQ(screen.placed, std::vector<std::string>{"0,0 20x6"});
+    }
+
+    // On the screen: the baked target as it is (top) and the panel at its own size (below).
+    Sexy::Graphics3D g(renderer->screen_image());
+    g.SetColor(Sexy::Color(30, 40, 90));
+    g.FillRect(0, 0, 320, 240);
+    g.SetColor(Sexy::Color::White);
+    g.DrawImage(target, 4, 4);
+    small->set_position(tovak::math::Point2<float>(4, 20));
     small->draw(g);
-    EXPECT_EQ(screen.placed, std::vector<std::string>{"0,0 " + std::to_string(natural.width()) + "x" +
-                                                      std::to_string(natural.height())});
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = rendertest::back_buffer(*renderer, w, h);
+    std::vector<uint32_t> corner(48 * 30);
+    for (int y = 0; y < 30; ++y)
+        std::copy_n(pixels.begin() + y * w, 48, corner.begin() + y * 48);
+    rendertest::expect_matches_reference(corner, 48, 30, "spots_panel_half_scale_font");
+}
+
+TEST_F(SpotsPanelTest, AsAnAnimationsTextureItGivesItsWholeTargetAtFullResolution)
+{
+    use_half_scale_font();
+    auto small = std::shared_ptr<SpotsPanelSceneObjectRenderable>(panel("small"));
+    auto animated = std::make_shared<tovak::popcap_game::kr_engine::Animation3dSceneObjectRenderable>(
+        std::make_shared<tovak::popcap::a3d::Animation>(), 0);
+    tovak::popcap_game::kr_engine::LuaRenderableWrapperBase target(animated), source(small);
+    tovak::popcap_game::kr_engine::set_animation_texture(target, "face", source);
+    const auto texture = animated->player()->texture_override("face");
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->GetWidth(), 40);
+    ASSERT_EQ(texture->GetHeight(), 12);
+    auto& copy = dynamic_cast<Sexy::MemoryImage&>(*texture);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x)
+            EXPECT_EQ(copy.GetBits()[y * 40 + x], glyph_pixel(x % 8, y) >> 24 ? 0xFFFFE68Cu : 0u) << x << "," << y;
 }
 
 TEST(SpotsPanelAlignment, Words)

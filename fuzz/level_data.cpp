@@ -28,9 +28,11 @@
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,9 +128,14 @@ void play_scene(const std::string& path, const tovak::popcap::xml::Node& scene_n
             objects = child.get();
 
     auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    selecter->set_read_only_all(); // the input is never written back
+    try {
+        selecter->add(scene_name, path);
+        selecter->add(tovak::popcap::common_property_manager_id, path);
+    } catch (const std::exception&) {
+        return; // the property reader refuses what the document reader took; nothing to play
+    }
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
-    selecter->add(scene_name, path);
-    selecter->add(tovak::popcap::common_property_manager_id, path);
     ScreenMetrics metrics;
     metrics.initial_width = 1280;
     metrics.initial_height = 768;
@@ -194,6 +201,11 @@ void play_scene(const std::string& path, const tovak::popcap::xml::Node& scene_n
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool quiet = [] {
+        win32::set_message_box_hook([](const win32::MessageBoxRequest&) { return 0; });
+        return true;
+    }();
+    (void)quiet;
     const std::string path = fuzzsupport::write_input("level.xml", data, size);
     tovak::popcap::xml::Document document;
     if (!document.load(path))

@@ -6,6 +6,7 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "game/engine/core/data/EngineConstants.h"
+#include "game/engine/core/data/LevelBounds.h"
 #include "game/logic/ObjectTree.h"
 #include "game/render/ContourImages.h"
 
@@ -434,7 +435,7 @@ void MaterialSceneObject::load_input_mask()
     std::weak_ptr<StateData> weak = data;
     auto offset_updater = properties::make_point_updater([weak](const math::Point2<int>& p) {
         if (StateDataPtr d = weak.lock())
-            d->input_offset = {p.x(), p.y()};
+            d->input_offset = bound_vector({p.x(), p.y()});
     });
     if (normal) {
         properties()->position_value("input_offset", math::Point2<int>(), offset_updater);

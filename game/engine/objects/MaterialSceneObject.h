@@ -102,7 +102,8 @@ public:
 
     void load_input_mask();
     const std::shared_ptr<Sexy::Image>& input_mask() const;
-    // (0, 0) for an object in no scene without a record of its state.
+    // (0, 0) for an object in no scene without a record of its state; the key "input_offset" is
+    // read within the level coordinates' bound (level_coordinate_limit).
     const math::Vector2<int>& input_offset();
     math::Point2<int> hint_anchor() override; // the middle of the current state's mask when it has one
 

@@ -11,6 +11,7 @@
 #include "game/engine/support/ParticleRenderables.h"
 #include "game/logic/Paths.h"
 
+#include "game/engine/core/data/LevelBounds.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ReentryGuard.h"
@@ -207,8 +208,9 @@ void RenderableSceneObject::bind_visual_keys()
     if (position_saveable_)
         set_position(position_f());
     else
-        p.position_value("position", position(),
-                         point_updater(self(), [](RenderableSceneObject& o, const auto& v) { o.set_position(v); }));
+        p.position_value("position", position(), point_updater(self(), [](RenderableSceneObject& o, const auto& v) {
+                             o.set_position(bound_point(v));
+                         }));
     if (angle_saveable_) {
         set_angle(angle_, rotation_center_);
     } else {
@@ -369,6 +371,8 @@ void RenderableSceneObject::set_color(const Sexy::Color& color)
 
 void RenderableSceneObject::set_alpha(float alpha)
 {
+    if (std::isnan(alpha))
+        return;
     alpha_ = std::clamp(alpha, 0.0f, 1.0f);
     color_.mAlpha = static_cast<int>(alpha_ * 255.0f + 0.5f);
     if (renderable_)
@@ -926,7 +930,7 @@ void RenderableSceneObject::load(io::IStream& in)
         float x = 0, y = 0;
         in.read_f32_le(x);
         in.read_f32_le(y);
-        position_ = {x, y};
+        position_ = bound_point(math::Point2<float>(x, y));
     }
     if (v >= 17) {
         int32_t w = 0, h = 0;

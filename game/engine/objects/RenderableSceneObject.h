@@ -4,6 +4,8 @@
 // it, the binding of those settings to the object's node of the level data, and the saved form of
 // what the game changed at run time. A setting changed at run time is saved only while its saveable
 // flag is set; an object with the flag set applies its stored value at start instead of the key.
+// The position read from the node or from a saved game is kept within the level coordinates'
+// bound (level_coordinate_limit); an alpha that is not a number is refused wherever it comes from.
 //
 // Hooks: added / removed / attach / detach are the scene's "put into the scene", "left it", "scene
 // became active" and "scene became inactive"; start runs at the scene's first update.
@@ -71,7 +73,7 @@ public:
 
     virtual void set_deep_level(int level);
     virtual void set_color(const Sexy::Color& color);
-    virtual void set_alpha(float alpha);
+    virtual void set_alpha(float alpha); // clamped to 0..1; NaN changes nothing
     virtual void set_scale(float scale);
     virtual void set_angle(float angle);
     virtual void set_angle(float angle, const math::Point2<float>& rotation_center);

@@ -1,6 +1,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/core/data/LevelBounds.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
@@ -643,8 +644,10 @@ math::Box2<float> KestrelRoadScene::static_zoom_box() const
     const float zy = static_cast<float>(active_zone_position_.y());
     const float left = std::max(0.0f, zx - static_cast<float>(scene_left_offset_));
     const float top = std::max(0.0f, zy - static_cast<float>(scene_top_offset_));
-    const float right = std::min(w0, zx + static_cast<float>(active_zone_dimensions_.width() + scene_right_offset_));
-    const float bottom = std::min(h0, zy + static_cast<float>(active_zone_dimensions_.height() + scene_bottom_offset_));
+    const float right = std::min(w0, zx + static_cast<float>(active_zone_dimensions_.width()) +
+                                         static_cast<float>(scene_right_offset_));
+    const float bottom = std::min(h0, zy + static_cast<float>(active_zone_dimensions_.height()) +
+                                          static_cast<float>(scene_bottom_offset_));
     if (!(right > left) || !(bottom > top) || !(ww > 0) || !(hw > 0)) {
         // Nothing to fit: the scene is shown as it is rather than scaled by a division by zero.
         static bool logged = false;
@@ -814,12 +817,21 @@ void KestrelRoadScene::attach()
     bind("local_hint", "false", properties::make_value_updater(&local_hint_));
     bind("dynamic_covers", "false", properties::make_value_updater(&dynamic_covers_));
     bind("max_zoom_auto_scale", "1.0", properties::make_value_updater(&max_zoom_auto_scale_));
-    bind("scene_left_offset", "95", properties::make_value_updater(&scene_left_offset_));
-    bind("scene_right_offset", "95", properties::make_value_updater(&scene_right_offset_));
-    bind("scene_top_offset", "61", properties::make_value_updater(&scene_top_offset_));
-    bind("scene_bottom_offset", "160", properties::make_value_updater(&scene_bottom_offset_));
-    bind("active_zone_position", "160; 64", properties::make_value_updater(&active_zone_position_));
-    bind("active_zone_dimensions", "960; 640", properties::make_value_updater(&active_zone_dimensions_));
+    // The margins and the active zone are kept within the level coordinates' bound, which the
+    // static zoom's sums of them stay far inside int with.
+    auto bound_int = [](int32_t* field) {
+        return properties::make_value_updater(field, [field] { *field = bound_coordinate(*field); });
+    };
+    bind("scene_left_offset", "95", bound_int(&scene_left_offset_));
+    bind("scene_right_offset", "95", bound_int(&scene_right_offset_));
+    bind("scene_top_offset", "61", bound_int(&scene_top_offset_));
+    bind("scene_bottom_offset", "160", bound_int(&scene_bottom_offset_));
+    bind("active_zone_position", "160; 64", properties::make_value_updater(&active_zone_position_, [this] {
+             active_zone_position_ = bound_point(active_zone_position_);
+         }));
+    bind("active_zone_dimensions", "960; 640", properties::make_value_updater(&active_zone_dimensions_, [this] {
+             active_zone_dimensions_ = bound_dimensions(active_zone_dimensions_);
+         }));
     bind("zoom_min_deep_level", std::to_string(zoom_min_deep_level_),
          properties::make_value_updater(&zoom_min_deep_level_));
     bind("zoom_max_deep_level", std::to_string(zoom_max_deep_level_),

@@ -98,6 +98,40 @@ TEST(SceneZoom, TheStaticZoomBoxFitsTheActiveZoneIntoTheWindow)
     expect_box(world.hall->static_zoom_box(), 0, 0, 1280, 768, "an empty window");
 }
 
+TEST(SceneZoom, OffsetsAndZonesNearTheIntLimitFitAsTheirBoundDoes)
+{
+    // A value of the scene's parameters or of the common ones beyond ±2^20 is read as that bound.
+    struct Case {
+        const char* what;
+        const char *scene, *common, *bound;
+    };
+    const Case cases[] = {
+        {"the scene's right offset", R"(scene_right_offset="2147483647")", "", R"(scene_right_offset="1048576")"},
+        {"the common right offset", "", R"(scene_right_offset="2147483647")", R"(scene_right_offset="1048576")"},
+        {"the bottom offset", R"(scene_bottom_offset="2147483647")", "", R"(scene_bottom_offset="1048576")"},
+        {"the left offset at the int minimum", R"(scene_left_offset="-2147483648")", "",
+         R"(scene_left_offset="-1048576")"},
+        {"a zone as wide and high as int", R"(active_zone_dimensions="2147483647; 2147483647")", "",
+         R"(active_zone_dimensions="1048576; 1048576")"},
+        {"a zone at the int limit", R"(active_zone_position="-2147483648; 2147483647")", "",
+         R"(active_zone_position="-1048576; 1048576")"},
+    };
+    auto box_of = [](const std::string& scene, const std::string& common) {
+        LifeWorld world;
+        world.load("hall", "<root><scenes><hall><params " + scene + "/></hall></scenes></root>");
+        world.load(tovak::popcap::common_property_manager_id, "<root><common><params " + common + "/></common></root>");
+        world.enter();
+        world.hall->update(0); // raises the static zoom block
+        return world.hall->static_zoom_box();
+    };
+    Screen screen(1024, 768);
+    for (const Case& c : cases) {
+        const Box bound = box_of(c.bound, "");
+        expect_box(box_of(c.scene, c.common), bound.left(), bound.top(), bound.right(), bound.bottom(), c.what);
+    }
+    expect_box(box_of(R"(scene_right_offset="2147483647")", ""), -55, 0, 1024, 647.269f, "the right offset's box");
+}
+
 TEST(SceneZoom, TheLowestZoomLevelStaysBelowTheContainersWithTheirOwnZoom)
 {
     struct Case {

@@ -266,7 +266,9 @@ public:
         if (!list_read) {
             if (auto s = logs::warning().stream())
                 s << "the player folders are kept: the player list \"" << list_path << "\" "
-                  << (damaged ? "is damaged" : file_exists(list_path) ? "could not be read" : "is missing")
+                  << (damaged                  ? "is damaged"
+                      : file_exists(list_path) ? "could not be read"
+                                               : "is missing")
                   << std::endl;
             return;
         }

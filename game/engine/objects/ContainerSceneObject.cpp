@@ -467,11 +467,11 @@ void ContainerSceneObject::attach()
                  [](ContainerSceneObject& c, const std::string& t) { c.on_initially_hidden_changed(t); });
     text_key(p, "over_frame_objects", "",
              [](ContainerSceneObject& c, const std::string& t) { c.on_over_frame_objects_changed(t); });
-    container_properties_->float_value(
-        "show_time", 0.5f, std::make_shared<properties::PropertyValueUpdater<float>>([self](float v) {
-            if (auto cell = self.lock(); cell && *cell)
-                (**cell).set_show_time(v);
-        }));
+    container_properties_->float_value("show_time", 0.5f,
+                                       std::make_shared<properties::PropertyValueUpdater<float>>([self](float v) {
+                                           if (auto cell = self.lock(); cell && *cell)
+                                               (**cell).set_show_time(v);
+                                       }));
     float_key("hide_time", 0.5f, &ContainerSceneObject::hide_time_);
     if (in_design_mode()) {
         // An old flag form of "auto_disable" becomes its number of seconds.

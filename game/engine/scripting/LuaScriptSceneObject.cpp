@@ -47,7 +47,8 @@ void LuaScriptSceneObject::save(io::OStream& out) const
         if (!script_->save(stream)) {
             // What the script wrote would be read back as its whole record and the next objects
             // from the wrong place: the stream fails, and with it the saved game.
-            const std::string text = "the script \"" + class_name_ + "\" of \"" + name() + "\" could not save its values";
+            const std::string text =
+                "the script \"" + class_name_ + "\" of \"" + name() + "\" could not save its values";
             const TextualErrorInfo info(text.c_str());
             out.setstate(io::Stream::fail, &info);
         }

@@ -258,8 +258,9 @@ TEST(Users, WithoutItsListEveryPlayersFolderStays)
     make_folder(dir, "2"); // no entry names it
     std::filesystem::remove(dir.file("user_names.dat"));
     const std::string log = testsupport::log_of([&] { Users users(dir.path()); });
-    EXPECT_NE(log.find("the player folders are kept: the player list \"" + dir.file("user_names.dat") + "\" is missing"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("the player folders are kept: the player list \"" + dir.file("user_names.dat") + "\" is missing"),
+        std::string::npos)
         << log;
     Users users(dir.path());
     EXPECT_TRUE(users.names().empty());

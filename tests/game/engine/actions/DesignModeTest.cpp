@@ -268,8 +268,9 @@ TEST(EditorHooks, InDesignModeAnEntryShowsTheAttributesItsTemplatesLent)
         std::vector<std::string> seen;
     };
     actiontest::ActionWorld world;
-    world.load(tovak::popcap::templates_property_manager_id,
-               R"(<root><templates><action action_delay="1.5"/><actions><fake kind="k"/></actions></templates></root>)");
+    world.load(
+        tovak::popcap::templates_property_manager_id,
+        R"(<root><templates><action action_delay="1.5"/><actions><fake kind="k"/></actions></templates></root>)");
     world.load("hall", R"(<root><scenes><hall><l actions="fake"><fake own="o"/></l></hall></scenes></root>)");
     tovak::properties::PropertyManager& hall = *world.selecter->manager("hall");
     Observer observer;

@@ -231,8 +231,9 @@ TEST(ContainerSceneObject, AShowTimeBelowZeroOrNoNumberOpensAtOnceAndCloses)
 {
     for (const char* time : {"-1", "nan", "-0.01"}) {
         SCOPED_TRACE(time);
-        const std::string xml = std::string("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"") +
-                                time + "\"/></chest><a/><b/></objects></s1></scenes></root>";
+        const std::string xml =
+            std::string("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"") + time +
+            "\"/></chest><a/><b/></objects></s1></scenes></root>";
         Chest c(xml.c_str());
         c.chest->on_click({1, 1});
         ASSERT_FALSE(c.h.scene->ran.empty());

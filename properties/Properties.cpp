@@ -214,13 +214,55 @@ void Properties::import_properties(Properties& other)
             return;
         it->second = other.weak_from_this(); // a new node where a destroyed one used to be
     }
+    // Each attribute lent here is kept in the bookkeeping of the node that now holds it.
+    auto note = [](const PropertyPtr& lent) {
+        if (Properties* holder = lent->node(); holder && lent->is_derived())
+            holder->root_info().add(lent);
+    };
     for (const PropertyPtr& a : other.attribute_list()) {
         const PropertyPtr found = find_property(a->name());
-        if (!found)
-            add_property(std::make_shared<Property>(a));
-        else if (!found->is_derived() && found->own_text() == a->value() && !a->has_link())
+        if (!found) {
+            auto reference = std::make_shared<Property>(a);
+            add_property(reference);
+            note(reference);
+        } else if (!found->is_derived() && found->own_text() == a->value() && !a->has_link()) {
             found->make_reference(a);
+            note(found);
+        }
     }
+}
+
+RootInfo& Properties::root_info()
+{
+    Properties& t = top();
+    Lock lock(attribute_lock());
+    if (!t.root_info_)
+        t.root_info_ = std::make_unique<RootInfo>();
+    return *t.root_info_;
+}
+
+void RootInfo::Entry::report(PropertyManager& manager) const
+{
+    if (const std::shared_ptr<Property> a = attribute_.lock())
+        manager.property_changed(*a);
+}
+
+std::vector<RootInfo::Entry> RootInfo::entries() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return entries_;
+}
+
+void RootInfo::add(const std::shared_ptr<Property>& attribute)
+{
+    if (!attribute)
+        return;
+    std::lock_guard<std::mutex> lock(lock_);
+    std::erase_if(entries_, [](const Entry& e) { return !e.attribute(); });
+    for (const Entry& e : entries_)
+        if (e.attribute() == attribute)
+            return;
+    entries_.emplace_back(attribute);
 }
 
 void Properties::set_transient()

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,32 @@ namespace tovak::properties {
 
 class PropertyHolder;
 class PropertyManager;
+
+// The editor's bookkeeping of a node: the attributes its templates lent it (imported into it as
+// references, or own values turned into references), one entry each, in the order they came.
+// Reporting an entry tells a manager's observers that the attribute changed, which marks the
+// manager changed, so an open editor window shows the node with its template links.
+class RootInfo {
+public:
+    class Entry {
+    public:
+        explicit Entry(const std::shared_ptr<Property>& attribute) : attribute_(attribute) {}
+        std::shared_ptr<Property> attribute() const { return attribute_.lock(); }
+        // Nothing once the attribute is gone.
+        void report(PropertyManager& manager) const;
+
+    private:
+        std::weak_ptr<Property> attribute_;
+    };
+
+    std::vector<Entry> entries() const; // a snapshot
+    // Once per attribute; entries whose attribute is gone are dropped on the way.
+    void add(const std::shared_ptr<Property>& attribute);
+
+private:
+    mutable std::mutex lock_;
+    std::vector<Entry> entries_;
+};
 
 class Properties : public std::enable_shared_from_this<Properties> {
 public:
@@ -56,6 +83,9 @@ public:
     void set_transient();
     bool is_transient() const;
 
+    // The bookkeeping record of the top of the link chain (made on first use).
+    RootInfo& root_info();
+
     // Snapshots, taken under the locks.
     std::vector<PropertyPtr> attribute_list() const; // addition order
     AttributeMap attributes() const;                 // name order
@@ -90,6 +120,7 @@ private:
     std::set<Properties*> derived_;
     UpdaterMap updaters_;
     bool transient_ = false;
+    std::unique_ptr<RootInfo> root_info_;
 };
 
 // Sets the attribute's text when the node has it, else adds it as a plain text attribute.

@@ -220,6 +220,7 @@ public:
     std::string list_path;
     std::string last_user_path;
     bool damaged = false;
+    bool list_read = false; // the list file was there and read whole
     std::vector<UserEntry> entries;
     std::set<std::u16string> names;
     std::u16string last_user;
@@ -233,6 +234,7 @@ public:
 
     void read_user_names()
     {
+        list_read = false;
         if (!popcap::demo_file_store() && !file_exists(list_path))
             return;
         entries.clear();
@@ -243,6 +245,7 @@ public:
                 return;
             in.set_exception_mask(io::Stream::usual_mask);
             damaged = !read_user_entries(in, entries);
+            list_read = !damaged;
         } catch (const std::exception& e) {
             damaged = true;
             if (auto s = logs::error().stream())
@@ -258,8 +261,17 @@ public:
 
     void remove_orphan_folders()
     {
-        if (damaged)
-            return; // the folders of the entries cut off may still be someone's
+        // Only a list read whole tells which folders are nobody's: without one (deleted, a profiles
+        // folder restored without it, unreadable, cut short) every folder may still be a player's.
+        if (!list_read) {
+            if (auto s = logs::warning().stream())
+                s << "the player folders are kept: the player list \"" << list_path << "\" "
+                  << (damaged                  ? "is damaged"
+                      : file_exists(list_path) ? "could not be read"
+                                               : "is missing")
+                  << std::endl;
+            return;
+        }
         for (int n = 0; n <= 9; ++n) {
             const std::string folder = std::to_string(n);
             const std::string path = folder_path(folder);

@@ -93,8 +93,8 @@ class Users_Impl_;
 // Nothing is written during demo playback.
 class Users {
 public:
-    // Reads the list, then removes the folders 0 to 9 no entry names (none while the list is
-    // damaged).
+    // Reads the list, then removes the folders 0 to 9 no entry names; only when the list file was
+    // there and read whole (otherwise every folder stays, logged).
     explicit Users(std::string profiles_folder);
     virtual ~Users();
     Users(const Users&) = delete;

@@ -189,6 +189,50 @@ TEST(PropertyTree, ImportAddsReferencesOnceAndMakesNoReferenceLoop)
     EXPECT_EQ(value_of(*b, "y"), "2");
 }
 
+// The bookkeeping of a node lists what its templates lent it, once each; an alias answers its
+// target's record, and reporting an entry reaches the manager's observers and marks it changed.
+TEST(PropertyTree, TheRootInfoListsTheLentAttributesAndReportsThem)
+{
+    PropertyManager templates, level;
+    auto t1 = node(templates, "root/templates/action", {{"delay", "1"}, {"active", "true"}});
+    auto t2 = node(templates, "root/templates/actions/fake", {{"delay", "2"}, {"kind", "x"}});
+    auto entry = node(level, "root/scenes/hall/l/fake", {{"active", "true"}, {"own", "o"}});
+    entry->import_properties(*t1);
+    entry->import_properties(*t2); // "delay" is lent already: t2's stays out
+    entry->import_properties(*t1); // a second import lends nothing new
+    auto names = [](Properties& n) {
+        std::vector<std::string> out;
+        for (const props::RootInfo::Entry& e : n.root_info().entries())
+            out.push_back(e.attribute() ? e.attribute()->name().str() + "=" + e.attribute()->value().str() : "<gone>");
+        return out;
+    };
+    EXPECT_EQ(names(*entry), (std::vector<std::string>{"delay=1", "active=true", "kind=x"}));
+    auto alias = level.create_node("root/scenes/hall/alias", entry.get());
+    EXPECT_EQ(&alias->root_info(), &entry->root_info());
+    EXPECT_TRUE(node(level, "plain")->root_info().entries().empty());
+
+    ChangeCounter counter;
+    level.add_listener(&counter);
+    level.save_if_modified(); // nothing to write to: only the flag goes
+    ASSERT_FALSE(level.is_modified());
+    for (const props::RootInfo::Entry& e : entry->root_info().entries())
+        e.report(level);
+    EXPECT_EQ(counter.changed, 3);
+    EXPECT_TRUE(level.is_modified());
+    level.remove_listener(&counter);
+
+    // An entry whose attribute went with its node reports nothing.
+    const auto kept = entry->root_info().entries();
+    level.remove("root/scenes/hall/l/fake");
+    entry.reset();
+    alias.reset();
+    level.add_listener(&counter);
+    for (const props::RootInfo::Entry& e : kept)
+        e.report(level);
+    EXPECT_EQ(counter.changed, 3);
+    level.remove_listener(&counter);
+}
+
 TEST(PropertyTree, HoldersKeepOnlyTheirOwnRegistrations)
 {
     PropertyManager m;

@@ -13,6 +13,8 @@
 #include "app/ConfigValue.h"
 #include "game/logic/GameResourcesSetup.h"
 
+#include "properties/Properties.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyWndStyleHolder.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -75,6 +77,18 @@ void read_unknown_type(const std::string& type, popcap::PopCapPropertyHolder& ho
         if (auto s = logs::error().stream())
             s << "enum_custom_actions(\"" << type << "\") at " << path << " failed" << std::endl;
     }
+}
+
+// Design mode: an open editor window learns of the attributes the entry's templates lent it, which
+// marks the level's manager changed.
+void report_template_links(properties::Properties& entry, const std::string& manager_id)
+{
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    properties::PropertyManager* manager = selecter ? selecter->manager(manager_id) : nullptr;
+    if (!manager)
+        return;
+    for (const properties::RootInfo::Entry& lent : entry.root_info().entries())
+        lent.report(*manager);
 }
 
 template <class List>
@@ -152,6 +166,8 @@ void read_list(const std::string& entries, const std::string& node_path, const s
         record->set_text(k.marked_base, marked_path);
         record->set_text(k.prop_base, path);
         record->set_text(k.manager_id, manager_id);
+        if (editor && holder.properties() && detail::design_mode())
+            report_template_links(*holder.properties(), manager_id);
 
         if (registry)
             registry->store(path, record);

@@ -27,6 +27,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -466,7 +467,11 @@ void ContainerSceneObject::attach()
                  [](ContainerSceneObject& c, const std::string& t) { c.on_initially_hidden_changed(t); });
     text_key(p, "over_frame_objects", "",
              [](ContainerSceneObject& c, const std::string& t) { c.on_over_frame_objects_changed(t); });
-    float_key("show_time", 0.5f, &ContainerSceneObject::show_time_);
+    container_properties_->float_value("show_time", 0.5f,
+                                       std::make_shared<properties::PropertyValueUpdater<float>>([self](float v) {
+                                           if (auto cell = self.lock(); cell && *cell)
+                                               (**cell).set_show_time(v);
+                                       }));
     float_key("hide_time", 0.5f, &ContainerSceneObject::hide_time_);
     if (in_design_mode()) {
         // An old flag form of "auto_disable" becomes its number of seconds.
@@ -534,6 +539,23 @@ void ContainerSceneObject::attach()
         handlers_->add(logic::actions::custom_action(), handler);
     }
     initialised_ = true;
+}
+
+void ContainerSceneObject::set_show_time(float seconds)
+{
+    // An opening ends when its time runs out: a time below 0, or no number, would hold the scene's
+    // opening marker and the darkened close-up for ever, the container never open nor closable.
+    if (seconds >= 0) {
+        show_time_ = seconds;
+        return;
+    }
+    show_time_ = 0;
+    if (!bad_show_time_logged_) {
+        bad_show_time_logged_ = true;
+        if (auto s = logs::warning().stream())
+            s << "container \"" << name() << "\": the show time " << seconds << " is no time of 0 or more; 0 is taken"
+              << std::endl;
+    }
 }
 
 void ContainerSceneObject::detach()

@@ -169,6 +169,8 @@ public:
     container_zoom::Screen zoom_screen() const;
 
 private:
+    // The "show_time" key: a time below 0, or no number, is 0 (logged once for the container).
+    void set_show_time(float seconds);
     void lay_out_close_up();
     void zoom_block_step();
     void remove_zoom_blocks();
@@ -193,6 +195,7 @@ private:
     std::weak_ptr<ContainerSceneObject*> container_self() const { return container_self_; }
 
     float show_time_ = 0, hide_time_ = 0, auto_disable_ = -1, open_delay_ = 0, open_delay_left_ = 0;
+    bool bad_show_time_logged_ = false;
     std::unique_ptr<ClipRectData> clip_;
     std::string closers_;
     std::set<std::string> items_, hidden_items_, added_items_, over_frame_objects_;

@@ -9,7 +9,13 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-void DeepLevelListener::on_key_down(popcap::RectanglePropertyHolderBase& holder, int32_t key) { step(holder, key); }
+void DeepLevelListener::on_key_down(popcap::RectanglePropertyHolderBase& holder, int32_t key)
+{
+    // Only while the listener is active: the editing manager keeps the flag while Ctrl is held, so
+    // the plain arrows stay the manager's own.
+    if (is_ctrl_down())
+        step(holder, key);
+}
 
 void DeepLevelListener::step(popcap::PopCapPropertyHolder& holder, int32_t key)
 {

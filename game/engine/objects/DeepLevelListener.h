@@ -1,5 +1,6 @@
 #pragma once
-// On-screen editing of an object's deep level: the up and down arrow keys raise and lower the
+// On-screen editing of an object's deep level: while the listener is active (Ctrl held, the flag the
+// editing manager keeps on every listener), the up and down arrow keys raise and lower the
 // "deep_level" key of the selected holder's node, and the object follows the key.
 #include "properties/popcap/PopCapVisualHoldersManager.h"
 

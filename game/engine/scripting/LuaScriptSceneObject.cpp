@@ -8,6 +8,7 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
 
+#include "tovak/ErrorInfo.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
@@ -43,7 +44,14 @@ void LuaScriptSceneObject::save(io::OStream& out) const
     out.write_bool(script_ != nullptr);
     if (script_) {
         LuaIOStreamWrapper stream(out, instance_.interpreter());
-        script_->save(stream);
+        if (!script_->save(stream)) {
+            // What the script wrote would be read back as its whole record and the next objects
+            // from the wrong place: the stream fails, and with it the saved game.
+            const std::string text =
+                "the script \"" + class_name_ + "\" of \"" + name() + "\" could not save its values";
+            const TextualErrorInfo info(text.c_str());
+            out.setstate(io::Stream::fail, &info);
+        }
     }
 }
 

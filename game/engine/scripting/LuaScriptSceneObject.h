@@ -33,6 +33,8 @@ public:
     ~LuaScriptSceneObject() override;
 
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::LuaScriptSceneObject"; }
+    // A script whose "save" fails sets the stream's fail state (raising where the stream's mask
+    // asks for it), so no saved game is made of a record cut short.
     void save(io::OStream& out) const override;
     // A newer version raises IOVersionException.
     void load(io::IStream& in) override;

@@ -66,7 +66,15 @@ bool LuaScriptWrapperBase::on_hint_step()
     return call_for(&answer, "on_hint_step") && said_yes(answer);
 }
 
-void LuaScriptWrapperBase::save(LuaIOStreamWrapper& stream) { call("save", &stream); }
+bool LuaScriptWrapperBase::save(LuaIOStreamWrapper& stream)
+{
+    // A script that failed before runs no more: it cannot write its values either.
+    if (failed_)
+        return false;
+    call("save", &stream);
+    return !failed_;
+}
+
 void LuaScriptWrapperBase::load(LuaIOStreamWrapper& stream) { call("load", &stream); }
 void LuaScriptWrapperBase::on_button(const std::string& button) { call("on_button", button); }
 void LuaScriptWrapperBase::on_use_inventory_item(const std::string& item, const std::string& target)

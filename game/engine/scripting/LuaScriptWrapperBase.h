@@ -60,7 +60,9 @@ public:
     virtual void on_debug_draw(LuaGraphicsWrapper& graphics);
     virtual bool on_bot_step();
     virtual bool on_hint_step();
-    virtual void save(LuaIOStreamWrapper& stream);
+    // The script's "save"; false when it failed (now or before), so that its values are missing or
+    // cut short. A script without "save" saves nothing, which is no failure.
+    virtual bool save(LuaIOStreamWrapper& stream);
     virtual void load(LuaIOStreamWrapper& stream);
     virtual void on_button(const std::string& button);
     virtual void on_use_inventory_item(const std::string& item, const std::string& target);

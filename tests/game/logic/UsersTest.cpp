@@ -244,6 +244,42 @@ TEST(Users, ADamagedListKeepsWhatReadAndRemovesNoFolder)
     EXPECT_TRUE(none.names().empty());
 }
 
+// Without a list that reads whole nobody can tell which folders are orphans: a deleted list, or a
+// profiles folder restored without it, once took every player's folder with its saved games.
+TEST(Users, WithoutItsListEveryPlayersFolderStays)
+{
+    testsupport::TempDir dir;
+    {
+        Users users(dir.path());
+        users.create_user(u"Abcd");
+        users.create_user(u"Xyz");
+    }
+    testsupport::write_file(dir.file("1/games/s/game.sav"), "saved");
+    make_folder(dir, "2"); // no entry names it
+    std::filesystem::remove(dir.file("user_names.dat"));
+    const std::string log = testsupport::log_of([&] { Users users(dir.path()); });
+    EXPECT_NE(
+        log.find("the player folders are kept: the player list \"" + dir.file("user_names.dat") + "\" is missing"),
+        std::string::npos)
+        << log;
+    Users users(dir.path());
+    EXPECT_TRUE(users.names().empty());
+    EXPECT_FALSE(users.list_damaged());
+    for (const char* folder : {"0", "1", "2"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(folder))) << folder;
+    EXPECT_EQ(testsupport::read_file(dir.file("1/games/s/game.sav")), "saved");
+    // A new player takes the next free number and leaves the others alone.
+    EXPECT_EQ(users.create_user(u"New")->folder_id(), "3");
+    EXPECT_EQ(testsupport::read_file(dir.file("1/games/s/game.sav")), "saved");
+
+    // A list that cannot be opened is no list either.
+    std::filesystem::remove(dir.file("user_names.dat"));
+    std::filesystem::create_directories(dir.file("user_names.dat"));
+    Users unopened(dir.path());
+    for (const char* folder : {"0", "1", "2", "3"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(folder))) << folder;
+}
+
 TEST(Users, LastPlayerFileCutShortReadsEmpty)
 {
     testsupport::TempDir dir;

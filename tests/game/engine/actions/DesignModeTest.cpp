@@ -255,3 +255,39 @@ TEST(EditorHooks, ReadingFeedsTheEditorsChoicesAndOrder)
     tovak::properties::PropertyWndStyleHolder::destroy();
     tovak::properties::destroy_selecter_registry();
 }
+
+// In design mode an open editor window learns, as each entry is read, of the attributes its
+// templates lent it (each reported as changed). A normal game tells nobody.
+TEST(EditorHooks, InDesignModeAnEntryShowsTheAttributesItsTemplatesLent)
+{
+    struct Observer : tovak::properties::PropertyManagerEvents {
+        void on_property_changed(tovak::properties::Property& a) override
+        {
+            seen.push_back(a.node_path().str() + " " + a.name().str() + "=" + a.value().str());
+        }
+        std::vector<std::string> seen;
+    };
+    actiontest::ActionWorld world;
+    world.load(
+        tovak::popcap::templates_property_manager_id,
+        R"(<root><templates><action action_delay="1.5"/><actions><fake kind="k"/></actions></templates></root>)");
+    world.load("hall", R"(<root><scenes><hall><l actions="fake"><fake own="o"/></l></hall></scenes></root>)");
+    tovak::properties::PropertyManager& hall = *world.selecter->manager("hall");
+    Observer observer;
+    hall.add_listener(&observer);
+    for (bool design : {false, true}) {
+        SCOPED_TRACE(design);
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", design);
+        tovak::popcap::application_configuration().load_values();
+        observer.seen.clear();
+        const ActionList list = world.read("root/scenes/hall/l", "hall");
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(value(list[0], "action_delay"), "1.50");
+        const std::vector<std::string> lent = {"root/scenes/hall/l/fake kind=k",
+                                               "root/scenes/hall/l/fake action_delay=1.5"};
+        EXPECT_EQ(observer.seen, design ? lent : std::vector<std::string>{});
+    }
+    hall.remove_listener(&observer);
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+}

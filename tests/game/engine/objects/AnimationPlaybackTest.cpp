@@ -7,6 +7,7 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/RectanglePropertyHolderBase.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,19 @@ TEST(ObjectEditingAids, TheHintAnchorTheArrowKeysAndTheEditorsChoosers)
     tovak::popcap::PopCapPropertyHolder none("root/scenes/s1/objects/none", "s1");
     DeepLevelListener::step(none, DeepLevelListener::key_up);
     EXPECT_EQ(h.attribute("root/scenes/s1/objects/none", "deep_level", "s1"), "<none>");
+
+    // The listener steps only while it is active (Ctrl held); the plain arrows are the editor's.
+    auto* rectangle = dynamic_cast<tovak::popcap::RectanglePropertyHolderBase*>(k->properties().get());
+    ASSERT_TRUE(rectangle);
+    DeepLevelListener listener;
+    listener.on_key_down(*rectangle, DeepLevelListener::key_up);
+    EXPECT_EQ(k->deep_level(), 4);
+    listener.set_ctrl_down(true);
+    listener.on_key_down(*rectangle, DeepLevelListener::key_up);
+    EXPECT_EQ(k->deep_level(), 5);
+    listener.set_ctrl_down(false);
+    listener.on_key_down(*rectangle, DeepLevelListener::key_down);
+    EXPECT_EQ(k->deep_level(), 5);
 }
 
 TEST(ScriptObjects, TakeTheirSizeFromThePictureOrTheAnimationAndKeepWhatTheScriptSet)

@@ -225,6 +225,39 @@ TEST(ContainerSceneObject, FailedConditionsRunTheCantOpenActionsAndAZoomOutDefer
     EXPECT_TRUE(c.h.scene->has_marker(ContainerSceneObject::opening_event_name()));
 }
 
+// A show time below 0 or no number at all would hold the opening for ever: the darkened close-up
+// stayed, the container never counted as open and could not be closed.
+TEST(ContainerSceneObject, AShowTimeBelowZeroOrNoNumberOpensAtOnceAndCloses)
+{
+    for (const char* time : {"-1", "nan", "-0.01"}) {
+        SCOPED_TRACE(time);
+        const std::string xml =
+            std::string("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"") + time +
+            "\"/></chest><a/><b/></objects></s1></scenes></root>";
+        Chest c(xml.c_str());
+        c.chest->on_click({1, 1});
+        ASSERT_FALSE(c.h.scene->ran.empty());
+        EXPECT_EQ(text_of(c.h.scene->ran[0], "show_time"), "0.00");
+        c.chest->update(0.01f);
+        EXPECT_TRUE(c.chest->is_open());
+        EXPECT_FALSE(c.h.scene->has_marker(ContainerSceneObject::opening_event_name()));
+        c.chest->close(true, true, false);
+        EXPECT_FALSE(c.chest->is_open());
+        EXPECT_FALSE(c.chest->fader_attached());
+    }
+    // Logged once for the container, however often the key is bound again.
+    const std::string log = testsupport::log_of([] {
+        Chest c("<root><scenes><s1><objects><chest><container show_time=\"-2\"/></chest><a/><b/>"
+                "</objects></s1></scenes></root>");
+        c.chest->detach();
+        c.chest->attach();
+    });
+    const std::string line = "container \"chest\": the show time -2 is no time of 0 or more; 0 is taken";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+}
+
 TEST(ContainerSceneObject, AutoDisableClosesAfterItsDelayThenHidesAndRemovesChestAndItems)
 {
     Chest c("<root><scenes><s1><objects>"

@@ -8,12 +8,16 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/User.h"
 #include "support/GlobalGuard.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "tovak/Exception.h"
+#include "tovak/Factory.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
@@ -373,4 +377,95 @@ function Stepper:on_hint_step() return 1 end
     EXPECT_FALSE(game_script.on_hint_step()); // only true is a yes
     EXPECT_EQ(luabind::object_cast<std::string>(instance["log"]), "touch 2 7;key 13;");
     EXPECT_FALSE(script->failed());
+}
+
+namespace {
+
+// A script whose "save" raises once told to: what it wrote before the error would stand in the
+// saved game as its whole record, and the next objects would be read from the wrong place.
+const char* breaking_script = R"(
+class 'BreakingScript' (Script)
+function BreakingScript:__init() Script.__init(self) self.broken = false end
+function BreakingScript:save(stream)
+    stream:save(7)
+    if self.broken then error('the saving broke') end
+    stream:save(8)
+end
+function BreakingScript:load(stream) self.a = stream:load() self.b = stream:load() end
+)";
+
+class ScriptSlotGame : public logic::BaseGame, public kr::SlotNamed {
+public:
+    void save(tovak::io::OStream& out) const override
+    {
+        out.write_u32_le(0);
+        tovak::io::save_shared_ptr(out, script);
+        out.write_u32_le(serial);
+    }
+    void load(tovak::io::IStream& in) override
+    {
+        uint32_t version = 0;
+        in.read_u32_le(version);
+        tovak::io::load_shared_ptr(in, script);
+        in.read_u32_le(serial);
+    }
+    const char* class_name() const override { return "class lifetest::ScriptSlotGame"; }
+    const std::string& slot_name() const override { return slot; }
+    std::shared_ptr<kr::LuaScriptSceneObject> script;
+    uint32_t serial = 0;
+    std::string slot = "s";
+};
+
+tovak::Factory<ScriptSlotGame> script_slot_game_factory("class lifetest::ScriptSlotGame");
+
+} // namespace
+
+TEST(LuaScriptSceneObject, AScriptWhoseSaveFailsFailsTheStreamAndTheSavedGame)
+{
+    ScriptWorld s;
+    std::string error;
+    ASSERT_TRUE(scripttest::run(breaking_script, &error)) << error;
+    testsupport::MessageBoxRecorder boxes;
+    s.run(start_script("breaker", "BreakingScript"));
+    const auto object = s.script("breaker");
+    ASSERT_TRUE(object && object->script());
+
+    testsupport::TempDir profiles;
+    kr::KestrelRoadGameSession session(profiles.path());
+    auto user = std::make_shared<logic::User>(u"Ann", "1");
+    auto game = std::make_shared<ScriptSlotGame>();
+    game->script = object;
+    for (uint32_t serial : {1u, 2u}) {
+        game->serial = serial;
+        ASSERT_TRUE(session.save_game(game, user, false));
+    }
+    const std::string folder = profiles.file("1/games/s");
+    const std::vector<std::string> files = testsupport::list_folder(folder);
+    EXPECT_EQ(files, (std::vector<std::string>{"game.sav", "game1.sav"}));
+    auto contents = [&] {
+        std::vector<std::string> bytes;
+        for (const std::string& name : testsupport::list_folder(folder))
+            bytes.push_back(name + ":" + testsupport::read_file(folder + "/" + name));
+        return bytes;
+    };
+    const std::vector<std::string> before = contents();
+
+    luabind::object instance = object->script()->script();
+    instance["broken"] = true;
+    // On a plain stream the failure shows in its state.
+    std::stringbuf bytes;
+    tovak::io::OStream out(&bytes);
+    object->save(out);
+    EXPECT_FALSE(out.good());
+    // Through the session: no save, and the copies on disk stay as they were, however often it is tried.
+    for (uint32_t serial : {3u, 4u, 5u}) {
+        game->serial = serial;
+        EXPECT_FALSE(session.save_game(game, user, false)) << serial;
+        EXPECT_TRUE(contents() == before) << serial; // the same names, byte for byte
+    }
+    auto loaded = std::dynamic_pointer_cast<ScriptSlotGame>(session.load_game("s", user, false));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->serial, 2u);
+    ASSERT_TRUE(loaded->script && loaded->script->script());
+    EXPECT_EQ(luabind::object_cast<int>(loaded->script->script()->script()["b"]), 8);
 }

@@ -543,9 +543,10 @@ void ContainerSceneObject::attach()
 
 void ContainerSceneObject::set_show_time(float seconds)
 {
-    // An opening ends when its time runs out: a time below 0, or no number, would hold the scene's
-    // opening marker and the darkened close-up for ever, the container never open nor closable.
-    if (seconds >= 0) {
+    // An opening ends when its time runs out: a time below 0, an endless one or no number would hold
+    // the scene's opening marker and the darkened close-up for ever, the container never open nor
+    // closable.
+    if (seconds >= 0 && std::isfinite(seconds)) {
         show_time_ = seconds;
         return;
     }
@@ -553,7 +554,7 @@ void ContainerSceneObject::set_show_time(float seconds)
     if (!bad_show_time_logged_) {
         bad_show_time_logged_ = true;
         if (auto s = logs::warning().stream())
-            s << "container \"" << name() << "\": the show time " << seconds << " is no time of 0 or more; 0 is taken"
+            s << "container \"" << name() << "\": the show time " << seconds << " is no finite time of 0 or more; 0 is taken"
               << std::endl;
     }
 }

@@ -227,9 +227,9 @@ TEST(ContainerSceneObject, FailedConditionsRunTheCantOpenActionsAndAZoomOutDefer
 
 // A show time below 0 or no number at all would hold the opening for ever: the darkened close-up
 // stayed, the container never counted as open and could not be closed.
-TEST(ContainerSceneObject, AShowTimeBelowZeroOrNoNumberOpensAtOnceAndCloses)
+TEST(ContainerSceneObject, AShowTimeBelowZeroEndlessOrNoNumberOpensAtOnceAndCloses)
 {
-    for (const char* time : {"-1", "nan", "-0.01"}) {
+    for (const char* time : {"-1", "nan", "-0.01", "inf"}) {
         SCOPED_TRACE(time);
         const std::string xml =
             std::string("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"") + time +
@@ -252,7 +252,7 @@ TEST(ContainerSceneObject, AShowTimeBelowZeroOrNoNumberOpensAtOnceAndCloses)
         c.chest->detach();
         c.chest->attach();
     });
-    const std::string line = "container \"chest\": the show time -2 is no time of 0 or more; 0 is taken";
+    const std::string line = "container \"chest\": the show time -2 is no finite time of 0 or more; 0 is taken";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;

@@ -55,6 +55,12 @@ private:
     std::function<void(T)> setter_;
 };
 
+// An int updater calling the function with the converted text.
+inline PropertyValueUpdaterPtr make_int_updater(std::function<void(int)> setter)
+{
+    return std::make_shared<PropertyValueUpdater<int>>(std::move(setter));
+}
+
 inline PropertyValueUpdaterPtr make_property_value_updater(std::function<void(const std::string&)> setter)
 {
     return std::make_shared<PropertyValueUpdater<const std::string&>>(std::move(setter));

@@ -4,6 +4,10 @@
 #include "game/engine/objects/ObjectResources.h"
 #include "game/engine/util/EngineNames.h"
 
+#include "game/gui/base/A3DButtonSpot.h"
+#include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/TextButtonSpot.h"
+
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Control.h"
@@ -52,7 +56,6 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     auto images = std::make_shared<ImagesOf>(resources);
     auto animations = std::make_shared<AnimationsOf>(resources);
     auto button = std::make_shared<gui::ButtonWithSpots>();
-    button->use_manual_finger_cursor();
     button->set_sound(in_game_menu_button_sound_id());
     auto holder = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, common_manager);
     button->set_property_holder(holder);
@@ -65,7 +68,7 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     button->add_spot(gui::ImageButtonSpot::create(skin + "/back", common_manager, images), 0);
     const std::string caption = popcap::SkinAccess::skin().language_text("root/buttons/@" + button_name);
     button->add_spot(
-        gui::TextButtonSpot::create(skin + "/text", common_manager, std::wstring(caption.begin(), caption.end()), {}),
+        gui::TextButtonSpot::create(std::wstring(caption.begin(), caption.end()), skin + "/text", common_manager, {}),
         0);
     if (parent)
         parent->add_child(button.get());

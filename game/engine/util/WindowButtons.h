@@ -3,7 +3,7 @@
 // made from the button node's "skin_id" (default "simple") and the skin node
 // "root/common/window_buttons/" + skin: a 3-D animation spot ("/a3d_back"), an image spot ("/back")
 // and a text spot ("/text") showing the caption "root/buttons/@" + the button's name.
-#include "game/engine/support/ButtonWithSpots.h"
+#include "game/gui/base/ButtonWithSpots.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,9 @@
 #include "game/engine/util/WindowButtons.h"
 
 #include "game/engine/objects/ObjectResources.h"
+#include "game/gui/base/A3DButtonSpot.h"
+#include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/TextButtonSpot.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -14,6 +17,7 @@
 
 using namespace tovak::popcap_game::kr_engine;
 using tovak::popcap::PropertyManagerSelecter;
+namespace ui = tovak::popcap_game::gui;
 
 namespace {
 
@@ -37,7 +41,7 @@ TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
     testsupport::write_file(
         dir.file("common.xml"),
         "<root><gui><close skin_id=\"round\" inside_by_rect=\"true\"/><plain/><bare skin_id=\"bare\"/></gui>"
-        "<common><window_buttons><round><back image=\"buttons/round_back\"/>"
+        "<common><window_buttons><round><back normal_image=\"buttons/round_back\"/>"
         "<text color=\"10; 20; 30\"/></round></window_buttons></common></root>");
     auto selecter = std::make_shared<PropertyManagerSelecter>();
     PropertyManagerSelecter::set_instance(selecter);
@@ -53,32 +57,32 @@ TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
     EXPECT_EQ(button->parent(), &parent);
     EXPECT_TRUE(button->inside_by_rect());
     ASSERT_EQ(button->spots().size(), 3u);
-    EXPECT_TRUE(dynamic_cast<tovak::popcap_game::gui::A3DButtonSpot*>(button->spots()[0].second.get()));
-    auto* back = dynamic_cast<tovak::popcap::ImageSpot*>(button->spots()[1].second.get());
+    EXPECT_TRUE(dynamic_cast<ui::A3DButtonSpot*>(button->spots()[0].spot.get()));
+    auto* back = dynamic_cast<ui::ImageButtonSpot*>(button->spots()[1].spot.get());
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->image(), resources->picture);
-    auto* text = dynamic_cast<tovak::popcap::TextSpot*>(button->spots()[2].second.get());
+    EXPECT_EQ(back->image(0), resources->picture);
+    auto* text = dynamic_cast<ui::TextButtonSpot*>(button->spots()[2].spot.get());
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(), L"Close");
+    EXPECT_EQ(text->markup(0).text(), L"Close");
 
     // Without "skin_id" the skin "simple", which this data lacks: empty spots, no caption.
     auto plain = make_window_button("root/gui/plain", "plain", resources, nullptr);
     EXPECT_FALSE(plain->inside_by_rect());
-    EXPECT_FALSE(dynamic_cast<tovak::popcap::ImageSpot*>(plain->spots()[1].second.get())->image());
+    EXPECT_FALSE(dynamic_cast<ui::ImageButtonSpot*>(plain->spots()[1].spot.get())->image(0));
 
     // With the button templates, what a skin node leaves out comes from them; its own values win.
     testsupport::write_file(dir.file("templates.xml"),
-                            "<root><templates><gui><button><image image=\"buttons/round_back\"/></button></gui>"
+                            "<root><templates><gui><button><image normal_image=\"buttons/round_back\"/></button></gui>"
                             "</templates></root>");
     selecter->add(tovak::popcap::templates_property_manager_id, dir.file("templates.xml"));
     auto templated = make_window_button("root/gui/bare", "bare", resources, nullptr);
-    EXPECT_EQ(dynamic_cast<tovak::popcap::ImageSpot*>(templated->spots()[1].second.get())->image(), resources->picture);
+    EXPECT_EQ(dynamic_cast<ui::ImageButtonSpot*>(templated->spots()[1].spot.get())->image(0), resources->picture);
     testsupport::write_file(dir.file("templates.xml"),
-                            "<root><templates><gui><button><image image=\"buttons/other\"/></button></gui>"
+                            "<root><templates><gui><button><image normal_image=\"buttons/other\"/></button></gui>"
                             "</templates></root>");
     selecter->add(tovak::popcap::templates_property_manager_id, dir.file("templates.xml"));
     auto round = make_window_button("root/gui/close", "close", resources, nullptr);
-    EXPECT_EQ(dynamic_cast<tovak::popcap::ImageSpot*>(round->spots()[1].second.get())->image(), resources->picture);
+    EXPECT_EQ(dynamic_cast<ui::ImageButtonSpot*>(round->spots()[1].spot.get())->image(0), resources->picture);
     button->remove_from_parent();
     tovak::popcap::SkinAccess::install(nullptr, nullptr);
     PropertyManagerSelecter::set_instance(nullptr);

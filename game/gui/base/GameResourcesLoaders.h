@@ -1,0 +1,50 @@
+#pragma once
+// The font, image and animation loaders over the game's resources that controls, spots and markup
+// texts are handed. They keep only a weak reference: once the session's resources are gone every
+// load gives an empty pointer, and a control that outlives them keeps working without them.
+#include "tovak/popcap/gui/Animation3D.h"
+#include "tovak/popcap/gui/Loaders.h"
+
+#include <memory>
+#include <string>
+
+namespace tovak::popcap_game {
+
+class GameResources;
+
+namespace gui {
+
+class GameResourcesFontLoader : public popcap::FontLoader {
+public:
+    explicit GameResourcesFontLoader(std::weak_ptr<GameResources> resources) : resources_(std::move(resources)) {}
+    static std::shared_ptr<GameResourcesFontLoader> create(std::weak_ptr<GameResources> resources);
+    // The font of the id (in any letter case); empty for an unknown id or without the resources.
+    std::shared_ptr<Sexy::Font> load(const std::string& id) override;
+
+private:
+    std::weak_ptr<GameResources> resources_;
+};
+
+class GameResourcesImageLoader : public popcap::ImageLoader {
+public:
+    explicit GameResourcesImageLoader(std::weak_ptr<GameResources> resources) : resources_(std::move(resources)) {}
+    static std::shared_ptr<GameResourcesImageLoader> create(std::weak_ptr<GameResources> resources);
+    // The image (or opacity map) of the id, as the font loader gives fonts.
+    std::shared_ptr<Sexy::Image> load(const std::string& id) override;
+
+private:
+    std::weak_ptr<GameResources> resources_;
+};
+
+class GameResourcesAnimationLoader : public popcap::AnimationLoader {
+public:
+    explicit GameResourcesAnimationLoader(std::weak_ptr<GameResources> resources) : resources_(std::move(resources)) {}
+    static std::shared_ptr<GameResourcesAnimationLoader> create(std::weak_ptr<GameResources> resources);
+    std::shared_ptr<popcap::a3d::Animation> load(const std::string& id) override;
+
+private:
+    std::weak_ptr<GameResources> resources_;
+};
+
+} // namespace gui
+} // namespace tovak::popcap_game

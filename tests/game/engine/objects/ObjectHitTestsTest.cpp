@@ -222,8 +222,8 @@ TEST(ObjectHitTests, TheCoversOfManyOverlappingObjectsStayThoseOfThePairwiseTest
     std::vector<Spec> specs;
     std::string xml = "<root><scenes><s1><objects>";
     for (int i = 0; i < 120; ++i) {
-        Spec s{"o" + std::to_string(i), below(4), below(12), below(160), below(120), 4 + below(70), 4 + below(50),
-               below(9) - 4, below(9) - 4};
+        Spec s{"o" + std::to_string(i), below(4),      below(12),    below(160),  below(120),
+               4 + below(70),           4 + below(50), below(9) - 4, below(9) - 4};
         xml += "<" + s.name + " position=\"" + std::to_string(s.x) + "; " + std::to_string(s.y) + "\"";
         if (s.kind == 2)
             xml += " input_offset=\"" + std::to_string(s.dx) + "; " + std::to_string(s.dy) + "\"";

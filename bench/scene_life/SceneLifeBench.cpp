@@ -3,13 +3,16 @@
 // own scene update of the same 200 objects, the peer. And the engine game's switch on the main
 // thread between two visited scenes of 200 objects each (nothing loaded, no group manager), beside
 // the game layer's exchange of the same two scenes among its objects, the peer. Each pair checks
-// that both ends leave the same objects attached.
+// that both ends leave the same objects attached. And the objects' static data learning the covers
+// of one such scene, as a scene without its file does when it first starts.
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "game/engine/core/data/EngineServices.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,5 +155,28 @@ void PeerSceneSwitch(benchmark::State& state)
     session.detach_game();
 }
 BENCHMARK(PeerSceneSwitch)->Unit(benchmark::kMicrosecond);
+
+// The 200 objects have empty boxes at one corner, so each one covers every object drawn before it.
+void SceneCovers(benchmark::State& state)
+{
+    BaseGameSession session;
+    auto game = std::make_shared<Game>();
+    session.attach_game(game, 0);
+    auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
+    fill(*scene);
+    game->add_game_object(scene);
+    scene->update(0);
+    kr::install_scene_cover_tests();
+    kr::ObjectsStaticData data;
+    for (auto _ : state)
+        data.build_from_scene(*scene);
+    size_t pairs = 0;
+    for (const auto& [covered, by] : data.find("hall")->covers)
+        pairs += by.size();
+    if (pairs != 200 * 199 / 2)
+        state.SkipWithError("the covers are not those of 200 stacked objects");
+    session.detach_game();
+}
+BENCHMARK(SceneCovers)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -262,6 +262,10 @@ void streams()
     facts.build_from_scene(tovak::popcap_game::logic::BaseScene("Hall"));
     facts.uncovered()["Hall"] = {"key", "lamp"};
     put("objects_static_data", "scenes", stream_bytes([&](tovak::io::OStream& out) { facts.save(out); }).substr(21));
+    put("objects_static_data", "scene.xml",
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <covers key=\"box; lamp\" coin=\"\"/>\r\n"
+        "  <change_scene_actions>\r\n    <base base=\"root/scenes/hall/door/actions/change_scene\" "
+        "scene_name=\"attic\"/>\r\n  </change_scene_actions>\r\n</root>");
     ObjectsStaticData::set_scene_builder(nullptr);
     // A scene with a close-up of two objects, the close-up entered.
     fuzzsupport::SubSceneFuzzObjects sub_scene_objects;

@@ -29,7 +29,8 @@ public:
         std::map<std::string, std::string> change_scene_targets;
         bool operator==(const SceneStaticData&) const = default;
     };
-    // The engine computes a live scene's entry (covers from the shapes, targets from the level data).
+    // The engine computes a live scene's covers from its objects' shapes; build_from_scene adds the
+    // targets from the level data.
     using SceneBuilder = std::function<void(const logic::BaseScene&, SceneStaticData&)>;
     static void set_scene_builder(SceneBuilder builder);
     // The engine's tests over a live scene's objects.

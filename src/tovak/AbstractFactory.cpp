@@ -3,6 +3,8 @@
 #include "tovak/Exception.h"
 #include "tovak/io/Object.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace tovak {
@@ -18,6 +20,16 @@ FactoryMap& factory_map()
     return *map;
 }
 
+// Look-ups share the map; registering and unregistering take it alone. Classes may register late
+// (a 3-D animation's on the first load of a run) while scene preparers read objects and look their
+// classes up.
+std::shared_mutex& factory_map_mutex()
+{
+    static std::shared_mutex* mutex = new std::shared_mutex; // outlives the static factories, as the map
+    return *mutex;
+}
+
+// The caller holds the map's lock.
 AbstractFactory* find_exact(const std::string& name)
 {
     FactoryMap& map = factory_map();
@@ -43,6 +55,7 @@ AbstractFactory::~AbstractFactory() { unregister_factory(); }
 
 void AbstractFactory::register_factory(const std::string& name)
 {
+    std::unique_lock lock(factory_map_mutex());
     name_ = name;
     AbstractFactory*& entry = factory_map()[name_];
     next_ = entry;
@@ -51,6 +64,7 @@ void AbstractFactory::register_factory(const std::string& name)
 
 void AbstractFactory::unregister_factory()
 {
+    std::unique_lock lock(factory_map_mutex());
     if (name_.empty())
         return;
     FactoryMap& map = factory_map();
@@ -67,12 +81,16 @@ void AbstractFactory::unregister_factory()
 
 AbstractFactory* AbstractFactory::find(const std::string& class_name)
 {
-    if (AbstractFactory* f = find_exact(class_name))
-        return f;
+    {
+        std::shared_lock lock(factory_map_mutex());
+        if (AbstractFactory* f = find_exact(class_name))
+            return f;
+    }
     std::string copy = class_name;
-    if (normalize_factory_name(copy))
-        return find_exact(copy);
-    return nullptr;
+    if (!normalize_factory_name(copy))
+        return nullptr;
+    std::shared_lock lock(factory_map_mutex());
+    return find_exact(copy);
 }
 
 bool normalize_factory_name(std::string& name)

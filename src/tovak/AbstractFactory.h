@@ -1,8 +1,9 @@
 #pragma once
 // Named factories: one process-wide map from class name to the newest factory registered under it.
 // Object streams look factories up by the class names they store; deep copies by the object's name.
-// Registration happens during static initialisation and unregistration at exit, so the map takes
-// no lock and is only read in between.
+// Most classes register during static initialisation and unregister at exit, but some register
+// at their first use while other threads look classes up, so the map is guarded: look-ups share it,
+// registration takes it alone.
 #include <cstdint>
 #include <string>
 

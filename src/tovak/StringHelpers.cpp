@@ -99,6 +99,11 @@ int to_wide(const char* text, int length, std::wstring& out, uint32_t code_page)
         return -1;
     std::wstring result(bytes.size() / sizeof(wchar_t), L'\0');
     std::memcpy(result.data(), bytes.data(), result.size() * sizeof(wchar_t));
+    // The converter takes UTF-8 sequences beyond the last code point for characters; they are
+    // invalid input like any other, and no character reference could write them back.
+    for (wchar_t& c : result)
+        if (static_cast<uint32_t>(c) > 0x10FFFF)
+            c = replacement;
     out = std::move(result);
     return static_cast<int>(out.size());
 }

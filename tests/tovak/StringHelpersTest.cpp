@@ -84,6 +84,15 @@ TEST(CodePages, ConversionsBothWays)
     EXPECT_EQ(wide, L"caf\u00E9");
     EXPECT_EQ(to_narrow(L"\u00E9\U0001F600", 2, narrow, code_page_ansi), 6);
     EXPECT_EQ(narrow, "\xC3\xA9\xF0\x9F\x98\x80");
+
+    // Sequences past the last code point are invalid input: each gives the replacement character.
+    EXPECT_EQ(to_wide("a\xF4\x90\x80\x80"
+                      "b\xF7\xBF\xBF\xBF",
+                      -1, wide, code_page_utf8),
+              4);
+    EXPECT_EQ(wide, L"a\uFFFDb\uFFFD");
+    EXPECT_EQ(to_wide("\xF4\x8F\xBF\xBF", -1, wide, code_page_utf8), 1);
+    EXPECT_EQ(wide, std::wstring(1, wchar_t(0x10FFFF)));
 }
 
 TEST(CodePages, FailuresLeaveTheOutputAlone)

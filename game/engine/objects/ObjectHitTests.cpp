@@ -6,11 +6,6 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/render/RenderLayers.h"
-#include "properties/Properties.h"
-#include "properties/Property.h"
-#include "properties/PropertyManager.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
-#include "resources/SplitList.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/objects_local.h"
@@ -21,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -78,6 +75,51 @@ Shape shape_of(MaterialSceneObject& object)
     shape.box = {at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
     shape.present = true;
     return shape;
+}
+
+// The shape with the boxes the cover test compares, worked out once per object: a picture's own
+// box and that box within the screen, or the bare box for both.
+struct CoverShape {
+    Shape shape;
+    HitBox box, on_screen;
+};
+
+CoverShape cover_shape_of(MaterialSceneObject& object)
+{
+    CoverShape cover{shape_of(object), {}, {}};
+    if (cover.shape.image) {
+        cover.box = image_box(cover.shape.image.get(), cover.shape.position);
+        cover.on_screen = clip_to_screen(cover.box);
+    } else {
+        cover.box = cover.on_screen = cover.shape.box;
+    }
+    return cover;
+}
+
+// No sampled solid pixel of the lower picture lies under a clear pixel of the upper one, over the
+// lower one's box within the screen.
+bool solid_under_solid(Sexy::Image* upper, const math::Point2<int>& upper_position, Sexy::Image* lower,
+                       const math::Point2<int>& lower_position, const HitBox& low, int step)
+{
+    for (int y = low.top; y < low.bottom; y += step)
+        for (int x = low.left; x < low.right; x += step)
+            if (solid(lower, x - lower_position.x(), y - lower_position.y()) &&
+                !solid(upper, x - upper_position.x(), y - upper_position.y()))
+                return false;
+    return true;
+}
+
+// The boxes decide first: the lower box must lie inside the upper one (pictures compare their boxes
+// within the screen); only two pictures then compare their pixels.
+bool shape_covers(const CoverShape& up, const CoverShape& low)
+{
+    if (!up.shape.present || !low.shape.present)
+        return false;
+    if (up.shape.image && low.shape.image)
+        return box_intersection(up.on_screen, low.on_screen) == low.on_screen &&
+               solid_under_solid(up.shape.image.get(), up.shape.position, low.shape.image.get(), low.shape.position,
+                                 low.on_screen, 8);
+    return box_intersection(up.box, low.box) == low.box;
 }
 
 } // namespace
@@ -222,12 +264,7 @@ bool image_covers(Sexy::Image* upper, const math::Point2<int>& upper_position, S
     const HitBox low = clip_to_screen(image_box(lower, lower_position));
     if (box_intersection(up, low) != low)
         return false;
-    for (int y = low.top; y < low.bottom; y += step)
-        for (int x = low.left; x < low.right; x += step)
-            if (solid(lower, x - lower_position.x(), y - lower_position.y()) &&
-                !solid(upper, x - upper_position.x(), y - upper_position.y()))
-                return false;
-    return true;
+    return solid_under_solid(upper, upper_position, lower, lower_position, low, step);
 }
 
 bool objects_overlap(RenderableSceneObject& a, RenderableSceneObject& b, bool precise)
@@ -254,18 +291,7 @@ bool object_overlaps_renderable(RenderableSceneObject& object, SceneObjectRender
 
 bool object_covers(MaterialSceneObject& upper, MaterialSceneObject& lower)
 {
-    const Shape up = shape_of(upper), low = shape_of(lower);
-    if (!up.present || !low.present)
-        return false;
-    if (up.image && low.image)
-        return image_covers(up.image.get(), up.position, low.image.get(), low.position, 8);
-    if (!up.image && low.image) {
-        const HitBox lower_box = image_box(low.image.get(), low.position);
-        return box_intersection(up.box, lower_box) == lower_box;
-    }
-    if (up.image && !low.image)
-        return box_intersection(image_box(up.image.get(), up.position), low.box) == low.box;
-    return box_intersection(up.box, low.box) == low.box;
+    return shape_covers(cover_shape_of(upper), cover_shape_of(lower));
 }
 
 bool is_not_covered(const std::vector<std::shared_ptr<MaterialSceneObject>>& list, const MaterialSceneObject& object)
@@ -325,13 +351,28 @@ std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const l
 
 namespace {
 
-const ContainerSceneObject* container_of(const logic::BaseScene& scene, const std::string& name)
+// The scene's containers in scene order: an object lies in the first one that holds its name.
+std::vector<const ContainerSceneObject*> scene_containers(const logic::BaseScene& scene)
 {
+    std::vector<const ContainerSceneObject*> out;
     for (size_t i = 0; i < scene.objects_count(); ++i)
-        if (auto* c = dynamic_cast<const ContainerSceneObject*>(scene.object_at(unsigned(i)).get());
-            c && c->contains_item(name))
+        if (auto* c = dynamic_cast<const ContainerSceneObject*>(scene.object_at(unsigned(i)).get()))
+            out.push_back(c);
+    return out;
+}
+
+const ContainerSceneObject* holder_of(const std::vector<const ContainerSceneObject*>& containers,
+                                      const std::string& name)
+{
+    for (const ContainerSceneObject* c : containers)
+        if (c->contains_item(name))
             return c;
     return nullptr;
+}
+
+const ContainerSceneObject* container_of(const logic::BaseScene& scene, const std::string& name)
+{
+    return holder_of(scene_containers(scene), name);
 }
 
 template <class T>
@@ -345,65 +386,55 @@ std::shared_ptr<T> named(const logic::BaseScene& scene, const std::string& name)
 
 } // namespace
 
-void collect_change_scene_targets(const std::string& scene, std::map<std::string, std::string>& targets)
-{
-    auto* selecter = popcap::PropertyManagerSelecter::instance();
-    properties::PropertyManager* manager = selecter ? selecter->manager(scene) : nullptr;
-    if (!manager)
-        return;
-    auto text = [](const properties::Properties& node, const char* key, bool* present = nullptr) {
-        auto attribute = node.find_property(key);
-        if (present)
-            *present = attribute != nullptr;
-        return attribute ? attribute->value().str() : std::string();
-    };
-    for (const auto& node : manager->nodes()) {
-        const std::string path = node->path().str();
-        std::string plain = path; // without a number suffix such as "_2"
-        const size_t cut = plain.find_last_not_of("0123456789");
-        if (cut != std::string::npos && cut + 1 < plain.size() && plain[cut] == '_')
-            plain.erase(cut);
-        const std::string tail = "/change_scene";
-        if (plain.size() < tail.size() || plain.compare(plain.size() - tail.size(), tail.size(), tail) != 0)
-            continue;
-        bool has_active = false;
-        if (text(*node, "active", &has_active) != "true" && has_active)
-            continue;
-        const auto owner = manager->find(plain.substr(0, plain.size() - tail.size()));
-        bool has_actions = false;
-        const std::string actions = owner ? text(*owner, "actions", &has_actions) : std::string();
-        if (!has_actions)
-            continue;
-        std::vector<std::string> names;
-        split_list(names, actions);
-        const std::string own = path.substr(path.rfind('/') + 1);
-        if (std::find(names.begin(), names.end(), own) == names.end())
-            continue;
-        targets[path] = text(*node, "name");
-    }
-}
-
 void install_scene_cover_tests()
 {
     ObjectsStaticData::set_scene_builder([](const logic::BaseScene& scene, ObjectsStaticData::SceneStaticData& data) {
-        collect_change_scene_targets(scene.name(), data.change_scene_targets);
         const auto drawn = drawn_material_objects(scene);
-        std::vector<const ContainerSceneObject*> containers;
+        const auto containers = scene_containers(scene);
+        std::vector<CoverShape> shapes;
+        std::vector<const ContainerSceneObject*> held_by;
+        shapes.reserve(drawn.size());
+        held_by.reserve(drawn.size());
         for (const auto& o : drawn) {
             o->load_input_mask();
-            containers.push_back(container_of(scene, o->name()));
+            shapes.push_back(cover_shape_of(*o));
+            held_by.push_back(holder_of(containers, o->name()));
         }
-        for (size_t a = 0; a < drawn.size(); ++a)
-            for (size_t b = a + 1; b < drawn.size(); ++b)
-                if (containers[b] == containers[a] && object_covers(*drawn[b], *drawn[a]))
-                    data.covers[drawn[a]->name()].insert(drawn[b]->name());
+        // Names are compared once, in one sort: the objects are taken in name order, both as the
+        // covered and as the covering ones, so the map and each of its sets grow at their ends.
+        std::vector<size_t> by_name(drawn.size());
+        std::iota(by_name.begin(), by_name.end(), size_t(0));
+        std::stable_sort(by_name.begin(), by_name.end(),
+                         [&](size_t x, size_t y) { return drawn[x]->name() < drawn[y]->name(); });
+        for (size_t a : by_name) {
+            ObjectsStaticData::Names* names = nullptr;
+            for (size_t b : by_name) {
+                if (b <= a || held_by[b] != held_by[a] || !shape_covers(shapes[b], shapes[a]))
+                    continue;
+                if (!names)
+                    names = &data.covers.try_emplace(data.covers.end(), drawn[a]->name())->second;
+                names->emplace_hint(names->end(), drawn[b]->name());
+            }
+        }
     });
     ObjectsStaticData::CoverTests tests;
     tests.uncovered = [](const logic::BaseScene& scene, ObjectsStaticData::Names& out) {
         const auto drawn = drawn_material_objects(scene);
-        for (const auto& o : drawn)
-            if (is_not_covered(drawn, *o))
-                out.insert(o->name());
+        // A shape is made when a test first needs it, so the masks of objects that nothing visible
+        // lies over stay unloaded.
+        std::vector<std::optional<CoverShape>> shapes(drawn.size());
+        auto shape = [&](size_t i) -> const CoverShape& {
+            if (!shapes[i])
+                shapes[i] = cover_shape_of(*drawn[i]);
+            return *shapes[i];
+        };
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            bool covered = false;
+            for (size_t j = i + 1; j < drawn.size() && !covered; ++j)
+                covered = drawn[j]->is_visible() && shape_covers(shape(j), shape(i));
+            if (!covered)
+                out.insert(drawn[i]->name());
+        }
     };
     tests.covered_now = [](const logic::BaseScene& scene, const std::string& name) {
         const auto object = named<MaterialSceneObject>(scene, name);

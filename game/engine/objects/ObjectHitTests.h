@@ -70,11 +70,9 @@ std::shared_ptr<TransformationScope> make_auto_zoom_state(SceneObjectRenderableI
 // The scene's material objects in drawing order (by deep level, equal levels in scene order),
 // container frames left out.
 std::vector<std::shared_ptr<MaterialSceneObject>> drawn_material_objects(const logic::BaseScene& scene);
-// The "change_scene" entries of the scene's level data whose owner lists them, path -> target.
-void collect_change_scene_targets(const std::string& scene, std::map<std::string, std::string>& targets);
 // Installs the objects' static data's builder and cover tests over live scenes: the covers of each
-// drawn object (the objects drawn after it, in its container, that cover it) and the change-scene
-// targets of the level data; the uncovered set and the covered-now test.
+// drawn object (the objects drawn after it, in its container, that cover it); the uncovered set and
+// the covered-now test. The static data itself takes the change-scene targets of the level data.
 void install_scene_cover_tests();
 
 } // namespace tovak::popcap_game::kr_engine

@@ -178,3 +178,49 @@ TEST_F(StaticData, CyrillicNamesReadBackAfterASave)
     EXPECT_TRUE(fresh.change_scene_target(path, "Hall", &target));
     EXPECT_EQ(target, garden);
 }
+
+// What a scene file gives is what its scene's file, written back, gives again: covers and targets
+// of the forms other writers leave (other element names, missing attributes, lists without blanks
+// or with blanks around their names, escaped characters, a covered object no object covers), in
+// either code page, with names Windows-1251 lacks, and with bytes that are no UTF-8 (a sequence
+// past the last code point read as itself was written as a reference no reader takes).
+TEST_F(StaticData, ASceneFileWrittenBackGivesTheFactsItWasReadFrom)
+{
+    const char* files[] = {
+        R"(<?xml version="1.0" encoding="utf-8"?>
+<root>
+  <covers key="lamp;box" vase=" cup ;  plate  ; " empty="" amp="a&amp;b; c&lt;d"/>
+  <change_scene_actions>
+    <base base="root/scenes/hall/door/actions/change_scene" scene_name="attic"/>
+    <action base="root/scenes/hall/lamp/actions/change_scene_2"/>
+    <other scene_name="nowhere"/>
+    <base base="root/scenes/hall/q&quot;/change_scene" scene_name="a&#9;b"/>
+  </change_scene_actions>
+</root>)",
+        "<root><covers/><change_scene_actions/></root>",
+        "<root><change_scene_actions><base base=\"p\" scene_name=\"s\"/></change_scene_actions></root>",
+        "<root/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><root><covers \xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87=\"\xD0\x9B; a&amp;b; "
+        "&#9;c&cr;d\" x.y:z=\"p;q\"/><change_scene_actions><a base=\"&quot;\xD0\x94&#13;\" "
+        "scene_name=\"&#x1F600;\"/><b/></change_scene_actions></root>",
+        "<root><covers a=\"\xE0\xE1; \x98x\" \xC0=\"\xC1\"/><change_scene_actions><base base=\"\xC0\" "
+        "scene_name=\"\xFF\"/></change_scene_actions></root>",
+        "<root><covers a=\"&#xD800;\" b=\"x&#xDFFF;y; &#x10FFFF;\"/><change_scene_actions><base base=\"&#xDBFF;\" "
+        "scene_name=\"&#xD800;&#xDC00;\"/></change_scene_actions></root>",
+        "\xEF\xBB\xBF<root><covers a=\"\xED\xA0\x80\" b=\"\xC3\"/><change_scene_actions><base "
+        "base=\"\xF4\x90\x80\x80\" "
+        "scene_name=\"\xC0\xAF\"/></change_scene_actions></root>",
+    };
+    for (const char* file : files) {
+        testsupport::write_file("data/objects_static_data/hall.xml", file);
+        ObjectsStaticData read;
+        read.load_scene_file("hall");
+        ASSERT_TRUE(read.find("hall")) << file;
+        ASSERT_TRUE(read.save_scene_file("hall"));
+        ObjectsStaticData again;
+        again.load_scene_file("hall");
+        ASSERT_TRUE(again.find("hall")) << file;
+        EXPECT_EQ(again.find("hall")->covers, read.find("hall")->covers) << file;
+        EXPECT_EQ(again.find("hall")->change_scene_targets, read.find("hall")->change_scene_targets) << file;
+    }
+}

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 using namespace streamtest;
 
 namespace {
@@ -70,6 +75,35 @@ TEST(Factory, CopyingByName)
     } catch (const tovak::FactoryExc& e) {
         EXPECT_STREQ(e.what(), "Factory<class tovak::test::Unknown> not found");
     }
+}
+
+// Classes may register late (an animation's on its first load) while another thread reads objects
+// and looks their classes up: every look-up meanwhile finds the class it asks for.
+TEST(Factory, LookUpsFindTheirClassWhileOtherClassesRegister)
+{
+    const std::string name = "class tovak::test::Steady";
+    tovak::Factory<Node> steady(name);
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!done.load())
+                if (tovak::AbstractFactory::find(name) != &steady)
+                    misses.fetch_add(1);
+        });
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::unique_ptr<tovak::Factory<Node>>> late;
+        for (int i = 0; i < 3000; ++i)
+            late.push_back(std::make_unique<tovak::Factory<Node>>("class tovak::test::Late" + std::to_string(i)));
+        while (!late.empty())
+            late.pop_back(); // unregistered newest first
+    }
+    done.store(true);
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_EQ(tovak::AbstractFactory::find("class tovak::test::Late0"), nullptr);
 }
 
 TEST(Allocator, StackAndFailure)

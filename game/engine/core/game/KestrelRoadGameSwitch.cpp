@@ -221,8 +221,9 @@ void KestrelRoadGame::switch_to_next_scene()
                 left_scene_resources_ = engine_scene->resources();
         }
         left = current_scene_->name();
-        if (static_data_.find(left))
-            static_data_.build_from_scene(*current_scene_);
+        // Only a scene with dynamic covers is recorded as it is left; the covers of the others
+        // stay those their file or their first start gave.
+        static_data_.record_uncovered(*current_scene_);
         fire(logic::GameEvent(ids::detach_scene, current_scene_));
         remove_game_object(current_scene_.get());
         if (manager)

@@ -9,8 +9,10 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialObjectInputMaskRenderable.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/media/RendererFixture.h"
@@ -269,4 +271,33 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
     for (int y = 0; y < 48; ++y)
         std::copy(frame_pixels.begin() + y * w, frame_pixels.begin() + y * w + 64, hall.begin() + y * 64);
     rendertest::expect_matches_reference(hall, 64, 48, "scene_objects_demo_hall_chest_open");
+}
+
+// The covers the static data learns from the hall's shapes (masks, pictures, the lamp's frame and
+// the bare boxes), with the chest's items apart from the objects outside it, and the uncovered set.
+TEST_F(DemoHall, TheStaticDataLearnsTheHallsCovers)
+{
+    open(320, 240);
+    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              slurp(demo + "/packages/xml/xml/properties.xml"));
+    build_hall(h);
+    install_scene_cover_tests();
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    ASSERT_TRUE(data.find("hall"));
+    std::string text;
+    for (const auto& [covered, by] : data.find("hall")->covers) {
+        text += covered + ":";
+        for (const std::string& name : by)
+            text += " " + name;
+        text += "\n";
+    }
+    EXPECT_EQ(text, ""); // no shape of the hall lies wholly under a later one
+
+    data.add_uncovered_entry("hall");
+    data.record_uncovered(*h.scene);
+    std::string uncovered;
+    for (const std::string& name : data.uncovered()["hall"])
+        uncovered += name + " ";
+    EXPECT_EQ(uncovered, "chest coin door feather hall_back hook key lamp_switch medal ring "); // not the lamp
 }

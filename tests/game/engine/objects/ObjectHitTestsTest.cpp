@@ -1,6 +1,7 @@
 #include "game/engine/objects/ObjectHitTests.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/render/RenderLayers.h"
@@ -8,6 +9,8 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace objectstest;
 
@@ -178,4 +181,97 @@ TEST(ObjectHitTests, InputDuringAMiniGameAndTheAutoZoomOfARenderable)
     EXPECT_FLOAT_EQ(drawn->x(), 10); // put back when the state ends
     EXPECT_FLOAT_EQ(drawn->scale_x(), 1);
     layers.clear();
+}
+
+namespace {
+
+// The covers as lines of "covered: covering names", in name order.
+std::string covers_text(const ObjectsStaticData::SceneStaticData& entry)
+{
+    std::string text;
+    for (const auto& [covered, by] : entry.covers) {
+        text += covered + ":";
+        for (const std::string& name : by)
+            text += " " + name;
+        text += "\n";
+    }
+    return text;
+}
+
+uint64_t fnv1a(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+} // namespace
+
+// Many overlapping objects of every shape (pictures with holes, input masks moved by their
+// offsets, bare boxes) on equal and different deep levels, some inside two containers: the covers
+// and the uncovered set are those the pairwise test over the drawing order gives.
+TEST(ObjectHitTests, TheCoversOfManyOverlappingObjectsStayThoseOfThePairwiseTest)
+{
+    std::mt19937 random(20240611u);
+    auto below = [&](uint32_t n) { return int(random() % n); };
+    struct Spec {
+        std::string name;
+        int kind, level, x, y, w, h, dx, dy;
+    };
+    std::vector<Spec> specs;
+    std::string xml = "<root><scenes><s1><objects>";
+    for (int i = 0; i < 120; ++i) {
+        Spec s{"o" + std::to_string(i), below(4),      below(12),    below(160),  below(120),
+               4 + below(70),           4 + below(50), below(9) - 4, below(9) - 4};
+        xml += "<" + s.name + " position=\"" + std::to_string(s.x) + "; " + std::to_string(s.y) + "\"";
+        if (s.kind == 2)
+            xml += " input_offset=\"" + std::to_string(s.dx) + "; " + std::to_string(s.dy) + "\"";
+        if (s.kind == 3)
+            xml += " dimensions=\"" + std::to_string(s.w) + "; " + std::to_string(s.h) + "\"";
+        xml += "/>";
+        specs.push_back(s);
+    }
+    xml += "<box_a position=\"10; 10\"/><box_b position=\"60; 40\"/></objects></s1></scenes></root>";
+    Harness h(xml);
+    install_scene_cover_tests();
+    for (const Spec& s : specs) {
+        std::vector<std::pair<int, int>> holes;
+        if (s.kind == 1)
+            for (int n = 0; n < 3; ++n)
+                holes.emplace_back(below(uint32_t(s.w)), below(uint32_t(s.h)));
+        if (s.kind != 3)
+            h.scene->resources->images[s.name] = opaque_image(s.w, s.h, holes);
+        if (s.kind == 2)
+            h.scene->resources->images["inputs/" + s.name + "_input"] =
+                opaque_image(std::max(2, s.w - 6), std::max(2, s.h - 6));
+    }
+    h.scene->resources->images["box_a"] = opaque_image(90, 70);
+    h.scene->resources->images["box_b"] = opaque_image(40, 30);
+    auto box_a = std::make_shared<ContainerSceneObject>("box_a", 3);
+    auto box_b = std::make_shared<ContainerSceneObject>("box_b", 6);
+    for (int i = 0; i < 120; i += 5)
+        (i % 2 ? box_a : box_b)->items().insert(specs[size_t(i)].name);
+    for (const Spec& s : specs)
+        h.add_and_start(std::make_shared<MaterialSceneObject>(s.name, s.level));
+    h.add_and_start(box_a);
+    h.add_and_start(box_b);
+
+    ObjectsStaticData data;
+    data.build_from_scene(*h.scene);
+    ASSERT_TRUE(data.find("s1"));
+    const std::string text = covers_text(*data.find("s1"));
+    size_t pairs = 0;
+    for (const auto& [covered, by] : data.find("s1")->covers)
+        pairs += by.size();
+    EXPECT_EQ(data.find("s1")->covers.size(), 41u) << text;
+    EXPECT_EQ(pairs, 541u);
+    EXPECT_EQ(fnv1a(text), 11635517673795461472ull) << text;
+    data.add_uncovered_entry("s1");
+    data.record_uncovered(*h.scene);
+    std::string uncovered;
+    for (const std::string& name : data.uncovered()["s1"])
+        uncovered += name + " ";
+    EXPECT_EQ(data.uncovered()["s1"].size(), 81u);
+    EXPECT_EQ(fnv1a(uncovered), 3586482904295273933ull) << uncovered;
 }

@@ -587,7 +587,8 @@ TEST_F(SceneExits, TruncatedBlocksFailCleanly)
     }
 }
 
-// The sample game's hall leads to the attic through its exit, with the common node beside it.
+// The sample game's hall leads to the attic through the exit in its parameters, with the common
+// node beside it.
 TEST(SceneExitsDemo, TheHallHasAnExitToTheAttic)
 {
     logictest::DemoPackages demo;
@@ -598,7 +599,7 @@ TEST(SceneExitsDemo, TheHallHasAnExitToTheAttic)
     PropertyManagerSelecter::set_instance(selecter);
     {
         SceneExitRectsHolder exits(nullptr);
-        exits.attach("root/scenes/hall/exit_rects", "hall_level");
+        exits.attach("root/scenes/hall/params/exit_rects", "hall_level"); // where the scene reads them
         EXPECT_EQ(exits.target_scene("to_attic"), "attic");
         EXPECT_EQ(exits.change_effect("to_attic"), "fade");
         const std::array<int, 4> rect = exits.exit_rect("to_attic");

@@ -522,3 +522,32 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     EXPECT_FALSE(handler->item_in_hand());
     session.detach_game();
 }
+
+// The demo's exits stand in its scenes' parameters, where the scenes read them: the running hall
+// finds its exit to the attic under a point of its rectangle, with the cursor the common node gives
+// that exit, and the attic its exit to the cellar with the cursor named after the exit.
+TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
+{
+    struct Case {
+        const char* scene;
+        const char* exit;
+        const char* target;
+        const char* cursor;
+        tovak::math::Point2<int> inside, outside;
+    };
+    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {900, 300}, {870, 300}},
+                          Case{"attic", "to_cellar", "cellar", "exit_scene_to_cellar", {50, 700}, {50, 590}}}) {
+        DemoStart run;
+        run.selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
+        auto scene = run.start(c.scene);
+        ASSERT_TRUE(scene) << c.scene;
+        std::vector<std::string> names;
+        scene->exit_rects().exit_names(names);
+        EXPECT_EQ(names, std::vector<std::string>{c.exit}) << c.scene;
+        EXPECT_EQ(scene->exit_rects().target_scene(c.exit), c.target);
+        EXPECT_EQ(scene->exit_rects().cursor(c.exit), c.cursor);
+        EXPECT_EQ(scene->exit_rects().change_effect(c.exit), "fade");
+        EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), c.exit) << c.scene;
+        EXPECT_EQ(scene->exit_rects().exit_at(c.outside, false, true), "") << c.scene;
+    }
+}

@@ -7,6 +7,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneAmbients.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 
@@ -681,6 +682,7 @@ TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
     testsupport::OnScopeExit restore([&] {
         tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        selecter.reset(); // its changed levels are written into the test's folder
         win32::set_current_folder(previous);
     });
     Fixture f;
@@ -697,6 +699,44 @@ TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
     EXPECT_TRUE(f.game->no_preload("once"));
     f.change_to("once");
     EXPECT_NE(f.game->current_scene(), first);
+}
+
+// A scene with dynamic covers records its uncovered objects when it is left; the covers of every
+// scene stay those its start gave (a switch does not compute them again).
+TEST(SceneSwitch, TheSceneLeftRecordsItsUncoveredObjectsAndKeepsItsCovers)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("xml/levels/dyn.xml"),
+                            R"(<root><scenes><dyn><params dynamic_covers="true"/></dyn></scenes></root>)");
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit restore([&] {
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        selecter.reset(); // its changed levels are written into the test's folder
+        win32::set_current_folder(previous);
+    });
+    Fixture f;
+    f.game->engine_scenes = {"dyn", "plain"};
+    f.game->fill_engine_scene = [](KestrelRoadScene& scene) {
+        scene.add_object(std::make_shared<MaterialSceneObject>("low", 1));
+        scene.add_object(std::make_shared<MaterialSceneObject>("high", 2));
+    };
+    f.game->select_start_scene("plain");
+    f.game->update(0);
+    f.game->update(0); // the scene starts its objects
+    ASSERT_TRUE(f.game->static_data().find("plain"));
+    auto& kept = const_cast<ObjectsStaticData::SceneStaticData&>(*f.game->static_data().find("plain"));
+    kept.covers = {{"kept", {"as read"}}};
+    f.change_to("dyn");
+    ASSERT_TRUE(std::dynamic_pointer_cast<KestrelRoadScene>(f.game->current_scene())->dynamic_covers());
+    EXPECT_EQ(f.game->static_data().find("plain")->covers, kept.covers);
+    ASSERT_EQ(f.game->static_data().uncovered().count("dyn"), 1u);
+    EXPECT_TRUE(f.game->static_data().uncovered()["dyn"].empty());
+    f.change_to("plain");
+    EXPECT_EQ(f.game->static_data().uncovered()["dyn"], ObjectsStaticData::Names{"high"}); // over low
+    EXPECT_EQ(f.game->static_data().uncovered().count("plain"), 0u);
 }
 
 // While a scene-change effect plays, another "change_scene" is refused; the switch waits for the

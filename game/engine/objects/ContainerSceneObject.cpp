@@ -554,8 +554,8 @@ void ContainerSceneObject::set_show_time(float seconds)
     if (!bad_show_time_logged_) {
         bad_show_time_logged_ = true;
         if (auto s = logs::warning().stream())
-            s << "container \"" << name() << "\": the show time " << seconds << " is no finite time of 0 or more; 0 is taken"
-              << std::endl;
+            s << "container \"" << name() << "\": the show time " << seconds
+              << " is no finite time of 0 or more; 0 is taken" << std::endl;
     }
 }
 

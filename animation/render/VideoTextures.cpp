@@ -3,6 +3,7 @@
 #include "animation/Factories.h"
 #include "animation/Reader.h"
 #include "animation/StoredCount.h"
+#include "animation/Writer.h"
 #include "media/VP8VideoImage.h"
 #include "paklib/PakIFStream.h"
 #include "tovak/Exception.h"
@@ -64,30 +65,6 @@ void read_piece_lists(tovak::io::IStream& in, std::vector<std::vector<PackedFram
         if (!in.good())
             return;
     }
-}
-
-// The mesh record the animation reader reads (its newest version: narrow indices and a centre).
-void write_mesh(tovak::io::OStream& out, const tovak::popcap::a3d::Mesh& mesh)
-{
-    out.write_i32_le(tovak::popcap::a3d::newest_mesh_version);
-    out.write_i32_le(static_cast<int32_t>(mesh.indices.size()));
-    for (uint16_t i : mesh.indices) {
-        out.write_u8(static_cast<uint8_t>(i & 0xFF));
-        out.write_u8(static_cast<uint8_t>(i >> 8));
-    }
-    out.write_i32_le(static_cast<int32_t>(mesh.vertices.size()));
-    for (const auto& v : mesh.vertices) {
-        out.write_i32_le(0);
-        out.write_f32_le(v.x);
-        out.write_f32_le(v.y);
-        out.write_f32_le(v.z);
-        out.write_f32_le(v.u);
-        out.write_f32_le(v.v);
-        out.write_u32_le(v.color);
-    }
-    out.write_f32_le(mesh.center.x);
-    out.write_f32_le(mesh.center.y);
-    out.write_f32_le(mesh.center.z);
 }
 
 void check_piece_sets(const std::vector<int32_t>& sets, size_t lists)
@@ -343,7 +320,7 @@ void OVideoController::save(io::OStream& out) const
         out.write_i32_le(e.mesh ? 0 : 2);
         out.write_i32_le(e.video_frame);
         if (e.mesh)
-            Sexy::write_mesh(out, *e.mesh);
+            tovak::popcap::a3d::write_mesh(out, *e.mesh);
         else
             out.write_i32_le(e.piece_set);
     }

@@ -2,6 +2,7 @@
 // Our own writer of .a3d animations, for test fixtures and demo content: it writes an animation
 // model as the reader reads it, each record at a chosen version. The game never writes .a3d files.
 #include "animation/Model.h"
+#include "animation/Writer.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/Registry1.h"
 
@@ -37,12 +38,9 @@ using namespace tovak::popcap::a3d;
 
 void write_animation(tovak::io::OStream& out, const Animation& animation, const Versions& v = {});
 void write_object(tovak::io::OStream& out, const Object& object, const Versions& v = {});
-void write_mesh(tovak::io::OStream& out, const Mesh& mesh, int32_t version = 2);
-void write_mesh_morph(tovak::io::OStream& out, const MeshMorph& morph, int32_t version = 3);
 void write_material(tovak::io::OStream& out, const Material& material, const Versions& v = {});
 void write_map(tovak::io::OStream& out, const Map& map, int32_t version = 2);
 void write_fog(tovak::io::OStream& out, const Fog& fog);
-void write_vertex(tovak::io::OStream& out, const Mesh::Vertex& vertex);
 
 // The whole file in memory; without the header, in a LegacyOStream.
 std::string animation_bytes(const Animation& animation, const Versions& v = {});

@@ -1,5 +1,6 @@
 #include "game/gui/base/ButtonWithSpots.h"
 
+#include "properties/PropertyValueUpdater.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/Math.h"
@@ -193,6 +194,20 @@ const char* spot_state_name(int state)
 {
     static const char* const names[] = {"normal", "active", "selected", "disabled"};
     return state >= 0 && state < 4 ? names[state] : names[0];
+}
+
+void bind_state_positions_and_scales(popcap::PopCapPropertyHolder& h,
+                                     std::function<void(const math::Point2<int>&, int)> set_position,
+                                     std::function<void(float, int)> set_scale)
+{
+    for (int s = 0; s < 4; ++s)
+        h.position_value(
+            std::string(spot_state_name(s)) + "_position", math::Point2<int>(0, 0),
+            properties::make_point_updater([set_position, s](const math::Point2<int>& p) { set_position(p, s); }));
+    for (int s = 0; s < 4; ++s)
+        h.float_value(
+            std::string(spot_state_name(s)) + "_scale", 1.0f,
+            std::make_shared<properties::PropertyValueUpdater<float>>([set_scale, s](float v) { set_scale(v, s); }));
 }
 
 } // namespace tovak::popcap_game::gui

@@ -8,6 +8,7 @@
 #include "tovak/Point2.h"
 #include "tovak/popcap/gui/BasicButton.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,5 +125,11 @@ bool fits_drawing(const math::Point2<int>& corner, const math::Dimensions2<int>&
 // The four state names the spots' properties begin with: "normal", "active", "selected",
 // "disabled".
 const char* spot_state_name(int state);
+
+// Binds each state's "<state>_position" (default (0, 0)) and "<state>_scale" (default 1) to the
+// spot's setters.
+void bind_state_positions_and_scales(popcap::PopCapPropertyHolder& h,
+                                     std::function<void(const math::Point2<int>&, int)> set_position,
+                                     std::function<void(float, int)> set_scale);
 
 } // namespace tovak::popcap_game::gui

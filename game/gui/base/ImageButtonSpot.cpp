@@ -54,13 +54,9 @@ void ImageButtonSpot::read_properties()
     for (int s = 0; s < 4; ++s)
         h.value(std::string(spot_state_name(s)) + "_image", "",
                 properties::make_property_value_updater([this, s](const std::string& id) { set_image(id, s); }));
-    for (int s = 0; s < 4; ++s)
-        h.position_value(std::string(spot_state_name(s)) + "_position", math::Point2<int>(0, 0),
-                         properties::make_point_updater([this, s](const math::Point2<int>& p) { set_position(p, s); }));
-    for (int s = 0; s < 4; ++s)
-        h.float_value(
-            std::string(spot_state_name(s)) + "_scale", 1.0f,
-            std::make_shared<properties::PropertyValueUpdater<float>>([this, s](float v) { set_scale(v, s); }));
+    bind_state_positions_and_scales(
+        h, [this](const math::Point2<int>& p, int s) { set_position(p, s); },
+        [this](float v, int s) { set_scale(v, s); });
     for (int s = 0; s < 4; ++s)
         h.color_value(std::string(spot_state_name(s)) + "_color", white,
                       std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(

@@ -89,13 +89,9 @@ void TextButtonSpot::read_properties(const std::wstring* text)
         lang.color_value(std::string(spot_state_name(s)) + "_color", Sexy::Color(255, 255, 255, 255),
                          std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                              [this, s](const Sexy::Color& c) { set_color(c, s); }));
-    for (int s = 0; s < 4; ++s)
-        h.position_value(std::string(spot_state_name(s)) + "_position", math::Point2<int>(0, 0),
-                         properties::make_point_updater([this, s](const math::Point2<int>& p) { set_position(p, s); }));
-    for (int s = 0; s < 4; ++s)
-        h.float_value(
-            std::string(spot_state_name(s)) + "_scale", 1.0f,
-            std::make_shared<properties::PropertyValueUpdater<float>>([this, s](float v) { set_scale(v, s); }));
+    bind_state_positions_and_scales(
+        h, [this](const math::Point2<int>& p, int s) { set_position(p, s); },
+        [this](float v, int s) { set_scale(v, s); });
     h.value("h_align", "left", text_updater([this](const std::string& w) { set_h_align(w); }));
     h.value("v_align", "top", text_updater([this](const std::string& w) { set_v_align(w); }));
     h.value("rect_h_align", "left", text_updater([this](const std::string& w) { set_rect_h_align(w); }));

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,23 +183,29 @@ TEST(LoadingScreen, ReportsTheLoadingAndDrivesItsRenderable)
               (std::vector<std::string>{"loading&action=start&what=hall", "loading&action=complete&what=hall"}));
 }
 
-// Resources that load at once, counting the loads.
+// Resources that load at once, counting the loads; "b.png" fails to load.
 struct CountingLoader : tovak::resources::ResourceLoader {
     struct Loaded : tovak::resources::Resource {
-        using Resource::Resource;
+        Loaded(const std::string& path, const std::string& options)
+            : Resource(BasicStrDup(path), BasicStrDup(options)), failed(path == "b.png")
+        {}
+        bool is_empty() const override { return failed; }
+        bool failed;
     };
     std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
     {
         paths.push_back(path);
-        return std::make_shared<Loaded>(BasicStrDup(path), BasicStrDup(options));
+        return std::make_shared<Loaded>(path, options);
     }
     std::vector<std::string> paths;
 };
 
-// A manager without loading threads with a group "level" of three pictures asked for.
+// A manager without loading threads with a group "level" of three pictures asked for. Its planning
+// is held, so that only the asked-for loads are pending.
 struct ThreadlessManager {
     ThreadlessManager()
     {
+        planning_held.emplace(grm);
         grm.register_loader(BasicStrDup("img"), loader);
         grm.set_thread_count(0);
         grm.start("", "", 1);
@@ -212,13 +219,16 @@ struct ThreadlessManager {
     }
     ~ThreadlessManager()
     {
+        planning_held.reset();
         tovak::popcap::set_group_resource_manager(nullptr);
         grm.release_all();
     }
     std::shared_ptr<CountingLoader> loader = std::make_shared<CountingLoader>();
     tovak::resources::GroupResourceManager grm;
+    std::optional<tovak::resources::GroupResourceManager::SuspendPlanning> planning_held;
 };
 
+// A picture that fails to load counts as done: the update still ends with the manager idle.
 TEST(LoadingScreen, WithoutLoadingThreadsTheMainThreadLoadsEverythingInOneUpdate)
 {
     LoadingHost host;
@@ -228,7 +238,7 @@ TEST(LoadingScreen, WithoutLoadingThreadsTheMainThreadLoadsEverythingInOneUpdate
     Gui gui;
     gui.system.push(std::make_shared<ui::LoadingScreen>(std::make_shared<ui::DefaultLoadProgressRenderable>(), "x"));
     gui.system.update();
-    EXPECT_EQ(m.loader->paths.size(), 3u);
+    EXPECT_EQ(m.loader->paths, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
     EXPECT_TRUE(m.grm.is_waiting_done());
     EXPECT_TRUE(m.grm.is_group_loaded(BasicStrDup("level")));
     EXPECT_FALSE(m.grm.run_one_step()); // idle

@@ -103,6 +103,20 @@ void Graphics::FillRect(int x, int y, int width, int height)
         mDestImage->FillRect(r, mColor, mDrawMode);
 }
 
+void Graphics::DrawRect(int x, int y, int width, int height)
+{
+    if (width < 0 || height < 0)
+        return;
+    // Four fills that never overlap, so a blended outline is blended once at every pixel.
+    FillRect(x, y, width + 1, 1);
+    if (height == 0)
+        return;
+    FillRect(x, y + height, width + 1, 1);
+    FillRect(x, y + 1, 1, height - 1);
+    if (width > 0)
+        FillRect(x + width, y + 1, 1, height - 1);
+}
+
 void Graphics::ClearRect(int x, int y, int width, int height)
 {
     if (!mDestImage)

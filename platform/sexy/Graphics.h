@@ -64,6 +64,9 @@ public:
     // Fills with the colour and draw mode.
     void FillRect(int x, int y, int width, int height);
     void FillRect(const Rect& rect) { FillRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
+    // The outline of the rectangle with the colour and draw mode, as the framework draws it: its
+    // edges run from x to x + width and from y to y + height, both ends included.
+    void DrawRect(int x, int y, int width, int height);
     // Sets the pixels to the colour, alpha included.
     void ClearRect(int x, int y, int width, int height);
     void ClearRect(const Rect& rect) { ClearRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }

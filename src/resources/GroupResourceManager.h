@@ -138,6 +138,9 @@ public:
 
     std::shared_ptr<Resource> load_resource(const ResourceDesc& desc); // empty when the load threw
     bool load_one_job();                                               // true when it loaded something
+    // One pending loading step on the calling thread (for a manager without loading threads);
+    // false when there was nothing left to take, which is when the manager is idle.
+    bool run_one_step() { return take_and_load() != JobOutcome::idle; }
     void flush_waits(WaitEstimate* estimate = nullptr);
     bool is_waiting_done() const;
     float progress() const;

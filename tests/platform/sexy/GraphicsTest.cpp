@@ -52,6 +52,59 @@ TEST(Graphics, FillBlendsByModeInsideClipAndTranslation)
     }
 }
 
+// The outline covers both ends of each edge, translated; every pixel of it is blended once, the
+// corners too, and degenerate sizes draw a line, a dot or nothing.
+TEST(Graphics, DrawRectOutlinesBothEndsBlendingEachPixelOnce)
+{
+    struct Case {
+        int w, h;
+        const char* rows; // 6 x 5 pixels from the image's corner; 'x' marks the outline
+    } cases[] = {
+        {3, 2,
+         "......"
+         ".xxxx."
+         ".x..x."
+         ".xxxx."
+         "......"},
+        {3, 0,
+         "......"
+         ".xxxx."
+         "......"
+         "......"
+         "......"},
+        {0, 2,
+         "......"
+         ".x...."
+         ".x...."
+         ".x...."
+         "......"},
+        {0, 0,
+         "......"
+         ".x...."
+         "......"
+         "......"
+         "......"},
+        {-1, 2,
+         "......"
+         "......"
+         "......"
+         "......"
+         "......"},
+    };
+    for (const Case& c : cases) {
+        MemoryImage img(6, 5);
+        std::fill(img.GetBits(), img.GetBits() + 30, 0xFF000000u);
+        Graphics g(&img);
+        g.Translate(1, 1);
+        g.SetColor(Color(255, 255, 255, 128));
+        g.DrawRect(0, 0, c.w, c.h);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(pixel(img, x, y), c.rows[y * 6 + x] == 'x' ? 0xFF808080u : 0xFF000000u)
+                    << c.w << " x " << c.h << " at " << x << "," << y;
+    }
+}
+
 TEST(Graphics, DrawImageClipsBothImagesAndColorizes)
 {
     MemoryImage src(3, 2);

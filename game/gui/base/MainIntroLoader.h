@@ -1,0 +1,25 @@
+#pragma once
+// What the main menu asks of the loader of its intro: made, prepared, loaded once the intro's
+// resource group is ready (the menu makes that group current around load), polled through intro,
+// then reset and released.
+#include <memory>
+
+namespace tovak::popcap_game::gui {
+
+class BaseIntro;
+
+class MainIntroLoader {
+public:
+    virtual ~MainIntroLoader() = default;
+    // Errors of the resource look-ups pass through to the menu.
+    virtual void load() = 0;
+    virtual void prepare() = 0;
+    virtual void reset() = 0;
+    // Not called by the menu; a loader may release what it kept for the intro here.
+    virtual void unload() = 0;
+    virtual bool is_loaded() const = 0;
+    // The intro once is_loaded is true, else empty (the menu keeps polling).
+    virtual std::shared_ptr<BaseIntro> intro() const = 0;
+};
+
+} // namespace tovak::popcap_game::gui

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using tovak::popcap_game::BaseProgressRenderable;
@@ -89,11 +90,11 @@ TEST(BaseRenderable, AMovableRenderableKeepsScaleOneByDefault)
     EXPECT_EQ(f.scale_y(), 1.0f);
 }
 
-TEST(BaseRenderable, ProgressIsClampedIntoZeroToOne)
+TEST(BaseRenderable, ProgressIsClampedIntoZeroToOneAndNoNumberIsZero)
 {
     const struct {
         float given, stored;
-    } cases[] = {{-0.5f, 0.0f}, {3.0f, 1.0f}, {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    } cases[] = {{-0.5f, 0.0f}, {3.0f, 1.0f}, {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {NAN, 0.0f}};
     for (const auto& c : cases) {
         Bar bar;
         EXPECT_EQ(bar.progress(), 0.0f);

@@ -1,0 +1,7 @@
+#include "game/gui/engine/InterfaceEffects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(InterfaceSlide, Placeholder) { SUCCEED(); }
+} // namespace

@@ -82,10 +82,7 @@ void make_animation_button_spots(popcap::PopCapPropertyHolder& holder)
 }
 
 // Whether a picture of the size drawn at the corner stays far enough inside the int range.
-bool fits(const math::Point2<int>& corner, int width, int height)
-{
-    return gui::fits_drawing(corner, {width, height});
-}
+bool fits(const math::Point2<int>& corner, int width, int height) { return gui::fits_drawing(corner, {width, height}); }
 
 } // namespace
 
@@ -102,11 +99,9 @@ InterfaceControl::InterfaceControl() : holder_(interface_path, common)
 {
     const std::string suffix = screen_shape_suffix();
     background_ = holder_.value("background" + suffix, "", properties::make_value_updater(&background_));
-    background_offset_ =
-        holder_.position_value("background_offset" + suffix, math::Point2<int>(0, 0),
-                               properties::make_point_updater([this](const math::Point2<int>& p) {
-                                   background_offset_ = p;
-                               }));
+    background_offset_ = holder_.position_value(
+        "background_offset" + suffix, math::Point2<int>(0, 0),
+        properties::make_point_updater([this](const math::Point2<int>& p) { background_offset_ = p; }));
 }
 
 InterfaceControl::~InterfaceControl()
@@ -143,7 +138,8 @@ void InterfaceControl::rebuild()
     spots_holder_->value("spots", "",
                          std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
                              [this](const std::string& list) { set_spots(list); }));
-    if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && spots_holder_->properties())
+    if (properties::SelecterRegistry* registry = properties::selecter_registry();
+        registry && spots_holder_->properties())
         properties::register_value_selecter(*registry, spots_holder_->path().str(), "spots",
                                             properties::make_strings_selecter("image"));
 
@@ -179,8 +175,9 @@ void InterfaceControl::set_spots(const std::string& list)
         h.value("image", "",
                 std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
                     [s](const std::string& id) { s->image = current_game_image(id); }));
-        s->offset = h.position_value("offset", math::Point2<int>(0, 0),
-                                     properties::make_point_updater([s](const math::Point2<int>& p) { s->offset = p; }));
+        s->offset =
+            h.position_value("offset", math::Point2<int>(0, 0),
+                             properties::make_point_updater([s](const math::Point2<int>& p) { s->offset = p; }));
         h.value("h_side", "left",
                 std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
                     [s](const std::string& side) { s->h_side = side == "right" ? 1 : 0; }));
@@ -212,12 +209,10 @@ std::shared_ptr<popcap::Control> InterfaceControl::make_menu_button()
         return button;
     }
     const std::weak_ptr<GameResources> resources = session_resources();
-    button->add_spot(gui::ImageButtonSpot::create(menu_path + "/back", common,
-                                                  gui::GameResourcesImageLoader::create(resources)),
-                     0);
-    button->add_spot(gui::TextButtonSpot::create(menu_path + "/text", common,
-                                                 gui::GameResourcesFontLoader::create(resources)),
-                     0);
+    button->add_spot(
+        gui::ImageButtonSpot::create(menu_path + "/back", common, gui::GameResourcesImageLoader::create(resources)), 0);
+    button->add_spot(
+        gui::TextButtonSpot::create(menu_path + "/text", common, gui::GameResourcesFontLoader::create(resources)), 0);
     if (design_mode() && node && node->properties()) {
         const math::Point2<int> from = button->spots_position(), to = button->spots_end_position();
         const int64_t width = int64_t(to.x()) - from.x(), height = int64_t(to.y()) - from.y();

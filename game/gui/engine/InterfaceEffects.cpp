@@ -1,8 +1,8 @@
 #include "game/gui/engine/InterfaceEffects.h"
 
 #include "app/ScreenCapture.h"
-#include "media/RTImage.h"
 #include "media/ImageDrawing.h"
+#include "media/RTImage.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Control.h"
 

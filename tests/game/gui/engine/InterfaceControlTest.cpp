@@ -10,6 +10,8 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
@@ -202,6 +204,17 @@ TEST_F(Panel, SpotsOfTheKindImageGetTheirOwnNodes)
     EXPECT_EQ(spots[0]->offset, Point2<int>(10, 0));
     EXPECT_FALSE(spots[1]->image); // an unknown id leaves it empty
     EXPECT_EQ(spots[1]->h_side, 0);
+
+    // A live edit of the list builds the spots anew, one of a spot moves it.
+    tovak::popcap::PopCapPropertyHolder node("root/gui/interface/background_spots/image_1",
+                                             tovak::popcap::common_property_manager_id);
+    node.properties()->find_property("h_side")->set_value("Right");
+    EXPECT_EQ(spots[0]->h_side, 0) << "compared exactly";
+    tovak::popcap::PopCapPropertyHolder list("root/gui/interface/background_spots",
+                                             tovak::popcap::common_property_manager_id);
+    list.properties()->find_property("spots")->set_value("image_2");
+    ASSERT_EQ(panel->spots().size(), 1u);
+    EXPECT_EQ(panel->spots()[0]->holder->path().str(), "root/gui/interface/background_spots/image_2");
 }
 
 // Where a spot 64 by 32 is drawn in a window of 1280 by 768: held to the sides its words name,

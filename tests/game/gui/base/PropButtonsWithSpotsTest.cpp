@@ -47,7 +47,8 @@ TEST(PropButtonsWithSpots, TheNodesListNamesTheSpotsByKind)
     PropertyManagerSelecter::set_instance(selecter);
     selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
     {
-        tovak::popcap_game::kr_engine::PropButtonsWithSpots made("root/menu", tovak::popcap::common_property_manager_id);
+        tovak::popcap_game::kr_engine::PropButtonsWithSpots made("root/menu",
+                                                                 tovak::popcap::common_property_manager_id);
         const ui::ButtonWithSpots& button = *made.button();
         EXPECT_EQ(kinds(button), (std::vector<std::string>{"image", "text", "animation", "image"}));
         EXPECT_EQ(button.position(), tovak::math::Point2<int>(900, 700));

@@ -188,6 +188,32 @@ def lantern():
         png(os.path.join(DATA, "gui", "buttons", "container_close_" + state + ".png"), 24, 24, rows)
 
 
+def interface():
+    """The panel shown during play: a strip along the bottom (plain 1024 wide, "_wide" 1366), two
+    corner pictures and the four states of the menu button."""
+    import math
+
+    folder = os.path.join(DATA, "gui", "interface")
+    for name, width in (("strip", 1024), ("strip_wide", 1366)):
+        rows = [[(90, 60, 40, 255) if y > 3 else (200, 160, 90, 255) for x in range(width)] for y in range(64)]
+        png(os.path.join(folder, name + ".png"), width, 64, rows)
+    for name, mirrored in (("corner_left", False), ("corner_right", True)):
+        rows = []
+        for y in range(48):
+            row = []
+            for x in range(48):
+                cx = 47 - x if mirrored else x  # the corner's square edge on the window's side
+                d = math.hypot(cx, 47 - y)
+                row.append((200, 160, 90, 255) if d < 44 else (0, 0, 0, 0))
+            rows.append(row)
+        png(os.path.join(folder, name + ".png"), 48, 48, rows)
+    for state, colour in (("normal", (60, 90, 140)), ("active", (90, 130, 190)), ("selected", (40, 60, 100)),
+                          ("disabled", (110, 110, 110))):
+        rows = [[(230, 230, 230, 255) if x in (0, 95) or y in (0, 31) else colour + (255,) for x in range(96)]
+                for y in range(32)]
+        png(os.path.join(folder, "menu_" + state + ".png"), 96, 32, rows)
+
+
 if __name__ == "__main__":
     font("main", 3, "The demo's menu font: a 3x5 dot alphabet, each dot 3 pixels")
     font("small", 1, "The demo's small font: the same alphabet, one pixel a dot")
@@ -197,3 +223,4 @@ if __name__ == "__main__":
     manor()
     glow()
     lantern()
+    interface()

@@ -59,7 +59,8 @@ TEST(DemoInterface, ThePanelDrawsItsStripCornersAndMenuButton)
     tovak::popcap::GuiHost::install(&window);
     {
         tovak::popcap_game::logic::BaseGameSession session;
-        auto resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        auto resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
         resources->load_descriptions();
         session.set_resources(resources);
         tovak::popcap_game::logic::set_current_game_session(&session);

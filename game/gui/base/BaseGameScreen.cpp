@@ -204,26 +204,26 @@ void BaseGameScreen::attach_layers()
 {
     layout();
     popcap::Control& root = control();
-    for (popcap::Control* layer : {static_cast<popcap::Control*>(input_handler_.get()),
-                                   static_cast<popcap::Control*>(render_layer_0_.get()), controls_layer_.get(),
-                                   static_cast<popcap::Control*>(render_layer_1_.get()),
-                                   static_cast<popcap::Control*>(render_layer_2_.get())})
+    for (popcap::Control* layer :
+         {static_cast<popcap::Control*>(input_handler_.get()), static_cast<popcap::Control*>(render_layer_0_.get()),
+          controls_layer_.get(), static_cast<popcap::Control*>(render_layer_1_.get()),
+          static_cast<popcap::Control*>(render_layer_2_.get())})
         root.add_child(layer);
     size_to_screen();
     controls_layer_->set_visibility_effect(nullptr);
-    for (popcap::Control* layer : {controls_layer_.get(), static_cast<popcap::Control*>(input_handler_.get()),
-                                   static_cast<popcap::Control*>(render_layer_0_.get()),
-                                   static_cast<popcap::Control*>(render_layer_1_.get()),
-                                   static_cast<popcap::Control*>(render_layer_2_.get())})
+    for (popcap::Control* layer :
+         {controls_layer_.get(), static_cast<popcap::Control*>(input_handler_.get()),
+          static_cast<popcap::Control*>(render_layer_0_.get()), static_cast<popcap::Control*>(render_layer_1_.get()),
+          static_cast<popcap::Control*>(render_layer_2_.get())})
         layer->set_enabled(true);
 }
 
 void BaseGameScreen::detach_layers()
 {
-    for (popcap::Control* layer : {static_cast<popcap::Control*>(input_handler_.get()),
-                                   static_cast<popcap::Control*>(render_layer_0_.get()), controls_layer_.get(),
-                                   static_cast<popcap::Control*>(render_layer_1_.get()),
-                                   static_cast<popcap::Control*>(render_layer_2_.get())})
+    for (popcap::Control* layer :
+         {static_cast<popcap::Control*>(input_handler_.get()), static_cast<popcap::Control*>(render_layer_0_.get()),
+          controls_layer_.get(), static_cast<popcap::Control*>(render_layer_1_.get()),
+          static_cast<popcap::Control*>(render_layer_2_.get())})
         layer->remove_from_parent();
 }
 
@@ -343,8 +343,7 @@ void BaseGameScreen::handle_action(const logic::BaseAction& action)
         input_handler_->detach(a.handler);
     } else if (action.id == ids::add_zoom_block) {
         const auto& a = static_cast<const kr_engine::AddZoomBlockAction&>(action);
-        add_zoom_block(a.render_set, a.name, a.source, a.target, a.layer, a.min_deep_level,
-                           a.max_deep_level);
+        add_zoom_block(a.render_set, a.name, a.source, a.target, a.layer, a.min_deep_level, a.max_deep_level);
     } else if (action.id == ids::remove_zoom_block) {
         const auto& a = static_cast<const kr_engine::RemoveZoomBlockAction&>(action);
         remove_zoom_block(a.render_set, a.layer, a.name);

@@ -111,8 +111,8 @@ public:
     // 2147483646 for an unknown render layer.
     int sub_layer_min_priority(int render_layer, int sub) const;
     void set_sub_layer_min_priority(int render_layer, int sub, int value);
-    void push_clip_rect(int render_layer, int sub, const math::Box2<int>& rect, int min_deep_level,
-                        int max_deep_level, bool transform);
+    void push_clip_rect(int render_layer, int sub, const math::Box2<int>& rect, int min_deep_level, int max_deep_level,
+                        bool transform);
     void pop_clip_rect(int render_layer, int sub);
     void sub_layer_renderables(int render_layer, int sub, RenderLayers::Renderables& out) const;
     // Two equal boxes remove the named block.

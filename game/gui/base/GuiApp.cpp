@@ -32,7 +32,13 @@ void App::LostFocus()
 bool App::should_quit()
 {
     const popcap::ScreenSystem* system = screen_system();
-    return !system || system->is_empty();
+    if (!system)
+        return true;
+    if (!system->is_empty()) {
+        had_screens_ = true;
+        return false;
+    }
+    return had_screens_;
 }
 
 std::unique_ptr<popcap::ScreenSystem> App::make_screen_system()

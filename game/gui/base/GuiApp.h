@@ -36,7 +36,9 @@ public:
     // "app_got_focus" / "app_lost_focus" while the screen system holds a session, then the base.
     void GotFocus() override;
     void LostFocus() override;
-    // True without a screen system or once its stack is empty.
+    // True without a screen system, or once the stack has become empty (the last screen has left).
+    // A stack that never held a screen does not end the program: the start-up has not pushed its
+    // first screen yet.
     bool should_quit() override;
     // Makes the game screen system and lets it connect the session's actions.
     std::unique_ptr<popcap::ScreenSystem> make_screen_system() override;
@@ -51,6 +53,8 @@ public:
 
 private:
     void fire(const char* action);
+
+    bool had_screens_ = false;
 };
 
 } // namespace tovak::popcap_game::gui

@@ -22,7 +22,8 @@ struct ActionLog {
     {
         for (const char* name : {"make_app_window", "app_got_focus", "app_lost_focus"})
             connections.add(logic::ActionId(name), [this, name](const logic::BaseAction&) {
-                seen.push_back(std::string(name) + " " + std::to_string(this->app.mWidgetManager->mMouseDestRect.mWidth));
+                seen.push_back(std::string(name) + " " +
+                               std::to_string(this->app.mWidgetManager->mMouseDestRect.mWidth));
             });
     }
     TestApp& app;
@@ -104,9 +105,9 @@ TEST(GameApp, QuitsOnceTheScreenStackIsEmpty)
     app.mHeight = 240;
     app.Init();
     ui::GameScreenSystem& system = *app.game_screen_system();
+    EXPECT_FALSE(app.should_quit()); // the first screen is still to come
     auto screen = std::make_shared<tovak::popcap::BasicScreen>();
     system.push(screen);
-    EXPECT_TRUE(app.should_quit()); // the push has not run yet
     system.update();
     EXPECT_FALSE(app.should_quit());
     screen->close();

@@ -136,8 +136,8 @@ TEST(CursorKind, NamesAreComparedExactly)
         const char* name;
         int kind;
     };
-    for (const Row& row : {Row{"normal", 0}, Row{"hand", 1}, Row{"none", 11}, Row{"Normal", 12}, Row{"lamp", 12},
-                           Row{"", 12}})
+    for (const Row& row :
+         {Row{"normal", 0}, Row{"hand", 1}, Row{"none", 11}, Row{"Normal", 12}, Row{"lamp", 12}, Row{"", 12}})
         EXPECT_EQ(ui::cursor_kind(row.name), row.kind) << row.name;
 }
 
@@ -155,7 +155,8 @@ TEST_F(GameScreenSystemTest, GameCursorsComeFromTheGameResources)
     testsupport::write_file(key, "");
     ASSERT_TRUE(ImageLib::write_png(key, picture));
     std::filesystem::create_directories(dir.file("data/gui/cursors"));
-    std::filesystem::copy_file(std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/objects/manor/hall/lamp/lamp.a3d",
+    std::filesystem::copy_file(std::string(VELMORA_TEST_DATA) +
+                                   "/../../demo/packages/data/data/objects/manor/hall/lamp/lamp.a3d",
                                dir.file("data/gui/cursors/lamp.a3d"));
     tovak::resources::GroupResourceManager manager;
     manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());

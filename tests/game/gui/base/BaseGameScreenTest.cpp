@@ -134,9 +134,8 @@ TEST_F(BaseGameScreenTest, ASecondContactStopsTheButtonCallsUntilAllAreLifted)
     release(3);
     press(); // the mouse
     EXPECT_EQ(log, (std::vector<std::string>{"a:touch_down 1 primary", "a:move", "a:down", "a:touch_down 2",
-                                             "a:touch_move 2", "a:touch_up 2", "a:touch_up 1",
-                                             "a:touch_down 3 primary", "a:move", "a:down", "a:touch_up 3", "a:up",
-                                             "a:down"}));
+                                             "a:touch_move 2", "a:touch_up 2", "a:touch_up 1", "a:touch_down 3 primary",
+                                             "a:move", "a:down", "a:touch_up 3", "a:up", "a:down"}));
 }
 
 // A handler may attach and detach handlers while it is being told of a move: the calls go over the

@@ -33,7 +33,6 @@
 #include "resources/SysFontCache.h"
 #include "tovak/FrameStatistics.h"
 #include "tovak/LogChannel.h"
-#include "tovak/LuaDebugWnd.h"
 #include "tovak/MemoryUsageScope.h"
 #include "tovak/Paths.h"
 #include "tovak/Profiler.h"
@@ -664,8 +663,6 @@ bool App::WindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int
             }
         } else if (ctrl && mDebugKeysEnabled && (key == Sexy::KEYCODE_ADD || key == Sexy::KEYCODE_SUBTRACT)) {
             mUpdateMultiplier = key == Sexy::KEYCODE_ADD ? mUpdateMultiplier * 2 : mUpdateMultiplier / 2;
-        } else if (key == Sexy::KEYCODE_F8) {
-            lua_debug_wnd::instance().toggle(); // the script debugger window, when its module is there
         } else if (key == Sexy::KEYCODE_F9 && PropertyWnd::instance().is_available()) {
             toggle_property_window();
         } else if (key == Sexy::KEYCODE_F2) {

@@ -583,10 +583,12 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
     case WindowEvent::FocusGained:
         mActive = mHasFocus = true;
         wm.GotFocus();
+        GotFocus();
         break;
     case WindowEvent::FocusLost:
         mActive = mHasFocus = false;
         wm.LostFocus();
+        LostFocus();
         break;
     case WindowEvent::Minimized: mMinimized = true; break;
     case WindowEvent::Restored: mMinimized = false; break;

@@ -75,6 +75,9 @@ public:
 
     // (Re)creates the window in the current shape and mode.
     virtual void MakeWindow();
+    // The application's window gained or lost the input focus (after the widget manager heard it).
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
     // Told by the crash reporter that a fatal exception occurred: hides the window, so that the
     // report shows alone; applications that play music silence it as well.
     virtual void FatalExceptionOccurred();

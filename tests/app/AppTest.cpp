@@ -404,7 +404,9 @@ TEST(App, TheToolkitFocusesTheMainWindowThroughTheWindowDriver)
     EXPECT_EQ(focused, 1);
 }
 
-TEST(App, F8TogglesTheScriptDebuggerWindow)
+// F8 belongs to the game's screen system (it toggles the script debugger window there); the shell
+// itself leaves it alone.
+TEST(App, F8IsLeftToTheScreenSystem)
 {
     const std::string previous = win32::set_library_folder(VELMORA_TEST_MODULES);
     tovak::lua_debug_wnd::release();
@@ -416,10 +418,8 @@ TEST(App, F8TogglesTheScriptDebuggerWindow)
     app.Sexy::SexyAppBase::Init();
     intptr_t result = 0;
     app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F8, 0, result);
-    EXPECT_TRUE(tovak::lua_debug_wnd::instance().is_shown());
-    app.WindowMessage(Sexy::WM_KEYDOWN, Sexy::KEYCODE_F8, 0, result);
     EXPECT_FALSE(tovak::lua_debug_wnd::instance().is_shown());
-    EXPECT_EQ(calls, (std::vector<std::string>{"set_callback", "show", "hide"}));
+    EXPECT_TRUE(calls.empty());
     tovak::lua_debug_wnd::release();
     dlclose(module);
     win32::set_library_folder(previous);

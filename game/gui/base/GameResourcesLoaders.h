@@ -46,5 +46,10 @@ private:
     std::weak_ptr<GameResources> resources_;
 };
 
+// The names under which the menus and the interface panel hand these loaders to framework-layer
+// controls built from skin descriptions.
+using GameResourcesPopCapImageLoader = GameResourcesImageLoader;
+using GameResourcesPopCapA3DLoader = GameResourcesAnimationLoader;
+
 } // namespace gui
 } // namespace tovak::popcap_game

@@ -2,23 +2,60 @@
 
 #include "game/logic/GameSession.h"
 
-#include "resources/GroupResourceManager.h"
-
 namespace tovak::popcap_game::gui {
 
-GameScreenSystem::GameScreenSystem(popcap::App& app)
-    : popcap::ScreenSystem(*app.mWidgetManager, app.group_resource_manager())
-{}
+void App::fire(const char* action)
+{
+    GameScreenSystem* system = game_screen_system();
+    if (logic::BaseGameSession* session = system ? system->game_session().get() : nullptr)
+        session->actions_dispatcher().dispatch(logic::BaseAction(logic::ActionId(action)));
+}
 
-logic::BaseGameSession* GameScreenSystem::current_game_session() const { return logic::current_game_session(); }
+void App::MakeWindow()
+{
+    popcap::App::MakeWindow();
+    fire("make_app_window");
+}
 
-std::unique_ptr<popcap::ScreenSystem> App::make_screen_system() { return create_screen_system(); }
+void App::GotFocus()
+{
+    fire("app_got_focus");
+    popcap::App::GotFocus();
+}
 
-std::unique_ptr<GameScreenSystem> App::create_screen_system() { return std::make_unique<GameScreenSystem>(*this); }
+void App::LostFocus()
+{
+    fire("app_lost_focus");
+    popcap::App::LostFocus();
+}
+
+bool App::should_quit()
+{
+    const popcap::ScreenSystem* system = screen_system();
+    if (!system)
+        return true;
+    if (!system->is_empty()) {
+        had_screens_ = true;
+        return false;
+    }
+    return had_screens_;
+}
+
+std::unique_ptr<popcap::ScreenSystem> App::make_screen_system()
+{
+    std::unique_ptr<GameScreenSystem> system = make_game_screen_system();
+    if (system)
+        system->init();
+    return system;
+}
+
+std::unique_ptr<GameScreenSystem> App::make_game_screen_system() { return std::make_unique<GameScreenSystem>(*this); }
+
+GameScreenSystem* App::game_screen_system() const { return dynamic_cast<GameScreenSystem*>(screen_system()); }
 
 logic::BaseGameSession* App::game_session() const
 {
-    auto* system = dynamic_cast<GameScreenSystem*>(screen_system());
+    GameScreenSystem* system = game_screen_system();
     return system ? system->current_game_session() : nullptr;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The game layer's application base: the layer over the framework's initialisation, the screen
-// system that answers the game session, and the trophy room the game screen and the main menu
-// open.
+// The game layer's application base: it makes the game screen system, ends the program once the
+// screen stack is empty, turns the window's re-creation and the focus changes into the session's
+// actions "make_app_window", "app_got_focus" and "app_lost_focus", and declares how the trophy
+// room is opened.
+#include "game/gui/base/GameScreenSystem.h"
+
 #include "app/App.h"
-#include "tovak/popcap/gui/PopCapScreenSystem.h"
 #include "tovak/popcap/gui/Screen.h"
 
 #include <memory>
@@ -15,14 +17,6 @@ class BaseGameSession;
 }
 
 namespace tovak::popcap_game::gui {
-
-// The application's screen system in the game layer: the screen stack, and the game session of
-// the running game (none until the game layer made one).
-class GameScreenSystem : public popcap::ScreenSystem {
-public:
-    explicit GameScreenSystem(popcap::App& app);
-    virtual logic::BaseGameSession* current_game_session() const;
-};
 
 // The trophy room, opened over the current screen with the set of trophies it shows.
 class TrophyRoomScreen : public screens::Screen {
@@ -36,16 +30,31 @@ private:
 
 class App : public popcap::App {
 public:
+    // The base window, then "make_app_window" while the screen system holds a session.
+    void MakeWindow() override;
     void Init() override { popcap::App::Init(); }
-    bool should_quit() override { return !screen_system(); }
+    // "app_got_focus" / "app_lost_focus" while the screen system holds a session, then the base.
+    void GotFocus() override;
+    void LostFocus() override;
+    // True without a screen system, or once the stack has become empty (the last screen has left).
+    // A stack that never held a screen does not end the program: the start-up has not pushed its
+    // first screen yet.
+    bool should_quit() override;
+    // Makes the game screen system and lets it connect the session's actions.
     std::unique_ptr<popcap::ScreenSystem> make_screen_system() override;
 
-    // The game layer's screen system (the base makes a GameScreenSystem); the caller owns it.
-    virtual std::unique_ptr<GameScreenSystem> create_screen_system();
     virtual void open_trophy_room(const std::set<std::string>& trophies) { (void)trophies; }
+    virtual std::unique_ptr<GameScreenSystem> make_game_screen_system();
 
-    // The session of the application's screen system; none without one.
+    GameScreenSystem* game_screen_system() const;
+    // The running engine's session (see GameScreenSystem::current_game_session); none without a
+    // screen system.
     virtual logic::BaseGameSession* game_session() const;
+
+private:
+    void fire(const char* action);
+
+    bool had_screens_ = false;
 };
 
 } // namespace tovak::popcap_game::gui

@@ -231,7 +231,7 @@ void KestrelRoadApp::open_trophy_room(const std::set<std::string>& trophies)
         screen_system()->push(screen);
 }
 
-std::unique_ptr<gui::GameScreenSystem> KestrelRoadApp::create_screen_system()
+std::unique_ptr<gui::GameScreenSystem> KestrelRoadApp::make_game_screen_system()
 {
     return std::make_unique<KestrelRoadScreenSystem>(*this);
 }
@@ -292,7 +292,7 @@ std::string Ferrowick3App::debug_overlay_text()
     return "Lua mem: " + std::to_string(L ? lua_gc(L, LUA_GCCOUNT, 0) : 0);
 }
 
-std::unique_ptr<gui::GameScreenSystem> Ferrowick3App::create_screen_system()
+std::unique_ptr<gui::GameScreenSystem> Ferrowick3App::make_game_screen_system()
 {
     return std::make_unique<Ferrowick3ScreenSystem>(*this);
 }

@@ -103,7 +103,7 @@ public:
     void apply_user_options() override;
     bool can_close() override;
     void open_trophy_room(const std::set<std::string>& trophies) override;
-    std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
+    std::unique_ptr<gui::GameScreenSystem> make_game_screen_system() override;
     virtual std::shared_ptr<gui::TrophyRoomScreen> create_trophy_room_screen(const std::set<std::string>& trophies);
     virtual std::shared_ptr<ActionsDebugger> create_actions_debugger();
 
@@ -127,7 +127,7 @@ class Ferrowick3App : public KestrelRoadApp {
 public:
     // "Lua mem: " and the script heap in whole kilobytes.
     std::string debug_overlay_text() override;
-    std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
+    std::unique_ptr<gui::GameScreenSystem> make_game_screen_system() override;
 };
 
 class KRApp : public Ferrowick3App {

@@ -25,6 +25,7 @@
 #include "resources/SoundPlayback.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include <lua.hpp>
 
@@ -144,8 +145,11 @@ int KestrelRoadGameScreen::layer_frozen(int layer) const
 void KestrelRoadGameScreen::on_pushed()
 {
     BaseGameScreen::on_pushed();
-    system_.app().queue_resource_group("common_resources");
-    system_.app().start_loading();
+    popcap::GuiHost& host = popcap::GuiHost::get();
+    host.queue_resource_group("common_resources");
+    int64_t estimate_ms = 0;
+    int count = 0;
+    host.start_loading(estimate_ms, count);
 }
 
 void KestrelRoadGameScreen::attach_layers()
@@ -289,18 +293,18 @@ void KestrelRoadGameScreen::handle_action(const logic::BaseAction& action)
 
 void KestrelRoadGameScreen::start_scene_loading(logic::BaseScene& scene)
 {
-    popcap::App& app = system_.app();
-    if (app.check_loading_finished())
+    popcap::GuiHost& host = popcap::GuiHost::get();
+    if (host.finish_loading())
         return;
     gui::report_loading_start(scene.name());
-    app.set_loading_mode(true);
+    host.set_loading_mode(true);
     if (loading_renderable_) {
         loading_renderable_->kill();
         loading_renderable_.reset();
     }
     loading_ = true;
     loading_renderable_ = make_loading_renderable();
-    loading_renderable_->set_progress(app.loading_progress());
+    loading_renderable_->set_progress(host.loading_progress());
     logic::BaseGame* game = scene.owner();
     logic::ActionDispatcher& bus =
         game && game->session() ? game->session()->actions_dispatcher() : session().actions_dispatcher();
@@ -313,12 +317,12 @@ void KestrelRoadGameScreen::start_scene_loading(logic::BaseScene& scene)
 
 void KestrelRoadGameScreen::finish_scene_loading(bool notify)
 {
-    popcap::App& app = system_.app();
+    popcap::GuiHost& host = popcap::GuiHost::get();
     const std::shared_ptr<logic::BaseGame>& game = session().game();
     if (loading_renderable_) {
         const auto* engine_game = dynamic_cast<const KestrelRoadGame*>(game.get());
         if (!engine_game || !engine_game->scene_change_active())
-            app.set_loading_mode(false);
+            host.set_loading_mode(false);
         loading_renderable_->set_progress(1.0f);
         if (notify)
             session().actions_dispatcher().dispatch(ControlLayerAction(ids::show_control_layer, 1, true));
@@ -328,7 +332,7 @@ void KestrelRoadGameScreen::finish_scene_loading(bool notify)
     if (loading_) {
         if (game)
             game->enable_update(true);
-        if (notify && app.check_loading_finished())
+        if (notify && host.finish_loading())
             notify_resources_loaded();
     }
     loading_ = false;
@@ -343,14 +347,14 @@ void KestrelRoadGameScreen::update()
 {
     BaseGameScreen::update();
     if (loading_) {
-        if (system_.app().check_loading_finished()) {
+        if (popcap::GuiHost::get().finish_loading()) {
             finish_scene_loading(true);
         } else {
             // Without loading threads the main thread loads until the manager is idle, also when a
             // resource failed to load (the application may then never report loading complete).
             gui::load_on_calling_thread_when_threadless();
             if (loading_renderable_)
-                loading_renderable_->set_progress(system_.app().loading_progress());
+                loading_renderable_->set_progress(popcap::GuiHost::get().loading_progress());
         }
     } else if (menu_on_next_update_) {
         menu_on_next_update_ = false;

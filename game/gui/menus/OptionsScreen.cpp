@@ -1,7 +1,7 @@
 #include "game/gui/menus/OptionsScreen.h"
 
-#include "sexy/SexyAppBase.h"
 #include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -16,12 +16,8 @@ OptionsScreen::OptionsScreen()
 
 OptionsScreen::~OptionsScreen() = default;
 
-void OptionsScreen::set_custom_cursor(bool on)
-{
-    if (Sexy::gSexyAppBase)
-        Sexy::gSexyAppBase->EnableCustomCursors(on);
-}
+void OptionsScreen::set_custom_cursor(bool on) { popcap::GuiHost::get().set_custom_cursors(on); }
 
-bool OptionsScreen::custom_cursor() const { return Sexy::gSexyAppBase && Sexy::gSexyAppBase->mCustomCursorsEnabled; }
+bool OptionsScreen::custom_cursor() const { return popcap::GuiHost::get().custom_cursors(); }
 
 } // namespace tovak::popcap_game::kr_engine

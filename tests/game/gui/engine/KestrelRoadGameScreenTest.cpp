@@ -1,0 +1,443 @@
+// The engine's in-game screen on a headless game application: the loading phase of a newly
+// attached scene, the counted layer actions, the key handler, the pause menu's results, the
+// deferred exit, the garbage-collector step and the title screen's game music.
+#include "game/gui/engine/KestrelRoadGameScreen.h"
+
+#include "game/engine/core/data/EngineActions.h"
+#include "game/gui/base/GameScreenSystem.h"
+#include "game/gui/base/GuiApp.h"
+#include "game/gui/menus/GameMenuScreen.h"
+#include "game/gui/menus/OptionsScreen.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Constants.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/GameStat.h"
+#include "game/logic/ObjectTree.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "game/render/BaseProgressRenderable.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "media/MusicManager.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/Resource.h"
+#include "resources/ResourceLoader.h"
+#include "resources/ResourceLookup.h"
+#include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Input.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ui = tovak::popcap_game::gui;
+namespace logic = tovak::popcap_game::logic;
+namespace kr = tovak::popcap_game::kr_engine;
+namespace ids = tovak::popcap_game::ids;
+namespace popcap = tovak::popcap;
+using tovak::BasicStrDup;
+
+class TestApp : public ui::App {
+public:
+    TestApp() { mWindowDriverName = "headless"; }
+};
+
+// Loading under the test's control; the loading state it was put in.
+struct LoadingHost : popcap::GuiHost {
+    bool finish_loading() override { return done; }
+    float loading_progress() const override { return 0.25f; }
+    void set_loading_mode(bool on) override { loading_mode = on; }
+    void queue_resource_group(const std::string& name) override { queued.push_back(name); }
+    bool done = true;
+    bool loading_mode = false;
+    std::vector<std::string> queued;
+};
+
+struct HostScope {
+    explicit HostScope(popcap::GuiHost* host) { popcap::GuiHost::install(host); }
+    ~HostScope() { popcap::GuiHost::install(nullptr); }
+};
+
+// A game showing one scene, "hall".
+class HallGame : public logic::BaseGame, public kr::PlayTimeSource {
+public:
+    HallGame() { add_game_object(scene); }
+    float play_time() const override { return 0; }
+    std::shared_ptr<logic::BaseScene> current_scene() const override { return scene; }
+    std::shared_ptr<logic::BaseScene> scene = std::make_shared<logic::BaseScene>("hall");
+};
+
+// The screen without a loading screen of its own, with a plain control as the panel.
+class TestScreen : public kr::Ferrowick3GameScreen {
+public:
+    using Ferrowick3GameScreen::Ferrowick3GameScreen;
+    std::shared_ptr<popcap::GrmLoadingScreen> make_loading_screen() override { return nullptr; }
+    std::shared_ptr<popcap::Control> make_interface_control(logic::BaseGame*) override
+    {
+        return std::make_shared<popcap::Control>();
+    }
+};
+
+class TestSystem : public ui::GameScreenSystem {
+public:
+    using GameScreenSystem::GameScreenSystem;
+    std::shared_ptr<logic::BaseGameSession> make_game_session() override
+    {
+        return std::make_shared<kr::KestrelRoadGameSession>(profiles);
+    }
+    std::shared_ptr<ui::BaseGameScreen> make_game_screen() override { return std::make_shared<TestScreen>(*this); }
+    std::string profiles = testing::TempDir() + "/ingame_profiles";
+};
+
+// Writes down the actions of interest as "name" or "name(a, b)", and the statistics events.
+class InGameScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.Sexy::SexyAppBase::Init();
+        scope.emplace(&host);
+        system = std::make_unique<TestSystem>(app);
+        system->init();
+        screen = static_cast<kr::KestrelRoadGameScreen*>(system->game_screen().get());
+        kr::set_statistics_poster([this](const std::string& e) { events.push_back(e); });
+        for (const logic::ActionId& id :
+             {logic::actions::add_renderable(), ids::show_control_layer, ids::start_resources_loading,
+              ids::resources_loaded, ids::want_game_menu, ids::switch_bot_mode, ids::pause, ids::resume,
+              ids::detach_game, ids::exit_to_main_menu})
+            listened.push_back(bus().connect(id, [this](const logic::BaseAction& a) { note(a); }));
+    }
+    void TearDown() override
+    {
+        kr::set_statistics_poster(nullptr);
+        for (int c : listened)
+            bus().disconnect(c);
+        system.reset();
+        scope.reset();
+    }
+    void note(const logic::BaseAction& a)
+    {
+        std::string text = a.id.name();
+        if (a.id == logic::actions::add_renderable()) {
+            const auto& r = static_cast<const kr::RenderableAction&>(a);
+            text += "(" + std::to_string(r.render_set) + ", " + std::to_string(r.layer) + ")";
+        } else if (a.id == ids::show_control_layer) {
+            const auto& l = static_cast<const kr::ControlLayerAction&>(a);
+            text += "(" + std::to_string(l.control_layer) + ", " + (l.flag ? "true" : "false") + ")";
+        } else if (a.id == ids::switch_bot_mode) {
+            text += "(" + std::to_string(static_cast<const kr::IntAction&>(a).value) + ")";
+        }
+        log.push_back(text);
+    }
+    logic::ActionDispatcher& bus() { return system->game_session()->actions_dispatcher(); }
+    // Attaches the game and shows the screen; the log starts empty.
+    void start_game()
+    {
+        system->game_session()->attach_game(game, true);
+        system->update();
+        log.clear();
+        events.clear();
+    }
+    void attach_scene() { bus().dispatch(logic::GameEvent(ids::attach_scene, game->scene)); }
+    void key(int code) { screen->key_handler().process_event(popcap::KeyPressEvent(input, code)); }
+    bool layer_1_visible() const { return screen->controls_layer().is_visible(); }
+
+    LoadingHost host;
+    TestApp app;
+    std::optional<HostScope> scope; // after the application, which installs its own host
+    std::unique_ptr<TestSystem> system;
+    kr::KestrelRoadGameScreen* screen = nullptr;
+    std::shared_ptr<HallGame> game = std::make_shared<HallGame>();
+    popcap::Input input;
+    std::vector<std::string> log, events;
+    std::vector<int> listened;
+};
+
+TEST_F(InGameScreenTest, ASceneWhoseResourcesAreLoadedIsReadyAtOnce)
+{
+    start_game();
+    attach_scene();
+    EXPECT_EQ(log, std::vector<std::string>{"resources_loaded"});
+    EXPECT_FALSE(screen->is_loading());
+    EXPECT_EQ(screen->loading_renderable(), nullptr);
+    EXPECT_EQ(events, std::vector<std::string>{"location&name=hall"});
+}
+
+// While the scene's resources load: the bar on render layer 2, the panel's layer hidden by one
+// count, the game still and keys ignored; the update that sees the loading complete undoes it all.
+TEST_F(InGameScreenTest, ASceneStillLoadingIsCoveredByTheBarUntilTheLoadingCompletes)
+{
+    start_game();
+    host.done = false;
+    attach_scene();
+    EXPECT_EQ(log, (std::vector<std::string>{"add_renderable(2, 0)", "show_control_layer(1, false)",
+                                             "start_resources_loading"}));
+    EXPECT_TRUE(screen->is_loading());
+    EXPECT_TRUE(host.loading_mode);
+    EXPECT_FLOAT_EQ(screen->loading_renderable()->progress(), 0.25f);
+    EXPECT_FALSE(game->is_update_enabled());
+    EXPECT_FALSE(layer_1_visible());
+    EXPECT_EQ(events, (std::vector<std::string>{"loading&action=start&what=hall", "location&name=hall"}));
+    key(27);
+    system->update(); // still loading
+    EXPECT_EQ(log.size(), 3u);
+    log.clear();
+    events.clear();
+
+    host.done = true;
+    system->update();
+    EXPECT_EQ(log, (std::vector<std::string>{"show_control_layer(1, true)", "resources_loaded"}));
+    EXPECT_EQ(events, std::vector<std::string>{"loading&action=complete&what=hall"});
+    EXPECT_FALSE(screen->is_loading());
+    EXPECT_FALSE(host.loading_mode);
+    EXPECT_FLOAT_EQ(screen->loading_renderable()->progress(), 1.0f);
+    EXPECT_TRUE(game->is_update_enabled());
+    EXPECT_TRUE(layer_1_visible());
+    log.clear();
+    key(27); // the screen hears "want_game_menu" before the test does
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "want_game_menu"}));
+}
+
+TEST_F(InGameScreenTest, DetachingTheSceneEndsTheLoadingWithoutNotifying)
+{
+    start_game();
+    host.done = false;
+    attach_scene();
+    log.clear();
+    bus().dispatch(logic::BaseAction(ids::detach_scene));
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(screen->is_loading());
+    EXPECT_TRUE(game->is_update_enabled());
+    EXPECT_EQ(screen->layer_shown(1), -1); // the panel stays hidden by its count
+}
+
+// A manager without loading threads whose picture "b.png" fails: the update loads on the main
+// thread until the manager is idle and returns, although the loading is never reported complete.
+struct FailingLoader : tovak::resources::ResourceLoader {
+    struct Loaded : tovak::resources::Resource {
+        Loaded(const std::string& path, const std::string& options)
+            : Resource(BasicStrDup(path), BasicStrDup(options)), failed(path == "b.png")
+        {}
+        bool is_empty() const override { return failed; }
+        bool failed;
+    };
+    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
+    {
+        paths.push_back(path);
+        return std::make_shared<Loaded>(path, options);
+    }
+    std::vector<std::string> paths;
+};
+
+TEST_F(InGameScreenTest, WithoutLoadingThreadsTheUpdateLoadsUntilTheManagerIsIdleAlsoWhenAPictureFails)
+{
+    auto loader = std::make_shared<FailingLoader>();
+    tovak::resources::GroupResourceManager grm;
+    std::optional<tovak::resources::GroupResourceManager::SuspendPlanning> held;
+    held.emplace(grm);
+    grm.register_loader(BasicStrDup("img"), loader);
+    grm.set_thread_count(0);
+    grm.start("", "", 1);
+    tovak::resources::Group level{BasicStrDup("level")};
+    for (const char* path : {"a.png", "b.png", "c.png"})
+        level.add_resource(BasicStrDup("img"), BasicStrDup(path), BasicStrDup(""));
+    grm.publish_group(level);
+    popcap::set_group_resource_manager(&grm);
+    grm.wait_for(BasicStrDup("level"));
+    grm.flush_waits();
+    // The application never reports the loading complete: the broken picture is missing.
+    host.done = false;
+    start_game();
+    attach_scene();
+    ASSERT_TRUE(screen->is_loading());
+    system->update(); // returns: the manager is idle
+    EXPECT_EQ(loader->paths, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_FALSE(grm.run_one_step());
+
+    held.reset();
+    popcap::set_group_resource_manager(nullptr);
+    grm.release_all();
+}
+
+// Control layer 1's show counter: two hides and a show leave it hidden, "restart_current_scene"
+// shows it; the freeze counter the same way round.
+TEST_F(InGameScreenTest, LayerActionsAreCounted)
+{
+    start_game();
+    for (bool show : {false, false, true})
+        bus().dispatch(kr::ControlLayerAction(ids::show_control_layer, 1, show));
+    EXPECT_EQ(screen->layer_shown(1), -1);
+    EXPECT_FALSE(layer_1_visible());
+    bus().dispatch(logic::BaseAction(ids::restart_current_scene));
+    EXPECT_EQ(screen->layer_shown(1), 0);
+    EXPECT_TRUE(layer_1_visible());
+
+    for (bool freeze : {true, true, false})
+        bus().dispatch(kr::ControlLayerAction(ids::freeze_control_layer, 1, freeze));
+    EXPECT_EQ(screen->layer_frozen(1), -1);
+    EXPECT_FALSE(screen->controls_layer().is_enabled());
+}
+
+// B with the framework's debug keys on: the bot mode from the modifiers held.
+TEST_F(InGameScreenTest, TheBotKeyPicksTheModeByTheModifiers)
+{
+    start_game();
+    key(66);
+    EXPECT_TRUE(log.empty()); // debug keys off
+    app.mDebugKeysEnabled = true;
+    struct Case {
+        std::vector<int> held;
+        const char* fired;
+    };
+    for (const Case& c :
+         {Case{{}, "switch_bot_mode(0)"}, Case{{17}, "switch_bot_mode(2)"}, Case{{17, 16}, "switch_bot_mode(1)"},
+          Case{{17, 18}, "switch_bot_mode(3)"}, Case{{17, 16, 18}, "switch_bot_mode(1)"}}) {
+        log.clear();
+        for (int k : c.held)
+            input.set_key(k, true);
+        key(66);
+        for (int k : c.held)
+            input.set_key(k, false);
+        EXPECT_EQ(log, std::vector<std::string>{c.fired});
+    }
+    // The key handler never handles a key.
+    EXPECT_FALSE(screen->key_handler().process_event(popcap::KeyPressEvent(input, 27)).handled);
+}
+
+// Runs the screen system until its queued screen changes are done.
+void settle(ui::GameScreenSystem& system)
+{
+    for (int i = 0; i < 3; ++i)
+        system.update();
+}
+
+TEST_F(InGameScreenTest, OptionsFromThePauseMenuResumeOnlyWhenTheOptionsClose)
+{
+    start_game();
+    bus().dispatch(logic::BaseAction(ids::want_game_menu));
+    EXPECT_EQ(events, std::vector<std::string>{"game&to=game_menu"});
+    settle(*system);
+    ASSERT_TRUE(screen->game_menu());
+    bus().dispatch(logic::BaseAction(ids::want_game_menu)); // not on top: no second menu
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "want_game_menu", "want_game_menu"}));
+    log.clear();
+    screen->game_menu()->choose(kr::GameMenuScreen::options);
+    settle(*system);
+    EXPECT_TRUE(log.empty());
+    ASSERT_TRUE(screen->options_screen());
+    screen->options_screen()->close();
+    settle(*system);
+    EXPECT_EQ(log, std::vector<std::string>{"resume"});
+    EXPECT_FALSE(system->is_paused());
+}
+
+// Every way out of the menu answers its pause with one resume; save and exit leaves the game first.
+TEST_F(InGameScreenTest, PauseMenuResults)
+{
+    struct Case {
+        int result;
+        std::vector<std::string> after;
+    };
+    for (const Case& c : {Case{kr::GameMenuScreen::none, {"resume"}}, Case{kr::GameMenuScreen::resume, {"resume"}},
+                          Case{kr::GameMenuScreen::save_and_exit, {"detach_game", "exit_to_main_menu", "resume"}}}) {
+        SCOPED_TRACE(c.result);
+        if (!system->game_session()->game())
+            start_game();
+        log.clear();
+        bus().dispatch(logic::BaseAction(ids::want_game_menu));
+        settle(*system);
+        ASSERT_TRUE(screen->game_menu());
+        log.clear();
+        screen->game_menu()->choose(c.result);
+        settle(*system);
+        EXPECT_EQ(log, c.after);
+        EXPECT_EQ(system->pause_count(), 0);
+    }
+}
+
+TEST_F(InGameScreenTest, EscapeInThePauseMenuClosesItWithoutAChoice)
+{
+    start_game();
+    bus().dispatch(logic::BaseAction(ids::want_game_menu));
+    settle(*system);
+    ASSERT_TRUE(screen->game_menu());
+    auto menu = screen->game_menu();
+    menu->on_escape_key();
+    EXPECT_EQ(menu->result(), kr::GameMenuScreen::none);
+    EXPECT_THROW(menu->button(5), std::out_of_range);
+}
+
+TEST_F(InGameScreenTest, ExitGameLeavesOnTheNextFrame)
+{
+    start_game();
+    tovak::popcap_game::NamedProperties record{BasicStrDup("exit_game")};
+    bus().dispatch(logic::CustomActionEvent(record));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(system->game_session()->game());
+    system->update();
+    EXPECT_EQ(log, (std::vector<std::string>{"detach_game", "exit_to_main_menu"}));
+    EXPECT_FALSE(system->game_session()->game());
+}
+
+TEST_F(InGameScreenTest, EveryFrameRunsAStepOfTheScriptCollector)
+{
+    tovak::popcap_game::create_script_state();
+    lua_State* L = tovak::popcap_game::lua_state();
+    ASSERT_NE(L, nullptr);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCSTOP, 0);
+    ASSERT_EQ(luaL_dostring(L, "for i = 1, 20000 do local t = {i, i, i} end"), 0);
+    const int before = lua_gc(L, LUA_GCCOUNT, 0);
+    start_game();
+    for (int i = 0; i < 60; ++i)
+        system->update();
+    EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), before / 2);
+    lua_gc(L, LUA_GCRESTART, 0);
+    tovak::popcap_game::close_script_state();
+}
+
+TEST_F(InGameScreenTest, AFirstSceneWithNothingToLoadStartsTheGameMusicNextFrame)
+{
+    Sexy::DSoundManager::Options options;
+    options.backend = "null";
+    options.update_thread = false;
+    Sexy::DSoundManager sound(options);
+    Sexy::DMusicInterface music(sound);
+    auto& session = static_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+    session.set_music(std::make_unique<kr::MusicManager>(music, testing::TempDir()));
+    session.music()->switch_to("menu");
+    system->game_session()->attach_game(game, true);
+    attach_scene();
+    EXPECT_EQ(session.music()->set_name(), "menu");
+    system->update();
+    EXPECT_EQ(session.music()->set_name(), "game");
+    session.set_music(nullptr);
+}
+
+TEST_F(InGameScreenTest, TheOptionsScreenSetsTheCustomCursorSwitch)
+{
+    struct CursorHost : LoadingHost {
+        bool custom_cursors() const override { return on; }
+        void set_custom_cursors(bool value) override { on = value; }
+        bool on = false;
+    } cursors;
+    HostScope inner(&cursors);
+    kr::OptionsScreen options;
+    options.set_custom_cursor(true);
+    EXPECT_TRUE(cursors.on);
+    EXPECT_TRUE(options.custom_cursor());
+    options.set_custom_cursor(false);
+    EXPECT_FALSE(cursors.on);
+}
+
+} // namespace

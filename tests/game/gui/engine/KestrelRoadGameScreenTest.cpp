@@ -25,6 +25,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
+#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
@@ -341,7 +342,8 @@ TEST_F(InGameScreenTest, OptionsFromThePauseMenuResumeOnlyWhenTheOptionsClose)
     EXPECT_FALSE(system->is_paused());
 }
 
-// Every way out of the menu answers its pause with one resume; save and exit leaves the game first.
+// Every way out of the menu (its buttons, Escape) answers its pause with one resume; save and exit
+// leaves the game first.
 TEST_F(InGameScreenTest, PauseMenuResults)
 {
     struct Case {
@@ -358,11 +360,15 @@ TEST_F(InGameScreenTest, PauseMenuResults)
         settle(*system);
         ASSERT_TRUE(screen->game_menu());
         log.clear();
-        screen->game_menu()->choose(c.result);
+        if (c.result == kr::GameMenuScreen::none)
+            screen->game_menu()->on_escape_key();
+        else
+            screen->game_menu()->button(c.result).on_click();
         settle(*system);
         EXPECT_EQ(log, c.after);
         EXPECT_EQ(system->pause_count(), 0);
     }
+    EXPECT_FALSE(system->game_session()->game());
 }
 
 TEST_F(InGameScreenTest, EscapeInThePauseMenuClosesItWithoutAChoice)

@@ -3,6 +3,7 @@
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/LoadingReports.h"
@@ -20,6 +21,7 @@
 #include "game/logic/ObjectTree.h"
 #include "game/scripting/ScriptHost.h"
 
+#include "animation/render/AnimationRender.h"
 #include "app/App.h"
 #include "media/MusicManager.h"
 #include "resources/SoundPlayback.h"
@@ -271,8 +273,21 @@ void KestrelRoadGameScreen::handle_action(const logic::BaseAction& action)
         freeze_control_layer(record.control_layer, counter < 0);
     } else if (id == logic::actions::set_sub_layer_min_priority()) {
         const auto& record = static_cast<const SubLayerMinPriorityAction&>(action);
-        if (sub_layer_min_priority(record.render_set, record.layer) != record.priority)
-            set_sub_layer_min_priority(record.render_set, record.layer, record.priority);
+        if (sub_layer_min_priority(record.render_set, record.layer) == record.priority)
+            return;
+        set_sub_layer_min_priority(record.render_set, record.layer, record.priority);
+        // Animations now below the minimum fall silent; the others start their looping cues again.
+        RenderLayers::Renderables renderables;
+        sub_layer_renderables(record.render_set, record.layer, renderables);
+        for (const std::shared_ptr<BaseRenderable>& renderable : renderables) {
+            auto* animation = dynamic_cast<Animation3dSceneObjectRenderable*>(renderable.get());
+            if (!animation || !animation->player())
+                continue;
+            if (animation->deep_level() < record.priority)
+                animation->player()->stop_all_sounds(true);
+            else
+                animation->player()->set_time(animation->player()->time());
+        }
     } else if (id == logic::actions::push_clip_rect()) {
         const auto& r = static_cast<const PushClipRectAction&>(action);
         push_clip_rect(r.render_set, r.layer, math::Box2<int>(r.left, r.top, r.right, r.bottom), r.min_deep_level,

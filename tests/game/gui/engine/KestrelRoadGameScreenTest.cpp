@@ -289,6 +289,25 @@ TEST_F(InGameScreenTest, LayerActionsAreCounted)
     EXPECT_FALSE(screen->controls_layer().is_enabled());
 }
 
+// The panel: made for the attached game on the controls layer, made anew with the window (its layer's
+// counter back to 0), gone with the game.
+TEST_F(InGameScreenTest, ThePanelFollowsTheGameAndTheWindow)
+{
+    start_game();
+    const std::shared_ptr<popcap::Control> first = screen->interface_control();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parent(), &screen->controls_layer());
+    bus().dispatch(kr::ControlLayerAction(ids::show_control_layer, 1, false));
+    bus().dispatch(logic::BaseAction(ids::make_app_window));
+    EXPECT_NE(screen->interface_control(), first);
+    EXPECT_EQ(screen->interface_control()->parent(), &screen->controls_layer());
+    EXPECT_EQ(screen->layer_shown(1), 0);
+    system->game_session()->detach_game();
+    EXPECT_FALSE(screen->interface_control());
+    bus().dispatch(logic::BaseAction(ids::make_app_window)); // no panel, no game: nothing
+    EXPECT_FALSE(screen->interface_control());
+}
+
 // B with the framework's debug keys on: the bot mode from the modifiers held.
 TEST_F(InGameScreenTest, TheBotKeyPicksTheModeByTheModifiers)
 {

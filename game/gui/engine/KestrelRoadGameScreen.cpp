@@ -442,10 +442,17 @@ void KestrelRoadGameScreen::exit_to_main_menu()
 
 // --- the title's screen ----------------------------------------------------------------------------
 
+Ferrowick3GameScreen::~Ferrowick3GameScreen() = default;
+
 void Ferrowick3GameScreen::install_interface(logic::BaseGame* game)
 {
     KestrelRoadGameScreen::install_interface(game);
     game_music_pending_ = true;
+}
+
+std::shared_ptr<popcap::Control> Ferrowick3GameScreen::make_interface_control(logic::BaseGame* game)
+{
+    return KestrelRoadGameScreen::make_interface_control(game);
 }
 
 void Ferrowick3GameScreen::update()

@@ -103,8 +103,10 @@ private:
 class Ferrowick3GameScreen : public KestrelRoadGameScreen {
 public:
     using KestrelRoadGameScreen::KestrelRoadGameScreen;
+    ~Ferrowick3GameScreen() override;
 
     void install_interface(logic::BaseGame* game) override;
+    std::shared_ptr<popcap::Control> make_interface_control(logic::BaseGame* game) override;
     void update() override;
     virtual bool wants_game_music() { return true; }
     virtual bool scene_ready() { return !is_loading(); }

@@ -88,6 +88,8 @@ public:
     {
         return std::make_shared<popcap::Control>();
     }
+    bool wants_game_music() override { return music_wanted; }
+    bool music_wanted = true;
 };
 
 class TestSystem : public ui::GameScreenSystem {
@@ -431,22 +433,63 @@ TEST_F(InGameScreenTest, EveryFrameRunsAStepOfTheScriptCollector)
     tovak::popcap_game::close_script_state();
 }
 
-TEST_F(InGameScreenTest, AFirstSceneWithNothingToLoadStartsTheGameMusicNextFrame)
-{
+// The session's music on a silent sound device, playing the menu's set; gone with the fixture.
+class GameMusicTest : public InGameScreenTest {
+protected:
+    void SetUp() override
+    {
+        InGameScreenTest::SetUp();
+        options.backend = "null";
+        options.update_thread = false;
+        sound.emplace(options);
+        music.emplace(*sound);
+        session().set_music(std::make_unique<kr::MusicManager>(*music, testing::TempDir()));
+        session().music()->switch_to("menu");
+    }
+    void TearDown() override
+    {
+        session().set_music(nullptr);
+        InGameScreenTest::TearDown();
+    }
+    kr::KestrelRoadGameSession& session() { return static_cast<kr::KestrelRoadGameSession&>(*system->game_session()); }
+    std::string playing() { return session().music()->set_name(); }
+
     Sexy::DSoundManager::Options options;
-    options.backend = "null";
-    options.update_thread = false;
-    Sexy::DSoundManager sound(options);
-    Sexy::DMusicInterface music(sound);
-    auto& session = static_cast<kr::KestrelRoadGameSession&>(*system->game_session());
-    session.set_music(std::make_unique<kr::MusicManager>(music, testing::TempDir()));
-    session.music()->switch_to("menu");
+    std::optional<Sexy::DSoundManager> sound;
+    std::optional<Sexy::DMusicInterface> music;
+};
+
+TEST_F(GameMusicTest, AFirstSceneWithNothingToLoadStartsTheGameMusicNextFrame)
+{
     system->game_session()->attach_game(game, true);
     attach_scene();
-    EXPECT_EQ(session.music()->set_name(), "menu");
+    EXPECT_EQ(playing(), "menu");
     system->update();
-    EXPECT_EQ(session.music()->set_name(), "game");
-    session.set_music(nullptr);
+    EXPECT_EQ(playing(), "game");
+}
+
+TEST_F(GameMusicTest, TheMenuMusicStaysUntilTheSceneLoadingEnds)
+{
+    system->game_session()->attach_game(game, true);
+    host.done = false;
+    attach_scene();
+    system->update();
+    system->update();
+    EXPECT_EQ(playing(), "menu");
+    host.done = true;
+    system->update(); // the loading ends in this update, the music follows in the same frame
+    EXPECT_EQ(playing(), "game");
+}
+
+TEST_F(GameMusicTest, AScreenThatWantsNoGameMusicLeavesTheMusic)
+{
+    static_cast<TestScreen*>(screen)->music_wanted = false;
+    system->game_session()->attach_game(game, true);
+    attach_scene();
+    system->update();
+    static_cast<TestScreen*>(screen)->music_wanted = true; // the wish was answered on attach
+    system->update();
+    EXPECT_EQ(playing(), "menu");
 }
 
 TEST_F(InGameScreenTest, TheOptionsScreenSetsTheCustomCursorSwitch)

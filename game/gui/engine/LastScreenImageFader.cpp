@@ -1,0 +1,95 @@
+#include "game/gui/engine/LastScreenImageFader.h"
+
+#include "app/ScreenCapture.h"
+#include "media/ImageDrawing.h"
+#include "media/RTImage.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+LastScreenImageFaderControl::LastScreenImageFaderControl()
+{
+    if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase)
+        set_dimensions({app->mWidth, app->mHeight});
+}
+
+LastScreenImageFaderControl::~LastScreenImageFaderControl() = default;
+
+void LastScreenImageFaderControl::capture()
+{
+    image_.reset();
+    image_ = popcap::snapshot_screen();
+}
+
+void LastScreenImageFaderControl::start_fade(float seconds)
+{
+    duration_ = remaining_ = seconds;
+    if (Sexy::SexyAppBase* app = Sexy::gSexyAppBase; app && app->mWidgetManager)
+        app->mWidgetManager->AddWidget(widget());
+}
+
+void LastScreenImageFaderControl::update(float seconds)
+{
+    if (remaining_ <= 0)
+        return;
+    remaining_ -= seconds;
+    if (remaining_ > 0)
+        return;
+    remaining_ = 0;
+    image_.reset();
+    if (widget()->mParent)
+        widget()->mParent->RemoveWidget(widget());
+}
+
+void LastScreenImageFaderControl::draw(Sexy::Graphics& g)
+{
+    if (image_)
+        popcap::draw_image_alpha(image_.get(), &g, 0, 0, alpha());
+}
+
+popcap::EventInterest LastScreenImageFaderControl::wants_event(const popcap::events::Event&)
+{
+    return {.interested = true};
+}
+
+popcap::EventResult LastScreenImageFaderControl::process_event(const popcap::events::Event&)
+{
+    return {.handled = true};
+}
+
+void ScreenChangeFade::on_push_requested()
+{
+    if (fader_)
+        fader_->capture();
+}
+
+void ScreenChangeFade::on_pop_requested()
+{
+    if (fader_ && !skip_next_capture_)
+        fader_->capture();
+    skip_next_capture_ = false;
+}
+
+void ScreenChangeFade::on_screen_changed()
+{
+    if (fader_)
+        fader_->start_fade(fade_seconds);
+}
+
+void ScreenChangeFade::capture_now()
+{
+    if (fader_)
+        fader_->capture();
+    skip_next_capture_ = true;
+}
+
+void ScreenChangeFade::after_update()
+{
+    if (!fader_pending_)
+        return;
+    fader_ = make_fader_();
+    fader_pending_ = false;
+}
+
+} // namespace tovak::popcap_game::kr_engine

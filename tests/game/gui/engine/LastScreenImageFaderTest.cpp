@@ -1,0 +1,173 @@
+// The fade of the last screen picture after a screen change, on a headless application: the
+// capture and the quarter-second fade above every screen, the pairing of stack requests with
+// captures and fades, and the fader answering every event.
+#include "game/gui/engine/LastScreenImageFader.h"
+
+#include "game/gui/base/GuiApp.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace popcap = tovak::popcap;
+
+class TestApp : public tovak::popcap_game::gui::App {
+public:
+    TestApp() { mWindowDriverName = "headless"; }
+};
+
+class FaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.mWidth = 320;
+        app.mHeight = 200;
+        app.Sexy::SexyAppBase::Init();
+    }
+    bool on_top() const { return fader->widget()->mParent == app.mWidgetManager; }
+
+    TestApp app;
+    std::shared_ptr<kr::LastScreenImageFaderControl> fader;
+};
+
+TEST_F(FaderTest, APushCapturesAndTheFadeIsHalfWayAfterAnEighthAndGoneAfterAQuarterSecond)
+{
+    kr::ScreenChangeFade fade([this] { return fader = std::make_shared<kr::LastScreenImageFaderControl>(); });
+    fade.after_update();
+    ASSERT_EQ(fade.fader(), fader);
+    EXPECT_EQ(fader->dimensions().width(), 320);
+    EXPECT_EQ(fader->dimensions().height(), 200);
+
+    fade.on_push_requested();
+    EXPECT_NE(fader->image(), nullptr);
+    EXPECT_FALSE(on_top());
+    fade.on_screen_changed();
+    EXPECT_TRUE(on_top());
+    EXPECT_FLOAT_EQ(fader->alpha(), 1.0f);
+
+    fader->update(0.125f);
+    EXPECT_FLOAT_EQ(fader->alpha(), 0.5f);
+    EXPECT_TRUE(on_top());
+    EXPECT_NE(fader->image(), nullptr);
+
+    fader->update(0.125f);
+    EXPECT_FALSE(fader->is_fading());
+    EXPECT_EQ(fader->image(), nullptr);
+    EXPECT_FALSE(on_top());
+    fader->update(0.125f); // nothing runs any more
+    EXPECT_FLOAT_EQ(fader->remaining(), 0.0f);
+}
+
+TEST_F(FaderTest, AFadeStartedAgainRestartsWithThePictureAndStaysOnTopOnce)
+{
+    fader = std::make_shared<kr::LastScreenImageFaderControl>();
+    fader->capture();
+    fader->start_fade(0.25f);
+    fader->update(0.2f);
+    fader->start_fade(0.25f);
+    EXPECT_FLOAT_EQ(fader->alpha(), 1.0f);
+    EXPECT_NE(fader->image(), nullptr);
+    EXPECT_EQ(std::count(app.mWidgetManager->mWidgets.begin(), app.mWidgetManager->mWidgets.end(), fader->widget()), 1);
+}
+
+TEST_F(FaderTest, TheFaderGoneWhileFadingLeavesTheWidgetManager)
+{
+    fader = std::make_shared<kr::LastScreenImageFaderControl>();
+    fader->start_fade(0.25f);
+    ASSERT_TRUE(on_top());
+    const auto* widget = static_cast<const Sexy::Widget*>(fader->widget());
+    fader.reset();
+    const auto& top = app.mWidgetManager->mWidgets;
+    EXPECT_EQ(std::count(top.begin(), top.end(), widget), 0);
+}
+
+TEST_F(FaderTest, TheFaderTakesEveryEvent)
+{
+    fader = std::make_shared<kr::LastScreenImageFaderControl>();
+    popcap::Input input;
+    popcap::SelectPressEvent press(input, false, -1);
+    popcap::KeyEvent key(input, 27, true);
+    popcap::WheelEvent wheel(input, 120);
+    for (const popcap::events::Event* e : std::vector<const popcap::events::Event*>{&press, &key, &wheel}) {
+        EXPECT_TRUE(fader->wants_event(*e).interested);
+        EXPECT_TRUE(fader->process_event(*e).handled);
+    }
+}
+
+// Writes down what the screen system asks of the fader.
+class RecordingFader : public kr::BaseLastScreenImageFaderControl {
+public:
+    explicit RecordingFader(std::vector<std::string>& log) : log_(log) {}
+    void capture() override { log_.push_back("capture"); }
+    void start_fade(float seconds) override { log_.push_back("fade " + std::to_string(seconds).substr(0, 4)); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class ScreenChangeFadeTest : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    int made = 0;
+    kr::ScreenChangeFade fade{[this] {
+        ++made;
+        return std::make_shared<RecordingFader>(log);
+    }};
+};
+
+TEST_F(ScreenChangeFadeTest, NothingIsFadedBeforeTheFirstFrame)
+{
+    fade.on_push_requested();
+    fade.on_screen_changed();
+    fade.on_pop_requested();
+    fade.on_screen_changed();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(fade.fader(), nullptr);
+    fade.after_update();
+    fade.after_update();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ScreenChangeFadeTest, PushesAndPopsEachCaptureAndFade)
+{
+    fade.after_update();
+    fade.on_push_requested(); // a screen or a popup
+    fade.on_screen_changed();
+    fade.on_pop_requested();
+    fade.on_screen_changed();
+    EXPECT_EQ(log, (std::vector<std::string>{"capture", "fade 0.25", "capture", "fade 0.25"}));
+}
+
+TEST_F(ScreenChangeFadeTest, APictureTakenBeforeAPopIsTheOneThatFades)
+{
+    fade.after_update();
+    fade.capture_now();
+    fade.on_pop_requested();
+    fade.on_screen_changed();
+    EXPECT_EQ(log, (std::vector<std::string>{"capture", "fade 0.25"}));
+    EXPECT_FALSE(fade.skips_next_capture());
+    log.clear();
+    fade.on_pop_requested(); // the next pop captures again
+    EXPECT_EQ(log, std::vector<std::string>{"capture"});
+}
+
+TEST_F(ScreenChangeFadeTest, APictureAskedForBeforeTheFirstFrameStillSparesThePop)
+{
+    fade.capture_now();
+    fade.after_update();
+    fade.on_pop_requested();
+    EXPECT_TRUE(log.empty());
+}
+
+} // namespace

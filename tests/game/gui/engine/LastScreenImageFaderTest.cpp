@@ -3,9 +3,14 @@
 // captures and fades, and the fader answering every event.
 #include "game/gui/engine/LastScreenImageFader.h"
 
+#include "app/ScreenCapture.h"
 #include "game/gui/base/GuiApp.h"
+#include "media/RTImage.h"
+#include "sexy/Graphics.h"
 #include "sexy/SexyAppBase.h"
+#include "sexy/Widget.h"
 #include "sexy/WidgetManager.h"
+#include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
@@ -102,6 +107,40 @@ TEST_F(FaderTest, TheFaderTakesEveryEvent)
         EXPECT_TRUE(fader->wants_event(*e).interested);
         EXPECT_TRUE(fader->process_event(*e).handled);
     }
+}
+
+// Through the renderer: a red screen captured, then the screen drawn again with only the fader
+// on it, half way through its fade.
+using FaderDrawing = rendertest::RendererTest;
+
+TEST_F(FaderDrawing, HalfWayThePictureIsDrawnAtHalfItsAlpha)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 64;
+    app.mHeight = 32;
+    open(64, 32);
+    struct Red : Sexy::Widget {
+        void Draw(Sexy::Graphics* g) override
+        {
+            g->SetColor(Sexy::Color(255, 0, 0));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+    } red;
+    red.Resize(0, 0, 64, 32);
+    app.mWidgetManager->AddWidget(&red);
+    auto fader = std::make_shared<kr::LastScreenImageFaderControl>();
+    fader->capture();
+    app.mWidgetManager->RemoveWidget(&red);
+    fader->start_fade(0.25f);
+    fader->update(0.125f);
+    auto shot = popcap::snapshot_screen();
+    ASSERT_NE(shot, nullptr);
+    const uint32_t pixel = shot->get_bits()[16 * shot->mWidth + 32];
+    EXPECT_NEAR(int(pixel >> 24), 128, 2);
+    EXPECT_GT(int(pixel >> 16 & 0xFF), 100); // red, over the cleared picture
+    EXPECT_EQ(pixel & 0xFFFF, 0u);
+    fader->update(0.125f);
+    EXPECT_EQ(popcap::snapshot_screen()->get_bits()[16 * shot->mWidth + 32], 0u);
 }
 
 // Writes down what the screen system asks of the fader.

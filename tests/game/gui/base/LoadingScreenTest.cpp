@@ -17,6 +17,7 @@
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
+#include "support/FailingPictureLoader.h"
 #include "support/GoldenPicture.h"
 
 #include <gtest/gtest.h>
@@ -183,23 +184,6 @@ TEST(LoadingScreen, ReportsTheLoadingAndDrivesItsRenderable)
               (std::vector<std::string>{"loading&action=start&what=hall", "loading&action=complete&what=hall"}));
 }
 
-// Resources that load at once, counting the loads; "b.png" fails to load.
-struct CountingLoader : tovak::resources::ResourceLoader {
-    struct Loaded : tovak::resources::Resource {
-        Loaded(const std::string& path, const std::string& options)
-            : Resource(BasicStrDup(path), BasicStrDup(options)), failed(path == "b.png")
-        {}
-        bool is_empty() const override { return failed; }
-        bool failed;
-    };
-    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
-    {
-        paths.push_back(path);
-        return std::make_shared<Loaded>(path, options);
-    }
-    std::vector<std::string> paths;
-};
-
 // A manager without loading threads with a group "level" of three pictures asked for. Its planning
 // is held, so that only the asked-for loads are pending.
 struct ThreadlessManager {
@@ -223,7 +207,7 @@ struct ThreadlessManager {
         tovak::popcap::set_group_resource_manager(nullptr);
         grm.release_all();
     }
-    std::shared_ptr<CountingLoader> loader = std::make_shared<CountingLoader>();
+    std::shared_ptr<testsupport::FailingPictureLoader> loader = std::make_shared<testsupport::FailingPictureLoader>();
     tovak::resources::GroupResourceManager grm;
     std::optional<tovak::resources::GroupResourceManager::SuspendPlanning> planning_held;
 };

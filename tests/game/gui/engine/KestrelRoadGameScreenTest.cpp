@@ -31,6 +31,8 @@
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
 
+#include "support/FailingPictureLoader.h"
+
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -226,25 +228,9 @@ TEST_F(InGameScreenTest, DetachingTheSceneEndsTheLoadingWithoutNotifying)
 
 // A manager without loading threads whose picture "b.png" fails: the update loads on the main
 // thread until the manager is idle and returns, although the loading is never reported complete.
-struct FailingLoader : tovak::resources::ResourceLoader {
-    struct Loaded : tovak::resources::Resource {
-        Loaded(const std::string& path, const std::string& options)
-            : Resource(BasicStrDup(path), BasicStrDup(options)), failed(path == "b.png")
-        {}
-        bool is_empty() const override { return failed; }
-        bool failed;
-    };
-    std::shared_ptr<tovak::resources::Resource> create(const std::string& path, const std::string& options) override
-    {
-        paths.push_back(path);
-        return std::make_shared<Loaded>(path, options);
-    }
-    std::vector<std::string> paths;
-};
-
 TEST_F(InGameScreenTest, WithoutLoadingThreadsTheUpdateLoadsUntilTheManagerIsIdleAlsoWhenAPictureFails)
 {
-    auto loader = std::make_shared<FailingLoader>();
+    auto loader = std::make_shared<testsupport::FailingPictureLoader>();
     tovak::resources::GroupResourceManager grm;
     std::optional<tovak::resources::GroupResourceManager::SuspendPlanning> held;
     held.emplace(grm);

@@ -311,16 +311,17 @@ luabind::detail::class_rep* bound_class(luabind::detail::class_rep* cls)
     return cls;
 }
 
-// A bound constructor (the upvalue) that refuses an object already made: a second construction
-// would drop the first instance without destroying it.
+// A bound constructor (the upvalue) that refuses an object already made, and anything that is no
+// object of a class: a second construction would drop the first instance without destroying it,
+// and the constructor writes into what it is given as the object.
 int guarded_constructor(lua_State* L)
 {
     luabind::detail::object_rep* object = luabind::detail::get_instance(L, 1);
-    if (object) {
-        if (luabind::detail::class_rep* cls = bound_class(object->crep())) {
-            if (object->get_instance(cls->classes().get(cls->type())).second >= 0)
-                return luaL_error(L, "%s.__init: the object is made already", object->crep()->name());
-        }
+    if (!object)
+        return luaL_error(L, "__init: a %s is no object to make", luaL_typename(L, 1));
+    if (luabind::detail::class_rep* cls = bound_class(object->crep())) {
+        if (object->get_instance(cls->classes().get(cls->type())).second >= 0)
+            return luaL_error(L, "%s.__init: the object is made already", object->crep()->name());
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);

@@ -371,6 +371,11 @@ TEST_F(ScriptHostTest, ABoundObjectIsMadeOnce)
     EXPECT_FALSE(run_script_text("p = Position(1, 2) Position.__init(p, 3, 4)", &error));
     EXPECT_NE(error.find("Position.__init: the object is made already"), std::string::npos) << error;
     EXPECT_EQ(eval("p:x() .. ' ' .. p:y()"), "1 2");
+    // What is no object of a class is not made into one.
+    for (const char* given : {"nil", "5", "{}", "'text'", "Position"}) {
+        EXPECT_FALSE(run_script_text(std::string("Position.__init(") + given + ", 3, 4)", &error)) << given;
+        EXPECT_NE(error.find("is no object to make"), std::string::npos) << given << ": " << error;
+    }
     // Through a class of the scripts, and through a kept super.
     ASSERT_TRUE(run_script_text("class 'Finder' (Matching)\n function Finder:__init() Matching.__init(self) end\n"
                                 "class 'Keeper' (Matching)\n function Keeper:__init() kept_super = super end\n"));

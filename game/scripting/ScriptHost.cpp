@@ -319,18 +319,20 @@ int guarded_constructor(lua_State* L)
     luabind::detail::object_rep* object = luabind::detail::get_instance(L, 1);
     if (!object)
         return luaL_error(L, "__init: a %s is no object to make", luaL_typename(L, 1));
-    if (luabind::detail::class_rep* cls = bound_class(object->crep())) {
-        if (object->get_instance(cls->classes().get(cls->type())).second >= 0)
-            return luaL_error(L, "%s.__init: the object is made already", object->crep()->name());
-    }
+    luabind::detail::class_rep* cls = bound_class(object->crep());
+    const auto* own = static_cast<const luabind::detail::class_rep*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (own && cls != own) // an object of another class would hold this class's instance
+        return luaL_error(L, "%s.__init: a %s is no %s", own->name(), object->crep()->name(), own->name());
+    if (cls && object->get_instance(cls->classes().get(cls->type())).second >= 0)
+        return luaL_error(L, "%s.__init: the object is made already", object->crep()->name());
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     return lua_gettop(L);
 }
 
-// Puts the guard around the "__init" of the class table at the top.
-void guard_constructor_of(lua_State* L)
+// Puts the guard around the "__init" of the table at the top, of the bound class `cls`.
+void guard_constructor_of(lua_State* L, luabind::detail::class_rep* cls)
 {
     lua_pushliteral(L, "__init");
     lua_rawget(L, -2);
@@ -338,7 +340,8 @@ void guard_constructor_of(lua_State* L)
         lua_pop(L, 1);
         return;
     }
-    lua_pushcclosure(L, &guarded_constructor, 1);
+    lua_pushlightuserdata(L, cls);
+    lua_pushcclosure(L, &guarded_constructor, 2);
     lua_pushliteral(L, "__init");
     lua_insert(L, -2);
     lua_rawset(L, -3);
@@ -381,10 +384,10 @@ void guard_script_constructors(lua_State* L)
         if (!cls || cls->get_class_type() != luabind::detail::class_rep::cpp_class)
             continue;
         cls->get_table(L);
-        guard_constructor_of(L);
+        guard_constructor_of(L, cls);
         lua_pop(L, 1);
         cls->get_default_table(L);
-        guard_constructor_of(L);
+        guard_constructor_of(L, cls);
         lua_pop(L, 1);
     }
 }

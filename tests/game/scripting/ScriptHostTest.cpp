@@ -383,6 +383,11 @@ TEST_F(ScriptHostTest, ABoundObjectIsMadeOnce)
     EXPECT_NE(error.find("the object is made already"), std::string::npos) << error;
     EXPECT_FALSE(run_script_text("k = Keeper() kept_super() kept_super()", &error));
     EXPECT_NE(error.find("the object is made already"), std::string::npos) << error;
+    // An object of another class is not made into this one.
+    ASSERT_TRUE(
+        run_script_text("class 'Posing' (Matching)\n function Posing:__init() Position.__init(self, 1, 2) end\n"));
+    EXPECT_FALSE(run_script_text("Posing()", &error));
+    EXPECT_NE(error.find("Position.__init: a Posing is no Position"), std::string::npos) << error;
     // Objects are made as before.
     EXPECT_EQ(eval("Position(5, 6):y() + Vector(1, 0):x()"), "7");
     EXPECT_EQ(eval("type(Finder().match)"), "function");

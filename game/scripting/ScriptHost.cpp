@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -436,8 +437,12 @@ void create_script_state()
 void close_script_state()
 {
     lua_debug_wnd::instance().set_lua_state(nullptr);
-    if (script_state)
+    if (script_state) {
+        // The objects' finalizers run at the close; a state at its cap would leave them undone.
+        const size_t cap = std::exchange(memory.cap, std::numeric_limits<size_t>::max());
         lua_close(script_state);
+        memory.cap = cap;
+    }
     script_state = nullptr;
 }
 

@@ -184,40 +184,12 @@ TEST(LoadingScreen, ReportsTheLoadingAndDrivesItsRenderable)
               (std::vector<std::string>{"loading&action=start&what=hall", "loading&action=complete&what=hall"}));
 }
 
-// A manager without loading threads with a group "level" of three pictures asked for. Its planning
-// is held, so that only the asked-for loads are pending.
-struct ThreadlessManager {
-    ThreadlessManager()
-    {
-        planning_held.emplace(grm);
-        grm.register_loader(BasicStrDup("img"), loader);
-        grm.set_thread_count(0);
-        grm.start("", "", 1);
-        tovak::resources::Group level{BasicStrDup("level")};
-        for (const char* path : {"a.png", "b.png", "c.png"})
-            level.add_resource(BasicStrDup("img"), BasicStrDup(path), BasicStrDup(""));
-        grm.publish_group(level);
-        tovak::popcap::set_group_resource_manager(&grm);
-        grm.wait_for(BasicStrDup("level"));
-        grm.flush_waits();
-    }
-    ~ThreadlessManager()
-    {
-        planning_held.reset();
-        tovak::popcap::set_group_resource_manager(nullptr);
-        grm.release_all();
-    }
-    std::shared_ptr<testsupport::FailingPictureLoader> loader = std::make_shared<testsupport::FailingPictureLoader>();
-    tovak::resources::GroupResourceManager grm;
-    std::optional<tovak::resources::GroupResourceManager::SuspendPlanning> planning_held;
-};
-
 // A picture that fails to load counts as done: the update still ends with the manager idle.
 TEST(LoadingScreen, WithoutLoadingThreadsTheMainThreadLoadsEverythingInOneUpdate)
 {
     LoadingHost host;
     HostScope scope(&host);
-    ThreadlessManager m;
+    testsupport::ThreadlessPictureManager m;
     ASSERT_FALSE(m.grm.is_waiting_done());
     Gui gui;
     gui.system.push(std::make_shared<ui::LoadingScreen>(std::make_shared<ui::DefaultLoadProgressRenderable>(), "x"));

@@ -230,32 +230,15 @@ TEST_F(InGameScreenTest, DetachingTheSceneEndsTheLoadingWithoutNotifying)
 // thread until the manager is idle and returns, although the loading is never reported complete.
 TEST_F(InGameScreenTest, WithoutLoadingThreadsTheUpdateLoadsUntilTheManagerIsIdleAlsoWhenAPictureFails)
 {
-    auto loader = std::make_shared<testsupport::FailingPictureLoader>();
-    tovak::resources::GroupResourceManager grm;
-    std::optional<tovak::resources::GroupResourceManager::SuspendPlanning> held;
-    held.emplace(grm);
-    grm.register_loader(BasicStrDup("img"), loader);
-    grm.set_thread_count(0);
-    grm.start("", "", 1);
-    tovak::resources::Group level{BasicStrDup("level")};
-    for (const char* path : {"a.png", "b.png", "c.png"})
-        level.add_resource(BasicStrDup("img"), BasicStrDup(path), BasicStrDup(""));
-    grm.publish_group(level);
-    popcap::set_group_resource_manager(&grm);
-    grm.wait_for(BasicStrDup("level"));
-    grm.flush_waits();
+    testsupport::ThreadlessPictureManager m;
     // The application never reports the loading complete: the broken picture is missing.
     host.done = false;
     start_game();
     attach_scene();
     ASSERT_TRUE(screen->is_loading());
     system->update(); // returns: the manager is idle
-    EXPECT_EQ(loader->paths, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
-    EXPECT_FALSE(grm.run_one_step());
-
-    held.reset();
-    popcap::set_group_resource_manager(nullptr);
-    grm.release_all();
+    EXPECT_EQ(m.loader->paths, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_FALSE(m.grm.run_one_step());
 }
 
 // Control layer 1's show counter: two hides and a show leave it hidden, "restart_current_scene"

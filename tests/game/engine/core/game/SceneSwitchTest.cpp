@@ -669,22 +669,36 @@ TEST(SceneSwitch, TheBackgroundSoundsOfTheSceneLeftFadeOutAndAreLetGo)
     EXPECT_FALSE(f.game->fading_ambients());
 }
 
+namespace {
+
+// The work folder of a test for as long as it lives: a temporary folder holding one level file
+// "xml/levels/<scene>.xml", read through a selector of property managers of its own.
+struct LevelsFolder {
+    LevelsFolder(const std::string& scene, const std::string& xml)
+    {
+        testsupport::write_file(dir.file("xml/levels/" + scene + ".xml"), xml);
+        win32::set_current_folder(dir.path());
+        tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+    }
+    ~LevelsFolder()
+    {
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+        selecter.reset(); // its changed levels are written into the test's folder
+        win32::set_current_folder(previous);
+    }
+    testsupport::TempDir dir;
+    const std::string previous = win32::current_folder();
+    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter =
+        std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+};
+
+} // namespace
+
 // A visit-once scene (its level's parameter) is never kept among the visited scenes after its
 // entry, so the next entry makes it anew, and it is never prepared in the background again.
 TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
 {
-    testsupport::TempDir dir;
-    testsupport::write_file(dir.file("xml/levels/once.xml"),
-                            R"(<root><scenes><once><params visit_once="true"/></once></scenes></root>)");
-    const std::string previous = win32::current_folder();
-    win32::set_current_folder(dir.path());
-    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
-    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
-    testsupport::OnScopeExit restore([&] {
-        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
-        selecter.reset(); // its changed levels are written into the test's folder
-        win32::set_current_folder(previous);
-    });
+    LevelsFolder levels("once", R"(<root><scenes><once><params visit_once="true"/></once></scenes></root>)");
     Fixture f;
     f.game->engine_scenes.insert("once");
     f.game->select_start_scene("A");
@@ -705,18 +719,7 @@ TEST(SceneSwitch, AVisitOnceSceneIsNeverKeptAndNeverPreparedAgain)
 // scene stay those its start gave (a switch does not compute them again).
 TEST(SceneSwitch, TheSceneLeftRecordsItsUncoveredObjectsAndKeepsItsCovers)
 {
-    testsupport::TempDir dir;
-    testsupport::write_file(dir.file("xml/levels/dyn.xml"),
-                            R"(<root><scenes><dyn><params dynamic_covers="true"/></dyn></scenes></root>)");
-    const std::string previous = win32::current_folder();
-    win32::set_current_folder(dir.path());
-    auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
-    tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
-    testsupport::OnScopeExit restore([&] {
-        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
-        selecter.reset(); // its changed levels are written into the test's folder
-        win32::set_current_folder(previous);
-    });
+    LevelsFolder levels("dyn", R"(<root><scenes><dyn><params dynamic_covers="true"/></dyn></scenes></root>)");
     Fixture f;
     f.game->engine_scenes = {"dyn", "plain"};
     f.game->fill_engine_scene = [](KestrelRoadScene& scene) {

@@ -363,6 +363,7 @@ DefaultLogoScreen::~DefaultLogoScreen()
 }
 
 void DefaultLogoScreen::add_required_group(const std::string& name) { impl->required_groups.insert(name); }
+const std::set<std::string>& DefaultLogoScreen::required_groups() const { return impl->required_groups; }
 
 const std::list<DefaultLogoScreen::PendingLogo>& DefaultLogoScreen::pending_logos() const { return impl->pending; }
 

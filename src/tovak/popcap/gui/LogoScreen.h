@@ -9,6 +9,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Sexy {
@@ -136,6 +137,7 @@ public:
     ~DefaultLogoScreen() override;
 
     void add_required_group(const std::string& name);
+    const std::set<std::string>& required_groups() const;
     void on_enter() override;
     void update() override;
     void load_next_logo() override;

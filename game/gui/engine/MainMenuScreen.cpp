@@ -1,0 +1,941 @@
+#include "game/gui/engine/MainMenuScreen.h"
+
+#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/Screen.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/util/EngineNames.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/A3DButtonSpot.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/GameResourcesLoaders.h"
+#include "game/gui/base/GameScreenSystem.h"
+#include "game/gui/base/GuiApp.h"
+#include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/base/TextButtonSpot.h"
+#include "game/gui/engine/MainMenuCheatsPanel.h"
+#include "game/gui/menus/LoadingProgressRenderable.h"
+#include "game/gui/menus/MenuRenderable.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/OptionsScreen.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Constants.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Paths.h"
+#include "game/logic/Publisher.h"
+#include "game/logic/Scenario.h"
+
+#include "app/App.h"
+#include "app/ConfigValue.h"
+#include "app/Utils.h"
+#include "app/VersionBlock.h"
+#include "media/MusicManager.h"
+#include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SplitList.h"
+#include "sexy/Font.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/SysFont.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
+#include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/Animation3D.h"
+#include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/SkinAccess.h"
+#include "tovak/popcap/gui/TextMarkup.h"
+
+#include "win32/MessageBox.h"
+
+#include <cmath>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const std::string menu_path = "root/gui/main_menu";
+const char* const common_id = "common_property_manager_id";
+const char* const language_id = "lang_property_manager_id";
+const logic::ActionId survey_action("survey");
+const logic::ActionId survey_screen_pushing("survey_screen_pushing");
+const logic::ActionId new_game_started("new_game_started");
+constexpr int key_u = 85;
+
+std::wstring wide(const std::string& utf8)
+{
+    std::wstring out;
+    if (!utf8.empty())
+        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
+    return out;
+}
+
+std::string narrow(const std::u16string& name)
+{
+    const std::wstring text = player_name_text(name);
+    std::string out;
+    if (!text.empty())
+        to_narrow(text.c_str(), out, code_page_utf8);
+    return out;
+}
+
+void replace_all(std::string& text, const std::string& key, const std::string& replacement)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + replacement.size()))
+        text.replace(at, key.size(), replacement);
+}
+
+// A name from the menu's data that is to become a file name in the intro sound folder.
+bool accept_sound_stem(const std::string& stem, const char* what)
+{
+    if (is_safe_path_name(stem))
+        return true;
+    if (auto s = logs::error().stream())
+        s << "refused " << what << " \"" << stem << "\": not a file name of the intro sound folder" << std::endl;
+    return false;
+}
+
+} // namespace
+
+// --- free helpers ----------------------------------------------------------------------------------
+
+bool is_bot_player_name(const std::u16string& name)
+{
+    static const std::u16string prefix = u"bender_";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (name[i] < u'0' || name[i] > u'9')
+            return false;
+    return true;
+}
+
+std::string menu_music_path(const std::string& stem)
+{
+    if (stem.empty() || !accept_sound_stem(stem, "menu music"))
+        return {};
+    for (const char* extension : {".ogg", ".wav"}) {
+        const std::string path = intro_sound_path(stem + extension);
+        if (file_exists(path))
+            return path;
+    }
+    return {};
+}
+
+std::string intro_sound_file(const std::string& stem)
+{
+    if (stem.empty() || !accept_sound_stem(stem, "title sound"))
+        return {};
+    return intro_sound_path(stem);
+}
+
+// --- the small renderables -------------------------------------------------------------------------
+
+StaticRenderable::~StaticRenderable() { renderable_.reset(); }
+
+void StaticRenderable::update(float seconds)
+{
+    if (renderable_)
+        renderable_->do_update(seconds);
+}
+
+void StaticRenderable::draw(Sexy::Graphics& g)
+{
+    if (renderable_)
+        renderable_->draw_if_visible(g);
+}
+
+ColorFaderRenderable::~ColorFaderRenderable() = default;
+
+int ColorFaderRenderable::alpha_at(float progress)
+{
+    return 255 - static_cast<int>(std::floor(progress * progress * 255.0f + 0.5f));
+}
+
+void ColorFaderRenderable::update(float seconds)
+{
+    progress_ += std::min(seconds, 0.3f) / 0.75f;
+    if (progress_ > 1) {
+        kill();
+        progress_ = 1;
+    }
+}
+
+void ColorFaderRenderable::draw(Sexy::Graphics& g)
+{
+    const float tx = g.mTransX, ty = g.mTransY;
+    const Sexy::Color color = g.GetColor();
+    g.mTransX = 0;
+    g.mTransY = 0;
+    g.SetColor(Sexy::Color(0, 0, 0, alpha_at(progress_)));
+    const popcap::GuiHost& host = popcap::GuiHost::get();
+    g.FillRect(0, 0, host.width(), host.height());
+    g.SetColor(color);
+    g.mTransX = tx;
+    g.mTransY = ty;
+}
+
+// --- the version label -----------------------------------------------------------------------------
+
+MainMenuScreen::ProductVersion::ProductVersion(const std::string& path, const std::string& version,
+                                               std::weak_ptr<GameResources> resources)
+    : path_(path), resources_(std::move(resources))
+{
+    holder_ = std::make_shared<popcap::PropertyControlHolder>(this, path, language_id);
+    holder_->value("font", "",
+                   std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
+                       [this](const std::string& value) { on_font_changed(value); }));
+    font_color_ = holder_->color_value("font_color", Sexy::Color(0, 0, 0, 255),
+                                       std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
+                                           [this](const Sexy::Color& c) { font_color_ = c; }));
+    std::string text = popcap::SkinAccess::skin().language_text("root/app/@version");
+    replace_all(text, "%version%", version);
+    text_ = wide(text);
+}
+
+MainMenuScreen::ProductVersion::~ProductVersion() = default;
+
+void MainMenuScreen::ProductVersion::on_font_changed(const std::string& value)
+{
+    font_.reset();
+    if (const std::shared_ptr<GameResources> resources = resources_.lock())
+        font_ = resources->font(value);
+    std::string face;
+    unsigned int size = 0;
+    if (!font_ && popcap::parse_sys_font(value, face, size))
+        font_ =
+            std::make_shared<Sexy::SysFont>(Sexy::gSexyAppBase, face, static_cast<int>(size), 0, false, false, false);
+}
+
+void MainMenuScreen::ProductVersion::draw(Sexy::Graphics& g)
+{
+    if (!font_)
+        return;
+    const popcap::GuiHost& host = popcap::GuiHost::get();
+    font_->DrawString(&g, 0, font_->GetAscent(), text_, font_color_, Sexy::Rect(0, 0, host.width(), host.height()));
+}
+
+// --- the menu --------------------------------------------------------------------------------------
+
+MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)
+    : BaseMainMenuScreen(system), properties_(menu_path, language_id)
+{
+    if (logic::BaseGameSession* session = game_screen_system().current_game_session()) {
+        actions_ = std::make_unique<logic::PacketActionRegistrator>(&session->actions_dispatcher());
+        for (const logic::ActionId& id : {ids::attach_game, ids::detach_game, ids::make_app_window,
+                                          ids::scenario_complete, survey_action, survey_screen_pushing})
+            actions_->add(id, [this](const logic::BaseAction& action) { handle_action(action); });
+    }
+    title_sound_countdown_ = properties_.float_value("intro_show_title_time", -1);
+    const std::string music = menu_music_path(properties_.value("main_menu_music", ""));
+    if (!music.empty())
+        music_handle_ = popcap::open_music(music);
+    if (title_sound_countdown_ >= 0)
+        title_sound_path_ = intro_sound_file(properties_.value("intro_show_title", ""));
+}
+
+MainMenuScreen::~MainMenuScreen()
+{
+    actions_.reset();
+    cheats_panel_.reset();
+    copyright_text_.reset();
+    custom_buttons_.clear();
+    custom_button_holders_.clear();
+    custom_buttons_holder_.reset();
+    for (ButtonPair* pair : {&start_, &bonus_game_, &bonus_content_, &more_games_, &high_scores_, &options_, &exit_,
+                             &credits_, &trophy_room_, &change_player_})
+        pair->reset();
+    if (foreground_control_)
+        foreground_control_->remove_from_parent();
+    if (edition_title_control_)
+        edition_title_control_->remove_from_parent();
+    version_label_.reset();
+    player_button_holder_.reset();
+    player_button_.reset();
+}
+
+KestrelRoadGameSession* MainMenuScreen::engine_session() const
+{
+    return dynamic_cast<KestrelRoadGameSession*>(game_screen_system().current_game_session());
+}
+
+std::weak_ptr<GameResources> MainMenuScreen::game_resources() const
+{
+    logic::BaseGameSession* session = game_screen_system().current_game_session();
+    return session ? session->resources() : nullptr;
+}
+
+bool MainMenuScreen::low_quality() const { return game_screen_system().app().quality_level() == 1; }
+
+void MainMenuScreen::play_sound_file(const std::string& path) { popcap::play_sound_file(path, false, false, 0); }
+
+void MainMenuScreen::show_system_message(const std::string& text, const std::string& caption)
+{
+    win32::message_box(nullptr, text, caption, win32::MB_OK);
+}
+
+void MainMenuScreen::push_popup(std::shared_ptr<screens::Screen> screen)
+{
+    if (screen)
+        game_screen_system().push_popup(std::move(screen));
+}
+
+void MainMenuScreen::push_screen(std::shared_ptr<screens::Screen> screen)
+{
+    if (screen)
+        game_screen_system().push(std::move(screen));
+}
+
+// --- actions ---------------------------------------------------------------------------------------
+
+void MainMenuScreen::handle_action(const logic::BaseAction& action)
+{
+    if (action.id == ids::attach_game) {
+        on_game_attached();
+    } else if (action.id == ids::detach_game) {
+        on_game_detached();
+    } else if (action.id == ids::make_app_window) {
+        if (is_attached())
+            create_version_label(nullptr);
+    } else if (action.id == ids::scenario_complete) {
+        set_player_flag("bonus_game_unlocked");
+        set_player_flag("bonus_content_unlocked");
+        const auto* complete = static_cast<const ScenarioCompleteAction*>(&action);
+        show_final_image(complete->capture);
+        if (bot_mode()) {
+            // Only a player the bot made goes; a person's profile is never deleted here.
+            KestrelRoadGameSession* session = engine_session();
+            if (session && session->user() && is_bot_player_name(session->user()->name())) {
+                const std::u16string name = session->user()->name();
+                session->set_user(nullptr);
+                session->users().delete_user(name);
+            } else if (auto s = logs::error().stream()) {
+                s << "bot mode: the current player is not a bot's, so it is kept" << std::endl;
+            }
+            game_screen_system().clear();
+        }
+    } else if (action.id == survey_action) {
+        survey_requested_ = true;
+    } else if (action.id == survey_screen_pushing) {
+        if (KestrelRoadGameSession* session = engine_session(); session && session->music())
+            session->music()->switch_to("survey");
+    }
+}
+
+void MainMenuScreen::on_game_attached()
+{
+    music_.fade_out();
+    if (stops_menu_music_in_game())
+        if (KestrelRoadGameSession* session = engine_session(); session && session->music())
+            session->music()->switch_to("");
+}
+
+void MainMenuScreen::on_game_detached()
+{
+    music_.fade_in();
+    if (KestrelRoadGameSession* session = engine_session(); session && session->music())
+        session->music()->switch_to("menu");
+}
+
+void MainMenuScreen::on_intro_started()
+{
+    music_.play(music_handle_);
+    title_sound_armed_ = true;
+}
+
+std::shared_ptr<BaseProgressRenderable> MainMenuScreen::make_loading_progress_renderable()
+{
+    if (!loading_renderable_)
+        loading_renderable_ = std::make_shared<LoadingProgressRenderable>();
+    return loading_renderable_;
+}
+
+std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
+{
+    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/background", game_resources());
+    renderable->load();
+    background_ = renderable;
+    return renderable;
+}
+
+std::shared_ptr<logic::BaseGame> MainMenuScreen::make_game() { return std::make_shared<KestrelRoadGame>(); }
+
+void MainMenuScreen::start_scenario(const std::string& name)
+{
+    scenario_ = name;
+    start_new_game();
+}
+
+void MainMenuScreen::create_copyright(popcap::Control& menu)
+{
+    if (!popcap::SkinAccess::skin().has_value("root/app", "copyright"))
+        return;
+    copyright_text_ = std::make_shared<popcap::StaticTextMarkup>(
+        menu_path + "/copyright_text", gui::GameResourcesFontLoader::create(game_resources()),
+        gui::GameResourcesImageLoader::create(game_resources()), common_id);
+    copyright_text_->set_text(wide(popcap::SkinAccess::skin().language_text("root/app/@copyright")));
+    menu.add_child(copyright_text_.get());
+}
+
+void MainMenuScreen::update_player_button()
+{
+    if (!player_button_)
+        return;
+    logic::BaseGameSession* session = game_screen_system().current_game_session();
+    const std::shared_ptr<logic::User> user = session ? session->user() : nullptr;
+    if (!user) {
+        player_button_->set_visible(false);
+        return;
+    }
+    player_button_->remove_spots();
+    std::string text = popcap::SkinAccess::skin().language_text("root/main_menu/@logoff");
+    replace_all(text, "%name%", narrow(user->name()));
+    player_button_->add_spot(gui::TextButtonSpot::create(wide(text), menu_path + "/logoff/text", common_id,
+                                                         gui::GameResourcesFontLoader::create(game_resources())),
+                             0);
+    player_button_->set_visible(true);
+}
+
+// --- building the menu -----------------------------------------------------------------------------
+
+void MainMenuScreen::build_menu(popcap::Control& menu)
+{
+    popcap::config::first_start.load();
+    if (popcap::config::first_start.value() && low_quality())
+        popcap::config::custom_cursor.set(false);
+    popcap::config::first_start.set(false);
+    popcap::App& app = game_screen_system().app();
+    app.EnableCustomCursors(popcap::config::custom_cursor.value());
+    app.SetCursorDrawer(0, game_screen_system().make_cursor_drawer("normal"));
+    app.SetCursorDrawer(1, game_screen_system().make_cursor_drawer("hand"));
+    app.SetCursorDrawer(2, game_screen_system().make_cursor_drawer("hand"));
+    create_buttons(menu);
+    create_foreground(menu);
+    create_edition_title(menu);
+    create_version_label(&menu);
+    create_copyright(menu);
+    preload_background_groups();
+    if (popcap::config::cheat_panel.value()) {
+        cheats_panel_ = MainMenuCheatsPanel::make(
+            [this](const std::string& scenario, const std::string& scene, const std::string& mini_game) {
+                set_scenario_and_start(scenario, scene, mini_game);
+            });
+        if (cheats_panel_)
+            menu.add_child(cheats_panel_.get());
+    }
+}
+
+void MainMenuScreen::preload_background_groups()
+{
+    request_group("game", 1);
+    std::string scene = start_level();
+    if (scene.empty())
+        scene = first_scene_of_part("main");
+    if (!scene.empty())
+        request_group(scene + "_visible_objects", 1);
+}
+
+void MainMenuScreen::set_scenario_and_start(const std::string& scenario, const std::string& scene,
+                                            const std::string& mini_game)
+{
+    scenario_ = scenario;
+    start_scene_ = scene;
+    mini_game_ = mini_game;
+    start_new_game();
+}
+
+void MainMenuScreen::setup_button(popcap::Control* control, const std::string& sound, std::function<void()> click)
+{
+    auto* button = dynamic_cast<popcap::BasicButton*>(control);
+    if (!button)
+        return;
+    button->set_sound(button_sound_id(sound));
+    button->set_on_click(std::move(click));
+}
+
+void MainMenuScreen::create_buttons(popcap::Control& menu)
+{
+    player_button_.reset();
+    player_button_ = std::make_unique<gui::ButtonWithSpots>();
+    player_button_holder_ =
+        std::make_shared<popcap::PropertyControlHolder>(player_button_.get(), menu_path + "/logoff", common_id);
+    player_button_->set_property_holder(player_button_holder_);
+    setup_button(player_button_.get(), "in_game_menu", [this] { change_player(); });
+    menu.add_child(player_button_.get());
+    update_player_button();
+
+    create_start_button(menu, start_);
+    setup_button(start_.control.get(), "default", [this] { start_scenario("main"); });
+    create_bonus_buttons(menu);
+    create_more_games_button(menu);
+    create_high_scores_button(menu, high_scores_);
+    setup_button(high_scores_.control.get(), "default", [this] { open_high_scores(); });
+    create_options_button(menu, options_);
+    setup_button(options_.control.get(), "default", [this] { open_options(); });
+    create_exit_button(menu, exit_);
+    setup_button(exit_.control.get(), "default", [this] { confirm_exit(); });
+    create_credits_button(menu, credits_);
+    setup_button(credits_.control.get(), "default", [this] { open_credits(); });
+    create_trophy_room_button(menu, trophy_room_);
+    setup_button(trophy_room_.control.get(), "default", [this] { open_trophy_room(); });
+    create_change_player_button(menu);
+
+    custom_buttons_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(menu_path + "/custom_buttons", common_id);
+    popcap::Control* parent = &menu;
+    custom_buttons_holder_->value(
+        "buttons", "",
+        std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
+            [this, parent](const std::string& list) { rebuild_custom_buttons(list, *parent); }));
+}
+
+void MainMenuScreen::make_3d_button(popcap::Control& parent, const std::string& path, ButtonPair& out)
+{
+    auto button = std::make_shared<popcap::Animation3dButtonProp>(
+        path, gui::GameResourcesPopCapA3DLoader::create(game_resources()), common_id);
+    button->set_image_loader(gui::GameResourcesPopCapImageLoader::create(game_resources()));
+    button->set_playing(true);
+    button->use_manual_finger_cursor();
+    out.control = button;
+    out.holder.reset();
+    parent.add_child(button.get());
+}
+
+void MainMenuScreen::make_image_button(popcap::Control& parent, const std::string& name, ButtonPair& out)
+{
+    auto button = std::make_shared<popcap::ImagePushButton>();
+    parent.add_child(button.get());
+    const std::shared_ptr<GameResources> resources = game_resources().lock();
+    auto image = [&](const char* state) -> std::shared_ptr<Sexy::Image> {
+        return resources ? resources->image("buttons/" + name + "_" + state) : nullptr;
+    };
+    const std::shared_ptr<Sexy::Image> normal = image("normal");
+    button->set_normal_image(normal);
+    button->set_active_image(image("active"));
+    button->set_selected_image(image("selected"));
+    button->set_disabled_image(image("disabled"));
+    if (const std::shared_ptr<Sexy::Image> mask = image("input"))
+        if (auto memory = std::dynamic_pointer_cast<Sexy::MemoryImage>(mask))
+            button->set_input_mask(memory);
+    out.control = button;
+    // The button has taken the normal image's size, which the holder keeps as its default.
+    out.holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), menu_path + "/" + name, language_id);
+}
+
+void MainMenuScreen::create_start_button(popcap::Control& parent, ButtonPair& out)
+{
+    make_3d_button(parent, menu_path + "/start", out);
+}
+
+void MainMenuScreen::create_high_scores_button(popcap::Control& parent, ButtonPair& out)
+{
+    make_image_button(parent, "high_scores", out);
+}
+
+void MainMenuScreen::create_options_button(popcap::Control& parent, ButtonPair& out)
+{
+    make_image_button(parent, "options", out);
+}
+
+void MainMenuScreen::create_exit_button(popcap::Control& parent, ButtonPair& out)
+{
+    make_image_button(parent, "exit", out);
+}
+
+void MainMenuScreen::create_bonus_buttons(popcap::Control& parent)
+{
+    if (publisher_bonus_game_enabled()) {
+        make_3d_button(parent, menu_path + "/bonus/game_button", bonus_game_);
+        setup_button(bonus_game_.control.get(), "default", [this] { open_bonus_game(); });
+    }
+    if (publisher_bonus_content_enabled()) {
+        make_3d_button(parent, menu_path + "/bonus/content_button", bonus_content_);
+        setup_button(bonus_content_.control.get(), "default", [this] { open_bonus_content(); });
+    }
+}
+
+void MainMenuScreen::create_more_games_button(popcap::Control& parent)
+{
+    if (!publisher_more_games())
+        return;
+    make_3d_button(parent, menu_path + "/more_games/button", more_games_);
+    setup_button(more_games_.control.get(), "default", [this] { open_more_games(); });
+}
+
+void MainMenuScreen::create_change_player_button(popcap::Control& parent)
+{
+    popcap::PopCapPropertyHolder holder(menu_path + "/change_player", common_id);
+    if (!holder.bool_value("enabled", false))
+        return;
+    make_3d_button(parent, menu_path + "/change_player/button", change_player_);
+    setup_button(change_player_.control.get(), "default", [this] { change_player(); });
+}
+
+void MainMenuScreen::rebuild_custom_buttons(const std::string& list, popcap::Control& menu)
+{
+    for (const std::shared_ptr<gui::ButtonWithSpots>& button : custom_buttons_)
+        button->remove_from_parent();
+    custom_buttons_.clear();
+    custom_button_holders_.clear();
+    std::vector<std::string> names;
+    split_list(names, list);
+    const std::string manager = custom_buttons_holder_ ? custom_buttons_holder_->manager_id() : common_id;
+    for (const std::string& name : names) {
+        auto button = std::make_shared<gui::ButtonWithSpots>();
+        button->set_on_click([this, name] { on_custom_button(name); });
+        const std::string path = menu_path + "/custom_buttons/" + name;
+        auto holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), path, manager);
+        button->set_property_holder(holder);
+        gui::ButtonWithSpots* target = button.get();
+        holder->value("spots", "",
+                      std::make_shared<properties::PropertyValueUpdater<const std::string&>>(
+                          [this, target](const std::string& spots) { rebuild_button_spots(spots, *target); }));
+        if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && holder->properties())
+            properties::register_value_selecter(*registry, path, "spots",
+                                                properties::make_strings_selecter("image; animation; text"));
+        menu.add_child(button.get());
+        custom_buttons_.push_back(button);
+        custom_button_holders_.push_back(holder);
+    }
+}
+
+void MainMenuScreen::rebuild_button_spots(const std::string& list, gui::ButtonWithSpots& button)
+{
+    button.remove_spots();
+    const auto* holder = button.property_holder().get();
+    if (!holder)
+        return;
+    const std::string base = holder->path().str();
+    const std::string manager = holder->manager_id();
+    std::vector<std::string> names;
+    split_list(names, list);
+    for (const std::string& name : names) {
+        const std::string kind = strip_number_suffix(name);
+        const std::string path = base + "/" + name;
+        if (kind == "image")
+            button.add_spot(
+                gui::ImageButtonSpot::create(path, manager, gui::GameResourcesImageLoader::create(game_resources())),
+                0);
+        else if (kind == "animation")
+            button.add_spot(
+                gui::A3DButtonSpot::create(path, manager, gui::GameResourcesAnimationLoader::create(game_resources())),
+                0);
+        else if (kind == "text")
+            button.add_spot(
+                gui::TextButtonSpot::create(path, manager, gui::GameResourcesFontLoader::create(game_resources())), 0);
+    }
+}
+
+// --- the renderables and the label -----------------------------------------------------------------
+
+bool MainMenuScreen::create_foreground(popcap::Control& menu)
+{
+    (void)menu;
+    foreground_control_ = std::make_shared<StaticRenderable>();
+    foreground_control_->set_dimensions(menu.dimensions());
+    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/foreground", game_resources());
+    if (!renderable->load()) {
+        foreground_.reset();
+        foreground_control_.reset();
+        return false;
+    }
+    foreground_ = renderable;
+    foreground_control_->set_renderable(renderable);
+    control().add_child(foreground_control_.get());
+    return true;
+}
+
+bool MainMenuScreen::create_edition_title(popcap::Control& menu)
+{
+    const std::string edition = publisher_edition();
+    if (edition.empty())
+        return false;
+    edition_title_control_ = std::make_shared<StaticRenderable>();
+    edition_title_control_->set_dimensions(menu.dimensions());
+    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/edition_title_" + edition, game_resources());
+    if (!renderable->load()) {
+        edition_title_.reset();
+        edition_title_control_.reset();
+        return false;
+    }
+    edition_title_ = renderable;
+    edition_title_control_->set_renderable(renderable);
+    control().add_child(edition_title_control_.get());
+    return true;
+}
+
+const std::string& MainMenuScreen::version_label_path()
+{
+    if (version_label_path_.empty())
+        version_label_path_ = menu_path + "/version" + (is_wide_screen() ? "_wide" : "");
+    return version_label_path_;
+}
+
+void MainMenuScreen::create_version_label(popcap::Control* parent)
+{
+    if (!parent && version_label_)
+        parent = version_label_->parent();
+    version_label_.reset();
+    if (!parent || !design_mode())
+        return;
+    version_label_ =
+        std::make_unique<ProductVersion>(version_label_path(), popcap::product_version_text(), game_resources());
+    parent->add_child(version_label_.get());
+}
+
+// --- the player flow -------------------------------------------------------------------------------
+
+void MainMenuScreen::on_menu_shown()
+{
+    music_.play(music_handle_);
+    KestrelRoadGameSession* session = engine_session();
+    if (session && session->music())
+        session->music()->switch_to("menu");
+    title_sound_armed_ = false;
+    if (!session) {
+        update_player_button();
+        return;
+    }
+    logic::Users& users = session->users();
+    if (bot_mode()) {
+        int n = 1;
+        while (users.is_name_taken(player_name_of("bender_" + std::to_string(n))))
+            ++n;
+        std::shared_ptr<logic::User> bot = users.create_user(player_name_of("bender_" + std::to_string(n)));
+        session->set_user(bot);
+        set_current_difficulty_rules(std::make_shared<KRGameDifficultRules>(0));
+    }
+    if (!session->user()) {
+        const std::u16string last = users.last_user();
+        if (!last.empty()) {
+            bool recreated = false;
+            if (std::shared_ptr<logic::User> user = users.load_user(last, &recreated))
+                session->set_user(user);
+            if (recreated || users.list_damaged())
+                show_profile_corrupted();
+        }
+    }
+    if (!users.list_damaged()) {
+        if (!session->user()) {
+            open_player_popup();
+        } else if (!started_fast_ && (fast_start() || bot_mode())) {
+            started_fast_ = true;
+            scenario_ = "main";
+            if (const std::string level = start_level(); !level.empty())
+                if (const std::string part = find_scenario_part(level); !part.empty())
+                    scenario_ = part;
+            in_fast_start_ = true;
+            start_game_fast();
+            in_fast_start_ = false;
+            if (bot_mode())
+                if (const std::shared_ptr<logic::BaseGame>& game = session->game())
+                    game->actions_dispatcher().dispatch(IntAction(ids::switch_bot_mode, 0));
+        }
+    }
+    update_player_button();
+}
+
+void MainMenuScreen::open_player_popup()
+{
+    KestrelRoadGameSession* session = engine_session();
+    if (session && !session->users().names().empty()) {
+        player_selection_ = make_player_selection_screen();
+        push_popup(player_selection_);
+    } else {
+        new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 0);
+        push_popup(new_player_);
+    }
+}
+
+void MainMenuScreen::on_input_enabled()
+{
+    BaseMainMenuScreen::on_input_enabled();
+    if (confirm_exit_box_) {
+        const std::string reply = confirm_exit_box_->result();
+        confirm_exit_box_.reset();
+        if (reply == "yes") {
+            exit_game();
+            return;
+        }
+    }
+    KestrelRoadGameSession* session = engine_session();
+    if (player_selection_) {
+        if (player_selection_->corrupted_profile_met())
+            show_profile_corrupted();
+        player_selection_.reset();
+        if (session && session->users().names().empty()) {
+            new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 0);
+            push_popup(new_player_);
+        }
+    }
+    if (profile_corrupted_box_) {
+        profile_corrupted_box_.reset();
+        if (session && !session->user())
+            open_player_popup();
+    }
+    update_player_button();
+    new_player_.reset();
+    high_scores_screen_.reset();
+    // The survey screen is shown by the survey part once it is in the program.
+}
+
+void MainMenuScreen::update()
+{
+    if (cheat_enabled()) {
+        const Sexy::WidgetManager* widgets = game_screen_system().app().mWidgetManager;
+        if (widgets && widgets->IsKeyDown(static_cast<Sexy::KeyCode>(key_u))) {
+            set_player_flag("bonus_game_unlocked");
+            set_player_flag("bonus_content_unlocked");
+        }
+    }
+    BaseMainMenuScreen::update();
+    const float seconds = game_screen_system().frame_seconds();
+    music_.update(seconds);
+    if (title_sound_armed_ && title_sound_countdown_ >= 0) {
+        title_sound_countdown_ -= seconds;
+        if (title_sound_countdown_ <= 0) {
+            title_sound_countdown_ = -1;
+            if (!title_sound_path_.empty())
+                play_sound_file(title_sound_path_);
+        }
+    }
+    watch_difficulty();
+}
+
+void MainMenuScreen::watch_difficulty()
+{
+    auto* screen = dynamic_cast<KRSelectDifficultScreen*>(difficulty_.get());
+    if (!screen)
+        return;
+    if (screen->is_done()) {
+        screen->close();
+        difficulty_.reset();
+    } else if (screen->rules()) {
+        set_current_difficulty_rules(screen->rules());
+        game_screen_system().pop_top_now();
+        difficulty_.reset();
+        start_new_game();
+    }
+}
+
+void MainMenuScreen::on_leave()
+{
+    if (!resource_group().empty())
+        request_group(resource_group(), 0);
+    for (const std::weak_ptr<MenuRenderable>& weak : {background_, foreground_, edition_title_})
+        if (const std::shared_ptr<MenuRenderable> renderable = weak.lock())
+            renderable->unload();
+    player_button_holder_.reset();
+    player_button_.reset();
+    for (ButtonPair* pair : {&start_, &bonus_game_, &bonus_content_, &more_games_, &high_scores_, &options_, &exit_,
+                             &credits_, &trophy_room_, &change_player_})
+        pair->reset();
+    BaseMainMenuScreen::on_leave();
+}
+
+std::shared_ptr<SelectPlayerScreen> MainMenuScreen::make_player_selection_screen()
+{
+    return std::make_shared<SelectPlayerScreen>(game_screen_system());
+}
+
+std::shared_ptr<popcap::BasicScreen> MainMenuScreen::make_options_screen() { return std::make_shared<OptionsScreen>(); }
+
+// --- the clicks ------------------------------------------------------------------------------------
+
+void MainMenuScreen::open_bonus_game()
+{
+    post_statistics_event("main_menu&to=bonus_game");
+    push_screen(std::make_shared<StartBonusScreen>(game_screen_system(), [this] { start_scenario("bonus"); }));
+}
+
+void MainMenuScreen::open_bonus_content()
+{
+    post_statistics_event("main_menu&to=bonus_content");
+    push_screen(std::make_shared<BonusContentScreen>());
+}
+
+void MainMenuScreen::open_more_games()
+{
+    post_statistics_event("main_menu&to=more_games");
+    push_screen(std::make_shared<MoreGamesScreen>());
+}
+
+void MainMenuScreen::open_options()
+{
+    post_statistics_event("main_menu&to=options");
+    push_popup(make_options_screen());
+}
+
+void MainMenuScreen::open_credits()
+{
+    std::shared_ptr<CreditsScreen> credits = make_credits_screen(game_screen_system());
+    if (!credits)
+        return;
+    post_statistics_event("main_menu&to=credits");
+    push_popup(std::move(credits));
+}
+
+void MainMenuScreen::open_high_scores()
+{
+    high_scores_screen_ = std::make_shared<HighScoresScreen>();
+    push_popup(high_scores_screen_);
+}
+
+void MainMenuScreen::open_trophy_room()
+{
+    post_statistics_event("main_menu&to=trophy_room");
+    if (auto* app = dynamic_cast<gui::App*>(&game_screen_system().app()))
+        app->open_trophy_room({});
+}
+
+void MainMenuScreen::change_player()
+{
+    if (logic::BaseGameSession* session = game_screen_system().current_game_session())
+        session->set_user(nullptr);
+    update_player_button();
+    player_selection_ = make_player_selection_screen();
+    push_popup(player_selection_);
+}
+
+void MainMenuScreen::confirm_exit()
+{
+    confirm_exit_box_ = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), "confirm_exit");
+    confirm_exit_box_->setup("root/gui/confirm_exit", common_id, "yes; no",
+                             gui::GameResourcesFontLoader::create(game_resources()),
+                             gui::GameResourcesImageLoader::create(game_resources()), "yes", "no");
+    push_popup(confirm_exit_box_);
+}
+
+void MainMenuScreen::show_profile_corrupted()
+{
+    profile_corrupted_box_ = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), "profile_corrupted");
+    profile_corrupted_box_->setup("root/gui/profile_corrupted", common_id, "ok",
+                                  gui::GameResourcesFontLoader::create(game_resources()),
+                                  gui::GameResourcesImageLoader::create(game_resources()), "ok", "ok");
+    push_popup(profile_corrupted_box_);
+}
+
+void MainMenuScreen::on_custom_button(const std::string& name)
+{
+    if (name == "rate_now")
+        push_popup(std::make_shared<RateNowScreen>());
+    else
+        show_system_message(name, "custom_button");
+}
+
+void MainMenuScreen::show_final_image(std::shared_ptr<Sexy::Image> image)
+{
+    open_credits();
+    push_popup(std::make_shared<ImageFaderScreen>(game_screen_system(), std::move(image), 2.0f, true));
+}
+
+void MainMenuScreen::exit_game() { game_screen_system().pop_top(); }
+
+} // namespace tovak::popcap_game::kr_engine

@@ -47,6 +47,8 @@ BaseMainMenuScreen::BaseMainMenuScreen(GameScreenSystem& system)
     control().add_child(background_.get());
     control().add_child(menu_control_.get());
     menu_control_->set_visible(false);
+    // A full screen above the menu (a game) makes it leave: its resources go until it comes back.
+    set_leave_on_deactivate(true);
 }
 
 BaseMainMenuScreen::~BaseMainMenuScreen()

@@ -103,6 +103,16 @@ bool accept_sound_stem(const std::string& stem, const char* what)
     return false;
 }
 
+// Hands the rules to the player's difficulty holder (nothing without one).
+void give_rules(const std::shared_ptr<logic::User>& user, const std::shared_ptr<GameDifficultRules>& rules)
+{
+    if (!user)
+        return;
+    if (const auto holder =
+            std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects())))
+        holder->set_rules(rules);
+}
+
 } // namespace
 
 // --- free helpers ----------------------------------------------------------------------------------
@@ -710,7 +720,7 @@ void MainMenuScreen::on_menu_shown()
             ++n;
         std::shared_ptr<logic::User> bot = users.create_user(player_name_of("bender_" + std::to_string(n)));
         session->set_user(bot);
-        set_current_difficulty_rules(std::make_shared<KRGameDifficultRules>(0));
+        give_rules(bot, std::make_shared<KRGameDifficultRules>(0));
     }
     if (!session->user()) {
         const std::u16string last = users.last_user();
@@ -818,7 +828,8 @@ void MainMenuScreen::watch_difficulty()
         screen->close();
         difficulty_.reset();
     } else if (screen->rules()) {
-        set_current_difficulty_rules(screen->rules());
+        if (logic::BaseGameSession* session = game_screen_system().current_game_session())
+            give_rules(session->user(), screen->rules());
         game_screen_system().pop_top_now();
         difficulty_.reset();
         start_new_game();

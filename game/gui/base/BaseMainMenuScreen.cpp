@@ -47,8 +47,6 @@ BaseMainMenuScreen::BaseMainMenuScreen(GameScreenSystem& system)
     control().add_child(background_.get());
     control().add_child(menu_control_.get());
     menu_control_->set_visible(false);
-    // A full screen above the menu (a game) makes it leave: its resources go until it comes back.
-    set_leave_on_deactivate(true);
 }
 
 BaseMainMenuScreen::~BaseMainMenuScreen()
@@ -164,6 +162,9 @@ void BaseMainMenuScreen::update()
             return;
         menu_shown_ = true;
         menu_control_->set_visible(true);
+        // From now on a full screen above the menu (a game) makes it leave, and its resources go
+        // until it comes back; the logo screen above the menu's start-up does not.
+        set_leave_on_deactivate(true);
         on_menu_shown();
     } else if (!intro_loader_ && !pending_intro_ && !background_->progress()) {
         background_->set_progress_renderable(make_loading_progress_renderable());

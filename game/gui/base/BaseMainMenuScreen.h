@@ -30,7 +30,8 @@ public:
     explicit BaseMainMenuScreen(GameScreenSystem& system);
     ~BaseMainMenuScreen() override;
 
-    // Releases "main_menu_intro" and forgets that the menu's resources were started.
+    // Releases "main_menu_intro" and forgets that the menu's resources were started. Once the menu
+    // has been shown, a full screen pushed above it (a game) makes it leave.
     void on_leave() override;
     // Asks for "main_menu" (behind the intro, or as the screen's loading group) and pushes the logo
     // screen when it is wanted.

@@ -202,7 +202,7 @@ TEST_F(BaseMainMenuTest, TheLogoScreenGoesAboveTheMenuWaitingForTheIntro)
     EXPECT_EQ(logo->required_groups(), std::set<std::string>{"main_menu_intro"});
     EXPECT_FLOAT_EQ(logo->show_time(), 2.0f);
     EXPECT_FLOAT_EQ(logo->fade_time(), 1.5f);
-    EXPECT_EQ(menu->requests, std::vector<std::string>{"loading 3"});
+    EXPECT_EQ(menu->requests, std::vector<std::string>{"loading 3"}); // the menu stays, with its intro
 }
 
 TEST_F(BaseMainMenuTest, TheIntroPlaysBeforeTheMenuAndIsNotPlayedOnComingBack)

@@ -39,6 +39,20 @@ void PropertyViewHolder::set_view(const std::string& path, const std::string& na
     views_[path][name] = std::move(view);
 }
 
+void PropertyViewHolder::set_template(const std::string& path, const std::string& manager_id,
+                                      const std::string& template_path)
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    templates_[{manager_id, path}] = template_path;
+}
+
+std::string PropertyViewHolder::template_of(const std::string& path, const std::string& manager_id) const
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    auto found = templates_.find({manager_id, path});
+    return found == templates_.end() ? std::string() : found->second;
+}
+
 std::shared_ptr<PropertyView> PropertyViewHolder::view(const std::string& path, const std::string& name) const
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace tovak::properties {
 
@@ -20,9 +21,14 @@ public:
     virtual ~PropertyViewHolder() = default;
     void set_view(const std::string& path, const std::string& name, std::shared_ptr<PropertyView> view);
     std::shared_ptr<PropertyView> view(const std::string& path, const std::string& name) const;
+    // The template node (of the templates manager) that describes the node of the manager; the
+    // last one told wins.
+    void set_template(const std::string& path, const std::string& manager_id, const std::string& template_path);
+    std::string template_of(const std::string& path, const std::string& manager_id) const; // empty when none
 
 private:
     std::map<std::string, std::map<std::string, std::shared_ptr<PropertyView>>> views_;
+    std::map<std::pair<std::string, std::string>, std::string> templates_; // by manager id and path
     mutable std::recursive_mutex lock_;
 };
 

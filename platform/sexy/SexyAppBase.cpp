@@ -320,7 +320,7 @@ void SexyAppBase::MakeWindow()
     mWindowHeight = mWideHeight > 0 ? mWideHeight : mHeight;
 
     WindowSpec spec;
-    spec.title = utf8(mTitle);
+    spec.title = utf8(mCaption.empty() ? mTitle : mCaption);
     spec.width = mWindowWidth;
     spec.height = mWindowHeight;
     spec.windowed = mIsWindowed;
@@ -608,8 +608,14 @@ void SexyAppBase::HandleEvent(const WindowEvent& e)
 void SexyAppBase::SetTitle(const std::wstring& title)
 {
     mTitle = title;
+    SetCaption(mTitle);
+}
+
+void SexyAppBase::SetCaption(const std::wstring& caption)
+{
+    mCaption = caption;
     if (mDriver && mHWnd)
-        mDriver->set_title(*mDriver, utf8(mTitle));
+        mDriver->set_title(*mDriver, utf8(mCaption));
 }
 
 void SexyAppBase::SetCursor(int cursorNum)

@@ -130,6 +130,9 @@ public:
     void PostWindowEvent(const WindowEvent& event);
 
     void SetTitle(const std::wstring& title); // stores mTitle and shows it in the caption
+    // Shows the text in the caption, mTitle kept (SetTitle shows that again).
+    void SetCaption(const std::wstring& caption);
+    const std::wstring& GetCaption() const { return mCaption; } // what the caption shows
     void SetCursor(int cursorNum);
     void EnableCustomCursors(bool enabled);
     // The table of cursor drawers by cursor number: a cursor with a drawer is drawn by it.
@@ -162,6 +165,7 @@ public:
     std::string mProductVersion;
     std::string mRegKey; // registry key below "Software\"
     std::wstring mTitle;
+    std::wstring mCaption;
 
     // Screen and window.
     int mWidth = 640; // the screen the game draws, in pixels

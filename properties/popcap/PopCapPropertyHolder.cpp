@@ -1,6 +1,7 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 
 #include "properties/EditorTypes.h"
+#include "properties/PropertyViewHolder.h"
 #include "properties/ValueText.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 
@@ -148,6 +149,12 @@ std::shared_ptr<PopCapPropertyHolder> PopCapPropertyHolder::base_holder(const st
     if (!base)
         return {};
     return std::make_shared<PopCapPropertyHolder>(*this, base, manager_id_);
+}
+
+void register_property_view(const std::string& path, const std::string& manager_id, const std::string& template_path)
+{
+    if (properties::PropertyViewHolder* views = properties::PropertyViewHolder::instance())
+        views->set_template(path, manager_id, template_path);
 }
 
 } // namespace tovak::popcap

@@ -74,6 +74,10 @@ void set_property_holder(Target& target, const std::string& path, const std::str
     target.set_property_holder(std::make_shared<PopCapPropertyHolder>(path, manager_id));
 }
 
+// Tells the property editor that the template node (of "templates_property_manager_id") describes
+// the node of the manager; nothing while the editor is off.
+void register_property_view(const std::string& path, const std::string& manager_id, const std::string& template_path);
+
 } // namespace tovak::popcap
 
 namespace tovak::properties {

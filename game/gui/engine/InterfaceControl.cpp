@@ -209,6 +209,8 @@ std::shared_ptr<popcap::Control> InterfaceControl::make_menu_button()
         return button;
     }
     const std::weak_ptr<GameResources> resources = session_resources();
+    popcap::register_property_view(menu_path + "/back", common, "root/templates/gui/button/image");
+    popcap::register_property_view(menu_path + "/text", common, "root/templates/gui/button/text");
     button->add_spot(
         gui::ImageButtonSpot::create(menu_path + "/back", common, gui::GameResourcesImageLoader::create(resources)), 0);
     button->add_spot(

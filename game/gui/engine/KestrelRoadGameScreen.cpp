@@ -1,5 +1,6 @@
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 
+#include "game/engine/actions/ActionsLog.h"
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -8,6 +9,7 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/LoadingReports.h"
 #include "game/gui/base/LoadingScreen.h"
+#include "game/gui/engine/DeveloperTools.h"
 #include "game/gui/engine/InterfaceControl.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
@@ -23,9 +25,11 @@
 
 #include "animation/render/AnimationRender.h"
 #include "app/App.h"
+#include "app/ConfigValue.h"
 #include "media/MusicManager.h"
 #include "resources/SoundPlayback.h"
 #include "sexy/SexyAppBase.h"
+#include "tovak/Profiler.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
@@ -38,6 +42,7 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 constexpr int escape_key = 27;
+constexpr int f1_key = 112, f10_key = 121, f11_key = 122;
 constexpr int shift_key = 16, control_key = 17, alt_key = 18;
 // The application's window lost the focus (fired by the game application).
 const logic::ActionId app_lost_focus("app_lost_focus");
@@ -78,6 +83,16 @@ popcap::EventResult KestrelRoadGameScreen::InputHandler::process_event(const pop
         bus.dispatch(IntAction(ids::switch_bot_mode, mode));
     } else if (key == 'U' && design_mode()) {
         bus.dispatch(logic::BaseAction(ids::user_defined));
+    } else if (key == f1_key && popcap::config::saved_game_mailer.value() && Sexy::gSexyAppBase &&
+               Sexy::gSexyAppBase->mIsWindowed) {
+        mail_saved_game(screen_.session().game().get());
+    } else if (key == f10_key) {
+        if (auto* debugger = dynamic_cast<ActionsDebugger*>(actions_log())) {
+            if (debugger->is_shown())
+                debugger->hide();
+            else
+                debugger->show();
+        }
     }
     if (cheat_enabled()) {
         if (key == 'L') {
@@ -85,12 +100,16 @@ popcap::EventResult KestrelRoadGameScreen::InputHandler::process_event(const pop
             bus.dispatch(logic::LoadGameAction(game ? game->level_set_name() : std::string("main"), ctrl));
         } else if (key == 'S') {
             bus.dispatch(logic::SaveGameAction(ctrl));
-        } else if (key == 122) {
+        } else if (key == f11_key) {
             bus.dispatch(logic::BaseAction(ids::cheat_start_next_scene));
         }
     }
     if (design_mode()) {
         switch (key) {
+        case 'F':
+            profiler_write_report(0.1, "profile.log");
+            profiler_reset();
+            break;
         case 'I': bus.dispatch(logic::BaseAction(ctrl ? ids::draw_deep_level_map : ids::draw_input_masks)); break;
         case 'K': bus.dispatch(logic::BaseAction(ids::draw_marks)); break;
         case 'M': bus.dispatch(logic::BaseAction(ids::reread_layer_positions)); break;
@@ -124,7 +143,8 @@ KestrelRoadGameScreen::KestrelRoadGameScreen(gui::GameScreenSystem& system)
          {ids::attach_game, ids::detach_game, ids::attach_scene, ids::detach_scene, ids::restart_current_scene,
           ids::make_app_window, ids::show_control_layer, ids::freeze_control_layer,
           logic::actions::set_sub_layer_min_priority(), logic::actions::push_clip_rect(),
-          logic::actions::pop_clip_rect(), ids::want_game_menu, app_lost_focus, logic::actions::custom_action()})
+          logic::actions::pop_clip_rect(), ids::want_game_menu, app_lost_focus, ids::create_input_mask,
+          logic::actions::custom_action()})
         actions_->add(id, [this](const logic::BaseAction& action) { handle_action(action); });
 }
 
@@ -243,11 +263,14 @@ void KestrelRoadGameScreen::handle_action(const logic::BaseAction& action)
             static_cast<const logic::GameEvent&>(action).as<logic::BaseScene>();
         if (!scene)
             return;
+        show_scene_in_title(scene->name());
         start_scene_loading(*scene);
         if (!loading_)
             notify_resources_loaded();
         post_statistics_event("location&name=" + scene->name());
+        control().set_widget_names("game", scene->name());
     } else if (id == ids::detach_scene) {
+        show_scene_in_title("");
         finish_scene_loading(false);
     } else if (id == ids::restart_current_scene) {
         layer_shown_[1] = 0;
@@ -300,10 +323,25 @@ void KestrelRoadGameScreen::handle_action(const logic::BaseAction& action)
     } else if (id == app_lost_focus) {
         if (session().game() && !game_menu_ && pause_on_lost_focus())
             menu_on_next_update_ = true;
+    } else if (id == ids::create_input_mask) {
+        input_mask_creator_ = make_input_mask_control(action);
+        if (input_mask_creator_)
+            session().actions_dispatcher().dispatch(AttachControlAction(input_mask_creator_.get(), 2, 0));
     } else if (id == logic::actions::custom_action()) {
         if (static_cast<const logic::CustomActionEvent&>(action).properties.name == BasicStrDup("exit_game"))
             exit_on_next_update_ = true;
     }
+}
+
+void KestrelRoadGameScreen::show_scene_in_title(const std::string& scene) const
+{
+    if (!design_mode())
+        return;
+    popcap::App& app = system_.app();
+    std::wstring caption = app.mTitle;
+    if (!scene.empty())
+        caption += L" - " + std::wstring(scene.begin(), scene.end());
+    app.SetCaption(caption);
 }
 
 void KestrelRoadGameScreen::start_scene_loading(logic::BaseScene& scene)
@@ -361,6 +399,8 @@ void KestrelRoadGameScreen::notify_resources_loaded()
 void KestrelRoadGameScreen::update()
 {
     BaseGameScreen::update();
+    if (input_mask_creator_ && input_mask_creator_->is_done())
+        input_mask_creator_.reset();
     if (loading_) {
         if (popcap::GuiHost::get().finish_loading()) {
             finish_scene_loading(true);

@@ -5,8 +5,9 @@
 // resources load (the panel hidden by one count, the game's update off); opens the pause menu and
 // follows its choice (options, trophy room, save and exit to the main menu), answering every
 // "pause" with one "resume"; and has a second input control that hears key presses only (Escape
-// asks for the pause menu, the developer keys fire their actions) and never handles them. Every
-// frame it runs one step of the script garbage collector.
+// asks for the pause menu, the developer keys fire their actions or start the developer tools) and
+// never handles them. In design mode the window's title names the attached scene. Every frame it
+// runs one step of the script garbage collector.
 //
 // The title's screen (Ferrowick3GameScreen) switches the music to the set "game" once an attached
 // game's first scene is ready.
@@ -32,6 +33,7 @@ class BaseScene;
 
 namespace tovak::popcap_game::kr_engine {
 
+class CreateInputMaskControl;
 class GameMenuScreen;
 
 class KestrelRoadGameScreen : public gui::BaseGameScreen {
@@ -79,9 +81,13 @@ public:
     const std::shared_ptr<GameMenuScreen>& game_menu() const { return game_menu_; }
     const std::shared_ptr<popcap::BasicScreen>& options_screen() const { return options_screen_; }
     InputHandler& key_handler() const { return *key_handler_; }
+    const std::shared_ptr<CreateInputMaskControl>& input_mask_creator() const { return input_mask_creator_; }
 
 private:
     logic::BaseGameSession& session() const;
+    // In design mode: the application's title, followed by " - " and the scene's name when one is
+    // given.
+    void show_scene_in_title(const std::string& scene) const;
 
     std::shared_ptr<popcap::Control> interface_control_;
     std::shared_ptr<InputHandler> key_handler_;
@@ -95,6 +101,7 @@ private:
     bool menu_on_next_update_ = false;
     bool exit_on_next_update_ = false;
     std::unique_ptr<logic::PacketActionRegistrator> actions_;
+    std::shared_ptr<CreateInputMaskControl> input_mask_creator_;
     gui::GameScreenSystem& system_;
 };
 

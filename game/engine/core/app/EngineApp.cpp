@@ -280,6 +280,18 @@ void ActionsDebugger::set_window(ActionsDebuggerWindow* window)
                                      "property_manager_id"});
 }
 
+void ActionsDebugger::show()
+{
+    shown_ = true;
+    note("actions debugger: window shown");
+}
+
+void ActionsDebugger::hide()
+{
+    shown_ = false;
+    note("actions debugger: window hidden");
+}
+
 void ActionsDebugger::log(const NamedProperties& record)
 {
     if (window_)

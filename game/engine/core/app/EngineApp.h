@@ -64,10 +64,15 @@ public:
     void set_window(ActionsDebuggerWindow* window);
     ActionsDebuggerWindow* window() const { return window_; }
     void log(const NamedProperties& record) override;
+    // Whether the window is shown (F10 in play toggles it); each change is logged.
+    bool is_shown() const { return shown_; }
+    void show();
+    void hide();
 
 private:
     void* module_ = nullptr;
     ActionsDebuggerWindow* window_ = nullptr;
+    bool shown_ = false;
 };
 
 class KestrelRoadScreenSystem : public gui::GameScreenSystem {

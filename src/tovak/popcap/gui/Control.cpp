@@ -248,6 +248,12 @@ Control* Control::control_of_widget(const Sexy::Widget* widget)
     return static_cast<const Control_Impl_*>(widget)->owner;
 }
 
+void Control::set_widget_names(const std::string& section, const std::string& name)
+{
+    impl_->section_label = section;
+    impl_->name_label = name;
+}
+
 void Control::add_child(Control* child)
 {
     if (!child || child == this)

@@ -57,6 +57,8 @@ public:
     Control* owner;
     bool shown = false;
     std::string name;
+    std::string section_label; // the two names a screen labels its root control with
+    std::string name_label;
     Control* parent = nullptr;
     bool flagged = false;
     std::shared_ptr<Control> tooltip;
@@ -112,6 +114,10 @@ public:
     static Control* control_of_widget(const Sexy::Widget* widget);
     const std::string& name() const { return impl_->name; }
     ControlPropertyHolder* property_holder() const { return impl_->property_holder.get(); }
+    // Two names stored on the widget ("game" and the scene's name on the in-game screen).
+    void set_widget_names(const std::string& section, const std::string& name);
+    const std::string& widget_section() const { return impl_->section_label; }
+    const std::string& widget_name() const { return impl_->name_label; }
 
     // Geometry.
     math::Point2<int> position() const { return {impl_->mX, impl_->mY}; }

@@ -12,6 +12,8 @@
 
 #include "properties/Properties.h"
 #include "properties/Property.h"
+#include "properties/PropertyViewHolder.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
@@ -293,6 +295,24 @@ TEST_F(Panel, TheMenuButtonAsksForTheGameMenu)
     EXPECT_TRUE(dynamic_cast<tovak::popcap_game::gui::TextButtonSpot*>(button->spots()[1].spot.get()));
     button->on_click();
     EXPECT_EQ(menu_wanted, 1);
+}
+
+// While the property editor runs, the button's two spot nodes are told to be shaped like the
+// button templates; without the editor nothing is recorded.
+TEST_F(Panel, TheMenuButtonsSpotsAreViewsOfTheButtonTemplates)
+{
+    namespace props = tovak::properties;
+    const std::string common = tovak::popcap::common_property_manager_id;
+    install("", R"(<menu><back/><text/></menu>)");
+    props::PropertyViewHolder::create();
+    attach();
+    props::PropertyViewHolder* views = props::PropertyViewHolder::instance();
+    EXPECT_EQ(views->template_of("root/gui/interface/menu/back", common), "root/templates/gui/button/image");
+    EXPECT_EQ(views->template_of("root/gui/interface/menu/text", common), "root/templates/gui/button/text");
+    EXPECT_EQ(views->template_of("root/gui/interface/menu/back", "lang_property_manager_id"), "");
+    props::PropertyViewHolder::destroy();
+    tovak::popcap::register_property_view("root/gui/interface/menu/back", common, "x"); // no editor: nothing
+    EXPECT_FALSE(props::PropertyViewHolder::instance());
 }
 
 TEST_F(Panel, AnAnimatedMenuButtonTakesTheAnimationSpotOnly)

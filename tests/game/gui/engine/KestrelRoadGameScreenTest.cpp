@@ -3,9 +3,12 @@
 // deferred exit, the garbage-collector step and the title screen's game music.
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 
+#include "game/engine/actions/ActionsLog.h"
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
+#include "game/gui/engine/DeveloperTools.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/OptionsScreen.h"
 #include "game/logic/ActionNames.h"
@@ -17,6 +20,7 @@
 #include "game/logic/ObjectTree.h"
 #include "game/scripting/ScriptHost.h"
 
+#include "app/Configuration.h"
 #include "game/render/BaseProgressRenderable.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
@@ -25,6 +29,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
 #include "resources/ResourceLookup.h"
+#include "tovak/Profiler.h"
 #include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/Events.h"
@@ -36,6 +41,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -478,3 +486,148 @@ TEST_F(InGameScreenTest, TheOptionsScreenSetsTheCustomCursorSwitch)
 }
 
 } // namespace
+
+namespace {
+
+// Switches developer values of the application configuration for one test.
+struct DeveloperSwitches {
+    explicit DeveloperSwitches(std::initializer_list<const char*> on)
+    {
+        for (const char* key : on)
+            set(key, true);
+        keys.assign(on.begin(), on.end());
+    }
+    ~DeveloperSwitches()
+    {
+        for (const char* key : keys)
+            set(key, false);
+    }
+    static void set(const char* key, bool value)
+    {
+        popcap::application_configuration().set_bool(key, value);
+        popcap::application_configuration().load_values();
+    }
+    std::vector<const char*> keys;
+};
+
+// A developer tools' control that is busy until told.
+class BusyMaskControl : public kr::CreateInputMaskControl {
+public:
+    explicit BusyMaskControl(const logic::BaseAction& record) : CreateInputMaskControl(record) { set_done(false); }
+    void finish() { set_done(true); }
+};
+
+} // namespace
+
+// "create_input_mask" puts the developer control on control layer 2; the screen lets it go in the
+// first update that finds it done (the program's own control is done at once).
+TEST_F(InGameScreenTest, TheInputMaskControlIsAttachedAndLetGoOnceDone)
+{
+    start_game();
+    std::vector<std::string> attached;
+    const int c = bus().connect(logic::actions::attach_control(), [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const tovak::popcap_game::AttachControlAction&>(a);
+        attached.push_back(std::to_string(r.host) + ", " + std::to_string(r.order));
+        EXPECT_EQ(r.control, screen->input_mask_creator().get());
+    });
+    std::shared_ptr<BusyMaskControl> busy;
+    kr::set_input_mask_control_maker([&](const logic::BaseAction& record) {
+        EXPECT_EQ(record.id, ids::create_input_mask);
+        busy = std::make_shared<BusyMaskControl>(record);
+        return busy;
+    });
+    auto object = std::make_shared<logic::BaseScene>("door");
+    bus().dispatch(logic::GameEvent(ids::create_input_mask, object));
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(attached, std::vector<std::string>{"2, 0"});
+    EXPECT_EQ(busy->parent(), screen->render_layer(1)); // control layer 2
+    system->update();
+    EXPECT_EQ(screen->input_mask_creator(), busy);
+    busy->finish();
+    system->update();
+    EXPECT_FALSE(screen->input_mask_creator());
+    EXPECT_EQ(busy.use_count(), 1);
+
+    kr::set_input_mask_control_maker(nullptr);
+    bus().dispatch(logic::GameEvent(ids::create_input_mask, object));
+    EXPECT_TRUE(screen->input_mask_creator());
+    system->update();
+    EXPECT_FALSE(screen->input_mask_creator());
+    EXPECT_EQ(attached.size(), 2u);
+    bus().disconnect(c);
+}
+
+// F1 mails the current game when the mailer is switched on and the window is not full screen; F10
+// toggles the actions debugger's window when there is a debugger.
+TEST_F(InGameScreenTest, F1MailsTheGameAndF10TogglesTheDebuggerWindow)
+{
+    start_game();
+    std::vector<logic::BaseGame*> mailed;
+    kr::set_saved_game_mailer([&](logic::BaseGame* g) { mailed.push_back(g); });
+    key(112);
+    EXPECT_TRUE(mailed.empty()); // the mailer is off
+    {
+        DeveloperSwitches on{"debug/@saved_game_mailer"};
+        key(112);
+        EXPECT_EQ(mailed, std::vector<logic::BaseGame*>{game.get()});
+        app.mIsWindowed = false;
+        key(112);
+        app.mIsWindowed = true;
+        EXPECT_EQ(mailed.size(), 1u);
+    }
+    kr::set_saved_game_mailer(nullptr);
+
+    key(121); // no debugger: nothing
+    auto debugger = std::make_shared<kr::ActionsDebugger>();
+    kr::set_actions_log(debugger);
+    key(121);
+    EXPECT_TRUE(debugger->is_shown());
+    key(121);
+    EXPECT_FALSE(debugger->is_shown());
+    kr::reset_actions_log();
+    EXPECT_TRUE(log.empty()); // neither key fires an action
+}
+
+// F in design mode writes the profiler's report into "profile.log" in the working folder and
+// clears the timings; outside design mode it writes nothing.
+TEST_F(InGameScreenTest, TheProfileKeyWritesTheReportInDesignModeOnly)
+{
+    start_game();
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    const fs::path folder = fs::path(testing::TempDir()) / "ingame_profile";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    key('F');
+    EXPECT_FALSE(fs::exists("profile.log"));
+    {
+        DeveloperSwitches on{"debug/@design_mode"};
+        std::ofstream("profile.log") << "an older report that is much longer than the new one";
+        key('F');
+    }
+    fs::current_path(before);
+    std::ifstream in(folder / "profile.log");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("Number of Active Threads: ", 0), 0u) << text;
+    EXPECT_EQ(text.find("older"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+// In design mode the window's caption names the attached scene and goes back to the title when the
+// scene is detached; the root control is labelled with the scene either way.
+TEST_F(InGameScreenTest, TheCaptionNamesTheSceneInDesignModeAndTheRootIsLabelled)
+{
+    start_game();
+    app.SetTitle(L"Velmora");
+    attach_scene();
+    EXPECT_EQ(app.GetCaption(), L"Velmora");
+    EXPECT_EQ(screen->control().widget_section(), "game");
+    EXPECT_EQ(screen->control().widget_name(), "hall");
+    DeveloperSwitches on{"debug/@design_mode"};
+    attach_scene();
+    EXPECT_EQ(app.GetCaption(), L"Velmora - hall");
+    EXPECT_EQ(app.mTitle, L"Velmora");
+    bus().dispatch(logic::GameEvent(ids::detach_scene, game->scene));
+    EXPECT_EQ(app.GetCaption(), L"Velmora");
+}

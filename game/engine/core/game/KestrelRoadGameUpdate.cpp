@@ -13,7 +13,7 @@
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
-#include "game/logic/StartupHooks.h"
+#include "game/scripting/LuaScriptModules.h"
 
 #include "app/App.h"
 #include "app/ConfigValue.h"
@@ -380,7 +380,7 @@ void KestrelRoadGame::restart_current_scene(bool edit_conditions)
     remove_game_objects();
     create_game_objects();
     detach_game_scripts(scripts_);
-    run_first_script(); // the scripts are read again
+    LuaScriptModules::instance().reload_all(); // the scripts are read again
     scene_entry_pending_ = true;
     game_start_actions_pending_ = true;
     on_update(0);

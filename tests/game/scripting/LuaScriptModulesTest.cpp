@@ -19,19 +19,24 @@ using namespace tovak::popcap_game;
 namespace {
 
 // Each module notes its name when it runs.
-std::string noting(const std::string& name) { return "ran = (ran or '') .. '" + name + ";'\n"; }
+std::string noting(const std::string& name) { return "noted = (noted or '') .. '" + name + ";'\n"; }
 
 class LuaScriptModulesTest : public ::testing::Test {
 protected:
     LuaScriptModulesTest()
     {
         scripttest::state();
-        // The state outlives the tests: what an earlier one loaded is forgotten.
-        scripttest::run("ran = nil for k in pairs(package.loaded) do if k:sub(1, 4) == 'lua/' then "
+        forget();
+    }
+    ~LuaScriptModulesTest() override { forget(); }
+    // The state outlives the tests: what one loaded is forgotten.
+    static void forget()
+    {
+        scripttest::run("noted = nil for k in pairs(package.loaded) do if k:sub(1, 4) == 'lua/' then "
                         "package.loaded[k] = nil end end");
     }
     void write(const std::string& path, const std::string& text) { testsupport::write_file(dir.file(path), text); }
-    std::string ran() { return scripttest::eval("ran"); }
+    std::string ran() { return scripttest::eval("noted"); }
 
     testsupport::TempDir dir;
     paktest::WorkingFolder working{dir.path()};

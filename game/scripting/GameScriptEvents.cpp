@@ -50,15 +50,9 @@ void scripts_touch_up(LuaGameScripts& scripts, int contact, const math::Point2<i
     each_taking_part(scripts, [&](GameScript& s) { return s.on_touch_up(contact, to_float(position)), false; });
 }
 
-void scripts_key_down(LuaGameScripts& scripts, int key)
-{
-    scripts.on_key_down(key);
-}
+void scripts_key_down(LuaGameScripts& scripts, int key) { scripts.on_key_down(key); }
 
-void scripts_key_up(LuaGameScripts& scripts, int key)
-{
-    scripts.on_key_up(key);
-}
+void scripts_key_up(LuaGameScripts& scripts, int key) { scripts.on_key_up(key); }
 
 bool scripts_bot_step(LuaGameScripts& scripts)
 {

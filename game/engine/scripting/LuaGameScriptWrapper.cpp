@@ -238,9 +238,7 @@ void install_game_script_maker()
             return std::shared_ptr<GameScript>();
         // The registry's entry keeps the Lua instance, which owns the script object.
         auto keep = std::make_shared<luabind::object>(std::move(instance));
-        std::shared_ptr<LuaGameScriptWrapper> owned(script, [keep](LuaGameScriptWrapper* s) {
-            s->on_dropped();
-        });
+        std::shared_ptr<LuaGameScriptWrapper> owned(script, [keep](LuaGameScriptWrapper* s) { s->on_dropped(); });
         script->set_self(owned);
         return std::shared_ptr<GameScript>(owned);
     });

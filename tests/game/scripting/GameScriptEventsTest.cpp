@@ -91,10 +91,10 @@ TEST(GameScriptEvents, OnlyCreatedStartedScriptsNotRemovedTakePart)
     scripts_mouse_up(s.scripts);
     scripts_touch_down(s.scripts, 2, {3, 4});
     scripts_key_down(s.scripts, 65);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"a move", "c move", "d move", "a down", "c down", "d down", "a up",
-                                               "c up", "d up", "a touch 2 3.000000 4.000000",
-                                               "c touch 2 3.000000 4.000000", "d touch 2 3.000000 4.000000",
-                                               "a key 65", "c key 65", "d key 65"}));
+    EXPECT_EQ(s.log,
+              (std::vector<std::string>{"a move", "c move", "d move", "a down", "c down", "d down", "a up", "c up",
+                                        "d up", "a touch 2 3.000000 4.000000", "c touch 2 3.000000 4.000000",
+                                        "d touch 2 3.000000 4.000000", "a key 65", "c key 65", "d key 65"}));
     s.log.clear();
     EXPECT_FALSE(scripts_bot_step(s.scripts)); // all answer false: all asked
     EXPECT_EQ(s.log, (std::vector<std::string>{"a bot", "c bot", "d bot"}));

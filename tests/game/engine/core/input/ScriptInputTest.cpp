@@ -3,9 +3,9 @@
 // miss click (a busy object, a switched-off penalty).
 #include "tests/support/engine/input/InputTestObjects.h"
 
+#include "ScriptTestState.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
-#include "ScriptTestState.h"
 #include "game/scripting/LuaGameScripts.h"
 
 #include "tovak/io/IStream.h"

@@ -13,6 +13,7 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -132,27 +133,42 @@ void LuaGameScripts::drop_debug_drawing(GameScriptEntry& entry)
 
 void LuaGameScripts::update(float elapsed)
 {
-    for (auto it = scripts_.begin(); it != scripts_.end();) {
-        GameScriptEntry& entry = it->second;
-        // The entry stays alive through its callbacks, even when one of them stops every script.
-        const std::shared_ptr<GameScript> script = entry.script;
-        if (!entry.created) {
-            entry.created = true;
+    // The names of now: a callback may start, stop or remove scripts (an action it fires).
+    std::vector<std::string> names;
+    names.reserve(scripts_.size());
+    for (const auto& [name, entry] : scripts_)
+        names.push_back(name);
+    for (const std::string& name : names) {
+        auto it = scripts_.find(name);
+        if (it == scripts_.end())
+            continue;
+        // The script stays alive through its callbacks, even when one of them lets go of its entry.
+        const std::shared_ptr<GameScript> script = it->second.script;
+        auto still_there = [&] {
+            it = scripts_.find(name);
+            return it != scripts_.end() && it->second.script == script;
+        };
+        if (!it->second.created) {
+            it->second.created = true;
             script->on_create();
+            if (!still_there())
+                continue;
         }
-        if (!entry.started) {
-            entry.started = true;
-            entry.debug_renderable = script->add_debug_drawing();
+        if (!it->second.started) {
+            it->second.started = true;
+            it->second.debug_renderable = script->add_debug_drawing();
             script->on_attach();
+            if (!still_there())
+                continue;
         }
         if (script->removed()) {
-            drop_debug_drawing(entry);
+            drop_debug_drawing(it->second);
             script->on_detach();
-            it = scripts_.erase(it);
+            if (still_there())
+                scripts_.erase(it);
             continue;
         }
         script->on_update(elapsed);
-        ++it;
     }
 }
 

@@ -313,3 +313,27 @@ TEST(LuaGameScripts, ACapturedRenderableFollowsThePointerInsideTheScreen)
     EXPECT_EQ(script->captured_count(), 1u);
     LuaGameScriptWrapper::set_capture_area_source(nullptr);
 }
+
+// A script that stops every script from its frame (as a restart of the scene does) ends the walk.
+TEST(LuaGameScripts, AScriptMayStopThemAllDuringTheUpdate)
+{
+    GameWorld w;
+    ASSERT_TRUE(scripttest::run(R"(
+class 'Stopper' (B)
+function Stopper:__init() B.__init(self) end
+function Stopper:on_update(dt) note(self, 'update') stop_them() end
+)"));
+    static LuaGameScripts* stopped = nullptr;
+    stopped = &w.scripts();
+    lua_pushcfunction(w.L, [](lua_State*) {
+        stopped->stop_all();
+        return 0;
+    });
+    lua_setglobal(w.L, "stop_them");
+    w.scripts().start("a", "Stopper");
+    w.scripts().start("b", "B");
+    w.scripts().update(0);
+    EXPECT_EQ(w.log(), "a create; a attach; a update; a detach; ");
+    EXPECT_EQ(w.scripts().count(), 0u);
+    luabind::globals(w.L)["stop_them"] = luabind::nil;
+}

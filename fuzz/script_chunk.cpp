@@ -1,10 +1,10 @@
-// Script files as the game loads them: the input is the file the script loader requires, compiled
+// Script files as the game loads them: the input is the main module the script loader requires, compiled
 // as text through the package file system and run in a fresh script state with the base classes,
 // under the calls' budget and the memory cap.
 #include "FuzzSupport.h"
 #include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/LuaScriptModules.h"
 #include "game/scripting/ScriptHost.h"
-#include "game/scripting/ScriptLoader.h"
 
 #include "win32/Clock.h"
 #include "win32/MessageBox.h"
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::write_input("lua/main.lua", data, size);
     create_script_state();
     register_script_base_classes(lua_state());
-    ScriptLoader loader;
-    loader.run("lua", "main.lua");
+    LuaScriptModules modules;
+    modules.load_all("lua", "main.lua");
     close_script_state();
     return 0;
 }

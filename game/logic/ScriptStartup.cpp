@@ -4,8 +4,8 @@
 #include "game/logic/StartupHooks.h"
 
 #include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/LuaScriptModules.h"
 #include "game/scripting/ScriptHost.h"
-#include "game/scripting/ScriptLoader.h"
 
 #include "app/ConfigValue.h"
 #include "app/Startup.h"
@@ -59,10 +59,10 @@ void set_game_script_registration(std::function<void()> registration)
     game_script_registration() = std::move(registration);
 }
 
-bool script_error_prompt()
+bool script_error_prompt(const std::string& module)
 {
     if (auto s = logs::error().stream())
-        s << "script failed: " << error_value_text() << std::endl;
+        s << "script module \"" << module << "\" failed: " << error_value_text() << std::endl;
     // Only a developer's Yes terminates: a box nobody can answer lets the start-up go on.
     return win32::ask_person(nullptr, error_value_text() + "\n\nTerminate?", "Error",
                              win32::MB_YESNO | win32::MB_ICONERROR) != win32::IDYES;
@@ -70,16 +70,11 @@ bool script_error_prompt()
 
 bool run_first_script()
 {
-    ScriptLoader& loader = ScriptLoader::instance();
-    if (popcap::config::design_mode.value())
-        loader.set_error_callback(&script_error_prompt);
-    else
-        loader.set_error_callback([] {
-            if (auto s = logs::error().stream())
-                s << "script failed, passed over: " << error_value_text() << std::endl;
-            return true;
-        });
-    return loader.run("lua", "main.lua");
+    LuaScriptModules& modules = LuaScriptModules::instance();
+    // Outside design mode the modules log their failures and go on.
+    modules.set_error_handler(popcap::config::design_mode.value() ? &script_error_prompt
+                                                                  : LuaScriptModules::ErrorHandler());
+    return modules.load_all("lua", "main.lua");
 }
 
 } // namespace tovak::popcap_game::kr_engine

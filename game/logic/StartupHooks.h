@@ -17,13 +17,13 @@ void remove_game_layer_services();
 // the group resource manager's ignore lists (an empty block while there is no manager).
 SavedGameExtras statistics_and_ignores_blocks();
 
-// The scripts' part of the start-up: the script state with the base script classes, then the
-// first script "lua/main.lua". In design mode a failed script file asks whether to terminate
-// (`script_error_prompt`: false when the developer answers Yes, which ends the run with false);
-// otherwise it is logged and passed over.
+// The scripts' part of the start-up: the script state with the base script classes, then every
+// script module of the packages' "lua", "lua/main.lua" first. In design mode a failed module asks
+// whether to terminate (`script_error_prompt`: false when the developer answers Yes, which ends the
+// run with false); otherwise it is logged and passed over.
 void make_script_state();
 bool run_first_script();
-bool script_error_prompt();
+bool script_error_prompt(const std::string& module);
 // The game's own script classes, registered by make_script_state right after the base classes;
 // the layer that defines them sets it (an empty one removes it).
 void set_game_script_registration(std::function<void()> registration);

@@ -9,8 +9,8 @@ namespace {
 template <class Call>
 bool each_taking_part(LuaGameScripts& scripts, Call call)
 {
-    for (auto& [name, entry] : scripts.entries())
-        if (entry.created && entry.attached && entry.script && !entry.script->skip)
+    for (const auto& [name, entry] : scripts.entries())
+        if (takes_part(entry))
             if (call(*entry.script))
                 return true;
     return false;
@@ -50,15 +50,9 @@ void scripts_touch_up(LuaGameScripts& scripts, int contact, const math::Point2<i
     each_taking_part(scripts, [&](GameScript& s) { return s.on_touch_up(contact, to_float(position)), false; });
 }
 
-void scripts_key_down(LuaGameScripts& scripts, int key)
-{
-    each_taking_part(scripts, [key](GameScript& s) { return s.on_key_down(key), false; });
-}
+void scripts_key_down(LuaGameScripts& scripts, int key) { scripts.on_key_down(key); }
 
-void scripts_key_up(LuaGameScripts& scripts, int key)
-{
-    each_taking_part(scripts, [key](GameScript& s) { return s.on_key_up(key), false; });
-}
+void scripts_key_up(LuaGameScripts& scripts, int key) { scripts.on_key_up(key); }
 
 bool scripts_bot_step(LuaGameScripts& scripts)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's input and step requests handed to every running game script: an entry takes part
-// when it is created and attached and its script's skip flag is clear; entries are visited in name
-// order. The input calls visit every entry; the step requests stop at the first script that answers
+// when it is created and started and its script has not asked to be removed; entries are visited in
+// name order. The input calls visit every entry; the step requests stop at the first script that answers
 // true.
 #include "tovak/Point2.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The game-wide scripts of one game, by name. Their objects are made by the script maker that the
-// scripting start-up installs; the stored record (version 1 and the number of scripts) holds none
-// of their data yet, so a record that holds scripts is refused.
+// The game-wide scripts of one game, by name: each an instance of a Lua class derived from
+// "GlobalScript", made through a creator function generated once per class, driven by the game's
+// update, detach, save and load, and handed the scene's input.
 #include "tovak/Point2.h"
 
 #include <cstddef>
@@ -9,7 +9,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+
+struct lua_State;
 
 namespace tovak::io {
 class IStream;
@@ -18,17 +21,28 @@ class OStream;
 
 namespace tovak::popcap_game {
 class BaseRenderable;
-}
+class LuaIOStreamWrapper;
+} // namespace tovak::popcap_game
 
 namespace tovak::popcap_game::kr_engine {
 
 class KestrelRoadGame;
 
-// A game script object: the events the engine hands it (each calls the script's function of the
-// same name) and its skip flag, while which the broadcasts pass it by.
+// A game script as its registry drives it (the engine's "GlobalScript" wrapper): the callbacks of
+// the script's own methods, its identity and its saved state.
 class GameScript {
 public:
     virtual ~GameScript() = default;
+    // Set by the registry that made the script, before any callback.
+    virtual void set_game(KestrelRoadGame* game) { (void)game; }
+    virtual void set_name(const std::string& name) { (void)name; }
+    // The script asked to be removed; the registry drops it at its next update.
+    virtual bool removed() const { return false; }
+
+    virtual void on_create() {}
+    virtual void on_attach() {}
+    virtual void on_detach() {}
+    virtual void on_update(float elapsed) { (void)elapsed; }
     virtual void on_mouse_move() {}
     virtual void on_lb_down() {}
     virtual void on_lb_up() {}
@@ -39,52 +53,76 @@ public:
     virtual void on_key_up(int key) { (void)key; }
     virtual bool on_bot_step() { return false; }
     virtual bool on_hint_step() { return false; }
-    // Once, right after the script was made for its game; then every frame of the game.
-    virtual void on_start(KestrelRoadGame* game) { (void)game; }
-    virtual void update(float elapsed) { (void)elapsed; }
-    bool skip = false;
+
+    // The script's record in a saved game, over the stream wrapper; failures fail the stream.
+    virtual void save_script(LuaIOStreamWrapper& stream) { (void)stream; }
+    virtual void load_script(LuaIOStreamWrapper& stream) { (void)stream; }
+
+    // The design-mode drawing of the script, shown over the game (null when there is none), and
+    // its removal from its layer.
+    virtual std::shared_ptr<BaseRenderable> add_debug_drawing() { return nullptr; }
+    virtual void remove_debug_drawing(const std::shared_ptr<BaseRenderable>& drawing) { (void)drawing; }
+};
+
+struct GameScriptEntry {
+    std::string class_name;
+    bool created = false; // on_create ran
+    bool started = false; // on_attach ran, on_detach not since
+    std::shared_ptr<GameScript> script;
+    std::weak_ptr<BaseRenderable> debug_renderable;
 };
 
 class LuaGameScripts {
 public:
+    using Entries = std::map<std::string, GameScriptEntry>;
+    // Calls the global creator function of that name and adopts the script it answers; null when
+    // the call fails or answers no game script. The engine installs it.
+    using ScriptAdopter = std::function<std::shared_ptr<GameScript>(lua_State* L, const std::string& creator)>;
+    static void set_script_adopter(ScriptAdopter adopter);
+
     explicit LuaGameScripts(KestrelRoadGame* game) : game_(game) {}
     LuaGameScripts(const LuaGameScripts&) = delete;
     LuaGameScripts& operator=(const LuaGameScripts&) = delete;
     virtual ~LuaGameScripts() = default;
 
-    struct Entry {
-        bool created = false;
-        bool attached = false;
-        std::shared_ptr<GameScript> script;
-        std::weak_ptr<BaseRenderable> debug_renderable;
-    };
-    using Entries = std::map<std::string, Entry>;
-    // (script name, class name) -> the script object, empty when the class is unknown.
-    using ScriptMaker = std::function<std::shared_ptr<GameScript>(const std::string&, const std::string&)>;
-    static void set_script_maker(ScriptMaker maker);
-
-    // Every created and attached script's frame, unless it skips.
+    // Starts a script of the class under the name unless the name is taken (even by a script that
+    // is stopped or asked to be removed); nothing is stored when none can be made.
+    void start(const std::string& name, const std::string& class_name);
+    // The script of the class ("self_generated_function_create_game_script_" + class, generated
+    // once per class), given the game and the name; null on failure. A class that is no Lua name
+    // is refused and logged.
+    std::shared_ptr<GameScript> create_script(const std::string& name, const std::string& class_name);
+    // Per entry in name order: on_create the first time, on_attach after every start or attach,
+    // then the removal a script asked for (on_detach, erased) or its on_update.
     void update(float elapsed);
-    // Starts a global script of the class under the name (created and attached); nothing when the
-    // maker makes none or a script of that name runs.
-    bool start_script(const std::string& name, const std::string& class_name);
-    void add_entry(const std::string& name, Entry entry) { entries_[name] = std::move(entry); }
-    // Detaches every script and lets go of the entries (their drawings are the engine's to kill
-    // first: release_debug_renderable).
+    // on_detach for every started script (their drawings removed); the next update attaches again.
     void detach_all();
-    void stop_all() { detach_all(); }
-    size_t count() const { return entries_.size(); }
-    Entries& entries() { return entries_; }
+    // detach_all, then every script let go.
+    void stop_all();
+    // The script of the name when it is created and started; null otherwise.
+    GameScript* find_running(const std::string& name) const;
+    // Every created and started script that has not asked to be removed, in name order.
+    void on_key_down(int key);
+    void on_key_up(int key);
 
+    const Entries& entries() const { return scripts_; }
+    size_t count() const { return scripts_.size(); }
     KestrelRoadGame* game() const { return game_; }
 
+    // Version 1: the count, then per script its name, class, created, started and its own data.
     void save(io::OStream& out) const;
-    // Raises IOVersionException for a newer record and tovak::Exception for one that holds scripts.
+    // Versions 0 (no class names: the class is the name) and 1. A script whose class cannot be
+    // made fails the stream: its data has no length to skip.
     void load(io::IStream& in);
 
 private:
+    void drop_debug_drawing(GameScriptEntry& entry);
+
+    Entries scripts_;
     KestrelRoadGame* game_;
-    Entries entries_;
 };
+
+// Whether a script takes part in input: created, started and not asked to be removed.
+bool takes_part(const GameScriptEntry& entry);
 
 } // namespace tovak::popcap_game::kr_engine

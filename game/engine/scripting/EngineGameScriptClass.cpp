@@ -210,11 +210,7 @@ LuaGameScriptWrapper* global_script(W& w, const std::string& name)
     KestrelRoadGame* game = engine_game(w);
     if (!game)
         return nullptr;
-    auto& entries = game->scripts().entries();
-    const auto it = entries.find(name);
-    if (it == entries.end() || !it->second.created || !it->second.attached)
-        return nullptr;
-    return dynamic_cast<LuaGameScriptWrapper*>(it->second.script.get());
+    return dynamic_cast<LuaGameScriptWrapper*>(game->scripts().find_running(name));
 }
 
 logic::BaseGame* session_game()

@@ -150,6 +150,10 @@ luabind::scope script_object_classes()
                .def(
                    "game",
                    +[](const G& g) -> LuaGameWrapper* { return g.game() ? &g.game()->script_wrapper() : nullptr; })
+               .def("name", &G::name)
+               .def("remove", &G::remove)
+               .def("capture_object", &G::capture_object)
+               .def("release_capture", &G::release_capture)
                .def("add_renderable", &G::add_control_renderable),
            class_<R, RPtr>("Renderable")
                .def("set_position", &R::set_position)

@@ -157,29 +157,6 @@ void LuaSceneScriptWrapper::listen_own(logic::PacketActionRegistrator& registrat
     });
 }
 
-void LuaGameScriptWrapper::on_start(KestrelRoadGame* game)
-{
-    game_ = game;
-    start_listening(game && game->session() ? &game->session()->actions_dispatcher() : nullptr);
-    on_create();
-    on_attach();
-}
-
-void install_game_script_maker()
-{
-    LuaGameScripts::set_script_maker([](const std::string&, const std::string& class_name) {
-        luabind::object instance;
-        LuaGameScriptWrapper* script = create_script_instance<LuaGameScriptWrapper>(lua_state(), class_name, instance);
-        if (!script)
-            return std::shared_ptr<GameScript>();
-        // The entry keeps the Lua instance, which owns the script object.
-        auto keep = std::make_shared<luabind::object>(std::move(instance));
-        return std::shared_ptr<GameScript>(static_cast<GameScript*>(script), [keep](GameScript* s) {
-            static_cast<LuaGameScriptWrapper*>(s)->release_script_parts();
-        });
-    });
-}
-
 namespace {
 
 int design_override = -1;

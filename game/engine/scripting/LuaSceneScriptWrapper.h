@@ -3,9 +3,8 @@
 // from one of them gets the frame, the life-cycle calls and the saved game's values, and makes
 // controllers and renderables. A scene script reaches its scene ("scene") and the parameters its
 // scene object was started with.
+#include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
-
-#include "game/scripting/LuaGameScripts.h"
 
 #include <memory>
 #include <string>
@@ -69,48 +68,6 @@ private:
     std::string last_button_;
 };
 
-class LuaGameScriptWrapper : public LuaScriptWrapperBase, public GameScript {
-public:
-    using LuaScriptWrapperBase::LuaScriptWrapperBase;
-    void set_game(KestrelRoadGame* game) { game_ = game; }
-    KestrelRoadGame* game() const { return game_; }
-    // A renderable of the game's resources; without a drawable while the game has no such picture.
-    std::shared_ptr<LuaRenderableWrapperBase> add_renderable(const std::string& resource);
-    // In design mode a missing picture is drawn as a placeholder into the data folder's "gui", the
-    // game's resources walk it again, and the renderable is made anew.
-    std::shared_ptr<LuaRenderableWrapperBase> add_renderable_create_default(const std::string& resource);
-    // A snapshot of the control (shown for the moment when hidden) at the control's position; null
-    // for an empty control.
-    std::shared_ptr<LuaRenderableWrapperBase> add_control_renderable(const LuaControlWrapper& control);
-
-    // The game's start: the script learns its game, then gets "on_create" and "on_attach".
-    void on_start(KestrelRoadGame* game) override;
-    void update(float elapsed) override { LuaScriptWrapperBase::update(elapsed); }
-    // The game's input and steps reach the script's callbacks of the same names.
-    void on_mouse_move() override { LuaScriptWrapperBase::on_mouse_move(); }
-    void on_lb_down() override { LuaScriptWrapperBase::on_lb_down(); }
-    void on_lb_up() override { LuaScriptWrapperBase::on_lb_up(); }
-    void on_touch_down(int contact, const math::Point2<float>& position) override
-    {
-        LuaScriptWrapperBase::on_touch_down(contact, position);
-    }
-    void on_touch_move(int contact, const math::Point2<float>& position) override
-    {
-        LuaScriptWrapperBase::on_touch_move(contact, position);
-    }
-    void on_touch_up(int contact, const math::Point2<float>& position) override
-    {
-        LuaScriptWrapperBase::on_touch_up(contact, position);
-    }
-    void on_key_down(int key) override { LuaScriptWrapperBase::on_key_down(key); }
-    void on_key_up(int key) override { LuaScriptWrapperBase::on_key_up(key); }
-    bool on_bot_step() override { return LuaScriptWrapperBase::on_bot_step(); }
-    bool on_hint_step() override { return LuaScriptWrapperBase::on_hint_step(); }
-
-private:
-    KestrelRoadGame* game_ = nullptr;
-};
-
 // The design-mode placeholder of a missing picture: a (100, 100, 255) box at least 100 x 100 with
 // the name in white, centred, written as a PNG at the path. Nothing is written for a name that is
 // empty, absolute or has a ".." part (it would place the file outside its folder); false then.
@@ -118,10 +75,6 @@ bool write_placeholder_picture(const std::string& path, const std::string& name)
 bool placeholder_name_is_safe(const std::string& name);
 // Design mode for the placeholders: 0 off, 1 on, -1 as the configuration says ("debug/@design_mode").
 void override_placeholder_design_mode(int value);
-
-// Installs the game scripts' maker: an instance of the Lua class (derived from "GlobalScript") that
-// the global of the class name holds, kept alive by the game's entry.
-void install_game_script_maker();
 
 // Makes an instance of the Lua class that the global of that name holds (never compiling text):
 // the instance of a class derived from "Script" (T = LuaSceneScriptWrapper) or "GlobalScript"

@@ -3,8 +3,8 @@
 
 #include "ScriptTestState.h"
 
+#include "game/scripting/LuaScriptModules.h"
 #include "game/scripting/ScriptHost.h"
-#include "game/scripting/ScriptLoader.h"
 
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
@@ -254,40 +254,37 @@ TEST_F(ScriptHostTest, ClosingForgetsTheState)
     EXPECT_FALSE(run_script_text("x = 1"));
     EXPECT_FALSE(kr_engine::script_function_exists("print"));
     EXPECT_THROW(LuaFunctionCall("print").call(), tovak::Exception);
-    EXPECT_FALSE(ScriptLoader::instance().run("lua", "main.lua"));
+    EXPECT_FALSE(LuaScriptModules::instance().load_all("lua", "main.lua"));
     // A new state is a fresh one.
     create_script_state();
     EXPECT_NE(lua_state(), nullptr);
     EXPECT_TRUE(run_script_text("assert(loads == nil)"));
 }
 
-TEST_F(ScriptHostTest, TheLoaderRequiresItsFileAgainOnEveryRun)
+TEST_F(ScriptHostTest, TheModulesOfThePackagesRunAgainOnEveryLoad)
 {
-    ScriptLoader loader;
-    EXPECT_TRUE(loader.run("lua", "main.lua"));
-    EXPECT_TRUE(loader.run("lua", "main.lua"));
-    EXPECT_EQ(eval("main_runs"), "2");
-    EXPECT_EQ(loader.paths(), std::vector<std::string>{"lua/main.lua"});
-    EXPECT_TRUE(loader.run("", "scripts/m.lua"));
-    EXPECT_EQ(loader.paths(), std::vector<std::string>{"scripts/m.lua"});
-
-    // A failed file: passed over without a callback, else the callback decides, seeing the error.
-    EXPECT_TRUE(loader.run("lua", "bad.lua"));
+    // A failed module: the handler sees its name with the error, and its answer decides.
+    LuaScriptModules modules;
     std::vector<std::string> seen;
-    bool go_on = false;
-    loader.set_error_callback([&] {
-        seen.push_back(lua_tostring(lua_state(), -1));
+    bool go_on = true;
+    modules.set_error_handler([&](const std::string& name) {
+        seen.push_back(name + ": " + lua_tostring(lua_state(), -1));
         return go_on;
     });
     const int top = lua_gettop(lua_state());
-    EXPECT_FALSE(loader.run("lua", "bad.lua"));
-    go_on = true;
-    EXPECT_TRUE(loader.run("lua", "missing.lua"));
+    EXPECT_TRUE(modules.load_all("lua", "main.lua"));
+    EXPECT_EQ(modules.modules(), (std::vector<std::string>{"lua/main.lua", "lua/bad.lua"}));
+    EXPECT_TRUE(modules.reload_all());
+    EXPECT_EQ(eval("main_runs"), "2");
+    go_on = false;
+    EXPECT_FALSE(modules.load_all("lua", "main.lua"));
+    EXPECT_EQ(eval("main_runs"), "3");
     EXPECT_EQ(lua_gettop(lua_state()), top);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].rfind("error loading module 'lua/bad.lua' from file 'lua/bad.lua':\n\tlua/bad.lua:1:", 0), 0u)
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(
+        seen[0].rfind("lua/bad.lua: error loading module 'lua/bad.lua' from file 'lua/bad.lua':\n\tlua/bad.lua:1:", 0),
+        0u)
         << seen[0];
-    EXPECT_NE(seen[1].find("cannot open lua/missing.lua"), std::string::npos) << seen[1];
     EXPECT_TRUE(boxes.empty()); // the loader's calls are no bound calls
 }
 

@@ -4,7 +4,6 @@
 #include "game/engine/core/data/LevelData.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/data/LevelPaths.h"
-#include "game/engine/scripting/GameScriptDrawing.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Lock.h"
@@ -284,7 +283,7 @@ void KestrelRoadGame::detach()
     if (current_scene_)
         actions_dispatcher().dispatch(logic::GameEvent(ids::detach_scene, current_scene_));
     registrator_.reset();
-    detach_game_scripts(scripts_);
+    scripts_.detach_all();
     design_marks_.reset();
     release_prepared_groups(current_scene_ ? current_scene_->name() : std::string(), std::string());
     if (current_scene_)

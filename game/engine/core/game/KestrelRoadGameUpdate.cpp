@@ -9,11 +9,10 @@
 #include "game/engine/core/game/DesignMarksRenderable.h"
 #include "game/engine/core/game/GameConditionsDialog.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
-#include "game/engine/scripting/GameScriptDrawing.h"
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
-#include "game/logic/StartupHooks.h"
+#include "game/scripting/LuaScriptModules.h"
 
 #include "app/App.h"
 #include "app/ConfigValue.h"
@@ -253,7 +252,7 @@ void KestrelRoadGame::execute_custom(const NamedProperties& properties)
         std::string class_name;
         if (properties.get_text(key("name"), value) && !value.empty() &&
             properties.get_text(key("class_name"), class_name))
-            scripts_.start_script(value, class_name.empty() ? value : class_name);
+            scripts_.start(value, class_name.empty() ? value : class_name);
     } else if (name == "change_scene") {
         change_scene(properties);
     } else if (name == "show_zoom_scene" || name == "hide_zoom_scene") {
@@ -379,8 +378,8 @@ void KestrelRoadGame::restart_current_scene(bool edit_conditions)
     next_scene_ = new_scene(name);
     remove_game_objects();
     create_game_objects();
-    detach_game_scripts(scripts_);
-    run_first_script(); // the scripts are read again
+    scripts_.stop_all();
+    LuaScriptModules::instance().reload_all(); // the scripts are read again
     scene_entry_pending_ = true;
     game_start_actions_pending_ = true;
     on_update(0);

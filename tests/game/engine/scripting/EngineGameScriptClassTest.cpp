@@ -131,8 +131,9 @@ function Ticker:on_update(elapsed) self.ticks = self.ticks + 1 end
 )",
                                 &error))
         << error;
-    ASSERT_TRUE(w.game->scripts().start_script("ticker", "Ticker"));
-    EXPECT_FALSE(w.game->scripts().start_script("broken", "NoSuchClass"));
+    w.game->scripts().start("ticker", "Ticker");
+    w.game->scripts().start("broken", "NoSuchClass");
+    EXPECT_EQ(w.game->scripts().count(), 1u);
     w.game->scripts().update(0.5f);
     w.game->scripts().update(0.5f);
     EXPECT_EQ(scripttest::eval("game:global_script('ticker').ticks"), "2");
@@ -140,7 +141,8 @@ function Ticker:on_update(elapsed) self.ticks = self.ticks + 1 end
     EXPECT_EQ(scripttest::eval("game:global_script('ticker').counter"), "0");
     EXPECT_EQ(scripttest::eval("game:global_script('broken')"), "nil");
     w.game->scripts().detach_all();
-    LuaGameScripts::set_script_maker(nullptr);
+    w.game->scripts().stop_all();
+    LuaGameScripts::set_script_adopter(nullptr);
 }
 
 TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)

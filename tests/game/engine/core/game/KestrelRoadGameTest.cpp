@@ -278,8 +278,10 @@ TEST(KestrelRoadGame, CountsAreCheckedAgainstTheBytesLeft)
         EXPECT_LT(watch.largest_request(), 4096u);
         EXPECT_FALSE(loaded.good);
     }
-    // A record that holds game scripts cannot be read by a program without them.
-    EXPECT_THROW(load(u32(14) + u32(0) + u32(0) + str("") + u32(1) + u32(2)), tovak::Exception);
+    // A game script that cannot be made again fails the stream: its data has no length to skip.
+    EXPECT_FALSE(load(u32(14) + u32(0) + u32(0) + str("") + u32(1) + u32(1) + str("a") + str("A") +
+                      std::string("\x01\x01", 2) + u32(0) + std::string(1, '\0'))
+                     .good);
     EXPECT_THROW(load(u32(14) + u32(0) + u32(0) + str("") + u32(2) + u32(0)), tovak::io::IOVersionException);
 }
 

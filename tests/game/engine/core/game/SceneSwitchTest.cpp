@@ -16,6 +16,7 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/Lock.h"
 #include "game/logic/ReentryGuard.h"
+#include "game/scripting/LuaScriptModules.h"
 
 #include "app/ConfigValue.h"
 #include "media/DMusicInterface.h"
@@ -248,13 +249,17 @@ TEST(SceneSwitch, RestartingReadsTheScriptsAgain)
     win32::set_current_folder(dir.path());
     testsupport::OnScopeExit restore([&] { win32::set_current_folder(previous); });
     ASSERT_TRUE(scripttest::state());
+    ASSERT_TRUE(scripttest::run("main_runs = nil"));
+    // The start-up's modules; a restart requires the same list again.
+    ASSERT_TRUE(LuaScriptModules::instance().load_all("lua", "main.lua"));
+    EXPECT_EQ(scripttest::eval("main_runs"), "1");
     Fixture f;
     f.game->select_start_scene("A");
     f.game->update(0);
     f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
-    EXPECT_EQ(scripttest::eval("main_runs"), "1");
-    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
     EXPECT_EQ(scripttest::eval("main_runs"), "2");
+    f.session.actions_dispatcher().dispatch(FlagAction(ids::restart_current_scene, false));
+    EXPECT_EQ(scripttest::eval("main_runs"), "3");
 }
 
 // The worker needs the game-logic lock: while the test holds it, the switch cannot run, and what

@@ -3,6 +3,7 @@
 // miss click (a busy object, a switched-off penalty).
 #include "tests/support/engine/input/InputTestObjects.h"
 
+#include "ScriptTestState.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/scripting/LuaGameScripts.h"
@@ -48,18 +49,29 @@ struct GameListener : kr::GameScript {
     }
     void on_key_down(int key) override { log->push_back("game key down " + std::to_string(key)); }
     void on_key_up(int key) override { log->push_back("game key up " + std::to_string(key)); }
+    bool removed() const override { return remove; }
     std::vector<std::string>* log;
+    bool remove = false;
 };
+
+// The game's registry makes the listener as its script "watcher" and runs its first update.
+std::shared_ptr<GameListener> start_watcher(kr::LuaGameScripts& scripts, std::vector<std::string>* log)
+{
+    scripttest::state();
+    auto listener = std::make_shared<GameListener>(log);
+    kr::LuaGameScripts::set_script_adopter([listener](lua_State*, const std::string&) { return listener; });
+    scripts.start("watcher", "Watcher");
+    kr::LuaGameScripts::set_script_adopter(nullptr);
+    scripts.update(0);
+    return listener;
+}
 
 TEST(ScriptInput, GameScriptsThenScriptObjectsHearEachEventBehindTheGates)
 {
     Bench bench;
     std::vector<std::string> log;
     bench.scene->add_object(std::make_shared<Listener>(&log));
-    kr::LuaGameScripts::Entry entry;
-    entry.created = entry.attached = true;
-    entry.script = std::make_shared<GameListener>(&log);
-    bench.game->scripts().add_entry("watcher", entry);
+    const std::shared_ptr<GameListener> watcher = start_watcher(bench.game->scripts(), &log);
     kr::KestrelRoadSceneInputHandler& h = bench.handler();
 
     h.set_cursor_position(Point(10, 20), false);
@@ -85,10 +97,9 @@ TEST(ScriptInput, GameScriptsThenScriptObjectsHearEachEventBehindTheGates)
     EXPECT_TRUE(log.empty()) << "locked: nothing reaches the scripts";
     h.lock_input(true, false);
 
-    entry.script->skip = true;
-    bench.game->scripts().add_entry("watcher", entry);
+    watcher->remove = true;
     h.key_down(66);
-    EXPECT_EQ(log, (std::vector<std::string>{"object key down 66"})) << "a skipped game script is passed by";
+    EXPECT_EQ(log, (std::vector<std::string>{"object key down 66"})) << "a script that asked to go is passed by";
 }
 
 TEST(ScriptInput, AHandledPressReachesTheScriptsButNoObject)

@@ -101,7 +101,7 @@ TEST(Program, MakesTheScriptStateFirstAndRunsTheDemosFirstScript)
     EXPECT_LT(run, log.find("main loop ended"));
     EXPECT_EQ(log.find("script state and script classes: not built yet"), std::string::npos);
     EXPECT_EQ(log.find("main.lua: not built yet"), std::string::npos);
-    EXPECT_EQ(log.find("script failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\" failed"), std::string::npos) << log;
 
     // Without the scripts' package the first script fails: passed over outside design mode, and in
     // design mode too when nobody can answer the box.
@@ -112,8 +112,8 @@ TEST(Program, MakesTheScriptStateFirstAndRunsTheDemosFirstScript)
         ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design;
         log = game.log();
         EXPECT_NE(log.find("main.lua run"), std::string::npos) << design << "\n" << log;
-        EXPECT_NE(log.find("script failed"), std::string::npos) << design << "\n" << log;
-        EXPECT_EQ(log.find("script failed, passed over: ") != std::string::npos, std::string(design) == "false") << log;
+        EXPECT_NE(log.find("script module \"lua/main.lua\" failed"), std::string::npos) << design << "\n" << log;
+        EXPECT_EQ(log.find("failed, passed over: ") != std::string::npos, std::string(design) == "false") << log;
     }
 }
 

@@ -357,21 +357,30 @@ TEST(A3dText, ADescriptionWritesAndReadsBack)
 TEST(A3dText, DemoAnimationsAreMadeFromTheirDescriptions)
 {
     const std::string root = std::string(VELMORA_TEST_DATA) + "/../../demo";
-    for (const char* name : {"intro", "logo", "hall_lamp"}) {
-        SCOPED_TRACE(name);
-        auto slurp = [](const std::string& path) {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            return bytes.str();
-        };
+    const std::string data = root + "/packages/data/data/";
+    std::vector<std::pair<std::string, std::string>> made = {{"intro", "animations/intro.a3d"},
+                                                             {"intro", "animations/intro/intro.a3d"},
+                                                             {"logo", "animations/logo.a3d"},
+                                                             {"logo", "logo/velmora/logo.a3d"},
+                                                             {"hall_lamp", "objects/manor/hall/lamp/lamp.a3d"},
+                                                             {"loading_np", "gui/loading_np/loading_np.a3d"}};
+    for (const char* button : {"start", "options", "credits", "trophy_room", "exit"})
+        for (const char* state : {"_normal", "_active"})
+            made.emplace_back(std::string("main_menu/") + button + state,
+                              std::string("gui/main_menu/buttons/") + button + state + ".a3d");
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    for (const auto& [description, file] : made) {
+        SCOPED_TRACE(file);
         Animation built;
         std::string error;
-        ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + name + ".txt"), built, error)) << error;
-        const std::string made = std::string(name) == "hall_lamp"
-                                     ? root + "/packages/data/data/objects/manor/hall/lamp/lamp.a3d"
-                                     : root + "/packages/data/data/animations/" + name + ".a3d";
-        EXPECT_TRUE(a3dwriter::animation_bytes(built) == slurp(made));
+        ASSERT_TRUE(a3dwriter::parse_description(slurp(root + "/animations/" + description + ".txt"), built, error))
+            << error;
+        EXPECT_TRUE(a3dwriter::animation_bytes(built) == slurp(data + file));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "game/engine/dialogs/DialogPageActionDispatcher.h"
 #include "game/engine/dialogs/DialogPageChangeableSpots.h"
-#include "game/engine/dialogs/DialogResources.h"
+#include "game/gui/base/dialogs/DialogResources.h"
 #include "game/logic/ObjectTree.h"
 
 #include "tovak/Exception.h"

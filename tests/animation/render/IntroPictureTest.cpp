@@ -17,12 +17,15 @@ namespace {
 
 const std::string demo_folder = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/animations";
 
-// Pictures from the demo folder by file name, whatever folder the animation asks in.
+// Pictures from a demo folder (the animations' by default) by file name, whatever folder the
+// animation asks in.
 struct DemoLoader : AnimationLoaderBase {
+    explicit DemoLoader(std::string folder = demo_folder) : folder(std::move(folder)) {}
+    std::string folder;
     std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool) override
     {
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        std::unique_ptr<ImageLib::Image> png = ImageLib::read_png(demo_folder + "/" + name + ".png");
+        std::unique_ptr<ImageLib::Image> png = ImageLib::read_png(folder + "/" + name + ".png");
         if (!png)
             return nullptr;
         const uint32_t* bits = png->mBits;
@@ -117,4 +120,33 @@ TEST_F(IntroPicture, PanelsAreHalfFadedOverTheBackdrop)
             EXPECT_NEAR(channel(seen, shift), want, 3.0) << "channel at bit " << shift;
         }
     }
+}
+
+// The main menu's 3-D buttons draw their picture over the button's rectangle: from the control's
+// corner, 192 to the right and 48 down, upright, and nothing outside it.
+TEST_F(IntroPicture, DemoMenuButtonsCoverTheirRectangleUpright)
+{
+    Sexy::D3DInterface& r = open(320, 192);
+    const std::string folder = demo_folder + "/../gui/main_menu/buttons";
+    DemoLoader loader(folder);
+    std::unique_ptr<ImageLib::Image> picture = ImageLib::read_png(folder + "/start_normal.png");
+    ASSERT_TRUE(picture);
+    std::shared_ptr<Animation> button = load_animation(folder + "/start_normal.a3d", missing_log, loader);
+    ASSERT_TRUE(button);
+    AnimationRender player;
+    player.set_animation(button);
+    Sexy::Graphics3D g(r.screen_image());
+    g.SetColor(Sexy::Color(60, 60, 60));
+    g.FillRect(0, 0, 320, 192);
+    g.Translate(40, 50);
+    player.draw(g);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+    auto at = [&](int x, int y) { return frame[size_t(y) * 320 + size_t(x)] | 0xFF000000u; };
+    const uint32_t grey = 0xFF3C3C3Cu;
+    // Texels away from the picture's edges, where the filtering blends nothing in.
+    for (const auto& [x, y] : {std::pair{10, 10}, {96, 6}, {180, 40}, {20, 38}})
+        EXPECT_EQ(at(40 + x, 50 + y), picture->mBits[y * picture->mWidth + x] | 0xFF000000u) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{39, 70}, {233, 70}, {100, 49}, {100, 99}})
+        EXPECT_EQ(at(x, y), grey) << x << ", " << y;
 }

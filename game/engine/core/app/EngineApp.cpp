@@ -1,6 +1,7 @@
 #include "game/engine/core/app/EngineApp.h"
 
 #include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/gui/base/SurveyScreen.h"
 
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
@@ -119,6 +120,7 @@ std::string base_property_folder_name(const std::string& platform, const std::st
 KestrelRoadApp::~KestrelRoadApp()
 {
     actions_debugger_.reset(); // the global actions log goes with it
+    gui::release_survey_screen();
 }
 
 void KestrelRoadApp::add_platform_data_paths(const std::string& name, const std::string& language)

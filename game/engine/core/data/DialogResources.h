@@ -4,7 +4,7 @@
 // game's. Neither source is kept alive by the dialog; a look-up whose source is gone is empty. The
 // stored form is a 0, then the scene resources as a shared reference (the common ones are found
 // again through the session).
-#include "game/engine/dialogs/DialogResources.h"
+#include "game/gui/base/dialogs/DialogResources.h"
 
 #include <functional>
 #include <memory>

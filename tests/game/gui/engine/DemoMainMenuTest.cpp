@@ -1,0 +1,190 @@
+// The demo's main-menu content on its built packages, read as the menu reads it: the pictures and
+// 3-D buttons that "root/gui/main_menu" names, its music and title sound, the intro, the logo, the
+// loading effect, the skin texts in both languages, and a dialog balloon in the demo's style.
+#include "game/engine/core/data/DialogResources.h"
+#include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
+
+#include "animation/render/AnimationRender.h"
+#include "app/ResourceSetup.h"
+#include "paklib/PakApi.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
+#include "sexy/Image.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "tests/game/logic/DemoPackages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tovak::popcap::PopCapPropertyHolder;
+using tovak::popcap::PropertyManagerSelecter;
+
+// The demo mounted in a language, with the property managers, the skin's texts and the game
+// resources as the program sets them up.
+struct DemoMenu {
+    explicit DemoMenu(const std::string& language) : demo(language)
+    {
+        selecter = std::make_shared<PropertyManagerSelecter>();
+        PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml");
+        selecter->add(tovak::popcap::lang_property_manager_id, "xml_" + language + "/properties_" + language + ".xml");
+        Sexy::SetFileReader(tovak::popcap::read_package_file);
+        grm.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        grm.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        grm.register_loader(tovak::popcap::animation_type_name(), std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        grm.set_thread_count(0);
+        grm.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&grm);
+        tovak::popcap::Skin::set_lang_text_file("xml_" + language + "/" + language + ".xml");
+        tovak::popcap::Skin::create(nullptr);
+        resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
+        resources->load_descriptions();
+    }
+    ~DemoMenu()
+    {
+        resources.reset();
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
+        tovak::popcap::set_group_resource_manager(nullptr);
+        grm.release_all();
+        Sexy::SetFileReader({});
+        PropertyManagerSelecter::set_instance(nullptr);
+    }
+    std::string common(const std::string& path, const std::string& key)
+    {
+        return PopCapPropertyHolder(path, tovak::popcap::common_property_manager_id).value(key, "");
+    }
+    std::string language_value(const std::string& path, const std::string& key)
+    {
+        return PopCapPropertyHolder(path, tovak::popcap::lang_property_manager_id).value(key, "");
+    }
+
+    logictest::DemoPackages demo;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager grm;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+};
+
+const std::string menu = "root/gui/main_menu";
+
+TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
+{
+    DemoMenu world("en");
+    ASSERT_TRUE(world.demo.mounted());
+    // The spots of the background (plain and wide) and the foreground, each a game resource.
+    for (const char* node : {"/background", "/background_wide", "/foreground"}) {
+        SCOPED_TRACE(node);
+        const int count = std::stoi(world.common(menu + node, "spots_count"));
+        ASSERT_GT(count, 0);
+        for (int i = 1; i <= count; ++i) {
+            const std::string id = world.common(menu + node + "/spot_" + std::to_string(i), "res_id");
+            EXPECT_TRUE(world.resources->image(id)) << id;
+        }
+    }
+    auto background = world.resources->image("main_menu/background");
+    auto wide = world.resources->image("main_menu/background_wide");
+    ASSERT_TRUE(background && wide);
+    EXPECT_EQ(background->mWidth, 1024);
+    EXPECT_EQ(wide->mWidth, 1366);
+    EXPECT_EQ(world.common(menu + "/background_wide/spot_1", "position"), "-171; 0"); // centred as the panel's strip
+
+    // The five 3-D buttons: each state's animation is a game resource of one 192 x 48 quad.
+    for (const char* button : {"/start", "/options", "/exit", "/credits", "/trophy_room"}) {
+        for (const char* state : {"animation_normal", "animation_active", "animation_selected", "animation_disabled"}) {
+            SCOPED_TRACE(std::string(button) + " " + state);
+            const std::string id = world.common(menu + button, state);
+            auto animation = world.resources->animation(id);
+            ASSERT_TRUE(animation) << id;
+            ASSERT_EQ(animation->objects.size(), 1u);
+            EXPECT_TRUE(animation->objects[0]->material.maps[0].image); // its picture beside it
+        }
+        EXPECT_EQ(world.common(menu + button, "dimensions"), "192; 48");
+    }
+    // The player button's text spot and the version label.
+    EXPECT_EQ(world.common(menu + "/logoff/text", "text_key"), "root/main_menu/@logoff");
+    EXPECT_EQ(world.language_value(menu + "/logoff/text", "normal_font"), "small");
+    EXPECT_TRUE(world.resources->font("small"));
+    EXPECT_EQ(world.common(menu + "/version_wide", "font"), "small");
+
+    // The intro where the start-up asks for it, the logo under data/logo, the loading effect.
+    for (const char* path :
+         {"data/animations/intro/intro.a3d", "data/logo/velmora/logo.a3d", "data/gui/loading_np/loading_np.a3d"}) {
+        SCOPED_TRACE(path);
+        auto animation = tovak::popcap::get_animation_resource(path);
+        ASSERT_TRUE(animation);
+        EXPECT_GT(animation->length(), 0);
+        for (const auto& object : animation->objects)
+            EXPECT_TRUE(object->material.maps[0].image) << object->tag;
+    }
+    EXPECT_TRUE(world.resources->animation("loading_np/loading_np"));
+}
+
+TEST(DemoMainMenu, MusicTitleSoundAndTextsInBothLanguages)
+{
+    struct Row {
+        const char* language;
+        const wchar_t* welcome;
+    } rows[] = {{"en", L"Welcome Ada!"}, {"de", L"Willkommen Ada!"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.language);
+        DemoMenu world(row.language);
+        ASSERT_TRUE(world.demo.mounted());
+        // File stems in the intro sound folder, the music an Ogg Vorbis file.
+        const std::string music = world.language_value(menu, "main_menu_music");
+        const std::string title = world.language_value(menu, "intro_show_title");
+        EXPECT_TRUE(paklib::pak_file_exists("data/intro_sound/" + music + ".ogg")) << music;
+        EXPECT_TRUE(paklib::pak_file_exists("data/intro_sound/" + title + ".wav")) << title;
+        EXPECT_EQ(world.language_value(menu, "intro_show_title_time"), "1.5");
+
+        tovak::popcap::Skin* skin = tovak::popcap::Skin::instance();
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(skin->text("root/main_menu/@logoff", {{L"%name%", L"Ada"}}), row.welcome);
+        EXPECT_EQ(skin->text("root/app/@version", {{L"%version%", L"1.0"}}), L"Version 1.0");
+        EXPECT_NE(skin->value("root/app/@copyright"), L"");
+    }
+}
+
+class Window : public tovak::popcap::GuiHost {
+public:
+    int width() const override { return 1024; }
+    int height() const override { return 768; }
+};
+
+TEST(DemoMainMenu, ABalloonInTheDemoStyleIsFramedAndHoldsItsText)
+{
+    DemoMenu world("en");
+    ASSERT_TRUE(world.demo.mounted());
+    Window window;
+    tovak::popcap::GuiHost::install(&window);
+    tovak::popcap_game::gui::load_balloon_styles("root/gui/dialog/baloons/common");
+    {
+        auto dialog = std::make_shared<tovak::popcap_game::kr_engine::DialogResources>(world.resources);
+        PopCapPropertyHolder(menu + "/test_balloon", tovak::popcap::common_property_manager_id)
+            .value("text_key", "root/main_menu/@logoff");
+        tovak::popcap_game::gui::DialogPageBaloonSpot balloon(dialog, nullptr, menu + "/test_balloon",
+                                                              tovak::popcap::common_property_manager_id, false);
+        std::shared_ptr<Sexy::Image> image = balloon.render_balloon();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->mWidth, 120 + 16); // the style's min_width inside its 8-pixel frame
+        EXPECT_EQ(balloon.text_position(), tovak::math::Point2<int>(8, 8));
+        EXPECT_EQ(balloon.position(), tovak::math::Point2<int>(25 - 24, 25 - 48)); // the style's size and tail
+    }
+    tovak::popcap_game::gui::load_balloon_styles("");
+    tovak::popcap::GuiHost::install(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Makes the demo's 3-D animations from their descriptions in demo/animations with a3dmake, and its
+# menu sounds with demosounds; run from the repository root with the build folder (default build):
+#   bash tools/demo/make_demo_animations.sh [BUILD_DIR]
+set -euo pipefail
+build=${1:-build}
+make="$build/tools/a3d/a3dmake"
+data=demo/packages/data/data
+cmake --build "$build" --target a3dmake demosounds -j 4 >/dev/null
+
+"$make" demo/animations/intro.txt "$data/animations/intro.a3d"
+"$make" demo/animations/intro.txt "$data/animations/intro/intro.a3d"
+"$make" demo/animations/logo.txt "$data/animations/logo.a3d"
+"$make" demo/animations/logo.txt "$data/logo/velmora/logo.a3d"
+"$make" demo/animations/hall_lamp.txt "$data/objects/manor/hall/lamp/lamp.a3d"
+"$make" demo/animations/loading_np.txt "$data/gui/loading_np/loading_np.a3d"
+for description in demo/animations/main_menu/*.txt; do
+  "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
+done
+
+mkdir -p "$data/intro_sound"
+"$build/tools/demo/demosounds" "$data/sounds/chime.wav" "$data/musics/01_menu.ogg"
+"$build/tools/demo/demosounds" "$data/intro_sound/title.wav" "$data/intro_sound/menu_music.ogg"

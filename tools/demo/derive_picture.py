@@ -11,7 +11,7 @@ Operations:
                                 filled with the source's middle repeated
     shade <factor>              every colour times factor (at most 255), alpha kept
     grey                        every colour turned to its grey, alpha kept
-Pictures are 8-bit RGBA PNG files, as rsvg-convert writes them.
+Pictures are read as rsvg-convert writes them (8-bit RGB or RGBA PNG files) and written as 8-bit RGBA.
 """
 import struct
 import sys
@@ -23,7 +23,7 @@ def read_png(path):
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(path + ": not a PNG file")
-    pos, idat, width, height = 8, b"", 0, 0
+    pos, idat, width, height, channels = 8, b"", 0, 0, 4
     while pos + 8 <= len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
@@ -31,24 +31,25 @@ def read_png(path):
             raise ValueError(path + ": truncated")
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour != 6 or interlace:
-                raise ValueError(path + ": not 8-bit RGBA without interlacing")
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(path + ": not 8-bit RGB or RGBA without interlacing")
+            channels = 4 if colour == 6 else 3
         elif kind == b"IDAT":
             idat += body
         elif kind == b"IEND":
             break
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 4
+    stride = width * channels
     if len(raw) != (stride + 1) * height:
         raise ValueError(path + ": wrong amount of pixel data")
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
+            left = line[i - channels] if i >= channels else 0
             up = previous[i]
-            corner = previous[i - 4] if i >= 4 else 0
+            corner = previous[i - channels] if i >= channels else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -61,7 +62,8 @@ def read_png(path):
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
             elif kind != 0:
                 raise ValueError(path + ": unknown row filter")
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        rows.append([tuple(line[x * channels:x * channels + 3]) + ((line[x * 4 + 3],) if channels == 4 else (255,))
+                     for x in range(width)])
         previous = line
     return rows
 

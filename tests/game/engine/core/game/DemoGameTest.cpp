@@ -23,9 +23,9 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
-#include "resources/ResourceImage.h"
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"

@@ -68,6 +68,18 @@ std::pair<std::string, std::string> split_package(const fs::path& below_packages
     return {package, inside.generic_string()};
 }
 
+// A picture in the mounted packages, null when it is not there.
+std::unique_ptr<ImageLib::Image> packaged_picture(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!logictest::read_packaged_file(path, bytes))
+        return nullptr;
+    return ImageLib::decode_png(bytes.data(), bytes.size());
+}
+
+uint32_t pixel(const ImageLib::Image& image, int x, int y) { return image.mBits[y * image.mWidth + x]; }
+uint32_t alpha(uint32_t argb) { return argb >> 24; }
+
 class DemoArt : public testing::Test {
 protected:
     logictest::DemoPackages packages{"en"};
@@ -202,4 +214,40 @@ TEST_F(DemoArt, ThePropertiesAgreeWithThePictures)
         }
     }
     EXPECT_GE(checked, 5);
+}
+
+// The picture tool's results follow their sources pixel for pixel: the right corner is the left one
+// mirrored, the lantern's light is its ray turned round, and the hook's input mask is white where
+// the hook is drawn and clear elsewhere.
+TEST_F(DemoArt, TheDerivedPicturesFollowTheirSources)
+{
+    ASSERT_TRUE(packages.mounted());
+    auto left = packaged_picture("data/gui/interface/corner_left.png");
+    auto right = packaged_picture("data/gui/interface/corner_right.png");
+    ASSERT_TRUE(left && right);
+    for (int y = 0; y < left->mHeight; ++y)
+        for (int x = 0; x < left->mWidth; ++x)
+            ASSERT_EQ(pixel(*right, left->mWidth - 1 - x, y), pixel(*left, x, y)) << x << ", " << y;
+
+    auto ray = packaged_picture("data/gui/lantern/lantern_ray.png");
+    auto light = packaged_picture("data/gui/lantern/lantern_light.png");
+    ASSERT_TRUE(ray && light);
+    EXPECT_EQ(alpha(pixel(*ray, 32, 32)), 255u);
+    EXPECT_EQ(alpha(pixel(*ray, 0, 0)), 0u);
+    for (int y = 0; y < ray->mHeight; ++y)
+        for (int x = 0; x < ray->mWidth; ++x)
+            ASSERT_EQ(alpha(pixel(*light, x, y)), 255u - alpha(pixel(*ray, x, y))) << x << ", " << y;
+
+    auto hook = packaged_picture("data/objects/manor/hall/hook.png");
+    auto mask = packaged_picture("data/objects/manor/hall/inputs/hook_input.png");
+    ASSERT_TRUE(hook && mask);
+    int solid = 0;
+    for (int y = 0; y < hook->mHeight; ++y)
+        for (int x = 0; x < hook->mWidth; ++x) {
+            const bool drawn = alpha(pixel(*hook, x, y)) >= 64;
+            solid += drawn;
+            ASSERT_EQ(pixel(*mask, x, y), drawn ? 0xFFFFFFFFu : 0u) << x << ", " << y;
+        }
+    EXPECT_GT(solid, 100);
+    EXPECT_LT(solid, hook->mWidth * hook->mHeight / 2); // a hook, not its box
 }

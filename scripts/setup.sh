@@ -20,7 +20,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libvpx-dev libyuv-dev
   libogg-dev libvorbis-dev libcurl4-openssl-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev googletest libbenchmark-dev libpixman-1-dev xvfb x11-utils clang-format python3
-  imagemagick
+  imagemagick librsvg2-bin
 )
 
 case "$cmd" in

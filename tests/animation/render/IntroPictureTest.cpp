@@ -15,7 +15,8 @@ class IntroPicture : public rendertest::RendererTest {};
 
 namespace {
 
-const std::string demo_folder = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/animations";
+// The packages' folder in the build, with the pictures rendered from their drawings.
+const std::string demo_folder = std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/animations";
 
 // Pictures from a demo folder (the animations' by default) by file name, whatever folder the
 // animation asks in.

@@ -1,5 +1,6 @@
 #include "DemoPackages.h"
 
+#include "paklib/PakApi.h"
 #include "win32/Folders.h"
 
 namespace logictest {
@@ -15,5 +16,19 @@ DemoPackages::DemoPackages(const std::string& language) : previous_folder_(win32
 }
 
 DemoPackages::~DemoPackages() { win32::set_current_folder(previous_folder_); }
+
+bool read_packaged_file(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    paklib::PakFile* file = paklib::pak_fopen(path, "rb");
+    if (!file)
+        return false;
+    paklib::pak_fseek(file, 0, 2);
+    const int32_t size = paklib::pak_ftell(file);
+    paklib::pak_fseek(file, 0, 0);
+    bytes.resize(size > 0 ? size_t(size) : 0);
+    const bool whole = paklib::pak_fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    paklib::pak_fclose(file);
+    return whole;
+}
 
 } // namespace logictest

@@ -5,7 +5,9 @@
 
 #include "support/TestSupport.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace logictest {
 
@@ -24,5 +26,8 @@ private:
     paklib::PakInterface packages_;
     bool mounted_ = true;
 };
+
+// A file as the mounted packages hold it (a file reader for ImageLib); false when there is none.
+bool read_packaged_file(const std::string& path, std::vector<uint8_t>& bytes);
 
 } // namespace logictest

@@ -24,7 +24,8 @@ using tovak::popcap_game::kr_engine::ShowSceneRenderable;
 
 namespace {
 
-constexpr int width = 320, height = 240;
+// The title's screen, which the scenes' backgrounds fill.
+constexpr int width = 1280, height = 768;
 
 // The hall drawn into a render target of the screen's size, as the screen capture makes it.
 std::shared_ptr<Sexy::RTImage> hall_screenshot(Sexy::D3DInterface& r);
@@ -32,7 +33,7 @@ std::shared_ptr<Sexy::RTImage> hall_screenshot(Sexy::D3DInterface& r);
 std::shared_ptr<Sexy::Image> demo_picture(const std::string& scene, const std::string& name)
 {
     const std::string path =
-        std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/objects/manor/" + scene + "/" + name + ".png";
+        std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/objects/manor/" + scene + "/" + name + ".png";
     std::unique_ptr<ImageLib::Image> png = ImageLib::read_png(path);
     EXPECT_TRUE(png) << path;
     if (!png)
@@ -47,8 +48,8 @@ struct Placement {
     float x, y, scale;
 };
 
-// The scenes' objects drawn by their scene-object renderables. The level data gives them no places; these put the 64 x 48 backgrounds over the whole
-// window and the 16 x 16 objects where they can be seen.
+// The scenes' objects, as rendered from their drawings, drawn by their scene-object renderables
+// where the level files place them.
 void add_scene(RenderLayers& layers, const std::string& scene, const std::vector<Placement>& objects)
 {
     int deep = 0;
@@ -60,9 +61,9 @@ void add_scene(RenderLayers& layers, const std::string& scene, const std::vector
     }
 }
 
-const std::vector<Placement> hall = {{"hall_back", 0, 0, 5}, {"chest", 40, 150, 4}, {"door", 230, 70, 4}};
+const std::vector<Placement> hall = {{"hall_back", 0, 0, 1}, {"chest", 90, 560, 1}, {"door", 700, 232, 1}};
 const std::vector<Placement> attic = {
-    {"attic_back", 0, 0, 5}, {"trunk", 30, 160, 4}, {"vase", 150, 120, 3}, {"lamp", 250, 40, 3}};
+    {"attic_back", 0, 0, 1}, {"trunk", 760, 416, 1}, {"vase", 1115, 300, 1}, {"lamp", 550, 340, 1}};
 
 std::shared_ptr<Sexy::RTImage> hall_screenshot(Sexy::D3DInterface& r)
 {
@@ -141,8 +142,8 @@ TEST_F(FadePicture, ImageZoomInTowardsTheChest)
     EXPECT_TRUE(screenshot->mRenderTargetDrawing); // set by every render target when it is made
     EXPECT_FALSE(Sexy::MemoryImage().mRenderTargetDrawing);
 
-    tovak::popcap_game::kr_engine::ImageZoomInEffectRenderable zoom(screenshot, 1, 0.5f, 0.5f, {40, 230});
-    EXPECT_EQ(zoom.target(), Point2<float>(80, 180));
+    tovak::popcap_game::kr_engine::ImageZoomInEffectRenderable zoom(screenshot, 1, 0.5f, 0.5f, {200, 635});
+    EXPECT_EQ(zoom.target(), Point2<float>(320, 576));
     for (int i = 0; i < 24; ++i)
         zoom.update(0.03125f);
     EXPECT_FLOAT_EQ(zoom.remaining(), 0.25f);

@@ -35,8 +35,11 @@ using namespace objectstest;
 
 namespace {
 
+// The level data is read from the sources, the pictures (rendered from their drawings) and
+// animations from the packages' folders in the build.
 const std::string demo = std::string(VELMORA_TEST_DATA) + "/../../demo";
-const std::string hall_folder = demo + "/packages/data/data/objects/manor/hall";
+const std::string built = std::string(VELMORA_BUILD_DIR) + "/demo/packages";
+const std::string hall_folder = built + "/data/data/objects/manor/hall";
 
 std::string slurp(const std::string& path)
 {
@@ -86,25 +89,27 @@ void load_folder(StubResources& resources)
     ASSERT_TRUE(description.load_file((hall_folder + "/common.xml").c_str()));
     for (const pugi::xml_attribute& named : description.child("root").child("objects").attributes())
         resources.animations[named.name()] =
-            tovak::popcap::a3d::load_animation(demo + "/packages/data/" + named.value(), 2, loader);
+            tovak::popcap::a3d::load_animation(built + "/data/" + named.value(), 2, loader);
 }
 
 class DemoHall : public rendertest::RendererTest {};
 
-// The hall's 64 x 48 corner of the frame drawn by the screen's layers.
+// The hall is drawn at the title's screen size.
+constexpr int hall_w = 1280, hall_h = 768;
+
+// The frame drawn by the screen's layers.
 std::vector<uint32_t> draw_hall(Sexy::D3DInterface& r, Harness& h, std::initializer_list<int> layers)
 {
     Sexy::Graphics3D g(r.screen_image());
     g.SetColor(Sexy::Color(20, 20, 24));
-    g.FillRect(0, 0, 320, 240);
+    g.FillRect(0, 0, hall_w, hall_h);
     for (int layer : layers)
         h.screen->layers[layer].draw(g);
     int w = 0, ht = 0;
     std::vector<uint32_t> frame = rendertest::back_buffer(r, w, ht);
-    std::vector<uint32_t> hall(64 * 48);
-    for (int y = 0; y < 48; ++y)
-        std::copy(frame.begin() + y * w, frame.begin() + y * w + 64, hall.begin() + y * 64);
-    return hall;
+    EXPECT_EQ(w, hall_w);
+    EXPECT_EQ(ht, hall_h);
+    return frame;
 }
 
 // The hall's objects built from the demo's level data and pictures, added to the harness scene.
@@ -123,20 +128,20 @@ std::map<std::string, std::shared_ptr<RenderableSceneObject>> build_hall(Harness
     return by_name;
 }
 
-// The play area is the hall's own 64 x 48 pixels.
+// The play area is the hall's own picture.
 class HallScreen : public tovak::popcap::GuiHost {
 public:
     HallScreen() { install(this); }
     ~HallScreen() override { install(nullptr); }
-    int width() const override { return 64; }
-    int height() const override { return 48; }
+    int width() const override { return hall_w; }
+    int height() const override { return hall_h; }
 };
 
 } // namespace
 
 TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
 {
-    Sexy::D3DInterface& r = open(320, 240);
+    Sexy::D3DInterface& r = open(hall_w, hall_h);
     Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
               slurp(demo + "/packages/xml/xml/properties.xml"));
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
@@ -147,7 +152,7 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
     auto door = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["door"]);
     ASSERT_TRUE(door);
     ASSERT_TRUE(door->input_mask());
-    EXPECT_EQ(door->input_offset(), math::Vector2<int>(8, 6));
+    EXPECT_EQ(door->input_offset(), math::Vector2<int>(124, 160));
     EXPECT_EQ(door->cursor_name().str(), "hand");
     EXPECT_EQ(door->contour().str(), "door_glow");
     ASSERT_EQ(door->state_actions().size(), 1u);
@@ -156,22 +161,22 @@ TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
     auto* lamp = dynamic_cast<Animation3dSceneObjectRenderable*>(by_name["lamp"]->renderable().get());
     ASSERT_TRUE(lamp);
     // The pointer on the handle hovers the door; the lamp rests at a fixed time.
-    const math::Point2<int> handle(door->position().x() + 10, door->position().y() + 8);
+    const math::Point2<int> handle(door->position().x() + 140, door->position().y() + 176);
     EXPECT_TRUE(door->inside(handle));
     EXPECT_FALSE(door->inside({door->position().x() + 1, door->position().y() + 1}));
+    EXPECT_FALSE(door->inside({door->position().x() + 85, door->position().y() + 250})); // the door, not its handle
     door->on_mouse_over();
     h.screen->layers[0].update(0.3f);
     lamp->set_time(1.0f);
 
-    // The hall is 64 x 48 pixels; the picture keeps its corner.
     std::vector<uint32_t> hall = draw_hall(r, h, {0});
-    rendertest::expect_matches_reference(hall, 64, 48, "scene_objects_demo_hall");
+    rendertest::expect_matches_reference(hall, hall_w, hall_h, "scene_objects_demo_hall");
 }
 
 TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
 {
     register_scene_object_factories();
-    Sexy::D3DInterface& r = open(320, 240);
+    Sexy::D3DInterface& r = open(hall_w, hall_h);
     Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
               slurp(demo + "/packages/xml/xml/properties.xml"));
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
@@ -190,22 +195,22 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
     // mask's overlay in the hand's layer, as the scene moves it there).
     h.screen->layers[0].add(std::make_shared<MaterialObjectInputMaskRenderable>(door), 0);
     auto panel = std::make_shared<tovak::popcap_game::ImageRenderable>(
-        rendertest::make_image(64, 12, [](int, int y) { return y == 0 ? 0xFFB09060u : 0xFF503828u; }));
-    panel->set_position(math::Point2<float>(0, 36));
+        rendertest::make_image(hall_w, 64, [](int, int y) { return y < 4 ? 0xFFB09060u : 0xFF503828u; }));
+    panel->set_position(math::Point2<float>(0, hall_h - 64));
     h.screen->layers[1].add(panel, 0);
     hook->take_into_hand();
     EXPECT_EQ(hook->render_layer(), 1);
     h.screen->layers[1].add(std::make_shared<MaterialObjectInputMaskRenderable>(hook), 0);
-    hook->set_position(math::Point2<int>(28, 37));
+    hook->set_position(math::Point2<int>(600, hall_h - 80));
     for (int pass = 0; pass < 2; ++pass) // the overlays take their deep levels, then the layers sort
         for (RenderLayers& layers : h.screen->layers)
             layers.update(0);
     std::vector<uint32_t> hall = draw_hall(r, h, {0, 1});
-    rendertest::expect_matches_reference(hall, 64, 48, "demo_hall_hook_over_panel");
+    rendertest::expect_matches_reference(hall, hall_w, hall_h, "demo_hall_hook_over_panel");
 
     // Released on the door's handle, the hook shows the key.
     h.scene->events.clear();
-    hook->set_position(math::Point2<int>(door->position().x() + 7, door->position().y() + 6));
+    hook->set_position(math::Point2<int>(door->position().x() + 130, door->position().y() + 166));
     EXPECT_TRUE(hook->use_on_objects());
     EXPECT_EQ(h.scene->events, (std::vector<std::string>{"custom_action show_object"}));
 
@@ -219,7 +224,7 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
 
 TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAndTheSwitchIsLit)
 {
-    Sexy::D3DInterface& r = open(320, 240);
+    Sexy::D3DInterface& r = open(hall_w, hall_h);
     HallScreen screen;
     Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
               slurp(demo + "/packages/xml/xml/properties.xml"));
@@ -231,14 +236,14 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
 
     // A click on the switch runs its action.
     h.scene->ran.clear();
-    const math::Point2<int> on_switch(lamp_switch->position().x() + 2, lamp_switch->position().y() + 1);
+    const math::Point2<int> on_switch(lamp_switch->position().x() + 12, lamp_switch->position().y() + 14);
     ASSERT_TRUE(lamp_switch->inside(on_switch));
     lamp_switch->on_press(on_switch);
     lamp_switch->on_click(on_switch);
     ASSERT_EQ(h.scene->ran.size(), 1u);
     EXPECT_EQ(h.scene->ran[0].name.str(), "play_sound");
 
-    chest->on_click({chest->position().x() + 4, chest->position().y() + 4});
+    chest->on_click({chest->position().x() + 110, chest->position().y() + 100});
     ASSERT_TRUE(chest->fader());
     EXPECT_TRUE(chest->fader()->need_blur());
     // The scene's "show_object" shows the items and the frame; this stand-in scene runs no actions.
@@ -260,24 +265,21 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
 
     Sexy::Graphics3D g(r.screen_image());
     g.SetColor(Sexy::Color(20, 20, 24));
-    g.FillRect(0, 0, 320, 240);
+    g.FillRect(0, 0, hall_w, hall_h);
     h.screen->layers[0].draw(g);
     EXPECT_TRUE(fader->snapshot());
     EXPECT_TRUE(fader->blurred());
     int w = 0, ht = 0;
-    std::vector<uint32_t> frame_pixels = rendertest::back_buffer(r, w, ht);
-    ASSERT_EQ(w, 320);
-    std::vector<uint32_t> hall(64 * 48);
-    for (int y = 0; y < 48; ++y)
-        std::copy(frame_pixels.begin() + y * w, frame_pixels.begin() + y * w + 64, hall.begin() + y * 64);
-    rendertest::expect_matches_reference(hall, 64, 48, "scene_objects_demo_hall_chest_open");
+    std::vector<uint32_t> hall = rendertest::back_buffer(r, w, ht);
+    ASSERT_EQ(w, hall_w);
+    rendertest::expect_matches_reference(hall, hall_w, hall_h, "scene_objects_demo_hall_chest_open");
 }
 
 // The covers the static data learns from the hall's shapes (masks, pictures, the lamp's frame and
 // the bare boxes), with the chest's items apart from the objects outside it, and the uncovered set.
 TEST_F(DemoHall, TheStaticDataLearnsTheHallsCovers)
 {
-    open(320, 240);
+    open(hall_w, hall_h);
     Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
               slurp(demo + "/packages/xml/xml/properties.xml"));
     build_hall(h);

@@ -33,7 +33,7 @@ constexpr int width = 320, height = 240;
 
 std::shared_ptr<Sexy::Image> demo(const std::string& path)
 {
-    const std::string file = std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/" + path + ".png";
+    const std::string file = std::string(VELMORA_BUILD_DIR) + "/demo/packages/data/data/" + path + ".png";
     std::unique_ptr<ImageLib::Image> png = ImageLib::read_png(file);
     EXPECT_TRUE(png) << file;
     if (!png)
@@ -116,8 +116,9 @@ TEST_F(ObjectRenderablesPicture, HandLanternAndFrameOverTheHall)
 {
     Sexy::D3DInterface& r = open(width, height);
     RenderLayers scene;
-    scene.add(placed("objects/manor/hall/hall_back", 0, 0, 5, 0), 0);
-    scene.add(placed("objects/manor/hall/chest", 24, 140, 4, 1), 0);
+    // The hall at a quarter of its size, its chest at half.
+    scene.add(placed("objects/manor/hall/hall_back", 0, 0, 0.25f, 0), 0);
+    scene.add(placed("objects/manor/hall/chest", 24, 140, 0.5f, 1), 0);
 
     auto images = std::make_shared<DemoImages>();
     images->paths["buttons/container_close_normal"] = "gui/buttons/container_close_normal";

@@ -73,7 +73,7 @@ TEST(SimpleIntro, FinishesOnTheUpdateThatReachesItsLengthWithTheOverrun)
 struct IntroGroup {
     IntroGroup()
     {
-        win32::set_current_folder(std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data");
+        win32::set_current_folder(std::string(VELMORA_BUILD_DIR) + "/demo/packages/data"); // its pictures rendered
         grm.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
         grm.register_loader(tovak::popcap::animation_type_name(), std::make_shared<tovak::popcap::ResourceA3dLoader>());
         grm.set_thread_count(0);

@@ -23,7 +23,9 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
 
 #include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
@@ -535,7 +537,7 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         const char* cursor;
         tovak::math::Point2<int> inside, outside;
     };
-    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {900, 300}, {870, 300}},
+    for (const Case& c : {Case{"hall", "to_attic", "attic", "exit_scene_up", {1150, 100}, {1090, 100}},
                           Case{"attic", "to_cellar", "cellar", "exit_scene_to_cellar", {50, 700}, {50, 590}}}) {
         DemoStart run;
         run.selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
@@ -550,4 +552,32 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         EXPECT_EQ(scene->exit_rects().exit_at(c.inside, false, true), c.exit) << c.scene;
         EXPECT_EQ(scene->exit_rects().exit_at(c.outside, false, true), "") << c.scene;
     }
+}
+
+// The key's contour is its drawing's: on the running hall built from the packages, its pictures
+// loaded from them, the scene's hit test finds the key on its bow, shaft and teeth, and not on the
+// clear corners of its box nor in the hole of its bow, where the chest below answers instead.
+TEST(DemoGame, TheKeyIsHitOnItsDrawingAndNotOnTheClearPartsOfItsBox)
+{
+    DemoStart run;
+    const Sexy::FileReader previous = Sexy::SetFileReader(logictest::read_packaged_file);
+    run.manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    run.manager.set_thread_count(0);
+    run.manager.start("", "", 2);
+    auto hall = run.start("hall");
+    ASSERT_TRUE(hall);
+    auto key = find_scene_object<MaterialSceneObject>(*hall, "key");
+    auto chest = find_scene_object<MaterialSceneObject>(*hall, "chest");
+    ASSERT_TRUE(key && chest);
+    key->set_visible(true);
+    const tovak::math::Point2<int> at = key->position();
+    const auto hit = [&](int x, int y) {
+        return KestrelRoadSceneInputHandler::hit_test(*hall, {at.x() + x, at.y() + y}, nullptr, false);
+    };
+    EXPECT_EQ(hit(6, 20), key);  // the bow's rim
+    EXPECT_EQ(hit(60, 19), key); // the shaft
+    EXPECT_EQ(hit(69, 29), key); // a tooth
+    for (const auto& [x, y] : {std::pair{1, 1}, {78, 1}, {1, 38}, {78, 38}, {20, 20}, {50, 32}})
+        EXPECT_EQ(hit(x, y), chest) << x << ", " << y;
+    Sexy::SetFileReader(previous);
 }

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Makes a demo picture from another one rendered from its drawing, so that a drawing is changed in
+one place. The build runs it for each line of demo/art/derived.txt:
+    derive_picture.py <operation> <source.png> <picture.png> [arguments]
+Operations:
+    mask [min_alpha [x y w h]]  white where the source's alpha reaches min_alpha (default 128),
+                                clear elsewhere; with a box, only that part of the source
+    mirror                      the source mirrored left to right
+    light                       the source's alpha turned round: clear where it is opaque
+    widen <width>               the source's two halves at the ends of a wider picture, the gap
+                                filled with the source's middle repeated
+    shade <factor>              every colour times factor (at most 255), alpha kept
+    grey                        every colour turned to its grey, alpha kept
+    copy                        the source as it is, under a second name
+Pictures are read as rsvg-convert writes them (8-bit RGB or RGBA PNG files) and written as 8-bit RGBA.
+"""
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG file")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 4
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if len(body) != length:
+            raise ValueError(path + ": truncated")
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(path + ": not 8-bit RGB or RGBA without interlacing")
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    if len(raw) != (stride + 1) * height:
+        raise ValueError(path + ": wrong amount of pixel data")
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+            elif kind != 0:
+                raise ValueError(path + ": unknown row filter")
+        rows.append([tuple(line[x * channels:x * channels + 3]) + ((line[x * 4 + 3],) if channels == 4 else (255,))
+                     for x in range(width)])
+        previous = line
+    return rows
+
+
+def write_png(path, rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                chunk(b"IEND", b""))
+
+
+def mask(rows, min_alpha=128, x=0, y=0, w=None, h=None):
+    w = len(rows[0]) - x if w is None else w
+    h = len(rows) - y if h is None else h
+    return [[(255, 255, 255, 255) if rows[y + j][x + i][3] >= min_alpha else (0, 0, 0, 0) for i in range(w)]
+            for j in range(h)]
+
+
+def widen(rows, width):
+    w = len(rows[0])
+    half = w // 2
+    middle = rows and [row[w // 4:w - w // 4] for row in rows]
+    out = []
+    for row, mid in zip(rows, middle):
+        gap = width - w
+        out.append(row[:half] + [mid[i % len(mid)] for i in range(gap)] + row[half:])
+    return out
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    operation, source, target, args = argv[0], argv[1], argv[2], [int(float(a)) if a.lstrip("-").isdigit() else
+                                                                  float(a) for a in argv[3:]]
+    rows = read_png(source)
+    if operation == "mask":
+        rows = mask(rows, *args)
+    elif operation == "mirror":
+        rows = [row[::-1] for row in rows]
+    elif operation == "light":
+        rows = [[(r, g, b, 255 - a) for (r, g, b, a) in row] for row in rows]
+    elif operation == "widen":
+        rows = widen(rows, int(args[0]))
+    elif operation == "shade":
+        rows = [[tuple(min(255, int(c * args[0])) for c in p[:3]) + (p[3],) for p in row] for row in rows]
+    elif operation == "copy":
+        pass
+    elif operation == "grey":
+        rows = [[(int(0.3 * r + 0.59 * g + 0.11 * b),) * 3 + (a,) for (r, g, b, a) in row] for row in rows]
+    else:
+        sys.stderr.write("derive_picture: unknown operation " + operation + "\n")
+        return 2
+    write_png(target, rows)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -2,12 +2,16 @@
 // for its script, its stored record and what it makes of damaged and hostile records.
 #include "ScriptTestState.h"
 
+#include "app/Configuration.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaDebugDrawRenderable.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/BaseInputHandler.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/LuaGameWrapper.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
 #include "game/scripting/ScriptNames.h"
@@ -126,10 +130,10 @@ TEST(ScriptSceneObject, OnlyLuaNamesAreScriptClasses)
         const char* name;
         bool lua;
     };
-    for (const Case& c : {Case{"Door", true}, Case{"_door_2", true}, Case{"games.attic.Puzzle", true},
-                          Case{"", false}, Case{"2door", false}, Case{"a.2b", false}, Case{".a", false},
-                          Case{"a.", false}, Case{"a..b", false}, Case{"a b", false}, Case{"x() os.exit(1) --", false},
-                          Case{"Door\n", false}, Case{"T\xc3\xbcr", false}})
+    for (const Case& c :
+         {Case{"Door", true}, Case{"_door_2", true}, Case{"games.attic.Puzzle", true}, Case{"", false},
+          Case{"2door", false}, Case{"a.2b", false}, Case{".a", false}, Case{"a.", false}, Case{"a..b", false},
+          Case{"a b", false}, Case{"x() os.exit(1) --", false}, Case{"Door\n", false}, Case{"T\xc3\xbcr", false}})
         EXPECT_EQ(tovak::popcap_game::is_lua_name(c.name), c.lua) << c.name;
 }
 
@@ -286,9 +290,9 @@ TEST(ScriptSceneObject, AngleTargetsTurnTheirObjectsAtTheirSpeed)
         float expected;
         bool left; // the entry is still there
     };
-    for (const Case& c : {Case{0.5f, 0.5f, 1, 0.1f, 0.5f, false}, Case{0, 1, 2, 0.1f, 0.2f, true},
-                          Case{0, 1, 20, 0.1f, 1, false}, Case{1, 0, 2, 0.1f, 0.8f, true},
-                          Case{1, 0, 20, 0.1f, 0, false}, Case{0, 1, 0, 0.1f, 0, true}}) {
+    for (const Case& c :
+         {Case{0.5f, 0.5f, 1, 0.1f, 0.5f, false}, Case{0, 1, 2, 0.1f, 0.2f, true}, Case{0, 1, 20, 0.1f, 1, false},
+          Case{1, 0, 2, 0.1f, 0.8f, true}, Case{1, 0, 20, 0.1f, 0, false}, Case{0, 1, 0, 0.1f, 0, true}}) {
         DoorWorld s;
         s.run(start_script("d", "Door"));
         auto lid = s.add_renderable("lid", {0, 0}, 10, 10);
@@ -322,11 +326,20 @@ TEST(ScriptSceneObject, CapturedObjectsFollowThePointerInsideThePlayArea)
     object->on_mouse_move({0, 0});
     EXPECT_EQ(small->position(), Point(700, 550));
 
+    // In touch mode the object rides 100 pixels above the contact, from the first move on.
+    kr::set_touch_mode(true);
+    object->capture_object(small.get()); // the pointer still at (0, 0)
+    kr::set_touch_mode(false);
+    EXPECT_EQ(small->position(), Point(700, 550));
+    object->on_mouse_move({0, 0});
+    EXPECT_EQ(small->position(), Point(700, 450));
+
     // An object that left the scene is dropped from the entries, not touched.
     s.w.hall->remove_object(big.get());
     big.reset();
     object->on_mouse_move({1, 1});
-    EXPECT_TRUE(object->captured_objects().empty());
+    ASSERT_EQ(object->captured_objects().size(), 1u);
+    EXPECT_EQ(object->captured_objects().begin()->first, small.get());
 }
 
 TEST(ScriptSceneObject, TurningWrapsIntoOneTurnForAnyAngle)
@@ -397,4 +410,31 @@ TEST(ScriptSceneObject, StoppedAndAttachedAgainItKeepsItsScript)
     ASSERT_TRUE(s.object("d"));
     EXPECT_EQ(s.object("d")->script(), script);
     EXPECT_EQ(door_log(), "create d;attach d;detach d;attach d;");
+}
+
+TEST(ScriptSceneObject, InDesignModeItsScriptDrawsOverTheSceneWhileAttached)
+{
+    DoorWorld s;
+    std::vector<std::shared_ptr<tovak::popcap_game::BaseRenderable>> shown;
+    std::vector<int> layers;
+    const int connection = s.w.session.actions_dispatcher().connect(
+        tovak::popcap_game::logic::actions::add_renderable(), [&](const tovak::popcap_game::logic::BaseAction& a) {
+            const auto& added = static_cast<const kr::RenderableAction&>(a);
+            shown.push_back(added.renderable);
+            layers = {added.render_set, added.layer};
+        });
+    s.run(start_script("plain", "Door"));
+    EXPECT_TRUE(shown.empty());
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+    tovak::popcap::application_configuration().load_values();
+    s.run(start_script("d", "Door"));
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<kr::LuaDebugDrawRenderable>(shown[0]));
+    EXPECT_EQ(layers, (std::vector<int>{2, 3}));
+    EXPECT_FALSE(shown[0]->is_dead());
+    s.w.hall->remove_object(s.object("d").get());
+    EXPECT_TRUE(shown[0]->is_dead()); // taken off its layer at the detach
+    s.w.session.actions_dispatcher().disconnect(connection);
 }

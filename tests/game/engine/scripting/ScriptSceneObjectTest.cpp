@@ -21,6 +21,7 @@
 #include "tovak/Exception.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/RefsPtrIo.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
 #include <gtest/gtest.h>
@@ -437,4 +438,37 @@ TEST(ScriptSceneObject, InDesignModeItsScriptDrawsOverTheSceneWhileAttached)
     s.w.hall->remove_object(s.object("d").get());
     EXPECT_TRUE(shown[0]->is_dead()); // taken off its layer at the detach
     s.w.session.actions_dispatcher().disconnect(connection);
+}
+
+TEST(ScriptSceneObject, ItsEntriesComeBackOnTheObjectsOfTheLoadedScene)
+{
+    DoorWorld s;
+    s.run(start_script("d", "Door", "d"));
+    auto lid = s.add_renderable("lid", {3, 4}, 10, 10); // stored after the script object: inside its record
+    s.object("d")->set_angle_target(lid.get(), 2, {1, 1}, 0.5f);
+    s.object("d")->capture_object(lid.get());
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        tovak::io::save_shared_ptr(out, std::shared_ptr<logic::BaseScene>(s.w.hall));
+        ASSERT_TRUE(out.good());
+    }
+    tovak::io::IStream in(&bytes);
+    std::shared_ptr<logic::BaseScene> loaded;
+    tovak::io::load_shared_ptr(in, loaded);
+    ASSERT_TRUE(in.good());
+    auto scene = std::dynamic_pointer_cast<kr::KestrelRoadScene>(loaded);
+    ASSERT_TRUE(scene);
+    const auto object = scene->find_script_object("d");
+    ASSERT_TRUE(object && object->script());
+    std::shared_ptr<kr::RenderableSceneObject> loaded_lid;
+    for (unsigned i = 0; i < scene->BaseScene::objects_count(); ++i)
+        if (auto r = std::dynamic_pointer_cast<kr::RenderableSceneObject>(scene->BaseScene::object_at(i)))
+            loaded_lid = r->name() == "lid" ? r : loaded_lid;
+    ASSERT_TRUE(loaded_lid);
+    ASSERT_EQ(object->angle_targets().size(), 1u);
+    EXPECT_EQ(object->angle_targets().begin()->first, loaded_lid.get());
+    EXPECT_FLOAT_EQ(object->angle_targets().begin()->second.speed, 0.5f);
+    ASSERT_EQ(object->captured_objects().size(), 1u);
+    EXPECT_EQ(object->captured_objects().begin()->first, loaded_lid.get());
 }

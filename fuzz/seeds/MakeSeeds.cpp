@@ -376,7 +376,8 @@ void saved_games()
         if (object && object->name() == "cup")
             hall->drops().drop(object, {40, 50}, 2, 1.0f, std::nullopt, std::nullopt, 2.0f, true);
     }
-    // A script object's record (no script state here, so no script values follow it).
+    // A script object's record (no script state here, so no script values follow it; a copy says a
+    // script follows, which the loader cannot make again: the stream fails there).
     auto script = std::make_shared<kr::LuaScriptSceneObject>("hall_script", "HallScript");
     script->set_param_1("key");
     hall->add_object(script);
@@ -399,6 +400,12 @@ void saved_games()
         tovak::popcap_game::kr_engine::statistics_and_ignores_blocks().save(out);
     }
     put("saved_game", "engine_scenes.sav", buf.str());
+    std::string with_script = buf.str();
+    const std::string params = std::string("\x03\0\0\0key", 7) + std::string(8, '\0');
+    if (const size_t at = with_script.find(params + '\0'); at != std::string::npos) {
+        with_script[at + params.size()] = '\1';
+        put("saved_game", "engine_scenes_lost_script.sav", with_script);
+    }
 }
 
 int main(int argc, char** argv)

@@ -1,29 +1,64 @@
 #pragma once
 // A scene object whose behaviour a Lua class gives: made by the scene's "start_script" with its name,
-// the class name and three parameters. Its script is an instance of the class that the global of
-// that name holds (derived from "Script"), made when the object first joins an attached scene or
-// when it is read back; the class name is only ever looked up, never run as text. The object passes
-// the scene's life-cycle and frame to its script and keeps the script's values in the saved game.
+// the class name and three parameters, or by the class factory when a saved game is read. Its script
+// is an instance of the class, made through a global creator function of its own
+// ("self_generated_function_create_script_" and the class name) when the object joins an active
+// scene or is read back. Only a Lua name (letters, digits and "_", parts joined by inner dots) gets
+// a creator; the name is looked up as a path of globals, never compiled as text.
 //
-// Stored form, version 0: name, class name, the three parameters, a byte telling whether a script
-// runs, then the values its "save" wrote (read back by its "load").
+// The object passes the scene's life-cycle, frame and input to its script, and moves and turns
+// renderable objects of its scene for it: objects that follow the pointer, objects that turn with
+// the pointer and objects that turn towards a target angle. The objects are the scene's; an entry
+// whose object has left the scene is dropped when it would be used.
+//
+// Stored form, version 3: the script object's block, name, class name, created, removal asked, the
+// three entry maps (each a count, then per entry the object as a stream object, an int32 entry
+// version 0 and the entry's fields), the three parameters, a byte telling whether a script follows,
+// then what the script saved. Versions 0 to 2 lack the class name (the name stands for it), 0 lacks
+// created (true) and 0 and 1 the parameters. A record with a script whose class cannot be made again
+// fails the stream: the script's values carry no length to pass over.
 #include "game/engine/objects/ScriptSceneObject.h"
 
 #include <luabind/object.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
+class LuaDebugDrawRenderable;
 class LuaSceneScriptWrapper;
 class LuaScriptWrapperBase;
+class RenderableSceneObject;
 class SceneObjectRenderableInterface;
 
 class LuaScriptSceneObject : public ScriptSceneObject {
 public:
-    static constexpr int32_t version = 0;
+    static constexpr int32_t version = 3;
+    // The prefix of the global creator functions, followed by the class name.
+    static constexpr const char* creator_prefix = "self_generated_function_create_script_";
+
+    struct CaptureEntry {
+        math::Point2<int> offset; // the object's position minus the pointer's
+        bool persist = false;
+    };
+    struct RotateEntry {
+        math::Point2<float> centre; // the pivot, from the object's position
+        math::Point2<float> start_point;
+        float start_angle = 0; // radians
+        bool persist = false;
+    };
+    struct AngleTarget {
+        float target_angle = 0; // radians
+        float speed = 0;        // radians per second
+        math::Point2<float> centre;
+        bool persist = false;
+    };
+    using Captures = std::map<RenderableSceneObject*, CaptureEntry>;
+    using Rotations = std::map<RenderableSceneObject*, RotateEntry>;
+    using AngleTargets = std::map<RenderableSceneObject*, AngleTarget>;
 
     LuaScriptSceneObject() = default;
     explicit LuaScriptSceneObject(std::string name) : LuaScriptSceneObject(name, name) {}
@@ -33,25 +68,42 @@ public:
     ~LuaScriptSceneObject() override;
 
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::LuaScriptSceneObject"; }
-    // A script whose "save" fails sets the stream's fail state (raising where the stream's mask
-    // asks for it), so no saved game is made of a record cut short.
+    // A script whose "save" fails fails the stream, so no saved game is made of a record cut short.
     void save(io::OStream& out) const override;
     // A newer version raises IOVersionException.
     void load(io::IStream& in) override;
-    // Makes the script once (its "on_create"), then its "on_attach"; the script listens to the
-    // session's actions from before its "on_create" until the detach.
+    // Makes the script when there is none.
     void attach() override;
-    void detach() override; // its "on_detach"
+    // The debug drawing goes, then the script's "on_detach".
+    void detach() override;
+    // The start hook: in design mode the debug drawing, then "on_create" (once in the object's
+    // life, saved games included) and "on_attach".
+    void on_start() override;
+    // Asked to be removed: leaves the scene and drops its script, nothing else. Otherwise the
+    // angle targets turn, then the script's frame.
     void update(float elapsed) override;
-    // The scene's input reaches the script's callbacks of the same names.
-    void mouse_move(const Point& position) override;
-    void lb_down(const Point& position) override;
-    void lb_up(const Point& position) override;
-    void touch_down(int contact, const Point& position) override;
-    void touch_move(int contact, const Point& position) override;
-    void touch_up(int contact, const Point& position) override;
-    void key_down(int key) override;
-    void key_up(int key) override;
+    // Moves the captured and turns the rotating objects (while attached), then the script's
+    // "on_mouse_move"; the other events reach the script's callbacks of the same names while
+    // attached and not asked to be removed.
+    void on_mouse_move(const Point& position) override;
+    void on_lb_down(const Point& position) override;
+    void on_lb_up(const Point& position) override;
+    void on_touch_down(int contact, const Point& position) override;
+    void on_touch_move(int contact, const Point& position) override;
+    void on_touch_up(int contact, const Point& position) override;
+    void on_key_down(int key) override;
+    void on_key_up(int key) override;
+
+    // What the script asks of its object; a null object is passed over, releasing an object
+    // without an entry does nothing. Angles are in radians, speeds in radians per second.
+    void capture_object(RenderableSceneObject* object);
+    void release_capture(RenderableSceneObject* object);
+    void begin_rotate(RenderableSceneObject* object, const math::Point2<float>& centre);
+    void end_rotate(RenderableSceneObject* object);
+    void set_angle_target(RenderableSceneObject* object, float target, const math::Point2<float>& centre, float speed);
+    void reset_angle_target(RenderableSceneObject* object);
+    bool have_angle_target(RenderableSceneObject* object) const;
+    void remove() { remove_requested_ = true; }
 
     void set_param_1(const std::string& value) { params_[0] = value; }
     void set_param_2(const std::string& value) { params_[1] = value; }
@@ -61,12 +113,23 @@ public:
     const std::string& param_2() const { return params_[1]; }
     const std::string& param_3() const { return params_[2]; }
 
-    // Activates the script's wrapper when it is a scene mini-game's; false when it is not.
+    const std::string& script_class() const { return class_name_; }
+    bool created() const { return created_; }
+    bool attached() const { return attached_; }
+    bool remove_requested() const { return remove_requested_; }
+    const Captures& captured_objects() const { return captured_objects_; }
+    const Rotations& rotating_objects() const { return rotating_objects_; }
+    const AngleTargets& angle_targets() const { return angle_targets_; }
+
+    // Activates the script when it is a scene mini-game's; false when it is not.
     virtual bool activate_mini_game();
 
-    // The mini-game wrapper of its script object, when one was made.
+    // The script's wrapper; empty while there is no script.
     const std::shared_ptr<LuaScriptWrapperBase>& script_wrapper() const { return wrapper_; }
-    void set_script_wrapper(std::shared_ptr<LuaScriptWrapperBase> wrapper) { wrapper_ = std::move(wrapper); }
+    // Takes a wrapper made elsewhere (a plain table's) as the script.
+    void set_script_wrapper(std::shared_ptr<LuaScriptWrapperBase> wrapper);
+    // The scene script behind the wrapper; null while there is none or it is no scene script.
+    LuaSceneScriptWrapper* script() const { return script_; }
 
     // The renderables its script made, kept weakly.
     using Renderables = std::vector<std::weak_ptr<SceneObjectRenderableInterface>>;
@@ -75,18 +138,30 @@ public:
     {
         renderables_.push_back(std::move(r));
     }
-    const std::string& script_class() const { return class_name_; }
-    LuaSceneScriptWrapper* script() const { return script_; }
 
 private:
-    bool make_script();
+    // Makes the script unless there is one or removal was asked; false when none could be made.
+    bool create_script();
+    void drop_script();
+    // Whether the object is still one of the scene's (its entry is dropped otherwise).
+    bool in_scene(const RenderableSceneObject* object) const;
+    math::Point2<int> pointer_position() const;
 
     std::string class_name_;
+    bool created_ = false;
+    bool attached_ = false;
+    bool remove_requested_ = false;
     std::string params_[3];
-    luabind::object instance_;
-    LuaSceneScriptWrapper* script_ = nullptr; // the C++ part of instance_
     std::shared_ptr<LuaScriptWrapperBase> wrapper_;
+    LuaSceneScriptWrapper* script_ = nullptr; // the scene script of wrapper_
+    std::shared_ptr<LuaDebugDrawRenderable> debug_renderable_;
+    Captures captured_objects_;
+    Rotations rotating_objects_;
+    AngleTargets angle_targets_;
     Renderables renderables_;
 };
+
+// Wraps an angle into 0 to 6.2831855 (which itself stays), for angles of any size.
+float wrap_script_angle(float angle);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -141,6 +141,7 @@ const ClassFactoryRow& row_of(const char* name)
     X(DialogPageInventoryItemActionDispatcher)                                                                         \
     X(DialogPageCompoundInventoryItemActionDispatcher)                                                                 \
     X(DialogResources)                                                                                                 \
+    X(ScriptSceneObject)                                                                                               \
     X(LuaScriptSceneObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));

@@ -241,14 +241,14 @@ bool KestrelRoadSceneInputHandler::offer_to_scripts(ScriptEvent event, int value
         if (!object)
             continue;
         switch (event) {
-        case ScriptEvent::move: object->mouse_move(position); break;
-        case ScriptEvent::press: object->lb_down(position); break;
-        case ScriptEvent::release: object->lb_up(position); break;
-        case ScriptEvent::touch_down: object->touch_down(value, position); break;
-        case ScriptEvent::touch_move: object->touch_move(value, position); break;
-        case ScriptEvent::touch_up: object->touch_up(value, position); break;
-        case ScriptEvent::key_down: object->key_down(value); break;
-        case ScriptEvent::key_up: object->key_up(value); break;
+        case ScriptEvent::move: object->on_mouse_move(position); break;
+        case ScriptEvent::press: object->on_lb_down(position); break;
+        case ScriptEvent::release: object->on_lb_up(position); break;
+        case ScriptEvent::touch_down: object->on_touch_down(value, position); break;
+        case ScriptEvent::touch_move: object->on_touch_move(value, position); break;
+        case ScriptEvent::touch_up: object->on_touch_up(value, position); break;
+        case ScriptEvent::key_down: object->on_key_down(value); break;
+        case ScriptEvent::key_up: object->on_key_up(value); break;
         }
         if (event_cancelled_)
             return true;

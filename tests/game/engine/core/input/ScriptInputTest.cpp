@@ -24,17 +24,17 @@ struct Listener : kr::ScriptSceneObject {
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream&) override {}
     const char* class_name() const override { return "class inputtest::Listener"; }
-    void mouse_move(const Point& p) override { log->push_back("object move " + at(p)); }
-    void lb_down(const Point& p) override { log->push_back("object down " + at(p)); }
-    void lb_up(const Point& p) override { log->push_back("object up " + at(p)); }
-    void touch_down(int id, const Point& p) override
+    void on_mouse_move(const Point& p) override { log->push_back("object move " + at(p)); }
+    void on_lb_down(const Point& p) override { log->push_back("object down " + at(p)); }
+    void on_lb_up(const Point& p) override { log->push_back("object up " + at(p)); }
+    void on_touch_down(int id, const Point& p) override
     {
         log->push_back("object touch down " + std::to_string(id) + " " + at(p));
     }
-    void touch_move(int id, const Point&) override { log->push_back("object touch move " + std::to_string(id)); }
-    void touch_up(int id, const Point&) override { log->push_back("object touch up " + std::to_string(id)); }
-    void key_down(int key) override { log->push_back("object key down " + std::to_string(key)); }
-    void key_up(int key) override { log->push_back("object key up " + std::to_string(key)); }
+    void on_touch_move(int id, const Point&) override { log->push_back("object touch move " + std::to_string(id)); }
+    void on_touch_up(int id, const Point&) override { log->push_back("object touch up " + std::to_string(id)); }
+    void on_key_down(int key) override { log->push_back("object key down " + std::to_string(key)); }
+    void on_key_up(int key) override { log->push_back("object key up " + std::to_string(key)); }
     std::vector<std::string>* log;
 };
 
@@ -119,10 +119,10 @@ TEST(ScriptInput, AHandledPressReachesTheScriptsButNoObject)
 // A script object that cancels every pointer event it hears.
 struct Canceller : Listener {
     Canceller(std::vector<std::string>* log, kr::KestrelRoadSceneInputHandler* handler) : Listener(log), h(handler) {}
-    void mouse_move(const Point& p) override { Listener::mouse_move(p), h->cancel_event(); }
-    void lb_down(const Point& p) override { Listener::lb_down(p), h->cancel_event(); }
-    void lb_up(const Point& p) override { Listener::lb_up(p), h->cancel_event(); }
-    void touch_up(int id, const Point& p) override { Listener::touch_up(id, p), h->cancel_event(); }
+    void on_mouse_move(const Point& p) override { Listener::on_mouse_move(p), h->cancel_event(); }
+    void on_lb_down(const Point& p) override { Listener::on_lb_down(p), h->cancel_event(); }
+    void on_lb_up(const Point& p) override { Listener::on_lb_up(p), h->cancel_event(); }
+    void on_touch_up(int id, const Point& p) override { Listener::on_touch_up(id, p), h->cancel_event(); }
     kr::KestrelRoadSceneInputHandler* h;
 };
 

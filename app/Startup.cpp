@@ -381,6 +381,8 @@ int run_application()
     if (config::design_mode.value()) {
         PropertyManagerSelecter::set_manager_hook(nullptr);
         PropertyWnd::destroy_instance();
+        // The previews hold pictures of the renderer, which goes with the application.
+        PropertyWndInfoHolder::destroy();
         properties::destroy_selecter_registry();
     }
     if (menu_music != -1)

@@ -1,9 +1,9 @@
 #include "game/gui/engine/EngineScreenSystems.h"
 
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/TextImages.h"
-#include "game/engine/core/app/EngineApp.h"
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"
@@ -138,8 +138,8 @@ int KestrelRoadScreenSystem::adjust_cursor_kind(int kind)
     return kind;
 }
 
-const std::shared_ptr<KestrelRoadScreenSystem::CursorParams>& KestrelRoadScreenSystem::cursor_params(
-    const std::string& name)
+const std::shared_ptr<KestrelRoadScreenSystem::CursorParams>&
+KestrelRoadScreenSystem::cursor_params(const std::string& name)
 {
     std::shared_ptr<CursorParams>& params = cursor_params_[name];
     if (params)
@@ -151,8 +151,9 @@ const std::shared_ptr<KestrelRoadScreenSystem::CursorParams>& KestrelRoadScreenS
     // The holder belongs to the parameters, so its updaters never outlive them.
     CursorParams* p = params.get();
     popcap::PopCapPropertyHolder& holder = *params->holder;
-    p->offset = holder.position_value("offset", math::Point2<int>(0, 0),
-                                      properties::make_point_updater([p](const math::Point2<int>& at) { p->offset = at; }));
+    p->offset =
+        holder.position_value("offset", math::Point2<int>(0, 0),
+                              properties::make_point_updater([p](const math::Point2<int>& at) { p->offset = at; }));
     p->h_align = holder.value("h_align", "left", properties::make_value_updater(&p->h_align));
     p->v_align = holder.value("v_align", "top", properties::make_value_updater(&p->v_align));
     if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && holder.properties()) {
@@ -176,8 +177,8 @@ std::shared_ptr<Sexy::BaseCursorDrawer> KestrelRoadScreenSystem::make_cursor_dra
         } else {
             params->holder = std::make_shared<popcap::PopCapPropertyHolder>(custom_cursors_path + name,
                                                                             popcap::common_property_manager_id);
-            params->force_custom =
-                params->holder->bool_value("force_custom", false, properties::make_value_updater(&params->force_custom));
+            params->force_custom = params->holder->bool_value("force_custom", false,
+                                                              properties::make_value_updater(&params->force_custom));
         }
     }
     if (!custom_cursors_on() && params->force_custom) {
@@ -245,13 +246,12 @@ namespace {
 struct ScreenSystemMakersRegistration {
     ScreenSystemMakersRegistration()
     {
-        set_engine_screen_system_makers(
-            {[](gui::App& app) -> std::unique_ptr<gui::GameScreenSystem> {
-                 return std::make_unique<KestrelRoadScreenSystem>(app);
-             },
-             [](gui::App& app) -> std::unique_ptr<gui::GameScreenSystem> {
-                 return std::make_unique<Ferrowick3ScreenSystem>(app);
-             }});
+        set_engine_screen_system_makers({[](gui::App& app) -> std::unique_ptr<gui::GameScreenSystem> {
+                                             return std::make_unique<KestrelRoadScreenSystem>(app);
+                                         },
+                                         [](gui::App& app) -> std::unique_ptr<gui::GameScreenSystem> {
+                                             return std::make_unique<Ferrowick3ScreenSystem>(app);
+                                         }});
     }
     ~ScreenSystemMakersRegistration() { set_engine_screen_system_makers({}); }
 };

@@ -81,7 +81,7 @@ private:
     std::shared_ptr<BaseLastScreenImageFaderControl> fader_;
     bool skip_next_capture_ = false;
     bool fader_pending_ = true;
-    bool popup_pushing_ = false;              // the framework's popup push runs the screen push too
+    bool popup_pushing_ = false;             // the framework's popup push runs the screen push too
     std::unique_ptr<TextCursorCache> texts_; // the text cursors' pictures by cursor text
 };
 

@@ -8,12 +8,11 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/Scenario.h"
 
-#include "app/App.h"
 #include "app/WebStatistics.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/LogChannel.h"
-#include "win32/Clock.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 namespace tovak::popcap_game::velmora {
 
@@ -39,8 +38,7 @@ std::shared_ptr<logic::User> some_player(kr_engine::KestrelRoadGameSession& sess
 
 } // namespace
 
-std::shared_ptr<logic::BaseGame> start_demo_game(popcap::App& app, gui::GameScreenSystem& system,
-                                                 const std::string& level_set)
+std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, const std::string& level_set)
 {
     auto* session = dynamic_cast<kr_engine::KestrelRoadGameSession*>(system.game_session().get());
     if (!session)
@@ -59,21 +57,21 @@ std::shared_ptr<logic::BaseGame> start_demo_game(popcap::App& app, gui::GameScre
         game->select_start_scene(start);
     }
     system.show_pending_game_screen();
-    app.queue_resource_group("game");
-    app.queue_resource_group("common_resources");
-    app.start_loading();
-    resources::GroupResourceManager* manager = popcap::group_resource_manager();
-    const BasicStrDup game_group(std::string("game"));
-    if (manager)
-        manager->push_group(game_group);
+    popcap::GuiHost& host = popcap::GuiHost::get();
+    host.queue_resource_group("game");
+    host.queue_resource_group("common_resources");
+    int64_t estimate_ms = 0;
+    int jobs = 0;
+    host.start_loading(estimate_ms, jobs);
+    host.push_group("game");
     session->attach_game(game, false);
-    if (manager)
-        manager->pop_group();
-    while (!app.check_loading_finished()) {
+    host.pop_group();
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    while (!host.finish_loading()) {
         if (!manager)
             break;
         if (manager->thread_count() > 0)
-            win32::sleep_ms(10);
+            host.sleep_ms(10);
         else if (!manager->run_one_step())
             break;
     }

@@ -18,7 +18,7 @@ struct TitleRegistration {
         popcap::set_first_screen([] {
             auto* app = dynamic_cast<gui::App*>(popcap::App::instance());
             if (gui::GameScreenSystem* system = app ? app->game_screen_system() : nullptr)
-                start_demo_game(*app, *system, demo_level_set);
+                start_demo_game(*system, demo_level_set);
         });
     }
     ~TitleRegistration()

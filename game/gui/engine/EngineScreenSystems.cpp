@@ -40,7 +40,8 @@ std::shared_ptr<GameResources> cursor_resources(const logic::BaseGameSession* se
 } // namespace
 
 KestrelRoadScreenSystem::KestrelRoadScreenSystem(popcap::App& app)
-    : GameScreenSystem(app), texts_(std::make_unique<TextCursorCache>())
+    : GameScreenSystem(app), fade_([this] { return make_last_screen_fader(); }),
+      texts_(std::make_unique<TextCursorCache>())
 {}
 
 KestrelRoadScreenSystem::~KestrelRoadScreenSystem()
@@ -51,36 +52,26 @@ KestrelRoadScreenSystem::~KestrelRoadScreenSystem()
 void KestrelRoadScreenSystem::on_push_requested(const ScreenPtr& screen)
 {
     GameScreenSystem::on_push_requested(screen);
-    if (fader_)
-        fader_->capture();
+    fade_.on_push_requested();
 }
 
 void KestrelRoadScreenSystem::on_popup_requested(const ScreenPtr& screen)
 {
     GameScreenSystem::on_popup_requested(screen);
-    if (fader_)
-        fader_->capture();
+    fade_.on_push_requested();
 }
 
 void KestrelRoadScreenSystem::on_pop_requested()
 {
     GameScreenSystem::on_pop_requested();
-    if (fader_ && !skip_next_capture_)
-        fader_->capture();
-    skip_next_capture_ = false;
-}
-
-void KestrelRoadScreenSystem::start_fade()
-{
-    if (fader_)
-        fader_->start_fade(ScreenChangeFade::fade_seconds);
+    fade_.on_pop_requested();
 }
 
 void KestrelRoadScreenSystem::on_screen_pushed(const ScreenPtr& screen)
 {
     GameScreenSystem::on_screen_pushed(screen);
     if (!popup_pushing_)
-        start_fade();
+        fade_.on_screen_changed();
 }
 
 void KestrelRoadScreenSystem::on_popup_pushed(const ScreenPtr& screen)
@@ -88,30 +79,22 @@ void KestrelRoadScreenSystem::on_popup_pushed(const ScreenPtr& screen)
     popup_pushing_ = true;
     GameScreenSystem::on_popup_pushed(screen);
     popup_pushing_ = false;
-    start_fade();
+    fade_.on_screen_changed();
 }
 
 void KestrelRoadScreenSystem::on_screen_popped()
 {
     GameScreenSystem::on_screen_popped();
-    start_fade();
+    fade_.on_screen_changed();
 }
 
-void KestrelRoadScreenSystem::capture_now()
-{
-    if (fader_)
-        fader_->capture();
-    skip_next_capture_ = true;
-}
+void KestrelRoadScreenSystem::capture_now() { fade_.capture_now(); }
 
 void KestrelRoadScreenSystem::after_update()
 {
     GameScreenSystem::after_update();
     popcap::WebStatistics::instance().tick(app().mActive);
-    if (fader_pending_) {
-        fader_ = make_last_screen_fader();
-        fader_pending_ = false;
-    }
+    fade_.after_update();
     if (custom_cursors_forced_ && app().mCursorNum != last_cursor_kind_) {
         last_cursor_kind_ = app().mCursorNum;
         custom_cursors_forced_ = false;

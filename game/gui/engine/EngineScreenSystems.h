@@ -66,11 +66,10 @@ public:
     const std::map<std::string, std::shared_ptr<CursorParams>>& all_cursor_params() const { return cursor_params_; }
     bool custom_cursors_forced() const { return custom_cursors_forced_; }
     int last_cursor_kind() const { return last_cursor_kind_; }
-    const std::shared_ptr<BaseLastScreenImageFaderControl>& fader() const { return fader_; }
-    bool skip_next_capture() const { return skip_next_capture_; }
+    const std::shared_ptr<BaseLastScreenImageFaderControl>& fader() const { return fade_.fader(); }
+    bool skip_next_capture() const { return fade_.skips_next_capture(); }
 
 private:
-    void start_fade();
     bool custom_cursors_on() const;
     void switch_custom_cursors(bool on);
     std::shared_ptr<Sexy::BaseCursorDrawer> make_text_cursor_drawer(const std::string& name);
@@ -78,9 +77,7 @@ private:
     std::map<std::string, std::shared_ptr<CursorParams>> cursor_params_;
     bool custom_cursors_forced_ = false;
     int last_cursor_kind_ = 0;
-    std::shared_ptr<BaseLastScreenImageFaderControl> fader_;
-    bool skip_next_capture_ = false;
-    bool fader_pending_ = true;
+    ScreenChangeFade fade_;                  // the fader (made on the first frame) and the capture to skip
     bool popup_pushing_ = false;             // the framework's popup push runs the screen push too
     std::unique_ptr<TextCursorCache> texts_; // the text cursors' pictures by cursor text
 };

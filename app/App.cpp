@@ -531,8 +531,6 @@ void App::MakeWindow()
     Sexy::SexyAppBase::MakeWindow();
     if (mShutdown)
         return;
-    if (GameLayer* layer = game_layer())
-        layer->window_made();
     if (!impl_->reference_size)
         impl_->reference_size.emplace(layout_width(), layout_height());
     if (impl_->screen_system)

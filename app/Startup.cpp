@@ -159,6 +159,12 @@ struct LevelScanJoin {
     }
 };
 
+std::function<void()>& first_screen()
+{
+    static std::function<void()> show;
+    return show;
+}
+
 ScriptLayer*& script_layer()
 {
     static ScriptLayer* layer = nullptr;
@@ -173,6 +179,7 @@ void set_level_scan(LevelScanHooks hooks) { level_scan() = std::move(hooks); }
 GameLayer* game_layer() { return game_layer_slot(); }
 
 void set_script_layer(ScriptLayer* layer) { script_layer() = layer; }
+void set_first_screen(std::function<void()> show) { first_screen() = std::move(show); }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {
@@ -284,7 +291,7 @@ int run_application()
         return 0;
     }
     if (game_layer())
-        game_layer()->make_session();
+        game_layer()->install_services();
     else
         not_built("game session");
     note("window opened: " + std::to_string(app.mWindowWidth) + "x" + std::to_string(app.mWindowHeight) +
@@ -349,7 +356,13 @@ int run_application()
         game_layer()->create_resources();
         note("game resources handed to the game session");
     }
-    not_built("main menu, script callbacks and dialog styles");
+    if (first_screen()) {
+        first_screen()();
+        note("first screen shown");
+    } else {
+        not_built("main menu");
+    }
+    not_built("script callbacks and dialog styles");
     const int32_t menu_music = start_menu_sounds();
 
     // On-screen editing of rectangle holders, when the configuration asks for it.
@@ -368,6 +381,8 @@ int run_application()
     if (config::design_mode.value()) {
         PropertyManagerSelecter::set_manager_hook(nullptr);
         PropertyWnd::destroy_instance();
+        // The previews hold pictures of the renderer, which goes with the application.
+        PropertyWndInfoHolder::destroy();
         properties::destroy_selecter_registry();
     }
     if (menu_music != -1)

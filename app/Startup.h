@@ -9,16 +9,15 @@ namespace tovak::popcap {
 class ResourceManager;
 class App;
 
-// The game layer above the shell: it makes the game session when the application initialises,
-// hands it the game resources once they exist, and ends it after the main loop.
+// The game layer above the shell: once the application (whose screen system holds the game
+// session) has initialised, it installs its services; it hands the session the game resources once
+// they exist, and ends it after the main loop.
 class GameLayer {
 public:
     virtual ~GameLayer() = default;
-    virtual void make_session() = 0;
+    virtual void install_services() = 0;
     virtual void create_resources() = 0;
     virtual void end_session() = 0;
-    // Right after the framework has made the application's window, each time it does.
-    virtual void window_made() {}
 };
 void set_game_layer(GameLayer* layer); // not owned; null removes it
 
@@ -27,6 +26,9 @@ void set_game_layer(GameLayer* layer); // not owned; null removes it
 using ApplicationFactory = std::function<std::unique_ptr<App>()>;
 void set_application_factory(ApplicationFactory factory);
 GameLayer* game_layer(); // null when none is set
+// Shows the program's first screen once the game resources are there (the title's main menu);
+// without one none is shown.
+void set_first_screen(std::function<void()> show);
 
 // The engine's scan of the level list: started at start-up once the window has its title, and
 // joined before the property managers go (on every way out of the run).

@@ -1,5 +1,5 @@
-// The game layer's part of the program's start-up: the game session exists from the application's
-// initialisation on, receives the game resources, and ends after the main loop.
+// The game layer's part of the program's start-up: its services, the game resources handed to the
+// screen system's session, and the end of that session after the main loop.
 #include "game/logic/StartupHooks.h"
 
 #include "game/logic/Difficulty.h"
@@ -33,40 +33,41 @@ MusicManager::SetSettings music_set_settings(const std::string& set)
     return settings;
 }
 
+// The session is the screen system's (made when the application initialises); this layer gives it
+// the game resources once they exist, and ends it after the main loop.
 class SessionLayer : public popcap::GameLayer {
 public:
     SessionLayer() { popcap::set_game_layer(this); }
     ~SessionLayer() override { popcap::set_game_layer(nullptr); }
 
-    void make_session() override
-    {
-        session_ = std::make_shared<Ferrowick3GameSession>();
-        if (popcap::App* app = popcap::App::instance(); app && app->music_interface())
-            session_->set_music(
-                std::make_unique<MusicManager>(*app->music_interface(), game_data_folder(), music_set_settings));
-        install_game_layer_services();
-        logic::set_current_game_session(session_.get());
-    }
+    void install_services() override { install_game_layer_services(); }
     void create_resources() override
     {
-        if (session_)
-            session_->set_resources(start_game_resources(popcap::config::design_mode.value()));
+        if (logic::BaseGameSession* session = logic::current_game_session())
+            session->set_resources(start_game_resources(popcap::config::design_mode.value()));
     }
-    void window_made() override { logic::announce_app_window(); }
     void end_session() override
     {
+        if (logic::BaseGameSession* session = logic::current_game_session()) {
+            session->detach_game();
+            session->set_resources(nullptr);
+        }
         logic::set_current_game_session(nullptr);
-        session_.reset();
         remove_game_layer_services();
     }
-
-private:
-    std::shared_ptr<Ferrowick3GameSession> session_;
 };
 
 SessionLayer session_layer;
 
 } // namespace
+
+std::unique_ptr<MusicManager> make_game_music()
+{
+    popcap::App* app = popcap::App::instance();
+    if (!app || !app->music_interface())
+        return nullptr;
+    return std::make_unique<MusicManager>(*app->music_interface(), game_data_folder(), music_set_settings);
+}
 
 SavedGameExtras statistics_and_ignores_blocks()
 {

@@ -3,6 +3,7 @@
 #include "game/logic/GameSession.h"
 
 #include <functional>
+#include <memory>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -12,6 +13,10 @@ namespace tovak::popcap_game::kr_engine {
 // editor's action list. Removing takes the poster and the blocks away again.
 void install_game_layer_services();
 void remove_game_layer_services();
+
+// The game's music over the application's music output, its sets read from
+// "root/common/music/<set>" of the common skin; none without an application or music output.
+std::unique_ptr<MusicManager> make_game_music();
 
 // The blocks a saved game holds after the game: the statistics client's state of the game, then
 // the group resource manager's ignore lists (an empty block while there is no manager).

@@ -44,8 +44,12 @@ bool App::should_quit()
 std::unique_ptr<popcap::ScreenSystem> App::make_screen_system()
 {
     std::unique_ptr<GameScreenSystem> system = make_game_screen_system();
-    if (system)
-        system->init();
+    if (!system)
+        return system;
+    system->init();
+    // The program's one screen system: its session is the running one.
+    if (system->game_session())
+        logic::set_current_game_session(system->game_session().get());
     return system;
 }
 

@@ -40,7 +40,8 @@ public:
     // A stack that never held a screen does not end the program: the start-up has not pushed its
     // first screen yet.
     bool should_quit() override;
-    // Makes the game screen system and lets it connect the session's actions.
+    // Makes the game screen system and lets it connect the session's actions; its session becomes
+    // the running one.
     std::unique_ptr<popcap::ScreenSystem> make_screen_system() override;
 
     virtual void open_trophy_room(const std::set<std::string>& trophies) { (void)trophies; }

@@ -10,6 +10,7 @@
 #include "game/gui/base/LoadingReports.h"
 #include "game/gui/base/LoadingScreen.h"
 #include "game/gui/engine/DeveloperTools.h"
+#include "game/gui/engine/EngineScreenSystems.h"
 #include "game/gui/engine/InterfaceControl.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
@@ -472,6 +473,9 @@ void KestrelRoadGameScreen::push_game_menu()
 
 void KestrelRoadGameScreen::exit_to_main_menu()
 {
+    // The game as it was fades out over the main menu; the pop that follows captures nothing.
+    if (auto* engine_system = dynamic_cast<KestrelRoadScreenSystem*>(&system_))
+        engine_system->capture_now();
     popcap::fade_out_all_sounds();
     logic::BaseGameSession& current = session();
     if (auto* engine_session = dynamic_cast<KestrelRoadGameSession*>(&current); engine_session && current.game())

@@ -39,6 +39,12 @@ std::string start_level() { return config::start_level.value(); }
 
 namespace {
 
+EngineScreenSystemMakers& screen_system_makers()
+{
+    static EngineScreenSystemMakers makers;
+    return makers;
+}
+
 LevelMaintenance& maintenance()
 {
     static LevelMaintenance passes;
@@ -64,6 +70,8 @@ bool data_exists(const std::string& name)
 } // namespace
 
 void set_level_maintenance(LevelMaintenance passes) { maintenance() = std::move(passes); }
+
+void set_engine_screen_system_makers(EngineScreenSystemMakers makers) { screen_system_makers() = std::move(makers); }
 
 void run_clean_up_passes()
 {
@@ -235,7 +243,9 @@ void KestrelRoadApp::open_trophy_room(const std::set<std::string>& trophies)
 
 std::unique_ptr<gui::GameScreenSystem> KestrelRoadApp::make_game_screen_system()
 {
-    return std::make_unique<KestrelRoadScreenSystem>(*this);
+    if (const auto& make = screen_system_makers().kestrel_road)
+        return make(*this);
+    return gui::App::make_game_screen_system();
 }
 
 std::shared_ptr<gui::TrophyRoomScreen> KestrelRoadApp::create_trophy_room_screen(const std::set<std::string>& trophies)
@@ -308,7 +318,9 @@ std::string Ferrowick3App::debug_overlay_text()
 
 std::unique_ptr<gui::GameScreenSystem> Ferrowick3App::make_game_screen_system()
 {
-    return std::make_unique<Ferrowick3ScreenSystem>(*this);
+    if (const auto& make = screen_system_makers().ferrowick3)
+        return make(*this);
+    return KestrelRoadApp::make_game_screen_system();
 }
 
 } // namespace tovak::popcap_game::kr_engine

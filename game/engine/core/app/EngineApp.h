@@ -75,15 +75,15 @@ private:
     bool shown_ = false;
 };
 
-class KestrelRoadScreenSystem : public gui::GameScreenSystem {
-public:
-    using GameScreenSystem::GameScreenSystem;
+// The engine's screen systems (KestrelRoadScreenSystem, Ferrowick3ScreenSystem) live with the
+// in-game screens above this library, which registers their makers while the program starts.
+// Without a maker the application makes the game layer's own screen system.
+struct EngineScreenSystemMakers {
+    using Maker = std::function<std::unique_ptr<gui::GameScreenSystem>(gui::App& app)>;
+    Maker kestrel_road;
+    Maker ferrowick3;
 };
-
-class Ferrowick3ScreenSystem : public KestrelRoadScreenSystem {
-public:
-    using KestrelRoadScreenSystem::KestrelRoadScreenSystem;
-};
+void set_engine_screen_system_makers(EngineScreenSystemMakers makers);
 
 // The data folders for a platform name and a language: "data_<name>_<language>", then
 // "data_<name>", each only when it exists (in the packages or on disk).

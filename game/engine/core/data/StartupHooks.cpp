@@ -1,7 +1,6 @@
 // The engine's part of the program's start-up: the scan of the level list, the scenes the
-// scenario makes, the application and the game's script classes.
+// scenario makes and the game's script classes (the application is the title's).
 #include "game/logic/StartupHooks.h"
-#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/builder/EngineSceneBuilderServices.h"
 #include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
 #include "game/engine/core/data/LevelFiles.h"
@@ -28,16 +27,6 @@ struct LevelScanRegistration {
 };
 
 LevelScanRegistration level_scan_registration;
-
-struct ApplicationRegistration {
-    ApplicationRegistration()
-    {
-        popcap::set_application_factory([] { return std::unique_ptr<popcap::App>(std::make_unique<KRApp>()); });
-    }
-    ~ApplicationRegistration() { popcap::set_application_factory({}); }
-};
-
-ApplicationRegistration application_registration;
 
 struct SceneMakerRegistration {
     SceneMakerRegistration()

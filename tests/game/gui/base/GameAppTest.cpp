@@ -60,8 +60,8 @@ struct AppFolder {
     }
 };
 
-// The window's re-creation reaches the session after the framework made the window; the focus
-// changes reach it as they happen.
+// The window's re-creation reaches the session after the framework made the window, once (the
+// application's session is the running one); the focus changes reach it as they happen.
 TEST(GameApp, WindowAndFocusChangesBecomeSessionActions)
 {
     AppFolder folder;
@@ -71,6 +71,7 @@ TEST(GameApp, WindowAndFocusChangesBecomeSessionActions)
     app.Init();
     ASSERT_NE(app.game_screen_system(), nullptr);
     ASSERT_NE(app.game_screen_system()->game_session(), nullptr);
+    EXPECT_EQ(logic::current_game_session(), app.game_screen_system()->game_session().get());
     ActionLog log(app, *app.game_screen_system()->game_session());
     app.mWidth = 400;
     app.mHeight = 300;

@@ -1,0 +1,76 @@
+// Which screen system each application makes: the engine's applications through the makers the
+// in-game screens' library registers, the title's application its own; and the in-game screen each
+// system makes.
+#include "titles/velmora/VLApp.h"
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLScreenSystem.h"
+
+#include "game/gui/engine/EngineScreenSystems.h"
+#include "game/gui/engine/KestrelRoadGameScreen.h"
+
+#include "support/TestSupport.h"
+#include "win32/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+namespace ui = tovak::popcap_game::gui;
+
+// An application made in a folder of its own.
+struct AppFolder {
+    testsupport::TempDir dir;
+    std::string previous = win32::current_folder();
+    AppFolder()
+    {
+        setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
+        win32::set_current_folder(dir.path());
+    }
+    ~AppFolder()
+    {
+        win32::set_current_folder(previous);
+        unsetenv("XDG_DATA_HOME");
+    }
+};
+
+TEST(TitleApp, EachApplicationMakesItsScreenSystemAndEachSystemItsInGameScreen)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<ui::App>()> make;
+        const std::type_info& system;
+        const std::type_info& screen;
+    };
+    const std::vector<Row> rows = {
+        {"KestrelRoadApp", [] { return std::make_unique<kr::KestrelRoadApp>(); }, typeid(kr::KestrelRoadScreenSystem),
+         typeid(kr::KestrelRoadGameScreen)},
+        {"Ferrowick3App", [] { return std::make_unique<kr::Ferrowick3App>(); }, typeid(kr::Ferrowick3ScreenSystem),
+         typeid(kr::Ferrowick3GameScreen)},
+        {"KRApp", [] { return std::make_unique<kr::KRApp>(); }, typeid(kr::Ferrowick3ScreenSystem),
+         typeid(kr::Ferrowick3GameScreen)},
+        {"VLApp", [] { return std::make_unique<vl::VLApp>(); }, typeid(vl::VLScreenSystem), typeid(vl::VLGameScreen)},
+    };
+    for (const Row& row : rows) {
+        AppFolder folder;
+        std::unique_ptr<ui::App> app = row.make();
+        std::unique_ptr<ui::GameScreenSystem> system = app->make_game_screen_system();
+        ASSERT_TRUE(system) << row.name;
+        const ui::GameScreenSystem& made = *system;
+        EXPECT_EQ(typeid(made), row.system) << row.name;
+        system->init();
+        ASSERT_TRUE(system->game_screen()) << row.name;
+        const ui::BaseGameScreen& screen = *system->game_screen();
+        EXPECT_EQ(typeid(screen), row.screen) << row.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The title's screen system on the demo's built packages, headless through the renderer: a new
+// demo game started at the hall as the main menu starts one, drawn with the interface panel
+// (tests/data/golden/in_game_hall_interface.png); a sliding "hide_interface" half way
+// (in_game_interface_sliding.png); Escape, then save and exit, which saves through the session and
+// takes the in-game screen off the stack.
+#include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLInterfaceControl.h"
+#include "titles/velmora/VLScreenSystem.h"
+
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/gui/base/GuiApp.h"
+#include "game/gui/engine/InterfaceEffects.h"
+#include "game/gui/menus/GameMenuScreen.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+
+#include "app/ResourceSetup.h"
+#include "app/ScreenCapture.h"
+#include "media/RTImage.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+using tovak::popcap::PropertyManagerSelecter;
+
+constexpr int width = 1024, height = 768;
+
+class TestApp : public tovak::popcap_game::gui::App {
+public:
+    TestApp()
+    {
+        mWindowDriverName = "headless";
+        mWidth = width;
+        mHeight = height;
+    }
+};
+
+// The window: frames of an eighth of a second, loading through the test's group manager.
+class Window : public tovak::popcap::GuiHost {
+public:
+    Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
+    int width() const override { return ::width; }
+    int height() const override { return ::height; }
+    int update_interval_ms() const override { return 125; }
+    Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
+    void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
+    bool start_loading(int64_t& estimate_ms, int& count) override
+    {
+        tovak::resources::WaitEstimate estimate;
+        manager_.flush_waits(&estimate);
+        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
+        count = static_cast<int>(estimate.job_count);
+        return estimate.has_jobs != 0;
+    }
+    float loading_progress() const override { return manager_.progress(); }
+    bool finish_loading() override { return manager_.is_waiting_done(); }
+    void push_group(const std::string& name) override { manager_.push_group(tovak::BasicStrDup(name)); }
+    void pop_group() override { manager_.pop_group(); }
+
+private:
+    TestApp& app_;
+    tovak::resources::GroupResourceManager& manager_;
+};
+
+// The title's system whose session keeps its players in the test's folder.
+class TitleSystem : public vl::VLScreenSystem {
+public:
+    TitleSystem(TestApp& app, std::string profiles) : VLScreenSystem(app), profiles_(std::move(profiles)) {}
+    std::shared_ptr<logic::BaseGameSession> make_game_session() override
+    {
+        return std::make_shared<kr::Ferrowick3GameSession>(profiles_);
+    }
+
+private:
+    std::string profiles_;
+};
+
+class TitleInGame : public rendertest::RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = std::make_shared<PropertyManagerSelecter>();
+        PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
+        selecter->add(tovak::popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+        Sexy::SetFileReader(tovak::popcap::read_package_file);
+        kr::install_action_runtime_hooks();
+        kr::register_templates_property_manager();
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.set_thread_count(0);
+        manager.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
+        tovak::popcap::Skin::create(nullptr);
+        app = std::make_unique<TestApp>();
+        window = std::make_unique<Window>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        auto resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
+    }
+    void TearDown() override
+    {
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
+        tovak::popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        kr::clear_custom_action_readers();
+        Sexy::SetFileReader({});
+        PropertyManagerSelecter::set_instance(nullptr);
+        RendererTest::TearDown();
+    }
+
+    // One frame: the screens, then the controls (the fader, the slides).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+    }
+    // The window as the widget manager draws it.
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u; // over the window's black
+        return pixels;
+    }
+
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<TestApp> app;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<TitleSystem> system;
+};
+
+TEST_F(TitleInGame, TheHallIsDrawnWithThePanelItSlidesAwayAndSaveAndExitLeavesTheGame)
+{
+    std::shared_ptr<logic::BaseGame> started = vl::start_demo_game(*system, "kr_engine");
+    ASSERT_TRUE(started);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game);
+    frame();
+    ASSERT_EQ(system->screens().size(), 1u);
+    auto* screen = dynamic_cast<vl::VLGameScreen*>(system->game_screen().get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(system->screens()[0].get(), screen);
+    EXPECT_TRUE(dynamic_cast<vl::VLInterfaceControl*>(screen->interface_control().get()));
+    EXPECT_TRUE(system->game_session()->user());
+
+    for (int i = 0; i < 40; ++i)
+        frame();
+    ASSERT_TRUE(game->current_scene());
+    EXPECT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_FALSE(screen->is_loading());
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "in_game_hall_interface");
+
+    // A slide of 1024 pixels a second over 768: after three eighths of a second, half way down.
+    tovak::popcap_game::NamedProperties hide{tovak::BasicStrDup("hide_interface")};
+    hide.set_text(tovak::BasicStrDup("instantly"), "false");
+    game->actions_dispatcher().dispatch(logic::CustomActionEvent(hide));
+    for (int i = 0; i < 3; ++i)
+        frame();
+    tovak::popcap::Control* layer = screen->interface_control()->parent();
+    ASSERT_TRUE(layer);
+    auto* slide = dynamic_cast<kr::MoveDownShowHideInterfaceEffect*>(layer->visibility_effect().get());
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->offset(), 384);
+    EXPECT_TRUE(layer->is_visible());
+    // The demo's panel lies along the bottom edge, so half way down it is below the window.
+    std::vector<uint32_t> sliding = picture();
+    testsupport::expect_matches_reference(sliding, width, height, "in_game_interface_sliding");
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_FALSE(layer->is_visible());
+
+    // Escape opens the pause menu; save and exit saves the game through the session.
+    tovak::popcap::Input input;
+    system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
+    frame();
+    ASSERT_TRUE(screen->game_menu());
+    std::vector<std::string> fired;
+    logic::PacketActionRegistrator listener(&system->game_session()->actions_dispatcher());
+    listener.add(ids::exit_to_main_menu, [&](const logic::BaseAction&) { fired.push_back("exit_to_main_menu"); });
+    screen->game_menu()->choose(kr::GameMenuScreen::save_and_exit);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(fired, std::vector<std::string>{"exit_to_main_menu"});
+    EXPECT_FALSE(system->game_session()->game());
+    EXPECT_TRUE(system->is_empty());
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->saved_game_exists("kr_engine", session->user()));
+}
+
+} // namespace

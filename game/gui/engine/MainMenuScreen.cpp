@@ -28,11 +28,14 @@
 #include "game/logic/Publisher.h"
 #include "game/logic/Scenario.h"
 
+#include "animation/render/AnimationRender.h"
 #include "app/App.h"
 #include "app/ConfigValue.h"
+#include "app/ScreenCapture.h"
 #include "app/Utils.h"
 #include "app/VersionBlock.h"
 #include "media/MusicManager.h"
+#include "media/RTImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "resources/GameResources.h"
@@ -50,11 +53,14 @@
 #include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/NoProgressEffects.h"
+#include "tovak/popcap/gui/NoProgressLoadingScreen.h"
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 #include "tovak/popcap/gui/TextMarkup.h"
 
 #include "win32/MessageBox.h"
+#include "win32/Process.h"
 
 #include <cmath>
 
@@ -378,10 +384,93 @@ std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
 
 std::shared_ptr<logic::BaseGame> MainMenuScreen::make_game() { return std::make_shared<KestrelRoadGame>(); }
 
+std::shared_ptr<popcap::NoProgressEffect> MainMenuScreen::make_loading_effect()
+{
+    const std::shared_ptr<GameResources> resources = game_resources().lock();
+    if (!resources)
+        return nullptr;
+    std::shared_ptr<Sexy::Image> snapshot = popcap::snapshot_screen();
+    if (std::shared_ptr<popcap::a3d::Animation> animation = resources->animation("loading_np/loading_np")) {
+        auto render = std::make_shared<popcap::a3d::AnimationRender>();
+        render->set_animation(std::move(animation));
+        return std::make_shared<popcap::A3dNPEffect>(std::move(snapshot), std::move(render));
+    }
+    auto picture = std::dynamic_pointer_cast<Sexy::MemoryImage>(snapshot);
+    auto mask = std::dynamic_pointer_cast<Sexy::MemoryImage>(resources->image("main_menu/loading"));
+    if (!picture)
+        return nullptr;
+    return std::make_shared<popcap::FlyingPixelsNPEffect>(std::move(picture), std::move(mask));
+}
+
+bool MainMenuScreen::ctrl_held() const
+{
+    const Sexy::WidgetManager* widgets = game_screen_system().app().mWidgetManager;
+    return widgets && widgets->IsKeyDown(Sexy::KEYCODE_CONTROL);
+}
+
+void MainMenuScreen::write_debug_output(const std::string& text) { win32::output_debug_string(text); }
+
 void MainMenuScreen::start_scenario(const std::string& name)
 {
     scenario_ = name;
-    start_new_game();
+    if (!design_mode() || !ctrl_held()) {
+        KestrelRoadGameSession* session = engine_session();
+        if (session && session->user() && session->saved_game_exists(name, session->user())) {
+            continue_game();
+            return;
+        }
+    }
+    if (!offer_difficulty())
+        start_new_game();
+}
+
+bool MainMenuScreen::offer_difficulty()
+{
+    if (current_difficulty_rules())
+        return false;
+    difficulty_ = make_difficulty_screen();
+    if (!difficulty_)
+        return false;
+    push_popup(difficulty_);
+    return true;
+}
+
+void MainMenuScreen::push_loading_screen(std::function<void()> work, std::function<void()> completion,
+                                         std::shared_ptr<popcap::NoProgressEffect> effect)
+{
+    push_screen(
+        std::make_shared<popcap::NoProgressLoadingScreen>(std::move(work), std::move(completion), std::move(effect)));
+}
+
+void MainMenuScreen::start_new_game()
+{
+    defer_leave(true);
+    game_screen_system().show_pending_game_screen();
+    std::shared_ptr<popcap::NoProgressEffect> effect = make_loading_effect();
+    if (!effect) {
+        starter_.prepare();
+        starter_.finish();
+        return;
+    }
+    defer_leave(true);
+    // The game is made, attached and entered here, on the main thread, as every other change of
+    // the game and the session is; the worker only waits for the resource manager.
+    starter_.set_up();
+    push_loading_screen([this] { starter_.wait(); }, [this] { starter_.finish(); }, std::move(effect));
+}
+
+void MainMenuScreen::continue_game()
+{
+    game_screen_system().show_pending_game_screen();
+    std::shared_ptr<popcap::NoProgressEffect> effect = make_loading_effect();
+    if (!effect) {
+        loader_.load();
+        loader_.finish();
+        return;
+    }
+    defer_leave(true);
+    loader_.set_up();
+    push_loading_screen([this] { loader_.wait(); }, [this] { loader_.finish(); }, std::move(effect));
 }
 
 void MainMenuScreen::create_copyright(popcap::Control& menu)
@@ -766,6 +855,7 @@ void MainMenuScreen::open_player_popup()
 
 void MainMenuScreen::on_input_enabled()
 {
+    defer_leave(false);
     BaseMainMenuScreen::on_input_enabled();
     if (confirm_exit_box_) {
         const std::string reply = confirm_exit_box_->result();

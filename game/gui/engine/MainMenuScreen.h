@@ -7,6 +7,7 @@
 // "make_app_window" (the label anew), "scenario_complete" (the credits and the final picture),
 // "survey" and "survey_screen_pushing".
 #include "game/gui/base/BaseMainMenuScreen.h"
+#include "game/gui/engine/GameStarter.h"
 #include "game/gui/menus/MenuMusicTrack.h"
 #include "game/render/BaseRenderable.h"
 
@@ -25,6 +26,7 @@ class Image;
 } // namespace Sexy
 
 namespace tovak::popcap {
+class NoProgressEffect;
 class PropertyControlHolder;
 class StaticTextMarkup;
 } // namespace tovak::popcap
@@ -148,7 +150,11 @@ public:
     std::shared_ptr<BaseRenderable> make_background_renderable() override;
 
     virtual std::shared_ptr<logic::BaseGame> make_game();
-    // Scenario starts (the game starter's part): the scenario is kept and a new game is started.
+    // The effect of the game's loading screen: the game resources' animation "loading_np/loading_np"
+    // over a snapshot of the screen, else the picture "main_menu/loading" flying off it.
+    virtual std::shared_ptr<popcap::NoProgressEffect> make_loading_effect();
+    // A start of the scenario: the player's saved game of it continues (a new game in design mode
+    // with Ctrl held), else a new game starts, after the difficulty popup when one is offered.
     virtual void start_scenario(const std::string& name);
     virtual void open_bonus_game();
     virtual void open_bonus_content();
@@ -162,9 +168,11 @@ public:
     virtual void on_custom_button(const std::string& name);
     virtual void show_final_image(std::shared_ptr<Sexy::Image> image);
     virtual void exit_game();
-    // Starting and continuing a game belong to the game starter and loader; here they do nothing.
-    virtual void start_new_game() {}
-    virtual void continue_game() {}
+    // The in-game screen goes up and, over it, the loading screen whose worker waits for the game's
+    // resources (the game itself is made, attached and entered on the main thread first); without
+    // a loading effect all of it runs at once.
+    virtual void start_new_game();
+    virtual void continue_game();
     virtual void on_game_attached();
     virtual void on_game_detached();
     virtual void create_buttons(popcap::Control& menu);
@@ -189,6 +197,8 @@ public:
     virtual void start_game_fast() { start_new_game(); }
 
     void handle_action(const logic::BaseAction& action);
+    // True when it opened the difficulty popup (a player without rules, a menu with the screen).
+    bool offer_difficulty();
     void update_player_button();
     void show_profile_corrupted();
     void create_bonus_buttons(popcap::Control& parent);
@@ -229,6 +239,10 @@ public:
     const std::shared_ptr<gui::MessageBoxScreen>& confirm_exit_box() const { return confirm_exit_box_; }
     const std::shared_ptr<popcap::BasicScreen>& difficulty() const { return difficulty_; }
     ProductVersion* version_label() const { return version_label_.get(); }
+    const GameStarter& game_starter() const { return starter_; }
+    const GameLoader& game_loader() const { return loader_; }
+    const std::string& start_scene() const { return start_scene_; }
+    const std::string& mini_game() const { return mini_game_; }
     const std::weak_ptr<MenuRenderable>& foreground() const { return foreground_; }
     const std::weak_ptr<MenuRenderable>& edition_title() const { return edition_title_; }
     const std::shared_ptr<StaticRenderable>& foreground_control() const { return foreground_control_; }
@@ -237,6 +251,17 @@ public:
     const std::shared_ptr<popcap::StaticTextMarkup>& copyright_text() const { return copyright_text_; }
 
 protected:
+    friend class GameStarter;
+    friend class GameLoader;
+
+    // Whether a Ctrl key is held down (design mode's forced new game).
+    virtual bool ctrl_held() const;
+    // The debugger's output.
+    virtual void write_debug_output(const std::string& text);
+    // The game's loading screen with the work, its completion and the effect, pushed as a full
+    // screen.
+    void push_loading_screen(std::function<void()> work, std::function<void()> completion,
+                             std::shared_ptr<popcap::NoProgressEffect> effect);
     // The game session the menu works on (the engine's); null without one.
     KestrelRoadGameSession* engine_session() const;
     std::weak_ptr<GameResources> game_resources() const;
@@ -293,6 +318,8 @@ private:
     popcap::PopCapPropertyHolder properties_;
     std::shared_ptr<MainMenuCheatsPanel> cheats_panel_;
     std::shared_ptr<popcap::StaticTextMarkup> copyright_text_;
+    GameStarter starter_{*this};
+    GameLoader loader_{*this};
 };
 
 } // namespace tovak::popcap_game::kr_engine

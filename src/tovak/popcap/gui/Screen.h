@@ -34,6 +34,11 @@ public:
     // Queues a pop of this screen; nothing for a screen that is not attached.
     void close();
     void set_leave_on_deactivate(bool on);
+    // While set, a leave the screen would get (it was covered) stays pending; clearing it runs a
+    // pending leave when the screen is still not shown. Showing the screen again drops it.
+    void defer_leave(bool on);
+    bool is_leave_deferred() const;
+    bool is_leave_pending() const;
 
     // For the screen system only.
     void enter();

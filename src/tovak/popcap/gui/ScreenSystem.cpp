@@ -17,6 +17,8 @@ struct Screen::State {
     bool popup = false;
     bool entered = false;
     bool leave_on_deactivate = false;
+    bool leave_deferred = false;
+    bool leave_pending = false;
 };
 
 Screen::Screen() : state_(std::make_unique<State>()) {}
@@ -42,6 +44,19 @@ void Screen::set_leave_on_deactivate(bool on)
         leave();
 }
 
+void Screen::defer_leave(bool on)
+{
+    state_->leave_deferred = on;
+    if (on || !state_->leave_pending)
+        return;
+    state_->leave_pending = false;
+    if (!state_->active && state_->entered)
+        leave();
+}
+
+bool Screen::is_leave_deferred() const { return state_->leave_deferred; }
+bool Screen::is_leave_pending() const { return state_->leave_pending; }
+
 void Screen::leave()
 {
     state_->entered = false;
@@ -62,11 +77,16 @@ void Screen::set_active(bool on)
         return;
     state_->active = on;
     if (on) {
+        state_->leave_pending = false;
         on_activated();
         return;
     }
-    if (state_->leave_on_deactivate && state_->entered)
-        leave();
+    if (state_->leave_on_deactivate && state_->entered) {
+        if (state_->leave_deferred)
+            state_->leave_pending = true;
+        else
+            leave();
+    }
     on_deactivated();
 }
 

@@ -1,0 +1,171 @@
+#include "game/gui/engine/GameStarter.h"
+
+#include "game/engine/core/app/EngineApp.h"
+#include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/GameScreenSystem.h"
+#include "game/gui/engine/MainMenuScreen.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Constants.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Scenario.h"
+
+#include "app/WebStatistics.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/NamedProperties.h"
+#include "resources/ResourceLookup.h"
+#include "tovak/LogChannel.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/NoProgressLoadingScreen.h"
+
+#include "win32/Clock.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const logic::ActionId new_game_started("new_game_started");
+
+// The game's groups, asked for and listed for the loading-time report.
+void queue_game_groups()
+{
+    popcap::GuiHost& host = popcap::GuiHost::get();
+    host.queue_resource_group("game");
+    host.queue_resource_group("common_resources");
+}
+
+// Attached with "game" as the current group, so that what the attach loads is counted in it.
+void attach_inside_game_group(logic::BaseGameSession& session, const std::shared_ptr<logic::BaseGame>& game)
+{
+    popcap::GuiHost& host = popcap::GuiHost::get();
+    host.push_group("game");
+    session.attach_game(game, false);
+    host.pop_group();
+}
+
+} // namespace
+
+void wait_until_loading_idle()
+{
+    resources::GroupResourceManager* manager = popcap::group_resource_manager();
+    if (!manager)
+        return;
+    for (;;) {
+        if (popcap::NoProgressLoadingScreen::interruption_requested())
+            throw popcap::LoadingInterrupted{};
+        if (manager->thread_count() == 0) {
+            if (!manager->run_one_step())
+                return;
+        } else if (manager->is_waiting_done()) {
+            return;
+        } else {
+            win32::sleep_ms(10);
+        }
+    }
+}
+
+// --- the new game ----------------------------------------------------------------------------------
+
+void GameStarter::prepare()
+{
+    set_up();
+    wait();
+}
+
+void GameStarter::set_up()
+{
+    MainMenuScreen& menu = menu_;
+    std::string scene = menu.start_scene_.empty() ? start_level() : menu.start_scene_;
+    const bool scene_chooses = menu.in_fast_start_ || menu.scenario() == "main";
+    if (scene_chooses && !scene.empty())
+        if (const std::string holder = find_scenario_part(scene); !holder.empty())
+            menu.set_scenario(holder);
+
+    game_ = menu.make_game();
+    auto* game = dynamic_cast<KestrelRoadGame*>(game_.get());
+    if (game && !game->init(menu.scenario()))
+        if (auto s = logs::error().stream())
+            s << "new game: the scenario \"" << menu.scenario() << "\" does not load" << std::endl;
+
+    start_scene_ = scene_chooses && !scene.empty() ? scene : first_scene_of_part(menu.scenario());
+    if (game && !start_scene_.empty() && !game->select_start_scene(start_scene_))
+        if (auto s = logs::error().stream())
+            s << "new game: no start scene \"" << start_scene_ << "\" in the scenario \"" << menu.scenario() << "\""
+              << std::endl;
+
+    queue_game_groups();
+    if (logic::BaseGameSession* session = menu.game_screen_system().current_game_session())
+        attach_inside_game_group(*session, game_);
+    // The start scene is entered at once, which also starts the loading of its groups.
+    if (game && game->next_scene() && !game->current_scene())
+        game->switch_to_next_scene();
+}
+
+void GameStarter::finish()
+{
+    if (game_) {
+        game_->actions_dispatcher().dispatch(logic::GameEvent(new_game_started, game_));
+        popcap::WebStatistics::instance().new_game();
+        if (!menu_.mini_game_.empty())
+            if (auto* game = dynamic_cast<KestrelRoadGame*>(game_.get()))
+                if (auto* scene = dynamic_cast<KestrelRoadScene*>(game->current_scene().get())) {
+                    NamedProperties action{BasicStrDup(std::string("minigame_starter"))};
+                    action.set_text(BasicStrDup(std::string("name")), menu_.mini_game_);
+                    scene->add_delayed_action(action, -1);
+                }
+    }
+    game_.reset();
+    menu_.mini_game_.clear();
+}
+
+// --- the saved game --------------------------------------------------------------------------------
+
+void GameLoader::load()
+{
+    set_up();
+    wait();
+}
+
+void GameLoader::set_up()
+{
+    game_.reset();
+    KestrelRoadGameSession* session = menu_.engine_session();
+    if (!session)
+        return;
+    game_ = session->load_game(menu_.scenario(), session->user(), false);
+    if (!game_) {
+        if (auto s = logs::error().stream())
+            s << "can't load the saved game \"" << menu_.scenario() << "\"; a new game starts" << std::endl;
+        return;
+    }
+    popcap::GuiHost& host = popcap::GuiHost::get();
+    queue_game_groups();
+    if (const auto* game = dynamic_cast<const KestrelRoadGame*>(game_.get()))
+        if (const std::shared_ptr<logic::BaseScene> scene = game->current_scene())
+            host.queue_resource_group(resource_group_name(scene->name(), visible_objects_resources));
+    int64_t estimate_ms = 0;
+    int count = 0;
+    host.start_loading(estimate_ms, count);
+    attach_inside_game_group(*session, game_);
+}
+
+void GameLoader::wait()
+{
+    if (game_)
+        wait_until_loading_idle();
+}
+
+void GameLoader::finish()
+{
+    if (game_) {
+        game_->actions_dispatcher().dispatch(RenderableAction(std::make_shared<ColorFaderRenderable>(), 2, 0));
+    } else {
+        menu_.write_debug_output("\nCan't load game, start new\n\n");
+        menu_.start_new_game();
+    }
+    game_.reset();
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -1,0 +1,31 @@
+#pragma once
+// This title's main menu, the first screen the program shows: the engine title's menu with this
+// title's game and a loading effect whose animation is a file of its own.
+#include "game/gui/engine/TitleMainMenus.h"
+
+#include <memory>
+#include <string>
+
+namespace tovak::popcap::a3d {
+class Animation;
+}
+
+namespace tovak::popcap_game::velmora {
+
+class VLMainMenu : public kr_engine::KRMainMenu {
+public:
+    static constexpr const char* loading_animation_path = "data/gui/loading_np/loading_np.a3d";
+
+    explicit VLMainMenu(gui::GameScreenSystem& system);
+    ~VLMainMenu() override;
+
+    std::shared_ptr<logic::BaseGame> make_game() override;
+    // The loading animation of its file over a snapshot of the screen; none when the file does not
+    // load.
+    std::shared_ptr<popcap::NoProgressEffect> make_loading_effect() override;
+
+protected:
+    virtual std::shared_ptr<popcap::a3d::Animation> read_animation(const std::string& path);
+};
+
+} // namespace tovak::popcap_game::velmora

@@ -205,7 +205,10 @@ protected:
         log.clear();
         return made;
     }
-    kr::KestrelRoadGame* game() const { return dynamic_cast<kr::KestrelRoadGame*>(system->game_session()->game().get()); }
+    kr::KestrelRoadGame* game() const
+    {
+        return dynamic_cast<kr::KestrelRoadGame*>(system->game_session()->game().get());
+    }
     std::string scene_name() const
     {
         kr::KestrelRoadGame* g = game();
@@ -357,7 +360,8 @@ TEST_F(GameStartTest, TheLoadingScreenAttachesTheGameOnTheMainThread)
     std::vector<std::thread::id> attached_on;
     bool started = false;
     logic::PacketActionRegistrator listener(&session().actions_dispatcher());
-    listener.add(ids::attach_game, [&](const logic::BaseAction&) { attached_on.push_back(std::this_thread::get_id()); });
+    listener.add(ids::attach_game,
+                 [&](const logic::BaseAction&) { attached_on.push_back(std::this_thread::get_id()); });
     listener.add(ids::attach_scene,
                  [&](const logic::BaseAction&) { attached_on.push_back(std::this_thread::get_id()); });
     listener.add(logic::ActionId("new_game_started"), [&](const logic::BaseAction&) { started = true; });
@@ -387,7 +391,8 @@ TEST_F(GameStartTest, TheWaitEndsWhenTheManagerIsIdleDespiteAMissingPicture)
     manager.start("", "", 2);
     popcap::set_group_resource_manager(&manager);
     const tovak::BasicStrDup group(std::string("a_visible_objects"));
-    manager.get_group(group)->add_resource(Sexy::image_type_name(), tovak::BasicStrDup(std::string("images/missing.png")),
+    manager.get_group(group)->add_resource(Sexy::image_type_name(),
+                                           tovak::BasicStrDup(std::string("images/missing.png")),
                                            tovak::BasicStrDup(std::string("")));
     manager.wait_for(group);
     manager.flush_waits();

@@ -32,6 +32,9 @@ public:
     // Loads when reading (the argument is ignored), else saves and answers the argument.
     luabind::object serialize(const luabind::object& value);
     bool loading() const { return in_ != nullptr; }
+    // The object stream under it, for the owner's own fields around the script's values.
+    io::OStream* output() const { return out_; }
+    io::IStream* input() const { return in_; }
 
 private:
     io::OStream* out_ = nullptr;

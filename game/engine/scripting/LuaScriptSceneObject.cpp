@@ -29,8 +29,12 @@ bool LuaScriptSceneObject::make_script()
     if (script_)
         return false;
     script_ = create_script_instance<LuaSceneScriptWrapper>(lua_state(), class_name_, instance_);
-    if (script_)
+    if (script_) {
         script_->set_params(params_[0], params_[1], params_[2]);
+        script_->set_owner(this);
+        script_->set_name(name());
+        script_->set_class_name(class_name_);
+    }
     return script_ != nullptr;
 }
 
@@ -44,7 +48,13 @@ void LuaScriptSceneObject::save(io::OStream& out) const
     out.write_bool(script_ != nullptr);
     if (script_) {
         LuaIOStreamWrapper stream(out, instance_.interpreter());
-        if (!script_->save(stream)) {
+        bool saved = false;
+        try {
+            saved = script_->save(stream);
+        } catch (...) {
+            // The error went through the host's box.
+        }
+        if (!saved) {
             // What the script wrote would be read back as its whole record and the next objects
             // from the wrong place: the stream fails, and with it the saved game.
             const std::string text =
@@ -159,7 +169,7 @@ void LuaScriptSceneObject::update(float elapsed)
 
 bool LuaScriptSceneObject::activate_mini_game()
 {
-    auto mini_game = std::dynamic_pointer_cast<LuaSceneMiniGameWrapper>(wrapper_);
+    auto* mini_game = dynamic_cast<LuaSceneMiniGameWrapper*>(wrapper_ ? wrapper_.get() : script_);
     if (!mini_game)
         return false;
     mini_game->activate(*this);

@@ -1,0 +1,242 @@
+// The script wrappers in a real script state: how a callback finds the script's method, its
+// built-in and its failure; a scene script's events, buttons, way maps and saved block; a mini-game's
+// entering, completion, skip and closing effect; what a script owns and how long.
+#include "ScriptTestState.h"
+
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/EngineRuntimeHooks.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/gui/base/DesignSubjectWaysControl.h"
+#include "game/gui/base/SubjectPointsHolder.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/GameSession.h"
+#include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/LuaProperties.h"
+#include "support/GlobalGuard.h"
+#include "support/engine/life/LifeWorld.h"
+
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace lifetest;
+
+namespace {
+
+namespace ids = tovak::popcap_game::ids;
+
+NamedProperties named(const char* name) { return NamedProperties(tovak::BasicStrDup(std::string(name))); }
+
+NamedProperties start_script(const char* name, const char* class_name)
+{
+    NamedProperties action = named("start_script");
+    action.set_text(tovak::BasicStrDup(std::string("name")), name);
+    action.set_text(tovak::BasicStrDup(std::string("class_name")), class_name);
+    return action;
+}
+
+// The script's "log" table, joined by "|".
+std::string log_of(kr::LuaScriptWrapperBase& script)
+{
+    std::string joined;
+    const luabind::object log = script.script()["log"];
+    if (luabind::type(log) != LUA_TTABLE)
+        return joined;
+    for (luabind::iterator i(log), end; i != end; ++i)
+        joined += (joined.empty() ? "" : "|") + luabind::object_cast<std::string>(*i);
+    return joined;
+}
+
+// The actions run on the scene, each as its name and its known parameters.
+struct RunRecorder {
+    RunRecorder()
+    {
+        previous = kr::engine_runtime_hooks().run_actions;
+        kr::engine_runtime_hooks().run_actions = [this](const kr::EngineRuntimeHooks::Actions& actions,
+                                                        tovak::popcap_game::logic::BaseScene&) {
+            for (const auto& action : actions) {
+                std::string text = action->name.str();
+                for (const char* key : {"name", "time", "forced", "action_delay", "text_key"}) {
+                    std::string value;
+                    if (action->get_text(tovak::BasicStrDup(std::string(key)), value))
+                        text += std::string(" ") + key + "=" + value;
+                }
+                runs.push_back(text);
+            }
+        };
+    }
+    ~RunRecorder() { kr::engine_runtime_hooks().run_actions = previous; }
+    std::function<void(const kr::EngineRuntimeHooks::Actions&, tovak::popcap_game::logic::BaseScene&)> previous;
+    std::vector<std::string> runs;
+};
+
+struct World {
+    explicit World(const char* chunk, const char* level = "<root><scenes><hall><objects/></hall></scenes></root>")
+    {
+        L = scripttest::state();
+        kr::register_engine_script_classes(L);
+        std::string error;
+        EXPECT_TRUE(scripttest::run(chunk, &error)) << error;
+        w.load("hall", level);
+        w.enter();
+        w.hall->attach();
+        for (const char* id : {"game_button_open", "minigame_enter", "minigame_leave", "minigame_skip",
+                               "minigame_complete", "attach_control"})
+            connections.push_back(w.session.actions_dispatcher().connect(
+                tovak::popcap_game::logic::ActionId(id), [this](const tovak::popcap_game::logic::BaseAction& a) {
+                    std::string text = a.id.name();
+                    if (a.id != tovak::popcap_game::logic::actions::attach_control())
+                        text += " " + static_cast<const tovak::popcap_game::logic::TextEvent&>(a).text;
+                    else {
+                        const auto& attach = static_cast<const tovak::popcap_game::AttachControlAction&>(a);
+                        controls.push_back(attach.control);
+                        text += " " + std::to_string(attach.host) + " " + std::to_string(attach.order);
+                    }
+                    posted.push_back(text);
+                }));
+    }
+    ~World()
+    {
+        for (int c : connections)
+            w.session.actions_dispatcher().disconnect(c);
+        w.hall->detach();
+    }
+    void run(const NamedProperties& action)
+    {
+        w.session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(action));
+    }
+    void fire(const char* id, const std::string& text = std::string())
+    {
+        w.session.actions_dispatcher().dispatch(
+            tovak::popcap_game::logic::TextEvent(tovak::popcap_game::logic::ActionId(id), text));
+    }
+    kr::LuaSceneScriptWrapper* start(const char* name, const char* class_name)
+    {
+        run(start_script(name, class_name));
+        const auto object = w.hall->find_script_object(name);
+        return object ? object->script() : nullptr;
+    }
+    std::shared_ptr<kr::KestrelRoadSceneInputHandler> input() const
+    {
+        return std::dynamic_pointer_cast<kr::KestrelRoadSceneInputHandler>(w.hall->input_handler());
+    }
+
+    lua_State* L = nullptr;
+    LifeWorld w;
+    std::vector<int> connections;
+    std::vector<std::string> posted;
+    std::vector<tovak::popcap::Control*> controls;
+};
+
+std::string hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+const char* calls_script = R"(
+class 'Calls' (Script)
+function Calls:__init() Script.__init(self) self.log = {} self.updates = 0 end
+function Calls:on_update(dt) self.updates = self.updates + 1 error('broken update') end
+function Calls:on_key_down(key) table.insert(self.log, 'key ' .. key) end
+function Calls:on_bot_step() return 1 end
+function Calls:on_hint_step() return true end
+function Calls:on_debug_draw(g) table.insert(self.log, 'draw ' .. tostring(g)) end
+
+class 'SavesOnly' (Script)
+function SavesOnly:__init() Script.__init(self) self.log = {} end
+function SavesOnly:save(stream) table.insert(self.log, 'save') stream:save(5) end
+
+class 'Serializes' (Script)
+function Serializes:__init() Script.__init(self) self.log = {} self.count = 3 end
+function Serializes:serialize(stream)
+    table.insert(self.log, stream:loading() and 'in' or 'out')
+    self.count = stream:serialize(self.count)
+end
+
+class 'Bare' (Script)
+function Bare:__init() Script.__init(self) end
+)";
+
+template <class T = kr::LuaSceneScriptWrapper>
+T* make(lua_State* L, const char* class_name, luabind::object& instance)
+{
+    return dynamic_cast<T*>(kr::create_script_instance<kr::LuaSceneScriptWrapper>(L, class_name, instance));
+}
+
+} // namespace
+
+TEST(LuaScriptWrapper, OnlyAFailingUpdateOrDebugDrawStopsTheScriptsCallbacks)
+{
+    World s(calls_script);
+    luabind::object instance;
+    auto* calls = make(s.L, "Calls", instance);
+    ASSERT_TRUE(calls);
+    testsupport::MessageBoxRecorder boxes;
+    calls->LuaScriptWrapperBase::on_update(0.1f);
+    calls->LuaScriptWrapperBase::on_update(0.1f);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lua Error");
+    EXPECT_EQ(luabind::object_cast<int>(instance["updates"]), 1);
+    EXPECT_TRUE(calls->update_failed());
+    calls->on_key_down(13); // the other callbacks still run
+    EXPECT_FALSE(calls->on_bot_step()); // a number is no answer; no box for it
+    EXPECT_TRUE(calls->on_hint_step());
+    calls->on_debug_draw(nullptr);
+    calls->on_lb_down(); // not defined: nothing, no box
+    EXPECT_EQ(log_of(*calls), "key 13|draw nil");
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // A class without any callback: every built-in, no box.
+    auto* bare = make(s.L, "Bare", instance);
+    ASSERT_TRUE(bare);
+    bare->LuaScriptWrapperBase::on_update(0);
+    EXPECT_FALSE(bare->on_bot_step());
+    EXPECT_FALSE(bare->on_hint_step());
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST(LuaScriptWrapper, SavingUsesTheClassesOwnSaveOrElseItsSerialize)
+{
+    World s(calls_script);
+    struct Case {
+        const char* class_name;
+        const char* log;
+        size_t bytes; // of the script's values
+    };
+    for (const Case& c : {Case{"SavesOnly", "save", 1}, Case{"Serializes", "out|in", 1}, Case{"Bare", "", 0}}) {
+        luabind::object instance;
+        auto* script = make(s.L, c.class_name, instance);
+        ASSERT_TRUE(script) << c.class_name;
+        std::stringbuf bytes;
+        tovak::io::OStream out(&bytes);
+        tovak::popcap_game::LuaIOStreamWrapper writing(out, s.L);
+        EXPECT_TRUE(script->LuaScriptWrapperBase::save(writing));
+        EXPECT_GE(bytes.str().size(), c.bytes) << c.class_name;
+        if (c.bytes == 0) {
+            EXPECT_EQ(bytes.str(), "") << c.class_name;
+        }
+        std::stringbuf back(bytes.str());
+        tovak::io::IStream in(&back);
+        tovak::popcap_game::LuaIOStreamWrapper reading(in, s.L);
+        script->LuaScriptWrapperBase::load(reading); // SavesOnly: the built-in serialize reads nothing
+        EXPECT_EQ(log_of(*script), c.log) << c.class_name;
+    }
+}

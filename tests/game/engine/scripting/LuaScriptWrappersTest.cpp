@@ -11,6 +11,7 @@
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/scripting/LuaWayNodesMap.h"
 #include "game/gui/base/DesignSubjectWaysControl.h"
 #include "game/gui/base/SubjectPointsHolder.h"
 #include "game/logic/ActionNames.h"
@@ -238,5 +239,140 @@ TEST(LuaScriptWrapper, SavingUsesTheClassesOwnSaveOrElseItsSerialize)
         tovak::popcap_game::LuaIOStreamWrapper reading(in, s.L);
         script->LuaScriptWrapperBase::load(reading); // SavesOnly: the built-in serialize reads nothing
         EXPECT_EQ(log_of(*script), c.log) << c.class_name;
+    }
+}
+
+namespace {
+
+const char* scene_scripts = R"(
+class 'Ears' (Script)
+function Ears:__init() Script.__init(self) self.log = {} end
+function Ears:note(text) table.insert(self.log, text) end
+function Ears:listen() self:listen_event('bell') self:listen_event('bell') self:listen_custom_event('x') end
+function Ears:on_update(dt) self:note('update') end
+function Ears:on_event(name) self:note('event ' .. name) end
+function Ears:on_button(name) self:note('button ' .. name) end
+function Ears:on_custom_event(record) self:note('custom ' .. record:name()) end
+
+class 'Breaks' (Script)
+function Breaks:__init() Script.__init(self) self.log = {} end
+function Breaks:on_attach() self:listen_event('bell') end
+function Breaks:on_update(dt) table.insert(self.log, 'update') end
+function Breaks:on_event(name) error('no bells here') end
+)";
+
+} // namespace
+
+TEST(LuaSceneScriptWrapper, ButtonsAndListenedActionsReachTheScriptWhileAttached)
+{
+    World s(scene_scripts);
+    auto* ears = s.start("ears", "Ears");
+    ASSERT_TRUE(ears);
+    EXPECT_EQ(ears->name(), "ears");
+    ears->script()["listen"](ears->script());
+    s.fire("game_button_open", "b1");
+    s.fire("game_button_open", "b2");
+    s.fire("bell");
+    EXPECT_EQ(log_of(*ears), "event game_button_open|event game_button_open|event bell");
+    s.w.hall->update(0.1f);
+    EXPECT_EQ(log_of(*ears), "event game_button_open|event game_button_open|event bell|update|button b2");
+
+    // Detached: only the listed custom action; an unlisted one never.
+    s.w.hall->detach();
+    s.fire("bell");
+    s.run(named("y"));
+    s.run(named("x"));
+    EXPECT_EQ(log_of(*ears), "event game_button_open|event game_button_open|event bell|update|button b2|custom x");
+    // Attached again, nothing listened until the script listens anew.
+    s.w.hall->attach();
+    s.fire("bell");
+    EXPECT_EQ(ears->listened_events().size(), 0u);
+    ears->script()["listen"](ears->script());
+    s.fire("bell");
+    EXPECT_EQ(log_of(*ears), "event game_button_open|event game_button_open|event bell|update|button b2|custom "
+                             "x|event bell");
+}
+
+TEST(LuaSceneScriptWrapper, AFailingOnEventLeavesTheActionsOtherHandlersAndTheScriptRunning)
+{
+    World s(scene_scripts);
+    auto* breaks = s.start("breaks", "Breaks");
+    ASSERT_TRUE(breaks);
+    int later = 0;
+    const int connection = s.w.session.actions_dispatcher().connect(
+        tovak::popcap_game::logic::ActionId("bell"), [&](const tovak::popcap_game::logic::BaseAction&) { ++later; });
+    testsupport::MessageBoxRecorder boxes;
+    s.fire("bell");
+    s.fire("bell");
+    EXPECT_EQ(later, 2);                 // the handler connected after the script's still ran
+    EXPECT_EQ(boxes.boxes().size(), 2u); // each failure shown (and logged)
+    s.w.hall->update(0.1f);
+    EXPECT_EQ(log_of(*breaks), "update"); // the script goes on
+    s.w.session.actions_dispatcher().disconnect(connection);
+}
+
+TEST(LuaSceneScriptWrapper, AWayMapIsEditedThroughOneControlAtATime)
+{
+    World s(scene_scripts, "<root><scenes><hall><objects/><lua_scripts><ears><way_maps><m names=\"a; b; c\">"
+                           "<a position=\"10; 20\" linked_points=\"b\"/><b position=\"30; 40\"/>"
+                           "<c position=\"5; 5\" linked_points=\"a; b\"/></m></way_maps></ears></lua_scripts>"
+                           "</hall></scenes></root>");
+    auto* ears = s.start("ears", "Ears");
+    ASSERT_TRUE(ears);
+    const auto map = ears->create_way_map("m");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->nodes_count(), 3);
+    EXPECT_EQ(map->links_count(*map->node("a")), 2);
+    EXPECT_EQ(map->links_count(*map->node("b")), 2);
+    EXPECT_EQ(map->node("b")->position(), tovak::popcap_game::ScriptPosition(30, 40));
+    EXPECT_EQ(ears->create_way_map("m"), map); // the same graph, made anew
+    EXPECT_EQ(ears->create_way_map("none")->nodes_count(), 0);
+
+    ears->begin_edit_way_map("m");
+    ears->begin_edit_way_map("other"); // ignored while one is edited
+    EXPECT_EQ(s.posted, (std::vector<std::string>{"attach_control 2 1"}));
+    ASSERT_EQ(s.controls.size(), 1u);
+    EXPECT_EQ(s.controls[0], ears->way_map_editor().get());
+    EXPECT_EQ(ears->way_map_editing_name(), "m");
+    ASSERT_TRUE(ears->way_map_editor()->points());
+    EXPECT_EQ(ears->way_map_editor()->points()->points().size(), 3u);
+    ears->end_edit_way_map();
+    EXPECT_FALSE(ears->way_map_editing());
+    EXPECT_EQ(ears->way_map_editing_name(), "");
+    ears->end_edit_way_map(); // nothing edited: nothing
+}
+
+TEST(LuaSceneScriptWrapper, ItsBlockIsAVersionTheScriptsValuesAndWhetherItHearsEvents)
+{
+    World s(calls_script);
+    auto* script = s.start("ser", "Serializes");
+    ASSERT_TRUE(script);
+    std::stringbuf bytes;
+    tovak::io::OStream out(&bytes);
+    tovak::popcap_game::LuaIOStreamWrapper writing(out, s.L);
+    script->save(writing);
+    const std::string saved = bytes.str();
+    ASSERT_GT(saved.size(), 5u);
+    EXPECT_EQ(hex(saved.substr(0, 4)), "00000000");
+    EXPECT_EQ(hex(saved.substr(saved.size() - 1)), "01");
+
+    script->set_events_enabled(false);
+    std::stringbuf back(saved);
+    tovak::io::IStream in(&back);
+    tovak::popcap_game::LuaIOStreamWrapper reading(in, s.L);
+    script->load(reading);
+    EXPECT_TRUE(in.good());
+    EXPECT_TRUE(script->events_enabled());
+    EXPECT_EQ(log_of(*script), "out|in");
+    // Cut short anywhere: the stream fails rather than reading past its end.
+    for (size_t cut = 0; cut < saved.size(); ++cut) {
+        std::stringbuf part(saved.substr(0, cut));
+        tovak::io::IStream short_in(&part);
+        tovak::popcap_game::LuaIOStreamWrapper short_reading(short_in, s.L);
+        try {
+            script->load(short_reading);
+        } catch (...) {
+        }
+        EXPECT_FALSE(short_in.good()) << cut;
     }
 }

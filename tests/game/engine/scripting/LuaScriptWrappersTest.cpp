@@ -376,3 +376,170 @@ TEST(LuaSceneScriptWrapper, ItsBlockIsAVersionTheScriptsValuesAndWhetherItHearsE
         EXPECT_FALSE(short_in.good()) << cut;
     }
 }
+
+namespace {
+
+const char* mini_games = R"(
+class 'Puzzle' (MiniGame)
+function Puzzle:__init() MiniGame.__init(self) self.log = {} end
+function Puzzle:on_update(dt) table.insert(self.log, 'update') end
+function Puzzle:on_complete() table.insert(self.log, 'complete') end
+
+class 'Closing' (MiniGame)
+function Closing:__init() MiniGame.__init(self) self.log = {} self.steps = 0 end
+function Closing:on_complete() table.insert(self.log, 'complete') end
+function Closing:on_update_complete(dt) self.steps = self.steps + 1 return self.steps >= 2 end
+)";
+
+kr::LuaSceneMiniGameWrapper* mini_game(kr::LuaSceneScriptWrapper* script)
+{
+    return dynamic_cast<kr::LuaSceneMiniGameWrapper*>(script);
+}
+
+bool lua_complete(kr::LuaSceneScriptWrapper* script)
+{
+    return luabind::call_function<bool>(script->script()["complete"], script->script());
+}
+
+} // namespace
+
+TEST(LuaSceneMiniGameWrapper, EntersAtItsFirstUpdateAndCompletesOnce)
+{
+    World s(mini_games);
+    RunRecorder runs;
+    auto* mg = mini_game(s.start("mg", "Puzzle"));
+    ASSERT_TRUE(mg);
+    EXPECT_TRUE(runs.runs.empty()); // not before the update
+    s.w.hall->update(0.1f);
+    EXPECT_EQ(runs.runs, (std::vector<std::string>{"enter_skipable_block name=mg time=120.00", "disable_pan_zoom",
+                                                   "set_game_info text_key=root/game_info/@mg"}));
+    EXPECT_EQ(s.posted, (std::vector<std::string>{"minigame_enter mg"}));
+    runs.runs.clear();
+    s.posted.clear();
+
+    EXPECT_TRUE(lua_complete(mg));
+    EXPECT_EQ(s.posted, (std::vector<std::string>{"minigame_complete mg"}));
+    EXPECT_EQ(runs.runs, (std::vector<std::string>{"complete_block name=mg action_delay=-1.00", "enable_pan_zoom",
+                                                   "set_game_info text_key="}));
+    EXPECT_EQ(log_of(*mg), "update|complete");
+    EXPECT_TRUE(mg->is_complete());
+    EXPECT_TRUE(mg->removal_requested()); // no closing effect: gone in the same step, no lock
+    EXPECT_EQ(s.input()->saved_locks(), 0);
+    EXPECT_FALSE(lua_complete(mg));
+    EXPECT_EQ(s.posted.size(), 1u);
+    EXPECT_EQ(runs.runs.size(), 3u);
+}
+
+TEST(LuaSceneMiniGameWrapper, ASkipIsActedOnAtTheNextUpdateWithoutClosingTheBlockAgain)
+{
+    World s(mini_games);
+    RunRecorder runs;
+    auto* mg = mini_game(s.start("mg", "Puzzle"));
+    ASSERT_TRUE(mg);
+    s.w.hall->update(0.1f);
+    runs.runs.clear();
+    s.posted.clear();
+    s.fire("skipable_block_skipped", "other"); // another block's
+    s.fire("skipable_block_skipped", "mg");
+    EXPECT_TRUE(s.posted.empty());
+    s.w.hall->update(0.1f);
+    EXPECT_EQ(s.posted, (std::vector<std::string>{"minigame_skip mg"}));
+    EXPECT_EQ(runs.runs, (std::vector<std::string>{"enable_pan_zoom", "set_game_info text_key="}));
+    EXPECT_EQ(log_of(*mg), "update|complete");
+}
+
+TEST(LuaSceneMiniGameWrapper, TheClosingEffectHoldsTheInputLockUntilItEnds)
+{
+    World s(mini_games);
+    RunRecorder runs;
+    auto* mg = mini_game(s.start("mg", "Closing"));
+    ASSERT_TRUE(mg);
+    s.w.hall->update(0.1f);
+    ASSERT_TRUE(lua_complete(mg));
+    EXPECT_TRUE(mg->finishing());
+    EXPECT_FALSE(mg->removal_requested());
+    EXPECT_EQ(s.input()->saved_locks(), 1);
+    s.w.hall->update(0.1f); // not over yet
+    EXPECT_EQ(s.input()->saved_locks(), 1);
+    EXPECT_FALSE(mg->removal_requested());
+    s.w.hall->update(0.1f);
+    EXPECT_FALSE(mg->finishing());
+    EXPECT_EQ(s.input()->saved_locks(), 0);
+    EXPECT_TRUE(mg->removal_requested());
+}
+
+TEST(LuaSceneMiniGameWrapper, AnInactiveOneEntersWhenActivated)
+{
+    World s(mini_games, "<root><scenes><hall><objects/><lua_scripts><mg start_active=\"false\"/></lua_scripts>"
+                        "</hall></scenes></root>");
+    RunRecorder runs;
+    auto* mg = mini_game(s.start("mg", "Puzzle"));
+    ASSERT_TRUE(mg);
+    s.w.hall->update(0.1f);
+    EXPECT_FALSE(mg->active());
+    EXPECT_FALSE(mg->block_entered());
+    EXPECT_FALSE(mg->can_complete());
+    EXPECT_TRUE(s.posted.empty());
+    ASSERT_TRUE(s.w.hall->find_script_object("mg")->activate_mini_game());
+    EXPECT_TRUE(mg->block_entered());
+    EXPECT_EQ(s.posted, (std::vector<std::string>{"minigame_enter mg"}));
+}
+
+TEST(LuaSceneMiniGameWrapper, ItsBlockKeepsItsFlagsAndALoadedFinishingOneLocksAtItsFirstAttach)
+{
+    World s(mini_games);
+    RunRecorder runs;
+    auto* mg = mini_game(s.start("mg", "Closing"));
+    ASSERT_TRUE(mg);
+    s.w.hall->update(0.1f);
+    ASSERT_TRUE(lua_complete(mg));
+    std::stringbuf bytes;
+    tovak::io::OStream out(&bytes);
+    tovak::popcap_game::LuaIOStreamWrapper writing(out, s.L);
+    mg->save(writing);
+    const std::string saved = bytes.str();
+    // Version 2, the scene script's block (version, values, events off since completion), then
+    // completed, entered, finishing, active, input locked.
+    EXPECT_EQ(hex(saved), "02000000" "00000000" "00" "0100010101");
+
+    luabind::object instance;
+    auto* loaded = make<kr::LuaSceneMiniGameWrapper>(s.L, "Closing", instance);
+    ASSERT_TRUE(loaded);
+    loaded->set_scene(s.w.hall.get());
+    loaded->set_name("mg");
+    std::stringbuf back(saved);
+    tovak::io::IStream in(&back);
+    tovak::popcap_game::LuaIOStreamWrapper reading(in, s.L);
+    loaded->load(reading);
+    EXPECT_TRUE(in.good());
+    EXPECT_TRUE(loaded->completed());
+    EXPECT_TRUE(loaded->finishing());
+    EXPECT_FALSE(loaded->input_locked()); // the lock is the attach's to take
+    const int32_t before = s.input()->saved_locks();
+    loaded->on_attach();
+    EXPECT_EQ(s.input()->saved_locks(), before + 1);
+    loaded->on_detach();
+    EXPECT_EQ(s.input()->saved_locks(), before);
+
+    // Version 0: no active and no lock bytes; active by default.
+    std::stringbuf old(std::string("\0\0\0\0" "\0\0\0\0" "\1" "\0\0\0", 12));
+    tovak::io::IStream old_in(&old);
+    tovak::popcap_game::LuaIOStreamWrapper old_reading(old_in, s.L);
+    luabind::object other;
+    auto* v0 = make<kr::LuaSceneMiniGameWrapper>(s.L, "Puzzle", other);
+    ASSERT_TRUE(v0);
+    v0->load(old_reading);
+    EXPECT_TRUE(old_in.good());
+    EXPECT_TRUE(v0->active());
+    EXPECT_FALSE(v0->input_locked());
+    EXPECT_FALSE(v0->completed());
+
+    // Cut short anywhere: the stream fails.
+    for (size_t cut = 0; cut < saved.size(); ++cut) {
+        std::stringbuf part(saved.substr(0, cut));
+        tovak::io::IStream short_in(&part);
+        tovak::popcap_game::LuaIOStreamWrapper short_reading(short_in, s.L);
+        v0->load(short_reading);
+        EXPECT_FALSE(short_in.good()) << cut;
+    }
+}

@@ -18,6 +18,7 @@
 #include "game/logic/GameSession.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaProperties.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "support/GlobalGuard.h"
 #include "support/engine/life/LifeWorld.h"
 
@@ -542,4 +543,85 @@ TEST(LuaSceneMiniGameWrapper, ItsBlockKeepsItsFlagsAndALoadedFinishingOneLocksAt
         v0->load(short_reading);
         EXPECT_FALSE(short_in.good()) << cut;
     }
+}
+
+namespace {
+
+const char* owning_scripts = R"(
+class 'HallScript' (Script)
+function HallScript:__init() Script.__init(self) end
+function HallScript:on_attach()
+    kept = kept or {}
+    local k = { r = self:add_renderable('missing') }
+    k.c = self:create_controller(k.r)
+    k.p = self:properties('s')
+    k.g = self:global_properties('a_b', 'c')
+    if kept.hall_script then k.foreign = self:create_controller(kept.hall_script.r) end
+    kept[self:name()] = k
+end
+)";
+
+} // namespace
+
+TEST(LuaSceneScriptWrapper, ItsPropertySetsAreCachedPerNameAndPairUntilTheDetach)
+{
+    World s(owning_scripts);
+    s.w.load("common_property_manager_id", "<root><common><lua_scripts><HallScript><s greeting=\"hi\"/>"
+                                           "</HallScript></lua_scripts></common></root>");
+    auto* script = s.start("hall_script", "HallScript");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->properties(), script->properties(""));
+    const auto set = script->properties("s");
+    EXPECT_EQ(set->base(), "root/scenes/hall/lua_scripts/hall_script/s");
+    EXPECT_EQ(set->property_manager_id(), "hall");
+    EXPECT_EQ(set->string("greeting", "none"), "hi"); // lent by the second location
+    tovak::popcap::PopCapPropertyHolder node("root/scenes/hall/lua_scripts/hall_script/s", "hall");
+    ASSERT_TRUE(node.properties());
+    EXPECT_EQ(node.properties()->type_name().str(), "lua_minigame/HallScript");
+
+    // The key is the pair: neither joined texts nor the empty id meet another entry.
+    const auto joined_one = script->global_properties("a_b", "c");
+    const auto joined_two = script->global_properties("a", "b_c");
+    EXPECT_NE(joined_one, joined_two);
+    EXPECT_EQ(joined_one->property_manager_id(), "c");
+    EXPECT_EQ(joined_two->property_manager_id(), "b_c");
+    const auto plain = script->global_properties("p", "");
+    const auto common = script->global_properties("p", "common_property_manager_id");
+    EXPECT_NE(plain, common);
+    EXPECT_EQ(plain->property_manager_id(), "common_property_manager_id");
+    EXPECT_EQ(script->global_properties("p", ""), plain);
+
+    s.w.hall->detach();
+    EXPECT_EQ(script->property_sets_count(), 0u);
+    s.w.hall->attach();
+    EXPECT_NE(script->properties("s"), set); // made anew from the data
+}
+
+TEST(LuaSceneScriptWrapper, WhatTheScriptKeptAnswersNeutrallyOnceItsWrapperLetItGo)
+{
+    World s(owning_scripts);
+    auto* script = s.start("hall_script", "HallScript");
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->renderables().size(), 1u);
+    ASSERT_EQ(script->renderable_controllers().size(), 1u);
+    // A renderable of another script gets no controller.
+    auto* other = s.start("other", "HallScript");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(scripttest::eval("kept.hall_script.r == nil"), "false");
+    EXPECT_EQ(scripttest::eval("kept.other.foreign"), "nil");
+    EXPECT_EQ(other->renderable_controllers().size(), 1u);
+
+    // The scene and its objects go; the script's table still holds the handles.
+    s.w.hall->remove_object(s.w.hall->find_script_object("hall_script").get());
+    s.w.hall->remove_object(s.w.hall->find_script_object("other").get());
+    ASSERT_TRUE(scripttest::run("collectgarbage()"));
+    std::string error;
+    EXPECT_TRUE(scripttest::run("local k = kept.hall_script\n"
+                                "k.r:set_position(Position(3, 4)) k.r:set_alpha(0.5) k.r:remove()\n"
+                                "k.c:move(Position(1, 1), 1)\n"
+                                "kept_answers = tostring(k.r:exist()) .. ' ' .. k.g:string('x', 'd')",
+                                &error))
+        << error;
+    EXPECT_EQ(scripttest::eval("kept_answers"), "false d");
+    ASSERT_TRUE(scripttest::run("kept = nil collectgarbage()"));
 }

@@ -10,11 +10,11 @@
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
-#include "game/engine/scripting/LuaWayNodesMap.h"
-#include "game/scripting/LuaProperties.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/scripting/LuaWayNodesMap.h"
 #include "game/render/ContourImages.h"
 #include "game/scripting/LuaControlWrapper.h"
+#include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptValueTypes.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 

@@ -45,7 +45,10 @@ std::string two_places(float value)
 
 LuaSceneMiniGameWrapper::~LuaSceneMiniGameWrapper() { minigame_connections_.reset(); }
 
-bool LuaSceneMiniGameWrapper::on_update_complete(float elapsed) { return ask("on_update_complete", true, true, elapsed); }
+bool LuaSceneMiniGameWrapper::on_update_complete(float elapsed)
+{
+    return ask("on_update_complete", true, true, elapsed);
+}
 
 void LuaSceneMiniGameWrapper::on_complete() { call("on_complete"); }
 
@@ -96,8 +99,7 @@ void LuaSceneMiniGameWrapper::set_game_info(bool shown) const
 void LuaSceneMiniGameWrapper::lock_input(bool lock)
 {
     KestrelRoadScene* scene = engine_scene();
-    auto handler =
-        scene ? std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(scene->input_handler()) : nullptr;
+    auto handler = scene ? std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(scene->input_handler()) : nullptr;
     if (handler)
         handler->lock_input(!lock, true);
     input_locked_ = lock;
@@ -119,8 +121,7 @@ void LuaSceneMiniGameWrapper::on_create()
 void LuaSceneMiniGameWrapper::on_attach()
 {
     {
-        popcap::PopCapPropertyHolder settings(settings_path(),
-                                              engine_scene() ? engine_scene()->name() : std::string());
+        popcap::PopCapPropertyHolder settings(settings_path(), engine_scene() ? engine_scene()->name() : std::string());
         diary_record_ = settings.value("diary_record", "");
         pan_zoom_enabled_ = settings.bool_value("pan_zoom_enabled", false);
     }

@@ -32,10 +32,10 @@
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaNamedProperties.h"
 #include "game/scripting/LuaProperties.h"
-#include "tovak/io/IStream.h"
-#include "tovak/io/OStream.h"
 #include "game/scripting/ScriptHost.h"
 #include "tovak/LogChannel.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Control.h"
 
 namespace tovak::popcap_game::kr_engine {
@@ -348,7 +348,7 @@ std::shared_ptr<LuaProperties> LuaSceneScriptWrapper::properties(const std::stri
 }
 
 std::shared_ptr<LuaProperties> LuaSceneScriptWrapper::global_properties(const std::string& path,
-                                                                         const std::string& manager_id)
+                                                                        const std::string& manager_id)
 {
     const auto key = std::make_pair(path, manager_id);
     if (const auto found = global_property_sets_.find(key); found != global_property_sets_.end())

@@ -198,7 +198,7 @@ TEST(LuaScriptWrapper, OnlyAFailingUpdateOrDebugDrawStopsTheScriptsCallbacks)
     EXPECT_EQ(boxes.boxes()[0].caption, "Lua Error");
     EXPECT_EQ(luabind::object_cast<int>(instance["updates"]), 1);
     EXPECT_TRUE(calls->update_failed());
-    calls->on_key_down(13); // the other callbacks still run
+    calls->on_key_down(13);             // the other callbacks still run
     EXPECT_FALSE(calls->on_bot_step()); // a number is no answer; no box for it
     EXPECT_TRUE(calls->on_hint_step());
     calls->on_debug_draw(nullptr);
@@ -501,7 +501,10 @@ TEST(LuaSceneMiniGameWrapper, ItsBlockKeepsItsFlagsAndALoadedFinishingOneLocksAt
     const std::string saved = bytes.str();
     // Version 2, the scene script's block (version, values, events off since completion), then
     // completed, entered, finishing, active, input locked.
-    EXPECT_EQ(hex(saved), "02000000" "00000000" "00" "0100010101");
+    EXPECT_EQ(hex(saved), "02000000"
+                          "00000000"
+                          "00"
+                          "0100010101");
 
     luabind::object instance;
     auto* loaded = make<kr::LuaSceneMiniGameWrapper>(s.L, "Closing", instance);
@@ -523,7 +526,11 @@ TEST(LuaSceneMiniGameWrapper, ItsBlockKeepsItsFlagsAndALoadedFinishingOneLocksAt
     EXPECT_EQ(s.input()->saved_locks(), before);
 
     // Version 0: no active and no lock bytes; active by default.
-    std::stringbuf old(std::string("\0\0\0\0" "\0\0\0\0" "\1" "\0\0\0", 12));
+    std::stringbuf old(std::string("\0\0\0\0"
+                                   "\0\0\0\0"
+                                   "\1"
+                                   "\0\0\0",
+                                   12));
     tovak::io::IStream old_in(&old);
     tovak::popcap_game::LuaIOStreamWrapper old_reading(old_in, s.L);
     luabind::object other;

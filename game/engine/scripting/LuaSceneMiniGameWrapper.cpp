@@ -172,10 +172,19 @@ void LuaSceneMiniGameWrapper::try_to_enter()
     post(ids::minigame_enter);
 }
 
+void LuaSceneMiniGameWrapper::adopt_owner(ScriptSceneObject& object)
+{
+    // An owner that did not introduce itself (it holds the wrapper beside its script).
+    if (owner() != nullptr)
+        return;
+    set_owner(&object);
+    if (name() == "unknown")
+        set_name(object.name());
+}
+
 void LuaSceneMiniGameWrapper::try_to_enter(ScriptSceneObject& object)
 {
-    if (owner() == nullptr)
-        set_owner(&object);
+    adopt_owner(object);
     try_to_enter();
 }
 
@@ -188,8 +197,7 @@ void LuaSceneMiniGameWrapper::activate()
 
 void LuaSceneMiniGameWrapper::activate(ScriptSceneObject& object)
 {
-    if (owner() == nullptr)
-        set_owner(&object);
+    adopt_owner(object);
     activate();
 }
 

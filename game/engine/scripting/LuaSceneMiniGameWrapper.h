@@ -63,6 +63,7 @@ public:
     void load(LuaIOStreamWrapper& stream) override;
 
 private:
+    void adopt_owner(ScriptSceneObject& object);
     void handle_block(const logic::BaseAction& action);
     void leave();
     void finish(bool close_block, bool block_completed);

@@ -451,8 +451,16 @@ TEST(LuaSceneMiniGameWrapper, ASkipIsActedOnAtTheNextUpdateWithoutClosingTheBloc
 
 TEST(LuaSceneMiniGameWrapper, TheClosingEffectHoldsTheInputLockUntilItEnds)
 {
-    World s(mini_games);
+    World s(mini_games, "<root><scenes><hall><objects/><stored_actions><skipable_blocks><mg><on_effect_complete "
+                        "actions=\"set_flag\"/></mg></skipable_blocks></stored_actions></hall></scenes></root>");
     RunRecorder runs;
+    std::vector<std::string> stored;
+    auto& read_and_run = kr::engine_runtime_hooks().read_and_run_actions;
+    const auto previous = read_and_run;
+    read_and_run = [&](const std::string& entries, const std::string& path, const std::string& manager,
+                       tovak::popcap_game::logic::BaseScene&) {
+        stored.push_back(entries + " " + path + " " + manager);
+    };
     auto* mg = mini_game(s.start("mg", "Closing"));
     ASSERT_TRUE(mg);
     s.w.hall->update(0.1f);
@@ -463,10 +471,14 @@ TEST(LuaSceneMiniGameWrapper, TheClosingEffectHoldsTheInputLockUntilItEnds)
     s.w.hall->update(0.1f); // not over yet
     EXPECT_EQ(s.input()->saved_locks(), 1);
     EXPECT_FALSE(mg->removal_requested());
+    EXPECT_TRUE(stored.empty());
     s.w.hall->update(0.1f);
     EXPECT_FALSE(mg->finishing());
     EXPECT_EQ(s.input()->saved_locks(), 0);
     EXPECT_TRUE(mg->removal_requested());
+    EXPECT_EQ(stored, (std::vector<std::string>{
+                          "set_flag root/scenes/hall/stored_actions/skipable_blocks/mg/on_effect_complete hall"}));
+    read_and_run = previous;
 }
 
 TEST(LuaSceneMiniGameWrapper, AnInactiveOneEntersWhenActivated)

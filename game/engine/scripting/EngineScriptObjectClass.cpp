@@ -14,6 +14,7 @@
 #include "game/engine/scripting/LuaWayNodesMap.h"
 #include "game/render/ContourImages.h"
 #include "game/scripting/LuaControlWrapper.h"
+#include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptValueTypes.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -52,6 +53,8 @@ luabind::class_<C> script_class(const char* name)
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
+        .def(
+            "serialize", +[](C&, LuaIOStreamWrapper*) {}) // the built-in keeps nothing
         .def("listen_event", &C::listen_event)
         .def("listen_custom_event", &C::listen_custom_event)
         .def("failed", &C::failed);
@@ -166,6 +169,13 @@ luabind::scope script_object_classes()
                .def(
                    "name", +[](const S& s) { return s.name(); })
                .def("remove", &S::remove)
+               .def("capture_object", &S::capture_object)
+               .def("release_capture", &S::release_capture)
+               .def("begin_rotate", &S::begin_rotate)
+               .def("end_rotate", &S::end_rotate)
+               .def("set_angle_target", &S::set_angle_target)
+               .def("reset_angle_target", &S::reset_angle_target)
+               .def("have_angle_target", &S::have_angle_target)
                .def("properties", &S::properties)
                .def(
                    "properties", +[](S& s) { return s.properties(); })

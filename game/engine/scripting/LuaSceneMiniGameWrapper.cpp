@@ -305,6 +305,12 @@ void LuaSceneMiniGameWrapper::on_detach()
     minigame_connections_.reset();
 }
 
+void LuaSceneMiniGameWrapper::release_script_parts()
+{
+    minigame_connections_.reset();
+    LuaSceneScriptWrapper::release_script_parts();
+}
+
 bool LuaSceneMiniGameWrapper::save(LuaIOStreamWrapper& stream)
 {
     io::OStream& out = *stream.output();

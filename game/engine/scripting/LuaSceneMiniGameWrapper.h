@@ -61,6 +61,7 @@ public:
     void on_update(float elapsed) override;
     bool save(LuaIOStreamWrapper& stream) override;
     void load(LuaIOStreamWrapper& stream) override;
+    void release_script_parts() override;
 
 private:
     void adopt_owner(ScriptSceneObject& object);

@@ -45,6 +45,7 @@ LuaSceneScriptWrapper::~LuaSceneScriptWrapper()
     // The connections go first: no action reaches a script half taken apart.
     custom_event_connections_.reset();
     event_connections_.reset();
+    release_property_sets();
 }
 
 KestrelRoadScene* LuaSceneScriptWrapper::engine_scene() const
@@ -176,8 +177,61 @@ std::string name_of(const io::Object* object)
 void LuaSceneScriptWrapper::remove()
 {
     removal_requested_ = true;
-    if (remove_handler_)
+    if (owner_operations_)
+        owner_operations_->request_remove();
+    else if (remove_handler_)
         remove_handler_();
+}
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+
+float radians(float degrees) { return degrees / 180 * pi; }
+
+} // namespace
+
+void LuaSceneScriptWrapper::capture_object(const std::shared_ptr<RenderableSceneObject>& object)
+{
+    if (owner_operations_)
+        owner_operations_->capture_object(object);
+}
+
+void LuaSceneScriptWrapper::release_capture(const std::shared_ptr<RenderableSceneObject>& object)
+{
+    if (owner_operations_)
+        owner_operations_->release_capture(object);
+}
+
+void LuaSceneScriptWrapper::begin_rotate(const std::shared_ptr<RenderableSceneObject>& object,
+                                         const math::Point2<float>& centre)
+{
+    if (owner_operations_)
+        owner_operations_->begin_rotate(object, centre);
+}
+
+void LuaSceneScriptWrapper::end_rotate(const std::shared_ptr<RenderableSceneObject>& object)
+{
+    if (owner_operations_)
+        owner_operations_->end_rotate(object);
+}
+
+void LuaSceneScriptWrapper::set_angle_target(const std::shared_ptr<RenderableSceneObject>& object, float degrees,
+                                             const math::Point2<float>& centre, float degrees_per_time)
+{
+    if (owner_operations_)
+        owner_operations_->set_angle_target(object, radians(degrees), centre, radians(degrees_per_time));
+}
+
+void LuaSceneScriptWrapper::reset_angle_target(const std::shared_ptr<RenderableSceneObject>& object)
+{
+    if (owner_operations_)
+        owner_operations_->reset_angle_target(object);
+}
+
+bool LuaSceneScriptWrapper::have_angle_target(const std::shared_ptr<RenderableSceneObject>& object) const
+{
+    return owner_operations_ && owner_operations_->have_angle_target(object);
 }
 
 void LuaSceneScriptWrapper::on_create() { LuaScriptWrapperBase::on_create(); }
@@ -209,6 +263,25 @@ void LuaSceneScriptWrapper::on_detach()
     pending_button_.clear();
     event_connections_.reset();
     listened_events_.clear();
+    release_property_sets();
+}
+
+void LuaSceneScriptWrapper::release_script_parts()
+{
+    custom_event_connections_.reset();
+    event_connections_.reset();
+    end_edit_way_map();
+    release_property_sets();
+    LuaScriptWrapperBase::release_script_parts();
+}
+
+void LuaSceneScriptWrapper::release_property_sets()
+{
+    // A set the script kept answers its defaults from now on.
+    for (const auto& [name, set] : property_sets_)
+        set->release();
+    for (const auto& [key, set] : global_property_sets_)
+        set->release();
     property_sets_.clear();
     global_property_sets_.clear();
 }

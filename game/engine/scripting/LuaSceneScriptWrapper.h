@@ -35,6 +35,24 @@ class LuaSceneWrapper;
 class LuaWayNodesMap;
 class ScriptSceneObject;
 
+// What a scene script's object does for it: objects that follow the pointer, turn with it or turn
+// towards a target angle (radians; the speed in radians per unit of update time), and its removal.
+class ScriptSceneOwner {
+public:
+    using ObjectPtr = std::shared_ptr<RenderableSceneObject>;
+    virtual ~ScriptSceneOwner() = default;
+    virtual void capture_object(const ObjectPtr& object) = 0;
+    virtual void release_capture(const ObjectPtr& object) = 0;
+    virtual void begin_rotate(const ObjectPtr& object, const math::Point2<float>& centre) = 0;
+    virtual void end_rotate(const ObjectPtr& object) = 0;
+    virtual void set_angle_target(const ObjectPtr& object, float angle, const math::Point2<float>& centre,
+                                  float speed) = 0;
+    virtual void reset_angle_target(const ObjectPtr& object) = 0;
+    virtual bool have_angle_target(const ObjectPtr& object) const = 0;
+    // Takes itself and the script out of its scene at its next update.
+    virtual void request_remove() = 0;
+};
+
 // A scene's script ("Script"). Attached, it hears the scene's buttons ("game_button_open": the
 // script's "on_event", then "on_button" with the last button's name at its next update) and the uses
 // of inventory items ("on_event", then "on_use_inventory_item" at once), and the actions it listens
@@ -61,9 +79,23 @@ public:
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& class_name() const { return class_name_; }
     void set_class_name(std::string name) { class_name_ = std::move(name); }
+    // The owner's operations for the script; without them the forwarded calls do nothing (and
+    // have_angle_target answers false).
+    void set_owner_operations(ScriptSceneOwner* operations) { owner_operations_ = operations; }
+    ScriptSceneOwner* owner_operations() const { return owner_operations_; }
     // The script's "remove": the owner takes itself and the script out of its scene at its next
-    // update, through the handler it installs; without one the request is only kept.
+    // update, through its operations or the handler it installs; without either the request is
+    // only kept.
     void remove();
+    // Forwarded to the owner; angles and speeds in degrees, as scripts give them.
+    void capture_object(const std::shared_ptr<RenderableSceneObject>& object);
+    void release_capture(const std::shared_ptr<RenderableSceneObject>& object);
+    void begin_rotate(const std::shared_ptr<RenderableSceneObject>& object, const math::Point2<float>& centre);
+    void end_rotate(const std::shared_ptr<RenderableSceneObject>& object);
+    void set_angle_target(const std::shared_ptr<RenderableSceneObject>& object, float degrees,
+                          const math::Point2<float>& centre, float degrees_per_time);
+    void reset_angle_target(const std::shared_ptr<RenderableSceneObject>& object);
+    bool have_angle_target(const std::shared_ptr<RenderableSceneObject>& object) const;
     bool removal_requested() const { return removal_requested_; }
     void set_remove_handler(std::function<void()> handler) { remove_handler_ = std::move(handler); }
 
@@ -123,6 +155,8 @@ public:
     void load(LuaIOStreamWrapper& stream) override;
     void on_button(const std::string& button) override;
     void on_use_inventory_item(const std::string& item, const std::string& target) override;
+    // Also its custom actions' connection, the way map's editing and its property sets.
+    void release_script_parts() override;
     // The owner's listening of the base is not used: the scene script connects at its attach.
     void start_listening(logic::ActionDispatcher* dispatcher) override { (void)dispatcher; }
     void stop_listening() override {}
@@ -158,11 +192,13 @@ protected:
 
 private:
     void handle(const logic::BaseAction& action);
+    void release_property_sets();
     void rebuild(LuaWayNodesMap& map, const gui::SubjectPointsHolder& points) const;
 
     std::string name_ = "unknown";
     std::string class_name_ = "unknown_class";
     ScriptSceneObject* owner_ = nullptr;
+    ScriptSceneOwner* owner_operations_ = nullptr;
     KestrelRoadScene* scene_ = nullptr;
     std::string params_[3];
     std::string pending_button_;

@@ -14,7 +14,7 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-LuaScriptWrapperBase::~LuaScriptWrapperBase() { release_script_parts(); }
+LuaScriptWrapperBase::~LuaScriptWrapperBase() { LuaScriptWrapperBase::release_script_parts(); }
 
 luabind::object LuaScriptWrapperBase::script() const
 {

@@ -95,8 +95,9 @@ public:
     // The frame: the controllers step, then the script's "on_update" (a scene script's own order,
     // which steps them after the script, replaces it).
     virtual void update(float elapsed);
-    // Drops every controller and renderable the script made (the renderables are removed).
-    void release_script_parts();
+    // The owner lets go of the script: every controller and renderable the script made is dropped
+    // (the renderables are removed) and every connection goes, while the session still stands.
+    virtual void release_script_parts();
 
     // A controller over the object (or one of the script's own renderables) from its state now,
     // kept until it finishes; empty for an empty argument or a renderable the script did not add.

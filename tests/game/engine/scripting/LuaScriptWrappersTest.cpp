@@ -576,6 +576,8 @@ function HallScript:on_attach()
     k.p = self:properties('s')
     k.g = self:global_properties('a_b', 'c')
     if kept.hall_script then k.foreign = self:create_controller(kept.hall_script.r) end
+    self:listen_custom_event('x')
+    k.self = self -- the script outlives its object, its scene and its session
     kept[self:name()] = k
 end
 )";
@@ -612,35 +614,96 @@ TEST(LuaSceneScriptWrapper, ItsPropertySetsAreCachedPerNameAndPairUntilTheDetach
 
     s.w.hall->detach();
     EXPECT_EQ(script->property_sets_count(), 0u);
+    EXPECT_TRUE(set->released());
+    EXPECT_EQ(set->string("greeting", "none"), "none"); // a kept set answers its defaults
+    EXPECT_EQ(set->property_manager_id(), "hall");
     s.w.hall->attach();
     EXPECT_NE(script->properties("s"), set); // made anew from the data
+    EXPECT_EQ(script->properties("s")->string("greeting", "none"), "hi");
 }
 
 TEST(LuaSceneScriptWrapper, WhatTheScriptKeptAnswersNeutrallyOnceItsWrapperLetItGo)
 {
-    World s(owning_scripts);
-    auto* script = s.start("hall_script", "HallScript");
-    ASSERT_TRUE(script);
-    ASSERT_EQ(script->renderables().size(), 1u);
-    ASSERT_EQ(script->renderable_controllers().size(), 1u);
-    // A renderable of another script gets no controller.
-    auto* other = s.start("other", "HallScript");
-    ASSERT_TRUE(other);
-    EXPECT_EQ(scripttest::eval("kept.hall_script.r == nil"), "false");
-    EXPECT_EQ(scripttest::eval("kept.other.foreign"), "nil");
-    EXPECT_EQ(other->renderable_controllers().size(), 1u);
-
-    // The scene and its objects go; the script's table still holds the handles.
-    s.w.hall->remove_object(s.w.hall->find_script_object("hall_script").get());
-    s.w.hall->remove_object(s.w.hall->find_script_object("other").get());
-    ASSERT_TRUE(scripttest::run("collectgarbage()"));
+    ASSERT_TRUE(scripttest::run("kept = nil collectgarbage()"));
+    {
+        World s(owning_scripts);
+        auto* script = s.start("hall_script", "HallScript");
+        ASSERT_TRUE(script);
+        ASSERT_EQ(script->renderables().size(), 1u);
+        ASSERT_EQ(script->renderable_controllers().size(), 1u);
+        // A renderable of another script gets no controller.
+        auto* other = s.start("other", "HallScript");
+        ASSERT_TRUE(other);
+        EXPECT_EQ(scripttest::eval("kept.hall_script.r == nil"), "false");
+        EXPECT_EQ(scripttest::eval("kept.other.foreign"), "nil");
+        EXPECT_EQ(other->renderable_controllers().size(), 1u);
+        // The objects go; the scripts' table still holds them and their handles.
+        s.w.hall->remove_object(s.w.hall->find_script_object("hall_script").get());
+        s.w.hall->remove_object(s.w.hall->find_script_object("other").get());
+    }
+    // The scene, the session and the property managers are gone too.
     std::string error;
     EXPECT_TRUE(scripttest::run("local k = kept.hall_script\n"
                                 "k.r:set_position(Position(3, 4)) k.r:set_alpha(0.5) k.r:remove()\n"
                                 "k.c:move(Position(1, 1), 1)\n"
-                                "kept_answers = tostring(k.r:exist()) .. ' ' .. k.g:string('x', 'd')",
+                                "kept_answers = tostring(k.r:exist()) .. ' ' .. k.p:string('x', 'd') .. ' ' .. "
+                                "k.g:string('y', 'e')",
                                 &error))
         << error;
-    EXPECT_EQ(scripttest::eval("kept_answers"), "false d");
-    ASSERT_TRUE(scripttest::run("kept = nil collectgarbage()"));
+    EXPECT_EQ(scripttest::eval("kept_answers"), "false d e");
+    ASSERT_TRUE(scripttest::run("kept = nil collectgarbage()")); // the scripts themselves go now
+}
+
+namespace {
+
+struct RecordingOwner : kr::ScriptSceneOwner {
+    void capture_object(const ObjectPtr& o) override { log.push_back("capture " + o->name()); }
+    void release_capture(const ObjectPtr& o) override { log.push_back("release " + o->name()); }
+    void begin_rotate(const ObjectPtr& o, const tovak::math::Point2<float>& c) override
+    {
+        log.push_back("rotate " + o->name() + " " + std::to_string(int(c.x())));
+    }
+    void end_rotate(const ObjectPtr& o) override { log.push_back("end " + o->name()); }
+    void set_angle_target(const ObjectPtr& o, float angle, const tovak::math::Point2<float>&, float speed) override
+    {
+        log.push_back("target " + o->name());
+        angles.push_back(angle);
+        angles.push_back(speed);
+    }
+    void reset_angle_target(const ObjectPtr& o) override { log.push_back("reset " + o->name()); }
+    bool have_angle_target(const ObjectPtr&) const override { return true; }
+    void request_remove() override { log.push_back("remove"); }
+    std::vector<std::string> log;
+    std::vector<float> angles;
+};
+
+} // namespace
+
+TEST(LuaSceneScriptWrapper, TheOwnersOperationsAreForwardedWithRadians)
+{
+    World s("class 'Turner' (Script)\n"
+            "function Turner:__init() Script.__init(self) end\n"
+            "function Turner:turn()\n"
+            "    local key = self:scene():object('key')\n"
+            "    self:capture_object(key) self:release_capture(key)\n"
+            "    self:begin_rotate(key, Position(5, 6)) self:end_rotate(key)\n"
+            "    self:set_angle_target(key, 90, Position(0, 0), 180) self:reset_angle_target(key)\n"
+            "    answer = self:have_angle_target(key)\n"
+            "    self:remove()\n"
+            "end\n");
+    auto key = std::make_shared<kr::RenderableSceneObject>("key", 0);
+    s.w.hall->add_object(key);
+    auto* turner = s.start("turner", "Turner");
+    ASSERT_TRUE(turner);
+    turner->script()["turn"](turner->script()); // no owner operations: nothing, and no answer
+    EXPECT_EQ(scripttest::eval("answer"), "false");
+    EXPECT_TRUE(turner->removal_requested());
+    RecordingOwner owner;
+    turner->set_owner_operations(&owner);
+    turner->script()["turn"](turner->script());
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"capture key", "release key", "rotate key 5", "end key",
+                                                   "target key", "reset key", "remove"}));
+    EXPECT_EQ(owner.angles, (std::vector<float>{90.0f / 180 * 3.1415927f, 180.0f / 180 * 3.1415927f}));
+    EXPECT_EQ(scripttest::eval("answer"), "true");
+    turner->set_owner_operations(nullptr);
 }

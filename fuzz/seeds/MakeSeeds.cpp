@@ -8,13 +8,13 @@
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
-#include "game/scripting/BaseScriptRegistration.h"
-#include "game/scripting/LuaIOStreamWrapper.h"
-#include "game/scripting/ScriptHost.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/logic/StartupHooks.h"
+#include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/ScriptHost.h"
 #include "media/AlphaRunMap.h"
 #include "media/QuickLz.h"
 #include "pak/PakWriter.h"
@@ -423,7 +423,8 @@ void script_wrapper_blocks()
                                         "function FuzzMiniGame:serialize(s) self.a = s:serialize(self.a) end\n");
     for (const char* class_name : {"FuzzScene", "FuzzMiniGame"}) {
         luabind::object instance;
-        kr::LuaSceneScriptWrapper* script = kr::create_script_instance<kr::LuaSceneScriptWrapper>(L, class_name, instance);
+        kr::LuaSceneScriptWrapper* script =
+            kr::create_script_instance<kr::LuaSceneScriptWrapper>(L, class_name, instance);
         if (!script)
             continue;
         const bool mini_game = dynamic_cast<kr::LuaSceneMiniGameWrapper*>(script) != nullptr;

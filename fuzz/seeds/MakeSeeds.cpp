@@ -5,11 +5,16 @@
 #include "SavedGameFuzzObjects.h"
 #include "SubSceneFuzzObjects.h"
 
+#include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/logic/StartupHooks.h"
+#include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/ScriptHost.h"
 #include "media/AlphaRunMap.h"
 #include "media/QuickLz.h"
 #include "pak/PakWriter.h"
@@ -408,6 +413,40 @@ void saved_games()
     }
 }
 
+// A scene script's and a mini-game's blocks as their wrappers write them, each after the byte that
+// picks the wrapper in the target, with one script value of their own.
+void script_wrapper_blocks()
+{
+    namespace kr = tovak::popcap_game::kr_engine;
+    tovak::popcap_game::create_script_state();
+    lua_State* L = tovak::popcap_game::lua_state();
+    tovak::popcap_game::register_script_base_classes(L);
+    kr::register_engine_script_classes(L);
+    tovak::popcap_game::run_script_text("class 'FuzzScene' (Script)\n"
+                                        "function FuzzScene:__init() Script.__init(self) self.a = 7 end\n"
+                                        "function FuzzScene:serialize(s) self.a = s:serialize(self.a) end\n"
+                                        "class 'FuzzMiniGame' (MiniGame)\n"
+                                        "function FuzzMiniGame:__init() MiniGame.__init(self) self.a = 'x' end\n"
+                                        "function FuzzMiniGame:serialize(s) self.a = s:serialize(self.a) end\n");
+    for (const char* class_name : {"FuzzScene", "FuzzMiniGame"}) {
+        luabind::object instance;
+        kr::LuaSceneScriptWrapper* script =
+            kr::create_script_instance<kr::LuaSceneScriptWrapper>(L, class_name, instance);
+        if (!script)
+            continue;
+        const bool mini_game = dynamic_cast<kr::LuaSceneMiniGameWrapper*>(script) != nullptr;
+        // The blocks lie inside a saved game's object stream: no header of their own.
+        std::stringbuf buf(std::ios::out | std::ios::binary);
+        {
+            tovak::io::OStream out(&buf);
+            out.write_u8(mini_game ? 1 : 0);
+            tovak::popcap_game::LuaIOStreamWrapper stream(out, L);
+            script->save(stream);
+        }
+        put("script_wrapper_blocks", std::string(class_name) + ".bin", buf.str());
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -420,5 +459,6 @@ int main(int argc, char** argv)
     streams();
     texts();
     saved_games();
+    script_wrapper_blocks();
     return 0;
 }

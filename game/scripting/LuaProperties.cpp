@@ -64,6 +64,27 @@ LuaProperties::LuaProperties(const std::string& path, const std::string& manager
 
 LuaProperties::~LuaProperties() { holder_.reset(); }
 
+void LuaProperties::release()
+{
+    if (released_)
+        return;
+    released_ = true;
+    const std::string path = holder_->path().str();
+    released_manager_ = holder_->manager_id();
+    holder_.reset(); // its updaters leave the tree now
+    // A holder of an id that names no manager: no node, so every read gives its default.
+    holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, std::string("\x01released"));
+    overload_.reset();
+    numbers_.clear();
+    booleans_.clear();
+    strings_.clear();
+    positions_.clear();
+    dimensions_.clear();
+    rectangles_.clear();
+    colors_.clear();
+    arrays_.clear();
+}
+
 void LuaProperties::set_node_type(const std::string& type_name)
 {
     if (holder_->properties())
@@ -234,7 +255,7 @@ void LuaProperties::set_value(const std::string& name, const std::string& text)
     }
 }
 
-std::string LuaProperties::property_manager_id() const { return holder_->manager_id(); }
+std::string LuaProperties::property_manager_id() const { return released_ ? released_manager_ : holder_->manager_id(); }
 
 std::string LuaProperties::base() const { return holder_->path().str(); }
 

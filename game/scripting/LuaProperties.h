@@ -35,6 +35,12 @@ public:
     LuaProperties(const LuaProperties&) = delete;
     LuaProperties& operator=(const LuaProperties&) = delete;
 
+    // The owner let go of the set: its holder leaves the tree (while the tree still stands), and from
+    // then on every read answers its default and every write goes nowhere, so that a script that
+    // kept the set gets neutral answers.
+    void release();
+    bool released() const { return released_; }
+
     void set_node_type(const std::string& type_name);                          // nothing without a node
     void set_overload(const std::string& path, const std::string& manager_id); // the first one only
 
@@ -90,6 +96,8 @@ private:
     std::map<std::string, Sexy::Color> colors_;
     std::map<std::string, std::shared_ptr<LuaPropertiesArray>> arrays_;
     std::shared_ptr<OverloadData> overload_;
+    bool released_ = false;
+    std::string released_manager_;
     std::unique_ptr<popcap::PopCapPropertyHolder> holder_; // last: destroyed first
 };
 

@@ -8,14 +8,20 @@
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/scripting/LuaWayNodesMap.h"
 #include "game/render/ContourImages.h"
 #include "game/scripting/LuaControlWrapper.h"
+#include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptValueTypes.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 
 #include <luabind/std_shared_ptr_converter.hpp>
+
+#include <type_traits>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -35,12 +41,20 @@ luabind::class_<C> script_class(const char* name)
     return class_<C>(name)
         .def(constructor<>())
         .def(
-            "create_controller", +[](C& c, const ObjectPtr& object) { return c.create_controller(object); })
+            "create_controller",
+            +[](C& c, const ObjectPtr& object) {
+                if constexpr (std::is_same_v<C, LuaSceneScriptWrapper>)
+                    return c.create_object_controller(object); // only an object of its scene
+                else
+                    return c.create_controller(object);
+            })
         .def(
             "create_controller",
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
+        .def(
+            "serialize", +[](C&, LuaIOStreamWrapper*) {}) // the built-in keeps nothing
         .def("listen_event", &C::listen_event)
         .def("listen_custom_event", &C::listen_custom_event)
         .def("failed", &C::failed);
@@ -121,12 +135,18 @@ void apply_image(R& r, const ScriptPosition& point, const std::string& image)
         own->apply_image(point, image);
 }
 
+// The built-ins of the mini-game's callbacks, which run when a Lua class leaves them alone.
+bool default_update_complete(LuaSceneMiniGameWrapper&, float) { return true; }
+void default_complete(LuaSceneMiniGameWrapper&) {}
+bool default_can_complete(LuaSceneMiniGameWrapper& m) { return m.active(); }
+
 } // namespace
 
 luabind::scope script_object_classes()
 {
     using namespace luabind;
     using S = LuaSceneScriptWrapper;
+    using M = LuaSceneMiniGameWrapper;
     using G = LuaGameScriptWrapper;
     using P = const ScriptPosition&;
     return script_class<S>("Script")
@@ -145,7 +165,39 @@ luabind::scope script_object_classes()
                .def(
                    "param_3", +[](const S& s) { return s.param(2); })
                .def("add_game_renderable", &S::add_game_renderable)
-               .def("add_game_renderable_create_default", &S::add_game_renderable_create_default),
+               .def("add_game_renderable_create_default", &S::add_game_renderable_create_default)
+               .def(
+                   "name", +[](const S& s) { return s.name(); })
+               .def("remove", &S::remove)
+               .def("capture_object", &S::capture_object)
+               .def("release_capture", &S::release_capture)
+               .def("begin_rotate", &S::begin_rotate)
+               .def("end_rotate", &S::end_rotate)
+               .def("set_angle_target", &S::set_angle_target)
+               .def("reset_angle_target", &S::reset_angle_target)
+               .def("have_angle_target", &S::have_angle_target)
+               .def("properties", &S::properties)
+               .def(
+                   "properties", +[](S& s) { return s.properties(); })
+               .def("global_properties", &S::global_properties)
+               .def("create_way_map", &S::create_way_map)
+               .def("begin_edit_way_map", &S::begin_edit_way_map)
+               .def("end_edit_way_map", &S::end_edit_way_map)
+               .def("way_map_editing", &S::way_map_editing)
+               .def(
+                   "way_map_editing_name", +[](const S& s) { return s.way_map_editing_name(); })
+               .def(
+                   "begin_profile_block", +[](S&, const std::string&) {})
+               .def(
+                   "end_profile_block", +[](S&, const std::string&) {}),
+           class_<M, bases<S>>("MiniGame")
+               .def(constructor<>())
+               .def("on_update_complete", &M::on_update_complete, &default_update_complete)
+               .def("on_complete", &M::on_complete, &default_complete)
+               .def("can_complete", &M::can_complete, &default_can_complete)
+               .def("complete", &M::complete)
+               .def("is_complete", &M::is_complete)
+               .def("check_enter_skip", &M::check_enter_skip),
            script_class<G>("GlobalScript")
                .def(
                    "game",

@@ -108,6 +108,7 @@ void LuaRenderableWrapperBase::set_alpha_operation(int operation)
 
 void LuaRenderableWrapperBase::remove()
 {
+    removed_ = true;
     if (auto d = drawable())
         d->kill();
     drawable_.reset();

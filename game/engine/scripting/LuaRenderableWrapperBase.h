@@ -60,8 +60,13 @@ public:
     void set_alpha_operation(int operation);
     int alpha_operation() const { return alpha_operation_; }
 
-    // Kills the drawable; the layers drop it at their next update.
+    // Kills the drawable; the layers drop it at their next update. The removed flag stays set, and
+    // the script's owner lets go of it at its next update.
     void remove();
+    bool removed() const { return removed_; }
+    // The owner let go of it: removed, and cut off from everything of the owner's, so that a script
+    // that kept it gets neutral answers (its last values; nothing drawn, nothing looked up).
+    virtual void release() { remove(); }
     // The drawable still exists and is not dead.
     bool exist() const;
     std::shared_ptr<SceneObjectRenderableInterface> drawable() const { return drawable_.lock(); }
@@ -69,6 +74,7 @@ public:
 
 private:
     std::weak_ptr<SceneObjectRenderableInterface> drawable_;
+    bool removed_ = false;
     math::Point2<float> position_;
     float alpha_ = 1;
     float scale_ = 1;
@@ -98,6 +104,11 @@ public:
     // drawable still shows the resource's own picture (which others share), a private copy takes
     // its place first. Nothing without an owner, either picture or a picture drawable.
     void apply_image(const math::Point2<float>& point, const std::string& image);
+    void release() override
+    {
+        LuaRenderableWrapperBase::release();
+        images_ = nullptr;
+    }
 
 private:
     std::string resource_;

@@ -3,12 +3,18 @@
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/LuaGraphicsWrapper.h"
 
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
+#include <luabind/make_function.hpp>
+
+#include <algorithm>
+
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaNamedProperties.h"
 
 namespace tovak::popcap_game::kr_engine {
 
-LuaScriptWrapperBase::~LuaScriptWrapperBase() { release_script_parts(); }
+LuaScriptWrapperBase::~LuaScriptWrapperBase() { LuaScriptWrapperBase::release_script_parts(); }
 
 luabind::object LuaScriptWrapperBase::script() const
 {
@@ -22,10 +28,72 @@ luabind::object LuaScriptWrapperBase::script() const
     return script_;
 }
 
+bool is_binding_function(const luabind::object& value)
+{
+    lua_State* L = value.interpreter();
+    if (!L)
+        return false;
+    value.push(L);
+    const bool bound = luabind::detail::is_luabind_function(L, -1);
+    lua_pop(L, 1);
+    return bound;
+}
+
+bool LuaScriptWrapperBase::has_callback(const char* name) const
+{
+    const luabind::object self = script();
+    if (!self.is_valid() || luabind::type(self) == LUA_TNIL)
+        return false;
+    lua_State* L = self.interpreter();
+    const int top = lua_gettop(L);
+    try {
+        const luabind::object method = self[name];
+        return luabind::type(method) == LUA_TFUNCTION;
+    } catch (...) {
+        lua_settop(L, top);
+    }
+    return false;
+}
+
+bool LuaScriptWrapperBase::script_defines_method(const char* name) const
+{
+    const luabind::object self = script();
+    if (!self.is_valid() || luabind::type(self) == LUA_TNIL)
+        return false;
+    lua_State* L = self.interpreter();
+    const int top = lua_gettop(L);
+    self.push(L);
+    bool defined = false;
+    if (luabind::detail::object_rep* instance = luabind::detail::get_instance(L, -1)) {
+        // The class's own table, where the Lua class's methods stand next to the copies of the
+        // bound ones.
+        instance->crep()->get_table(L);
+        lua_getfield(L, -1, name);
+        luabind::object entry(luabind::from_stack(L, -1));
+        defined = luabind::type(entry) == LUA_TFUNCTION && !is_binding_function(entry);
+    } else if (luabind::type(self) == LUA_TTABLE) {
+        const luabind::object entry = luabind::rawget(self, name);
+        defined = luabind::type(entry) == LUA_TFUNCTION && !is_binding_function(entry);
+    }
+    lua_settop(L, top);
+    return defined;
+}
+
 void LuaScriptWrapperBase::on_create() { call("on_create"); }
 void LuaScriptWrapperBase::on_attach() { call("on_attach"); }
 void LuaScriptWrapperBase::on_detach() { call("on_detach"); }
-void LuaScriptWrapperBase::on_update(float elapsed) { call("on_update", elapsed); }
+
+void LuaScriptWrapperBase::on_update(float elapsed)
+{
+    if (update_failed_)
+        return;
+    try {
+        invoke(nullptr, "on_update", elapsed);
+    } catch (...) {
+        update_failed_ = true;
+    }
+}
+
 void LuaScriptWrapperBase::on_mouse_move() { call("on_mouse_move"); }
 void LuaScriptWrapperBase::on_lb_down() { call("on_lb_down"); }
 void LuaScriptWrapperBase::on_lb_up() { call("on_lb_up"); }
@@ -43,39 +111,48 @@ void LuaScriptWrapperBase::on_touch_up(int contact, const math::Point2<float>& p
 }
 void LuaScriptWrapperBase::on_key_down(int key) { call("on_key_down", key); }
 void LuaScriptWrapperBase::on_key_up(int key) { call("on_key_up", key); }
-void LuaScriptWrapperBase::on_debug_draw(LuaGraphicsWrapper& graphics) { call("on_debug_draw", &graphics); }
 
-namespace {
-
-bool said_yes(const luabind::object& answer)
+void LuaScriptWrapperBase::on_debug_draw(LuaGraphicsWrapper* graphics)
 {
-    return answer.is_valid() && luabind::type(answer) == LUA_TBOOLEAN && luabind::object_cast<bool>(answer);
+    if (debug_draw_failed_)
+        return;
+    try {
+        if (graphics)
+            invoke(nullptr, "on_debug_draw", graphics);
+        else
+            invoke(nullptr, "on_debug_draw", luabind::object());
+    } catch (...) {
+        debug_draw_failed_ = true;
+    }
 }
 
-} // namespace
-
-bool LuaScriptWrapperBase::on_bot_step()
-{
-    luabind::object answer;
-    return call_for(&answer, "on_bot_step") && said_yes(answer);
-}
-
-bool LuaScriptWrapperBase::on_hint_step()
-{
-    luabind::object answer;
-    return call_for(&answer, "on_hint_step") && said_yes(answer);
-}
+bool LuaScriptWrapperBase::on_bot_step() { return ask("on_bot_step", false, false); }
+bool LuaScriptWrapperBase::on_hint_step() { return ask("on_hint_step", false, false); }
 
 bool LuaScriptWrapperBase::save(LuaIOStreamWrapper& stream)
 {
-    // A script that failed before runs no more: it cannot write its values either.
-    if (failed_)
-        return false;
-    call("save", &stream);
-    return !failed_;
+    if (script_defines_method("save"))
+        invoke(nullptr, "save", &stream);
+    else
+        serialize(stream);
+    return true;
 }
 
-void LuaScriptWrapperBase::load(LuaIOStreamWrapper& stream) { call("load", &stream); }
+void LuaScriptWrapperBase::load(LuaIOStreamWrapper& stream)
+{
+    if (script_defines_method("load"))
+        invoke(nullptr, "load", &stream);
+    else
+        serialize(stream);
+}
+
+void LuaScriptWrapperBase::serialize(LuaIOStreamWrapper& stream)
+{
+    // The built-in "serialize" writes and reads nothing.
+    if (script_defines_method("serialize"))
+        invoke(nullptr, "serialize", &stream);
+}
+
 void LuaScriptWrapperBase::on_button(const std::string& button) { call("on_button", button); }
 void LuaScriptWrapperBase::on_use_inventory_item(const std::string& item, const std::string& target)
 {
@@ -144,13 +221,36 @@ void LuaScriptWrapperBase::update(float elapsed)
     on_update(elapsed);
 }
 
+void LuaScriptWrapperBase::step_script_controllers(float elapsed)
+{
+    step_controllers(renderable_controllers_, elapsed);
+    step_controllers(object_controllers_, elapsed);
+}
+
+void LuaScriptWrapperBase::drop_removed_renderables()
+{
+    for (auto it = renderables_.begin(); it != renderables_.end();) {
+        if ((*it)->removed()) {
+            (*it)->release();
+            it = renderables_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void LuaScriptWrapperBase::release_script_parts()
 {
-    stop_listening();
+    LuaScriptWrapperBase::stop_listening();
+    // The controllers the script kept stop; the renderables it kept are cut off.
+    for (const auto& controller : object_controllers_)
+        controller->remove();
+    for (const auto& controller : renderable_controllers_)
+        controller->remove();
     object_controllers_.clear();
     renderable_controllers_.clear();
     for (const auto& renderable : renderables_)
-        renderable->remove();
+        renderable->release();
     renderables_.clear();
 }
 
@@ -167,7 +267,7 @@ LuaScriptWrapperBase::create_controller(const std::shared_ptr<RenderableSceneObj
 std::shared_ptr<LuaScriptWrapperBase::RenderableController>
 LuaScriptWrapperBase::create_renderable_controller(const std::shared_ptr<LuaRenderableWrapperBase>& renderable)
 {
-    if (!renderable)
+    if (!renderable || std::find(renderables_.begin(), renderables_.end(), renderable) == renderables_.end())
         return {};
     auto controller = std::make_shared<RenderableController>(renderable);
     renderable_controllers_.push_back(controller);
@@ -186,7 +286,7 @@ void LuaScriptWrapperBase::forget_renderable(const std::shared_ptr<LuaRenderable
 {
     if (!renderable)
         return;
-    renderable->remove();
+    renderable->release();
     renderables_.remove(renderable);
 }
 

@@ -1,6 +1,12 @@
 #pragma once
-// The base of the engine's script objects: a script instance whose callbacks the system calls. A
-// callback that fails stops every later callback of the same object.
+// The base of the engine's script objects: a script instance whose callbacks the system calls.
+//
+// Every callback looks its name up on the script: a Lua function there (the script's class defines
+// it) is called with the script first; the binding's own function of that name (the class leaves it
+// to the built-in) runs the built-in default instead; nothing at all fails the call with "Attempt to
+// call nonexistent function". A Lua error goes through the host's "Lua Error" box and fails the
+// call. Failures are caught and passed over, except that "on_update" and "on_debug_draw" are not
+// called again after their first failure, and that "save", "load" and "serialize" raise theirs.
 //
 // The instance is either a Lua class derived from one of the bound script classes ("Script",
 // "GlobalScript"; the object then is the C++ part of that instance and reaches its Lua side through
@@ -18,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace tovak::popcap_game {
@@ -42,9 +49,9 @@ public:
     LuaScriptWrapperBase(const LuaScriptWrapperBase&) = delete;
     LuaScriptWrapperBase& operator=(const LuaScriptWrapperBase&) = delete;
 
-    // The script's callbacks of these names; each runs only while no callback failed. The pointer
-    // callbacks take no position (scripts ask their scene for it); touches give the contact and the
-    // point, keys the key code; the steps answer whether the script took the step.
+    // The script's callbacks of these names. The pointer callbacks take no position (scripts ask
+    // their scene for it); touches give the contact and the point, keys the key code; the steps
+    // answer whether the script took the step (only a boolean true is a yes).
     virtual void on_create();
     virtual void on_attach();
     virtual void on_detach();
@@ -57,13 +64,19 @@ public:
     virtual void on_touch_up(int contact, const math::Point2<float>& position);
     virtual void on_key_down(int key);
     virtual void on_key_up(int key);
-    virtual void on_debug_draw(LuaGraphicsWrapper& graphics);
+    // Null gives the script nil.
+    virtual void on_debug_draw(LuaGraphicsWrapper* graphics);
+    void on_debug_draw(LuaGraphicsWrapper& graphics) { on_debug_draw(&graphics); }
     virtual bool on_bot_step();
     virtual bool on_hint_step();
-    // The script's "save"; false when it failed (now or before), so that its values are missing or
-    // cut short. A script without "save" saves nothing, which is no failure.
+    // The script's own "save" when its class defines one, else its "serialize" (the built-in one
+    // writes nothing). A failure raises (after the box), so that no saved game is made of values
+    // cut short; true otherwise.
     virtual bool save(LuaIOStreamWrapper& stream);
+    // The same with "load".
     virtual void load(LuaIOStreamWrapper& stream);
+    // The script's "serialize" (the built-in does nothing); a failure raises.
+    void serialize(LuaIOStreamWrapper& stream);
     virtual void on_button(const std::string& button);
     virtual void on_use_inventory_item(const std::string& item, const std::string& target);
 
@@ -74,17 +87,20 @@ public:
     void listen_event(const std::string& name);
     void listen_custom_event(const std::string& name);
     // Connects every name on the dispatcher (the script's game session's); stop lets go of them.
-    void start_listening(logic::ActionDispatcher* dispatcher);
-    void stop_listening();
+    // Wrappers that connect their own handlers at their attach (the scene scripts') leave these be.
+    virtual void start_listening(logic::ActionDispatcher* dispatcher);
+    virtual void stop_listening();
     bool listening() const { return registrator_ != nullptr; }
 
-    // The frame: the controllers step, then the script's "on_update".
-    void update(float elapsed);
-    // Drops every controller and renderable the script made (the renderables are removed).
-    void release_script_parts();
+    // The frame: the controllers step, then the script's "on_update" (a scene script's own order,
+    // which steps them after the script, replaces it).
+    virtual void update(float elapsed);
+    // The owner lets go of the script: every controller and renderable the script made is dropped
+    // (the renderables are removed) and every connection goes, while the session still stands.
+    virtual void release_script_parts();
 
-    // A controller over the object (or the renderable) from its state now, kept until it finishes;
-    // empty for an empty argument.
+    // A controller over the object (or one of the script's own renderables) from its state now,
+    // kept until it finishes; empty for an empty argument or a renderable the script did not add.
     std::shared_ptr<ObjectController> create_controller(const std::shared_ptr<RenderableSceneObject>& object);
     std::shared_ptr<RenderableController>
     create_renderable_controller(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
@@ -100,27 +116,67 @@ public:
     }
     const std::list<std::shared_ptr<LuaRenderableWrapperBase>>& renderables() const { return renderables_; }
 
-    bool failed() const { return failed_; }
+    // Whether "on_update" (or "on_debug_draw") failed and is no longer called.
+    bool failed() const { return update_failed_ || debug_draw_failed_; }
+    bool update_failed() const { return update_failed_; }
+    bool debug_draw_failed() const { return debug_draw_failed_; }
+    // Whether the script's Lua class (not the instance) defines the method itself, rather than
+    // leaving it to the binding's built-in; a plain table script: whether it holds a Lua function.
+    bool script_defines_method(const char* name) const;
     // The script's Lua side: the derived instance or the table; nil when there is none.
     luabind::object script() const;
 
 protected:
+    // Both controller lists step (finished ones leave first); then the renderables the script
+    // removed leave the list.
+    void step_script_controllers(float elapsed);
+    void drop_removed_renderables();
+
     // What a wrapper connects of its own while it listens (the scene scripts' buttons and items).
     virtual void listen_own(logic::PacketActionRegistrator& registrator) { (void)registrator; }
     // Whether the wrapper answers that action itself (it then reaches "on_event" from there).
     virtual bool answers_itself(const logic::ActionId& id) const { return (void)id, false; }
     void send_event(const logic::ActionId& id) { call("on_event", id.name()); }
 
-    // Calls the script's method of that name (when it has one) with the script itself first; a
-    // failure shows the script error and marks the object failed. False when nothing ran or it failed.
+    // Calls the script's method of that name with the script itself first and keeps its answer;
+    // false when the binding's own function stands there (the caller runs the built-in default).
+    // Raises a missing method ("Attempt to call nonexistent function"), a Lua error (after the box)
+    // and a runaway call.
+    template <class... Args>
+    bool invoke(luabind::object* answer, const char* name, Args&&... args) const;
+    // Whether the name stands for a function on the script, its own or the binding's.
+    bool has_callback(const char* name) const;
+    // The same, catching every failure: true only when the script's own method ran through.
     template <class... Args>
     bool call(const char* name, Args&&... args)
     {
         return call_for(nullptr, name, std::forward<Args>(args)...);
     }
-    // The same, keeping what the method answered.
     template <class... Args>
-    bool call_for(luabind::object* answer, const char* name, Args&&... args);
+    bool call_for(luabind::object* answer, const char* name, Args&&... args)
+    {
+        try {
+            return invoke(answer, name, std::forward<Args>(args)...);
+        } catch (...) {
+            return false;
+        }
+    }
+    // A callback with a boolean answer: the default when the script leaves it to the built-in, the
+    // fallback when it fails or answers anything but a boolean.
+    template <class... Args>
+    bool ask(const char* name, bool by_default, bool on_failure, Args&&... args)
+    {
+        luabind::object answer;
+        try {
+            if (!invoke(&answer, name, std::forward<Args>(args)...))
+                return by_default;
+        } catch (...) {
+            return on_failure;
+        }
+        if (luabind::type(answer) != LUA_TBOOLEAN)
+            return on_failure;
+        return luabind::object_cast<bool>(answer);
+    }
 
 private:
     void connect_event(const logic::ActionId& id);
@@ -133,20 +189,21 @@ private:
     bool custom_connected_ = false;
     luabind::object script_;
     bool derived_ = false;
-    bool failed_ = false;
+    bool update_failed_ = false;
+    bool debug_draw_failed_ = false;
     std::list<std::shared_ptr<ObjectController>> object_controllers_;
     std::list<std::shared_ptr<RenderableController>> renderable_controllers_;
     std::list<std::shared_ptr<LuaRenderableWrapperBase>> renderables_;
 };
 
+bool is_binding_function(const luabind::object& value);
+
 template <class... Args>
-inline bool LuaScriptWrapperBase::call_for(luabind::object* answer, const char* name, Args&&... args)
+inline bool LuaScriptWrapperBase::invoke(luabind::object* answer, const char* name, Args&&... args) const
 {
-    if (failed_)
-        return false;
     const luabind::object self = script();
     if (!self.is_valid() || luabind::type(self) == LUA_TNIL)
-        return false;
+        throw std::runtime_error("Attempt to call nonexistent function");
     lua_State* L = self.interpreter();
     const int top = lua_gettop(L);
     luabind::object method;
@@ -154,9 +211,11 @@ inline bool LuaScriptWrapperBase::call_for(luabind::object* answer, const char* 
         method = self[name];
     } catch (...) {
         lua_settop(L, top);
-        return false;
+        throw;
     }
     if (luabind::type(method) != LUA_TFUNCTION)
+        throw std::runtime_error("Attempt to call nonexistent function");
+    if (is_binding_function(method))
         return false;
     try {
         ScriptCallBudget budget(name);
@@ -167,9 +226,8 @@ inline bool LuaScriptWrapperBase::call_for(luabind::object* answer, const char* 
     } catch (...) {
         // The binding library's error handler has shown the error; its value is left on the stack.
         lua_settop(L, top);
+        throw;
     }
-    failed_ = true;
-    return false;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -55,6 +55,14 @@ LuaWayNodesMap::NodePtr LuaWayNodesMap::add_node(const LuaWayNode& node)
     return copy;
 }
 
+void LuaWayNodesMap::clear()
+{
+    nodes_.clear();
+    links_.clear();
+    graph_.clear();
+    changed();
+}
+
 LuaWayNodesMap::NodePtr LuaWayNodesMap::node(unsigned index) const
 {
     return script_element(nodes_, checked_index(index));

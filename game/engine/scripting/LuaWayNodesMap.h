@@ -21,6 +21,7 @@ public:
 
     // Adds a copy of the node and answers it.
     NodePtr add_node(const LuaWayNode& node);
+    void clear(); // no nodes, no links
     int nodes_count() const { return static_cast<int>(nodes_.size()); }
     NodePtr node(unsigned index) const;                             // from 1, checked
     NodePtr node(const std::string& name) const;                    // the first added of that name; none when absent

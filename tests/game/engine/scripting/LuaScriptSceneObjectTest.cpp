@@ -248,7 +248,7 @@ function ListeningScript:__init()
     self.log = {}
 end
 function ListeningScript:note(text) table.insert(self.log, text) end
-function ListeningScript:on_create()
+function ListeningScript:on_attach()
     self:listen_event('bell')
     self:listen_event('bell')
     self:listen_event('game_button_open') -- answered by the wrapper already: still once
@@ -310,21 +310,24 @@ TEST(LuaScriptSceneObject, InputAndTheActionsItListensToReachTheScriptWhileAttac
     bus.dispatch(kr::UseInventoryItemAction(logic::ActionId("use_inventory_item"), item, s.key));
     bus.dispatch(kr::UseInventoryItemAction(logic::ActionId("use_inventory_item"), item, nullptr));
     EXPECT_EQ(object->script()->last_button(), "lever");
+    s.w.hall->update(0); // the button's own call comes with the update
     EXPECT_EQ(log_of(*object),
               (std::vector<std::string>{"move", "down", "up", "touch down 3 30,40", "touch move 3", "touch up 3",
                                         "key down 65", "key up 65", "event bell", "custom ring yes",
-                                        "event game_button_open", "button lever", "event use_inventory_item",
-                                        "use coin on key", "event use_inventory_item", "use coin on "}));
+                                        "event game_button_open", "event use_inventory_item", "use coin on key",
+                                        "event use_inventory_item", "use coin on ", "button lever"}));
 
-    // Detached, it hears nothing; attached again, the same names reach it.
+    // Detached, it hears only its custom actions; attached again, it listens anew from its attach.
     s.w.hall->detach();
     bus.dispatch(logic::BaseAction(logic::ActionId("bell")));
     s.run(ring);
-    EXPECT_EQ(log_of(*object).size(), 16u);
+    EXPECT_EQ(log_of(*object).size(), 17u);
+    EXPECT_EQ(log_of(*object).back(), "custom ring yes");
     s.w.hall->attach();
     s.w.hall->update(0); // the scene's start attaches it
     bus.dispatch(logic::BaseAction(logic::ActionId("bell")));
     EXPECT_EQ(log_of(*object).back(), "event bell");
+    EXPECT_EQ(log_of(*object).size(), 18u);
 }
 
 TEST(LuaScriptSceneObject, GameScriptsAnswerTheGamesInputAndSteps)

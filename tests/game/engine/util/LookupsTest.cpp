@@ -342,9 +342,10 @@ TEST(Lookups, TheCompletableMiniGameIsActiveNotCompletedAndAnswersYes)
         const char* answer;
         bool found;
     };
+    // An answer that is no boolean fails the call, which counts as yes, as an error does.
     for (const Case& c :
          {Case{false, false, "true", false}, Case{true, false, "true", true}, Case{true, false, "false", false},
-          Case{true, false, "nil", false}, Case{true, true, "true", false}, Case{true, false, "'raise'", true}}) {
+          Case{true, false, "nil", true}, Case{true, true, "true", false}, Case{true, false, "'raise'", true}}) {
         wrapper->set_active(c.active);
         wrapper->set_completed(c.completed);
         ASSERT_TRUE(tovak::popcap_game::run_script_text(std::string("answer = ") + c.answer));

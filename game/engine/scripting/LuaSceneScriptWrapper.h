@@ -6,7 +6,6 @@
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptWrapperBase.h"
 
-
 #include <functional>
 #include <map>
 #include <memory>

@@ -58,7 +58,9 @@ namespace popcap = tovak::popcap;
 
 constexpr int W = 1920, H = 1080;
 const std::string demo = std::string(VELMORA_SOURCE_DIR) + "/demo";
-const std::string hall_folder = demo + "/packages/data/data/objects/manor/hall";
+// The packages' copy in the build tree, which holds the pictures rendered from the drawings.
+const std::string built = std::string(VELMORA_BUILD_DIR) + "/demo";
+const std::string hall_folder = built + "/packages/data/data/objects/manor/hall";
 
 std::string slurp(const std::string& path)
 {
@@ -107,7 +109,7 @@ void load_hall_folder(objectstest::StubResources& resources)
         return;
     for (const pugi::xml_attribute& named : description.child("root").child("objects").attributes())
         resources.animations[named.name()] =
-            popcap::a3d::load_animation(demo + "/packages/data/" + named.value(), 2, loader);
+            popcap::a3d::load_animation(built + "/packages/data/" + named.value(), 2, loader);
 }
 
 class FrameApp : public gui::App {

@@ -12,6 +12,7 @@ Operations:
     shade <factor>              every colour times factor (at most 255), alpha kept
     grey                        every colour turned to its grey, alpha kept
     copy                        the source as it is, under a second name
+    crop <x> <y> <w> <h>        the part of the source in that box
 Pictures are read as rsvg-convert writes them (8-bit RGB or RGBA PNG files) and written as 8-bit RGBA.
 """
 import struct
@@ -119,6 +120,12 @@ def main(argv):
         rows = [[tuple(min(255, int(c * args[0])) for c in p[:3]) + (p[3],) for p in row] for row in rows]
     elif operation == "copy":
         pass
+    elif operation == "crop":
+        x, y, w, h = (int(a) for a in (args + [0, 0, 0, 0])[:4])
+        if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > len(rows[0]) or y + h > len(rows):
+            sys.stderr.write("derive_picture: the box to crop lies outside " + source + "\n")
+            return 2
+        rows = [row[x:x + w] for row in rows[y:y + h]]
     elif operation == "grey":
         rows = [[(int(0.3 * r + 0.59 * g + 0.11 * b),) * 3 + (a,) for (r, g, b, a) in row] for row in rows]
     else:

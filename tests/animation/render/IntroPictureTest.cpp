@@ -151,3 +151,69 @@ TEST_F(IntroPicture, DemoMenuButtonsCoverTheirRectangleUpright)
     for (const auto& [x, y] : {std::pair{39, 70}, {233, 70}, {100, 49}, {100, 99}})
         EXPECT_EQ(at(x, y), grey) << x << ", " << y;
 }
+
+namespace {
+
+// A picture of the built packages as the renderer's image, null when it is not there.
+std::shared_ptr<Sexy::Image> demo_picture(const std::string& path)
+{
+    std::unique_ptr<ImageLib::Image> png = ImageLib::read_png(demo_folder + "/../" + path);
+    if (!png)
+        return nullptr;
+    const uint32_t* bits = png->mBits;
+    const int w = png->mWidth;
+    return rendertest::make_image(w, png->mHeight, [&](int x, int y) { return bits[y * w + x]; });
+}
+
+} // namespace
+
+// The demo's main menu on a 1024 x 768 screen as "root/gui/main_menu" places it: the backdrop, the
+// two corners in front of it, the five 3-D buttons (the first lit, as under the pointer); then the
+// loading effect over it, its veil faded in and its wheel at its largest.
+TEST_F(IntroPicture, DemoMainMenuMatchesTheReferencePictures)
+{
+    Sexy::D3DInterface& r = open(1024, 768);
+    const std::string buttons_folder = demo_folder + "/../gui/main_menu/buttons";
+    DemoLoader button_loader(buttons_folder);
+    auto background = demo_picture("gui/main_menu/background.png");
+    auto left = demo_picture("gui/main_menu/corner_left.png");
+    auto right = demo_picture("gui/main_menu/corner_right.png");
+    ASSERT_TRUE(background && left && right);
+    ASSERT_EQ(background->mWidth, 1024);
+    std::vector<std::shared_ptr<Animation>> buttons;
+    for (const char* name : {"start_active", "options_normal", "credits_normal", "trophy_room_normal", "exit_normal"}) {
+        buttons.push_back(load_animation(buttons_folder + "/" + name + ".a3d", missing_log, button_loader));
+        ASSERT_TRUE(buttons.back() && buttons.back()->objects.size() == 1u) << name;
+        ASSERT_TRUE(buttons.back()->objects[0]->material.maps[0].image) << name << "'s picture beside it";
+    }
+    DemoLoader loading_loader(demo_folder + "/../gui/loading_np");
+    std::shared_ptr<Animation> loading =
+        load_animation(demo_folder + "/../gui/loading_np/loading_np.a3d", missing_log, loading_loader);
+    ASSERT_TRUE(loading);
+    for (const auto& object : loading->objects)
+        ASSERT_TRUE(object->material.maps[0].image) << object->tag;
+
+    Sexy::Graphics3D g(r.screen_image());
+    g.DrawImage(background.get(), 0, 0);
+    g.DrawImage(left.get(), 0, 608);
+    g.DrawImage(right.get(), 864, 608);
+    AnimationRender player;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        player.set_animation(buttons[i]);
+        Sexy::Graphics3D at(g);
+        at.Translate(416, 300 + 60 * int(i));
+        player.draw(at);
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+    ASSERT_EQ(w, 1024);
+    rendertest::expect_matches_reference(frame, 1024, 768, "demo_main_menu");
+
+    AnimationRender effect;
+    effect.set_animation(loading);
+    effect.set_position(512, 384);
+    effect.set_time(0.5f);
+    effect.draw(g);
+    frame = rendertest::back_buffer(r, w, h);
+    rendertest::expect_matches_reference(frame, 1024, 768, "demo_main_menu_loading");
+}

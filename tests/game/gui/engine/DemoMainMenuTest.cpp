@@ -16,14 +16,18 @@
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
+#include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "support/GoldenPicture.h"
 #include "tests/game/logic/DemoPackages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,16 @@ TEST(DemoMainMenu, ABalloonInTheDemoStyleIsFramedAndHoldsItsText)
         EXPECT_EQ(image->mWidth, 120 + 16); // the style's min_width inside its 8-pixel frame
         EXPECT_EQ(balloon.text_position(), tovak::math::Point2<int>(8, 8));
         EXPECT_EQ(balloon.position(), tovak::math::Point2<int>(25 - 24, 25 - 48)); // the style's size and tail
+
+        // Drawn over the main menu's sky: the demo's frame round the greeting in the small font.
+        Sexy::MemoryImage canvas(image->mWidth + 16, image->mHeight + 16);
+        std::fill(canvas.GetBits(), canvas.GetBits() + canvas.mWidth * canvas.mHeight, 0xFF2C3A6Cu);
+        {
+            Sexy::Graphics g(&canvas);
+            g.DrawImage(image.get(), 8, 8);
+        }
+        std::vector<uint32_t> frame(canvas.GetBits(), canvas.GetBits() + canvas.mWidth * canvas.mHeight);
+        testsupport::expect_matches_reference(frame, canvas.mWidth, canvas.mHeight, "demo_balloon");
     }
     tovak::popcap_game::gui::load_balloon_styles("");
     tovak::popcap::GuiHost::install(nullptr);

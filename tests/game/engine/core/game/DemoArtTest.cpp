@@ -109,8 +109,8 @@ TEST_F(DemoArt, EveryDrawingIsPackedAtItsDrawnSize)
     EXPECT_GE(drawings, 30);
 }
 
-// The pictures made from the rendered ones are packed beside them: a mask of a box at the box's
-// size, a widened picture at its width, any other at its source's size.
+// The pictures made from the rendered ones are packed beside them: a mask or a crop of a box at the
+// box's size, a widened picture at its width, any other at its source's size.
 TEST_F(DemoArt, EveryDerivedPictureIsPackedAtTheSizeItsSourceAndOperationGive)
 {
     ASSERT_TRUE(packages.mounted());
@@ -132,6 +132,8 @@ TEST_F(DemoArt, EveryDerivedPictureIsPackedAtTheSizeItsSourceAndOperationGive)
         EXPECT_NE(want, Size{}) << from;
         if (operation == "mask" && args.size() == 5)
             want = {args[3], args[4]};
+        else if (operation == "crop" && args.size() == 4)
+            want = {args[2], args[3]};
         else if (operation == "widen" && !args.empty())
             want.w = args[0];
         EXPECT_EQ(packaged_size(made), want) << line;
@@ -216,18 +218,31 @@ TEST_F(DemoArt, ThePropertiesAgreeWithThePictures)
     EXPECT_GE(checked, 5);
 }
 
-// The picture tool's results follow their sources pixel for pixel: the right corner is the left one
-// mirrored, the lantern's light is its ray turned round, and the hook's input mask is white where
+// The picture tool's results follow their sources pixel for pixel: the panel's and the main menu's
+// right corners are their left ones mirrored, the main menu's plain backdrop is the middle of its
+// wide one, the lantern's light is its ray turned round, and the hook's input mask is white where
 // the hook is drawn and clear elsewhere.
 TEST_F(DemoArt, TheDerivedPicturesFollowTheirSources)
 {
     ASSERT_TRUE(packages.mounted());
-    auto left = packaged_picture("data/gui/interface/corner_left.png");
-    auto right = packaged_picture("data/gui/interface/corner_right.png");
-    ASSERT_TRUE(left && right);
-    for (int y = 0; y < left->mHeight; ++y)
-        for (int x = 0; x < left->mWidth; ++x)
-            ASSERT_EQ(pixel(*right, left->mWidth - 1 - x, y), pixel(*left, x, y)) << x << ", " << y;
+    for (const char* folder : {"data/gui/interface/", "data/gui/main_menu/"}) {
+        SCOPED_TRACE(folder);
+        auto left = packaged_picture(std::string(folder) + "corner_left.png");
+        auto right = packaged_picture(std::string(folder) + "corner_right.png");
+        ASSERT_TRUE(left && right);
+        for (int y = 0; y < left->mHeight; ++y)
+            for (int x = 0; x < left->mWidth; ++x)
+                ASSERT_EQ(pixel(*right, left->mWidth - 1 - x, y), pixel(*left, x, y)) << x << ", " << y;
+    }
+
+    auto wide = packaged_picture("data/gui/main_menu/background_wide.png");
+    auto plain = packaged_picture("data/gui/main_menu/background.png");
+    ASSERT_TRUE(wide && plain);
+    ASSERT_EQ(plain->mWidth, 1024);
+    ASSERT_EQ(plain->mHeight, wide->mHeight);
+    for (int y = 0; y < plain->mHeight; ++y)
+        for (int x = 0; x < plain->mWidth; ++x)
+            ASSERT_EQ(pixel(*plain, x, y), pixel(*wide, x + 171, y)) << x << ", " << y;
 
     auto ray = packaged_picture("data/gui/lantern/lantern_ray.png");
     auto light = packaged_picture("data/gui/lantern/lantern_light.png");

@@ -2,7 +2,8 @@
 // demo game started at the hall as the main menu starts one, drawn with the interface panel
 // (tests/data/golden/in_game_hall_interface.png); a sliding "hide_interface" half way
 // (in_game_interface_sliding.png); Escape, then save and exit, which saves through the session and
-// takes the in-game screen off the stack.
+// takes the in-game screen off the stack. At the title's own wide window of 1280 by 768 the whole
+// hall fills the window with the wide panel along its bottom (in_game_hall_interface_wide.png).
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLInterfaceControl.h"
@@ -10,6 +11,7 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/InterfaceEffects.h"
@@ -54,11 +56,9 @@ namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 using tovak::popcap::PropertyManagerSelecter;
 
-constexpr int width = 1024, height = 768;
-
 class TestApp : public tovak::popcap_game::gui::App {
 public:
-    TestApp()
+    TestApp(int width, int height)
     {
         mWindowDriverName = "headless";
         mWidth = width;
@@ -70,8 +70,8 @@ public:
 class Window : public tovak::popcap::GuiHost {
 public:
     Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
-    int width() const override { return ::width; }
-    int height() const override { return ::height; }
+    int width() const override { return app_.mWidth; }
+    int height() const override { return app_.mHeight; }
     int update_interval_ms() const override { return 125; }
     Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
     void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
@@ -108,6 +108,8 @@ private:
 
 class TitleInGame : public rendertest::RendererTest {
 protected:
+    explicit TitleInGame(int window_width = 1024, int window_height = 768) : width(window_width), height(window_height)
+    {}
     void SetUp() override
     {
         RendererTest::SetUp();
@@ -129,7 +131,7 @@ protected:
         tovak::popcap::set_group_resource_manager(&manager);
         tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
         tovak::popcap::Skin::create(nullptr);
-        app = std::make_unique<TestApp>();
+        app = std::make_unique<TestApp>(width, height);
         window = std::make_unique<Window>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
@@ -183,6 +185,20 @@ protected:
         return pixels;
     }
 
+    // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
+    vl::VLGameScreen* start_at_the_hall(std::shared_ptr<logic::BaseGame>& started)
+    {
+        started = vl::start_demo_game(*system, "kr_engine");
+        if (!started)
+            return nullptr;
+        frame();
+        auto* screen = dynamic_cast<vl::VLGameScreen*>(system->game_screen().get());
+        for (int i = 0; i < 40; ++i)
+            frame();
+        return screen;
+    }
+
+    const int width, height;
     logictest::DemoPackages demo{"en"};
     testsupport::TempDir profiles;
     std::shared_ptr<PropertyManagerSelecter> selecter;
@@ -250,6 +266,35 @@ TEST_F(TitleInGame, TheHallIsDrawnWithThePanelItSlidesAwayAndSaveAndExitLeavesTh
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
     ASSERT_TRUE(session);
     EXPECT_TRUE(session->saved_game_exists("kr_engine", session->user()));
+}
+
+// The title's own window, 1280 by 768, is wide: the scene is drawn as it is, the whole hall from
+// edge to edge, and the panel takes its "_wide" strip, as wide as the window, with the corner
+// pictures at the window's bottom corners.
+class TitleInGameWide : public TitleInGame {
+protected:
+    TitleInGameWide() : TitleInGame(1280, 768) {}
+};
+
+TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom)
+{
+    ASSERT_TRUE(kr::is_wide_screen());
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    EXPECT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_FALSE(screen->is_loading());
+    // The game screen covers the window.
+    EXPECT_EQ(screen->control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
+    auto* panel = dynamic_cast<vl::VLInterfaceControl*>(screen->interface_control().get());
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->spots().size(), 2u);
+    EXPECT_EQ(kr::InterfaceControl::spot_corner(*panel->spots()[1], 1280, 768, {0, 0}),
+              tovak::math::Point2<int>(1280 - 48, 768 - 48));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "in_game_hall_interface_wide");
 }
 
 } // namespace

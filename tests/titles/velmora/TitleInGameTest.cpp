@@ -13,6 +13,7 @@
 #include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/InterfaceEffects.h"
 #include "game/gui/menus/GameMenuScreen.h"
@@ -72,6 +73,9 @@ public:
     Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
     int width() const override { return app_.mWidth; }
     int height() const override { return app_.mHeight; }
+    tovak::math::Point2<int> screen_offset() const override { return app_.screen_offset(); }
+    tovak::math::Dimensions2<int> layout_size() const override { return {app_.layout_width(), app_.layout_height()}; }
+    tovak::math::Dimensions2<int> reference_size() const override { return app_.reference_size(); }
     int update_interval_ms() const override { return 125; }
     Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
     void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
@@ -132,6 +136,7 @@ protected:
         tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
         tovak::popcap::Skin::create(nullptr);
         app = std::make_unique<TestApp>(width, height);
+        shape(*app);
         window = std::make_unique<Window>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
@@ -185,6 +190,8 @@ protected:
         return pixels;
     }
 
+    // The window's shape, before the screen system is made.
+    virtual void shape(TestApp&) {}
     // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
     vl::VLGameScreen* start_at_the_hall(std::shared_ptr<logic::BaseGame>& started)
     {
@@ -295,6 +302,60 @@ TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom
               tovak::math::Point2<int>(1280 - 48, 768 - 48));
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "in_game_hall_interface_wide");
+}
+
+// The 4:3 shape of the title's window: a screen of 1024 by 768 in the middle of the 1280 by 768
+// window, 128 pixels in, the screens laid out for the whole window and shifted by those 128
+// pixels. The hall is drawn as it is, so the screen shows the middle of the wide picture, and the
+// game screen spans the whole layout, its right corner picture at the screen's right edge.
+class TitleInGameFourByThree : public TitleInGame {
+protected:
+    void shape(TestApp& app) override
+    {
+        app.mWideWidth = app.mWindowWidth = 1280;
+        app.mWideHeight = app.mWindowHeight = 768;
+        app.mLetterboxX = 128;
+    }
+};
+
+TEST_F(TitleInGameFourByThree, TheScreenShowsTheMiddleOfTheHallAsItIsWithThePanelsCornersAtItsEdges)
+{
+    ASSERT_FALSE(kr::is_wide_screen());
+    const kr::ScreenMetrics metrics = kr::screen_metrics();
+    EXPECT_EQ(metrics.initial_width, 1280); // the size the scenes are drawn for
+    EXPECT_EQ(metrics.window_width, 1280);
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    EXPECT_EQ(hall->static_zoom_box(), tovak::math::Box2<float>(0, 0, 1280, 768)); // no zoom
+    EXPECT_EQ(screen->control().position(), tovak::math::Point2<int>(-128, 0));
+    EXPECT_EQ(screen->control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
+
+    // Above the panel the screen is the wide picture's middle, pixel for pixel.
+    std::vector<uint32_t> shown = picture();
+    std::unique_ptr<ImageLib::Image> wide =
+        ImageLib::read_png(std::string(VELMORA_TEST_DATA) + "/golden/in_game_hall_interface_wide.png");
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->mWidth, 1280);
+    int differing = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += shown[size_t(y) * width + x] != (wide->mBits[size_t(y) * 1280 + x + 128] | 0xFF000000u);
+    EXPECT_LT(differing, width * 700 / 100) << differing << " pixels differ from the wide hall's middle";
+    // The corner pictures at the screen's bottom corners, as at the window's in the wide shape.
+    auto corner_matches = [&](int x, int wide_x) {
+        int same = 0;
+        for (int y = 720; y < 768; ++y)
+            for (int i = 0; i < 48; ++i)
+                same += shown[size_t(y) * width + x + i] == (wide->mBits[size_t(y) * 1280 + wide_x + i] | 0xFF000000u);
+        return same;
+    };
+    EXPECT_GT(corner_matches(0, 0), 48 * 48 / 4);
+    EXPECT_GT(corner_matches(width - 48, 1280 - 48), 48 * 48 / 4);
 }
 
 } // namespace

@@ -168,6 +168,12 @@ bool OpenHeadlessWindowDriver(WindowDriver& d, const WindowDriverOptions& option
     return true;
 }
 
+Rect HeadlessDesktop()
+{
+    std::lock_guard<std::mutex> lock(g_display_mutex);
+    return g_desktop;
+}
+
 void SetHeadlessDisplay(const Rect& desktop, const Rect& workArea)
 {
     std::lock_guard<std::mutex> lock(g_display_mutex);

@@ -11,6 +11,7 @@
 #include "sexy/WindowMessage.h"
 
 #include "win32/Clock.h"
+#include "win32/Display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +86,11 @@ bool read_demo_event(const uint8_t* in, uint32_t& update, WindowEvent& e)
     return true;
 }
 
+// While an application asked for the headless backend lives, the primary screen is that backend's
+// desktop: the display its window is shown on, whatever a video driver without a display reports.
+const SexyAppBase* g_headless_screen_owner = nullptr;
+win32::ScreenSizeSource g_screen_before_headless;
+
 } // namespace
 
 SexyAppBase::SexyAppBase()
@@ -94,6 +100,13 @@ SexyAppBase::SexyAppBase()
     FrameworkOptions options = GetFrameworkOptions();
     mMaxFrames = options.frames;
     mWindowDriverName = options.window_driver;
+    if (mWindowDriverName == "headless" && !g_headless_screen_owner) {
+        g_headless_screen_owner = this;
+        g_screen_before_headless = win32::set_primary_screen_size_source([] {
+            const Rect desktop = HeadlessDesktop();
+            return win32::ScreenSize{desktop.mWidth, desktop.mHeight};
+        });
+    }
     mDumpFramesFolder = options.dump_frames;
     mRecordingDemo = !options.record_demo.empty();
     mPlayingDemo = !options.play_demo.empty();
@@ -109,6 +122,11 @@ SexyAppBase::~SexyAppBase()
     mDriver.reset();
     if (gSexyAppBase == this)
         gSexyAppBase = nullptr;
+    if (g_headless_screen_owner == this) {
+        g_headless_screen_owner = nullptr;
+        win32::set_primary_screen_size_source(std::move(g_screen_before_headless));
+        g_screen_before_headless = nullptr;
+    }
 }
 
 void SexyAppBase::OpenDriver()

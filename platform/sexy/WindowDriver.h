@@ -110,6 +110,8 @@ WindowDriverPtr OpenWindowDriver(const std::string& name, const WindowDriverOpti
 // The headless backend's display, for tests of window placement: a desktop of 1920 x 1080 whose
 // work area is the whole desktop until set otherwise. Applies to headless drivers opened later.
 void SetHeadlessDisplay(const Rect& desktop, const Rect& workArea);
+// The headless backend's desktop as set now.
+Rect HeadlessDesktop();
 // True once a headless driver could not write a presented frame to its dump folder (the run is then
 // closed); the program's exit code says so.
 bool FrameDumpFailed();

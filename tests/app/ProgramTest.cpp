@@ -219,12 +219,17 @@ TEST(Program, ADemoThatCannotBeWrittenEndsTheRunWithAFailure)
 
 TEST(Program, WideScreenDefaultFollowsTheDesktopSeenAtStart)
 {
-    // SDL's dummy display has a 1024 x 768 desktop: a fresh player is given the 4:3 shape.
-    Installed game;
-    ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0);
-    const std::string saved =
-        testsupport::read_file(game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml"));
-    EXPECT_NE(saved.find("wide_screen=\"false\""), std::string::npos) << saved;
+    // In a window of SDL's dummy display, a desktop of 1024 x 768, a fresh player is given the 4:3
+    // shape; on the headless backend, whose desktop is 1920 x 1080, the wide one.
+    for (const char* backend : {"sdl", "headless"}) {
+        SCOPED_TRACE(backend);
+        Installed game;
+        ASSERT_EQ(game.run({"--frames", "2", "--window", backend}), 0) << game.log();
+        const std::string saved =
+            testsupport::read_file(game.dir.file("home/Brandelore/Velmora/brandelore/config/config_user.cfg.xml"));
+        const std::string wide = std::string(backend) == "headless" ? "true" : "false";
+        EXPECT_NE(saved.find("wide_screen=\"" + wide + "\""), std::string::npos) << saved;
+    }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "sexy/WindowMessage.h"
 
 #include "win32/Clock.h"
+#include "win32/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,30 @@ TEST_F(AppTest, RestartedFrameClockOwesNothingForAStall)
     app->durations.clear();
     app->RunPasses(2);
     EXPECT_EQ(app->durations, (std::vector<int>{10, 10}));
+}
+
+// A program run on the headless backend is shown on that backend's desktop, so the primary
+// screen (whose proportions choose the wide or the 4:3 shape) is that desktop, not the one a
+// video driver without a display makes up (SDL's dummy driver reports 1024 x 768); asking for
+// another backend leaves the primary screen alone.
+TEST_F(AppTest, TheHeadlessBackendsDesktopIsThePrimaryScreenWhileTheApplicationLives)
+{
+    const win32::ScreenSize before = win32::primary_screen_size();
+    {
+        auto app = MakeApp();
+        const win32::ScreenSize screen = win32::primary_screen_size();
+        EXPECT_EQ(screen.width, 1920);
+        EXPECT_EQ(screen.height, 1080);
+        SetHeadlessDisplay(Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 1024));
+        EXPECT_EQ(win32::primary_screen_size().height, 1024);
+    }
+    EXPECT_EQ(win32::primary_screen_size().width, before.width);
+    EXPECT_EQ(win32::primary_screen_size().height, before.height);
+    FrameworkOptions o;
+    o.window_driver = "sdl";
+    SetFrameworkOptions(o);
+    auto app = MakeApp();
+    EXPECT_EQ(win32::primary_screen_size().width, before.width);
 }
 
 TEST_F(AppTest, FramesSwitchEndsTheLoop)

@@ -2,7 +2,8 @@
 // demo game started at the hall as the main menu starts one, drawn with the interface panel
 // (tests/data/golden/in_game_hall_interface.png); a sliding "hide_interface" half way
 // (in_game_interface_sliding.png); Escape, then save and exit, which saves through the session and
-// takes the in-game screen off the stack.
+// takes the in-game screen off the stack. At the title's own wide window of 1280 by 768 the whole
+// hall fills the window with the wide panel along its bottom (in_game_hall_interface_wide.png).
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLInterfaceControl.h"
@@ -10,7 +11,9 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/InterfaceEffects.h"
 #include "game/gui/menus/GameMenuScreen.h"
@@ -54,11 +57,9 @@ namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 using tovak::popcap::PropertyManagerSelecter;
 
-constexpr int width = 1024, height = 768;
-
 class TestApp : public tovak::popcap_game::gui::App {
 public:
-    TestApp()
+    TestApp(int width, int height)
     {
         mWindowDriverName = "headless";
         mWidth = width;
@@ -70,8 +71,11 @@ public:
 class Window : public tovak::popcap::GuiHost {
 public:
     Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
-    int width() const override { return ::width; }
-    int height() const override { return ::height; }
+    int width() const override { return app_.mWidth; }
+    int height() const override { return app_.mHeight; }
+    tovak::math::Point2<int> screen_offset() const override { return app_.screen_offset(); }
+    tovak::math::Dimensions2<int> layout_size() const override { return {app_.layout_width(), app_.layout_height()}; }
+    tovak::math::Dimensions2<int> reference_size() const override { return app_.reference_size(); }
     int update_interval_ms() const override { return 125; }
     Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
     void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
@@ -108,6 +112,8 @@ private:
 
 class TitleInGame : public rendertest::RendererTest {
 protected:
+    explicit TitleInGame(int window_width = 1024, int window_height = 768) : width(window_width), height(window_height)
+    {}
     void SetUp() override
     {
         RendererTest::SetUp();
@@ -129,7 +135,8 @@ protected:
         tovak::popcap::set_group_resource_manager(&manager);
         tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
         tovak::popcap::Skin::create(nullptr);
-        app = std::make_unique<TestApp>();
+        app = std::make_unique<TestApp>(width, height);
+        shape(*app);
         window = std::make_unique<Window>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
@@ -183,6 +190,22 @@ protected:
         return pixels;
     }
 
+    // The window's shape, before the screen system is made.
+    virtual void shape(TestApp&) {}
+    // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
+    vl::VLGameScreen* start_at_the_hall(std::shared_ptr<logic::BaseGame>& started)
+    {
+        started = vl::start_demo_game(*system, "kr_engine");
+        if (!started)
+            return nullptr;
+        frame();
+        auto* screen = dynamic_cast<vl::VLGameScreen*>(system->game_screen().get());
+        for (int i = 0; i < 40; ++i)
+            frame();
+        return screen;
+    }
+
+    const int width, height;
     logictest::DemoPackages demo{"en"};
     testsupport::TempDir profiles;
     std::shared_ptr<PropertyManagerSelecter> selecter;
@@ -250,6 +273,89 @@ TEST_F(TitleInGame, TheHallIsDrawnWithThePanelItSlidesAwayAndSaveAndExitLeavesTh
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
     ASSERT_TRUE(session);
     EXPECT_TRUE(session->saved_game_exists("kr_engine", session->user()));
+}
+
+// The title's own window, 1280 by 768, is wide: the scene is drawn as it is, the whole hall from
+// edge to edge, and the panel takes its "_wide" strip, as wide as the window, with the corner
+// pictures at the window's bottom corners.
+class TitleInGameWide : public TitleInGame {
+protected:
+    TitleInGameWide() : TitleInGame(1280, 768) {}
+};
+
+TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom)
+{
+    ASSERT_TRUE(kr::is_wide_screen());
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    EXPECT_EQ(game->current_scene()->name(), "hall");
+    EXPECT_FALSE(screen->is_loading());
+    // The game screen covers the window.
+    EXPECT_EQ(screen->control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
+    auto* panel = dynamic_cast<vl::VLInterfaceControl*>(screen->interface_control().get());
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->spots().size(), 2u);
+    EXPECT_EQ(kr::InterfaceControl::spot_corner(*panel->spots()[1], 1280, 768, {0, 0}),
+              tovak::math::Point2<int>(1280 - 48, 768 - 48));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "in_game_hall_interface_wide");
+}
+
+// The 4:3 shape of the title's window: a screen of 1024 by 768 in the middle of the 1280 by 768
+// window, 128 pixels in, the screens laid out for the whole window and shifted by those 128
+// pixels. The hall is drawn as it is, so the screen shows the middle of the wide picture, and the
+// game screen spans the whole layout, its right corner picture at the screen's right edge.
+class TitleInGameFourByThree : public TitleInGame {
+protected:
+    void shape(TestApp& app) override
+    {
+        app.mWideWidth = app.mWindowWidth = 1280;
+        app.mWideHeight = app.mWindowHeight = 768;
+        app.mLetterboxX = 128;
+    }
+};
+
+TEST_F(TitleInGameFourByThree, TheScreenShowsTheMiddleOfTheHallAsItIsWithThePanelsCornersAtItsEdges)
+{
+    ASSERT_FALSE(kr::is_wide_screen());
+    const kr::ScreenMetrics metrics = kr::screen_metrics();
+    EXPECT_EQ(metrics.initial_width, 1280); // the size the scenes are drawn for
+    EXPECT_EQ(metrics.window_width, 1280);
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    EXPECT_EQ(hall->static_zoom_box(), tovak::math::Box2<float>(0, 0, 1280, 768)); // no zoom
+    EXPECT_EQ(screen->control().position(), tovak::math::Point2<int>(-128, 0));
+    EXPECT_EQ(screen->control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
+
+    // Above the panel the screen is the wide picture's middle, pixel for pixel.
+    std::vector<uint32_t> shown = picture();
+    std::unique_ptr<ImageLib::Image> wide =
+        ImageLib::read_png(std::string(VELMORA_TEST_DATA) + "/golden/in_game_hall_interface_wide.png");
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->mWidth, 1280);
+    int differing = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += shown[size_t(y) * width + x] != (wide->mBits[size_t(y) * 1280 + x + 128] | 0xFF000000u);
+    EXPECT_LT(differing, width * 700 / 100) << differing << " pixels differ from the wide hall's middle";
+    // The corner pictures at the screen's bottom corners, as at the window's in the wide shape.
+    auto corner_matches = [&](int x, int wide_x) {
+        int same = 0;
+        for (int y = 720; y < 768; ++y)
+            for (int i = 0; i < 48; ++i)
+                same += shown[size_t(y) * width + x + i] == (wide->mBits[size_t(y) * 1280 + wide_x + i] | 0xFF000000u);
+        return same;
+    };
+    EXPECT_GT(corner_matches(0, 0), 48 * 48 / 4);
+    EXPECT_GT(corner_matches(width - 48, 1280 - 48), 48 * 48 / 4);
 }
 
 } // namespace

@@ -35,8 +35,10 @@ ScreenMetrics screen_metrics()
     const Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
     if (!app)
         return metrics;
-    metrics.initial_width = app->mWidth;
-    metrics.initial_height = app->mHeight;
+    // The screen as the window was first made: the title's own size, also while the 4:3 shape
+    // draws a narrower screen in the middle of the window.
+    metrics.initial_width = app->mWideWidth > 0 ? app->mWideWidth : app->mWidth;
+    metrics.initial_height = app->mWideHeight > 0 ? app->mWideHeight : app->mHeight;
     metrics.window_width = app->mWindowWidth > 0 ? app->mWindowWidth : app->mWidth;
     metrics.window_height = app->mWindowHeight > 0 ? app->mWindowHeight : app->mHeight;
     metrics.screen_width = metrics.window_width;
@@ -50,6 +52,9 @@ ScreenMetrics screen_metrics()
         metrics.alternative_height = alternative.height();
         metrics.original_width = original.width();
         metrics.original_height = original.height();
+        const math::Dimensions2<int> initial = shell->reference_size();
+        metrics.initial_width = initial.width();
+        metrics.initial_height = initial.height();
     }
     return metrics;
 }

@@ -13,7 +13,8 @@ bool is_wide_screen(int width, int height);
 namespace tovak::popcap_game::kr_engine {
 
 // The sizes the scene's zoom blocks are computed from: the screen fixed when the window was first
-// made (the game's drawing size), the window's client size, and the current screen (the window
+// made (the size the scenes are drawn for, kept when the 4:3 shape later draws a narrower screen
+// in the middle of the window), the window's client size, and the current screen (the window
 // unless a screen-size override is above 0).
 struct ScreenMetrics {
     int initial_width = 0, initial_height = 0;

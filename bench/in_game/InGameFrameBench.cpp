@@ -37,6 +37,8 @@
 #include "sexy/ImageLib.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "support/TestSupport.h"
+#include "support/engine/objects/DemoHallFolder.h"
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/game/logic/DemoPackages.h"
 
@@ -59,58 +61,6 @@ namespace popcap = tovak::popcap;
 constexpr int W = 1920, H = 1080;
 const std::string demo = std::string(VELMORA_SOURCE_DIR) + "/demo";
 // The packages' copy in the build tree, which holds the pictures rendered from the drawings.
-const std::string built = std::string(VELMORA_BUILD_DIR) + "/demo";
-const std::string hall_folder = built + "/packages/data/data/objects/manor/hall";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::shared_ptr<Sexy::Image> picture(const std::string& path)
-{
-    std::unique_ptr<ImageLib::Image> read = ImageLib::read_png(path);
-    if (!read)
-        return nullptr;
-    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
-    image->Create(read->mWidth, read->mHeight);
-    std::copy(read->mBits, read->mBits + read->mWidth * read->mHeight, image->get_bits());
-    image->bits_changed();
-    return image;
-}
-
-class FolderLoader : public popcap::a3d::AnimationLoaderBase {
-public:
-    std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool) override { return picture(path + ".png"); }
-    std::string resolve_path(const std::string& path) override { return path; }
-    int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
-};
-
-// The hall folder's pictures and animations by id, as the scene's resources give them.
-void load_hall_folder(objectstest::StubResources& resources)
-{
-    namespace fs = std::filesystem;
-    FolderLoader loader;
-    for (const auto& entry : fs::recursive_directory_iterator(hall_folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        fs::path relative = fs::relative(entry.path(), hall_folder);
-        const std::string id = relative.replace_extension().generic_string();
-        if (entry.path().extension() == ".png")
-            resources.images[id] = picture(entry.path().string());
-        else if (entry.path().extension() == ".a3d")
-            resources.animations[id] = popcap::a3d::load_animation(entry.path().string(), 2, loader);
-    }
-    pugi::xml_document description;
-    if (!description.load_file((hall_folder + "/common.xml").c_str()))
-        return;
-    for (const pugi::xml_attribute& named : description.child("root").child("objects").attributes())
-        resources.animations[named.name()] =
-            popcap::a3d::load_animation(built + "/packages/data/" + named.value(), 2, loader);
-}
 
 class FrameApp : public gui::App {
 public:
@@ -145,7 +95,7 @@ struct Bench {
             return;
         // The hall's objects, built from the level data into the harness scene; what they add to
         // the screen is recorded there and handed to the in-game screen below.
-        load_hall_folder(*hall.scene->resources);
+        objectstest::load_demo_hall_folder(*hall.scene->resources);
         SceneObjects objects;
         build_scene_objects("hall", *hall.scene->resources, objects);
         for (const auto& o : objects)
@@ -248,8 +198,8 @@ struct Bench {
 
     std::unique_ptr<Sexy::D3DInterface> renderer;
     logictest::DemoPackages demo_packages{"en"};
-    objectstest::Harness hall{slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
-                              slurp(demo + "/packages/xml/xml/properties.xml")};
+    objectstest::Harness hall{testsupport::read_file(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+                              testsupport::read_file(demo + "/packages/xml/xml/properties.xml")};
     tovak::resources::GroupResourceManager manager;
     FrameApp app;
     std::unique_ptr<FrameSystem> system;

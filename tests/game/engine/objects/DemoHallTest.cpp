@@ -14,6 +14,8 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/ObjectsStaticData.h"
 
+#include "support/TestSupport.h"
+#include "support/engine/objects/DemoHallFolder.h"
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/media/RendererFixture.h"
 
@@ -38,59 +40,6 @@ namespace {
 // The level data is read from the sources, the pictures (rendered from their drawings) and
 // animations from the packages' folders in the build.
 const std::string demo = std::string(VELMORA_TEST_DATA) + "/../../demo";
-const std::string built = std::string(VELMORA_BUILD_DIR) + "/demo/packages";
-const std::string hall_folder = built + "/data/data/objects/manor/hall";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::shared_ptr<Sexy::Image> picture(const std::string& path)
-{
-    std::unique_ptr<ImageLib::Image> read = ImageLib::read_png(path);
-    if (!read)
-        return nullptr;
-    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
-    image->Create(read->mWidth, read->mHeight);
-    std::copy(read->mBits, read->mBits + read->mWidth * read->mHeight, image->get_bits());
-    image->bits_changed();
-    return image;
-}
-
-class FolderLoader : public tovak::popcap::a3d::AnimationLoaderBase {
-public:
-    // The animation asks without the extension.
-    std::shared_ptr<Sexy::Image> load_image(const std::string& path, bool) override { return picture(path + ".png"); }
-    std::string resolve_path(const std::string& path) override { return path; }
-    int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
-};
-
-// The folder's files by id (the path below the folder without its extension), and the animations
-// its description file names (by their paths in the data package).
-void load_folder(StubResources& resources)
-{
-    namespace fs = std::filesystem;
-    FolderLoader loader;
-    for (const auto& entry : fs::recursive_directory_iterator(hall_folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        fs::path relative = fs::relative(entry.path(), hall_folder);
-        const std::string id = relative.replace_extension().generic_string();
-        if (entry.path().extension() == ".png")
-            resources.images[id] = picture(entry.path().string());
-        else if (entry.path().extension() == ".a3d")
-            resources.animations[id] = tovak::popcap::a3d::load_animation(entry.path().string(), 2, loader);
-    }
-    pugi::xml_document description;
-    ASSERT_TRUE(description.load_file((hall_folder + "/common.xml").c_str()));
-    for (const pugi::xml_attribute& named : description.child("root").child("objects").attributes())
-        resources.animations[named.name()] =
-            tovak::popcap::a3d::load_animation(built + "/data/" + named.value(), 2, loader);
-}
 
 class DemoHall : public rendertest::RendererTest {};
 
@@ -116,7 +65,7 @@ std::vector<uint32_t> draw_hall(Sexy::D3DInterface& r, Harness& h, std::initiali
 std::map<std::string, std::shared_ptr<RenderableSceneObject>> build_hall(Harness& h)
 {
     h.screen->keep = true;
-    load_folder(*h.scene->resources);
+    ASSERT_TRUE(objectstest::load_demo_hall_folder(*h.scene->resources));
     SceneObjects objects;
     build_scene_objects("hall", *h.scene->resources, objects);
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;
@@ -142,8 +91,8 @@ public:
 TEST_F(DemoHall, TheDoorIsMaskedAndHighlightedAndTheLampLoops)
 {
     Sexy::D3DInterface& r = open(hall_w, hall_h);
-    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
-              slurp(demo + "/packages/xml/xml/properties.xml"));
+    Harness h(testsupport::read_file(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              testsupport::read_file(demo + "/packages/xml/xml/properties.xml"));
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
     ASSERT_TRUE(h.scene->resources->animations["lamp"]);
     EXPECT_TRUE(h.scene->resources->animations["lamp"]->is_looped());
@@ -177,8 +126,8 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
 {
     register_scene_object_factories();
     Sexy::D3DInterface& r = open(hall_w, hall_h);
-    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
-              slurp(demo + "/packages/xml/xml/properties.xml"));
+    Harness h(testsupport::read_file(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              testsupport::read_file(demo + "/packages/xml/xml/properties.xml"));
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
     auto hook = std::dynamic_pointer_cast<ObjectInHandSceneObject>(by_name["hook"]);
     auto door = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["door"]);
@@ -226,8 +175,8 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
 {
     Sexy::D3DInterface& r = open(hall_w, hall_h);
     HallScreen screen;
-    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
-              slurp(demo + "/packages/xml/xml/properties.xml"));
+    Harness h(testsupport::read_file(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              testsupport::read_file(demo + "/packages/xml/xml/properties.xml"));
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name = build_hall(h);
     auto chest = std::dynamic_pointer_cast<ContainerSceneObject>(by_name["chest"]);
     auto lamp_switch = std::dynamic_pointer_cast<ButtonSceneObject>(by_name["lamp_switch"]);
@@ -280,8 +229,8 @@ TEST_F(DemoHall, TheOpenChestShowsItsItemsInItsFrameOverTheBlurredDarkenedHallAn
 TEST_F(DemoHall, TheStaticDataLearnsTheHallsCovers)
 {
     open(hall_w, hall_h);
-    Harness h(slurp(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
-              slurp(demo + "/packages/xml/xml/properties.xml"));
+    Harness h(testsupport::read_file(demo + "/packages/xml/xml/levels/hall.xml"), "hall",
+              testsupport::read_file(demo + "/packages/xml/xml/properties.xml"));
     build_hall(h);
     install_scene_cover_tests();
     ObjectsStaticData data;

@@ -251,6 +251,7 @@ void install_game_script_maker()
         if (!script)
             return std::shared_ptr<GameScript>();
         // The registry's entry keeps the Lua instance, which owns the script object.
+        script->hold_script(instance);
         auto keep = std::make_shared<luabind::object>(std::move(instance));
         std::shared_ptr<LuaGameScriptWrapper> owned(script, [keep](LuaGameScriptWrapper* s) { s->on_dropped(); });
         script->set_self(owned);

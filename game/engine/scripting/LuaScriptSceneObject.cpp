@@ -238,6 +238,7 @@ bool LuaScriptSceneObject::create_script()
         }
         // The object holds the instance, which owns the script object, for as long as it holds the
         // script. Once the state is closed the instance and its script are gone with it.
+        script->hold_script(made);
         auto instance = std::make_shared<luabind::object>(std::move(made));
         wrapper_ = std::shared_ptr<LuaScriptWrapperBase>(script, [instance](LuaScriptWrapperBase* w) {
             if (instance->is_valid() && instance->interpreter() == lua_state()) {

@@ -74,8 +74,8 @@ void* allocate_block(void*, void* block, size_t old_size, size_t size)
 constexpr int hook_instructions = 1000;
 
 struct Budget {
-    int depth = 0; // marks alive
-    int64_t deadline = 0;
+    int depth = 0;                         // marks alive
+    int64_t deadline = 0;                  // 0: the clock is read at the hook's first look (a short call reads none)
     const std::string* function = nullptr; // of the innermost mark
     bool expired = false;
 };
@@ -85,6 +85,11 @@ void count_hook(lua_State* L, lua_Debug* ar)
 {
     if (budget.depth == 0)
         return;
+    if (!budget.expired && budget.deadline == 0) {
+        const int64_t now = win32::now_ns();
+        budget.deadline = now > INT64_MAX - script_call_budget_ns ? INT64_MAX : now + script_call_budget_ns;
+        return;
+    }
     if (!budget.expired && win32::now_ns() < budget.deadline)
         return;
     // From now on every instruction of this thread fails, so that no pcall in a loop of the script
@@ -358,8 +363,7 @@ ScriptCallBudget::ScriptCallBudget(std::string function)
     : function_(std::move(function)), outer_function_(budget.function)
 {
     if (budget.depth++ == 0) {
-        const int64_t now = win32::now_ns();
-        budget.deadline = now > INT64_MAX - script_call_budget_ns ? INT64_MAX : now + script_call_budget_ns;
+        budget.deadline = 0;
         budget.expired = false;
     }
     budget.function = &function_;

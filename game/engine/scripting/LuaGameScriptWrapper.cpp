@@ -95,14 +95,9 @@ void LuaGameScriptWrapper::on_detach()
 
 void LuaGameScriptWrapper::on_update(float elapsed)
 {
-    // The base's frame steps the controllers and calls this again for the script's "on_update".
-    if (in_frame_) {
-        LuaScriptWrapperBase::on_update(elapsed);
-        return;
-    }
-    in_frame_ = true;
-    LuaScriptWrapperBase::update(elapsed);
-    in_frame_ = false;
+    LuaScriptWrapperBase::on_update(elapsed);
+    step_script_controllers(elapsed);
+    drop_removed_renderables();
 }
 
 void LuaGameScriptWrapper::listen_event(const std::string& name)
@@ -142,11 +137,16 @@ template <class... Args>
 void LuaGameScriptWrapper::send(const char* callback, Args&&... args)
 {
     // The host has shown a Lua error by now; the action goes on to its other handlers.
-    const bool failed_before = failed();
-    call(callback, std::forward<Args>(args)...);
-    if (failed() && !failed_before)
+    try {
+        if (has_callback(callback))
+            invoke(nullptr, callback, std::forward<Args>(args)...);
+    } catch (const std::exception& e) {
+        if (auto s = logs::error().stream())
+            s << "game script \"" << name_ << "\": " << callback << " failed: " << e.what() << std::endl;
+    } catch (...) {
         if (auto s = logs::error().stream())
             s << "game script \"" << name_ << "\": " << callback << " failed" << std::endl;
+    }
 }
 
 void LuaGameScriptWrapper::capture_object(const std::shared_ptr<LuaRenderableWrapperBase>& renderable)
@@ -194,7 +194,13 @@ void LuaGameScriptWrapper::save_script(LuaIOStreamWrapper& stream)
     io::OStream& out = *stream.output();
     out.write_i32_le(script_version);
     out.write_bool(removed_);
-    if (!LuaScriptWrapperBase::save(stream)) {
+    bool saved = false;
+    try {
+        saved = LuaScriptWrapperBase::save(stream);
+    } catch (...) {
+        // A script error has gone through the host's box.
+    }
+    if (!saved) {
         // What the script wrote would be read back as its whole record: the stream fails.
         const std::string text = "the game script \"" + name_ + "\" could not save its values";
         const TextualErrorInfo info(text.c_str());
@@ -208,8 +214,16 @@ void LuaGameScriptWrapper::load_script(LuaIOStreamWrapper& stream)
     int32_t version = 0;
     in.read_i32_le(version);
     in.read_bool(removed_);
-    if (in.good())
+    if (!in.good())
+        return;
+    try {
         LuaScriptWrapperBase::load(stream);
+    } catch (...) {
+        // Shown by the host; what follows the script's values cannot be found.
+        const std::string text = "the game script \"" + name_ + "\" could not read its values";
+        const TextualErrorInfo info(text.c_str());
+        in.setstate(io::Stream::fail, &info);
+    }
 }
 
 std::shared_ptr<BaseRenderable> LuaGameScriptWrapper::add_debug_drawing()
@@ -237,6 +251,7 @@ void install_game_script_maker()
         if (!script)
             return std::shared_ptr<GameScript>();
         // The registry's entry keeps the Lua instance, which owns the script object.
+        script->hold_script(instance);
         auto keep = std::make_shared<luabind::object>(std::move(instance));
         std::shared_ptr<LuaGameScriptWrapper> owned(script, [keep](LuaGameScriptWrapper* s) { s->on_dropped(); });
         script->set_self(owned);

@@ -76,6 +76,7 @@ public:
     void on_detach() override;
     // The script's frame, then its controllers; removed renderables are dropped.
     void on_update(float elapsed) override;
+    void update(float elapsed) override { on_update(elapsed); }
     // The script's "on_mouse_move", then every captured renderable follows the pointer, kept
     // inside the screen.
     void on_mouse_move() override;
@@ -127,7 +128,6 @@ private:
     std::set<std::string> listened_events_;
     std::set<std::string> listened_custom_events_;
     std::weak_ptr<LuaGameScriptWrapper> self_;
-    bool in_frame_ = false;
 };
 
 // Installs the game scripts' adopter: the creator's instance of a Lua class derived from

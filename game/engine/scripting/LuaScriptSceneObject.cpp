@@ -177,10 +177,22 @@ LuaScriptSceneObject::~LuaScriptSceneObject() { drop_script(); }
 
 void LuaScriptSceneObject::set_script_wrapper(std::shared_ptr<LuaScriptWrapperBase> wrapper)
 {
+    drop_script();
     wrapper_ = std::move(wrapper);
     script_ = dynamic_cast<LuaSceneScriptWrapper*>(wrapper_.get());
-    if (script_)
-        script_->set_params(params_[0], params_[1], params_[2]);
+    introduce_to_script();
+}
+
+void LuaScriptSceneObject::introduce_to_script()
+{
+    if (!script_)
+        return;
+    script_->set_params(params_[0], params_[1], params_[2]);
+    script_->set_owner(this);
+    script_->set_name(name());
+    script_->set_class_name(class_name_);
+    script_->set_owner_operations(&operations_);
+    script_->set_remove_handler([this] { remove(); });
 }
 
 void LuaScriptSceneObject::drop_script()
@@ -188,6 +200,13 @@ void LuaScriptSceneObject::drop_script()
     if (debug_renderable_) {
         debug_renderable_->kill();
         debug_renderable_.reset();
+    }
+    if (script_) {
+        // A script that Lua still holds reaches nothing of this object from now on.
+        script_->set_owner_operations(nullptr);
+        script_->set_remove_handler(nullptr);
+        script_->set_owner(nullptr);
+        script_->set_scene(nullptr);
     }
     script_ = nullptr;
     wrapper_.reset();
@@ -219,6 +238,7 @@ bool LuaScriptSceneObject::create_script()
         }
         // The object holds the instance, which owns the script object, for as long as it holds the
         // script. Once the state is closed the instance and its script are gone with it.
+        script->hold_script(made);
         auto instance = std::make_shared<luabind::object>(std::move(made));
         wrapper_ = std::shared_ptr<LuaScriptWrapperBase>(script, [instance](LuaScriptWrapperBase* w) {
             if (instance->is_valid() && instance->interpreter() == lua_state()) {
@@ -235,15 +255,14 @@ bool LuaScriptSceneObject::create_script()
         return false;
     }
     attached_ = false;
-    script_->set_params(params_[0], params_[1], params_[2]);
+    introduce_to_script();
     return true;
 }
 
 void LuaScriptSceneObject::attach()
 {
+    // The script finds its scene through its owner.
     create_script();
-    if (script_)
-        script_->set_scene(dynamic_cast<KestrelRoadScene*>(owner()));
 }
 
 void LuaScriptSceneObject::on_start()
@@ -255,7 +274,6 @@ void LuaScriptSceneObject::on_start()
         debug_renderable_ = std::make_shared<LuaDebugDrawRenderable>(wrapper_);
         session->actions_dispatcher().dispatch(RenderableAction(debug_renderable_, 2, 3));
     }
-    wrapper_->start_listening(session ? &session->actions_dispatcher() : nullptr);
     if (!created_) {
         wrapper_->on_create();
         created_ = true;
@@ -274,10 +292,8 @@ void LuaScriptSceneObject::detach()
         debug_renderable_->kill();
         debug_renderable_.reset();
     }
-    if (wrapper_) {
+    if (wrapper_)
         wrapper_->on_detach();
-        wrapper_->stop_listening();
-    }
     attached_ = false;
 }
 
@@ -487,7 +503,13 @@ void LuaScriptSceneObject::save(io::OStream& out) const
         return;
     auto lock = lock_script_calls();
     LuaIOStreamWrapper stream(out, lua_state());
-    if (!wrapper_->save(stream)) {
+    bool saved = false;
+    try {
+        saved = wrapper_->save(stream);
+    } catch (...) {
+        // A script error has gone through the host's box.
+    }
+    if (!saved) {
         // What the script wrote would be read back as its whole record and the next objects from
         // the wrong place: the stream fails, and with it the saved game.
         const std::string text = "the script \"" + class_name_ + "\" of \"" + name() + "\" could not save its values";
@@ -549,12 +571,19 @@ void LuaScriptSceneObject::load(io::IStream& in)
         return;
     }
     LuaIOStreamWrapper stream(in, lua_state());
-    wrapper_->load(stream);
+    try {
+        wrapper_->load(stream);
+    } catch (...) {
+        // Shown by the host; what follows the script's values cannot be found.
+        const std::string text = "the script \"" + class_name_ + "\" of \"" + name + "\" could not read its values";
+        const TextualErrorInfo info(text.c_str());
+        in.setstate(io::Stream::fail, &info);
+    }
 }
 
 bool LuaScriptSceneObject::activate_mini_game()
 {
-    auto mini_game = std::dynamic_pointer_cast<LuaSceneMiniGameWrapper>(wrapper_);
+    auto* mini_game = dynamic_cast<LuaSceneMiniGameWrapper*>(script_);
     if (!mini_game)
         return false;
     mini_game->activate(*this);

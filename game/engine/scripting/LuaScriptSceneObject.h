@@ -18,6 +18,7 @@
 // created (true) and 0 and 1 the parameters. A record with a script whose class cannot be made again
 // fails the stream: the script's values carry no length to pass over.
 #include "game/engine/objects/ScriptSceneObject.h"
+#include "game/engine/scripting/LuaSceneScriptWrapper.h"
 
 #include <luabind/object.hpp>
 
@@ -29,9 +30,6 @@
 namespace tovak::popcap_game::kr_engine {
 
 class LuaDebugDrawRenderable;
-class LuaSceneScriptWrapper;
-class LuaScriptWrapperBase;
-class RenderableSceneObject;
 class SceneObjectRenderableInterface;
 
 class LuaScriptSceneObject : public ScriptSceneObject {
@@ -66,6 +64,8 @@ public:
         : ScriptSceneObject(std::move(name)), class_name_(std::move(class_name))
     {}
     ~LuaScriptSceneObject() override;
+    LuaScriptSceneObject(const LuaScriptSceneObject&) = delete;
+    LuaScriptSceneObject& operator=(const LuaScriptSceneObject&) = delete;
 
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::LuaScriptSceneObject"; }
     // A script whose "save" fails fails the stream, so no saved game is made of a record cut short.
@@ -104,6 +104,8 @@ public:
     void reset_angle_target(RenderableSceneObject* object);
     bool have_angle_target(RenderableSceneObject* object) const;
     void remove() { remove_requested_ = true; }
+    // The same operations as its script reaches them (the script's owner operations).
+    ScriptSceneOwner& operations() { return operations_; }
 
     void set_param_1(const std::string& value) { params_[0] = value; }
     void set_param_2(const std::string& value) { params_[1] = value; }
@@ -140,6 +142,35 @@ public:
     }
 
 private:
+    // What the script asks of its object, passed on to the object's own operations.
+    class Operations : public ScriptSceneOwner {
+    public:
+        explicit Operations(LuaScriptSceneObject& object) : object_(object) {}
+        void capture_object(const ObjectPtr& object) override { object_.capture_object(object.get()); }
+        void release_capture(const ObjectPtr& object) override { object_.release_capture(object.get()); }
+        void begin_rotate(const ObjectPtr& object, const math::Point2<float>& centre) override
+        {
+            object_.begin_rotate(object.get(), centre);
+        }
+        void end_rotate(const ObjectPtr& object) override { object_.end_rotate(object.get()); }
+        void set_angle_target(const ObjectPtr& object, float angle, const math::Point2<float>& centre,
+                              float speed) override
+        {
+            object_.set_angle_target(object.get(), angle, centre, speed);
+        }
+        void reset_angle_target(const ObjectPtr& object) override { object_.reset_angle_target(object.get()); }
+        bool have_angle_target(const ObjectPtr& object) const override
+        {
+            return object_.have_angle_target(object.get());
+        }
+        void request_remove() override { object_.remove(); }
+
+    private:
+        LuaScriptSceneObject& object_;
+    };
+
+    // Introduces the object to its scene script: owner, name, class name, parameters, operations.
+    void introduce_to_script();
     // Makes the script unless there is one or removal was asked; false when none could be made.
     bool create_script();
     void drop_script();
@@ -159,6 +190,7 @@ private:
     Rotations rotating_objects_;
     AngleTargets angle_targets_;
     Renderables renderables_;
+    Operations operations_{*this};
 };
 
 // Wraps an angle into 0 to 6.2831855 (which itself stays), for angles of any size.

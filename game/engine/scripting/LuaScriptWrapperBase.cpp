@@ -16,8 +16,91 @@ namespace tovak::popcap_game::kr_engine {
 
 LuaScriptWrapperBase::~LuaScriptWrapperBase() { LuaScriptWrapperBase::release_script_parts(); }
 
+lua_State* LuaScriptWrapperBase::script_state() const
+{
+    if (held_.is_valid())
+        return held_.interpreter();
+    if (derived_)
+        return luabind::detail::wrap_access::ref(*this).state();
+    return script_.is_valid() ? script_.interpreter() : nullptr;
+}
+
+void LuaScriptWrapperBase::push_script(lua_State* L) const
+{
+    if (held_.is_valid())
+        held_.push(L);
+    else if (derived_)
+        luabind::detail::wrap_access::ref(*this).get(L);
+    else if (script_.is_valid())
+        script_.push(L);
+    else
+        lua_pushnil(L);
+}
+
+namespace {
+
+// Pushes the value of the name on the script at the top. A bound instance's function stands in
+// its own table or its class's, which are read straight; anything else (a property, a value of
+// another kind, a plain table) goes through the instance's look-up.
+void look_up(lua_State* L, const char* name)
+{
+    const int script = lua_gettop(L);
+    if (luabind::detail::object_rep* instance = luabind::detail::get_instance(L, script)) {
+        lua_pushstring(L, name);
+        const int key = lua_gettop(L);
+        lua_getuservalue(L, script);
+        if (lua_type(L, -1) == LUA_TTABLE) {
+            lua_pushvalue(L, key);
+            lua_rawget(L, -2);
+            if (lua_type(L, -1) == LUA_TFUNCTION) {
+                lua_replace(L, key);
+                lua_settop(L, key);
+                return;
+            }
+        }
+        lua_settop(L, key);
+        if (instance->crep()) {
+            instance->crep()->get_table(L);
+            lua_pushvalue(L, key);
+            lua_rawget(L, -2);
+            if (lua_type(L, -1) == LUA_TFUNCTION) {
+                lua_replace(L, key);
+                lua_settop(L, key);
+                return;
+            }
+        }
+        lua_settop(L, script);
+    }
+    lua_getfield(L, script, name);
+}
+
+} // namespace
+
+bool LuaScriptWrapperBase::push_method(lua_State* L, const char* name) const
+{
+    const int top = lua_gettop(L);
+    push_script(L);
+    const int kind = lua_type(L, -1);
+    if (kind != LUA_TUSERDATA && kind != LUA_TTABLE) {
+        lua_settop(L, top);
+        throw std::runtime_error("Attempt to call nonexistent function");
+    }
+    look_up(L, name);
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_settop(L, top);
+        throw std::runtime_error("Attempt to call nonexistent function");
+    }
+    if (luabind::detail::is_luabind_function(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    return true;
+}
+
 luabind::object LuaScriptWrapperBase::script() const
 {
+    if (held_.is_valid())
+        return held_;
     const luabind::wrapped_self_t& self = luabind::detail::wrap_access::ref(*this);
     if (lua_State* L = derived_ ? self.state() : nullptr) {
         self.get(L);
@@ -252,6 +335,8 @@ void LuaScriptWrapperBase::release_script_parts()
     for (const auto& renderable : renderables_)
         renderable->release();
     renderables_.clear();
+    // The Lua side is the collector's again.
+    held_ = luabind::object();
 }
 
 std::shared_ptr<LuaScriptWrapperBase::ObjectController>

@@ -18,6 +18,8 @@
 #include "game/logic/Actions.h"
 #include "game/scripting/ScriptHost.h"
 
+#include <luabind/detail/convert_to_lua.hpp>
+#include <luabind/detail/pcall.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/wrapper_base.hpp>
 
@@ -125,6 +127,9 @@ public:
     bool script_defines_method(const char* name) const;
     // The script's Lua side: the derived instance or the table; nil when there is none.
     luabind::object script() const;
+    // The owner that adopted the script holds its Lua side through the wrapper from now on, so a
+    // call reaches it straight; released with the script's parts.
+    void hold_script(luabind::object instance) { held_ = std::move(instance); }
 
 protected:
     // Both controller lists step (finished ones leave first); then the renderables the script
@@ -146,6 +151,13 @@ protected:
     bool invoke(luabind::object* answer, const char* name, Args&&... args) const;
     // Whether the name stands for a function on the script, its own or the binding's.
     bool has_callback(const char* name) const;
+    // The state of the script's Lua side; null when there is none.
+    lua_State* script_state() const;
+    // Pushes the script and then its method of that name; false with nothing pushed when the
+    // binding's own function stands there. Raises a missing method (nothing pushed either).
+    bool push_method(lua_State* L, const char* name) const;
+    // Pushes the script's Lua side (nil when there is none).
+    void push_script(lua_State* L) const;
     // The same, catching every failure: true only when the script's own method ran through.
     template <class... Args>
     bool call(const char* name, Args&&... args)
@@ -188,6 +200,7 @@ private:
     std::set<std::string> custom_events_;
     bool custom_connected_ = false;
     luabind::object script_;
+    luabind::object held_;
     bool derived_ = false;
     bool update_failed_ = false;
     bool debug_draw_failed_ = false;
@@ -201,33 +214,25 @@ bool is_binding_function(const luabind::object& value);
 template <class... Args>
 inline bool LuaScriptWrapperBase::invoke(luabind::object* answer, const char* name, Args&&... args) const
 {
-    const luabind::object self = script();
-    if (!self.is_valid() || luabind::type(self) == LUA_TNIL)
+    lua_State* L = script_state();
+    if (!L)
         throw std::runtime_error("Attempt to call nonexistent function");
-    lua_State* L = self.interpreter();
     const int top = lua_gettop(L);
-    luabind::object method;
-    try {
-        method = self[name];
-    } catch (...) {
-        lua_settop(L, top);
-        throw;
-    }
-    if (luabind::type(method) != LUA_TFUNCTION)
-        throw std::runtime_error("Attempt to call nonexistent function");
-    if (is_binding_function(method))
+    if (!push_method(L, name))
         return false;
-    try {
-        ScriptCallBudget budget(name);
-        luabind::object result = luabind::call_function<luabind::object>(method, self, std::forward<Args>(args)...);
-        if (answer)
-            *answer = result;
-        return true;
-    } catch (...) {
-        // The binding library's error handler has shown the error; its value is left on the stack.
+    // The method, then the script and the arguments, straight on the stack.
+    lua_insert(L, -2);
+    (luabind::detail::convert_to_lua(L, args), ...);
+    ScriptCallBudget budget(name);
+    if (luabind::detail::pcall(L, int(1 + sizeof...(Args)), 1) != 0) {
+        // The host's error handler has shown the error; its value is left on the stack.
         lua_settop(L, top);
-        throw;
+        throw luabind::error(L);
     }
+    if (answer)
+        *answer = luabind::object(luabind::from_stack(L, -1));
+    lua_settop(L, top);
+    return true;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -94,6 +94,7 @@ struct World {
         w.load("hall", level);
         w.enter();
         w.hall->attach();
+        w.hall->update(0); // started: a script object started now is attached at once
         for (const char* id : {"game_button_open", "minigame_enter", "minigame_leave", "minigame_skip",
                                "minigame_complete", "attach_control"})
             connections.push_back(w.session.actions_dispatcher().connect(
@@ -284,14 +285,15 @@ TEST(LuaSceneScriptWrapper, ButtonsAndListenedActionsReachTheScriptWhileAttached
     s.run(named("y"));
     s.run(named("x"));
     EXPECT_EQ(log_of(*ears), "event game_button_open|event game_button_open|event bell|update|button b2|custom x");
-    // Attached again, nothing listened until the script listens anew.
+    // Attached again (at the scene's start), nothing listened until the script listens anew.
     s.w.hall->attach();
+    s.w.hall->update(0.1f);
     s.fire("bell");
     EXPECT_EQ(ears->listened_events().size(), 0u);
     ears->script()["listen"](ears->script());
     s.fire("bell");
     EXPECT_EQ(log_of(*ears), "event game_button_open|event game_button_open|event bell|update|button b2|custom "
-                             "x|event bell");
+                             "x|update|event bell");
 }
 
 TEST(LuaSceneScriptWrapper, AFailingOnEventLeavesTheActionsOtherHandlersAndTheScriptRunning)
@@ -695,9 +697,10 @@ TEST(LuaSceneScriptWrapper, TheOwnersOperationsAreForwardedWithRadians)
     s.w.hall->add_object(key);
     auto* turner = s.start("turner", "Turner");
     ASSERT_TRUE(turner);
-    turner->script()["turn"](turner->script()); // no owner operations: nothing, and no answer
+    turner->script()["turn"](turner->script()); // its object's own operations: the reset left no target
     EXPECT_EQ(scripttest::eval("answer"), "false");
     EXPECT_TRUE(turner->removal_requested());
+    EXPECT_TRUE(s.w.hall->find_script_object("turner")->remove_requested());
     RecordingOwner owner;
     turner->set_owner_operations(&owner);
     turner->script()["turn"](turner->script());

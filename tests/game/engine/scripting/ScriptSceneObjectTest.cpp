@@ -202,17 +202,12 @@ TEST(ScriptSceneObject, ItsRecordAndItsReturn)
     const auto object = s.object("door_1");
     ASSERT_TRUE(object && object->script());
     const std::string bytes = saved(*object);
-    // What the script's wrapper writes of itself follows the has-script byte.
-    std::stringbuf script_bytes;
-    {
-        tovak::io::OStream out(&script_bytes);
-        tovak::popcap_game::LuaIOStreamWrapper stream(out, tovak::popcap_game::lua_state());
-        object->script_wrapper()->save(stream);
-    }
+    // The scene script's block follows the has-script byte: its version, nothing of "Door" (no
+    // own save, the built-in serialize), and that it hears events.
     const std::string head = u32(3) + u32(0) + u32(0) + str("door_1") + str("Door") + "\x01" + std::string(1, '\0') +
                              u32(0) + u32(0) + u32(0) + str("a") + u32(0) + u32(0) + "\x01";
-    EXPECT_EQ(head.size(), 58u);
-    EXPECT_EQ(bytes, head + script_bytes.str());
+    EXPECT_EQ(bytes, head + u32(0) + "\x01");
+    EXPECT_EQ(bytes.size(), 63u);
 
     // Read back: the script's load, then at the scene's start its attach; no second create.
     scripttest::run("door_log = {}");
@@ -230,7 +225,7 @@ TEST(ScriptSceneObject, ItsRecordAndItsReturn)
     EXPECT_EQ(door_log(), "detach a;load a;attach a;");
 
     // Version 0: the name is the class, created, no parameters.
-    std::stringbuf old(version_0_record("Door", true));
+    std::stringbuf old(version_0_record("Door", true) + u32(0) + "\x01");
     tovak::io::IStream old_in(&old);
     Object first;
     first.load(old_in);

@@ -65,7 +65,7 @@ std::vector<uint32_t> draw_hall(Sexy::D3DInterface& r, Harness& h, std::initiali
 std::map<std::string, std::shared_ptr<RenderableSceneObject>> build_hall(Harness& h)
 {
     h.screen->keep = true;
-    ASSERT_TRUE(objectstest::load_demo_hall_folder(*h.scene->resources));
+    EXPECT_TRUE(objectstest::load_demo_hall_folder(*h.scene->resources));
     SceneObjects objects;
     build_scene_objects("hall", *h.scene->resources, objects);
     std::map<std::string, std::shared_ptr<RenderableSceneObject>> by_name;

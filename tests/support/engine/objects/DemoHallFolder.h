@@ -5,6 +5,7 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include "animation/render/AnimationLoader.h"
+#include "media/ExtendedMemoryImage.h"
 #include "sexy/ImageLib.h"
 
 #include <pugixml.hpp>

@@ -110,7 +110,22 @@ InventoryGameObject::ActionAnswer& inventory_answer()
 
 } // namespace
 
-InventoryGameObject::InventoryGameObject() = default;
+static InventoryGameObject::ShowControllerMaker& show_controller_maker()
+{
+    static InventoryGameObject::ShowControllerMaker maker;
+    return maker;
+}
+
+InventoryGameObject::InventoryGameObject()
+{
+    if (const ShowControllerMaker& maker = show_controller_maker())
+        show_controller_ = maker(*this);
+}
+
+void InventoryGameObject::set_show_controller_maker(ShowControllerMaker maker)
+{
+    show_controller_maker() = std::move(maker);
+}
 InventoryGameObject::~InventoryGameObject() = default;
 
 void InventoryGameObject::set_action_answer(ActionAnswer answer) { inventory_answer() = std::move(answer); }
@@ -176,7 +191,7 @@ void HintGameObject::add_hint_renderable(std::shared_ptr<BaseRenderable> marker,
     if (owner() && owner()->session())
         owner()->session()->actions_dispatcher().dispatch(RenderableAction(marker, 0, layer));
     if (with_inventory && owner())
-        if (auto inventory = find_game_object<InventoryGameObject>(*owner()))
+        if (auto inventory = find_game_object<InventoryGameObject>(*owner()); inventory && inventory->show_controller())
             inventory->show_controller()->show(int(inventory->slots_count()), 1.0f);
     hint_sound_due_ = hint_sound_due_ || with_sound;
     hint_renderables_.push_back(std::move(marker));
@@ -194,19 +209,6 @@ void InventoryControl::show_item_slot(const std::string& item, bool show)
         hidden_slots_.erase(item);
     else
         hidden_slots_.insert(item);
-}
-
-void InventoryShowController::show(int slot_position, float seconds)
-{
-    (void)seconds;
-    ++holds_;
-    position_ = slot_position;
-}
-
-void InventoryShowController::release()
-{
-    if (holds_ > 0)
-        --holds_;
 }
 
 void InventoryGameObject::add_item(const std::string& name, const std::string& key, bool by_kind)

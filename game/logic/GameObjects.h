@@ -4,6 +4,7 @@
 // stored name with a record of its own (a version, 0 here, and nothing else yet); the classes that
 // grow them replace these and keep the names. The engine creates them by name, so that nothing
 // below it depends on the finished classes.
+#include "game/logic/InventoryShowController.h"
 #include "game/logic/ObjectTree.h"
 
 #include "resources/NamedProperties.h"
@@ -224,24 +225,6 @@ public:
     }
 };
 
-// Opens and closes the inventory panel: each show adds a hold, each release takes one off.
-class InventoryShowController {
-public:
-    virtual ~InventoryShowController() = default;
-    virtual void show(int slot_position, float seconds);
-    virtual void release();
-    int holds() const { return holds_; }
-    int position() const { return position_; }
-    // Where the panel is drawn now, relative to its place when shown.
-    virtual math::Point2<int> offset() const { return offset_; }
-    void set_offset(const math::Point2<int>& offset) { offset_ = offset; }
-
-private:
-    int holds_ = 0;
-    int position_ = 0;
-    math::Point2<int> offset_{0, 0};
-};
-
 // The inventory's panel control as the scripts reach it: the slot of an item, by the item's name, is
 // shown or hidden (hidden slots are remembered by item name).
 class InventoryControl : public popcap::Control {
@@ -293,7 +276,11 @@ public:
     // false locks the name once more, true takes one lock off.
     void set_item_takeable(const std::string& name, bool takeable);
     bool is_item_takeable(const std::string& name) const { return !locks_.count(name); }
+    // The panel's show controller: made by the maker the inventory's library installs at start-up
+    // (none without one).
     const std::shared_ptr<InventoryShowController>& show_controller() const { return show_controller_; }
+    using ShowControllerMaker = std::function<std::shared_ptr<InventoryShowController>(InventoryGameObject&)>;
+    static void set_show_controller_maker(ShowControllerMaker maker);
     void set_show_controller(std::shared_ptr<InventoryShowController> c) { show_controller_ = std::move(c); }
     const std::shared_ptr<InventoryControl>& inventory_control() const { return control_; }
     void set_inventory_control(std::shared_ptr<InventoryControl> c) { control_ = std::move(c); }
@@ -327,7 +314,7 @@ private:
     int visible_slots_ = 1;
     std::vector<math::Box2<int>> spots_;
     std::map<std::string, int> locks_;
-    std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
+    std::shared_ptr<InventoryShowController> show_controller_;
     std::shared_ptr<InventoryControl> control_ = std::make_shared<InventoryControl>();
     size_t pending_items_ = 0;
     std::vector<std::string> items_;

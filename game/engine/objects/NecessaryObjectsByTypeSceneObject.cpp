@@ -166,7 +166,7 @@ void NecessaryObjectsByTypeSceneObject::detach()
 void NecessaryObjectsByTypeSceneObject::release_inventory_hold()
 {
     if (auto inv = inventory(); inv && inv->show_controller())
-        inv->show_controller()->release();
+        inv->show_controller()->hide();
 }
 
 void NecessaryObjectsByTypeSceneObject::start_flight(const ItemPtr& object)

@@ -68,7 +68,9 @@ bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
     // The marker starts on the item's cell of the panel and points at the target.
     auto marker = make_marker(*game);
     const math::Box2<int> cell = inventory->panel_spot(inventory->panel_index(slot_index_));
-    const math::Point2<int> offset = inventory->show_controller()->offset();
+    const auto& shower = inventory->show_controller();
+    const math::Point2<int> offset =
+        shower ? shower->panel_position(int32_t(inventory->slots_count())) : math::Point2<int>(0, 0);
     marker->set_start_position(float(cell.left() + cell.width() / 2 + offset.x()),
                                float(cell.top() + cell.height() / 2 + offset.y()));
     const math::Point2<int> aim = object_hint_screen_point(*target_);

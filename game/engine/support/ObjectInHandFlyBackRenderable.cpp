@@ -26,7 +26,7 @@ InventoryItemFlyBackRenderable::InventoryItemFlyBackRenderable(std::shared_ptr<S
     math::Point2<int> offset(0, 0);
     if (const auto& shower = held->show_controller()) {
         shower->show(int(held->slots_count()), 1.0f);
-        offset = shower->offset();
+        offset = shower->panel_position(int32_t(held->slots_count()));
     }
     const math::Box2<int> spot = held->panel_spot(place);
     slot_position_ = {spot.x() + offset.x(), spot.y() + offset.y()};

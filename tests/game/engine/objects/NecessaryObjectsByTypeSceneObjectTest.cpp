@@ -11,6 +11,8 @@
 #include "tovak/Exception.h"
 #include "win32/MessageBox.h"
 
+#include "tests/support/engine/inventory/CountingShowController.h"
+
 #include <gtest/gtest.h>
 
 using namespace objectstest;
@@ -33,6 +35,7 @@ struct KindFixture {
         register_scene_object_factories();
         KindItemStandIn::register_factory();
         inventory = std::make_shared<InventoryGameObject>();
+        enginetest::count_holds(*inventory);
         h.game->add_game_object(inventory);
         NecessaryObjectsByTypeSceneObject::set_flight_maker(
             [this](const std::shared_ptr<Sexy::Image>&, const math::Point2<int>&, int, std::function<void()> end) {
@@ -60,7 +63,7 @@ struct KindFixture {
         h.dispatcher().dispatch(logic::CustomActionEvent(record));
     }
     void click(int i) { h.dispatcher().dispatch(logic::GameEvent(ids::click_takeable_object, coins[i])); }
-    int holds() { return inventory->show_controller()->holds(); }
+    int holds() { return enginetest::holds(*inventory); }
 
     Harness h;
     std::shared_ptr<InventoryGameObject> inventory;

@@ -1,6 +1,8 @@
 #include "game/play/inventory/CompoundItemsMarkup.h"
 
-#include "game/logic/GameObjects.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/inventory/InventoryItemGameObject.h"
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -57,11 +59,11 @@ bool CompoundItemsMarkup::find_compound_in_inventory(const std::string& name, st
 {
     if (!inventory_)
         return false;
-    for (size_t i = 0; i < inventory_->slots_count(); ++i) {
-        const InventoryGameObject::Slot& slot = inventory_->slot(i);
-        if (slot.by_kind || slot.items.empty() || !inventory_->item_object(slot.items.back()))
+    for (unsigned i = 0; i < inventory_->slots_count(); ++i) {
+        const auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(inventory_->slot_item(i).lock());
+        if (!item || !item->item())
             continue;
-        const std::string& a = slot.items.back();
+        const std::string a = item->item()->name();
         if (find_compound(a, name, result)) {
             partner = a;
             return true;

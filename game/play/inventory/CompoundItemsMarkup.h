@@ -27,7 +27,7 @@ public:
     // The first entry, in result-name order, pairing a and b in either order (exact texts).
     bool find_compound(const std::string& a, const std::string& b, std::string& result) const;
     // The first slot whose top item (an item with its object, not a by-type count) forms a compound
-    // with the name: the result and that item's name.
+    // with the name: the result and that item's name. By-type slots take no part.
     bool find_compound_in_inventory(const std::string& name, std::string& result, std::string& partner) const;
 
 private:

@@ -13,9 +13,14 @@
 
 #include "tests/support/engine/inventory/CountingShowController.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 using namespace objectstest;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 namespace {
 
@@ -35,10 +40,10 @@ struct KindFixture {
         register_scene_object_factories();
         KindItemStandIn::register_factory();
         inventory = std::make_shared<InventoryGameObject>();
-        enginetest::count_holds(*inventory);
         h.game->add_game_object(inventory);
         NecessaryObjectsByTypeSceneObject::set_flight_maker(
-            [this](const std::shared_ptr<Sexy::Image>&, const math::Point2<int>&, int, std::function<void()> end) {
+            [this](const std::shared_ptr<Sexy::Image>&, const math::Point2<int>&, int,
+                   const std::shared_ptr<BaseInventoryControl>&, std::function<void()> end) {
                 ends.push_back(std::move(end));
                 return std::make_shared<FlightRecorder>();
             });

@@ -20,6 +20,8 @@
 
 #include "tests/support/engine/inventory/CountingShowController.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 #include <luabind/std_shared_ptr_converter.hpp>
@@ -152,8 +154,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
                                 "scene:show_hint_object_in_hand_on_target('vase', 'smoke')"));
 
     b.w.hall->add_object(std::make_shared<kr::NecessaryObjectsByNameSceneObject>());
-    auto inventory = std::make_shared<kr::InventoryGameObject>();
-    enginetest::count_holds(*inventory);
+    auto inventory = std::make_shared<enginetest::InventoryGameObject>();
     inventory->add_item("coin", "coin");
     inventory->add_item("key", "key");
     inventory->add_item("key", "key");
@@ -207,8 +208,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
 TEST(HintDatas, DescribeTheirStepWithPlaceholdersForWhatIsMissing)
 {
     Bound b;
-    auto inventory = std::make_shared<kr::InventoryGameObject>();
-    enginetest::count_holds(*inventory);
+    auto inventory = std::make_shared<enginetest::InventoryGameObject>();
     inventory->add_item("coin", "coin");
     b.w.game->add_game_object(inventory);
     kr::InventoryItemOnTargetHintData on_target;

@@ -11,10 +11,15 @@
 
 #include "tests/support/engine/inventory/CountingShowController.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 using P = tovak::math::Point2<int>;
 
 namespace {
@@ -76,7 +81,6 @@ std::shared_ptr<InventoryGameObject> five_slots()
     auto inventory = std::make_shared<InventoryGameObject>();
     for (const char* name : {"a", "b", "c", "d", "e"})
         inventory->add_item(name, name);
-    inventory->set_visible_slots(2);
     inventory->set_panel_spots({tovak::math::Box2<int>(100, 500, 40, 40), tovak::math::Box2<int>(150, 500, 40, 40)});
     enginetest::count_holds(*inventory).set_position(P(0, 7));
     return inventory;
@@ -117,7 +121,7 @@ TEST(InventoryItemFlyBack, AScrolledOutSlotScrollsFirstAndIsTheTarget)
     EXPECT_EQ(flight.slot_position(), P(150, 507));
     EXPECT_EQ(flight.slot_size(), P(40, 40));
     EXPECT_EQ(enginetest::holds(*inventory), 1);
-    EXPECT_EQ(dynamic_cast<enginetest::CountingShowController&>(*inventory->show_controller()).slots(),
+    EXPECT_EQ(dynamic_cast<enginetest::CountingShowController&>(*inventory->show_controller().lock()).slots(),
               5); // shown for all five slots
 
     for (int i = 0; i < 5; ++i)

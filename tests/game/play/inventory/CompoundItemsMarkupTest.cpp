@@ -1,6 +1,10 @@
 #include "game/play/inventory/CompoundItemsMarkup.h"
 
-#include "game/logic/GameObjects.h"
+#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/inventory/InventoryItemGameObject.h"
+#include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 
 #include "properties/PropertyManager.h"
 
@@ -36,7 +40,8 @@ struct Compounds : ::testing::Test {
     }
     void hold(const std::string& name)
     {
-        inventory.add_item(std::make_shared<InventoryItemGameObject>(name), name);
+        inventory.place_item(
+            std::make_shared<InventoryItemGameObject>(std::make_shared<InventoryItemSceneObject>(name, 0)));
     }
 };
 
@@ -58,11 +63,15 @@ TEST_F(Compounds, APartnerInTheInventoryGivesTheResult)
 
 TEST_F(Compounds, TheSmallerResultNameWinsAndCountsAreSkipped)
 {
-    auto compounds = markup("Z; M", {{"Z", "A", "B"}, {"M", "B", "A"}, {"X", "C", "C"}});
+    auto compounds = markup("Z; M; X", {{"Z", "A", "B"}, {"M", "B", "A"}, {"X", "C", "C"}});
     std::string result;
     ASSERT_TRUE(compounds->find_compound("A", "B", result));
     EXPECT_EQ(result, "M");
-    inventory.add_item("C", "C", true); // a count of objects of one kind, no item
+    inventory.place_item(std::make_shared<InventoryItemsByTypeGameObject>(
+        "cellar", std::make_shared<ItemsByType>("C", 3, 3))); // a count of objects of one kind, no item
     std::string partner;
-    EXPECT_FALSE(compounds->find_compound_in_inventory("B", result, partner));
+    EXPECT_FALSE(compounds->find_compound_in_inventory("C", result, partner));
+    hold("C"); // an item of the same name pairs with itself
+    ASSERT_TRUE(compounds->find_compound_in_inventory("C", result, partner));
+    EXPECT_EQ(result, "X");
 }

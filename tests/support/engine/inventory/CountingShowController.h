@@ -1,7 +1,7 @@
 #pragma once
 // A show controller for tests below the inventory's library: it counts holds (a hide without one
 // changes nothing) and places the panel at a set position.
-#include "game/logic/GameObjects.h"
+#include "game/logic/InventoryShowController.h"
 
 #include <memory>
 
@@ -35,17 +35,18 @@ private:
     tovak::math::Point2<int> position_{0, 0};
 };
 
-// Gives the inventory a counting controller and answers it.
-inline CountingShowController& count_holds(tovak::popcap_game::kr_engine::InventoryGameObject& inventory)
+// The inventory's counting controller.
+template <class Inventory>
+CountingShowController& count_holds(Inventory& inventory)
 {
-    auto made = std::make_shared<CountingShowController>();
-    inventory.set_show_controller(made);
-    return *made;
+    return dynamic_cast<CountingShowController&>(*inventory.show_controller().lock());
 }
 
-inline int holds(const tovak::popcap_game::kr_engine::InventoryGameObject& inventory)
+template <class Inventory>
+int holds(const Inventory& inventory)
 {
-    const auto* counting = dynamic_cast<const CountingShowController*>(inventory.show_controller().get());
+    const auto shower = inventory.show_controller().lock();
+    const auto* counting = dynamic_cast<const CountingShowController*>(shower.get());
     return counting ? counting->holds() : -1;
 }
 

@@ -89,7 +89,11 @@ void InventoryGameObject::fly(const SlotPtr& item, const std::shared_ptr<BaseRen
     flights_[item] = flight;
     if (auto* base = dynamic_cast<BaseFlyToInventorySlotRenderable*>(flight.get())) {
         const std::weak_ptr<InventorySlotGameObject> weak = item;
-        base->set_on_landed([this, weak] { item_landed(weak); });
+        const std::weak_ptr<InventoryGameObject*> self = self_;
+        base->set_on_landed([self, weak] {
+            if (auto cell = self.lock(); cell && *cell)
+                (*cell)->item_landed(weak);
+        });
     }
     if (renderables_)
         renderables_->connect(flight, layer, 0, std::string());

@@ -2,13 +2,13 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/core/data/ItemsByType.h"
-#include "game/logic/GameStat.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/GameStat.h"
 #include "game/play/inventory/CompoundItemsMarkup.h"
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
@@ -111,7 +111,7 @@ std::vector<std::string> names_of(const std::string& list)
 
 InventoryGameObject::InventoryGameObject() : interface_off_(!is_interface_mode_enabled("inventory")) {}
 
-InventoryGameObject::~InventoryGameObject() = default;
+InventoryGameObject::~InventoryGameObject() { *self_ = nullptr; }
 
 void InventoryGameObject::set_statistics_sink(StatisticsSink sink) { statistics_sink() = std::move(sink); }
 
@@ -508,7 +508,8 @@ void InventoryGameObject::move_slot(unsigned from, unsigned to)
     slots_.insert(slots_.begin() + to, std::move(moving));
 }
 
-InventoryGameObject::SlotPtr InventoryGameObject::make_slot_object(const std::shared_ptr<InventoryItemSceneObject>& item) const
+InventoryGameObject::SlotPtr
+InventoryGameObject::make_slot_object(const std::shared_ptr<InventoryItemSceneObject>& item) const
 {
     if (std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(item))
         return std::make_shared<GlobalInventoryItemGameObject>(item);

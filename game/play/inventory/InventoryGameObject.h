@@ -53,8 +53,10 @@ public:
     void detach() override;
 
     virtual std::shared_ptr<BaseInventoryControl> create_control();
-    virtual std::shared_ptr<InventoryShowController> create_show_controller(const std::shared_ptr<BaseInventoryControl>& control);
-    virtual void attach_control(logic::ActionDispatcher& dispatcher, const std::shared_ptr<BaseInventoryControl>& control);
+    virtual std::shared_ptr<InventoryShowController>
+    create_show_controller(const std::shared_ptr<BaseInventoryControl>& control);
+    virtual void attach_control(logic::ActionDispatcher& dispatcher,
+                                const std::shared_ptr<BaseInventoryControl>& control);
     // Empty here: the caller flies the picture itself.
     virtual std::shared_ptr<BaseRenderable> create_fly_renderable(const std::shared_ptr<Sexy::Image>& picture,
                                                                   const math::Point2<int>& position,
@@ -141,6 +143,8 @@ private:
     // The renderable of each flight (not saved): a flight whose renderable dies without landing
     // lands on the next update.
     std::map<SlotPtr, std::weak_ptr<BaseRenderable>, std::owner_less<SlotPtr>> flights_;
+    // The landing callbacks' way back to this object (the screen may keep a flight longer).
+    std::shared_ptr<InventoryGameObject*> self_ = std::make_shared<InventoryGameObject*>(this);
 };
 
 } // namespace tovak::popcap_game::kr_engine

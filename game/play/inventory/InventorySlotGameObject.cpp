@@ -74,8 +74,8 @@ void InventorySlotGameObject::attach()
     const std::string path = property_path().str();
     const std::string manager = scene_name().str();
     read_state();
-    for (const char* list : {"inventory_actions", "inventory_on_leave_actions", "inventory_on_over_actions",
-                             "inventory_take_actions"})
+    for (const char* list :
+         {"inventory_actions", "inventory_on_leave_actions", "inventory_on_over_actions", "inventory_take_actions"})
         popcap::register_property_view(path + "/" + list, manager,
                                        std::string("root/templates/object_types/inventory_object/") + list);
     const std::weak_ptr<InventorySlotGameObject*> self = self_;
@@ -185,8 +185,8 @@ void InventorySlotGameObject::read_use_targets(const std::string& text)
         entry.over_object_cursor = BasicStrDup(normal_state);
         const std::string path = base + "/" + name;
         popcap::register_property_view(path, manager, "root/templates/inventory_action");
-        popcap::register_property_view(path, manager, "root/templates/object_types/inventory_object/inventory_actions/" +
-                                                          name);
+        popcap::register_property_view(path, manager,
+                                       "root/templates/object_types/inventory_object/inventory_actions/" + name);
         entry.holder = std::make_shared<popcap::PopCapPropertyHolder>(path, manager);
         popcap::PopCapPropertyHolder& holder = *entry.holder;
         // An attribute missing in the target's node takes the common node's value.

@@ -24,7 +24,8 @@ TEST(InventoryActions, TakeObjectInstantlyAddsEveryListedItemAtOnce)
     EXPECT_EQ(p.inventory->slots_count(), 0u); // without "instantly" nothing here
     p.custom("take_object", {{"name", "a; b"}, {"instantly", "true"}});
     EXPECT_EQ(p.raised, (std::vector<std::string>{"take_inventory_item:a", "take_inventory_item:b"}));
-    EXPECT_EQ(p.posted, (std::vector<std::string>{"inventory_item&name=a&action=get", "inventory_item&name=b&action=get"}));
+    EXPECT_EQ(p.posted,
+              (std::vector<std::string>{"inventory_item&name=a&action=get", "inventory_item&name=b&action=get"}));
     EXPECT_EQ(p.inventory->slots_count(), 2u);
     EXPECT_TRUE(p.inventory->hide_timers().empty());
     p.update(); // the scene items leave the hall

@@ -4,10 +4,10 @@
 #include "tests/support/engine/objects/ObjectsHarness.h"
 
 #include "game/engine/objects/InventoryItemSceneObject.h"
-#include "game/logic/GameStat.h"
-#include "game/play/inventory/InventoryGameObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
+#include "game/logic/GameStat.h"
+#include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/KRInventoryShowController.h"
 
@@ -45,9 +45,9 @@ struct Play {
     std::shared_ptr<SceneGame> game = std::make_shared<SceneGame>();
     std::shared_ptr<objectstest::HarnessScene> scene = std::make_shared<objectstest::HarnessScene>("hall");
     std::shared_ptr<InventoryGameObject> inventory;
-    std::vector<std::string> raised;                       // "take_inventory_item:<item>", "add_renderable:<set>,<layer>"
+    std::vector<std::string> raised; // "take_inventory_item:<item>", "add_renderable:<set>,<layer>"
     std::vector<std::shared_ptr<BaseRenderable>> renderables; // the ones "add_renderable" brought
-    std::vector<std::string> posted;                       // usage statistics
+    std::vector<std::string> posted;                          // usage statistics
     logic::PacketActionRegistrator listener{&session.actions_dispatcher()};
 };
 

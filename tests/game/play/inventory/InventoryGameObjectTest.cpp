@@ -235,7 +235,8 @@ TEST(InventorySaved, TheItemObjectsForm)
     Play p;
     auto item = std::make_shared<InventoryItemGameObject>(p.hall_item("key"));
     const std::string bytes = saved_bytes(*item);
-    EXPECT_EQ(hex(bytes.substr(0, 26)), hex(unhex("00000000 00000000 06000000") + "normal" + unhex("04000000") + "hall"));
+    EXPECT_EQ(hex(bytes.substr(0, 26)),
+              hex(unhex("00000000 00000000 06000000") + "normal" + unhex("04000000") + "hall"));
     EXPECT_GT(bytes.size(), 26u); // then the scene item's reference
     auto kind = std::make_shared<InventoryItemsByTypeGameObject>("cellar", std::make_shared<ItemsByType>("coin", 3, 3));
     EXPECT_EQ(kind->item_name().str(), "coin");
@@ -268,4 +269,21 @@ TEST(InventoryFlights, ItemNamesArePercentEncodedInTheStatisticsEvent)
     }
     EXPECT_EQ(p.posted, (std::vector<std::string>{"inventory_item&name=key&action=get",
                                                   "inventory_item&name=a%26b%3Dc%25d&action=get"}));
+}
+
+// The screen may keep a flight after the inventory has gone: its landing then reaches nobody.
+TEST(InventoryFlights, AFlightOutlivingItsInventoryLandsOnNobody)
+{
+    std::shared_ptr<BaseRenderable> flight;
+    {
+        Play p;
+        p.session.actions_dispatcher().dispatch(logic::GameEvent(ids::click_inventory_item, p.hall_item("key")));
+        ASSERT_EQ(p.renderables.size(), 1u);
+        flight = p.renderables[0];
+        p.renderables.clear();
+        p.game->remove_game_object(p.inventory.get());
+        p.inventory.reset();
+    }
+    flight->update(1.0f);
+    EXPECT_TRUE(flight->is_dead());
 }

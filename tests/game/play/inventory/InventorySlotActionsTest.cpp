@@ -2,9 +2,9 @@
 
 #include "game/engine/objects/objects_local.h"
 
+#include "app/Configuration.h"
 #include "properties/Properties.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
-#include "app/Configuration.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(SlotActions, ABareTargetTakesTheCommonSettingsAndRemovalWinsOverFlyingBack)
       <box remove_from_inventory="true"/></inventory_actions></key></objects></hall></scenes></root>)",
            common_xml);
     auto item = attached(p, "key");
-    EXPECT_EQ(item->use_targets().size(), 4u); // door once, box, default, any_click
+    EXPECT_EQ(item->use_targets().size(), 4u);     // door once, box, default, any_click
     EXPECT_FALSE(item->removes_from_hand("door")); // "remove_after_use" false from the common node
     EXPECT_FALSE(item->flies_back("door"));
     EXPECT_EQ(item->over_object_cursor("door").str(), "hand");
@@ -70,7 +70,8 @@ TEST(SlotActions, ABareTargetTakesTheCommonSettingsAndRemovalWinsOverFlyingBack)
 
 TEST(SlotActions, ATargetRemovedAndAddedBackKeepsItsList)
 {
-    Play p(R"(<root><scenes><hall><objects><key><inventory_actions objects="door"/></key></objects></hall></scenes></root>)");
+    Play p(
+        R"(<root><scenes><hall><objects><key><inventory_actions objects="door"/></key></objects></hall></scenes></root>)");
     auto item = attached(p, "key");
     const auto* list = item->target_actions("door");
     ASSERT_TRUE(list);

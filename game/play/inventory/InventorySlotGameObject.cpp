@@ -3,10 +3,13 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/util/EngineNames.h"
+#include "game/engine/util/ValueSelecters.h"
 #include "game/logic/Constants.h"
+#include "game/logic/GameResourcesSetup.h"
 
 #include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -100,6 +103,11 @@ void InventorySlotGameObject::attach()
                                 if (auto s = self.lock(); s && *s)
                                     (*s)->read_leave_targets(t);
                             }));
+    // The editor offers the scene's material objects as use targets.
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(
+            *registry, inventory_actions_holder_->path().str(), "objects",
+            std::make_shared<MaterialSceneObjectsPropertyValueSelecter>(false, true, false));
 }
 
 void InventorySlotGameObject::detach()
@@ -144,8 +152,12 @@ void InventorySlotGameObject::read_state()
 
 void InventorySlotGameObject::read_click_actions(const std::string& text)
 {
-    if (state_holder_)
-        read_actions(text, state_holder_->path().str(), scene_name().str(), click_actions_);
+    if (!state_holder_)
+        return;
+    read_actions(text, state_holder_->path().str(), scene_name().str(), click_actions_);
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        properties::register_value_selecter(*registry, state_holder_->path().str(), "click_actions",
+                                            ActionsPropertyValueSelecter::instance());
 }
 
 void InventorySlotGameObject::read_take_actions(const std::string& text)

@@ -4,6 +4,7 @@
 // objects' rectangles; before timing, both are checked to find the same object for each move. The
 // GUI toolkit's dispatch over 500 controls is the outside peer (bench/gui).
 #include "tests/support/engine/input/InputTestObjects.h"
+#include "tests/support/engine/inventory/TestInventory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,8 @@ struct Scene {
             key->use_entries()["object_" + std::to_string(i * 10)].actions = actions({"use"});
     }
     Bench bench;
-    std::shared_ptr<kr::InventoryItemGameObject> key = std::make_shared<kr::InventoryItemGameObject>("key");
+    std::shared_ptr<enginetest::InventoryItemGameObject> key =
+        std::make_shared<enginetest::InventoryItemGameObject>("key");
 };
 
 // The name of what the handler found after a move: the hovered object, or the item's target.

@@ -7,6 +7,7 @@
 
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
@@ -15,6 +16,8 @@
 #include "game/scripting/BaseScriptRegistration.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/inventory/InventoryItemGameObject.h"
 #include "media/AlphaRunMap.h"
 #include "media/QuickLz.h"
 #include "pak/PakWriter.h"
@@ -23,6 +26,7 @@
 #include "tovak/Factory.h"
 #include "tovak/File.h"
 #include "tovak/RefsPtr.h"
+#include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 #include "tovak/popcap/LanguageText.h"
@@ -388,6 +392,45 @@ void saved_games()
     hall->add_object(script);
     game->add_game_object(hall);
     game->add_game_object(std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic"));
+    // The inventory with a coin in its slots and the hall's medal flying into the panel: an
+    // inventory record read back with its flight, as a game saved mid-flight holds it.
+    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    {
+        auto medal = std::make_shared<kr::InventoryItemSceneObject>("medal", 0);
+        hall->add_object(medal);
+        auto coin =
+            std::make_shared<kr::InventoryItemGameObject>(std::make_shared<kr::InventoryItemSceneObject>("coin", 0));
+        std::stringbuf record;
+        {
+            struct RecordStream : tovak::io::OStream {
+                explicit RecordStream(std::streambuf* buffer) : tovak::io::Stream(buffer), tovak::io::OStream(buffer)
+                {
+                    set_options(options() & ~uint32_t(option_lengths));
+                }
+            } out(&record);
+            out.write_i32_le(4);
+            out.write_u32_le(1); // one slot of one item
+            out.write_u32_le(1);
+            tovak::io::save_shared_ptr(out, std::shared_ptr<kr::BaseInventorySlotGameObject>(coin));
+            out.write_u32_le(1); // one flight
+            tovak::io::save_shared_ptr(out, std::shared_ptr<kr::BaseInventorySlotGameObject>(
+                                                std::make_shared<kr::InventoryItemGameObject>(medal)));
+            out.write_bool(false);
+            for (int i = 0; i < 3; ++i) // leaving, taken items, names not takeable
+                out.write_u32_le(0);
+            out.write_bool(false);
+            out.write_i32_le(0);
+            out.write_i32_le(1); // opened once
+        }
+        struct ReadStream : tovak::io::IStream {
+            explicit ReadStream(std::streambuf* buffer) : tovak::io::Stream(buffer), tovak::io::IStream(buffer)
+            {
+                set_options(options() & ~uint32_t(option_lengths));
+            }
+        } in(&record);
+        inventory->load(in);
+    }
+    game->add_game_object(inventory);
     tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");
     // Saved games' records carry no length words.
     struct SaveStream : tovak::io::OStream {

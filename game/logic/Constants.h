@@ -28,8 +28,12 @@ const logic::ActionId resume("resume");
 const logic::ActionId attach_control("attach_control");
 const logic::ActionId add_zoom_block("add_zoom_block");
 const logic::ActionId remove_zoom_block("remove_zoom_block");
-// The application has made its window again.
+// The application has made its window again, lost or got the input focus; the survey screen is
+// about to be pushed.
 const logic::ActionId make_app_window("make_app_window");
+const logic::ActionId app_lost_focus("app_lost_focus");
+const logic::ActionId app_got_focus("app_got_focus");
+const logic::ActionId survey_screen_pushing("survey_screen_pushing");
 
 // The id under which the common property tree is selected.
 const std::string common_property_manager_id = popcap::common_property_manager_id;

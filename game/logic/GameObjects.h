@@ -1,9 +1,10 @@
 #pragma once
-// The least forms of the engine's per-game objects (inventory, hints, tasks, guide, diary, map,
+// The least forms of the engine's per-game objects (hints, tasks, guide, diary, map,
 // zoomed content, touch mode, the play-through bot and their kin). Each is a saved class under its
 // stored name with a record of its own (a version, 0 here, and nothing else yet); the classes that
 // grow them replace these and keep the names. The engine creates them by name, so that nothing
 // below it depends on the finished classes.
+#include "game/logic/InventoryPanelHolder.h"
 #include "game/logic/ObjectTree.h"
 
 #include "resources/NamedProperties.h"
@@ -55,7 +56,6 @@ private:
     };
 
 VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
-VELMORA_LEAST_GAME_OBJECT(InventoryItemsByTypeGameObject)
 VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
 VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
 VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
@@ -155,193 +155,6 @@ private:
     View view_;
     int view_moves_ = 0;
     PanZoomControl pan_zoom_;
-};
-
-// An item of the inventory, as the scene input handler uses it: its name and its use entries by
-// target name. "default" (the reaction to an object the item has no use for) and "any_click" (run
-// on every use) are entries but no targets.
-class InventoryItemGameObject : public LeastGameObject {
-public:
-    using ActionList = std::vector<std::shared_ptr<NamedProperties>>;
-    struct UseEntry {
-        ActionList actions;
-        bool remove_after_use = false;
-        bool need_fly_back = false;
-        bool remove_from_inventory = false;
-        std::vector<std::string> scene_names;      // empty: every scene
-        std::string over_object_cursor = "normal"; // shown while the item in hand is over the target
-        // The entry's node in the level data (its "scene_name" is written back there), when read
-        // from one.
-        std::string node_path, manager_id;
-    };
-    using UseEntries = std::map<std::string, UseEntry>;
-
-    InventoryItemGameObject() = default;
-    explicit InventoryItemGameObject(std::string name) : name_(std::move(name)) {}
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryItemGameObject"; }
-
-    const std::string& name() const { return name_; }
-    // The name of the item's scene object (the item's own name unless set) and the current state
-    // of its slot ("normal" unless set); the in-hand picture is looked up by both.
-    const std::string& scene_object_name() const { return object_name_.empty() ? name_ : object_name_; }
-    void set_scene_object_name(std::string name) { object_name_ = std::move(name); }
-    const std::string& slot_state() const { return slot_state_; }
-    void set_slot_state(std::string state) { slot_state_ = std::move(state); }
-    const UseEntries& use_entries() const { return entries_; }
-    UseEntries& use_entries() { return entries_; }
-    const UseEntry* use_entry(const std::string& target) const;
-    bool empties_hand_after_use(const std::string& target) const;
-    bool flies_back_after_use(const std::string& target) const;
-    bool removed_after_use(const std::string& target) const;
-    // The entry's cursor over the target; "normal" without an entry.
-    std::string target_cursor(const std::string& target) const;
-    bool applies_in_scene(const std::string& target, const std::string& scene) const;
-    // Adds the scene to the target entry's scenes, and to its node's "scene_name" (the names in
-    // order, joined by "; "). Nothing without an entry.
-    void add_target_scene(const std::string& target, const std::string& scene);
-    // The actions run when the item comes over a target and when it leaves it (empty when none).
-    const ActionList& over_actions(const std::string& target) const;
-    const ActionList& leave_actions(const std::string& target) const;
-    std::map<std::string, ActionList>& over_actions() { return over_; }
-    std::map<std::string, ActionList>& leave_actions() { return leave_; }
-
-private:
-    std::string name_;
-    std::string object_name_;
-    std::string slot_state_ = "normal";
-    UseEntries entries_;
-    std::map<std::string, ActionList> over_;
-    std::map<std::string, ActionList> leave_;
-};
-
-// An inventory item shared by all scenes.
-class GlobalInventoryItemGameObject : public InventoryItemGameObject {
-public:
-    using InventoryItemGameObject::InventoryItemGameObject;
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::GlobalInventoryItemGameObject";
-    }
-};
-
-// Opens and closes the inventory panel: each show adds a hold, each release takes one off.
-class InventoryShowController {
-public:
-    virtual ~InventoryShowController() = default;
-    virtual void show(int slot_position, float seconds);
-    virtual void release();
-    int holds() const { return holds_; }
-    int position() const { return position_; }
-    // Where the panel is drawn now, relative to its place when shown.
-    virtual math::Point2<int> offset() const { return offset_; }
-    void set_offset(const math::Point2<int>& offset) { offset_ = offset; }
-
-private:
-    int holds_ = 0;
-    int position_ = 0;
-    math::Point2<int> offset_{0, 0};
-};
-
-// The inventory's panel control as the scripts reach it: the slot of an item, by the item's name, is
-// shown or hidden (hidden slots are remembered by item name).
-class InventoryControl : public popcap::Control {
-public:
-    virtual void show_item_slot(const std::string& item, bool show);
-    bool item_slot_hidden(const std::string& item) const { return hidden_slots_.count(item) != 0; }
-
-private:
-    std::set<std::string> hidden_slots_;
-};
-
-// The inventory: slots of item names by key, and the names whose taking is locked. Locks are
-// counted: each lock wants one unlock; a name is forgotten at its last unlock. A slot that counts
-// the objects of one kind is marked as such.
-class InventoryGameObject : public LeastGameObject {
-public:
-    InventoryGameObject();
-    ~InventoryGameObject() override;
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InventoryGameObject"; }
-    // While attached the inventory answers "click_inventory_item" and the custom actions of the bus
-    // through the answer the engine installs (none until then).
-    using ActionAnswer = std::function<void(InventoryGameObject&, const logic::BaseAction&)>;
-    static void set_action_answer(ActionAnswer answer);
-    void attach() override;
-    void detach() override;
-    // The item objects held, by name (the player takes them into the hand).
-    using ItemObject = std::shared_ptr<InventoryItemGameObject>;
-    void add_item_object(const ItemObject& item);
-    ItemObject item_object(const std::string& name) const;
-    void remove_item_object(const std::string& name);
-    struct Slot {
-        std::string key;
-        std::vector<std::string> items;
-        bool by_kind = false;
-    };
-    // Into the slot of the key, else into a new last slot.
-    void add_item(const std::string& name, const std::string& key, bool by_kind = false);
-    // The first item of the name; its slot goes when it empties.
-    void remove_item(const std::string& name);
-    bool holds_item(const std::string& name) const;
-    // An item with its game object, into the slot of the key; the object is kept while the
-    // inventory holds an item of its name.
-    void add_item(const std::shared_ptr<InventoryItemGameObject>& item, const std::string& key);
-    size_t slots_count() const { return slots_.size(); }
-    const Slot& slot(size_t index) const { return slots_.at(index); }
-    void move_slot(size_t from, size_t to);
-    // The first slot whose top item has the name, or -1.
-    int find_slot(const std::string& top_item) const;
-    // false locks the name once more, true takes one lock off.
-    void set_item_takeable(const std::string& name, bool takeable);
-    bool is_item_takeable(const std::string& name) const { return !locks_.count(name); }
-    const std::shared_ptr<InventoryShowController>& show_controller() const { return show_controller_; }
-    void set_show_controller(std::shared_ptr<InventoryShowController> c) { show_controller_ = std::move(c); }
-    const std::shared_ptr<InventoryControl>& inventory_control() const { return control_; }
-    void set_inventory_control(std::shared_ptr<InventoryControl> c) { control_ = std::move(c); }
-    // The scene input handler ignores a primary press while items are on their way into the inventory.
-    size_t pending_items() const { return pending_items_; }
-    void set_pending_items(size_t count) { pending_items_ = count; }
-    // The names of the items held, one per item, as the input handler's uses record them.
-    const std::vector<std::string>& item_names() const { return items_; }
-    void add_item_name(const std::string& name) { items_.push_back(name); }
-    void remove_item_by_name(const std::string& name); // one item of that name, when any
-    // An item that is a part of a compound item gives the two other names (A, B).
-    bool compound_parts(const std::string& item, std::string& first, std::string& second) const;
-    void set_compound_parts(const std::string& item, std::string first, std::string second)
-    {
-        compounds_[item] = {std::move(first), std::move(second)};
-    }
-
-    // The panel shows a window of the slots: scrolling makes a slot visible, a slot's index becomes
-    // its place in the window, and each place has a spot (position and size on the panel).
-    virtual void scroll_to_slot(int index);
-    int first_visible_slot() const { return first_visible_; }
-    void set_visible_slots(int count) { visible_slots_ = count; }
-    int panel_index(int index) const { return index - first_visible_; }
-    // The spot of a place in the window; an empty box for a place without a spot.
-    virtual math::Box2<int> panel_spot(int panel_index) const;
-    void set_panel_spots(std::vector<math::Box2<int>> spots) { spots_ = std::move(spots); }
-
-private:
-    std::vector<Slot> slots_;
-    int first_visible_ = 0;
-    int visible_slots_ = 1;
-    std::vector<math::Box2<int>> spots_;
-    std::map<std::string, int> locks_;
-    std::shared_ptr<InventoryShowController> show_controller_ = std::make_shared<InventoryShowController>();
-    std::shared_ptr<InventoryControl> control_ = std::make_shared<InventoryControl>();
-    size_t pending_items_ = 0;
-    std::vector<std::string> items_;
-    std::map<std::string, ItemObject> item_objects_;
-    std::unique_ptr<logic::PacketActionRegistrator> connections_;
-    std::map<std::string, std::pair<std::string, std::string>> compounds_;
-};
-
-class Ferrowick3InventoryGameObject : public InventoryGameObject {
-public:
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::Ferrowick3InventoryGameObject";
-    }
 };
 
 // The objects the scripts read as well.

@@ -7,7 +7,6 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/Conditions.h"
-#include "game/engine/actions/InventoryAnswers.h"
 #include "game/engine/actions/LuaActionScripts.h"
 #include "game/engine/actions/actions_local.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
@@ -125,7 +124,6 @@ void install_action_runtime_hooks()
             global_item_targets(item, scene.name(), out);
     };
     KestrelRoadSceneInputHandler::set_hooks(std::move(input));
-    install_inventory_answers();
     SceneExitServices::install(std::make_shared<RuntimeSceneServices>());
     set_conditions_test([](const NamedProperties& record, logic::BaseScene* scene) {
         return test_active_conditions(record, dynamic_cast<ActionScene*>(scene));

@@ -1,4 +1,5 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/objects/objects_local.h"
 #include "game/engine/support/SceneExitServices.h"
@@ -135,8 +136,9 @@ bool InventoryItemSceneObject::can_take() const
     if (!SceneExitServices::get()->test_active_conditions(*can_take_conditions_, owner()))
         return false;
     logic::BaseGame* game = owner()->owner();
-    std::shared_ptr<InventoryGameObject> inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
-    return inventory && inventory->is_item_takeable(name());
+    std::shared_ptr<BaseInventoryGameObject> inventory =
+        game ? find_game_object<BaseInventoryGameObject>(*game) : nullptr;
+    return inventory && inventory->is_takeable(BasicStrDup(name()));
 }
 
 void InventoryItemSceneObject::on_click(const math::Point2<int>& point)

@@ -1,4 +1,5 @@
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
@@ -60,10 +61,10 @@ NecessaryObjectsByTypeSceneObject::NecessaryObjectsByTypeSceneObject()
 
 NecessaryObjectsByTypeSceneObject::~NecessaryObjectsByTypeSceneObject() { *self_ = nullptr; }
 
-std::shared_ptr<InventoryGameObject> NecessaryObjectsByTypeSceneObject::inventory() const
+std::shared_ptr<BaseInventoryGameObject> NecessaryObjectsByTypeSceneObject::inventory() const
 {
     logic::BaseGame* game = owner() ? owner()->owner() : nullptr;
-    return game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    return game ? find_game_object<BaseInventoryGameObject>(*game) : nullptr;
 }
 
 void NecessaryObjectsByTypeSceneObject::fire(logic::ActionId id, const ItemPtr& object)
@@ -165,24 +166,20 @@ void NecessaryObjectsByTypeSceneObject::detach()
 
 void NecessaryObjectsByTypeSceneObject::release_inventory_hold()
 {
-    if (auto inv = inventory(); inv && inv->show_controller())
-        inv->show_controller()->release();
+    if (auto inv = inventory())
+        if (auto shower = inv->show_controller().lock())
+            shower->hide();
 }
 
 void NecessaryObjectsByTypeSceneObject::start_flight(const ItemPtr& object)
 {
-    std::shared_ptr<InventoryGameObject> inv = inventory();
+    std::shared_ptr<BaseInventoryGameObject> inv = inventory();
     int index = -1;
     if (inv)
-        for (size_t i = 0; i < inv->slots_count(); ++i) {
-            const InventoryGameObject::Slot& slot = inv->slot(i);
-            if (slot.by_kind && !slot.items.empty() && slot.items.back() == *kind_of(object.get())) {
-                index = int(i);
-                break;
-            }
-        }
-    if (inv && inv->show_controller())
-        inv->show_controller()->show(index + 1, 0);
+        index = inv->find_slot(*kind_of(object.get()));
+    if (inv)
+        if (auto shower = inv->show_controller().lock())
+            shower->show(index + 1, 0);
     std::shared_ptr<Sexy::Image> picture;
     if (auto drawn = std::dynamic_pointer_cast<SceneObjectRenderable>(object->renderable()))
         picture = drawn->image();
@@ -198,7 +195,8 @@ void NecessaryObjectsByTypeSceneObject::start_flight(const ItemPtr& object)
         if (cell && *cell && item && (*cell)->flights_.contains(item))
             (*cell)->on_item_arrived(item);
     };
-    flights_.show(flight_maker() ? flight_maker()(picture, object->position(), index, on_end) : nullptr,
+    const std::shared_ptr<BaseInventoryControl> panel = inv ? inv->inventory_panel().lock() : nullptr;
+    flights_.show(flight_maker() ? flight_maker()(picture, object->position(), index, panel, on_end) : nullptr,
                   dispatcher_of(*this), on_end);
 }
 
@@ -216,7 +214,7 @@ void NecessaryObjectsByTypeSceneObject::on_action(const logic::BaseAction& actio
     if (action.id == ids::cheat_start_next_scene) {
         if (auto inv = inventory())
             for (const auto& kind : kinds_)
-                inv->remove_item(kind->type().str());
+                inv->compact_slots(kind->type().str());
         fire(ids::necessary_objects_by_type_taked);
         return;
     }
@@ -266,14 +264,14 @@ void NecessaryObjectsByTypeSceneObject::take_item(const ItemPtr& object)
     if (kind->left() != 0)
         return;
 
-    if (std::shared_ptr<InventoryGameObject> inv = inventory()) {
+    if (std::shared_ptr<BaseInventoryGameObject> inv = inventory()) {
         const int index = inv->find_slot(kind->type().str());
-        inv->remove_item(kind->type().str());
+        inv->compact_slots(kind->type().str());
         const std::string collected = kind->type().str() + "_collected";
         if (inv->find_slot(collected) == -1) {
             auto item = std::make_shared<InventoryItemSceneObject>(collected, 0);
             owner()->add_object(item);
-            inv->add_item(collected, item->slot_name().str());
+            inv->add_scene_item(item);
             if (index >= 0 && inv->slots_count() > 0)
                 inv->move_slot(inv->slots_count() - 1, size_t(index));
             owner()->remove_object(item.get());
@@ -302,9 +300,9 @@ void NecessaryObjectsByTypeSceneObject::update(float dt)
         if (object->owner() == owner())
             owner()->remove_object(object.get());
 
-    if (std::shared_ptr<InventoryGameObject> inv = inventory()) {
+    if (std::shared_ptr<BaseInventoryGameObject> inv = inventory()) {
         for (const auto& kind : kinds_without_slot_)
-            inv->add_item(kind->type().str(), kind->type().str(), true);
+            inv->add_items_by_type(owner()->name(), kind);
         kinds_without_slot_.clear();
     }
 

@@ -5,6 +5,7 @@
 // "_collected" appended and runs the kind's stored actions; the last one fires
 // "necessary_objects_by_type_taked".
 #include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/ItemFlights.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/logic/Actions.h"
@@ -33,7 +34,7 @@ class BaseRenderable;
 namespace tovak::popcap_game::kr_engine {
 
 class RenderableSceneObject;
-class InventoryGameObject;
+class BaseInventoryGameObject;
 
 // What an object collected by kind gives the list: the name of its kind.
 class KindCollectable {
@@ -49,11 +50,12 @@ public:
         ActionList actions;
         std::shared_ptr<popcap::PopCapPropertyHolder> holder;
     };
-    // Starts the flight of a picture from a point into an inventory slot and calls on_end when it has
-    // arrived (or ended otherwise); empty when no flight can be shown, which counts as arrived at once.
-    using FlightMaker = std::function<std::shared_ptr<BaseRenderable>(const std::shared_ptr<Sexy::Image>& picture,
-                                                                      const math::Point2<int>& start, int slot_index,
-                                                                      std::function<void()> on_end)>;
+    // Starts the flight of a picture from a point into a slot of the inventory's panel (empty without
+    // one) and calls on_end when it has arrived (or ended otherwise); empty when no flight can be
+    // shown, which counts as arrived at once.
+    using FlightMaker = std::function<std::shared_ptr<BaseRenderable>(
+        const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start, int slot_index,
+        const std::shared_ptr<BaseInventoryControl>& panel, std::function<void()> on_end)>;
     static void set_flight_maker(FlightMaker maker);
     // Plays a sound of the engine by its name; nothing until one is installed.
     static void set_sound_player(std::function<void(const std::string&)> player);
@@ -83,7 +85,7 @@ public:
     void on_action(const logic::BaseAction& action);
 
 private:
-    std::shared_ptr<InventoryGameObject> inventory() const;
+    std::shared_ptr<BaseInventoryGameObject> inventory() const;
     ItemPtr find_item_by_type(const std::string& name) const;
     void fire(logic::ActionId id, const ItemPtr& object = {});
     void start_flight(const ItemPtr& object);

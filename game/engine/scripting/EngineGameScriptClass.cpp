@@ -1,5 +1,6 @@
 // "Game": the game logic's script side of a game, with the members that ask its game objects, and
 // the free functions about the screen, the cursor and the property files.
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
@@ -96,8 +97,8 @@ LuaControlWrapper control(const W& w, const std::string& name)
         if (auto touch = find_game_object<TouchModeGameObject>(*w.game()))
             found = touch->button();
     } else if (name == "inventory") {
-        if (auto inventory = find_game_object<InventoryGameObject>(*w.game()))
-            found = inventory->inventory_control();
+        if (auto inventory = find_game_object<BaseInventoryGameObject>(*w.game()))
+            found = inventory->inventory_panel().lock();
     } else if (name == "map_button") {
         if (auto map = find_game_object<GlobalMapGameObject>(*w.game()))
             found = map->button();
@@ -135,8 +136,10 @@ bool is_interface_mode_switched_on(const W& w, const std::string& name)
 {
     if (!w.game())
         return false;
-    if (name == "inventory")
-        return element_on<InventoryGameObject>(*w.game());
+    if (name == "inventory") {
+        const auto inventory = find_game_object<BaseInventoryGameObject>(*w.game());
+        return inventory && !inventory->is_interface_off();
+    }
     if (name == "tasks")
         return element_on<TasksGameObject>(*w.game());
     if (name == "inventory_item_task")

@@ -1,5 +1,6 @@
 // "Scene" and "Sound": the scene's script side and the sounds scripts make in it. Every member
 // answers a neutral value when the part of the scene it reaches is missing.
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
 
 #include "game/engine/core/data/EngineServices.h"
@@ -55,10 +56,10 @@ LuaSceneScriptWrapper* scene_script(const W& w, const std::string& name)
     return object ? object->script() : nullptr;
 }
 
-std::shared_ptr<InventoryGameObject> inventory_of(const W& w)
+std::shared_ptr<BaseInventoryGameObject> inventory_of(const W& w)
 {
     logic::BaseGame* game = w.scene() ? w.scene()->owner() : nullptr;
-    return game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    return game ? find_game_object<BaseInventoryGameObject>(*game) : nullptr;
 }
 
 int inventory_items_count(const W& w)
@@ -75,8 +76,8 @@ std::string inventory_item_name(const W& w, int index)
         return {};
     if (index < 0 || size_t(index) >= inventory->slots_count())
         throw std::out_of_range("invalid vector<T> subscript");
-    const auto& items = inventory->slot(size_t(index)).items;
-    return items.empty() ? std::string() : items.back();
+    const unsigned size = inventory->slot_size(unsigned(index));
+    return size == 0 ? std::string() : inventory->slot_object(unsigned(index), size - 1)->item_name().str();
 }
 
 // The script side of the scene's game; nil while the scene belongs to none.
@@ -280,8 +281,9 @@ bool container_opaque_full_screen(const W& w, const std::string& name)
 
 void show_inventory_item_slot(const W& w, const std::string& item, bool show)
 {
-    if (const auto inventory = inventory_of(w); inventory && inventory->inventory_control())
-        inventory->inventory_control()->show_item_slot(item, show);
+    if (const auto inventory = inventory_of(w))
+        if (const auto panel = inventory->inventory_panel().lock())
+            panel->set_item_slot_shown(item, show);
 }
 
 void show_hint_inventory_item_on_target(const W& w, int slot, const std::string& target)

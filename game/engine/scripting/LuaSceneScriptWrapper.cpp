@@ -1,4 +1,5 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
@@ -163,8 +164,8 @@ namespace {
 
 std::string name_of(const io::Object* object)
 {
-    if (auto* item = dynamic_cast<const InventoryItemGameObject*>(object))
-        return item->name();
+    if (auto* item = dynamic_cast<const BaseInventorySlotGameObject*>(object))
+        return item->item_name().str();
     if (auto* scene_object = dynamic_cast<const RenderableSceneObject*>(object))
         return scene_object->name();
     if (auto* script_object = dynamic_cast<const ScriptSceneObject*>(object))

@@ -1,4 +1,5 @@
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
 
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -120,7 +121,7 @@ std::string LuaSceneWrapper::object_in_hand() const
 std::string LuaSceneWrapper::item_in_hand() const
 {
     const std::shared_ptr<KestrelRoadSceneInputHandler> h = handler();
-    return h && h->item_in_hand() ? h->item_in_hand()->name() : std::string();
+    return h && h->item_in_hand() ? h->item_in_hand()->item_name().str() : std::string();
 }
 
 std::string LuaSceneWrapper::item_in_hand_target() const

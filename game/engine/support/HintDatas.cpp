@@ -1,4 +1,5 @@
 #include "game/engine/support/HintDatas.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
@@ -22,12 +23,12 @@ void point_at(KestrelRoadScene& scene, const std::string& name)
     scene.execute_action_options({record}, nullptr);
 }
 
-std::string top_item(const InventoryGameObject& inventory, int32_t slot)
+std::string top_item(const BaseInventoryGameObject& inventory, int32_t slot)
 {
     if (slot < 0 || size_t(slot) >= inventory.slots_count())
         return {};
-    const auto& items = inventory.slot(size_t(slot)).items;
-    return items.empty() ? std::string() : items.back();
+    const unsigned size = inventory.slot_size(unsigned(slot));
+    return size == 0 ? std::string() : inventory.slot_object(unsigned(slot), size - 1)->item_name().str();
 }
 
 std::shared_ptr<Ferrowick3HintRenderable> make_marker(const logic::BaseGame& game)
@@ -58,17 +59,23 @@ bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
     }
     logic::BaseGame* game = scene.owner();
     const auto hint = game ? find_game_object<HintGameObject>(*game) : nullptr;
-    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    const auto inventory = game ? find_game_object<BaseInventoryGameObject>(*game) : nullptr;
     if (!inventory || !target_)
         return false;
-    inventory->scroll_to_slot(slot_index_);
+    int place = slot_index_;
+    inventory->make_slot_visible(place);
     item_name_ = top_item(*inventory, slot_index_);
     if (!hint)
         return false;
     // The marker starts on the item's cell of the panel and points at the target.
     auto marker = make_marker(*game);
-    const math::Box2<int> cell = inventory->panel_spot(inventory->panel_index(slot_index_));
-    const math::Point2<int> offset = inventory->show_controller()->offset();
+    const auto panel = inventory->inventory_panel().lock();
+    const math::Box2<int> cell =
+        panel ? math::Box2<int>(panel->panel_slot_position(place), panel->panel_slot_dimensions(place))
+              : math::Box2<int>();
+    const auto shower = inventory->show_controller().lock();
+    const math::Point2<int> offset =
+        shower ? shower->panel_position(int32_t(inventory->slots_count())) : math::Point2<int>(0, 0);
     marker->set_start_position(float(cell.left() + cell.width() / 2 + offset.x()),
                                float(cell.top() + cell.height() / 2 + offset.y()));
     const math::Point2<int> aim = object_hint_screen_point(*target_);
@@ -81,7 +88,7 @@ std::string InventoryItemOnTargetHintData::describe()
 {
     if (item_name_.empty())
         if (logic::BaseGame* game = game_of(target_.get()))
-            if (const auto inventory = find_game_object<InventoryGameObject>(*game))
+            if (const auto inventory = find_game_object<BaseInventoryGameObject>(*game))
                 item_name_ = top_item(*inventory, slot_index_);
     return (item_name_.empty() ? std::string("<unknown_item>") : item_name_) + " -> " +
            name_or(target_, "<unknown_target>");

@@ -1,4 +1,5 @@
 #include "game/engine/support/InventoryItemInHandRenderable.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -60,7 +61,7 @@ private:
     std::shared_ptr<GameResources> resources_;
 };
 
-std::shared_ptr<SceneResourcesObject> current_scene_resources(const InventoryItemGameObject* item)
+std::shared_ptr<SceneResourcesObject> current_scene_resources(const BaseInventorySlotGameObject* item)
 {
     auto* game = item ? dynamic_cast<KestrelRoadGame*>(item->owner()) : nullptr;
     if (!game)
@@ -69,7 +70,7 @@ std::shared_ptr<SceneResourcesObject> current_scene_resources(const InventoryIte
     return scene ? scene->resources() : nullptr;
 }
 
-std::shared_ptr<GameResources> game_resources(const InventoryItemGameObject* item)
+std::shared_ptr<GameResources> game_resources(const BaseInventorySlotGameObject* item)
 {
     logic::BaseGame* game = item ? item->owner() : nullptr;
     logic::BaseGameSession* session = game ? game->session() : nullptr;
@@ -129,7 +130,7 @@ bool turned_boxes_overlap(const TurnedBox& a, const TurnedBox& b)
     return false;
 }
 
-InventoryItemInHandRenderable::InventoryItemInHandRenderable(std::weak_ptr<InventoryItemGameObject> item,
+InventoryItemInHandRenderable::InventoryItemInHandRenderable(std::weak_ptr<BaseInventorySlotGameObject> item,
                                                              KestrelRoadSceneInputHandler*, bool contour_with_mouse,
                                                              bool contour_with_touch)
     : ItemInHandRenderable(item, contour_with_mouse, contour_with_touch), item_(std::move(item)),
@@ -194,8 +195,8 @@ void InventoryItemInHandRenderable::make_picture()
     const auto item = item_.lock();
     if (!item)
         return;
-    const std::string n = "inventory/" + item->scene_object_name();
-    const std::string ids[3] = {picture_id(n + "_" + item->slot_state() + "_in_hand"), picture_id(n + "_in_hand"),
+    const std::string n = "inventory/" + item->item_name().str();
+    const std::string ids[3] = {picture_id(n + "_" + item->state().str() + "_in_hand"), picture_id(n + "_in_hand"),
                                 picture_id(n)};
     if (const auto animations = animation_loader())
         for (const std::string& id : ids)

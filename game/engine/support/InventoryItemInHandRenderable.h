@@ -5,6 +5,7 @@
 // picture overlaps a scene object. The global variant takes its pictures from the game's resources
 // and maps their ids through the global items' folders.
 #include "game/engine/core/input/ItemInHandRenderable.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/render/BaseRenderable.h"
 
 #include "tovak/Point2.h"
@@ -29,13 +30,14 @@ class ImageRenderable;
 
 namespace tovak::popcap_game::kr_engine {
 
-class InventoryItemGameObject;
+class BaseInventorySlotGameObject;
 class KestrelRoadSceneInputHandler;
 
 class InventoryItemInHandRenderable : public ItemInHandRenderable {
 public:
-    InventoryItemInHandRenderable(std::weak_ptr<InventoryItemGameObject> item, KestrelRoadSceneInputHandler* handler,
-                                  bool contour_with_mouse, bool contour_with_touch);
+    InventoryItemInHandRenderable(std::weak_ptr<BaseInventorySlotGameObject> item,
+                                  KestrelRoadSceneInputHandler* handler, bool contour_with_mouse,
+                                  bool contour_with_touch);
     ~InventoryItemInHandRenderable() override;
 
     void update(float dt) override;
@@ -101,13 +103,13 @@ public:
     math::Point2<int> image_centre() const override;
 
 protected:
-    const std::weak_ptr<InventoryItemGameObject>& item() const { return item_; }
+    const std::weak_ptr<BaseInventorySlotGameObject>& item() const { return item_; }
 
 private:
     void make_picture();
     void make_contour();
 
-    std::weak_ptr<InventoryItemGameObject> item_;
+    std::weak_ptr<BaseInventorySlotGameObject> item_;
     uint8_t contour_with_mouse_, contour_with_touch_;
     float angle_ = 0;
     math::Point2<int> offset_{0, 0};

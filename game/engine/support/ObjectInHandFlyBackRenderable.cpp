@@ -1,4 +1,5 @@
 #include "game/engine/support/ObjectInHandFlyBackRenderable.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/WhirlMoveImageRenderableController.h"
@@ -9,7 +10,7 @@ namespace tovak::popcap_game::kr_engine {
 
 InventoryItemFlyBackRenderable::InventoryItemFlyBackRenderable(std::shared_ptr<Sexy::Image> picture,
                                                                const math::Point2<int>& start,
-                                                               std::weak_ptr<InventoryGameObject> inventory,
+                                                               std::weak_ptr<BaseInventoryGameObject> inventory,
                                                                std::string item_name)
     : inventory_(std::move(inventory)), item_name_(std::move(item_name))
 {
@@ -21,14 +22,17 @@ InventoryItemFlyBackRenderable::InventoryItemFlyBackRenderable(std::shared_ptr<S
         kill();
         return;
     }
-    held->scroll_to_slot(index);
-    const int place = held->panel_index(index);
+    int place = index;
+    held->make_slot_visible(place);
     math::Point2<int> offset(0, 0);
-    if (const auto& shower = held->show_controller()) {
+    if (const auto shower = held->show_controller().lock()) {
         shower->show(int(held->slots_count()), 1.0f);
-        offset = shower->offset();
+        offset = shower->panel_position(int32_t(held->slots_count()));
     }
-    const math::Box2<int> spot = held->panel_spot(place);
+    const auto panel = held->inventory_panel().lock();
+    const math::Box2<int> spot =
+        panel ? math::Box2<int>(panel->panel_slot_position(place), panel->panel_slot_dimensions(place))
+              : math::Box2<int>();
     slot_position_ = {spot.x() + offset.x(), spot.y() + offset.y()};
     slot_size_ = {spot.width(), spot.height()};
 }

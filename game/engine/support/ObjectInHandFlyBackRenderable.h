@@ -4,6 +4,7 @@
 // renderable is hidden; on every kill the object shows again. An inventory item: its picture flies
 // into its slot of the inventory panel, which scrolls to the slot and shows itself; the flight ends
 // when the item leaves the inventory.
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/render/BaseRenderable.h"
 #include "game/render/ControllerManager.h"
 
@@ -23,14 +24,14 @@ class Image;
 
 namespace tovak::popcap_game::kr_engine {
 
-class InventoryGameObject;
+class BaseInventoryGameObject;
 class SceneObjectRenderableInterface;
 
 class InventoryItemFlyBackRenderable : public BaseRenderable {
 public:
     // Kills itself at once when no slot of the inventory holds the item.
     InventoryItemFlyBackRenderable(std::shared_ptr<Sexy::Image> picture, const math::Point2<int>& start,
-                                   std::weak_ptr<InventoryGameObject> inventory, std::string item_name);
+                                   std::weak_ptr<BaseInventoryGameObject> inventory, std::string item_name);
     ~InventoryItemFlyBackRenderable() override;
 
     const std::shared_ptr<ImageRenderable>& picture() const { return picture_; }
@@ -46,7 +47,7 @@ public:
 private:
     bool slot_gone() const;
 
-    std::weak_ptr<InventoryGameObject> inventory_;
+    std::weak_ptr<BaseInventoryGameObject> inventory_;
     std::string item_name_;
     math::Point2<int> slot_position_{0, 0};
     math::Point2<int> slot_size_{0, 0};

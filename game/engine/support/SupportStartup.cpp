@@ -1,6 +1,7 @@
 // The support library's part of the program's start-up: the scene input handler carries inventory
 // items as the real in-hand pictures, those of the global items from the game's resources.
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/logic/GameObjects.h"
 
@@ -9,9 +10,9 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 // A global item is one the global items' folders know.
-bool is_global_item(const InventoryItemGameObject& item)
+bool is_global_item(const BaseInventorySlotGameObject& item)
 {
-    const std::string id = "inventory/" + item.name();
+    const std::string id = "inventory/" + item.item_name().str();
     return global_item_resource_id(id) != id;
 }
 

@@ -1,4 +1,5 @@
 #include "game/engine/util/ValueSelecters.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/data/LevelFiles.h"
@@ -229,11 +230,11 @@ bool TaskContextsPropertyValueSelecter::build(std::vector<std::string>& names) c
 bool ItemsInInventoryPropertyValueSelecter::build(std::vector<std::string>& names) const
 {
     logic::BaseGame* game = live_game();
-    const auto inventory = game ? find_game_object<InventoryGameObject>(*game) : nullptr;
+    const auto inventory = game ? find_game_object<BaseInventoryGameObject>(*game) : nullptr;
     if (inventory)
-        for (size_t i = 0; i < inventory->slots_count(); ++i)
-            for (const std::string& item : inventory->slot(i).items)
-                names.push_back(item);
+        for (unsigned i = 0; i < inventory->slots_count(); ++i)
+            for (unsigned j = 0; j < inventory->slot_size(i); ++j)
+                names.push_back(inventory->slot_object(i, j)->item_name().str());
     return false;
 }
 

@@ -18,9 +18,8 @@ TEST(LeastGameObjects, VersionRecordUnderTheirNames)
 {
     const std::vector<std::shared_ptr<LeastGameObject>> objects{
         std::make_shared<BotPlayerGameObject>(),  std::make_shared<TasksGameObject>(),
-        std::make_shared<SceneTasksGameObject>(), std::make_shared<InventoryGameObject>(),
-        std::make_shared<GlobalMapGameObject>(),  std::make_shared<ZoomedContentFactory>(),
-        std::make_shared<TouchModeGameObject>(),  std::make_shared<Ferrowick3InventoryGameObject>(),
+        std::make_shared<SceneTasksGameObject>(), std::make_shared<GlobalMapGameObject>(),
+        std::make_shared<ZoomedContentFactory>(), std::make_shared<TouchModeGameObject>(),
         std::make_shared<HintGameObject>(),       std::make_shared<InfoGameObject>(),
         std::make_shared<DiaryGameObject>()};
     for (const auto& object : objects) {
@@ -38,6 +37,4 @@ TEST(LeastGameObjects, VersionRecordUnderTheirNames)
         tovak::io::IStream newer_in(&newer);
         EXPECT_THROW(object->load(newer_in), tovak::io::IOVersionException) << name;
     }
-    EXPECT_EQ(std::string(InventoryGameObject().class_name()),
-              "class tovak::popcap_game::kr_engine::InventoryGameObject");
 }

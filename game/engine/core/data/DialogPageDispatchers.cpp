@@ -1,4 +1,5 @@
 #include "game/engine/core/data/DialogPageDispatchers.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/ActionNames.h"
@@ -138,8 +139,8 @@ void DialogPageCompoundInventoryItemActionDispatcher::take_item()
 {
     std::shared_ptr<KestrelRoadScene> s = scene();
     if (logic::BaseGame* game = s ? s->owner() : nullptr)
-        if (auto inventory = find_game_object<InventoryGameObject>(*game))
-            inventory->remove_item_by_name(used_part_);
+        if (auto inventory = find_game_object<BaseInventoryGameObject>(*game))
+            inventory->compact_slots(used_part_);
     DialogPageInventoryItemActionDispatcher::take_item();
 }
 

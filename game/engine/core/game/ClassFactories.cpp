@@ -1,4 +1,5 @@
 #include "game/engine/core/game/ClassFactories.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
@@ -119,10 +120,6 @@ const ClassFactoryRow& row_of(const char* name)
     X(KestrelRoadSceneInputHandler)                                                                                    \
     X(TasksGameObject)                                                                                                 \
     X(SceneTasksGameObject)                                                                                            \
-    X(InventoryGameObject)                                                                                             \
-    X(InventoryItemGameObject)                                                                                         \
-    X(GlobalInventoryItemGameObject)                                                                                   \
-    X(InventoryItemsByTypeGameObject)                                                                                  \
     X(GuideGameObject)                                                                                                 \
     X(HintGameObject)                                                                                                  \
     X(InfoGameObject)                                                                                                  \
@@ -134,7 +131,6 @@ const ClassFactoryRow& row_of(const char* name)
     X(TouchModeGameObject)                                                                                             \
     X(ItemsByType)                                                                                                     \
     X(SceneResourcesObject)                                                                                            \
-    X(Ferrowick3InventoryGameObject)                                                                                   \
     X(Ferrowick3HintGameObject)                                                                                        \
     X(Ferrowick3Game)                                                                                                  \
     X(DialogPageSceneActionDispatcher)                                                                                 \

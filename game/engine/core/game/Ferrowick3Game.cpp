@@ -1,5 +1,6 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/FadeInCurrentSceneRenderable.h"
 #include "game/engine/effects/FadeOutCurrentSceneRenderable.h"
@@ -10,6 +11,7 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/Publisher.h"
 #include "game/render/TransformationRenderable.h"
+#include "tovak/Factory.h"
 
 #include "app/App.h"
 #include "app/ScreenCapture.h"
@@ -173,7 +175,7 @@ void Ferrowick3Game::create_game_objects()
 void Ferrowick3Game::remove_game_objects()
 {
     KestrelRoadGame::remove_game_objects();
-    remove_first<Ferrowick3InventoryGameObject>(*this);
+    remove_first<BaseInventoryGameObject>(*this);
     remove_first<Ferrowick3HintGameObject>(*this);
     remove_first<GuideGameObject>(*this);
     remove_first<DiaryGameObject>(*this);
@@ -185,7 +187,19 @@ void Ferrowick3Game::remove_game_objects()
     remove_first<InventoryItemTaskGameObject>(*this);
 }
 
-logic::GameObjectPtr Ferrowick3Game::create_inventory() { return std::make_shared<Ferrowick3InventoryGameObject>(); }
+// Made by its stored name, so that the class may live above the engine; none without its factory.
+logic::GameObjectPtr Ferrowick3Game::create_inventory()
+{
+    AbstractFactory* factory =
+        AbstractFactory::find("class tovak::popcap_game::kr_engine::Ferrowick3InventoryGameObject");
+    if (!factory)
+        return {};
+    auto* object = static_cast<io::Object*>(factory->create());
+    if (auto* game_object = dynamic_cast<logic::BaseGameObject*>(object))
+        return logic::GameObjectPtr(game_object);
+    delete object;
+    return {};
+}
 
 logic::GameObjectPtr Ferrowick3Game::create_hint() { return std::make_shared<Ferrowick3HintGameObject>(); }
 

@@ -1,4 +1,5 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/LevelData.h"
@@ -94,6 +95,25 @@ const char* const zoomed_content_class = "class tovak::popcap_game::kr_engine::Z
 } // namespace
 
 // Look-ups
+
+std::optional<bool> KestrelRoadGame::inventory_holds(const std::string& item) const
+{
+    const auto inventory = find_game_object<BaseInventoryGameObject>(*this);
+    if (!inventory)
+        return std::nullopt;
+    return item.empty() || inventory->find_item_slot(BasicStrDup(item));
+}
+
+std::optional<uint32_t> KestrelRoadGame::inventory_slot_count(const std::string& slot_name) const
+{
+    const auto inventory = find_game_object<BaseInventoryGameObject>(*this);
+    if (!inventory)
+        return std::nullopt;
+    for (unsigned i = 0; i < inventory->slots_count(); ++i)
+        if (inventory->slot_size(i) != 0 && inventory->slot_object(i, 0)->slot_name().str() == slot_name)
+            return inventory->slot_size(i);
+    return 0u;
+}
 
 template <class T>
 static std::shared_ptr<T> find_once(const logic::BaseGame* game, std::weak_ptr<T>& cache, bool& not_found)

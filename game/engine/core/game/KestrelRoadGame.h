@@ -175,6 +175,10 @@ public:
     logic::ActionDispatcher* action_dispatcher() const override;
     std::shared_ptr<ActionScene> current_action_scene() const override;
     int counter(const std::string& name) const override;
+    // Asked of the game's inventory: whether it holds an item of the name, and how many items the
+    // first slot of the slot name holds; nothing without an inventory.
+    std::optional<bool> inventory_holds(const std::string& item) const override;
+    std::optional<uint32_t> inventory_slot_count(const std::string& slot_name) const override;
 
     bool has_global_mark(const std::string& name) const override { return global_marks_.count(name) != 0; }
     void remove_global_mark(const std::string& name) { global_marks_.erase(name); }

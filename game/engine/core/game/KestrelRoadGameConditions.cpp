@@ -5,6 +5,7 @@
 #include "game/engine/core/game/GameConditionsDialog.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/SceneDependencies.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
@@ -69,7 +70,7 @@ void KestrelRoadGame::list_scene_dependencies(SceneDependencies& out) const
     if (const auto holder = scene->key_holder())
         list_marks_dependencies(KeyHolderMarks(*holder), name, out);
     list_global_marks_dependencies(*this, name, out);
-    if (const auto inventory = find_game_object<InventoryGameObject>(*this))
+    if (const auto inventory = find_game_object<BaseInventoryGameObject>(*this))
         list_global_item_dependencies(*scene, inventory.get(), out);
     std::vector<std::string> containers;
     for (const auto& weak : scene->material_containers())
@@ -106,20 +107,17 @@ void KestrelRoadGame::edit_scene_dependencies(GameConditionsDialog& dialog)
             else if (off)
                 global_marks_.erase(name);
         } else if (dependency.kind == "global_inventory_items") {
-            const auto inventory = find_game_object<InventoryGameObject>(*this);
+            const auto inventory = find_game_object<BaseInventoryGameObject>(*this);
             if (!inventory)
                 continue;
-            if (on && !inventory->holds_item(name)) {
+            if (on && !inventory->find_item_slot(BasicStrDup(name))) {
                 // The scene object reads the item's settings while it is in the scene.
                 auto object = std::make_shared<GlobalInventoryItemSceneObject>(name, 0);
                 scene->add_object(object);
-                auto item = std::make_shared<GlobalInventoryItemGameObject>(name);
-                item->set_scene_object_name(object->name());
-                const std::string slot = object->slot_name().str();
+                inventory->add_scene_item(object);
                 scene->remove_object(object.get());
-                inventory->add_item(item, slot.empty() ? name : slot);
-            } else if (off && inventory->holds_item(name)) {
-                inventory->remove_item(name);
+            } else if (off && inventory->find_item_slot(BasicStrDup(name))) {
+                inventory->compact_slots(name);
             }
         } else if (dependency.kind == "object_visibility") {
             if ((on || off) && find_scene_object<RenderableSceneObject>(*scene, name))

@@ -1,4 +1,5 @@
 #include "game/engine/core/game/SceneDependencies.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -49,7 +50,7 @@ void list_object_visibility_dependencies(const std::string& scene, const std::ve
         [&](const std::string& name) { return object_visible_at_start(scene, name, containers); }, out);
 }
 
-void list_global_item_dependencies(const KestrelRoadScene& scene, const InventoryGameObject* inventory,
+void list_global_item_dependencies(const KestrelRoadScene& scene, const BaseInventoryGameObject* inventory,
                                    SceneDependencies& out)
 {
     std::set<std::string> names;
@@ -57,7 +58,7 @@ void list_global_item_dependencies(const KestrelRoadScene& scene, const Inventor
     control_list_names(scene.name(), "global_inv_items", names);
     append_dependencies(
         "global_inventory_items", names,
-        [&](const std::string& name) { return inventory && inventory->holds_item(name); }, out);
+        [&](const std::string& name) { return inventory && inventory->find_item_slot(BasicStrDup(name)); }, out);
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
         properties::register_value_selecter(*registry, scene_params_path(scene.name()) + "/ctrl_r", "global_inv_items",
                                             GlobalInventoryItemsPropertyValueSelecter::create(true));

@@ -4,6 +4,7 @@
 // scene's objects and the global inventory items the scene uses. Each list takes the names of the scene's condition nodes in its level file and
 // of the matching attribute of its control list, one record per name in name order.
 #include "game/engine/core/data/LevelData.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include <set>
 #include <string>
@@ -15,7 +16,7 @@ class BaseScene;
 
 namespace tovak::popcap_game::kr_engine {
 
-class InventoryGameObject;
+class BaseInventoryGameObject;
 class KestrelRoadGame;
 class KestrelRoadScene;
 
@@ -34,7 +35,7 @@ void list_object_visibility_dependencies(const std::string& scene, const std::ve
 // The global inventory items used by the scene and those of its control list's "global_inv_items",
 // each 1 when the inventory (which may be null) holds it. With the property editor on, the
 // attribute "global_inv_items" of the control list offers the global items.
-void list_global_item_dependencies(const KestrelRoadScene& scene, const InventoryGameObject* inventory,
+void list_global_item_dependencies(const KestrelRoadScene& scene, const BaseInventoryGameObject* inventory,
                                    SceneDependencies& out);
 
 // The global inventory items (cleared first) whose inventory actions name a material object of the

@@ -6,6 +6,7 @@
 // and takes the object's own point test at the item's centre for the overlap; the drawing layer's
 // hand renderables replace it. The target hint is a least form
 // too: it ends by itself after its time; the flight back is the support library's.
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/render/BaseRenderable.h"
 
@@ -20,13 +21,13 @@ class Image;
 
 namespace tovak::popcap_game::kr_engine {
 
-class InventoryGameObject;
-class InventoryItemGameObject;
+class BaseInventoryGameObject;
+class BaseInventorySlotGameObject;
 
 class ItemInHandRenderable : public BaseRenderable {
 public:
     ItemInHandRenderable() = default;
-    ItemInHandRenderable(std::weak_ptr<InventoryItemGameObject> item, bool contour, bool contour_touch)
+    ItemInHandRenderable(std::weak_ptr<BaseInventorySlotGameObject> item, bool contour, bool contour_touch)
         : item_(std::move(item)), contour_(contour), contour_touch_(contour_touch)
     {}
     void draw(Sexy::Graphics& g) override { (void)g; }
@@ -52,12 +53,12 @@ public:
         return {position_.x() - offset_.x(), position_.y() - offset_.y()};
     }
 
-    const std::weak_ptr<InventoryItemGameObject>& item() const { return item_; }
+    const std::weak_ptr<BaseInventorySlotGameObject>& item() const { return item_; }
     bool contour() const { return contour_; }
     bool contour_touch() const { return contour_touch_; }
 
 private:
-    std::weak_ptr<InventoryItemGameObject> item_;
+    std::weak_ptr<BaseInventorySlotGameObject> item_;
     bool contour_ = false;
     bool contour_touch_ = false;
     math::Point2<int> position_;

@@ -1,4 +1,5 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
@@ -44,6 +45,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace tovak::popcap_game::kr_engine {
@@ -383,8 +385,8 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
     const Point at = current_position();
     if (!handled) {
         if (KestrelRoadGame* g = game()) {
-            auto inventory = find_game_object<InventoryGameObject>(*g);
-            if (inventory && inventory->pending_items() != 0)
+            auto inventory = find_game_object<BaseInventoryGameObject>(*g);
+            if (inventory && inventory->is_busy())
                 return;
         }
         if (selected_item_) {
@@ -885,7 +887,7 @@ void KestrelRoadSceneInputHandler::on_action(const logic::BaseAction& action)
             hand_renderable_->set_over_target(find_highlight_target() != nullptr);
     } else if (action.id == ids::take_item_from_inventory) {
         const auto& take = static_cast<const TakeItemFromInventoryAction&>(action);
-        if (auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(take.item))
+        if (auto item = std::dynamic_pointer_cast<BaseInventorySlotGameObject>(take.item))
             take_item_from_inventory(item, take.just_select, take.drag);
     }
 }
@@ -953,7 +955,7 @@ std::shared_ptr<ItemInHandRenderable> KestrelRoadSceneInputHandler::make_hand_re
 
 std::shared_ptr<BaseRenderable> KestrelRoadSceneInputHandler::make_item_fly_back_renderable(
     const std::shared_ptr<Sexy::Image>& image, const Point& start,
-    const std::shared_ptr<InventoryGameObject>& inventory, const std::string& item)
+    const std::shared_ptr<BaseInventoryGameObject>& inventory, const std::string& item)
 {
     return std::make_shared<InventoryItemFlyBackRenderable>(image, start, inventory, item);
 }
@@ -992,13 +994,13 @@ void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
     }
     if (hand_renderable_) {
         KestrelRoadGame* g = game();
-        auto inventory = g ? find_game_object<InventoryGameObject>(*g) : nullptr;
+        auto inventory = g ? find_game_object<BaseInventoryGameObject>(*g) : nullptr;
         if (fly_back && item_in_hand_ && inventory)
             if (std::shared_ptr<Sexy::Image> image = hand_renderable_->item_image()) {
                 const Point centre = hand_renderable_->image_centre(); // the picture starts where it is drawn
                 auto flight = make_item_fly_back_renderable(
                     image, Point(centre.x() - image->mWidth / 2, centre.y() - image->mHeight / 2), inventory,
-                    item_in_hand_->name());
+                    item_in_hand_->item_name().str());
                 if (flight && !flight->is_dead()) {
                     item_fly_back_renderable_ = flight;
                     announce(flight, 2, 3);
@@ -1142,11 +1144,12 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
         return o && reachable(*s, *o, close_up) ? o : nullptr;
     };
     const bool design = first_groups && design_mode();
-    static const InventoryItemGameObject::UseEntries no_entries;
-    for (const auto& [name, entry] : first_groups ? item->use_entries() : no_entries) {
-        if (name == default_entry || name == any_click_entry)
+    std::set<std::string> scenes;
+    for (const std::string& name : first_groups ? item->use_target_names() : std::vector<std::string>()) {
+        if (BaseInventorySlotGameObject::is_special_target(name))
             continue;
-        if (!entry.scene_names.empty() && !item->applies_in_scene(name, s->name()))
+        item->target_scenes(name, scenes);
+        if (!scenes.empty() && !item->is_target_in_scene(name, s->name()))
             continue;
         auto o = by_name(name);
         if (!o)
@@ -1155,7 +1158,7 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
             item_object && !item_object->can_take())
             continue;
         // While the levels are made, a target found in a scene records that scene in its entry.
-        if (design && entry.scene_names.empty())
+        if (design && scenes.empty())
             item->add_target_scene(name, s->name());
         candidates.push_back(o);
     }
@@ -1234,7 +1237,7 @@ std::shared_ptr<MaterialSceneObject> KestrelRoadSceneInputHandler::search_target
             best = distance;
             nearest = h;
         }
-        if (item->use_entry(h->name()) && distance < best_with_entry) {
+        if (item->target_actions(h->name()) && distance < best_with_entry) {
             best_with_entry = distance;
             nearest_with_entry = h;
         }
@@ -1253,13 +1256,13 @@ void KestrelRoadSceneInputHandler::move_with_item()
     if (target != old && !(target && object_busy(*target)) && !(old && object_busy(*old))) {
         item_target_ = target;
         if (old)
-            run_actions(item_in_hand_->leave_actions(old->name()));
+            run_actions(item_in_hand_->leave_actions_of(old->name()));
         if (target)
-            run_actions(item_in_hand_->over_actions(target->name()));
+            run_actions(item_in_hand_->over_actions_of(target->name()));
     }
     // The item's cursor over its target, the normal one elsewhere.
     if (auto over = item_target_.lock(); permanent_cursor_.empty())
-        set_cursor(over ? item_in_hand_->target_cursor(over->name()) : ids::normal_cursor);
+        set_cursor(over ? item_in_hand_->over_object_cursor(over->name()).str() : ids::normal_cursor);
     // The highlight search shares the first two groups with the target search: a hit there is a
     // highlight; otherwise only the objects global items are used on can give one.
     if (hand_renderable_)
@@ -1279,8 +1282,8 @@ void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
     auto target = item_target_.lock();
     if (target_hint_renderable_ || !target || !item_in_hand_)
         return;
-    const auto* entry = item_in_hand_->use_entry(target->name());
-    if (!entry || entry->actions.empty())
+    const auto* actions = item_in_hand_->target_actions(target->name());
+    if (!actions || actions->empty())
         return;
     target_hint_renderable_ = std::make_shared<ItemInHandTargetHintRenderable>(0.35f, current_position());
     target_hint_renderable_->set_deep_level(INT32_MAX);
@@ -1312,12 +1315,12 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
         open->set_text(key_name, target->name());
         run_actions({open});
         return;
-    } else if (target && !touch_mode() && !item->use_entry(target->name())) {
+    } else if (target && !touch_mode() && !item->target_actions(target->name())) {
         // An object that leads to another scene takes the item along: it is taken into the hand
         // again there.
         if (const std::string next = leads_to_scene(*target, *s); !next.empty()) {
             auto take = std::make_shared<NamedProperties>(take_from_inventory_name);
-            take->set_text(key_name, item->name());
+            take->set_text(key_name, item->item_name().str());
             take->set_text(key_scene_name, next);
             run_actions({take});
             run_actions(target->state_actions());
@@ -1327,7 +1330,7 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
     if (KestrelRoadGame* g = game(); g && g->session())
         g->actions_dispatcher().dispatch(UseInventoryItemAction(ids::use_inventory_item, item, target));
     std::ostringstream event;
-    event << "inventory_item&name=" << item->name() << "&action=use&on=";
+    event << "inventory_item&name=" << item->item_name().str() << "&action=use&on=";
     if (target)
         event << target->name();
     else
@@ -1338,28 +1341,28 @@ void KestrelRoadSceneInputHandler::use_item_on_target(const ItemPtr& item,
         popcap::WebStatistics::instance().send_event(event.str());
 
     const std::string target_name = target ? target->name() : std::string();
-    reset_pending_ = !target || item->empties_hand_after_use(target_name);
-    reset_with_fly_back_ = reset_pending_ && (!target || item->flies_back_after_use(target_name));
-    const InventoryItemGameObject::UseEntry* entry = target ? item->use_entry(target_name) : nullptr;
+    reset_pending_ = !target || item->removes_from_hand(target_name);
+    reset_with_fly_back_ = reset_pending_ && (!target || item->flies_back(target_name));
+    const BaseInventorySlotGameObject::ActionList* entry = target ? item->target_actions(target_name) : nullptr;
     if (!entry) {
         if (hooks().play_sound)
             hooks().play_sound("inventory_item_miss_target");
         if (target && !target->state_any_inventory_item_actions().empty())
             run_actions(target->state_any_inventory_item_actions());
         else
-            entry = item->use_entry(default_entry);
+            entry = item->target_actions(default_entry);
     }
     if (entry) {
-        auto actions = entry->actions;
-        if (target && item->removed_after_use(target_name)) {
+        auto actions = *entry;
+        if (target && item->removes_from_inventory(target_name)) {
             auto remove = std::make_shared<NamedProperties>(remove_from_inventory_name);
-            remove->set_text(key_name, item->name());
+            remove->set_text(key_name, item->item_name().str());
             actions.push_back(remove);
         }
         run_actions(actions);
     }
-    if (const auto* any = item->use_entry(any_click_entry))
-        run_actions(any->actions);
+    if (const auto* any = item->target_actions(any_click_entry))
+        run_actions(*any);
     if (reset_with_fly_back_)
         set_cursor("default");
 }

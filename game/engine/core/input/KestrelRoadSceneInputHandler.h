@@ -4,6 +4,7 @@
 // A scene makes one when it joins a game and owns it as one of its objects; while attached it is in
 // the in-game screen's list of input handlers. Its input locks are all of its state a saved game
 // holds (the version 1, then the saved lock count).
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/logic/BaseInputHandler.h"
 
 #include <cstdint>
@@ -34,8 +35,8 @@ class PacketActionRegistrator;
 namespace tovak::popcap_game::kr_engine {
 
 class ClickPenaltySceneObject;
-class InventoryGameObject;
-class InventoryItemGameObject;
+class BaseInventoryGameObject;
+class BaseInventorySlotGameObject;
 class TouchModeGameObject;
 class NecessaryObjectsByContourSceneObject;
 class NecessaryObjectsByNameSceneObject;
@@ -151,7 +152,7 @@ public:
     const Point& press_position() const { return press_position_; }
 
     // The inventory item carried by the pointer, selected or flying back.
-    using ItemPtr = std::shared_ptr<InventoryItemGameObject>;
+    using ItemPtr = std::shared_ptr<BaseInventorySlotGameObject>;
     void take_item_from_inventory(const ItemPtr& item, bool just_select, bool drag);
     void take_into_hand(const ItemPtr& item);
     void reset_item_in_hand(bool fly_back);
@@ -185,7 +186,7 @@ public:
     virtual std::shared_ptr<ItemInHandRenderable> make_hand_renderable(const ItemPtr& item);
     virtual std::shared_ptr<BaseRenderable>
     make_item_fly_back_renderable(const std::shared_ptr<Sexy::Image>& image, const Point& offset,
-                                  const std::shared_ptr<InventoryGameObject>& inventory, const std::string& item);
+                                  const std::shared_ptr<BaseInventoryGameObject>& inventory, const std::string& item);
     // The touch-mode pan and zoom: frozen (disabled, value 200) while carrying, else as the scene
     // allows (value -1).
     void freeze_pan_zoom(bool carrying);

@@ -3,6 +3,7 @@
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/ChangeableSpots.h"
 #include "game/engine/core/scene/RandomNumberedKey.h"
 #include "game/engine/core/scene/SceneCommands.h"
@@ -160,8 +161,8 @@ void SceneCommands::show_inventory_item_dialog(KestrelRoadScene& scene, const Co
     std::shared_ptr<DialogPageSceneActionDispatcher> dispatcher;
     std::string path;
     std::string first, second;
-    auto inventory = scene.owner() ? find_game_object<InventoryGameObject>(*scene.owner()) : nullptr;
-    if (inventory && inventory->compound_parts(item, first, second)) {
+    auto inventory = scene.owner() ? find_game_object<BaseInventoryGameObject>(*scene.owner()) : nullptr;
+    if (inventory && inventory->find_compound_in_inventory(item, first, second)) {
         spots->set_text("text", "root/inventory_item_dialog/@" + item);
         spots->set_text("text_2", "root/inventory_item_dialog/@" + first);
         spots->set_animation("animation_3d", "compound/" + first);

@@ -15,6 +15,8 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,9 @@
 #include <sstream>
 
 using namespace objectstest;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 namespace {
 

@@ -15,11 +15,16 @@
 #include "media/ExtendedMemoryImage.h"
 #include "sexy/Graphics.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace objectstest;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 namespace {
 

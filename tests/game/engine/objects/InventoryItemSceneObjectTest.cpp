@@ -9,9 +9,14 @@
 
 #include "tovak/Exception.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 using namespace objectstest;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 namespace {
 

@@ -11,9 +11,16 @@
 #include "tovak/Exception.h"
 #include "win32/MessageBox.h"
 
+#include "tests/support/engine/inventory/CountingShowController.h"
+
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 using namespace objectstest;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 namespace {
 
@@ -35,7 +42,8 @@ struct KindFixture {
         inventory = std::make_shared<InventoryGameObject>();
         h.game->add_game_object(inventory);
         NecessaryObjectsByTypeSceneObject::set_flight_maker(
-            [this](const std::shared_ptr<Sexy::Image>&, const math::Point2<int>&, int, std::function<void()> end) {
+            [this](const std::shared_ptr<Sexy::Image>&, const math::Point2<int>&, int,
+                   const std::shared_ptr<BaseInventoryControl>&, std::function<void()> end) {
                 ends.push_back(std::move(end));
                 return std::make_shared<FlightRecorder>();
             });
@@ -60,7 +68,7 @@ struct KindFixture {
         h.dispatcher().dispatch(logic::CustomActionEvent(record));
     }
     void click(int i) { h.dispatcher().dispatch(logic::GameEvent(ids::click_takeable_object, coins[i])); }
-    int holds() { return inventory->show_controller()->holds(); }
+    int holds() { return enginetest::holds(*inventory); }
 
     Harness h;
     std::shared_ptr<InventoryGameObject> inventory;

@@ -28,6 +28,8 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Control.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 #include <luabind/std_shared_ptr_converter.hpp>
@@ -37,6 +39,9 @@
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 namespace {
 
@@ -155,7 +160,7 @@ TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
     map->set_map_open(true);
     map->set_button(std::make_shared<tovak::popcap::Control>());
     auto inventory = std::make_shared<InventoryGameObject>();
-    inventory->set_inventory_control(std::make_shared<InventoryControl>());
+    inventory->set_inventory_control(std::make_shared<enginetest::InventoryControl>());
     auto tasks = std::make_shared<TasksGameObject>();
     tasks->set_interface_off(true);
     for (const std::shared_ptr<logic::BaseGameObject>& o :

@@ -18,6 +18,10 @@
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/TextMarkup.h"
 
+#include "tests/support/engine/inventory/CountingShowController.h"
+
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 #include <luabind/std_shared_ptr_converter.hpp>
@@ -150,7 +154,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
                                 "scene:show_hint_object_in_hand_on_target('vase', 'smoke')"));
 
     b.w.hall->add_object(std::make_shared<kr::NecessaryObjectsByNameSceneObject>());
-    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    auto inventory = std::make_shared<enginetest::InventoryGameObject>();
     inventory->add_item("coin", "coin");
     inventory->add_item("key", "key");
     inventory->add_item("key", "key");
@@ -186,7 +190,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
     ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'vase')"));
     hint->hint_renderables(shown);
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_EQ(inventory->show_controller()->holds(), 1);
+    EXPECT_EQ(enginetest::holds(*inventory), 1);
     ASSERT_TRUE(scripttest::run("scene:show_hint_object_in_hand_on_target('vase', 'smoke')"));
     shown.clear();
     hint->hint_renderables(shown);
@@ -204,7 +208,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
 TEST(HintDatas, DescribeTheirStepWithPlaceholdersForWhatIsMissing)
 {
     Bound b;
-    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    auto inventory = std::make_shared<enginetest::InventoryGameObject>();
     inventory->add_item("coin", "coin");
     b.w.game->add_game_object(inventory);
     kr::InventoryItemOnTargetHintData on_target;

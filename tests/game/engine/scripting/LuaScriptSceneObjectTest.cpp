@@ -19,6 +19,8 @@
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
@@ -228,7 +230,7 @@ TEST(LuaScriptSceneObject, TheSceneHandsOutItsScriptsAndItsInventory)
     EXPECT_EQ(scripttest::eval("scene:script('mover').created"), "1"); // the script instance itself
     EXPECT_EQ(scripttest::eval("scene:script('none')"), "nil");
     EXPECT_EQ(scripttest::eval("scene:inventory_items_count()"), "0"); // no inventory
-    auto inventory = std::make_shared<kr::InventoryGameObject>();
+    auto inventory = std::make_shared<enginetest::InventoryGameObject>();
     inventory->add_item("key", "key");
     s.w.game->add_game_object(inventory);
     EXPECT_EQ(scripttest::eval("scene:inventory_items_count()"), "1");
@@ -306,7 +308,7 @@ TEST(LuaScriptSceneObject, InputAndTheActionsItListensToReachTheScriptWhileAttac
     s.run(ring);
     s.run(NamedProperties(tovak::BasicStrDup(std::string("knock"))));
     bus.dispatch(logic::TextEvent(logic::ActionId("game_button_open"), "lever"));
-    auto item = std::make_shared<kr::InventoryItemGameObject>("coin");
+    auto item = std::make_shared<enginetest::InventoryItemGameObject>("coin");
     bus.dispatch(kr::UseInventoryItemAction(logic::ActionId("use_inventory_item"), item, s.key));
     bus.dispatch(kr::UseInventoryItemAction(logic::ActionId("use_inventory_item"), item, nullptr));
     EXPECT_EQ(object->script()->last_button(), "lever");

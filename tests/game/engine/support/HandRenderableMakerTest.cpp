@@ -4,9 +4,14 @@
 #include "game/engine/support/InventoryItemInHandRenderable.h"
 #include "game/logic/GameObjects.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 
 TEST(HandRenderableMaker, TheHandlerCarriesItemsAsTheRealInHandPictures)
 {

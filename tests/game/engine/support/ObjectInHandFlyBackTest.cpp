@@ -9,10 +9,17 @@
 #include "media/ExtendedMemoryImage.h"
 #include "sexy/Graphics.h"
 
+#include "tests/support/engine/inventory/CountingShowController.h"
+
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 using P = tovak::math::Point2<int>;
 
 namespace {
@@ -74,9 +81,8 @@ std::shared_ptr<InventoryGameObject> five_slots()
     auto inventory = std::make_shared<InventoryGameObject>();
     for (const char* name : {"a", "b", "c", "d", "e"})
         inventory->add_item(name, name);
-    inventory->set_visible_slots(2);
     inventory->set_panel_spots({tovak::math::Box2<int>(100, 500, 40, 40), tovak::math::Box2<int>(150, 500, 40, 40)});
-    inventory->show_controller()->set_offset(P(0, 7));
+    enginetest::count_holds(*inventory).set_position(P(0, 7));
     return inventory;
 }
 
@@ -101,7 +107,7 @@ TEST(InventoryItemFlyBack, AnItemInNoSlotIsKilledBeforeAnyDraw)
     auto inventory = five_slots();
     InventoryItemFlyBackRenderable stray(item_picture(), P(0, 0), inventory, "nothing");
     EXPECT_TRUE(stray.is_dead());
-    EXPECT_EQ(inventory->show_controller()->holds(), 0);
+    EXPECT_EQ(enginetest::holds(*inventory), 0);
     InventoryItemFlyBackRenderable orphan(item_picture(), P(0, 0), std::weak_ptr<InventoryGameObject>(), "a");
     EXPECT_TRUE(orphan.is_dead());
 }
@@ -114,8 +120,9 @@ TEST(InventoryItemFlyBack, AScrolledOutSlotScrollsFirstAndIsTheTarget)
     EXPECT_EQ(inventory->first_visible_slot(), 3); // "e" is the second place of the window
     EXPECT_EQ(flight.slot_position(), P(150, 507));
     EXPECT_EQ(flight.slot_size(), P(40, 40));
-    EXPECT_EQ(inventory->show_controller()->holds(), 1);
-    EXPECT_EQ(inventory->show_controller()->position(), 5); // shown for all five slots
+    EXPECT_EQ(enginetest::holds(*inventory), 1);
+    EXPECT_EQ(dynamic_cast<enginetest::CountingShowController&>(*inventory->show_controller().lock()).slots(),
+              5); // shown for all five slots
 
     for (int i = 0; i < 5; ++i)
         flight.update(0.1f);

@@ -17,6 +17,8 @@
 #include "tests/media/RendererFixture.h"
 #include "tovak/popcap/gui/Loaders.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,6 +27,9 @@
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 using P = tovak::math::Point2<int>;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -58,9 +60,9 @@ TEST(DialogPageDispatchers, TheItemIsHandedOutOnceLeavingForTheLastPage)
 TEST(DialogPageDispatchers, TheCompoundItemTakesTheUsedPartFirst)
 {
     DialogBench bench;
-    auto inventory = std::make_shared<kr::InventoryGameObject>();
-    inventory->add_item_name("handle");
-    inventory->add_item_name("blade");
+    auto inventory = std::make_shared<enginetest::InventoryGameObject>();
+    inventory->add_item("handle", "handle");
+    inventory->add_item("blade", "blade");
     bench.game->add_game_object(inventory);
     kr::DialogPageCompoundInventoryItemActionDispatcher d(bench.scene, "knife", "blade", "handle");
     bench.leave_page(d, 2);

@@ -32,11 +32,15 @@
 #include "support/engine/game/StandInScenes.h"
 #include "tests/game/logic/DemoPackages.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryItemGameObject;
 using tovak::popcap::PropertyManagerSelecter;
 
 // The sample game played from its packages: the level set begins at the hall, the game is saved
@@ -53,7 +57,7 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
     EXPECT_EQ(game->level_set_name(), "kr_engine");
     // Outside design mode: the inventory, the hint object and the zoomed content factory.
     ASSERT_EQ(game->game_objects_count(), 3u);
-    EXPECT_TRUE(find_game_object<InventoryGameObject>(*game));
+    EXPECT_TRUE(find_game_object<tovak::popcap_game::kr_engine::BaseInventoryGameObject>(*game));
     EXPECT_TRUE(find_game_object<HintGameObject>(*game));
     EXPECT_TRUE(find_game_object<ZoomedContentFactory>(*game));
     EXPECT_EQ(game->object_lookup().hint(), find_game_object<HintGameObject>(*game));
@@ -475,8 +479,13 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     ASSERT_EQ(cellar->name(), "cellar");
     const auto handler = scene_input_handler(*cellar);
     ASSERT_TRUE(handler);
-    const auto inventory = find_game_object<InventoryGameObject>(*game);
+    const auto inventory = find_game_object<tovak::popcap_game::kr_engine::BaseInventoryGameObject>(*game);
     ASSERT_TRUE(inventory);
+    std::vector<std::shared_ptr<tovak::popcap_game::BaseRenderable>> shown;
+    listener.add(tovak::popcap_game::ids::add_renderable, [&](const tovak::popcap_game::logic::BaseAction& a) {
+        shown.push_back(static_cast<const tovak::popcap_game::kr_engine::RenderableAction&>(a).renderable);
+    });
+    const tovak::BasicStrDup oil_can(std::string("oil_can"));
     auto can = find_scene_object<InventoryItemSceneObject>(*cellar, "oil_can");
     auto barrel = find_scene_object<MaterialSceneObject>(*cellar, "barrel");
     ASSERT_TRUE(can && barrel);
@@ -490,8 +499,7 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
         << testing::PrintToString(custom);
     EXPECT_EQ(std::find(custom.begin(), custom.end(), "click_inventory_item"), custom.end());
     game->update(0.01f);
-    EXPECT_FALSE(inventory->holds_item("oil_can"));
-    EXPECT_FALSE(inventory->item_object("oil_can"));
+    EXPECT_FALSE(inventory->find_item_slot(oil_can));
     EXPECT_TRUE(can->is_visible());
 
     // Once it is lit the can may be taken.
@@ -500,13 +508,19 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     session.actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(light));
     game->update(0.01f);
     ASSERT_TRUE(can->can_take());
+    shown.clear();
     can->on_click(on_can);
-    const auto item = inventory->item_object("oil_can");
-    ASSERT_TRUE(item);
-    EXPECT_TRUE(inventory->holds_item("oil_can"));
-    EXPECT_FALSE(can->is_visible());
-    ASSERT_TRUE(item->use_entry("barrel"));
-    EXPECT_TRUE(item->removed_after_use("barrel"));
+    // Its picture flies into the panel; the can is in the inventory once it has landed.
+    EXPECT_TRUE(inventory->is_busy());
+    ASSERT_FALSE(shown.empty());
+    shown.back()->update(1.0f);
+    EXPECT_FALSE(inventory->is_busy());
+    ASSERT_TRUE(inventory->find_item_slot(oil_can));
+    const auto item = inventory->slot_object(unsigned(inventory->find_slot("oil_can")), 0);
+    game->update(0.01f); // the can leaves the cellar
+    EXPECT_FALSE(can->owner());
+    ASSERT_TRUE(item->target_actions("barrel"));
+    EXPECT_TRUE(item->removes_from_inventory("barrel"));
 
     // The inventory's slot hands the can to the hand, which uses it on the barrel.
     tovak::popcap_game::NamedProperties take(tovak::BasicStrDup(std::string("take_from_inventory")));
@@ -518,8 +532,7 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
     EXPECT_NE(std::find(custom.begin(), custom.end(), "set_mark:barrel_oiled"), custom.end())
         << testing::PrintToString(custom);
     EXPECT_NE(std::find(custom.begin(), custom.end(), "remove_from_inventory:oil_can"), custom.end());
-    EXPECT_FALSE(inventory->item_object("oil_can"));
-    EXPECT_FALSE(inventory->holds_item("oil_can"));
+    EXPECT_FALSE(inventory->find_item_slot(oil_can));
     game->update(0.01f);
     EXPECT_FALSE(handler->item_in_hand());
     session.detach_game();

@@ -18,6 +18,8 @@
 #include "support/TestSupport.h"
 #include "tests/game/engine/core/game/GameBytes.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,7 +102,10 @@ TEST(Ferrowick3Game, PerGameObjectsComeAndGo)
     EXPECT_TRUE(
         std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::Ferrowick3GameScenario>(game->create_scenario()));
     game->create_game_objects();
-    EXPECT_TRUE(has<Ferrowick3InventoryGameObject>(*game));
+    const auto inventory =
+        tovak::popcap_game::kr_engine::find_game_object<tovak::popcap_game::kr_engine::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory); // made by its stored name
+    EXPECT_STREQ(inventory->class_name(), "class tovak::popcap_game::kr_engine::Ferrowick3InventoryGameObject");
     EXPECT_TRUE(has<Ferrowick3HintGameObject>(*game));
     EXPECT_FALSE(has<GuideGameObject>(*game)); // the guide is off in the publisher settings
     EXPECT_TRUE(has<DiaryGameObject>(*game));

@@ -21,6 +21,8 @@
 
 #include "support/TestSupport.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +30,9 @@
 
 using namespace tovak::popcap_game;
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 using tovak::popcap::PropertyManagerSelecter;
 
 namespace {
@@ -172,9 +177,10 @@ TEST(SceneConditions, TheDialogsChangesReachTheRestartedScene)
     ASSERT_TRUE(inventory);
     EXPECT_FALSE(inventory->holds_item("coin"));
     ASSERT_TRUE(inventory->holds_item("key"));
-    const auto key_item = inventory->item_object("key");
-    ASSERT_TRUE(key_item);
-    EXPECT_STREQ(key_item->class_name(), "class tovak::popcap_game::kr_engine::GlobalInventoryItemGameObject");
+    // The inventory made the item from a global scene item of that name.
+    ASSERT_EQ(inventory->scene_items_added.size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(inventory->scene_items_added[0]));
+    EXPECT_EQ(inventory->scene_items_added[0]->name(), "key");
     for (size_t i = 0; i < f.game->current_scene()->objects_count(); ++i) // the item's scene object went again
         EXPECT_FALSE(
             std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(f.game->current_scene()->object_at(unsigned(i))));

@@ -13,11 +13,16 @@
 
 #include "support/TestSupport.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using namespace tovak::popcap_game::kr_engine;
+using enginetest::GlobalInventoryItemGameObject;
+using enginetest::InventoryGameObject;
+using enginetest::InventoryItemGameObject;
 using tovak::popcap::PropertyManagerSelecter;
 
 namespace {

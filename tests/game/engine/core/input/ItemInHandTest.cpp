@@ -17,13 +17,15 @@
 
 #include "ScriptTestState.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
 namespace {
 
 using namespace inputtest;
-using Item = kr::InventoryItemGameObject;
+using Item = enginetest::InventoryItemGameObject;
 
 // These cases measure the handler's own hand renderable: the one the support library installs at
 // start-up is set aside for each of them and put back after it.
@@ -205,7 +207,7 @@ TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAskedAndOnlyWithAPictureAndAnIn
         [](const auto& item, bool contour, bool touch) { return std::make_shared<PictureHand>(item, contour, touch); });
     for (bool fly : {false, true}) {
         ItemBench bench;
-        auto inventory = std::make_shared<kr::InventoryGameObject>();
+        auto inventory = std::make_shared<enginetest::InventoryGameObject>();
         inventory->add_item("key", "key");
         bench.game->add_game_object(inventory);
         std::vector<std::pair<int, int>> announced;
@@ -247,7 +249,7 @@ TEST(ItemInHand, EmptyingTheHandFliesBackOnlyWhenAskedAndOnlyWithAPictureAndAnIn
     kr::KestrelRoadSceneInputHandler::set_hand_renderable_maker(nullptr);
 
     ItemBench plain; // this form's hand shows no picture: nothing flies
-    plain.game->add_game_object(std::make_shared<kr::InventoryGameObject>());
+    plain.game->add_game_object(std::make_shared<enginetest::InventoryGameObject>());
     plain.handler().take_item_from_inventory(plain.key, false, true);
     plain.handler().reset_item_in_hand(true);
     EXPECT_EQ(plain.handler().returning_item(), nullptr);

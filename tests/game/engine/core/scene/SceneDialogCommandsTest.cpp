@@ -20,6 +20,8 @@
 #include "tovak/popcap/gui/ResourceManager.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "tests/support/engine/inventory/TestInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -63,7 +65,7 @@ struct Dialogs : ::testing::Test {
     tovak::popcap::ResourceManager skin_resources{nullptr};
     LifeWorld world;
     std::shared_ptr<kr::SceneTasksGameObject> tasks = std::make_shared<kr::SceneTasksGameObject>();
-    std::shared_ptr<kr::InventoryGameObject> inventory = std::make_shared<kr::InventoryGameObject>();
+    std::shared_ptr<enginetest::InventoryGameObject> inventory = std::make_shared<enginetest::InventoryGameObject>();
 };
 
 TEST_F(Dialogs, AHintTheSkinLacksDoesNothingAtAll)

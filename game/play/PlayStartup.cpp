@@ -1,0 +1,76 @@
+// The game objects' part of the program's start-up: the saved-game factories of the inventory and
+// its slot objects under their current and older keys, and the flight into the panel of the
+// objects that the list of objects to collect by type takes.
+#include "game/engine/core/game/ClassFactories.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/play/inventory/Ferrowick3InventoryGameObject.h"
+#include "game/play/inventory/FlyToInventorySlotRenderable.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/inventory/InventoryItemGameObject.h"
+#include "game/play/inventory/InventoryItemsByTypeGameObject.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const ClassFactoryRow& row_of(const char* name)
+{
+    for (const ClassFactoryRow& row : class_factory_table())
+        if (std::string_view(row.name) == name)
+            return row;
+    throw std::logic_error(std::string("no class factory row for ") + name);
+}
+
+#define VELMORA_PLAY_CLASSES(X)                                                                                        \
+    X(InventoryGameObject)                                                                                             \
+    X(InventoryItemGameObject)                                                                                         \
+    X(GlobalInventoryItemGameObject)                                                                                   \
+    X(InventoryItemsByTypeGameObject)                                                                                  \
+    X(Ferrowick3InventoryGameObject)
+
+#define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
+VELMORA_PLAY_CLASSES(VELMORA_CURRENT_KEY_FACTORY)
+#undef VELMORA_CURRENT_KEY_FACTORY
+
+std::vector<AbstractFactory*> register_legacy_class_keys()
+{
+    std::vector<AbstractFactory*> factories;
+#define VELMORA_LEGACY_KEY_FACTORY(T)                                                                                  \
+    if (const std::string key = legacy_key(row_of(#T)); !key.empty())                                                  \
+        factories.push_back(&legacy_factory<T>(key));
+    VELMORA_PLAY_CLASSES(VELMORA_LEGACY_KEY_FACTORY)
+#undef VELMORA_LEGACY_KEY_FACTORY
+    return factories;
+}
+
+#undef VELMORA_PLAY_CLASSES
+
+const std::vector<AbstractFactory*> legacy_factories = register_legacy_class_keys();
+
+struct FlightRegistration {
+    FlightRegistration()
+    {
+        NecessaryObjectsByTypeSceneObject::set_flight_maker(
+            [](const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start, int slot_index,
+               const std::shared_ptr<BaseInventoryControl>& panel, std::function<void()> on_end) {
+                auto flight = std::make_shared<FlyToInventorySlotRenderable>(picture, start, panel,
+                                                                             slot_index < 0 ? 0 : slot_index);
+                flight->set_on_landed(std::move(on_end));
+                return flight;
+            });
+    }
+    ~FlightRegistration() { NecessaryObjectsByTypeSceneObject::set_flight_maker({}); }
+};
+
+FlightRegistration flight_registration;
+
+} // namespace
+
+} // namespace tovak::popcap_game::kr_engine
+
+// The marker by which every link of the library takes this file.
+extern "C" const int velmora_game_play_startup_hooks = 1;

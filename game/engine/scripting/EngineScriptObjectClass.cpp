@@ -46,7 +46,7 @@ luabind::class_<C> script_class(const char* name)
                 if constexpr (std::is_same_v<C, LuaSceneScriptWrapper>)
                     return c.create_object_controller(object); // only an object of its scene
                 else
-                    return c.create_controller(object);
+                    return c.create_scene_controller(object); // one per scene
             })
         .def(
             "create_controller",
@@ -206,7 +206,11 @@ luabind::scope script_object_classes()
                .def("remove", &G::remove)
                .def("capture_object", &G::capture_object)
                .def("release_capture", &G::release_capture)
-               .def("add_renderable", &G::add_control_renderable),
+               .def("add_renderable", &G::add_control_renderable)
+               .def("properties", &G::properties)
+               .def(
+                   "properties", +[](G& g) { return g.properties(); })
+               .def("global_properties", &G::global_properties),
            class_<R, RPtr>("Renderable")
                .def("set_position", &R::set_position)
                .def("position", &R::position_f)

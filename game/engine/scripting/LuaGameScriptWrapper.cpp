@@ -2,6 +2,7 @@
 
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
 #include "game/engine/scripting/LuaDebugDrawRenderable.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
@@ -10,10 +11,12 @@
 #include "game/logic/GameSession.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaNamedProperties.h"
+#include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptHost.h"
 
 #include "app/App.h"
 #include "app/ConfigValue.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/ErrorInfo.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/IStream.h"
@@ -54,6 +57,9 @@ LuaGameScriptWrapper::~LuaGameScriptWrapper()
 {
     custom_event_connections_.reset();
     event_connections_.reset();
+    release_property_sets();
+    for (const auto& [scene, controller] : scene_object_controllers_)
+        controller->remove();
 }
 
 void LuaGameScriptWrapper::on_dropped()
@@ -61,7 +67,65 @@ void LuaGameScriptWrapper::on_dropped()
     custom_event_connections_.reset();
     event_connections_.reset();
     captured_.clear();
+    release_property_sets();
+    for (const auto& [scene, controller] : scene_object_controllers_)
+        controller->remove();
+    scene_object_controllers_.clear();
     release_script_parts();
+}
+
+void LuaGameScriptWrapper::release_property_sets()
+{
+    // A set the script kept answers its defaults from now on.
+    for (const auto& [name, set] : property_sets_)
+        set->release();
+    for (const auto& [key, set] : global_property_sets_)
+        set->release();
+    property_sets_.clear();
+    global_property_sets_.clear();
+}
+
+std::string LuaGameScriptWrapper::current_scene_name() const
+{
+    const auto scene = game_ ? game_->current_scene() : nullptr;
+    return scene ? scene->name() : std::string();
+}
+
+std::shared_ptr<LuaScriptWrapperBase::ObjectController>
+LuaGameScriptWrapper::create_scene_controller(const std::shared_ptr<RenderableSceneObject>& object)
+{
+    const auto scene = game_ ? game_->current_scene() : nullptr;
+    if (!object || !scene || !find_scene_object<RenderableSceneObject>(*scene, object->name()))
+        return {};
+    auto controller = std::make_shared<ObjectController>(object);
+    std::shared_ptr<ObjectController>& kept = scene_object_controllers_[scene->name()];
+    if (kept)
+        kept->remove();
+    kept = controller;
+    return controller;
+}
+
+std::shared_ptr<LuaProperties> LuaGameScriptWrapper::properties(const std::string& set)
+{
+    if (const auto found = property_sets_.find(set); found != property_sets_.end())
+        return found->second;
+    const std::string path = "root/scenes/common_scene/lua_scripts" + (set.empty() ? std::string() : "/" + set);
+    auto made = std::make_shared<LuaProperties>(path, "common_scene");
+    property_sets_[set] = made;
+    return made;
+}
+
+std::shared_ptr<LuaProperties> LuaGameScriptWrapper::global_properties(const std::string& path,
+                                                                       const std::string& manager_id)
+{
+    const auto key = std::make_pair(path, manager_id);
+    if (const auto found = global_property_sets_.find(key); found != global_property_sets_.end())
+        return found->second;
+    popcap::PropertyManagerSelecter* managers = popcap::PropertyManagerSelecter::instance();
+    const bool known = !manager_id.empty() && managers && managers->manager(manager_id);
+    auto made = std::make_shared<LuaProperties>(path, known ? manager_id : popcap::common_property_manager_id);
+    global_property_sets_[key] = made;
+    return made;
 }
 
 logic::ActionDispatcher* LuaGameScriptWrapper::dispatcher() const
@@ -91,12 +155,20 @@ void LuaGameScriptWrapper::on_detach()
     custom_event_connections_.reset();
     listened_events_.clear();
     listened_custom_events_.clear();
+    release_property_sets();
 }
 
 void LuaGameScriptWrapper::on_update(float elapsed)
 {
     LuaScriptWrapperBase::on_update(elapsed);
     step_script_controllers(elapsed);
+    if (const auto found = scene_object_controllers_.find(current_scene_name());
+        found != scene_object_controllers_.end()) {
+        if (found->second->finished())
+            scene_object_controllers_.erase(found);
+        else
+            found->second->step(elapsed);
+    }
     drop_removed_renderables();
 }
 

@@ -14,7 +14,8 @@
 
 namespace tovak::popcap_game {
 class LuaControlWrapper;
-}
+class LuaProperties;
+} // namespace tovak::popcap_game
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -48,6 +49,22 @@ public:
     void listen_event(const std::string& name);
     void listen_custom_event(const std::string& name);
 
+    // A controller over the object of the game's current scene (looked up by its name there),
+    // kept under the scene's name: a second one for the same scene releases the first. Empty when
+    // there is no current scene or it has no such object.
+    std::shared_ptr<ObjectController> create_scene_controller(const std::shared_ptr<RenderableSceneObject>& object);
+    const std::map<std::string, std::shared_ptr<ObjectController>>& scene_object_controllers() const
+    {
+        return scene_object_controllers_;
+    }
+    // The script's property sets: "root/scenes/common_scene/lua_scripts" (and "/<set>" for a named
+    // set) in the manager "common_scene"; kept until the next detach.
+    std::shared_ptr<LuaProperties> properties(const std::string& set = std::string());
+    // A set of the path in the manager of the id when the property managers know it, else in the
+    // common one; kept under the pair until the next detach.
+    std::shared_ptr<LuaProperties> global_properties(const std::string& path, const std::string& manager_id);
+    size_t property_sets_count() const { return property_sets_.size() + global_property_sets_.size(); }
+
     // A renderable of this script follows the pointer at its offset from it now (a second capture
     // takes the new offset); others and nil are ignored.
     void capture_object(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
@@ -72,9 +89,10 @@ public:
     void on_create() override { LuaScriptWrapperBase::on_create(); }
     // The renderables, then a fresh set of action connections, then the script's "on_attach".
     void on_attach() override;
-    // The script's "on_detach", then the renderables, the connections and the listened names go.
+    // The script's "on_detach", then the connections, the listened names and the property sets go.
     void on_detach() override;
-    // The script's frame, then its controllers; removed renderables are dropped.
+    // The script's frame, then its renderables' controllers and the current scene's object
+    // controller (those of other scenes wait); removed renderables are dropped.
     void on_update(float elapsed) override;
     void update(float elapsed) override { on_update(elapsed); }
     // The script's "on_mouse_move", then every captured renderable follows the pointer, kept
@@ -111,6 +129,8 @@ public:
 
 private:
     void handle(const logic::BaseAction& action);
+    void release_property_sets();
+    std::string current_scene_name() const;
     // The script's "on_event" or "on_custom_event"; a failure is logged and goes no further.
     template <class... Args>
     void send(const char* callback, Args&&... args);
@@ -123,6 +143,9 @@ private:
     std::map<std::weak_ptr<LuaRenderableWrapperBase>, math::Point2<int>,
              std::owner_less<std::weak_ptr<LuaRenderableWrapperBase>>>
         captured_;
+    std::map<std::string, std::shared_ptr<ObjectController>> scene_object_controllers_;
+    std::map<std::string, std::shared_ptr<LuaProperties>> property_sets_;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<LuaProperties>> global_property_sets_;
     std::shared_ptr<logic::PacketActionRegistrator> event_connections_;
     std::shared_ptr<logic::PacketActionRegistrator> custom_event_connections_;
     std::set<std::string> listened_events_;

@@ -6,12 +6,14 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/scripting/LuaProperties.h"
 
 #include "media/ExtendedMemoryImage.h"
 #include "support/TestSupport.h"
@@ -336,4 +338,51 @@ function Stopper:on_update(dt) note(self, 'update') stop_them() end
     EXPECT_EQ(w.log(), "a create; a attach; a update; a detach; ");
     EXPECT_EQ(w.scripts().count(), 0u);
     luabind::globals(w.L)["stop_them"] = luabind::nil;
+}
+
+// What a game script owns: one object controller per scene, stepped only in its scene; property
+// sets of the shared scene's manager, cached until the detach.
+TEST(LuaGameScripts, ItsControllersAreOnePerSceneAndItsPropertySetsLastUntilTheDetach)
+{
+    GameWorld w;
+    auto hall = std::make_shared<KestrelRoadScene>("hall");
+    auto attic = std::make_shared<KestrelRoadScene>("attic");
+    w.game->add_game_object(hall);
+    w.game->add_game_object(attic);
+    auto lid = std::make_shared<RenderableSceneObject>("lid", 0);
+    hall->add_object(lid);
+    w.game->shown = hall;
+    ASSERT_TRUE(scripttest::run("class 'Owner' (GlobalScript)\n"
+                                "function Owner:__init() GlobalScript.__init(self) end"));
+    w.scripts().start("owner", "Owner");
+    w.scripts().update(0);
+    LuaGameScriptWrapper* script = w.running("owner");
+    ASSERT_NE(script, nullptr);
+
+    const auto first = script->create_scene_controller(lid);
+    ASSERT_TRUE(first);
+    const auto second = script->create_scene_controller(lid);
+    EXPECT_TRUE(first->finished()); // released by the second
+    EXPECT_EQ(script->scene_object_controllers().size(), 1u);
+    EXPECT_EQ(script->scene_object_controllers().at("hall"), second);
+    EXPECT_FALSE(script->create_scene_controller(std::make_shared<RenderableSceneObject>("stranger", 0)));
+    second->move(tovak::math::Point2<float>(100, 0), 1);
+    w.game->shown = attic; // another scene's frame leaves it waiting
+    w.scripts().update(0.5f);
+    EXPECT_EQ(lid->position_f().x(), 0);
+    w.game->shown = hall;
+    w.scripts().update(0.5f);
+    EXPECT_EQ(lid->position_f().x(), 50);
+
+    const auto set = script->properties("s");
+    EXPECT_EQ(set->property_manager_id(), "common_scene");
+    EXPECT_EQ(script->properties("s"), set);
+    EXPECT_NE(script->properties(), set);
+    // An id the property managers do not know reads the common one; the pair is the key.
+    EXPECT_EQ(script->global_properties("a_b", "c")->property_manager_id(), "common_property_manager_id");
+    EXPECT_NE(script->global_properties("a_b", "c"), script->global_properties("a", "b_c"));
+    EXPECT_EQ(script->property_sets_count(), 4u);
+    w.scripts().detach_all();
+    EXPECT_EQ(script->property_sets_count(), 0u);
+    EXPECT_TRUE(set->released());
 }

@@ -431,6 +431,9 @@ TEST(LuaSceneMiniGameWrapper, EntersAtItsFirstUpdateAndCompletesOnce)
     EXPECT_FALSE(lua_complete(mg));
     EXPECT_EQ(s.posted.size(), 1u);
     EXPECT_EQ(runs.runs.size(), 3u);
+    // Its object takes itself and the script out of the scene at its next update.
+    s.w.hall->update(0.1f);
+    EXPECT_FALSE(s.w.hall->find_script_object("mg"));
 }
 
 TEST(LuaSceneMiniGameWrapper, ASkipIsActedOnAtTheNextUpdateWithoutClosingTheBlockAgain)

@@ -248,6 +248,12 @@ bool NecessaryObjectsByNameSceneObject::is_finished(const MaterialSceneObject& o
     return std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.get() == &object; });
 }
 
+bool NecessaryObjectsByNameSceneObject::is_take_under_way(const MaterialSceneObject& object) const
+{
+    return is_finished(object) ||
+           std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first.get() == &object; });
+}
+
 void NecessaryObjectsByNameSceneObject::save(io::OStream& out) const
 {
     out.write_i32_le(saved_version);
@@ -545,8 +551,8 @@ void NecessaryObjectsByNameSceneObject::update(float dt)
     }
     if (panel_) {
         if (dirty)
-            panel_->mark_dirty();
-        panel_->update(dt);
+            panel_->request_relayout();
+        panel_->update_slots(dt);
     }
     if (!skip_pending_sweep_) {
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -574,14 +580,14 @@ void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& actio
             return;
         if (entry != clicked)
             clicked->set_takeable(true);
-        take(clicked, panel_ ? panel_->slot_index(*entry) : -1);
+        take(clicked, panel_ ? panel_->slot_index_of(*entry) : -1);
         post_statistics("take_item_by_name&name=" + clicked->name());
     } else if (action.id == logic::ActionId("make_app_window")) {
         if (panel_)
             rebuild_panel();
     } else if (action.id == ids::item_by_name_change_title) {
         if (panel_)
-            panel_->change_title(static_cast<const logic::TextEvent&>(action).text);
+            panel_->refresh_name(static_cast<const logic::TextEvent&>(action).text);
     } else if (action.id == logic::ActionId("cheat_start_next_scene")) {
         if (auto* d = dispatcher())
             d->dispatch(logic::GameEvent(ids::necessary_objects_by_name_taked, nullptr));
@@ -636,7 +642,7 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             panel_->remove_from_parent();
             panel_off_ = true;
         } else if (shown && panel_off_) {
-            panel_->mark_dirty();
+            panel_->request_relayout();
             if (auto* d = dispatcher())
                 attach_panel(*d, panel_);
             panel_off_ = false;
@@ -656,7 +662,7 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             waiting_.clear();
         }
         if (panel_)
-            panel_->mark_dirty();
+            panel_->request_relayout();
     }
 }
 
@@ -724,8 +730,8 @@ NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& objec
     }
     if (!picture)
         return nullptr;
-    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale, mask, mask_position,
-                                                             remove_from_list_delay_);
+    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale.x(), mask,
+                                                             mask_position, remove_from_list_delay_);
 }
 
 void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
@@ -734,9 +740,9 @@ void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
     math::Dimensions2<int> size(0, 0);
     if (slot != -1 && panel_) {
         const math::Point2<int> at = panel_->absolute_position();
-        const math::Point2<int> in = panel_->slot_position(size_t(slot));
-        target = {at.x() + in.x(), at.y() + in.y()};
-        size = panel_->slot_size(size_t(slot));
+        const NecessaryObjectsByNameControl::TargetRecord& in = panel_->target_at(size_t(slot));
+        target = {at.x() + in.x, at.y() + in.y};
+        size = panel_->slot_size_at(size_t(slot));
     }
     const std::shared_ptr<TakeItemByNameRenderable> effect = make_take_effect(*object, target, size);
     pending_[object] = false;
@@ -761,10 +767,10 @@ void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
 void NecessaryObjectsByNameSceneObject::on_take_effect_finished(const Item& object)
 {
     striking_.insert(object);
-    const int k = panel_ ? panel_->slot_index(*object) : -1;
+    const int k = panel_ ? panel_->slot_index_of(*object) : -1;
     if (k >= 0 && size_t(k) < panel_->slot_count()) {
         std::weak_ptr<bool> alive = alive_;
-        panel_->slot(size_t(k)).start_strike([this, alive, object] {
+        panel_->slot_at(size_t(k))->strike_out([this, alive, object] {
             if (auto a = alive.lock(); a && *a)
                 on_strike_finished(object);
         });

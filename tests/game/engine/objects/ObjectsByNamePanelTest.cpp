@@ -2,6 +2,7 @@
 // delimiters between them, the hover and the hint asked by a click, and the cheat keys.
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/logic/ActionNames.h"
 
@@ -226,4 +227,160 @@ TEST(ObjectsByNamePanel, CheatKeysClickListedObjects)
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(r.panel().process_event(popcap::KeyPressEvent(r.input, 32)).handled);
     EXPECT_EQ(clicks, 1 + 3);
+}
+
+namespace {
+
+// The grid of the ferrowick_3 list over six objects to find (all listed): four cells a row of 200 by
+// 25, 10 and 5 px apart, from (20, 30).
+struct Grid {
+    explicit Grid(const std::string& extra = "", const std::string& lang = "")
+        : h("<root/>", "s1",
+            "<root><common><params task_list_size=\"6\"/></common><gui><necessary_objects_by_name " + extra +
+                " max_in_row=\"4\" col_width=\"200\" slot_offset=\"10; 5\" row_height=\"25\" "
+                "first_pos_offset=\"20; 30\"/></gui></root>")
+    {
+        testsupport::write_file(h.dir.file("lang.xml"),
+                                "<root><gui><necessary_objects_by_name font=\"fixed\" hidden_font=\"fixed\" " + lang +
+                                    "/></gui></root>");
+        h.selecter->add(popcap::lang_property_manager_id, h.dir.file("lang.xml"));
+        NecessaryObjectsByNameControl::set_font_source([this](const std::string& id) -> std::shared_ptr<Sexy::Font> {
+            return id == "fixed" ? fixed : id == "small" ? small : nullptr;
+        });
+        std::vector<int> picks{0, 1, 2, 2, 1, 0}; // the objects in order
+        NecessaryObjectsByNameSceneObject::set_random_source([picks, i = size_t(0)]() mutable {
+            return i < picks.size() ? picks[i++] : 0;
+        });
+        const char* titles[] = {"Cup", "Lamp", "Bottle", "Key", "Coin", "A name of twenty-six chars"};
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "o" + std::to_string(i);
+            skin.values["root/object_names/s1@" + name] = titles[i];
+            objects.push_back(std::make_shared<ItemByNameSceneObject>(name, 0));
+        }
+        popcap::SkinAccess::install(&skin, &skin);
+        for (const auto& o : objects)
+            h.add_and_start(o);
+        h.add_and_start(list);
+        h.scene->update(0);
+        draw();
+    }
+    ~Grid()
+    {
+        NecessaryObjectsByNameControl::set_font_source(nullptr);
+        NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+        popcap::SkinAccess::install(nullptr, nullptr);
+    }
+    Ferrowick3NecessaryObjectsByNameControl& panel()
+    {
+        return static_cast<Ferrowick3NecessaryObjectsByNameControl&>(*list->panel());
+    }
+    Ferrowick3NecessaryObjectByNameSlot& slot_of(size_t i)
+    {
+        return static_cast<Ferrowick3NecessaryObjectByNameSlot&>(
+            *panel().slot_at(size_t(panel().slot_index_of(*objects[i]))));
+    }
+    void draw()
+    {
+        Sexy::Graphics g(&canvas);
+        panel().draw(g);
+    }
+
+    Harness h;
+    guitest::TableSkin skin;
+    std::shared_ptr<guitest::TestFont> fixed = std::make_shared<guitest::TestFont>(10, 20);
+    std::shared_ptr<guitest::TestFont> small = std::make_shared<guitest::TestFont>(7, 20);
+    std::vector<std::shared_ptr<ItemByNameSceneObject>> objects;
+    std::shared_ptr<Ferrowick3NecessaryObjectsByNameSceneObject> list =
+        std::make_shared<Ferrowick3NecessaryObjectsByNameSceneObject>();
+    Sexy::MemoryImage canvas{1024, 150};
+    popcap::Input input;
+};
+
+} // namespace
+
+TEST(ObjectsByNameGrid, NamesKeepTheirCellsAndLongOnesFitTheColumn)
+{
+    for (const bool with_small : {true, false}) {
+        Grid g("", with_small ? "small_font=\"small\"" : "small_font=\"\"");
+        ASSERT_EQ(g.list->entry_count(), 6u);
+        ASSERT_EQ(g.list->name_entry_count(), 6u);
+        for (size_t i = 0; i < 6; ++i) {
+            const auto& slot = g.slot_of(i);
+            EXPECT_EQ(g.list->index_of(slot), i); // the list's entries follow the list's order
+            const int w = slot.size().width();
+            const auto expected = i < 4 ? math::Point2<int>(20 + int(i) * 210 + (200 - w) / 2, 30)
+                                        : math::Point2<int>(20 + int(i - 4) * 210 + (200 - w) / 2, 60);
+            EXPECT_EQ(slot.position(), expected) << i; // appeared in its cell, nothing glides
+            EXPECT_EQ(g.panel().target_at(size_t(g.panel().slot_index_of(*g.objects[i]))).x, expected.x());
+            EXPECT_EQ(slot.size().height(), 25);
+        }
+        // Entry 5: 260 px in the font; the small font's 182 are kept, else it is drawn scaled to 200.
+        EXPECT_EQ(g.slot_of(5).size().width(), with_small ? 182 : 200) << with_small;
+        EXPECT_EQ(g.slot_of(5).image_size().width(), with_small ? 182 : 260);
+        EXPECT_EQ(g.slot_of(5).position(), math::Point2<int>(230 + (200 - (with_small ? 182 : 200)) / 2, 60));
+    }
+}
+
+TEST(ObjectsByNameGrid, StrikeOutOutOfSightAndTakenNames)
+{
+    Grid g;
+    // Without "game/name_strike_out": half a second of a red line while the name fades to half.
+    auto& cup = g.slot_of(0);
+    int called = 0;
+    cup.strike_out([&] { ++called; });
+    for (int i = 0; i < 4; ++i)
+        cup.update(0.1f);
+    EXPECT_FLOAT_EQ(cup.progress(), 0.8f);
+    EXPECT_EQ(called, 0);
+    cup.update(0.1f);
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(cup.struck());
+    EXPECT_FLOAT_EQ(cup.alpha(), 0.5f);
+    EXPECT_EQ(cup.color(), Sexy::Color(155, 155, 155));
+    cup.update(0.1f);
+    EXPECT_EQ(called, 1);
+
+    // A listed object out of sight shows in the out-of-sight colour from the next update, and back.
+    auto& lamp = g.slot_of(1);
+    g.objects[1]->hide();
+    EXPECT_FALSE(lamp.out_of_sight());
+    lamp.update(0);
+    EXPECT_TRUE(lamp.out_of_sight());
+    g.draw();
+    g.objects[1]->set_visible(true);
+    lamp.update(0);
+    EXPECT_FALSE(lamp.out_of_sight());
+
+    // A click asks nothing.
+    int hints = 0;
+    logic::PacketActionRegistrator listener(&g.h.dispatcher());
+    listener.add(ids::want_hint, [&](const logic::BaseAction&) { ++hints; });
+    const math::Point2<int> at = g.panel().absolute_position();
+    g.input.set_cursor_position({at.x() + lamp.position().x() + 2, at.y() + lamp.position().y() + 2});
+    g.panel().process_event(popcap::PositionEvent(g.input, 0, 0));
+    EXPECT_FALSE(g.panel().process_event(popcap::SelectPressEvent(g.input, false, -1)).handled);
+    EXPECT_EQ(hints, 0);
+
+    // Taken, the bottle leaves the list; its name stays in its cell in the taken colour.
+    NamedProperties take{tovak::BasicStrDup("take_object")};
+    take.set_text(tovak::BasicStrDup("name"), "o2");
+    take.set_text(tovak::BasicStrDup("instantly"), "true");
+    g.h.dispatcher().dispatch(logic::CustomActionEvent(take));
+    g.h.scene->update(0);
+    g.draw();
+    EXPECT_EQ(g.list->entry_count(), 5u);
+    EXPECT_FALSE(g.list->name_entry(2).active);
+    ASSERT_EQ(g.panel().taken_slots().count("o2"), 1u);
+    const auto& taken = *g.panel().taken_slots().at("o2");
+    EXPECT_EQ(taken.color(), Sexy::Color(155, 155, 155));
+    EXPECT_EQ(taken.position(), math::Point2<int>(20 + 2 * 210 + (200 - 60) / 2, 30));
+    EXPECT_EQ(taken.text(), L"Bottle");
+}
+
+// "max_in_row" 0 would leave every cell undefined (a modulo by 0): it counts as 1.
+TEST(ObjectsByNameGrid, NoCellsInARowCountAsOne)
+{
+    Grid g("max_in_row=\"0\"");
+    EXPECT_EQ(g.panel().max_in_row(), 1u);
+    EXPECT_EQ(g.panel().cell_position(3, 100), math::Point2<int>(20 + 50, 30 + 3 * 30));
 }

@@ -39,7 +39,8 @@ BurnOutTakeItemByNameRenderable::BurnOutTakeItemByNameRenderable(const std::shar
     : callback_delay_(callback_delay), picture_(picture), shape_image_(shape_image), position_(position),
       origin_(origin), scale_(scale)
 {
-    std::shared_ptr<popcap::a3d::Animation> burn = resources ? resources->animation("game/item_by_name_dissapear") : nullptr;
+    std::shared_ptr<popcap::a3d::Animation> burn =
+        resources ? resources->animation("game/item_by_name_dissapear") : nullptr;
     // Without the animation, or with a picture of no size to fit, the effect ends at its first update.
     if (!burn || !picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0)
         return;

@@ -4,10 +4,10 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectResources.h"
 
-#include "tovak/LogChannel.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
+#include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 
 #include <algorithm>
@@ -50,9 +50,9 @@ Ferrowick3NecessaryObjectsByNameControl::Ferrowick3NecessaryObjectsByNameControl
     hidden_color_ = second_holder_->color_value(
         "hidden_color", Sexy::Color(0, 0, 255),
         std::make_shared<PropertyValueUpdater<Sexy::Color>>([this](const Sexy::Color& c) { hidden_color_ = c; }));
-    hidden_font_ = font_of(second_holder_->value("hidden_font", "sys(Courier New, 12)",
-                                                 properties::make_property_value_updater(
-                                                     [this](const std::string& text) { hidden_font_ = font_of(text); })));
+    hidden_font_ = font_of(second_holder_->value(
+        "hidden_font", "sys(Courier New, 12)",
+        properties::make_property_value_updater([this](const std::string& text) { hidden_font_ = font_of(text); })));
 }
 
 Ferrowick3NecessaryObjectsByNameControl::~Ferrowick3NecessaryObjectsByNameControl() { second_holder_.reset(); }
@@ -120,8 +120,8 @@ void Ferrowick3NecessaryObjectsByNameControl::draw(Sexy::Graphics& g)
             continue;
         auto& slot = taken_slots_[entry.name];
         if (!slot) {
-            slot = std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.context, entry.name, entry.title,
-                                                                         style());
+            slot =
+                std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.context, entry.name, entry.title, style());
             slot->show_as_taken();
             const int width = std::min(slot->measure().width(), column_width_);
             slot->set_size({width, row_height_});

@@ -16,10 +16,10 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
 #include "sexy/Font.h"
-#include "sexy/SysFont.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
 #include "sexy/Rand.h"
+#include "sexy/SysFont.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Tooltip.h"
@@ -106,9 +106,8 @@ NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByN
                                slot_distance_ = v;
                                request_relayout();
                            }));
-    const std::string delimiter = holder_->value("delimeter_image", "", text_setter([this](const std::string& id) {
-                                                     delimiter_ = image_of(id);
-                                                 }));
+    const std::string delimiter = holder_->value(
+        "delimeter_image", "", text_setter([this](const std::string& id) { delimiter_ = image_of(id); }));
     delimiter_ = image_of(delimiter);
     const auto offset = holder_->pair_value("delimeter_offset", {0, 0});
     delimiter_offset_ = {offset.first, offset.second};
@@ -116,18 +115,19 @@ NecessaryObjectsByNameControl::NecessaryObjectsByNameControl(NecessaryObjectsByN
                                             font_ = font_of(text);
                                             request_relayout();
                                         })));
-    small_font_ = font_of(lang_holder_->value("small_font", "sys(Courier New, 12)",
-                                              text_setter([this](const std::string& text) {
-                                                  small_font_ = font_of(text);
-                                                  request_relayout();
-                                              })));
-    color_ = lang_holder_->color_value("color", Sexy::Color(255, 255, 255),
-                                       std::make_shared<PropertyValueUpdater<Sexy::Color>>([this](const Sexy::Color& c) {
-                                           color_ = c;
-                                           for (const Slot& slot : slots_)
-                                               slot->set_color(c);
-                                           request_relayout();
-                                       }));
+    small_font_ =
+        font_of(lang_holder_->value("small_font", "sys(Courier New, 12)", text_setter([this](const std::string& text) {
+                                        small_font_ = font_of(text);
+                                        request_relayout();
+                                    })));
+    color_ =
+        lang_holder_->color_value("color", Sexy::Color(255, 255, 255),
+                                  std::make_shared<PropertyValueUpdater<Sexy::Color>>([this](const Sexy::Color& c) {
+                                      color_ = c;
+                                      for (const Slot& slot : slots_)
+                                          slot->set_color(c);
+                                      request_relayout();
+                                  }));
     active_color_ = lang_holder_->color_value(
         "active_color", Sexy::Color(255, 255, 255),
         std::make_shared<PropertyValueUpdater<Sexy::Color>>([this](const Sexy::Color& c) { active_color_ = c; }));
@@ -341,8 +341,8 @@ void NecessaryObjectsByNameControl::draw(Sexy::Graphics& g)
     if (delimiter_ && slots_.size() >= 2) {
         const int H = dimensions().height();
         for (size_t i = 0; i + 1 < slots_.size(); ++i) {
-            const int x = slot_distance_ / 2 + slots_[i]->size().width() + slots_[i]->position().x() -
-                          delimiter_->GetWidth() / 2;
+            const int x =
+                slot_distance_ / 2 + slots_[i]->size().width() + slots_[i]->position().x() - delimiter_->GetWidth() / 2;
             g.DrawImage(delimiter_.get(), x, H / 2 - delimiter_->GetHeight() / 2);
         }
     }

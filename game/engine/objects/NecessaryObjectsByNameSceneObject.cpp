@@ -730,8 +730,8 @@ NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& objec
     }
     if (!picture)
         return nullptr;
-    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale.x(), mask,
-                                                             mask_position, remove_from_list_delay_);
+    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale.x(), mask, mask_position,
+                                                             remove_from_list_delay_);
 }
 
 void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)

@@ -6,9 +6,9 @@
 // take; when the take's effect has ended the list fires "take_object" and "take_object_by_name",
 // and the next update removes the object from the list and the scene. When no counting object is
 // left it announces "necessary_objects_by_name_taked".
-#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/BurnOutTakeItemByNameRenderable.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
+#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/TakeItemByNameRenderable.h"
 #include "game/engine/objects/TakeObjectRenderable.h"
 #include "game/engine/objects/TakeableSceneObject.h"

@@ -38,8 +38,8 @@ void TakeObjectRenderable::build()
         const float k = (length + float(pulse_pixels)) / length;
         corner = {centre.x() + dx * k, centre.y() + dy * k};
     }
-    auto whirl = std::make_shared<WhirlMoveImageRenderableController>(
-        image_, target_, target_dimensions_.width(), target_dimensions_.height(), 1, whirl_seconds);
+    auto whirl = std::make_shared<WhirlMoveImageRenderableController>(image_, target_, target_dimensions_.width(),
+                                                                      target_dimensions_.height(), 1, whirl_seconds);
     whirl->set_on_done([this] { done_ = true; });
     std::shared_ptr<BaseController> next = whirl;
     // Built from the last step back, each step adding the one after it when it ends.

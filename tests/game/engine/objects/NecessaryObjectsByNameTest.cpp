@@ -15,9 +15,9 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include "support/GlobalGuard.h"
-#include "tests/tovak/popcap/gui/TestFont.h"
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/tovak/popcap/gui/TableSkin.h"
+#include "tests/tovak/popcap/gui/TestFont.h"
 
 #include <gtest/gtest.h>
 
@@ -272,8 +272,7 @@ public:
 struct TakeFixture {
     explicit TakeFixture(const std::string& gui = "")
         : h("<root/>", "s1",
-            "<root><gui><items_by_name " + gui +
-                "/><necessary_objects_by_name position=\"200; 10\" /></gui></root>")
+            "<root><gui><items_by_name " + gui + "/><necessary_objects_by_name position=\"200; 10\" /></gui></root>")
     {
         NecessaryObjectsByNameControl::set_font_source(
             [font = std::make_shared<guitest::TestFont>()](const std::string&) { return font; });

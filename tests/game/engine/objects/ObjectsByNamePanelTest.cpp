@@ -41,10 +41,9 @@ struct Row {
             "<root><common><params task_list_size=\"3\"/></common><gui><necessary_objects_by_name " + panel +
                 "/></gui></root>")
     {
-        testsupport::write_file(h.dir.file("lang.xml"),
-                                "<root><gui><necessary_objects_by_name font=\"fixed\" "
-                                "color=\"200; 200; 200\" active_color=\"255; 220; 0\" " +
-                                    lang + "/></gui></root>");
+        testsupport::write_file(h.dir.file("lang.xml"), "<root><gui><necessary_objects_by_name font=\"fixed\" "
+                                                        "color=\"200; 200; 200\" active_color=\"255; 220; 0\" " +
+                                                            lang + "/></gui></root>");
         h.selecter->add(popcap::lang_property_manager_id, h.dir.file("lang.xml"));
         NecessaryObjectsByNameControl::set_font_source([this](const std::string& id) -> std::shared_ptr<Sexy::Font> {
             if (id == "fixed")
@@ -58,9 +57,8 @@ struct Row {
             skin.values[std::string("root/object_names/s1@") + name] = title;
         popcap::SkinAccess::install(&skin, &skin);
         std::vector<int> picks{0, 1, 1}; // cup, lamp, bottle from the scene's order
-        NecessaryObjectsByNameSceneObject::set_random_source([picks, i = size_t(0)]() mutable {
-            return i < picks.size() ? picks[i++] : 0;
-        });
+        NecessaryObjectsByNameSceneObject::set_random_source(
+            [picks, i = size_t(0)]() mutable { return i < picks.size() ? picks[i++] : 0; });
         h.scene->resources->images["delim"] = opaque_image(4, 6);
         for (const char* name : {"cup", "lamp", "bottle", "key"}) {
             items[name] = std::make_shared<ItemByNameSceneObject>(name, 0);
@@ -248,9 +246,8 @@ struct Grid {
             return id == "fixed" ? fixed : id == "small" ? small : nullptr;
         });
         std::vector<int> picks{0, 1, 2, 2, 1, 0}; // the objects in order
-        NecessaryObjectsByNameSceneObject::set_random_source([picks, i = size_t(0)]() mutable {
-            return i < picks.size() ? picks[i++] : 0;
-        });
+        NecessaryObjectsByNameSceneObject::set_random_source(
+            [picks, i = size_t(0)]() mutable { return i < picks.size() ? picks[i++] : 0; });
         const char* titles[] = {"Cup", "Lamp", "Bottle", "Key", "Coin", "A name of twenty-six chars"};
         for (int i = 0; i < 6; ++i) {
             const std::string name = "o" + std::to_string(i);

@@ -92,9 +92,9 @@ TEST(TakeEffects, TheBurnOutCallsBackAfterItsDelayAndEndsWithItsFog)
     };
     auto none = std::make_shared<StubResources>();
     // Without the burn-out animation, or with a picture of no size, the kill in the first update calls back.
-    for (const Case& c : {Case{resources, 60, 0.0f, 1, true}, Case{resources, 60, 0.25f, 3, true},
-                          Case{resources, 60, -1.0f, 0, false}, Case{none, 60, 0.25f, 1, false},
-                          Case{resources, 0, 0.25f, 1, false}}) {
+    for (const Case& c :
+         {Case{resources, 60, 0.0f, 1, true}, Case{resources, 60, 0.25f, 3, true}, Case{resources, 60, -1.0f, 0, false},
+          Case{none, 60, 0.25f, 1, false}, Case{resources, 0, 0.25f, 1, false}}) {
         BurnOutTakeItemByNameRenderable burn(c.resources, std::make_shared<Sexy::MemoryImage>(c.width, 40), {10, 10},
                                              1.0f, opaque_image(100, 100), {0, 0}, c.delay);
         int called = 0, called_at = -1, updates = 0;

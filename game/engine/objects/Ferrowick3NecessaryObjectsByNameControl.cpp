@@ -3,6 +3,7 @@
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectResources.h"
+#include "game/engine/support/SpotsPanel.h"
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -13,6 +14,25 @@
 #include <algorithm>
 
 namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+// The title over the grid: one text spot of its node, drawn at the control's place.
+class TitlePanel : public popcap::Control {
+public:
+    TitlePanel(const std::string& path, const std::shared_ptr<popcap::FontLoader>& fonts)
+        : holder_(this, path, "common_property_manager_id")
+    {
+        spots_.add_spot(gui::SpotsPanelTextSpot::create(path + "/text", "common_property_manager_id", fonts));
+    }
+    void draw(Sexy::Graphics& g) override { spots_.draw_spots(g); }
+
+private:
+    popcap::PropertyControlHolder holder_;
+    gui::SpotsPanel spots_;
+};
+
+} // namespace
 
 Ferrowick3NecessaryObjectsByNameControl::Ferrowick3NecessaryObjectsByNameControl(
     Ferrowick3NecessaryObjectsByNameSceneObject& owner)
@@ -55,7 +75,12 @@ Ferrowick3NecessaryObjectsByNameControl::Ferrowick3NecessaryObjectsByNameControl
         properties::make_property_value_updater([this](const std::string& text) { hidden_font_ = font_of(text); })));
 }
 
-Ferrowick3NecessaryObjectsByNameControl::~Ferrowick3NecessaryObjectsByNameControl() { second_holder_.reset(); }
+Ferrowick3NecessaryObjectsByNameControl::~Ferrowick3NecessaryObjectsByNameControl()
+{
+    second_holder_.reset();
+    if (title_)
+        title_->remove_from_parent();
+}
 
 Ferrowick3NecessaryObjectByNameSlot::Style Ferrowick3NecessaryObjectsByNameControl::style() const
 {

@@ -3,7 +3,8 @@
 // fixed cell (its entry's index in the list's names, "max_in_row" cells a row), new names appear in
 // their cells, taken names stay there in the taken colour, and a click asks nothing. The grid's
 // layout is read once from the panel's settings; the taken and out-of-sight colours and the
-// out-of-sight font come from the language settings and reach the slots made after an edit.
+// out-of-sight font come from the language settings and reach the slots made after an edit. A
+// title panel, a child control at the panel's path + "/title", shows one text spot ("/title/text").
 #include "game/engine/objects/Ferrowick3NecessaryObjectByNameSlot.h"
 #include "game/engine/objects/NecessaryObjectsByNameControl.h"
 
@@ -33,6 +34,7 @@ public:
     {
         return taken_slots_;
     }
+    popcap::Control& title_panel() const { return *title_; }
 
 private:
     Ferrowick3NecessaryObjectByNameSlot::Style style() const;
@@ -49,6 +51,7 @@ private:
     Sexy::Color hidden_color_{0, 0, 255, 255};
     std::shared_ptr<Sexy::Font> hidden_font_;
     std::map<std::string, std::shared_ptr<Ferrowick3NecessaryObjectByNameSlot>> taken_slots_;
+    std::shared_ptr<popcap::Control> title_;
     std::unique_ptr<popcap::PopCapPropertyHolder> second_holder_;
 };
 

@@ -11,9 +11,13 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 
+#include "game/gui/base/GameResourcesLoaders.h"
+
 #include "app/Utils.h"
+#include "properties/Properties.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
@@ -22,6 +26,8 @@
 #include "sexy/SysFont.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/PropertySpotHolder.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
 #include "tovak/popcap/gui/Tooltip.h"
 
 #include <cmath>
@@ -296,6 +302,40 @@ void NecessaryObjectsByNameControl::relayout()
     }
     if (hovered_ && !hovered_kept)
         hovered_.reset();
+    if (in_design_mode())
+        refresh_editor();
+}
+
+std::shared_ptr<popcap::FontLoader> NecessaryObjectsByNameControl::font_loader() const
+{
+    return gui::GameResourcesFontLoader::create(game_resources_of(owner_));
+}
+
+void NecessaryObjectsByNameControl::refresh_editor()
+{
+    edit_spots_.resize(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        auto object = slots_[i]->object().lock();
+        if (!object)
+            continue;
+        auto& spot = edit_spots_[i];
+        if (!spot) {
+            const std::string path = "for_remove/necessary_objects_by_name/object_names/slot_" + std::to_string(i + 1);
+            spot = std::make_shared<popcap::TextSpotProp>(
+                this, path, font_loader(), "", popcap::lang_property_manager_id, popcap::lang_property_manager_id);
+            if (auto* node = spot->spot_holder().properties())
+                node->set_transient();
+            if (auto* node = spot->text_holder().properties())
+                node->set_transient();
+        }
+        std::string key = "root/object_names/" + (object->owner() ? object->owner()->name() : std::string());
+        if (!object->sub_scene().empty())
+            key += "/" + object->sub_scene();
+        spot->set_text_key(key + "/@" + object->name());
+        spot->set_text_changed_callback([this, name = object->name()] { refresh_name(name); });
+        spot->spot()->set_rect(targets_[i].x, targets_[i].y, targets_[i].x + slots_[i]->size().width(),
+                               targets_[i].y + slots_[i]->size().height());
+    }
 }
 
 void NecessaryObjectsByNameControl::update_slots(float dt)

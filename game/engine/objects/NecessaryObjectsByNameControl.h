@@ -20,8 +20,10 @@
 #include <vector>
 
 namespace tovak::popcap {
+class FontLoader;
 class PopCapPropertyHolder;
 class PropertyControlHolder;
+class TextSpotProp;
 } // namespace tovak::popcap
 
 namespace tovak::popcap_game::kr_engine {
@@ -94,21 +96,27 @@ public:
     const std::shared_ptr<Sexy::Image>& delimiter() const { return delimiter_; }
     int slot_distance() const { return slot_distance_; }
     const Slot& hovered() const { return hovered_; }
+    const std::vector<std::shared_ptr<popcap::TextSpotProp>>& edit_spots() const { return edit_spots_; }
 
 protected:
     // A font text: "sys(Face, size)" names a system font, any other text a font of the game's resources.
     std::shared_ptr<Sexy::Font> font_of(const std::string& text) const;
     std::shared_ptr<Sexy::Image> image_of(const std::string& id) const;
     popcap::PopCapPropertyHolder& lang_holder() const { return *lang_holder_; }
+    // A font loader over the game's resources of the owner's session.
+    std::shared_ptr<popcap::FontLoader> font_loader() const;
 
 private:
     void relayout();
+    // In design mode: an editable text spot per slot on its title's key, placed on the slot.
+    void refresh_editor();
     void take_cheat(const std::shared_ptr<ItemByNameSceneObject>& object, bool ctrl);
 
     NecessaryObjectsByNameSceneObject& owner_;
     std::string path_;
     std::shared_ptr<Sexy::Image> background_;
     std::vector<Slot> slots_;
+    std::vector<std::shared_ptr<popcap::TextSpotProp>> edit_spots_;
     std::shared_ptr<Sexy::Font> font_, small_font_;
     Sexy::Color color_{255, 255, 255, 255}, active_color_{255, 255, 255, 255};
     // Shared: the game resources may drop their own reference while the panel draws it.

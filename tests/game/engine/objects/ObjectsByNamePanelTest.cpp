@@ -12,7 +12,9 @@
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
 
+#include "support/GlobalGuard.h"
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/tovak/popcap/gui/TableSkin.h"
 #include "tests/tovak/popcap/gui/TestFont.h"
@@ -168,6 +170,30 @@ TEST(ObjectsByNamePanel, TitlesGlideInSettleAndMakeRoomWhenOneIsFound)
     EXPECT_EQ(r.panel().slot_at(0)->color(), Sexy::Color(200, 200, 200));
     EXPECT_FALSE(r.panel().process_event(popcap::SelectPressEvent(r.input, false, -1)).handled);
     EXPECT_EQ(hints.size(), 1u);
+}
+
+// A click on a multi-piece title asks a hint on a live piece; with none alive it asks nothing.
+TEST(ObjectsByNamePanel, AMultiPieceTitleWithoutLivePiecesAsksNothing)
+{
+    Row r;
+    auto vase = std::make_shared<MultiItemByNameSceneObject>("vase", 0);
+    r.skin.values["root/object_names/s1@vase"] = "Vase";
+    r.h.add_and_start(vase);
+    r.custom("push_item_in_task", "vase");
+    r.custom("take_object", "bottle");
+    r.h.scene->update(0);
+    r.draw();
+    r.panel().update_slots(1.0f);
+    ASSERT_EQ(r.panel().slot_index_of(*vase), 2);
+    int hints = 0;
+    logic::PacketActionRegistrator listener(&r.h.dispatcher());
+    listener.add(ids::want_hint, [&](const logic::BaseAction&) { ++hints; });
+    const math::Point2<int> at = r.panel().absolute_position();
+    const math::Point2<int> p = r.panel().slot_at(2)->position();
+    r.input.set_cursor_position({at.x() + p.x() + 2, at.y() + 70});
+    EXPECT_TRUE(r.panel().process_event(popcap::PositionEvent(r.input, 0, 0)).handled);
+    EXPECT_FALSE(r.panel().process_event(popcap::SelectPressEvent(r.input, false, -1)).handled);
+    EXPECT_EQ(hints, 0);
 }
 
 // The delimiter stands half the slot distance past each title but the last, centred in the height;
@@ -380,4 +406,21 @@ TEST(ObjectsByNameGrid, NoCellsInARowCountAsOne)
     Grid g("max_in_row=\"0\"");
     EXPECT_EQ(g.panel().max_in_row(), 1u);
     EXPECT_EQ(g.panel().cell_position(3, 100), math::Point2<int>(20 + 50, 30 + 3 * 30));
+}
+
+// In design mode each title gets an editable text spot on its name key, placed on its slot.
+TEST(ObjectsByNamePanel, InDesignModeEachTitleHasAnEditorOnItsKey)
+{
+    override_design_mode(1);
+    testsupport::OnScopeExit off{[] { override_design_mode(-1); }};
+    Row r;
+    r.draw();
+    ASSERT_EQ(r.panel().edit_spots().size(), 3u);
+    const char* names[] = {"cup", "lamp", "bottle"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& spot = *r.panel().edit_spots()[i];
+        EXPECT_EQ(spot.text_key(), std::string("root/object_names/s1/@") + names[i]);
+        EXPECT_EQ(spot.spot()->rect().left, r.panel().target_at(i).x);
+        EXPECT_EQ(spot.spot()->rect().right - spot.spot()->rect().left, r.panel().slot_size_at(i).width());
+    }
 }

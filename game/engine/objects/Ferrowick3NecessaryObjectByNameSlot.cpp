@@ -61,7 +61,12 @@ bool Ferrowick3NecessaryObjectByNameSlot::is_out_of_sight() const
     auto object = this->object().lock();
     if (!object || !object->owner())
         return false;
-    const auto list = find_necessary_objects_by_name(*object->owner());
+    std::shared_ptr<NecessaryObjectsByNameSceneObject> list = list_.lock();
+    if (!list || list_scene_ != object->owner() || list->owner() != object->owner()) {
+        list = find_necessary_objects_by_name(*object->owner());
+        list_ = list;
+        list_scene_ = object->owner();
+    }
     if (auto* multi = dynamic_cast<const MultiItemByNameSceneObject*>(object.get())) {
         for (const auto& part : multi->parts())
             if (auto piece = part.lock(); piece && shown_or_taken(*piece, list.get()))

@@ -16,6 +16,8 @@ class AnimationRender;
 
 namespace tovak::popcap_game::kr_engine {
 
+class NecessaryObjectsByNameSceneObject;
+
 class Ferrowick3NecessaryObjectByNameSlot : public NecessaryObjectByNameSlot {
 public:
     struct Style {
@@ -53,6 +55,9 @@ private:
     bool out_of_sight_ = false;
     bool struck_ = false;
     std::shared_ptr<popcap::a3d::AnimationRender> strike_;
+    // The list of the object's scene, found again only when the object is in another scene.
+    mutable const void* list_scene_ = nullptr;
+    mutable std::weak_ptr<NecessaryObjectsByNameSceneObject> list_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -178,7 +178,7 @@ TEST(DemoNamesPanel, TheCellarsRowGlidesTogetherWhenTheBottleIsFound)
     for (int frame = 0; frame < 200 && found->owner(); ++frame)
         c.step(0.05f);
     EXPECT_FALSE(found->owner()); // burnt out and gone
-    c.draw_panel(w, h); // the row is laid out again
+    c.draw_panel(w, h);           // the row is laid out again
     EXPECT_EQ(panel.slot_index_of(*found), -1);
     for (int frame = 0; frame < 6; ++frame)
         c.step(0.032f);

@@ -9,6 +9,11 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/render/ImageRenderable.h"
 
+#include "d3d/d3d.h"
+#include "media/D3DInterface.h"
+#include "media/D3dScreenImage.h"
+#include "media/ExtendedMemoryImage.h"
+#include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
@@ -96,8 +101,8 @@ struct PanelBench {
         g.Translate(0, 930);
         for (size_t i = 0; i < panel.slot_count(); ++i) {
             const auto& slot = panel.slot_at(i);
-            tovak::popcap::draw_image_scaled_alpha(slot->image().get(), &g, slot->position().x(),
-                                                   slot->position().y(), 1.0f, 1.0f, 1.0f);
+            tovak::popcap::draw_image_scaled_alpha(slot->image().get(), &g, slot->position().x(), slot->position().y(),
+                                                   1.0f, 1.0f, 1.0f);
         }
     }
 
@@ -145,15 +150,33 @@ void BM_GridPeerDraw(benchmark::State& state)
 }
 BENCHMARK(BM_GridPeerDraw)->Unit(benchmark::kMicrosecond);
 
+// The effects draw through the renderer (their corners need it), as the game draws them.
 struct EffectsBench {
     EffectsBench()
     {
+        tovak::g::d3d::init();
+        renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
+        ok = renderer->init(nullptr, true, 1920, 1080);
+        auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+        image->Create(100, 50);
+        std::fill(image->get_bits(), image->get_bits() + 100 * 50, 0xFFD04030u);
+        image->bits_changed();
+        picture = image;
         for (int i = 0; i < effects_count; ++i)
             effects.push_back(make(i));
         for (int i = 0; i < effects_count; ++i) {
             peers.push_back(std::make_shared<ImageRenderable>(picture, 0));
             peers.back()->set_position(start(i));
         }
+    }
+    template <class Draw>
+    void frame(Draw draw)
+    {
+        Sexy::D3dScreenImage* screen = renderer->screen_image();
+        Sexy::Graphics3D g(screen);
+        screen->begin_draw(&g);
+        draw(g);
+        screen->end_draw();
     }
     math::Point2<int> start(int i) const { return {(i % 16) * 110, (i / 16) * 80}; }
     std::shared_ptr<TakeObjectRenderable> make(int i) const
@@ -162,33 +185,37 @@ struct EffectsBench {
                                                       math::Dimensions2<int>(50, 25), 0);
     }
 
-    std::shared_ptr<Sexy::MemoryImage> picture = opaque_image(100, 50);
+    std::unique_ptr<Sexy::D3DInterface> renderer;
+    bool ok = false;
+    std::shared_ptr<Sexy::Image> picture;
     std::vector<std::shared_ptr<TakeObjectRenderable>> effects;
     std::vector<std::shared_ptr<ImageRenderable>> peers;
-    Sexy::MemoryImage canvas{1920, 1080};
 };
 
 void BM_TakeEffectsUpdateAndDraw(benchmark::State& state)
 {
     EffectsBench b;
-    Sexy::Graphics g(&b.canvas);
     for (auto _ : state)
-        for (size_t i = 0; i < b.effects.size(); ++i) {
-            if (b.effects[i]->is_dead())
-                b.effects[i] = b.make(int(i));
-            b.effects[i]->update(1 / 600.0f);
-            b.effects[i]->draw(g);
-        }
+        b.frame([&](Sexy::Graphics& g) {
+            for (size_t i = 0; i < b.effects.size(); ++i) {
+                if (b.effects[i]->is_dead())
+                    b.effects[i] = b.make(int(i));
+                b.effects[i]->update(1 / 600.0f);
+                b.effects[i]->draw(g);
+            }
+        });
+    state.counters["renderer"] = b.ok ? 1 : 0;
 }
 BENCHMARK(BM_TakeEffectsUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_TakeEffectsPeerDraw(benchmark::State& state)
 {
     EffectsBench b;
-    Sexy::Graphics g(&b.canvas);
     for (auto _ : state)
-        for (const auto& peer : b.peers)
-            peer->draw(g);
+        b.frame([&](Sexy::Graphics& g) {
+            for (const auto& peer : b.peers)
+                peer->draw(g);
+        });
 }
 BENCHMARK(BM_TakeEffectsPeerDraw)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectResources.h"
+#include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
@@ -471,21 +472,40 @@ void NecessaryObjectsByNameControl::cheat_take_objects(int n)
 
 void NecessaryObjectsByNameControl::take_cheat(const std::shared_ptr<ItemByNameSceneObject>& object, bool ctrl)
 {
+    logic::BaseScene* scene = owner_.owner();
+    auto* host = scene ? dynamic_cast<ObjectScene*>(scene) : nullptr;
+    if (!host)
+        return;
     std::vector<std::shared_ptr<ItemByNameSceneObject>> list;
     auto* multi = dynamic_cast<MultiItemByNameSceneObject*>(object.get());
-    if (ctrl && multi) {
-        for (const auto& part : multi->parts())
-            if (auto piece = part.lock())
-                list.push_back(piece);
+    auto single = [](const std::shared_ptr<ItemByNameSceneObject>& item) {
+        return !dynamic_cast<MultiItemByNameSceneObject*>(item.get());
+    };
+    if (ctrl) {
+        // The group's objects not listed yet, in the scene's order, then the listed ones from the last.
+        const std::string& group = object->group();
+        for (const auto& item : collect_items_by_name(*scene))
+            if (item->group() == group && !owner_.lists(*item) && single(item))
+                list.push_back(item);
+        for (size_t i = owner_.entry_count(); i-- > 0;)
+            if (auto item = owner_.entry(i); item->group() == group && single(item))
+                list.push_back(item);
+        if (!list.empty()) {
+            if (auto groups = find_items_by_name_group_manager(*scene)) {
+                const int32_t left = groups->needed_count(group) - groups->collected_count(group);
+                list.resize(std::min(list.size(), size_t(std::max(left, 0))));
+            }
+        } else if (multi) {
+            for (const auto& part : multi->parts())
+                if (auto piece = part.lock())
+                    list.push_back(piece);
+        }
     } else if (multi) {
         if (auto piece = random_live_piece(*multi))
             list.push_back(piece);
     } else {
         list.push_back(object);
     }
-    auto* host = owner_.owner() ? dynamic_cast<ObjectScene*>(owner_.owner()) : nullptr;
-    if (!host)
-        return;
     for (const auto& item : list) {
         if (!can_take_now(*item))
             continue;

@@ -38,7 +38,7 @@ void set_cheats(bool on)
 // later, and a list of three; every title 10 px a character in a font 20 high. "fixed" is the font,
 // "small" a font of 5 px a character.
 struct Row {
-    explicit Row(const std::string& panel = "", const std::string& lang = "small_font=\"\"")
+    explicit Row(const std::string& panel = "", const std::string& lang = "small_font=\"\"", bool pictures = false)
         : h("<root><scenes><s1><objects><key task_context=\"later\"/></objects></s1></scenes></root>", "s1",
             "<root><common><params task_list_size=\"3\"/></common><gui><necessary_objects_by_name " + panel +
                 "/></gui></root>")
@@ -62,6 +62,9 @@ struct Row {
         NecessaryObjectsByNameSceneObject::set_random_source(
             [picks, i = size_t(0)]() mutable { return i < picks.size() ? picks[i++] : 0; });
         h.scene->resources->images["delim"] = opaque_image(4, 6);
+        if (pictures)
+            for (const char* name : {"cup", "lamp", "bottle"})
+                h.scene->resources->images[name] = opaque_image(30, 20);
         for (const char* name : {"cup", "lamp", "bottle", "key"}) {
             items[name] = std::make_shared<ItemByNameSceneObject>(name, 0);
             h.add_and_start(items[name]);
@@ -423,4 +426,39 @@ TEST(ObjectsByNamePanel, InDesignModeEachTitleHasAnEditorOnItsKey)
         EXPECT_EQ(spot.spot()->rect().left, r.panel().target_at(i).x);
         EXPECT_EQ(spot.spot()->rect().right - spot.spot()->rect().left, r.panel().slot_size_at(i).width());
     }
+}
+
+// With cheats on, a secondary click on a title takes its object at once ("take_object" with
+// "instantly"); with Ctrl, every object of its group still needed. Without a picture nothing is taken.
+TEST(ObjectsByNamePanel, ASecondaryClickWithCheatsTakesTheObjectUnderTheCursor)
+{
+    Row r("", "small_font=\"\"", true);
+    for (const char* name : {"cup", "lamp", "bottle"})
+        r.items[name]->set_dimensions({30, 20});
+    r.draw();
+    r.panel().update_slots(1.0f);
+    const math::Point2<int> at = r.panel().absolute_position();
+    r.input.set_cursor_position({at.x() + 460, at.y() + 70}); // over the cup
+    r.panel().process_event(popcap::PositionEvent(r.input, 0, 0));
+    EXPECT_TRUE(r.panel().process_event(popcap::ContextPressEvent(r.input, false)).handled);
+    EXPECT_TRUE(r.h.scene->ran.empty()); // cheats off
+    set_cheats(true);
+    EXPECT_TRUE(r.panel().process_event(popcap::ContextPressEvent(r.input, false)).handled);
+    ASSERT_EQ(r.h.scene->ran.size(), 1u);
+    std::string name, instantly;
+    r.h.scene->ran[0].get_text(tovak::BasicStrDup("name"), name);
+    r.h.scene->ran[0].get_text(tovak::BasicStrDup("instantly"), instantly);
+    EXPECT_EQ(r.h.scene->ran[0].name.str(), "take_object");
+    EXPECT_EQ(name, "cup");
+    EXPECT_EQ(instantly, "true");
+    r.h.scene->ran.clear();
+    r.input.set_key(17, true); // Ctrl: the whole (default) group, the listed ones from the last
+    EXPECT_TRUE(r.panel().process_event(popcap::ContextPressEvent(r.input, false)).handled);
+    std::vector<std::string> names;
+    for (const auto& record : r.h.scene->ran) {
+        std::string n;
+        record.get_text(tovak::BasicStrDup("name"), n);
+        names.push_back(n);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"bottle", "lamp", "cup"})); // the key shows no picture
 }

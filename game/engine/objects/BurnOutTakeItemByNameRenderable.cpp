@@ -53,7 +53,12 @@ BurnOutTakeItemByNameRenderable::BurnOutTakeItemByNameRenderable(const std::shar
         const float fit = std::min(ghost_size / w, ghost_size / h);
         popcap::draw_image_stretched(picture.get(), &g, 0, 0, int(std::lround(w * fit)), int(std::lround(h * fit)));
     }
-    animation_->set_texture_override("@ghost_object", ghost);
+    // The object "@ghost_object" shows the picture: its texture is replaced whenever this player draws.
+    std::vector<std::shared_ptr<popcap::a3d::Object>> ghosts;
+    burn->objects_with_tag("@ghost_object", ghosts);
+    for (const auto& object : ghosts)
+        if (object)
+            animation_->set_texture_override(object->material.maps[0].texture_name, ghost);
     animation_->set_position(float(position.x()), float(position.y()));
     animation_->set_uniform_scale(scale * std::max(w / ghost_size, h / ghost_size));
 

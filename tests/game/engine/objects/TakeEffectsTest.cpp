@@ -5,6 +5,9 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "animation/Model.h"
+#include "animation/render/AnimationRender.h"
+
 #include <gtest/gtest.h>
 
 using namespace objectstest;
@@ -113,4 +116,28 @@ TEST(TakeEffects, TheBurnOutCallsBackAfterItsDelayAndEndsWithItsFog)
         if (c.resources == resources && c.width > 0)
             EXPECT_LE(updates, 14); // the animation's second, a quarter for the last fog to start, its half
     }
+}
+
+// The burn-out animation's "@ghost_object" shows the object's picture fitted into 256 x 256, and the
+// player is scaled back to the picture's own size times the object's scale.
+TEST(TakeEffects, TheBurnOutShowsThePictureOnItsGhostObject)
+{
+    auto resources = std::make_shared<StubResources>();
+    auto burn_animation = square_animation(1.0f, false);
+    burn_animation->objects[0]->set_tag("@ghost_object");
+    burn_animation->objects[0]->material.maps[0].texture_name = "ghost.png";
+    resources->animations["game/item_by_name_dissapear"] = burn_animation;
+    BurnOutTakeItemByNameRenderable burn(resources, opaque_image(60, 40), {10, 20}, 2.0f, nullptr, {0, 0}, 0.2f);
+    ASSERT_TRUE(burn.animation());
+    auto ghost = std::dynamic_pointer_cast<Sexy::MemoryImage>(burn.animation()->texture_override("ghost.png"));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->GetWidth(), 256);
+    EXPECT_EQ(ghost->GetHeight(), 256);
+    EXPECT_NE(ghost->GetBits()[170 * 256 + 255] >> 24, 0u); // 60 x 40 fitted: 256 x 171
+    EXPECT_EQ(ghost->GetBits()[172 * 256 + 10] >> 24, 0u);
+    EXPECT_FLOAT_EQ(burn.animation()->scale(), 2.0f * 60.0f / 256.0f);
+    float x = 0, y = 0;
+    burn.animation()->position(x, y);
+    EXPECT_EQ(x, 10.0f);
+    EXPECT_EQ(y, 20.0f);
 }

@@ -201,7 +201,9 @@ TEST(DemoNamesPanel, TheSiblingTitlesGridKeepsAFoundNameGreyInItsCell)
     c.draw_panel(w, h);
     ASSERT_GE(grid->slot_count(), 2u);
     std::shared_ptr<ItemByNameSceneObject> found = c.list()->entry(0);
-    ASSERT_TRUE(c.click(found));
+    // Taken as a click takes it (the sibling title's cellar also judges presses for its miss-click
+    // penalty, which the press through the input handler would bring in).
+    c.session.actions_dispatcher().dispatch(make_click_takeable_object_action(found));
     for (int frame = 0; frame < 200 && found->owner(); ++frame)
         c.step(0.05f);
     EXPECT_FALSE(found->owner());

@@ -99,11 +99,7 @@ Ferrowick3NecessaryObjectByNameSlot::Style Ferrowick3NecessaryObjectsByNameContr
 NecessaryObjectsByNameControl::Slot
 Ferrowick3NecessaryObjectsByNameControl::create_slot(const std::shared_ptr<ItemByNameSceneObject>& object)
 {
-    std::shared_ptr<popcap::a3d::Animation> strike;
-    if (auto* host = owner().owner() ? dynamic_cast<ObjectScene*>(owner().owner()) : nullptr)
-        if (auto resources = host->scene_resources())
-            strike = resources->animation("game/name_strike_out");
-    return std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(object, style(), strike);
+    return std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(object, style(), animation_of("game/name_strike_out"));
 }
 
 void Ferrowick3NecessaryObjectsByNameControl::measure_slot(NecessaryObjectByNameSlot&, math::Dimensions2<int>& size)

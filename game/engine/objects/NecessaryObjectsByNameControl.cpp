@@ -171,6 +171,17 @@ std::shared_ptr<Sexy::Image> NecessaryObjectsByNameControl::image_of(const std::
     return nullptr;
 }
 
+std::shared_ptr<popcap::a3d::Animation> NecessaryObjectsByNameControl::animation_of(const std::string& id) const
+{
+    if (auto resources = game_resources_of(owner_))
+        if (auto animation = resources->animation(id))
+            return animation;
+    if (auto* host = owner_.owner() ? dynamic_cast<ObjectScene*>(owner_.owner()) : nullptr)
+        if (auto resources = host->scene_resources())
+            return resources->animation(id);
+    return nullptr;
+}
+
 void NecessaryObjectsByNameControl::on_resized()
 {
     Control::on_resized();

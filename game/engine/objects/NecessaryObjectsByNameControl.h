@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+namespace tovak::popcap::a3d {
+class Animation;
+}
 namespace tovak::popcap {
 class FontLoader;
 class PopCapPropertyHolder;
@@ -102,6 +105,8 @@ protected:
     // A font text: "sys(Face, size)" names a system font, any other text a font of the game's resources.
     std::shared_ptr<Sexy::Font> font_of(const std::string& text) const;
     std::shared_ptr<Sexy::Image> image_of(const std::string& id) const;
+    // The game's resources first, then the scene's.
+    std::shared_ptr<popcap::a3d::Animation> animation_of(const std::string& id) const;
     popcap::PopCapPropertyHolder& lang_holder() const { return *lang_holder_; }
     // A font loader over the game's resources of the owner's session.
     std::shared_ptr<popcap::FontLoader> font_loader() const;

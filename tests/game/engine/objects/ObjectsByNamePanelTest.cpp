@@ -261,7 +261,7 @@ namespace {
 // The grid of the ferrowick_3 list over six objects to find (all listed): four cells a row of 200 by
 // 25, 10 and 5 px apart, from (20, 30).
 struct Grid {
-    explicit Grid(const std::string& extra = "", const std::string& lang = "")
+    explicit Grid(const std::string& extra = "", const std::string& lang = "", bool strike_animation = false)
         : h("<root/>", "s1",
             "<root><common><params task_list_size=\"6\"/></common><gui><necessary_objects_by_name " + extra +
                 " max_in_row=\"4\" col_width=\"200\" slot_offset=\"10; 5\" row_height=\"25\" "
@@ -284,6 +284,8 @@ struct Grid {
             objects.push_back(std::make_shared<ItemByNameSceneObject>(name, 0));
         }
         popcap::SkinAccess::install(&skin, &skin);
+        if (strike_animation)
+            h.scene->resources->animations["game/name_strike_out"] = square_animation(0.4f, false);
         for (const auto& o : objects)
             h.add_and_start(o);
         h.add_and_start(list);
@@ -401,6 +403,25 @@ TEST(ObjectsByNameGrid, StrikeOutOutOfSightAndTakenNames)
     EXPECT_EQ(taken.color(), Sexy::Color(155, 155, 155));
     EXPECT_EQ(taken.position(), math::Point2<int>(20 + 2 * 210 + (200 - 60) / 2, 30));
     EXPECT_EQ(taken.text(), L"Bottle");
+}
+
+// With "game/name_strike_out" the strike plays it over the name's centre for its length.
+TEST(ObjectsByNameGrid, TheStrikeAnimationPlaysOverTheNameForItsLength)
+{
+    Grid g("", "", true);
+    auto& cup = g.slot_of(0);
+    int called = 0;
+    cup.strike_out([&] { ++called; });
+    cup.update(0.1f);
+    EXPECT_FLOAT_EQ(cup.progress(), 0.25f);
+    EXPECT_FLOAT_EQ(cup.alpha(), 1.0f); // no fading with the animation
+    for (int i = 0; i < 2; ++i)
+        cup.update(0.1f);
+    EXPECT_EQ(called, 0);
+    cup.update(0.11f);
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(cup.struck());
+    EXPECT_EQ(cup.color(), Sexy::Color(155, 155, 155));
 }
 
 // "max_in_row" 0 would leave every cell undefined (a modulo by 0): it counts as 1.

@@ -12,6 +12,7 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
+#include "game/logic/GameSession.h"
 #include "game/render/BaseRenderable.h"
 
 #include "app/Utils.h"
@@ -21,6 +22,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/GameResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
 #include "tovak/io/IStream.h"
@@ -104,6 +106,43 @@ bool text_of(const NamedProperties& record, const char* key, std::string& out)
 std::string scene_name_of(const logic::BaseSceneObject& object)
 {
     return object.owner() ? object.owner()->name() : std::string();
+}
+
+// The take effects' resources: the game's (where the burn-out and fog animations live), then the
+// scene's own.
+class TakeEffectResources : public ObjectResources {
+public:
+    TakeEffectResources(std::shared_ptr<GameResources> game, std::shared_ptr<ObjectResources> scene)
+        : game_(std::move(game)), scene_(std::move(scene))
+    {}
+    std::shared_ptr<Sexy::Image> image(const std::string& id) override
+    {
+        std::shared_ptr<Sexy::Image> found = game_ ? game_->image(id) : nullptr;
+        return found || !scene_ ? found : scene_->image(id);
+    }
+    std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) override
+    {
+        std::shared_ptr<popcap::a3d::Animation> found = game_ ? game_->animation(id) : nullptr;
+        return found || !scene_ ? found : scene_->animation(id);
+    }
+    int kind(const std::string& id) override { return scene_ ? scene_->kind(id) : unknown; }
+    void ids(std::vector<std::string>& out) override
+    {
+        if (scene_)
+            scene_->ids(out);
+    }
+
+private:
+    std::shared_ptr<GameResources> game_;
+    std::shared_ptr<ObjectResources> scene_;
+};
+
+std::shared_ptr<GameResources> session_resources_of(const logic::BaseSceneObject& object)
+{
+    const logic::BaseScene* scene = object.owner();
+    const logic::BaseGame* game = scene ? scene->owner() : nullptr;
+    const logic::BaseGameSession* session = game ? game->session() : nullptr;
+    return session ? session->resources() : nullptr;
 }
 
 } // namespace
@@ -689,9 +728,12 @@ NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& objec
         const math::Point2<int> end(target.x() + dx + offset.x(), target.y() + dy + offset.y());
         return std::make_shared<TakeObjectRenderable>(picture, start, end, math::Dimensions2<int>(w, h), 0);
     }
-    std::shared_ptr<ObjectResources> loader;
+    std::shared_ptr<ObjectResources> scene_resources;
     if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
-        loader = host->scene_resources();
+        scene_resources = host->scene_resources();
+    std::shared_ptr<GameResources> game_resources = session_resources_of(*this);
+    std::shared_ptr<ObjectResources> loader =
+        game_resources ? std::make_shared<TakeEffectResources>(game_resources, scene_resources) : scene_resources;
     math::Point2<int> position = object.position();
     std::shared_ptr<Sexy::Image> picture, mask;
     math::Point2<int> mask_position;

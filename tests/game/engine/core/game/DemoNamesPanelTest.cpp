@@ -18,6 +18,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
@@ -54,6 +55,8 @@ struct NamesPlay {
         Sexy::SetFileReader(tovak::popcap::read_package_file);
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
         manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
         manager.set_thread_count(0);
         manager.start("", "", 2);
         tovak::popcap::set_group_resource_manager(&manager);
@@ -174,14 +177,27 @@ TEST(DemoNamesPanel, TheCellarsRowGlidesTogetherWhenTheBottleIsFound)
             found = e;
     const int at = panel.slot_index_of(*found);
     ASSERT_GE(at, 0);
+    std::vector<std::shared_ptr<tovak::popcap_game::BaseRenderable>> added;
+    logic::PacketActionRegistrator listener(&c.session.actions_dispatcher());
+    listener.add(ids::add_renderable, [&](const logic::BaseAction& a) {
+        added.push_back(static_cast<const RenderableAction&>(a).renderable);
+    });
     ASSERT_TRUE(c.click(found));
+    // It burns out in fog: the demo's burn-out animation with puffs over its shape.
+    BurnOutTakeItemByNameRenderable* burn = nullptr;
+    for (const auto& r : added)
+        if (auto* b = dynamic_cast<BurnOutTakeItemByNameRenderable*>(r.get()))
+            burn = b;
+    ASSERT_TRUE(burn);
+    EXPECT_TRUE(burn->animation());
+    EXPECT_FALSE(burn->puffs().empty());
     for (int frame = 0; frame < 200 && found->owner(); ++frame)
         c.step(0.05f);
     EXPECT_FALSE(found->owner()); // burnt out and gone
     c.draw_panel(w, h);           // the row is laid out again
     EXPECT_EQ(panel.slot_index_of(*found), -1);
-    for (int frame = 0; frame < 6; ++frame)
-        c.step(0.032f);
+    for (int frame = 0; frame < 2; ++frame)
+        c.step(0.032f); // a fifth of the way
     std::vector<uint32_t> frame = c.draw_panel(w, h);
     bool gliding = false;
     for (size_t i = 0; i < panel.slot_count(); ++i)

@@ -76,4 +76,8 @@ const logic::ActionId item_by_name_change_title("item_by_name_change_title");
 const logic::ActionId custom_action("custom_action");
 const logic::ActionId add_renderable("add_renderable");
 
+// The developer keys' save and load, whose ids the session's own functions hold.
+const logic::ActionId save_game = logic::actions::save_game();
+const logic::ActionId load_game = logic::actions::load_game();
+
 } // namespace tovak::popcap_game::ids

@@ -12,6 +12,7 @@
 #include "game/engine/objects/objects_local.h"
 
 #include "game/logic/ActionNames.h"
+#include "game/logic/GameSession.h"
 #include "game/render/BaseRenderable.h"
 
 #include "app/Utils.h"
@@ -21,6 +22,7 @@
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/GameResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Rand.h"
 #include "tovak/io/IStream.h"
@@ -104,6 +106,43 @@ bool text_of(const NamedProperties& record, const char* key, std::string& out)
 std::string scene_name_of(const logic::BaseSceneObject& object)
 {
     return object.owner() ? object.owner()->name() : std::string();
+}
+
+// The take effects' resources: the game's (where the burn-out and fog animations live), then the
+// scene's own.
+class TakeEffectResources : public ObjectResources {
+public:
+    TakeEffectResources(std::shared_ptr<GameResources> game, std::shared_ptr<ObjectResources> scene)
+        : game_(std::move(game)), scene_(std::move(scene))
+    {}
+    std::shared_ptr<Sexy::Image> image(const std::string& id) override
+    {
+        std::shared_ptr<Sexy::Image> found = game_ ? game_->image(id) : nullptr;
+        return found || !scene_ ? found : scene_->image(id);
+    }
+    std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) override
+    {
+        std::shared_ptr<popcap::a3d::Animation> found = game_ ? game_->animation(id) : nullptr;
+        return found || !scene_ ? found : scene_->animation(id);
+    }
+    int kind(const std::string& id) override { return scene_ ? scene_->kind(id) : unknown; }
+    void ids(std::vector<std::string>& out) override
+    {
+        if (scene_)
+            scene_->ids(out);
+    }
+
+private:
+    std::shared_ptr<GameResources> game_;
+    std::shared_ptr<ObjectResources> scene_;
+};
+
+std::shared_ptr<GameResources> session_resources_of(const logic::BaseSceneObject& object)
+{
+    const logic::BaseScene* scene = object.owner();
+    const logic::BaseGame* game = scene ? scene->owner() : nullptr;
+    const logic::BaseGameSession* session = game ? game->session() : nullptr;
+    return session ? session->resources() : nullptr;
 }
 
 } // namespace
@@ -246,6 +285,12 @@ bool NecessaryObjectsByNameSceneObject::is_pending(const ItemByNameSceneObject& 
 bool NecessaryObjectsByNameSceneObject::is_finished(const MaterialSceneObject& object) const
 {
     return std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.get() == &object; });
+}
+
+bool NecessaryObjectsByNameSceneObject::is_take_under_way(const MaterialSceneObject& object) const
+{
+    return is_finished(object) ||
+           std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first.get() == &object; });
 }
 
 void NecessaryObjectsByNameSceneObject::save(io::OStream& out) const
@@ -545,8 +590,8 @@ void NecessaryObjectsByNameSceneObject::update(float dt)
     }
     if (panel_) {
         if (dirty)
-            panel_->mark_dirty();
-        panel_->update(dt);
+            panel_->request_relayout();
+        panel_->update_slots(dt);
     }
     if (!skip_pending_sweep_) {
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -574,14 +619,14 @@ void NecessaryObjectsByNameSceneObject::on_action(const logic::BaseAction& actio
             return;
         if (entry != clicked)
             clicked->set_takeable(true);
-        take(clicked, panel_ ? panel_->slot_index(*entry) : -1);
+        take(clicked, panel_ ? panel_->slot_index_of(*entry) : -1);
         post_statistics("take_item_by_name&name=" + clicked->name());
     } else if (action.id == logic::ActionId("make_app_window")) {
         if (panel_)
             rebuild_panel();
     } else if (action.id == ids::item_by_name_change_title) {
         if (panel_)
-            panel_->change_title(static_cast<const logic::TextEvent&>(action).text);
+            panel_->refresh_name(static_cast<const logic::TextEvent&>(action).text);
     } else if (action.id == logic::ActionId("cheat_start_next_scene")) {
         if (auto* d = dispatcher())
             d->dispatch(logic::GameEvent(ids::necessary_objects_by_name_taked, nullptr));
@@ -636,7 +681,7 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             panel_->remove_from_parent();
             panel_off_ = true;
         } else if (shown && panel_off_) {
-            panel_->mark_dirty();
+            panel_->request_relayout();
             if (auto* d = dispatcher())
                 attach_panel(*d, panel_);
             panel_off_ = false;
@@ -656,7 +701,7 @@ void NecessaryObjectsByNameSceneObject::on_custom_action(const NamedProperties& 
             waiting_.clear();
         }
         if (panel_)
-            panel_->mark_dirty();
+            panel_->request_relayout();
     }
 }
 
@@ -683,9 +728,12 @@ NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& objec
         const math::Point2<int> end(target.x() + dx + offset.x(), target.y() + dy + offset.y());
         return std::make_shared<TakeObjectRenderable>(picture, start, end, math::Dimensions2<int>(w, h), 0);
     }
-    std::shared_ptr<ObjectResources> loader;
+    std::shared_ptr<ObjectResources> scene_resources;
     if (ObjectScene* host = owner() ? dynamic_cast<ObjectScene*>(owner()) : nullptr)
-        loader = host->scene_resources();
+        scene_resources = host->scene_resources();
+    std::shared_ptr<GameResources> game_resources = session_resources_of(*this);
+    std::shared_ptr<ObjectResources> loader =
+        game_resources ? std::make_shared<TakeEffectResources>(game_resources, scene_resources) : scene_resources;
     math::Point2<int> position = object.position();
     std::shared_ptr<Sexy::Image> picture, mask;
     math::Point2<int> mask_position;
@@ -724,7 +772,7 @@ NecessaryObjectsByNameSceneObject::make_take_effect(ItemByNameSceneObject& objec
     }
     if (!picture)
         return nullptr;
-    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale, mask, mask_position,
+    return std::make_shared<BurnOutTakeItemByNameRenderable>(loader, picture, position, scale.x(), mask, mask_position,
                                                              remove_from_list_delay_);
 }
 
@@ -734,9 +782,9 @@ void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
     math::Dimensions2<int> size(0, 0);
     if (slot != -1 && panel_) {
         const math::Point2<int> at = panel_->absolute_position();
-        const math::Point2<int> in = panel_->slot_position(size_t(slot));
-        target = {at.x() + in.x(), at.y() + in.y()};
-        size = panel_->slot_size(size_t(slot));
+        const NecessaryObjectsByNameControl::TargetRecord& in = panel_->target_at(size_t(slot));
+        target = {at.x() + in.x, at.y() + in.y};
+        size = panel_->slot_size_at(size_t(slot));
     }
     const std::shared_ptr<TakeItemByNameRenderable> effect = make_take_effect(*object, target, size);
     pending_[object] = false;
@@ -761,10 +809,10 @@ void NecessaryObjectsByNameSceneObject::take(const Item& object, int slot)
 void NecessaryObjectsByNameSceneObject::on_take_effect_finished(const Item& object)
 {
     striking_.insert(object);
-    const int k = panel_ ? panel_->slot_index(*object) : -1;
+    const int k = panel_ ? panel_->slot_index_of(*object) : -1;
     if (k >= 0 && size_t(k) < panel_->slot_count()) {
         std::weak_ptr<bool> alive = alive_;
-        panel_->slot(size_t(k)).start_strike([this, alive, object] {
+        panel_->slot_at(size_t(k))->strike_out([this, alive, object] {
             if (auto a = alive.lock(); a && *a)
                 on_strike_finished(object);
         });

@@ -6,8 +6,11 @@
 // take; when the take's effect has ended the list fires "take_object" and "take_object_by_name",
 // and the next update removes the object from the list and the scene. When no counting object is
 // left it announces "necessary_objects_by_name_taked".
+#include "game/engine/objects/BurnOutTakeItemByNameRenderable.h"
+#include "game/engine/objects/NecessaryObjectsByNameControl.h"
 #include "game/engine/objects/ObjectScene.h"
-#include "game/engine/objects/ObjectsByNamePanel.h"
+#include "game/engine/objects/TakeItemByNameRenderable.h"
+#include "game/engine/objects/TakeObjectRenderable.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 
 #include "game/logic/Actions.h"
@@ -70,6 +73,10 @@ public:
     Item find_entry(const ItemByNameSceneObject& object) const;
     bool is_pending(const ItemByNameSceneObject& object) const;
     bool is_finished(const MaterialSceneObject& object) const;
+    // The object is on the current list.
+    bool lists(const ItemByNameSceneObject& object) const { return listed(&object); }
+    // The object's take is under way: its effect runs, or it waits to leave the list at the next update.
+    bool is_take_under_way(const MaterialSceneObject& object) const;
     bool panel_off() const { return panel_off_; }
     const std::string& task_context() const { return task_context_; }
     int32_t size() const { return size_; }
@@ -136,24 +143,43 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The ferrowick_3 title's list, in its least form until the title lands: it records the entries
-// found per task context (not saved yet) and otherwise plays as the engine's list.
+// The ferrowick_3 title's list: its names stay in fixed cells of a grid. Per task context it keeps
+// the names it has shown (not saved yet); a name turns inactive when its object leaves the list and
+// is then drawn in its cell as taken.
 class Ferrowick3NecessaryObjectsByNameSceneObject : public NecessaryObjectsByNameSceneObject {
 public:
+    struct NameEntry {
+        std::string context;
+        std::string name;
+        std::wstring title;
+        bool active = true;
+    };
+
     const char* class_name() const override
     {
         return "class tovak::popcap_game::kr_engine::Ferrowick3NecessaryObjectsByNameSceneObject";
     }
-    void entry_removed(size_t position) override
-    {
-        if (position < entry_count())
-            found_[task_context()].push_back(entry(position)->name());
-    }
+    void attach() override;
+    void detach() override;
+    Panel create_panel() override;
+    void entry_removed(size_t position) override;
+
+    // The entries of the current task context.
+    size_t name_entry_count() const;
+    // Raises std::out_of_range for an index out of range.
+    const NameEntry& name_entry(size_t i) const;
+    // The index of the entry of the slot's task context with the slot's name; when none has it, a
+    // new active entry is written over the first inactive one, or appended.
+    size_t index_of(const NecessaryObjectByNameSlot& slot);
     // The names found, in order, per task context.
     const std::map<std::string, std::vector<std::string>>& found() const { return found_; }
 
 private:
+    void on_show_hide(const logic::BaseAction& action);
+
+    std::map<std::string, std::vector<NameEntry>> names_;
     std::map<std::string, std::vector<std::string>> found_;
+    std::shared_ptr<logic::PacketActionRegistrator> show_hide_;
 };
 
 // The scene's first list of objects to find by name; empty when it has none.

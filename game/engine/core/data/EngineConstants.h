@@ -37,6 +37,13 @@ const std::string scene_initial_actions_complete = "scene_initial_actions_comple
 const std::string inventory_interface_path = "root/gui/interface/inventory";
 // The prefix of a scene-exit hint animation's id; a word of the exit's hint or a direction follows.
 const std::string exit_hint_prefix = "game/exit_hint_";
+// The settings node of the trophy room screen (read with "/tooltip", "/active_zone", "/params" and
+// "/exit_rect").
+const std::string trophy_room_screen_node = "root/gui/trophy_room_screen";
+// The buttons of a yes-or-no question on the message-box screen, and the answers it reports.
+const std::string yes_no_buttons = "yes; no";
+const std::string yes_button = "yes";
+const std::string no_button = "no";
 // The settings of the dialog's skip-page pointer.
 const std::string dialog_skip_page_cursor_node = "root/gui/dialog/skip_page_cursor";
 

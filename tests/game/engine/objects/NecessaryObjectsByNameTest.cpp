@@ -6,6 +6,7 @@
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
+#include "sexy/Graphics.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/AbstractFactory.h"
 #include "tovak/Exception.h"
@@ -16,6 +17,7 @@
 #include "support/GlobalGuard.h"
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/tovak/popcap/gui/TableSkin.h"
+#include "tests/tovak/popcap/gui/TestFont.h"
 
 #include <gtest/gtest.h>
 
@@ -229,19 +231,27 @@ TEST(NecessaryObjectsByName, GroupsAndMarksDecideEligibilityAndTheLastTakeAnnoun
 
 namespace {
 
-// Slots whose strike-off ends when the test says so.
+// Slots of 40 x 40 whose strike-off ends when the test says so.
 class StrikingPanel : public NecessaryObjectsByNameControl {
 public:
     using NecessaryObjectsByNameControl::NecessaryObjectsByNameControl;
     struct Slot : NecessaryObjectByNameSlot {
-        void start_strike(std::function<void()> handler) override { strikes->push_back(std::move(handler)); }
+        using NecessaryObjectByNameSlot::NecessaryObjectByNameSlot;
+        void strike_out(std::function<void()> handler) override { strikes->push_back(std::move(handler)); }
         std::vector<std::function<void()>>* strikes = nullptr;
     };
-    std::shared_ptr<NecessaryObjectByNameSlot> make_slot() override
+    NecessaryObjectsByNameControl::Slot create_slot(const std::shared_ptr<ItemByNameSceneObject>& object) override
     {
-        auto slot = std::make_shared<Slot>();
+        auto slot = std::make_shared<Slot>(object);
         slot->strikes = &strikes;
         return slot;
+    }
+    void measure_slot(NecessaryObjectByNameSlot&, math::Dimensions2<int>& size) override { size = {40, 40}; }
+    void lay_out()
+    {
+        Sexy::MemoryImage canvas(8, 8);
+        Sexy::Graphics g(&canvas);
+        draw(g);
     }
     std::vector<std::function<void()>> strikes;
 };
@@ -262,9 +272,10 @@ public:
 struct TakeFixture {
     explicit TakeFixture(const std::string& gui = "")
         : h("<root/>", "s1",
-            "<root><gui><items_by_name " + gui +
-                "/><necessary_objects_by_name position=\"200; 10\" slot_size=\"40; 40\"/></gui></root>")
+            "<root><gui><items_by_name " + gui + "/><necessary_objects_by_name position=\"200; 10\" /></gui></root>")
     {
+        NecessaryObjectsByNameControl::set_font_source(
+            [font = std::make_shared<guitest::TestFont>()](const std::string&) { return font; });
         uint32_t seed = 3;
         NecessaryObjectsByNameSceneObject::set_random_source(
             [seed]() mutable { return int(seed = (seed * 1103u + 12345u) & 0x7FFFFFFFu); });
@@ -281,7 +292,11 @@ struct TakeFixture {
                 fired.push_back(std::string(a.id.name()) + " " + Fixture::name_of(a));
             });
     }
-    ~TakeFixture() { NecessaryObjectsByNameSceneObject::set_random_source(nullptr); }
+    ~TakeFixture()
+    {
+        NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+        NecessaryObjectsByNameControl::set_font_source(nullptr);
+    }
 
     Harness h;
     std::vector<std::shared_ptr<ItemByNameSceneObject>> items;
@@ -300,6 +315,7 @@ TEST(NecessaryObjectsByName, AClickHidesFliesToTheSlotAndFinishesAfterTheStrikeO
     TakeFixture f("take_effect_type=\"whirl_fly\"");
     f.h.scene->update(0);
     ASSERT_EQ(f.list->entry_count(), 4u);
+    f.list->current().lay_out();
     ASSERT_EQ(f.list->current().slot_count(), 4u);
     const auto clicked = f.list->entry(2);
     f.h.screen->added.clear();
@@ -311,14 +327,14 @@ TEST(NecessaryObjectsByName, AClickHidesFliesToTheSlotAndFinishesAfterTheStrikeO
     EXPECT_EQ(f.h.scene->sounds, std::vector<std::string>{"take_item_by_name"});
     EXPECT_EQ(posted, std::vector<std::string>{"take_item_by_name&name=" + clicked->name()});
 
-    // 100 x 50 fitted into the third 40 x 40 slot of the panel at (200, 10).
+    // 100 x 50 fitted into the third 40 x 40 slot (x 432 + 80 in the centred row) of the panel at (200, 10).
     auto* flight = dynamic_cast<TakeObjectRenderable*>(f.h.screen->added[0].renderable.get());
     ASSERT_TRUE(flight);
-    EXPECT_EQ(flight->target_size(), math::Dimensions2<int>(40, 20));
-    EXPECT_EQ(flight->target(), math::Point2<int>(280, 20));
+    EXPECT_EQ(flight->target_dimensions(), math::Dimensions2<int>(40, 20));
+    EXPECT_EQ(flight->target(), math::Point2<int>(712, 20));
     EXPECT_EQ(flight->start(), clicked->position());
 
-    flight->update(TakeObjectRenderable::flight_seconds); // the flight ends: the strike-off starts
+    flight->kill(); // the flight ends: the strike-off starts
     EXPECT_TRUE(f.fired.empty());
     ASSERT_EQ(f.list->current().strikes.size(), 1u);
     f.list->current().strikes[0]();
@@ -346,8 +362,8 @@ TEST(NecessaryObjectsByName, TakeEffectsByTypeFullPictureAndMissingPicture)
         EXPECT_EQ(dynamic_cast<TakeObjectRenderable*>(effect.get()) != nullptr, c.flies) << c.type;
         if (auto* burn = dynamic_cast<BurnOutTakeItemByNameRenderable*>(effect.get())) {
             EXPECT_EQ(burn->position(), math::Point2<int>(30, 40));
-            EXPECT_FLOAT_EQ(burn->delay(), 0.5f);
-            EXPECT_EQ(burn->mask(), burn->picture());
+            EXPECT_FLOAT_EQ(burn->callback_delay(), 0.5f);
+            EXPECT_EQ(burn->shape_image(), burn->picture());
         }
     }
     // A full picture starts the flight at its offset.
@@ -362,7 +378,7 @@ TEST(NecessaryObjectsByName, TakeEffectsByTypeFullPictureAndMissingPicture)
     auto* flight = dynamic_cast<TakeObjectRenderable*>(made.get());
     ASSERT_TRUE(flight);
     EXPECT_EQ(flight->start(), math::Point2<int>(35, 47));
-    EXPECT_EQ(flight->target_size(), math::Dimensions2<int>(0, 0));
+    EXPECT_EQ(flight->target_dimensions(), math::Dimensions2<int>(0, 0));
 
     // A burn-out without a picture (no renderable, no full picture) makes no effect.
     TakeFixture bare;
@@ -374,6 +390,7 @@ TEST(NecessaryObjectsByName, DetachEndsEffectsAndTheNextPanelFinishesTakesBeingS
 {
     TakeFixture f("take_effect_type=\"whirl_fly\"");
     f.h.scene->update(0);
+    f.list->current().lay_out();
     const auto a = f.list->entry(0), b = f.list->entry(1);
     f.h.screen->added.clear();
     a->on_click({0, 0});
@@ -394,6 +411,9 @@ TEST(NecessaryObjectsByName, DetachEndsEffectsAndTheNextPanelFinishesTakesBeingS
 TEST(NecessaryObjectsByName, APieceOfAMultiItemFliesToItsEntrysSlotAndTheLastTakesTheEntry)
 {
     Harness h;
+    NecessaryObjectsByNameControl::set_font_source(
+        [font = std::make_shared<guitest::TestFont>()](const std::string&) { return font; });
+    testsupport::OnScopeExit unfont{[] { NecessaryObjectsByNameControl::set_font_source(nullptr); }};
     NecessaryObjectsByNameSceneObject::set_random_source([] { return 0; });
     auto vase = std::make_shared<MultiItemByNameSceneObject>("vase", 0);
     std::vector<std::shared_ptr<ItemByNameSceneObject>> pieces;
@@ -415,8 +435,9 @@ TEST(NecessaryObjectsByName, APieceOfAMultiItemFliesToItsEntrysSlotAndTheLastTak
     h.scene->update(0);
     ASSERT_EQ(list->entries(), std::vector<std::shared_ptr<ItemByNameSceneObject>>{vase});
     EXPECT_EQ(list->find_entry(*pieces[0]), vase);
+    list->current().lay_out();
     ASSERT_EQ(list->current().slot_count(), 1u);
-    EXPECT_EQ(list->current().slot(0).title, "Vase x2");
+    EXPECT_EQ(list->current().slot_at(0)->text(), L"Vase x2");
     std::vector<std::string> taken;
     logic::PacketActionRegistrator listener(&h.dispatcher());
     listener.add(ids::take_object_by_name, [&](const logic::BaseAction& a) { taken.push_back(Fixture::name_of(a)); });
@@ -426,8 +447,10 @@ TEST(NecessaryObjectsByName, APieceOfAMultiItemFliesToItsEntrysSlotAndTheLastTak
         EXPECT_TRUE(piece->is_takeable());
         ASSERT_EQ(h.screen->added.size(), 1u);
         h.screen->added[0].renderable->kill(); // a piece has no slot: finished at its effect's end
-        if (piece == pieces[0])
-            EXPECT_EQ(list->current().slot(0).title, "Vase"); // the title changed with the count
+        if (piece == pieces[0]) {
+            list->current().lay_out();
+            EXPECT_EQ(list->current().slot_at(0)->text(), L"Vase"); // the title changed with the count
+        }
     }
     EXPECT_TRUE(list->current().strikes.empty());
     // The last piece's "take_object" takes the entry before its own "take_object_by_name".

@@ -1,59 +1,49 @@
-// The two take effects half way: the picture flying toward its slot, shrunk half way to the slot's
-// size, and the picture burning out in place at half its opacity once its delay has passed.
-#include "game/engine/objects/ObjectsByNamePanel.h"
+// The flight half way through the renderer: after its three pulses the picture whirls into its
+// slot, turned and shrunk part of the way.
+#include "game/engine/objects/TakeObjectRenderable.h"
 
-#include "support/GoldenPicture.h"
+#include "tests/media/RendererFixture.h"
 
-#include "sexy/Graphics.h"
-#include "sexy/MemoryImage.h"
+#include "media/Graphics3D.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 using namespace tovak::popcap_game::kr_engine;
-namespace math = tovak::math;
 
 namespace {
 
-std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, uint32_t argb)
-{
-    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
-    std::fill(image->GetBits(), image->GetBits() + w * h, argb);
-    image->BitsChanged();
-    return image;
-}
+class TakeEffectsPicture : public rendertest::RendererTest {};
 
 } // namespace
 
-TEST(TakeEffectsPicture, AFlightAndABurnOutHalfWay)
+TEST_F(TakeEffectsPicture, AFlightHalfWayIntoItsSlot)
 {
-    auto canvas = filled(96, 48, 0xFF202028u);
-    Sexy::Graphics g(canvas.get());
-    // The slot the flight goes to, outlined for the eye.
-    g.SetColor(Sexy::Color(90, 90, 110));
-    g.FillRect(62, 6, 20, 12);
-
-    TakeObjectRenderable flight(filled(32, 16, 0xFFD04030u), {2, 2}, {64, 8}, {16, 8}, 0);
-    flight.update(TakeObjectRenderable::flight_seconds / 2);
-    flight.draw(g);
-    EXPECT_FALSE(flight.is_dead());
-
-    BurnOutTakeItemByNameRenderable burn(nullptr, filled(24, 12, 0xFF40C060u), {8, 30}, {1, 1}, nullptr, {8, 30},
-                                         0.25f);
-    burn.update(0.25f + burn.length() / 2);
-    burn.draw(g);
-    EXPECT_FALSE(burn.is_dead());
-
-    std::vector<uint32_t> pixels(canvas->GetBits(), canvas->GetBits() + 96 * 48);
-    testsupport::expect_matches_reference(pixels, 96, 48, "take_effects_half_way");
-
+    Sexy::D3DInterface& r = open(160, 96);
+    // A red picture with a yellow top edge, to see it turn.
+    std::shared_ptr<Sexy::Image> picture =
+        rendertest::make_image(64, 32, [](int, int y) { return y < 8 ? 0xFFF0E060u : 0xFFD04030u; });
+    TakeObjectRenderable flight(picture, {8, 48}, {120, 12}, {32, 16}, 0);
     int finished = 0;
     flight.set_on_finished([&] { ++finished; });
-    burn.set_on_finished([&] { ++finished; });
-    flight.update(TakeObjectRenderable::flight_seconds);
-    burn.update(burn.length());
-    EXPECT_TRUE(flight.is_dead() && burn.is_dead());
-    EXPECT_EQ(finished, 2);
+    // 0.9 s of pulses (a frame for each hand-over), then a quarter of a second of the half-second whirl.
+    for (int i = 0; i < 90 + 7 + 25; ++i)
+        flight.update(0.01f);
+    EXPECT_FALSE(flight.is_dead());
+
+    Sexy::Graphics3D g(r.screen_image());
+    g.SetColor(Sexy::Color(32, 32, 40));
+    g.FillRect(0, 0, 160, 96);
+    g.SetColor(Sexy::Color(90, 90, 110)); // the slot the flight goes to
+    g.FillRect(120, 12, 32, 16);
+    flight.draw(g);
+    int w = 0, h = 0;
+    std::vector<uint32_t> frame = rendertest::back_buffer(r, w, h);
+    rendertest::expect_matches_reference(frame, w, h, "take_effects_half_way");
+
+    for (int i = 0; i < 40 && !flight.is_dead(); ++i)
+        flight.update(0.01f);
+    EXPECT_TRUE(flight.is_dead());
+    EXPECT_EQ(finished, 1);
 }

@@ -8,4 +8,9 @@ const tovak::popcap_game::logic::ActionId& other_file_attach_scene() { return to
 const tovak::popcap_game::logic::ActionId& other_file_pause() { return tovak::popcap_game::ids::pause; }
 const std::string& other_file_normal_cursor() { return tovak::popcap_game::ids::normal_cursor; }
 
+tovak::popcap_game::logic::ActionId other_file_intern(const std::string& name)
+{
+    return tovak::popcap_game::logic::ActionId(name);
+}
+
 } // namespace enginetest

@@ -429,7 +429,7 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
         found->on_press(at);
         pressed_object_ = found;
         if (KestrelRoadGame* g = game(); g && g->session())
-            g->actions_dispatcher().dispatch(ObjectPointerAction(ids::lb_down, found.get()));
+            g->actions_dispatcher().dispatch(logic::GameEvent(ids::lb_down, found));
     }
     if (dynamic_cast<ObjectInHandSceneObject*>(found.get()))
         freeze_pan_zoom(true); // the press may become a carry

@@ -83,7 +83,8 @@ struct Bench {
             cursors.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
         });
         connections.add(tovak::popcap_game::ids::lb_down, [this](const logic::BaseAction& a) {
-            pressed.push_back(static_cast<const kr::ObjectPointerAction&>(a).object);
+            // The record of a press carries the pressed object as a game event.
+            pressed.push_back(static_cast<const logic::GameEvent&>(a).as<logic::BaseSceneObject>().get());
         });
         connections.add(tovak::popcap_game::ids::custom_action, [this](const logic::BaseAction& a) {
             customs.push_back(static_cast<const logic::CustomActionEvent&>(a).properties);

@@ -109,13 +109,17 @@ bool accept_sound_stem(const std::string& stem, const char* what)
     return false;
 }
 
+// The player's difficulty holder; null without a player or holder.
+std::shared_ptr<DifficultHolderProfileObject> difficulty_holder(const std::shared_ptr<logic::User>& user)
+{
+    return user ? std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects()))
+                : nullptr;
+}
+
 // Hands the rules to the player's difficulty holder (nothing without one).
 void give_rules(const std::shared_ptr<logic::User>& user, const std::shared_ptr<GameDifficultRules>& rules)
 {
-    if (!user)
-        return;
-    if (const auto holder =
-            std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects())))
+    if (const auto holder = difficulty_holder(user))
         holder->set_rules(rules);
 }
 
@@ -426,7 +430,9 @@ void MainMenuScreen::start_scenario(const std::string& name)
 
 bool MainMenuScreen::offer_difficulty()
 {
-    if (current_difficulty_rules())
+    // The rules of the menu's own player, the one a choice in the popup goes to.
+    logic::BaseGameSession* session = game_screen_system().current_game_session();
+    if (const auto holder = difficulty_holder(session ? session->user() : nullptr); holder && holder->rules())
         return false;
     difficulty_ = make_difficulty_screen();
     if (!difficulty_)

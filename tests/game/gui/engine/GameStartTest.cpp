@@ -193,7 +193,20 @@ protected:
         std::shared_ptr<logic::User> user = session().users().create_user(u"Ann");
         session().set_user(user);
         if (with_rules)
-            kr::set_current_difficulty_rules(std::make_shared<kr::KRGameDifficultRules>(1));
+            holder()->set_rules(std::make_shared<kr::KRGameDifficultRules>(1));
+    }
+    // The current player's difficulty holder and its rules.
+    std::shared_ptr<kr::DifficultHolderProfileObject> holder()
+    {
+        const std::shared_ptr<logic::User> user = session().user();
+        return user ? std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(
+                          user->profile_object("difficult_holder"))
+                    : nullptr;
+    }
+    std::shared_ptr<kr::GameDifficultRules> player_rules()
+    {
+        const std::shared_ptr<kr::DifficultHolderProfileObject> h = holder();
+        return h ? h->rules() : nullptr;
     }
     template <class Menu>
     std::shared_ptr<Menu> make()
@@ -294,7 +307,7 @@ TEST_F(GameStartTest, APlayerWithoutRulesChoosesADifficultyFirst)
     system->run_requests();
     EXPECT_FALSE(m->difficulty());
     EXPECT_FALSE(game());
-    EXPECT_FALSE(kr::current_difficulty_rules());
+    EXPECT_FALSE(player_rules());
 
     m->start_scenario("main");
     system->run_requests();
@@ -306,6 +319,25 @@ TEST_F(GameStartTest, APlayerWithoutRulesChoosesADifficultyFirst)
     EXPECT_NE(system->top().get(), popup) << "popped at once";
     ASSERT_TRUE(game());
     EXPECT_EQ(game()->level_set_name(), "main");
+    // The choice is the player's: the rules of the difficulty in the player's holder.
+    auto* rules = dynamic_cast<kr::KRGameDifficultRules*>(player_rules().get());
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->difficulty(), 2);
+}
+
+// The rules the menu asks about are those of its own session's player, the one the popup's choice
+// goes to.
+TEST_F(GameStartTest, APlayerWithRulesStartsWithoutThePopup)
+{
+    log_in();
+    auto m = make<TitleMenu>();
+    m->start_scenario("main");
+    EXPECT_EQ(log, (Log{"push game"}));
+    EXPECT_FALSE(m->difficulty());
+    ASSERT_TRUE(game());
+    auto* rules = dynamic_cast<kr::KRGameDifficultRules*>(player_rules().get());
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->difficulty(), 1);
 }
 
 TEST_F(GameStartTest, TheFinishAnnouncesTheGameAndQueuesTheCheatsMiniGame)

@@ -34,6 +34,7 @@
 #include "app/ScreenCapture.h"
 #include "app/Utils.h"
 #include "app/VersionBlock.h"
+#include "media/ExtendedMemoryImage.h"
 #include "media/MusicManager.h"
 #include "media/RTImage.h"
 #include "properties/PropertyValueUpdater.h"
@@ -393,13 +394,13 @@ std::shared_ptr<popcap::NoProgressEffect> MainMenuScreen::make_loading_effect()
     const std::shared_ptr<GameResources> resources = game_resources().lock();
     if (!resources)
         return nullptr;
-    std::shared_ptr<Sexy::Image> snapshot = popcap::snapshot_screen();
     if (std::shared_ptr<popcap::a3d::Animation> animation = resources->animation("loading_np/loading_np")) {
         auto render = std::make_shared<popcap::a3d::AnimationRender>();
         render->set_animation(std::move(animation));
-        return std::make_shared<popcap::A3dNPEffect>(std::move(snapshot), std::move(render));
+        return std::make_shared<popcap::A3dNPEffect>(popcap::snapshot_screen(), std::move(render));
     }
-    auto picture = std::dynamic_pointer_cast<Sexy::MemoryImage>(snapshot);
+    // The pieces are cut from the screen's own area, not from the padded render target.
+    std::shared_ptr<Sexy::MemoryImage> picture = popcap::snapshot_screen_image();
     auto mask = std::dynamic_pointer_cast<Sexy::MemoryImage>(resources->image("main_menu/loading"));
     if (!picture)
         return nullptr;

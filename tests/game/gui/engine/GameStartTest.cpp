@@ -23,11 +23,13 @@
 #include "app/Configuration.h"
 #include "app/WebStatistics.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/NoProgressEffects.h"
 #include "tovak/popcap/gui/NoProgressLoadingScreen.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -126,6 +128,7 @@ public:
     bool ctrl_held() const override { return ctrl; }
     void write_debug_output(const std::string& text) override { log_.push_back("debug " + text); }
     void request_group(const std::string&, int) override {}
+    std::shared_ptr<popcap::NoProgressEffect> own_effect() { return Base::make_loading_effect(); }
     void cheats_start(const std::string& scenario, const std::string& scene, const std::string& mini_game)
     {
         this->set_scenario_and_start(scenario, scene, mini_game);
@@ -433,6 +436,22 @@ TEST_F(GameStartTest, TheWaitEndsWhenTheManagerIsIdleDespiteAMissingPicture)
     EXPECT_FALSE(manager.run_one_step());
     popcap::set_group_resource_manager(nullptr);
     manager.release_all();
+}
+
+// Without the loading animation the screen flies off in pieces: 64-pixel tiles of the screen's own
+// area (200 x 130: 4 x 3), not of the power-of-two render target behind the snapshot (256 x 256).
+TEST_F(GameStartTest, WithoutTheLoadingAnimationTheScreenFliesOffInTilesOfItsOwnArea)
+{
+    app.mWidth = 200;
+    app.mHeight = 130;
+    session().set_resources(
+        std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds"));
+    log_in();
+    auto m = make<EngineMenu>();
+    std::shared_ptr<popcap::NoProgressEffect> effect = m->own_effect();
+    auto* pieces = dynamic_cast<popcap::FlyingPixelsNPEffect*>(effect.get());
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->pieces().size(), 12u);
 }
 
 // --- the title menus -------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "media/ExtendedMemoryImage.h"
 #include "media/MusicManager.h"
 #include "media/RTImage.h"
+#include "paklib/PakApi.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "resources/GameResources.h"
@@ -113,8 +114,9 @@ bool accept_sound_stem(const std::string& stem, const char* what)
 // The player's difficulty holder; null without a player or holder.
 std::shared_ptr<DifficultHolderProfileObject> difficulty_holder(const std::shared_ptr<logic::User>& user)
 {
-    return user ? std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects()))
-                : nullptr;
+    return user
+               ? std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects()))
+               : nullptr;
 }
 
 // Hands the rules to the player's difficulty holder (nothing without one).
@@ -144,8 +146,9 @@ std::string menu_music_path(const std::string& stem)
     if (stem.empty() || !accept_sound_stem(stem, "menu music"))
         return {};
     for (const char* extension : {".ogg", ".wav"}) {
+        // In the program's packages or loose beside them.
         const std::string path = intro_sound_path(stem + extension);
-        if (file_exists(path))
+        if (paklib::pak_file_exists(path) || file_exists(path))
             return path;
     }
     return {};

@@ -289,6 +289,7 @@ TEST_F(GameStartTest, TheStartLevelPicksTheScenarioOnlyForTheMainStart)
         EXPECT_EQ(m->game_starter().start_scene(), c.scene);
         ASSERT_TRUE(game());
         EXPECT_EQ(game()->level_set_name(), c.scenario);
+        m.reset(); // the menu goes before the session it listens to
         TearDown();
         SetUp();
     }

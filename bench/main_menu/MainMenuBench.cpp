@@ -17,6 +17,7 @@
 #include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLScreenSystem.h"
 
+#include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
@@ -31,6 +32,7 @@
 #include "media/D3DInterface.h"
 #include "media/D3dScreenImage.h"
 #include "media/Graphics3D.h"
+#include "media/RTImage.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
@@ -50,8 +52,10 @@
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,7 +132,7 @@ public:
             popcap::PopCapPropertyHolder holder(menu_path + name, popcap::common_property_manager_id);
             auto player = std::make_shared<popcap::a3d::AnimationRender>();
             player->set_animation(resources->animation(holder.value("animation_normal", "")));
-            const tovak::math::Point2<int> at = holder.position_value("position", {0, 0});
+            const tovak::math::Point2<int> at = holder.position_value("position", tovak::math::Point2<int>(0, 0));
             player->set_position(static_cast<float>(at.x()), static_cast<float>(at.y()));
             buttons_.push_back(player);
         }
@@ -153,7 +157,7 @@ public:
             if (!picture->is_loaded())
                 return false;
         for (const auto& player : buttons_)
-            if (player->length() <= 0)
+            if (!player->animation())
                 return false;
         return true;
     }
@@ -180,12 +184,13 @@ struct Bench {
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
         manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
         manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
-        manager.set_thread_count(0);
+        // Loading threads as the program has them.
+        // Loading threads as the program has them.
+        manager.set_thread_count(popcap::loading_thread_count(std::thread::hardware_concurrency()));
         manager.start("", "", 2);
         popcap::set_group_resource_manager(&manager);
         popcap::Skin::set_lang_text_file("xml_en/en.xml");
         popcap::Skin::create(nullptr);
-        app.Sexy::SexyAppBase::Init();
         window = std::make_unique<Window>(app, manager);
         popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(app, profiles.file("profiles"));
@@ -197,8 +202,8 @@ struct Bench {
         // A player who has played before: the menu opens no popup.
         std::shared_ptr<logic::User> user = session().users().create_user(u"Ada");
         session().set_user(user);
-        if (auto holder = std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(
-                user->profile_object("difficult_holder")))
+        if (auto holder =
+                std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(user->profile_object("difficult_holder")))
             holder->set_rules(std::make_shared<kr::KRGameDifficultRules>(1));
 
         menu = std::make_shared<vl::VLMainMenu>(*system);
@@ -261,7 +266,9 @@ struct Bench {
     // Frames until the hall is on top, then its first frame drawn; false when it never comes.
     bool first_hall_frame()
     {
-        for (int i = 0; i < 400 && !in_the_hall(); ++i)
+        // The loading screen's worker loads in real time beside the frames.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!in_the_hall() && std::chrono::steady_clock::now() < deadline)
             frame();
         if (!in_the_hall())
             return false;
@@ -290,11 +297,37 @@ struct Bench {
     bool ok = false;
 };
 
+// The share of the screen's pixels a draw leaves other than black.
+double drawn_share(Bench& b, popcap::Control& root)
+{
+    auto target = std::make_shared<Sexy::RTImage>(b.renderer.get());
+    target->set_size(W, H);
+    target->clear();
+    {
+        Sexy::Graphics3D g(target.get());
+        target->begin_draw(&g);
+        root.draw_to(g, 0, 0);
+        target->end_draw();
+    }
+    const uint32_t* bits = target->get_bits();
+    if (!bits)
+        return 0;
+    size_t drawn = 0;
+    for (size_t i = 0; i < size_t(W) * H; ++i)
+        drawn += (bits[i] & 0xFFFFFFu) != 0;
+    return double(drawn) / (double(W) * H);
+}
+
 void BM_MainMenuFrame(benchmark::State& state)
 {
     Bench b;
     if (!b.ok) {
         state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    state.counters["drawn_share"] = drawn_share(b, b.menu->control());
+    if (state.counters["drawn_share"] < 0.3) {
+        state.SkipWithError("the menu drew too little");
         return;
     }
     for (auto _ : state)
@@ -316,6 +349,7 @@ void BM_PlainMenuFrame(benchmark::State& state)
         state.SkipWithError("the peer lacks a picture or an animation");
         return;
     }
+    state.counters["drawn_share"] = drawn_share(b, plain);
     for (auto _ : state) {
         plain.update(0.125f);
         b.draw(plain);
@@ -371,6 +405,9 @@ void BM_EngineStartOfTheHall(benchmark::State& state)
         popcap::GuiHost& host = popcap::GuiHost::get();
         host.queue_resource_group("game");
         host.queue_resource_group("common_resources");
+        int64_t estimate_ms = 0;
+        int jobs = 0;
+        host.start_loading(estimate_ms, jobs);
         host.push_group("game");
         b.system->game_session()->attach_game(game, false);
         host.pop_group();

@@ -13,6 +13,7 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/ImageButtonSpot.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/base/SurveyScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/engine/MainMenuCheatsPanel.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
@@ -32,6 +33,7 @@
 #include "app/App.h"
 #include "app/ConfigValue.h"
 #include "app/ScreenCapture.h"
+#include "app/Startup.h"
 #include "app/Utils.h"
 #include "app/VersionBlock.h"
 #include "media/ExtendedMemoryImage.h"
@@ -893,7 +895,14 @@ void MainMenuScreen::on_input_enabled()
     update_player_button();
     new_player_.reset();
     high_scores_screen_.reset();
-    // The survey screen is shown by the survey part once it is in the program.
+    // Asked again at every return to the top: the survey part shows its screen once a run.
+    if (survey_requested_)
+        show_survey();
+}
+
+bool MainMenuScreen::show_survey()
+{
+    return gui::show_survey_screen(game_screen_system(), popcap::is_survey_enabled());
 }
 
 void MainMenuScreen::update()

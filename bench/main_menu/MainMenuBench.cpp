@@ -430,3 +430,22 @@ void BM_EngineStartOfTheHall(benchmark::State& state)
 BENCHMARK(BM_EngineStartOfTheHall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
+
+namespace {
+
+// The part of the menu's start that the engine's start has not: the loading effect over a snapshot
+// of the screen.
+void BM_LoadingEffectOfTheStart(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.menu->make_loading_effect());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LoadingEffectOfTheStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -22,7 +22,6 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
 #include "properties/popcap/PropertyWndInfoHolder.h"
-#include "resources/SoundPlayback.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"

@@ -105,6 +105,24 @@ std::shared_ptr<Sexy::RTImage> snapshot_screen()
     return target;
 }
 
+std::shared_ptr<Sexy::ExtendedMemoryImage> snapshot_screen_image()
+{
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    if (!app || app->mWidth <= 0 || app->mHeight <= 0)
+        return nullptr;
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+    image->Create(app->mWidth, app->mHeight);
+    uint32_t* out = image->get_bits();
+    const std::shared_ptr<Sexy::RTImage> shot = snapshot_screen();
+    const uint32_t* in = shot ? shot->get_bits() : nullptr;
+    const size_t width = static_cast<size_t>(app->mWidth);
+    for (size_t y = 0; y < static_cast<size_t>(app->mHeight); ++y)
+        for (size_t x = 0; x < width; ++x)
+            out[y * width + x] = (in ? in[y * static_cast<size_t>(shot->mWidth) + x] : 0u) | 0xFF000000u;
+    image->bits_changed();
+    return image;
+}
+
 std::shared_ptr<Sexy::RTImage> snapshot_screen_exact()
 {
     Sexy::SexyAppBase* app = Sexy::gSexyAppBase;

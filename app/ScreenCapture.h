@@ -33,6 +33,9 @@ std::shared_ptr<Sexy::RTImage> capture_control(Sexy::Widget& control);
 // A render target of the application's size rounded up to powers of two, with the whole screen
 // drawn into its (0, 0, width, height) area by the widget manager when the application has one.
 std::shared_ptr<Sexy::RTImage> snapshot_screen();
+// A memory image of exactly the application's size holding the screen as the snapshot above draws
+// it, opaque over the window's black; empty without an application.
+std::shared_ptr<Sexy::ExtendedMemoryImage> snapshot_screen_image();
 // A render target of exactly the application's size with the whole screen drawn into it; empty
 // while the renderer has no Direct3D device.
 std::shared_ptr<Sexy::RTImage> snapshot_screen_exact();

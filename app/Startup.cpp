@@ -22,7 +22,6 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "properties/popcap/PropertyWnd.h"
 #include "properties/popcap/PropertyWndInfoHolder.h"
-#include "resources/SoundPlayback.h"
 #include "tovak/CrashDump.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
@@ -56,21 +55,6 @@ void note(const std::string& text)
 {
     if (auto s = startup_log().stream())
         s << text << std::endl;
-}
-
-// The main menu is not in the program yet: the menu's music and its chime start where it would
-// start them. Answers the music id (-1 when there is none).
-int32_t start_menu_sounds()
-{
-    const char* const music = "data/musics/01_menu.ogg";
-    int32_t id = -1;
-    if (paklib::pak_file_exists(music) && (id = open_music(music)) != -1) {
-        play_music(id, 0, false);
-        note(std::string("menu music ") + (is_music_playing(id) ? "playing: " : "not playing: ") + music);
-    }
-    if (play_sound_file("data/sounds/chime", false, false, 0) != 0)
-        note("menu sound played: data/sounds/chime");
-    return id;
 }
 
 // A step whose subsystem is not in the program yet.
@@ -359,11 +343,8 @@ int run_application()
     if (first_screen()) {
         first_screen()();
         note("first screen shown");
-    } else {
-        not_built("main menu");
     }
-    not_built("script callbacks and dialog styles");
-    const int32_t menu_music = start_menu_sounds();
+    not_built("title script callbacks");
 
     // On-screen editing of rectangle holders, when the configuration asks for it.
     std::unique_ptr<PopCapVisualHoldersManager> visual_holders;
@@ -385,9 +366,6 @@ int run_application()
         PropertyWndInfoHolder::destroy();
         properties::destroy_selecter_registry();
     }
-    if (menu_music != -1)
-        close_music(menu_music);
-
     if (game_layer())
         game_layer()->end_session();
     if (script_layer())

@@ -41,6 +41,11 @@ BaseGameSession::~BaseGameSession()
     if (game_)
         detach_game();
     game_.reset();
+    // A player may outlive the session: its profile objects let go of the session's bus now.
+    if (user_)
+        for (const auto& [name, object] : user_->profile_objects())
+            if (object)
+                object->set_session(nullptr);
     user_.reset();
     resources_.reset();
 }

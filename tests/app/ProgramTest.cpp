@@ -73,10 +73,11 @@ TEST(Program, RunsTheSkinStepsOnTheDemoContentWithTheLanguagesTitle)
         ASSERT_EQ(game.run({"--frames", "3", "--window", "headless"}), 0);
         const std::string log = game.log();
         for (const char* step : {"skin resources load on demand", "skin created: language ", "common skin created",
-                                 "menu music playing: data/musics/01_menu.ogg", "menu sound played: data/sounds/chime"})
+                                 "main menu with the logo and the intro data/animations/intro/intro.a3d",
+                                 "dialog balloon styles from root/gui/dialog/baloons/common", "first screen shown"})
             EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
-        for (const char* gone :
-             {"skin on-demand loading", "skin and its", "window title from the skin", "can't load sound"})
+        for (const char* gone : {"skin on-demand loading", "skin and its", "window title from the skin",
+                                 "can't load sound", "main menu: not built yet", "menu music playing"})
             EXPECT_EQ(log.find(gone), std::string::npos) << gone;
         EXPECT_EQ(log.find("skin manifests:"), std::string::npos) << log;
         const char* title = std::string(language) == "de" ? "window title: Velmora: Der Uhrwerkgarten"

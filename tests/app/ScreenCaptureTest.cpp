@@ -286,6 +286,16 @@ TEST_F(RendererTest, SnapshotOfTheScreenMatchesTheReferencePicture)
     EXPECT_EQ(pixels[size_t(50) * 256 + 250], 0u);
     expect_matches_reference("screen_snapshot", pixels, 256, 128);
 
+    // The same screen as a memory image of the application's own size, opaque.
+    std::shared_ptr<Sexy::ExtendedMemoryImage> image = snapshot_screen_image();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->mWidth, 200);
+    ASSERT_EQ(image->mHeight, 120);
+    const uint32_t* bits = image->get_bits();
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(bits[y * 200 + x], pixels[size_t(y) * 256 + x] | 0xFF000000u) << x << ", " << y;
+
     app.mWidgetManager->RemoveAllWidgets(false);
     panel.RemoveWidget(&inner);
 }

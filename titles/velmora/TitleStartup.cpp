@@ -1,15 +1,44 @@
-// The title's part of the program's start-up: the program's application is the title's, and until
-// the title's main menu is there the first screen is a new game of the demo's level set.
-#include "titles/velmora/DemoGameStart.h"
+// The title's part of the program's start-up: the program's application is the title's, and its
+// first screen is the title's main menu, with the intro when the logo is shown, and the dialog
+// balloon styles read once the menu is there.
 #include "titles/velmora/VLApp.h"
+#include "titles/velmora/VLMainMenu.h"
 
+#include "game/gui/base/GameScreenSystem.h"
+#include "game/gui/base/GuiApp.h"
+#include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
+
+#include "app/ConfigValue.h"
 #include "app/Startup.h"
+#include "tovak/LogChannel.h"
 
 namespace tovak::popcap_game::velmora {
 
 namespace {
 
-const char* const demo_level_set = "kr_engine";
+const char* const intro_path = "data/animations/intro/intro.a3d";
+const char* const balloon_styles = "root/gui/dialog/baloons/common";
+
+void note(const std::string& text)
+{
+    if (auto s = logs::info().stream())
+        s << text << std::endl;
+}
+
+// The main menu pushed as the system's first full screen; the system holds it from then on.
+void show_main_menu(gui::GameScreenSystem& system)
+{
+    auto menu = std::make_shared<VLMainMenu>(system);
+    system.push(menu);
+    if (popcap::config::show_logo.value()) {
+        menu->set_intro(std::string(intro_path));
+        note(std::string("main menu with the logo and the intro ") + intro_path);
+    } else {
+        note("main menu without logo and intro");
+    }
+    gui::load_balloon_styles(balloon_styles);
+    note(std::string("dialog balloon styles from ") + balloon_styles);
+}
 
 struct TitleRegistration {
     TitleRegistration()
@@ -18,7 +47,7 @@ struct TitleRegistration {
         popcap::set_first_screen([] {
             auto* app = dynamic_cast<gui::App*>(popcap::App::instance());
             if (gui::GameScreenSystem* system = app ? app->game_screen_system() : nullptr)
-                start_demo_game(*system, demo_level_set);
+                show_main_menu(*system);
         });
     }
     ~TitleRegistration()

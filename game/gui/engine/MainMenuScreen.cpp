@@ -13,6 +13,7 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/ImageButtonSpot.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/base/SurveyScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/engine/MainMenuCheatsPanel.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
@@ -32,10 +33,13 @@
 #include "app/App.h"
 #include "app/ConfigValue.h"
 #include "app/ScreenCapture.h"
+#include "app/Startup.h"
 #include "app/Utils.h"
 #include "app/VersionBlock.h"
+#include "media/ExtendedMemoryImage.h"
 #include "media/MusicManager.h"
 #include "media/RTImage.h"
+#include "paklib/PakApi.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "resources/GameResources.h"
@@ -109,13 +113,18 @@ bool accept_sound_stem(const std::string& stem, const char* what)
     return false;
 }
 
+// The player's difficulty holder; null without a player or holder.
+std::shared_ptr<DifficultHolderProfileObject> difficulty_holder(const std::shared_ptr<logic::User>& user)
+{
+    return user
+               ? std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects()))
+               : nullptr;
+}
+
 // Hands the rules to the player's difficulty holder (nothing without one).
 void give_rules(const std::shared_ptr<logic::User>& user, const std::shared_ptr<GameDifficultRules>& rules)
 {
-    if (!user)
-        return;
-    if (const auto holder =
-            std::dynamic_pointer_cast<DifficultHolderProfileObject>(find_difficult_holder(user->profile_objects())))
+    if (const auto holder = difficulty_holder(user))
         holder->set_rules(rules);
 }
 
@@ -139,8 +148,9 @@ std::string menu_music_path(const std::string& stem)
     if (stem.empty() || !accept_sound_stem(stem, "menu music"))
         return {};
     for (const char* extension : {".ogg", ".wav"}) {
+        // In the program's packages or loose beside them.
         const std::string path = intro_sound_path(stem + extension);
-        if (file_exists(path))
+        if (paklib::pak_file_exists(path) || file_exists(path))
             return path;
     }
     return {};
@@ -389,13 +399,13 @@ std::shared_ptr<popcap::NoProgressEffect> MainMenuScreen::make_loading_effect()
     const std::shared_ptr<GameResources> resources = game_resources().lock();
     if (!resources)
         return nullptr;
-    std::shared_ptr<Sexy::Image> snapshot = popcap::snapshot_screen();
     if (std::shared_ptr<popcap::a3d::Animation> animation = resources->animation("loading_np/loading_np")) {
         auto render = std::make_shared<popcap::a3d::AnimationRender>();
         render->set_animation(std::move(animation));
-        return std::make_shared<popcap::A3dNPEffect>(std::move(snapshot), std::move(render));
+        return std::make_shared<popcap::A3dNPEffect>(popcap::snapshot_screen(), std::move(render));
     }
-    auto picture = std::dynamic_pointer_cast<Sexy::MemoryImage>(snapshot);
+    // The pieces are cut from the screen's own area, not from the padded render target.
+    std::shared_ptr<Sexy::MemoryImage> picture = popcap::snapshot_screen_image();
     auto mask = std::dynamic_pointer_cast<Sexy::MemoryImage>(resources->image("main_menu/loading"));
     if (!picture)
         return nullptr;
@@ -426,7 +436,9 @@ void MainMenuScreen::start_scenario(const std::string& name)
 
 bool MainMenuScreen::offer_difficulty()
 {
-    if (current_difficulty_rules())
+    // The rules of the menu's own player, the one a choice in the popup goes to.
+    logic::BaseGameSession* session = game_screen_system().current_game_session();
+    if (const auto holder = difficulty_holder(session ? session->user() : nullptr); holder && holder->rules())
         return false;
     difficulty_ = make_difficulty_screen();
     if (!difficulty_)
@@ -883,7 +895,14 @@ void MainMenuScreen::on_input_enabled()
     update_player_button();
     new_player_.reset();
     high_scores_screen_.reset();
-    // The survey screen is shown by the survey part once it is in the program.
+    // Asked again at every return to the top: the survey part shows its screen once a run.
+    if (survey_requested_)
+        show_survey();
+}
+
+bool MainMenuScreen::show_survey()
+{
+    return gui::show_survey_screen(game_screen_system(), popcap::is_survey_enabled());
 }
 
 void MainMenuScreen::update()

@@ -168,6 +168,8 @@ public:
     virtual void on_custom_button(const std::string& name);
     virtual void show_final_image(std::shared_ptr<Sexy::Image> image);
     virtual void exit_game();
+    // The exit survey, when it is switched on and has its pictures (at most once a run).
+    virtual bool show_survey();
     // The in-game screen goes up and, over it, the loading screen whose worker waits for the game's
     // resources (the game itself is made, attached and entered on the main thread first); without
     // a loading effect all of it runs at once.

@@ -339,6 +339,23 @@ TEST(Session, TitleSessionGivesNewUsersTheirProfileObjects)
     EXPECT_EQ(user->profile_object("game_stat")->session(), nullptr);
 }
 
+// A player kept past its session (the menu's or a test's own pointer): the session lets go of its
+// profile objects as it goes, so the statistics' later disconnection touches no freed bus.
+TEST(Session, APlayerThatOutlivesItsSessionIsLetGoFirst)
+{
+    testsupport::TempDir dir;
+    std::shared_ptr<User> user;
+    {
+        Ferrowick3GameSession session(dir.path());
+        user = session.users().create_user(u"Cy");
+        session.set_user(user);
+        ASSERT_EQ(user->profile_object("game_stat")->session(), &session);
+    }
+    for (const auto& [name, object] : user->profile_objects())
+        EXPECT_EQ(object->session(), nullptr) << name;
+    user.reset(); // under AddressSanitizer: no use after free in the disconnection
+}
+
 TEST(Session, TitleSessionsNewPlayerSavesBothObjectsAndASecondSetAddsNothing)
 {
     testsupport::TempDir dir;

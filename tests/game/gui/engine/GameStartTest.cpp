@@ -23,11 +23,13 @@
 #include "app/Configuration.h"
 #include "app/WebStatistics.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/NoProgressEffects.h"
 #include "tovak/popcap/gui/NoProgressLoadingScreen.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -126,6 +128,7 @@ public:
     bool ctrl_held() const override { return ctrl; }
     void write_debug_output(const std::string& text) override { log_.push_back("debug " + text); }
     void request_group(const std::string&, int) override {}
+    std::shared_ptr<popcap::NoProgressEffect> own_effect() { return Base::make_loading_effect(); }
     void cheats_start(const std::string& scenario, const std::string& scene, const std::string& mini_game)
     {
         this->set_scenario_and_start(scenario, scene, mini_game);
@@ -193,7 +196,20 @@ protected:
         std::shared_ptr<logic::User> user = session().users().create_user(u"Ann");
         session().set_user(user);
         if (with_rules)
-            kr::set_current_difficulty_rules(std::make_shared<kr::KRGameDifficultRules>(1));
+            holder()->set_rules(std::make_shared<kr::KRGameDifficultRules>(1));
+    }
+    // The current player's difficulty holder and its rules.
+    std::shared_ptr<kr::DifficultHolderProfileObject> holder()
+    {
+        const std::shared_ptr<logic::User> user = session().user();
+        return user ? std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(
+                          user->profile_object("difficult_holder"))
+                    : nullptr;
+    }
+    std::shared_ptr<kr::GameDifficultRules> player_rules()
+    {
+        const std::shared_ptr<kr::DifficultHolderProfileObject> h = holder();
+        return h ? h->rules() : nullptr;
     }
     template <class Menu>
     std::shared_ptr<Menu> make()
@@ -273,6 +289,7 @@ TEST_F(GameStartTest, TheStartLevelPicksTheScenarioOnlyForTheMainStart)
         EXPECT_EQ(m->game_starter().start_scene(), c.scene);
         ASSERT_TRUE(game());
         EXPECT_EQ(game()->level_set_name(), c.scenario);
+        m.reset(); // the menu goes before the session it listens to
         TearDown();
         SetUp();
     }
@@ -294,7 +311,7 @@ TEST_F(GameStartTest, APlayerWithoutRulesChoosesADifficultyFirst)
     system->run_requests();
     EXPECT_FALSE(m->difficulty());
     EXPECT_FALSE(game());
-    EXPECT_FALSE(kr::current_difficulty_rules());
+    EXPECT_FALSE(player_rules());
 
     m->start_scenario("main");
     system->run_requests();
@@ -306,6 +323,25 @@ TEST_F(GameStartTest, APlayerWithoutRulesChoosesADifficultyFirst)
     EXPECT_NE(system->top().get(), popup) << "popped at once";
     ASSERT_TRUE(game());
     EXPECT_EQ(game()->level_set_name(), "main");
+    // The choice is the player's: the rules of the difficulty in the player's holder.
+    auto* rules = dynamic_cast<kr::KRGameDifficultRules*>(player_rules().get());
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->difficulty(), 2);
+}
+
+// The rules the menu asks about are those of its own session's player, the one the popup's choice
+// goes to.
+TEST_F(GameStartTest, APlayerWithRulesStartsWithoutThePopup)
+{
+    log_in();
+    auto m = make<TitleMenu>();
+    m->start_scenario("main");
+    EXPECT_EQ(log, (Log{"push game"}));
+    EXPECT_FALSE(m->difficulty());
+    ASSERT_TRUE(game());
+    auto* rules = dynamic_cast<kr::KRGameDifficultRules*>(player_rules().get());
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->difficulty(), 1);
 }
 
 TEST_F(GameStartTest, TheFinishAnnouncesTheGameAndQueuesTheCheatsMiniGame)
@@ -401,6 +437,22 @@ TEST_F(GameStartTest, TheWaitEndsWhenTheManagerIsIdleDespiteAMissingPicture)
     EXPECT_FALSE(manager.run_one_step());
     popcap::set_group_resource_manager(nullptr);
     manager.release_all();
+}
+
+// Without the loading animation the screen flies off in pieces: 64-pixel tiles of the screen's own
+// area (200 x 130: 4 x 3), not of the power-of-two render target behind the snapshot (256 x 256).
+TEST_F(GameStartTest, WithoutTheLoadingAnimationTheScreenFliesOffInTilesOfItsOwnArea)
+{
+    app.mWidth = 200;
+    app.mHeight = 130;
+    session().set_resources(
+        std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds"));
+    log_in();
+    auto m = make<EngineMenu>();
+    std::shared_ptr<popcap::NoProgressEffect> effect = m->own_effect();
+    auto* pieces = dynamic_cast<popcap::FlyingPixelsNPEffect*>(effect.get());
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->pieces().size(), 12u);
 }
 
 // --- the title menus -------------------------------------------------------------------------------

@@ -139,6 +139,11 @@ public:
     TestMenu(ui::GameScreenSystem& system, Log& log) : MainMenuScreen(system), log_(log) {}
     std::shared_ptr<popcap::GrmLoadingScreen> make_loading_screen() override { return nullptr; }
     void start_new_game() override { log_.push_back("start " + scenario()); }
+    bool show_survey() override
+    {
+        log_.push_back("survey");
+        return false;
+    }
     bool low_quality() const override { return slow; }
     void play_sound_file(const std::string& path) override { log_.push_back("sound " + path); }
     void show_system_message(const std::string& text, const std::string& caption) override
@@ -587,6 +592,27 @@ TEST_F(MainMenuTest, ExitWithNoLeavesTheMenuRunning)
     system->run_requests();
     system->run_requests();
     EXPECT_EQ(system->top(), menu);
+}
+
+// Once the game has asked for the survey, every return of the menu to the top asks for it again;
+// before that none does.
+TEST_F(MainMenuTest, TheSurveyIsAskedForAtEachReturnOnceTheGameRequestedIt)
+{
+    with_last_player();
+    show_menu();
+    auto back_to_the_top = [&] {
+        menu->open_options();
+        system->run_requests();
+        system->pop_top();
+        system->run_requests();
+    };
+    back_to_the_top();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "survey"), 0);
+    session().actions_dispatcher().dispatch(logic::BaseAction(logic::ActionId("survey")));
+    EXPECT_TRUE(menu->survey_requested());
+    back_to_the_top();
+    back_to_the_top();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "survey"), 2);
 }
 
 // A scenario completed in bot mode deletes the current player only when a bot made it.

@@ -1,6 +1,5 @@
 #pragma once
-// The start of a new game as the main menu makes it, used by the start-up until the title's main
-// menu is there: the in-game screen is pushed, the game of the level set is made with its start
+// The tests' start of a new demo game as the main menu makes it, without the menu: the in-game screen is pushed, the game of the level set is made with its start
 // scene ("debug/@start_level" when set, else the scenario's first scene), the groups "game" and
 // "common_resources" are queued and their loading started, the game is attached to the session with "game" as the current
 // group, and loading runs until the window's host reports it finished; then "new_game_started" is

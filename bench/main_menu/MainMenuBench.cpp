@@ -1,0 +1,451 @@
+// The title's main menu at 1920 x 1080 on the demo's built packages, with a player who has chosen a
+// difficulty (so no popup is open):
+// - BM_MainMenuFrame: one frame of the menu: the screen system's update, then the menu's whole
+//   control tree (background, foreground, the five 3-D buttons, the player's button) drawn into the
+//   cleared screen and presented.
+// - BM_PlainMenuFrame, the peer: a plain toolkit control drawing the same pictures and the same
+//   button animations at the same places into the cleared screen and presenting it.
+// - BM_StartFromTheMenu: from the click on "start" to the first in-game frame of the hall drawn
+//   (the in-game screen, the loading effect, the game made, attached and entered, its resources
+//   loaded), the game let go again outside the timing.
+// - BM_EngineStartOfTheHall, the peer: the engine's own start of the same game (init, select the
+//   hall, attach, switch to it, its resources loaded) and the first in-game frame drawn.
+// Frames (or starts) are the items.
+#include <benchmark/benchmark.h>
+
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLMainMenu.h"
+#include "titles/velmora/VLScreenSystem.h"
+
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/gui/base/GuiApp.h"
+#include "game/gui/engine/GameStarter.h"
+#include "game/gui/menus/MenuRenderable.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+
+#include "animation/render/AnimationRender.h"
+#include "app/ResourceSetup.h"
+#include "d3d/d3d.h"
+#include "media/D3DInterface.h"
+#include "media/D3dScreenImage.h"
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
+#include "sexy/Image.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tovak::popcap_game;
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+namespace popcap = tovak::popcap;
+
+constexpr int W = 1920, H = 1080;
+const std::string menu_path = "root/gui/main_menu";
+
+class BenchApp : public gui::App {
+public:
+    BenchApp()
+    {
+        mWindowDriverName = "headless";
+        mWidth = W;
+        mHeight = H;
+    }
+};
+
+// The window: frames of an eighth of a second, loading through the bench's group manager.
+class Window : public popcap::GuiHost {
+public:
+    Window(BenchApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
+    int width() const override { return W; }
+    int height() const override { return H; }
+    int update_interval_ms() const override { return 125; }
+    Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
+    void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
+    bool start_loading(int64_t& estimate_ms, int& count) override
+    {
+        tovak::resources::WaitEstimate estimate;
+        manager_.flush_waits(&estimate);
+        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
+        count = static_cast<int>(estimate.job_count);
+        return estimate.has_jobs != 0;
+    }
+    float loading_progress() const override { return manager_.progress(); }
+    bool finish_loading() override { return manager_.is_waiting_done(); }
+    void push_group(const std::string& name) override { manager_.push_group(tovak::BasicStrDup(name)); }
+    void pop_group() override { manager_.pop_group(); }
+
+private:
+    BenchApp& app_;
+    tovak::resources::GroupResourceManager& manager_;
+};
+
+class TitleSystem : public vl::VLScreenSystem {
+public:
+    TitleSystem(BenchApp& app, std::string profiles) : VLScreenSystem(app), profiles_(std::move(profiles)) {}
+    std::shared_ptr<logic::BaseGameSession> make_game_session() override
+    {
+        return std::make_shared<kr::Ferrowick3GameSession>(profiles_);
+    }
+
+private:
+    std::string profiles_;
+};
+
+// The peer: the menu's pictures (background and foreground spots) and its buttons' normal
+// animations at the places the menu's data gives, drawn by one plain control.
+class PlainMenu : public popcap::Control {
+public:
+    explicit PlainMenu(const std::shared_ptr<GameResources>& resources)
+    {
+        for (const char* node : {"/background", "/foreground"}) {
+            auto spots = std::make_shared<kr::MenuRenderable>(menu_path + node, resources);
+            spots->load();
+            pictures_.push_back(spots);
+        }
+        for (const char* name : {"/start", "/options", "/credits", "/trophy_room", "/exit"}) {
+            popcap::PopCapPropertyHolder holder(menu_path + name, popcap::common_property_manager_id);
+            auto player = std::make_shared<popcap::a3d::AnimationRender>();
+            player->set_animation(resources->animation(holder.value("animation_normal", "")));
+            const tovak::math::Point2<int> at = holder.position_value("position", tovak::math::Point2<int>(0, 0));
+            player->set_position(static_cast<float>(at.x()), static_cast<float>(at.y()));
+            buttons_.push_back(player);
+        }
+    }
+    void update(float seconds) override
+    {
+        for (const auto& picture : pictures_)
+            picture->update(seconds);
+        for (const auto& player : buttons_)
+            player->update(seconds);
+    }
+    void draw(Sexy::Graphics& g) override
+    {
+        pictures_[0]->draw(g);
+        for (const auto& player : buttons_)
+            player->draw(g);
+        pictures_[1]->draw(g);
+    }
+    bool complete() const
+    {
+        for (const auto& picture : pictures_)
+            if (!picture->is_loaded())
+                return false;
+        for (const auto& player : buttons_)
+            if (!player->animation())
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<std::shared_ptr<kr::MenuRenderable>> pictures_;
+    std::vector<std::shared_ptr<popcap::a3d::AnimationRender>> buttons_;
+};
+
+struct Bench {
+    Bench()
+    {
+        tovak::g::d3d::init();
+        renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
+        if (!renderer->init(nullptr, true, W, H) || !demo.mounted())
+            return;
+        selecter = std::make_shared<popcap::PropertyManagerSelecter>();
+        popcap::PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(popcap::common_property_manager_id, "xml/properties.xml");
+        selecter->add(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+        Sexy::SetFileReader(popcap::read_package_file);
+        kr::install_action_runtime_hooks();
+        kr::register_templates_property_manager();
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
+        // Loading threads as the program has them.
+        // Loading threads as the program has them.
+        manager.set_thread_count(popcap::loading_thread_count(std::thread::hardware_concurrency()));
+        manager.start("", "", 2);
+        popcap::set_group_resource_manager(&manager);
+        popcap::Skin::set_lang_text_file("xml_en/en.xml");
+        popcap::Skin::create(nullptr);
+        window = std::make_unique<Window>(app, manager);
+        popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(app, profiles.file("profiles"));
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        resources = std::make_shared<GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
+        // A player who has played before: the menu opens no popup.
+        std::shared_ptr<logic::User> user = session().users().create_user(u"Ada");
+        session().set_user(user);
+        if (auto holder =
+                std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(user->profile_object("difficult_holder")))
+            holder->set_rules(std::make_shared<kr::KRGameDifficultRules>(1));
+
+        menu = std::make_shared<vl::VLMainMenu>(*system);
+        system->push(menu);
+        for (int i = 0; i < 100 && !menu->menu_shown(); ++i)
+            frame();
+        ok = menu->menu_shown() && system->top() == menu && menu->start_button().control;
+    }
+    ~Bench()
+    {
+        menu.reset();
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        popcap::GuiHost::install(nullptr);
+        window.reset();
+        resources.reset();
+        popcap::Skin::destroy();
+        popcap::Skin::set_lang_text_file("");
+        popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        kr::clear_custom_action_readers();
+        Sexy::SetFileReader({});
+        popcap::PropertyManagerSelecter::set_instance(nullptr);
+    }
+    kr::Ferrowick3GameSession& session() { return static_cast<kr::Ferrowick3GameSession&>(*system->game_session()); }
+
+    // The top screen's controls drawn into the cleared screen and presented.
+    void draw(popcap::Control& root)
+    {
+        Sexy::D3dScreenImage* image = renderer->screen_image();
+        Sexy::Graphics3D g(image);
+        image->begin_draw(&g);
+        g.SetColor(Sexy::Color(0, 0, 0));
+        g.FillRect(0, 0, W, H);
+        root.draw_to(g, 0, 0);
+        image->end_draw();
+        renderer->present();
+    }
+    void frame()
+    {
+        system->update();
+        app.mWidgetManager->UpdateFrame();
+    }
+    void menu_frame()
+    {
+        frame();
+        draw(menu->control());
+    }
+    auto* game() const { return dynamic_cast<kr::Ferrowick3Game*>(system->game_session()->game().get()); }
+    vl::VLGameScreen* game_screen() const { return dynamic_cast<vl::VLGameScreen*>(system->game_screen().get()); }
+    bool in_the_hall() const
+    {
+        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
+               !game_screen()->is_loading() && system->top().get() == game_screen();
+    }
+    // Frames until the hall is on top, then its first frame drawn; false when it never comes.
+    bool first_hall_frame()
+    {
+        // The loading screen's worker loads in real time beside the frames.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!in_the_hall() && std::chrono::steady_clock::now() < deadline)
+            frame();
+        if (!in_the_hall())
+            return false;
+        draw(game_screen()->control());
+        return true;
+    }
+    // Back at the menu without the game (outside the timing).
+    bool back_at_the_menu()
+    {
+        system->game_session()->detach_game();
+        for (int i = 0; i < 100 && !(system->top() == menu && menu->start_button().control); ++i)
+            frame();
+        return system->top() == menu && menu->start_button().control;
+    }
+
+    std::unique_ptr<Sexy::D3DInterface> renderer;
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<popcap::PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    BenchApp app;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<GameResources> resources;
+    std::shared_ptr<vl::VLMainMenu> menu;
+    bool ok = false;
+};
+
+// The share of the screen's pixels a draw leaves other than black.
+double drawn_share(Bench& b, popcap::Control& root)
+{
+    auto target = std::make_shared<Sexy::RTImage>(b.renderer.get());
+    target->set_size(W, H);
+    target->clear();
+    {
+        Sexy::Graphics3D g(target.get());
+        target->begin_draw(&g);
+        root.draw_to(g, 0, 0);
+        target->end_draw();
+    }
+    const uint32_t* bits = target->get_bits();
+    if (!bits)
+        return 0;
+    size_t drawn = 0;
+    for (size_t i = 0; i < size_t(W) * H; ++i)
+        drawn += (bits[i] & 0xFFFFFFu) != 0;
+    return double(drawn) / (double(W) * H);
+}
+
+void BM_MainMenuFrame(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    state.counters["drawn_share"] = drawn_share(b, b.menu->control());
+    if (state.counters["drawn_share"] < 0.3) {
+        state.SkipWithError("the menu drew too little");
+        return;
+    }
+    for (auto _ : state)
+        b.menu_frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainMenuFrame(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    PlainMenu plain(b.resources);
+    plain.set_dimensions(tovak::math::Dimensions2<int>(W, H));
+    if (!plain.complete()) {
+        state.SkipWithError("the peer lacks a picture or an animation");
+        return;
+    }
+    state.counters["drawn_share"] = drawn_share(b, plain);
+    for (auto _ : state) {
+        plain.update(0.125f);
+        b.draw(plain);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartFromTheMenu(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    for (auto _ : state) {
+        auto* start = dynamic_cast<popcap::BasicButton*>(b.menu->start_button().control.get());
+        if (!start) {
+            state.SkipWithError("no start button");
+            return;
+        }
+        start->on_click();
+        if (!b.first_hall_frame()) {
+            state.SkipWithError("the hall never came");
+            return;
+        }
+        state.PauseTiming();
+        const bool back = b.back_at_the_menu();
+        state.ResumeTiming();
+        if (!back) {
+            state.SkipWithError("the menu did not come back");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StartFromTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_EngineStartOfTheHall(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    for (auto _ : state) {
+        b.system->show_pending_game_screen();
+        auto game = std::make_shared<kr::Ferrowick3Game>();
+        if (!game->init("main") || !game->select_start_scene("hall")) {
+            state.SkipWithError("the demo's scenario does not load");
+            return;
+        }
+        popcap::GuiHost& host = popcap::GuiHost::get();
+        host.queue_resource_group("game");
+        host.queue_resource_group("common_resources");
+        int64_t estimate_ms = 0;
+        int jobs = 0;
+        host.start_loading(estimate_ms, jobs);
+        host.push_group("game");
+        b.system->game_session()->attach_game(game, false);
+        host.pop_group();
+        game->switch_to_next_scene();
+        kr::wait_until_loading_idle();
+        if (!b.first_hall_frame()) {
+            state.SkipWithError("the hall never came");
+            return;
+        }
+        state.PauseTiming();
+        const bool back = b.back_at_the_menu();
+        state.ResumeTiming();
+        if (!back) {
+            state.SkipWithError("the menu did not come back");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EngineStartOfTheHall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
+
+namespace {
+
+// The part of the menu's start that the engine's start has not: the loading effect over a snapshot
+// of the screen.
+void BM_LoadingEffectOfTheStart(benchmark::State& state)
+{
+    Bench b;
+    if (!b.ok) {
+        state.SkipWithError("no device, no demo packages or no menu");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.menu->make_loading_effect());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LoadingEffectOfTheStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,314 @@
+// The title's main menu on the demo's built packages, headless through the renderer, tried as a new
+// player would with fresh profiles: the new-player popup, a name and OK (the menu with its
+// background, buttons and the player's name: tests/data/golden/main_menu.png); start, a
+// difficulty, the loading effect, the hall under the interface panel with the menu music faded out
+// (main_menu_new_game_hall.png); Escape, save and exit back to the menu and its music; a second
+// start continues the save, fading in from black.
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLMainMenu.h"
+#include "titles/velmora/VLScreenSystem.h"
+
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/GuiApp.h"
+#include "game/gui/menus/GameMenuScreen.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+
+#include "app/ResourceSetup.h"
+#include "app/ScreenCapture.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "media/RTImage.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
+#include "sexy/FileReader.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/NoProgressLoadingScreen.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+using tovak::popcap::PropertyManagerSelecter;
+
+constexpr int width = 1024, height = 768;
+
+class TestApp : public tovak::popcap_game::gui::App {
+public:
+    TestApp()
+    {
+        mWindowDriverName = "headless";
+        mWidth = width;
+        mHeight = height;
+    }
+};
+
+// The window: frames of an eighth of a second, loading through the test's group manager.
+class Window : public tovak::popcap::GuiHost {
+public:
+    Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
+    int width() const override { return ::width; }
+    int height() const override { return ::height; }
+    int update_interval_ms() const override { return 125; }
+    Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
+    void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
+    bool start_loading(int64_t& estimate_ms, int& count) override
+    {
+        tovak::resources::WaitEstimate estimate;
+        manager_.flush_waits(&estimate);
+        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
+        count = static_cast<int>(estimate.job_count);
+        return estimate.has_jobs != 0;
+    }
+    float loading_progress() const override { return manager_.progress(); }
+    bool finish_loading() override { return manager_.is_waiting_done(); }
+    void push_group(const std::string& name) override { manager_.push_group(tovak::BasicStrDup(name)); }
+    void pop_group() override { manager_.pop_group(); }
+
+private:
+    TestApp& app_;
+    tovak::resources::GroupResourceManager& manager_;
+};
+
+// The title's system whose session keeps its players in the test's folder.
+class TitleSystem : public vl::VLScreenSystem {
+public:
+    TitleSystem(TestApp& app, std::string profiles) : VLScreenSystem(app), profiles_(std::move(profiles)) {}
+    std::shared_ptr<logic::BaseGameSession> make_game_session() override
+    {
+        return std::make_shared<kr::Ferrowick3GameSession>(profiles_);
+    }
+
+private:
+    std::string profiles_;
+};
+
+class TitleMainMenu : public rendertest::RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = std::make_shared<PropertyManagerSelecter>();
+        PropertyManagerSelecter::set_instance(selecter);
+        selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml");
+        selecter->add(tovak::popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+        Sexy::SetFileReader(tovak::popcap::read_package_file);
+        kr::install_action_runtime_hooks();
+        kr::register_templates_property_manager();
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.set_thread_count(0);
+        manager.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
+        tovak::popcap::Skin::create(nullptr);
+        Sexy::DSoundManager::Options options;
+        options.backend = "null";
+        options.update_thread = false;
+        sound = std::make_unique<Sexy::DSoundManager>(options);
+        music = std::make_unique<Sexy::DMusicInterface>(*sound);
+        tovak::popcap::set_sound_system(sound.get(), music.get());
+        app = std::make_unique<TestApp>();
+        window = std::make_unique<Window>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        auto resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tovak::popcap::reset_sound_playback();
+        tovak::popcap::set_sound_system(nullptr, nullptr);
+        music.reset();
+        sound.reset();
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
+        tovak::popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        kr::clear_custom_action_readers();
+        Sexy::SetFileReader({});
+        PropertyManagerSelecter::set_instance(nullptr);
+        RendererTest::TearDown();
+    }
+
+    // One frame: the screens, then the controls (the fader, the slides).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+    }
+    // Frames until the condition holds (at most the count given).
+    bool frames_until(const std::function<bool()>& done, int most = 400)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            frame();
+        }
+        return done();
+    }
+    // The window as the widget manager draws it.
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = tovak::popcap::snapshot_screen_image();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (shot)
+            std::copy(shot->get_bits(), shot->get_bits() + pixels.size(), pixels.begin());
+        return pixels;
+    }
+    // The picture against its reference; written (and the test goes on) with VELMORA_UPDATE_GOLDEN=1.
+    void expect_picture(const std::string& name)
+    {
+        std::vector<uint32_t> shown = picture();
+        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
+        if (update && *update == '1')
+            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
+                                                    width, height));
+        else
+            testsupport::expect_matches_reference(shown, width, height, name);
+    }
+    kr::Ferrowick3Game* game() const { return dynamic_cast<kr::Ferrowick3Game*>(system->game_session()->game().get()); }
+    vl::VLGameScreen* game_screen() const { return dynamic_cast<vl::VLGameScreen*>(system->game_screen().get()); }
+    // The hall entered and loaded under the in-game screen.
+    bool in_the_hall() const
+    {
+        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
+               !game_screen()->is_loading() && system->top().get() == game_screen();
+    }
+    static void click(const std::shared_ptr<tovak::popcap::Control>& control)
+    {
+        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control.get());
+        ASSERT_TRUE(button);
+        button->on_click();
+    }
+
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<Sexy::DSoundManager> sound;
+    std::unique_ptr<Sexy::DMusicInterface> music;
+    std::unique_ptr<TestApp> app;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<vl::VLMainMenu> menu;
+};
+
+TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinues)
+{
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    system->push(menu);
+    ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+    ASSERT_NE(menu->music_handle(), -1) << "the menu's music";
+    EXPECT_TRUE(tovak::popcap::is_music_playing(menu->music_handle()));
+
+    // No player yet: the new-player popup; a name and OK make the player current.
+    ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+    std::shared_ptr<kr::NewPlayerScreen> popup = menu->new_player();
+    popup->set_name(u"Ada");
+    popup->ok_button().on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    ASSERT_TRUE(system->game_session()->user());
+    EXPECT_EQ(system->game_session()->user()->name(), u"Ada");
+    ASSERT_TRUE(menu->player_button());
+    EXPECT_TRUE(static_cast<tovak::popcap::Control*>(menu->player_button())->is_visible());
+    for (int i = 0; i < 4; ++i)
+        frame();
+    expect_picture("main_menu");
+
+    // Start: the difficulty first, then the loading effect over the menu, then the hall.
+    click(menu->start_button().control);
+    ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
+    auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(menu->difficulty().get());
+    ASSERT_TRUE(difficulty);
+    difficulty->choose(1);
+    bool loading_seen = false;
+    ASSERT_TRUE(frames_until([&] {
+        loading_seen = loading_seen || dynamic_cast<tovak::popcap::NoProgressLoadingScreen*>(system->top().get());
+        return in_the_hall();
+    }));
+    EXPECT_TRUE(loading_seen) << "the loading effect";
+    auto* rules = dynamic_cast<kr::KRGameDifficultRules*>(kr::current_difficult_rules().get());
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->difficulty(), 1);
+    EXPECT_TRUE(menu->music().is_faded()) << "the menu music faded out";
+    for (int i = 0; i < 8; ++i)
+        frame();
+    ASSERT_TRUE(game_screen()->interface_control());
+    expect_picture("main_menu_new_game_hall");
+
+    // Escape, save and exit: back at the menu, whose music comes back.
+    tovak::popcap::Input input;
+    system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
+    frame();
+    ASSERT_TRUE(game_screen()->game_menu());
+    game_screen()->game_menu()->choose(kr::GameMenuScreen::save_and_exit);
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
+    EXPECT_FALSE(menu->music().is_faded());
+    EXPECT_TRUE(tovak::popcap::is_music_playing(menu->music_handle()));
+
+    // Start again: the save continues, fading in from black.
+    int faders = 0;
+    logic::PacketActionRegistrator listener(&system->game_session()->actions_dispatcher());
+    listener.add(logic::ActionId("add_renderable"), [&](const logic::BaseAction& action) {
+        if (dynamic_cast<kr::ColorFaderRenderable*>(static_cast<const kr::RenderableAction&>(action).renderable.get()))
+            ++faders;
+    });
+    click(menu->start_button().control);
+    ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+    EXPECT_FALSE(menu->difficulty()) << "the player has chosen before";
+    EXPECT_EQ(faders, 1);
+}
+
+} // namespace

@@ -211,7 +211,8 @@ TEST_F(IntroPicture, DemoMainMenuMatchesTheReferencePictures)
 
     AnimationRender effect;
     effect.set_animation(loading);
-    effect.set_position(512, 384);
+    // Drawn from the screen's top left, as the menu plays it.
+    effect.set_position(0, 0);
     effect.set_time(0.5f);
     effect.draw(g);
     frame = rendertest::back_buffer(r, w, h);

@@ -218,7 +218,7 @@ std::shared_ptr<BaseProgressRenderable> KestrelRoadGameScreen::make_loading_rend
 
 std::shared_ptr<popcap::BasicScreen> KestrelRoadGameScreen::make_options_screen()
 {
-    return std::make_shared<OptionsScreen>();
+    return std::make_shared<OptionsScreen>(system_);
 }
 
 void KestrelRoadGameScreen::open_trophy_room(const std::string& trophy)

@@ -946,7 +946,10 @@ std::shared_ptr<SelectPlayerScreen> MainMenuScreen::make_player_selection_screen
     return std::make_shared<SelectPlayerScreen>(game_screen_system());
 }
 
-std::shared_ptr<popcap::BasicScreen> MainMenuScreen::make_options_screen() { return std::make_shared<OptionsScreen>(); }
+std::shared_ptr<popcap::BasicScreen> MainMenuScreen::make_options_screen()
+{
+    return std::make_shared<OptionsScreen>(game_screen_system());
+}
 
 // --- the clicks ------------------------------------------------------------------------------------
 

@@ -478,11 +478,10 @@ TEST_F(InGameScreenTest, TheOptionsScreenSetsTheCustomCursorSwitch)
         bool on = false;
     } cursors;
     HostScope inner(&cursors);
-    kr::OptionsScreen options;
-    options.set_custom_cursor(true);
+    kr::OptionsScreen options(*system);
+    options.on_custom_cursor(true);
     EXPECT_TRUE(cursors.on);
-    EXPECT_TRUE(options.custom_cursor());
-    options.set_custom_cursor(false);
+    options.on_custom_cursor(false);
     EXPECT_FALSE(cursors.on);
 }
 

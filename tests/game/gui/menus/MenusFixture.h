@@ -32,9 +32,17 @@ namespace logic = tovak::popcap_game::logic;
 namespace popcap = tovak::popcap;
 using Log = std::vector<std::string>;
 
+// Writes down its screen-mode switches as "switch(windowed, 3-D, force)".
 class TestApp : public ui::App {
 public:
     TestApp() { mWindowDriverName = "headless"; }
+    void SwitchScreenMode(bool windowed, bool is_3d, bool force) override
+    {
+        auto b = [](bool on) { return std::string(on ? "true" : "false"); };
+        switches.push_back("switch(" + b(windowed) + ", " + b(is_3d) + ", " + b(force) + ")");
+        mIsWindowed = windowed;
+    }
+    std::vector<std::string> switches;
 };
 
 struct HostScope {
@@ -77,9 +85,8 @@ protected:
         popcap::SkinAccess::install(&skin, &skin);
         app.Sexy::SexyAppBase::Init();
         scope.emplace(&host);
-        tovak::popcap_game::kr_engine::set_statistics_poster([this](const std::string& e) {
-            log.push_back("event " + e);
-        });
+        tovak::popcap_game::kr_engine::set_statistics_poster(
+            [this](const std::string& e) { log.push_back("event " + e); });
         system = std::make_unique<TestSystem>(app, log);
         system->init();
     }

@@ -14,6 +14,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 #include "game/logic/Publisher.h"
+#include "game/logic/User.h"
 
 #include "app/App.h"
 #include "properties/PropertyValueUpdater.h"
@@ -110,6 +111,21 @@ void store_check(OptionsScreen::Check which, bool on)
 }
 
 popcap::App* application() { return popcap::App::instance(); }
+
+// The difficulty holder of the session's player; empty without a player or holder.
+std::shared_ptr<DifficultHolderProfileObject> difficulty_holder(logic::BaseGameSession* session)
+{
+    if (!session || !session->user())
+        return nullptr;
+    return std::dynamic_pointer_cast<DifficultHolderProfileObject>(
+        find_difficult_holder(session->user()->profile_objects()));
+}
+
+void give_rules(logic::BaseGameSession* session, const std::shared_ptr<GameDifficultRules>& rules)
+{
+    if (auto holder = difficulty_holder(session))
+        holder->set_rules(rules);
+}
 
 } // namespace
 
@@ -421,13 +437,14 @@ std::shared_ptr<gui::MessageBoxScreen> OptionsScreen::show_box(const std::string
 
 void OptionsScreen::take_chosen_rules(const std::shared_ptr<GameDifficultRules>& chosen)
 {
-    const std::shared_ptr<GameDifficultRules> current = current_difficulty_rules();
+    logic::BaseGameSession* session = game_screen_system().current_game_session();
+    const auto holder = difficulty_holder(session);
+    const std::shared_ptr<GameDifficultRules> current = holder ? holder->rules() : nullptr;
     const auto* old_mode = dynamic_cast<const KRGameDifficultRules*>(current.get());
     const auto* new_mode = dynamic_cast<const KRGameDifficultRules*>(chosen.get());
     if (current && old_mode && new_mode && old_mode->difficulty() == KRGameDifficultRules::hardcore &&
         new_mode->difficulty() != KRGameDifficultRules::hardcore) {
-        logic::BaseGameSession* session = game_screen_system().current_game_session();
-        if (session && session->game()) {
+        if (session->game()) {
             show_box("cant_change_difficult", "ok", "ok", "ok");
             return;
         }
@@ -439,7 +456,7 @@ void OptionsScreen::take_chosen_rules(const std::shared_ptr<GameDifficultRules>&
             return;
         }
     }
-    set_current_difficulty_rules(chosen);
+    give_rules(session, chosen);
 }
 
 void OptionsScreen::update()
@@ -453,7 +470,7 @@ void OptionsScreen::update()
                     saves->delete_saved_game("main", session->user());
                     saves->delete_saved_game("bonus", session->user());
                 }
-                set_current_difficulty_rules(pending_rules_);
+                give_rules(session, pending_rules_);
             }
         }
         confirmation_.reset();

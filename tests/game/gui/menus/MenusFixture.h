@@ -58,9 +58,14 @@ public:
 
 class TestSystem : public ui::GameScreenSystem {
 public:
-    TestSystem(popcap::App& app, Log& log) : GameScreenSystem(app), log_(log) {}
+    // With a profiles folder the session is the title's, with its players.
+    TestSystem(popcap::App& app, Log& log, std::string profiles = {})
+        : GameScreenSystem(app), log_(log), profiles_(std::move(profiles))
+    {}
     std::shared_ptr<logic::BaseGameSession> make_game_session() override
     {
+        if (!profiles_.empty())
+            return std::make_shared<tovak::popcap_game::kr_engine::Ferrowick3GameSession>(profiles_);
         return std::make_shared<logic::BaseGameSession>();
     }
     std::shared_ptr<ui::BaseGameScreen> make_game_screen() override { return std::make_shared<TestGameScreen>(*this); }
@@ -74,6 +79,7 @@ public:
 
 private:
     Log& log_;
+    std::string profiles_;
 };
 
 class MenusTest : public ::testing::Test {

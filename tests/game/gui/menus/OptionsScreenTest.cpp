@@ -4,20 +4,24 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
+
+#include "game/logic/User.h"
 
 #include "app/Configuration.h"
 #include "media/SoundManager.h"
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
-#include "tovak/popcap/gui/Spot.h"
-#include "tovak/popcap/gui/TextSpotProp.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/Slidebar.h"
+#include "tovak/popcap/gui/Spot.h"
+#include "tovak/popcap/gui/TextSpotProp.h"
 
 namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
 using menustest::Log;
 
 namespace {
@@ -224,4 +228,69 @@ TEST_F(OptionsTest, LeavingHardcoreAsksBeforeDeletingSavesAndRefusesWhileAGameRu
     options->selection_screen()->cancel();
     frame();
     EXPECT_FALSE(options->selection_screen());
+}
+
+// Hardcore to casual: refused while a game runs; with a saved game only after a "yes", which
+// deletes both saves.
+TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
+{
+    system.reset();
+    system = std::make_unique<menustest::TestSystem>(app, log, dir.file("profiles"));
+    system->init();
+    auto& session = static_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+    session.set_user(session.users().create_user(u"Ann"));
+    auto holder =
+        std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(session.user()->profile_object("difficult_holder"));
+    ASSERT_TRUE(holder);
+    using Rules = kr::KRGameDifficultRules;
+    auto mode = [&] { return std::dynamic_pointer_cast<Rules>(holder->rules())->difficulty(); };
+    auto choose_casual = [&](kr::OptionsScreen& options) {
+        options.change_difficulty();
+        frame();
+        options.selection_screen()->choose(Rules::casual);
+        frame();
+    };
+    holder->set_rules(std::make_shared<Rules>(Rules::hardcore));
+    for (const char* slot : {"main", "bonus"})
+        testsupport::write_file(session.checked_save_path(*session.user(), 0, slot, false), "saved");
+    auto saved = [&](const char* slot) { return session.saved_game_exists(slot, session.user()); };
+
+    auto options = open();
+    // While a game runs: the refusal, the mode kept.
+    session.attach_game(std::make_shared<logic::BaseGame>(), false);
+    choose_casual(*options);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "popup box cant_change_difficult"), 1);
+    EXPECT_FALSE(options->confirmation());
+    EXPECT_EQ(mode(), Rules::hardcore);
+    session.detach_game();
+
+    // No game, saves there: the question; "no" keeps everything.
+    log.clear();
+    choose_casual(*options);
+    ASSERT_TRUE(options->confirmation());
+    EXPECT_EQ(options->confirmation()->name(), "change_difficult_delete_game");
+    options->confirmation()->choose("no");
+    frame();
+    EXPECT_FALSE(options->confirmation());
+    EXPECT_EQ(mode(), Rules::hardcore);
+    EXPECT_TRUE(saved("main"));
+    EXPECT_TRUE(saved("bonus"));
+
+    // "yes" deletes both and switches.
+    choose_casual(*options);
+    ASSERT_TRUE(options->confirmation());
+    options->confirmation()->choose("yes");
+    frame();
+    EXPECT_EQ(mode(), Rules::casual);
+    EXPECT_FALSE(saved("main"));
+    EXPECT_FALSE(saved("bonus"));
+
+    // Into hardcore: at once.
+    choose_casual(*options); // casual to casual: at once too
+    options->change_difficulty();
+    frame();
+    options->selection_screen()->choose(Rules::hardcore);
+    frame();
+    EXPECT_EQ(mode(), Rules::hardcore);
+    EXPECT_FALSE(options->confirmation());
 }

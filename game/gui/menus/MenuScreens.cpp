@@ -1,5 +1,11 @@
 #include "game/gui/menus/MenuScreens.h"
 
+#include "game/engine/effects/AlphaFaderImageRenderable.h"
+#include "game/render/RenderLayers.h"
+#include "sexy/SexyAppBase.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/ScreenControl.h"
+
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
@@ -190,37 +196,51 @@ std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system
 
 ImageFaderScreen::ImageFaderScreen(gui::GameScreenSystem& system, std::shared_ptr<Sexy::Image> image, float seconds,
                                    bool fade_out)
-    : system_(system), image_(std::move(image)), seconds_(seconds), fade_out_(fade_out)
-{}
+    : BaseKRScreen(system, ""), image_(std::move(image)), seconds_(seconds), fade_out_(fade_out),
+      layers_(std::make_unique<RenderLayers>())
+{
+    if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
+        root->disable_fader();
+    if (const Sexy::SexyAppBase* app = Sexy::gSexyAppBase) {
+        const bool real = app->mWindowWidth > 0 && app->mWindowHeight > 0;
+        control().set_dimensions({real ? app->mWindowWidth : app->mWidth, real ? app->mWindowHeight : app->mHeight});
+    }
+    fader_ = std::make_shared<AlphaFaderImageRenderable>(image_, 0, fade_out_ ? 1.0f : 0.0f, fade_out_ ? 0.0f : 1.0f,
+                                                         seconds_, true);
+    fader_->set_position(popcap::GuiHost::get().screen_offset());
+    // The fader's own screen closes, not whichever screen is on top when the fade ends: under a
+    // popup it waits until it is on top again.
+    fader_->set_on_finished([this] {
+        finished_ = true;
+        close_when_on_top();
+    });
+    layers_->add(fader_, 0);
+}
+
+ImageFaderScreen::~ImageFaderScreen() { layers_.reset(); }
 
 void ImageFaderScreen::update()
 {
-    BasicScreen::update();
-    const bool was_over = elapsed_ >= seconds_;
-    elapsed_ += system_.frame_seconds();
-    if (!was_over && elapsed_ >= seconds_)
-        close();
+    layers_->update(game_screen_system().frame_seconds());
+    close_when_on_top();
 }
 
-int ImageFaderScreen::alpha() const
+void ImageFaderScreen::on_input_enabled()
 {
-    if (!fade_out_ || seconds_ <= 0)
-        return fade_out_ && elapsed_ > 0 ? 0 : 255;
-    const float left = std::clamp(1.0f - elapsed_ / seconds_, 0.0f, 1.0f);
-    return static_cast<int>(left * 255.0f + 0.5f);
+    BaseKRScreen::on_input_enabled();
+    close_when_on_top();
 }
 
-void ImageFaderScreen::draw(Sexy::Graphics& g)
+void ImageFaderScreen::close_when_on_top()
 {
-    if (!image_)
+    if (!finished_ || close_requested_ || !is_top())
         return;
-    const bool colorize = g.GetColorizeImages();
-    const Sexy::Color color = g.GetColor();
-    g.SetColorizeImages(true);
-    g.SetColor(Sexy::Color(255, 255, 255, alpha()));
-    g.DrawImage(image_.get(), 0, 0);
-    g.SetColor(color);
-    g.SetColorizeImages(colorize);
+    close_requested_ = true;
+    close();
 }
+
+void ImageFaderScreen::draw(Sexy::Graphics& g) { layers_->draw(g); }
+
+float ImageFaderScreen::opacity() const { return fader_->alpha(); }
 
 } // namespace tovak::popcap_game::kr_engine

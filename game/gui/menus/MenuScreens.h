@@ -3,6 +3,8 @@
 // typed name, the choice among the players), the difficulty choice, the image that fades over the
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
 // as popups with a close button. The credits have no content yet, so their factory gives none.
+#include "game/gui/menus/BaseKRScreen.h"
+
 #include "tovak/popcap/gui/BasicScreen.h"
 
 #include <functional>
@@ -21,12 +23,17 @@ class FontLoader;
 class ImageLoader;
 } // namespace tovak::popcap
 
+namespace tovak::popcap_game {
+class RenderLayers;
+}
+
 namespace tovak::popcap_game::gui {
 class GameScreenSystem;
 }
 
 namespace tovak::popcap_game::kr_engine {
 
+class AlphaFaderImageRenderable;
 class GameDifficultRules;
 class KestrelRoadGameSession;
 
@@ -132,27 +139,35 @@ private:
 // The credits of the game; none while they have no content.
 std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system);
 
-// An image over the screen for its time, fading out over it when asked (else shown whole), then
-// closed.
-class ImageFaderScreen : public popcap::BasicScreen {
+// A picture over the whole window fading out (or in) over its time, placed at the play area's
+// corner; when the fade ends the fader closes itself, once it is on top (a popup opened over it in
+// the meantime stays open).
+class ImageFaderScreen : public BaseKRScreen {
 public:
     ImageFaderScreen(gui::GameScreenSystem& system, std::shared_ptr<Sexy::Image> image, float seconds, bool fade_out);
+    ~ImageFaderScreen() override;
+    // The fade by the screen system's frame time; no show or hide effects.
     void update() override;
+    void on_input_enabled() override;
     void draw(Sexy::Graphics& g) override;
 
     const std::shared_ptr<Sexy::Image>& image() const { return image_; }
     float seconds() const { return seconds_; }
     bool fades_out() const { return fade_out_; }
-    float elapsed() const { return elapsed_; }
-    // 255 at the start, down to 0 at the end when it fades out.
-    int alpha() const;
+    // The picture's opacity, 0 to 1; the end value once the fade is over.
+    float opacity() const;
+    const std::shared_ptr<AlphaFaderImageRenderable>& fader() const { return fader_; }
 
 private:
-    gui::GameScreenSystem& system_;
     std::shared_ptr<Sexy::Image> image_;
     float seconds_;
     bool fade_out_;
-    float elapsed_ = 0;
+    void close_when_on_top();
+
+    std::unique_ptr<RenderLayers> layers_;
+    std::shared_ptr<AlphaFaderImageRenderable> fader_;
+    bool finished_ = false;
+    bool close_requested_ = false;
 };
 
 } // namespace tovak::popcap_game::kr_engine

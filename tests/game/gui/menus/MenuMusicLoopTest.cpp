@@ -78,7 +78,8 @@ TEST_F(MusicLoopTest, PlaysOnceWithoutLoopingAndFadesOutAndInOnlyInTurn)
     loop.fade_in(); // not faded out: nothing
     loop.fade_out();
     loop.fade_in();
-    EXPECT_EQ(music.calls, (Calls{"play(5, 0, no loop)", "fade_out(5, stop, 0.004)", "fade_in(5, -1, 0.002, no loop)"}));
+    EXPECT_EQ(music.calls,
+              (Calls{"play(5, 0, no loop)", "fade_out(5, stop, 0.004)", "fade_in(5, -1, 0.002, no loop)"}));
     music.calls.clear();
     loop.set_song(6);
     EXPECT_EQ(music.calls, (Calls{"stop(5)", "play(6, 0, no loop)"}));

@@ -1029,7 +1029,7 @@ void MainMenuScreen::show_profile_corrupted()
 void MainMenuScreen::on_custom_button(const std::string& name)
 {
     if (name == "rate_now")
-        push_popup(std::make_shared<RateNowScreen>());
+        push_popup(std::make_shared<RateNowScreen>(game_screen_system()));
     else
         show_system_message(name, "custom_button");
 }

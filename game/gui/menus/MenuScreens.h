@@ -4,6 +4,7 @@
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
 // as popups with a close button. The credits have no content yet, so their factory gives none.
 #include "game/gui/menus/BaseKRScreen.h"
+#include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
 
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Spot.h"
@@ -190,7 +191,6 @@ private:
 class HighScoresScreen : public MenuPopupScreen {};
 class BonusContentScreen : public MenuPopupScreen {};
 class MoreGamesScreen : public MenuPopupScreen {};
-class RateNowScreen : public MenuPopupScreen {};
 class CreditsScreen : public MenuPopupScreen {};
 
 // The bonus game's page: its start button closes it and runs the start.

@@ -29,9 +29,9 @@ const std::string rate_now_path = "root/gui/rate_now_screen";
 CustomScreen::CustomScreen(gui::GameScreenSystem& system, const std::string& path)
     : BaseKRScreen(system, ""), path_(path), holder_(std::make_shared<popcap::PopCapPropertyHolder>(path, common_id))
 {
-    holder_->dimensions_value("dimensions", math::Dimensions2<int>(640, 480),
-                              properties::make_dimensions_updater(
-                                  [this](const math::Dimensions2<int>& d) { control().set_dimensions(d); }));
+    holder_->dimensions_value(
+        "dimensions", math::Dimensions2<int>(640, 480),
+        properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { control().set_dimensions(d); }));
     holder_->value("buttons", "", properties::make_property_value_updater([this](const std::string& list) {
                        buttons_.clear();
                        std::vector<std::string> names;
@@ -60,10 +60,10 @@ ScreensControl::ScreensControl(const std::string& path, std::shared_ptr<popcap::
                                            properties::make_property_value_updater([this](const std::string&) {
                                                time_to_arrive_ = holder_->float_value("time_to_arrive", 3.0f);
                                            }));
-    arrive_time_ = holder_->float_value("arrive_time", 0.5f,
-                                        properties::make_property_value_updater([this](const std::string&) {
-                                            arrive_time_ = holder_->float_value("arrive_time", 0.5f);
-                                        }));
+    arrive_time_ =
+        holder_->float_value("arrive_time", 0.5f, properties::make_property_value_updater([this](const std::string&) {
+                                 arrive_time_ = holder_->float_value("arrive_time", 0.5f);
+                             }));
     wait_ = time_to_arrive_;
     ResourcesWalker walker(gui_folder);
     walker.walk("screenshots", "", "*");
@@ -150,7 +150,8 @@ RateNowScreen::RateNowScreen(gui::GameScreenSystem& system) : CustomScreen(syste
     frame_content_->set_dimensions(screens_->dimensions());
     frame_->set_content(frame_content_);
     const math::Point2<int> at = screens_->position();
-    frame_->set_position({at.x() - static_cast<int>(frame_->border_left()), at.y() - static_cast<int>(frame_->border_top())});
+    frame_->set_position(
+        {at.x() - static_cast<int>(frame_->border_left()), at.y() - static_cast<int>(frame_->border_top())});
     control().add_child(frame_.get());
 }
 

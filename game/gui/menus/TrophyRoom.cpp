@@ -56,8 +56,8 @@ std::vector<std::string> listed_trophies(const std::set<std::string>& names, con
                 const std::string next = base + "_" + std::to_string(n + 1);
                 const bool is_earned = earned(name);
                 const bool previous_earned = earned(previous);
-                if ((!is_earned && previous_earned) || (!is_earned && !previous_earned && main_images.count(previous)) ||
-                    earned(next))
+                if ((!is_earned && previous_earned) ||
+                    (!is_earned && !previous_earned && main_images.count(previous)) || earned(next))
                     continue;
             }
         }

@@ -30,10 +30,10 @@ TEST(TrophyRoom, ALayerNamesItsTrophyAndItsRole)
         const char* trophy;
         kr::TrophyRole role;
     };
-    for (const Case& c : {Case{"cup_1_phantom", "cup_1", kr::TrophyRole::phantom},
-                          Case{"vase_decor", "vase", kr::TrophyRole::decor}, Case{"cup_2", "cup_2", kr::TrophyRole::main},
-                          Case{"cup_1_mask", "cup_1", kr::TrophyRole::mask},
-                          Case{"cup_1_select", "cup_1", kr::TrophyRole::select}}) {
+    for (const Case& c :
+         {Case{"cup_1_phantom", "cup_1", kr::TrophyRole::phantom}, Case{"vase_decor", "vase", kr::TrophyRole::decor},
+          Case{"cup_2", "cup_2", kr::TrophyRole::main}, Case{"cup_1_mask", "cup_1", kr::TrophyRole::mask},
+          Case{"cup_1_select", "cup_1", kr::TrophyRole::select}}) {
         const kr::TrophyLayer layer = kr::trophy_layer(c.layer);
         EXPECT_EQ(layer.trophy, c.trophy) << c.layer;
         EXPECT_EQ(layer.role, c.role) << c.layer;

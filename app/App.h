@@ -97,6 +97,12 @@ public:
     std::string close_demo_recording();
 
     static App* instance();
+    // The player's screen shape choices, applied at the next screen-mode switch: the picture
+    // stretched in full screen (no keep-aspect) and the narrow 4:3 shape.
+    bool no_keep_aspect() const { return no_keep_aspect_; }
+    void set_no_keep_aspect(bool on) { no_keep_aspect_ = on; }
+    bool narrow_screen() const { return narrow_screen_; }
+    void set_narrow_screen(bool on) { narrow_screen_ = on; }
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
     // It is (layout size - width and height) / 2.
     math::Point2<int> screen_offset() const;
@@ -165,6 +171,8 @@ public:
 
 private:
     std::unique_ptr<App_Impl_> impl_;
+    bool no_keep_aspect_ = false;
+    bool narrow_screen_ = false;
 };
 
 // The window size fitted into a work area keeping the client area's proportions, and its position

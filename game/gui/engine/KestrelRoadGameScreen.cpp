@@ -218,7 +218,7 @@ std::shared_ptr<BaseProgressRenderable> KestrelRoadGameScreen::make_loading_rend
 
 std::shared_ptr<popcap::BasicScreen> KestrelRoadGameScreen::make_options_screen()
 {
-    return std::make_shared<OptionsScreen>();
+    return std::make_shared<OptionsScreen>(system_);
 }
 
 void KestrelRoadGameScreen::open_trophy_room(const std::string& trophy)
@@ -439,16 +439,16 @@ void KestrelRoadGameScreen::on_input_enabled()
     if (game_menu_) {
         switch (game_menu_->result()) {
         case GameMenuScreen::none:
-        case GameMenuScreen::resume: resume = true; break;
-        case GameMenuScreen::options:
+        case GameMenuScreen::to_resume: resume = true; break;
+        case GameMenuScreen::to_options:
             options_screen_ = make_options_screen();
             system_.push_popup(options_screen_);
             break;
-        case GameMenuScreen::save_and_exit:
+        case GameMenuScreen::to_main_menu:
             exit_to_main_menu();
             resume = true;
             break;
-        case GameMenuScreen::trophy_room:
+        case GameMenuScreen::to_trophy_room:
             open_trophy_room("");
             trophy_room_opened_ = true;
             break;
@@ -466,7 +466,7 @@ void KestrelRoadGameScreen::push_game_menu()
     // "pause" is answered by one "resume".
     if (!is_top() || game_menu_)
         return;
-    game_menu_ = std::make_shared<GameMenuScreen>();
+    game_menu_ = std::make_shared<GameMenuScreen>(system_);
     system_.push_popup(game_menu_);
     session().actions_dispatcher().dispatch(logic::BaseAction(ids::pause));
 }

@@ -965,7 +965,10 @@ std::shared_ptr<SelectPlayerScreen> MainMenuScreen::make_player_selection_screen
     return std::make_shared<SelectPlayerScreen>(game_screen_system());
 }
 
-std::shared_ptr<popcap::BasicScreen> MainMenuScreen::make_options_screen() { return std::make_shared<OptionsScreen>(); }
+std::shared_ptr<popcap::BasicScreen> MainMenuScreen::make_options_screen()
+{
+    return std::make_shared<OptionsScreen>(game_screen_system());
+}
 
 // --- the clicks ------------------------------------------------------------------------------------
 
@@ -1045,7 +1048,7 @@ void MainMenuScreen::show_profile_corrupted()
 void MainMenuScreen::on_custom_button(const std::string& name)
 {
     if (name == "rate_now")
-        push_popup(std::make_shared<RateNowScreen>());
+        push_popup(std::make_shared<RateNowScreen>(game_screen_system()));
     else
         show_system_message(name, "custom_button");
 }

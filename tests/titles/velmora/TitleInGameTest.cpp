@@ -264,7 +264,7 @@ TEST_F(TitleInGame, TheHallIsDrawnWithThePanelItSlidesAwayAndSaveAndExitLeavesTh
     std::vector<std::string> fired;
     logic::PacketActionRegistrator listener(&system->game_session()->actions_dispatcher());
     listener.add(ids::exit_to_main_menu, [&](const logic::BaseAction&) { fired.push_back("exit_to_main_menu"); });
-    screen->game_menu()->choose(kr::GameMenuScreen::save_and_exit);
+    screen->game_menu()->choose(kr::GameMenuScreen::to_main_menu);
     for (int i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(fired, std::vector<std::string>{"exit_to_main_menu"});

@@ -6,6 +6,7 @@
 #include "game/engine/actions/ActionsLog.h"
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/DeveloperTools.h"
@@ -330,7 +331,7 @@ TEST_F(InGameScreenTest, OptionsFromThePauseMenuResumeOnlyWhenTheOptionsClose)
     bus().dispatch(logic::BaseAction(ids::want_game_menu)); // not on top: no second menu
     EXPECT_EQ(log, (std::vector<std::string>{"pause", "want_game_menu", "want_game_menu"}));
     log.clear();
-    screen->game_menu()->choose(kr::GameMenuScreen::options);
+    screen->game_menu()->choose(kr::GameMenuScreen::to_options);
     settle(*system);
     EXPECT_TRUE(log.empty());
     ASSERT_TRUE(screen->options_screen());
@@ -340,7 +341,7 @@ TEST_F(InGameScreenTest, OptionsFromThePauseMenuResumeOnlyWhenTheOptionsClose)
     EXPECT_FALSE(system->is_paused());
 }
 
-// Every way out of the menu (its buttons, Escape) answers its pause with one resume; save and exit
+// Every way out of the menu (its buttons, Return) answers its pause with one resume; save and exit
 // leaves the game first.
 TEST_F(InGameScreenTest, PauseMenuResults)
 {
@@ -348,8 +349,8 @@ TEST_F(InGameScreenTest, PauseMenuResults)
         int result;
         std::vector<std::string> after;
     };
-    for (const Case& c : {Case{kr::GameMenuScreen::none, {"resume"}}, Case{kr::GameMenuScreen::resume, {"resume"}},
-                          Case{kr::GameMenuScreen::save_and_exit, {"detach_game", "exit_to_main_menu", "resume"}}}) {
+    for (const Case& c : {Case{kr::GameMenuScreen::none, {"resume"}}, Case{kr::GameMenuScreen::to_resume, {"resume"}},
+                          Case{kr::GameMenuScreen::to_main_menu, {"detach_game", "exit_to_main_menu", "resume"}}}) {
         SCOPED_TRACE(c.result);
         if (!system->game_session()->game())
             start_game();
@@ -359,9 +360,9 @@ TEST_F(InGameScreenTest, PauseMenuResults)
         ASSERT_TRUE(screen->game_menu());
         log.clear();
         if (c.result == kr::GameMenuScreen::none)
-            screen->game_menu()->on_escape_key();
+            screen->game_menu()->on_enter_key();
         else
-            screen->game_menu()->button(c.result).on_click();
+            screen->game_menu()->button(c.result)->on_click();
         settle(*system);
         EXPECT_EQ(log, c.after);
         EXPECT_EQ(system->pause_count(), 0);
@@ -369,14 +370,14 @@ TEST_F(InGameScreenTest, PauseMenuResults)
     EXPECT_FALSE(system->game_session()->game());
 }
 
-TEST_F(InGameScreenTest, EscapeInThePauseMenuClosesItWithoutAChoice)
+TEST_F(InGameScreenTest, ReturnInThePauseMenuClosesItWithoutAChoice)
 {
     start_game();
     bus().dispatch(logic::BaseAction(ids::want_game_menu));
     settle(*system);
     ASSERT_TRUE(screen->game_menu());
     auto menu = screen->game_menu();
-    menu->on_escape_key();
+    menu->on_enter_key();
     EXPECT_EQ(menu->result(), kr::GameMenuScreen::none);
     EXPECT_THROW(menu->button(5), std::out_of_range);
 }
@@ -477,11 +478,10 @@ TEST_F(InGameScreenTest, TheOptionsScreenSetsTheCustomCursorSwitch)
         bool on = false;
     } cursors;
     HostScope inner(&cursors);
-    kr::OptionsScreen options;
-    options.set_custom_cursor(true);
+    kr::OptionsScreen options(*system);
+    options.on_custom_cursor(true);
     EXPECT_TRUE(cursors.on);
-    EXPECT_TRUE(options.custom_cursor());
-    options.set_custom_cursor(false);
+    options.on_custom_cursor(false);
     EXPECT_FALSE(cursors.on);
 }
 

@@ -293,7 +293,7 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
     frame();
     ASSERT_TRUE(game_screen()->game_menu());
-    game_screen()->game_menu()->choose(kr::GameMenuScreen::save_and_exit);
+    game_screen()->game_menu()->choose(kr::GameMenuScreen::to_main_menu);
     ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
     EXPECT_FALSE(menu->music().is_faded());
     EXPECT_TRUE(tovak::popcap::is_music_playing(menu->music_handle()));

@@ -43,6 +43,7 @@
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/PropertySpotHolder.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "win32/FileSystem.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,6 +76,13 @@ int application_width()
 math::Point2<int> minus(const math::Point2<int>& a, const math::Point2<int>& b)
 {
     return {a.x() - b.x(), a.y() - b.y()};
+}
+
+// Makes the missing folders of the file's path, one level after the other.
+void make_parent_folders(const std::string& file)
+{
+    for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
+        win32::create_folder(file.substr(0, at));
 }
 
 int wrap(int index, int count) { return ((index % count) + count) % count; }
@@ -321,9 +329,11 @@ void InventoryControl::load_background()
                              word, Sexy::Color(255, 255, 255), Sexy::Rect());
         }
     }
+    const std::string path = popcap::Skin::data_path("gui/" + background_ + ".png");
+    make_parent_folders(path);
     ImageLib::Image file;
     file.Wrap(placeholder->GetBits(), w, h);
-    ImageLib::write_png(popcap::Skin::data_path("gui/" + background_ + ".png"), file);
+    ImageLib::write_png(path, file);
     file.Wrap(nullptr, 0, 0);
     background_image_ = placeholder;
     if (resources)

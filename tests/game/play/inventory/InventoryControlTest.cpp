@@ -509,3 +509,106 @@ TEST(InventoryControlInput, AnActiveCirclesObjectTakesTheItemOutOfTheInventory)
     ASSERT_EQ(p.inventory->slots_count(), 1u);
     EXPECT_EQ(p.inventory->slot_item(0).lock()->item_name().str(), "medal");
 }
+
+namespace {
+
+// Design mode on, the working folder a new one (the data folder "data" below it).
+struct DesignMode {
+    DesignMode()
+    {
+        previous = win32::current_folder();
+        win32::set_current_folder(dir.path());
+        previous_data = tovak::popcap::Skin::data_folder();
+        tovak::popcap::Skin::set_data_folder(dir.file("data"));
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", true);
+        tovak::popcap::application_configuration().load_values();
+    }
+    ~DesignMode()
+    {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+        tovak::popcap::application_configuration().load_values();
+        tovak::popcap::Skin::set_data_folder(previous_data);
+        win32::set_current_folder(previous);
+    }
+    testsupport::TempDir dir;
+    std::string previous, previous_data;
+};
+
+} // namespace
+
+// The placeholder of a missing background went to "gui/" + the background + ".png" whatever the
+// name held, so that "../name" wrote beside the data folder's "gui".
+TEST(InventoryControlDesign, ThePlaceholderBackgroundStaysInTheGuiFolder)
+{
+    struct Row {
+        const char* background;
+        const char* written; // below the data folder, or empty
+    };
+    const Row rows[] = {
+        {"interface/inventory_back", "gui/interface/inventory_back.png"},
+        {"../escape", ""},
+        {"interface/../../escape", ""},
+        {"a\\b", ""},
+        {"/tmp/velmora_escape", ""},
+    };
+    for (const Row& row : rows) {
+        DesignMode design;
+        Panel p(std::string("background=\"") + row.background + "\"");
+        Sexy::MemoryImage canvas(1024, 150);
+        Sexy::Graphics g(&canvas);
+        p.panel().draw(g);
+        const std::vector<std::string> top = testsupport::list_folder(design.dir.file("data"));
+        if (*row.written) {
+            EXPECT_TRUE(testsupport::exists(design.dir.file(std::string("data/") + row.written))) << row.background;
+            ASSERT_TRUE(p.panel().background_image()) << row.background;
+            EXPECT_EQ(canvas.GetBits()[75 * 1024 + 5], 0xFF6464FFu); // the placeholder's blue
+        } else {
+            EXPECT_FALSE(p.panel().background_image()) << row.background;
+            EXPECT_FALSE(testsupport::exists(design.dir.file("data/escape.png"))) << row.background;
+            EXPECT_FALSE(testsupport::exists(design.dir.file("escape.png"))) << row.background;
+            EXPECT_FALSE(testsupport::exists("/tmp/velmora_escape.png")) << row.background;
+        }
+    }
+}
+
+// A global item's picture missing from the game's resources was copied from the scene's objects
+// to "gui/inventory/" + the item's name + ".png"; the name "../x" wrote "gui/x.png".
+TEST(InventoryControlDesign, AGlobalItemsPictureIsCopiedOnlyUnderAPlainName)
+{
+    for (const std::string name : {"lamp", "../x", "sub/lamp"}) {
+        DesignMode design;
+        Panel p;
+        auto resources = std::make_shared<GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        p.session.set_resources(resources);
+        p.scene->resources->images[name] = filled(8, 8, 0xFF00FF00u);
+        testsupport::write_file(design.dir.file("data/objects/hall/" + name + ".png"), "picture");
+        testsupport::write_file(design.dir.file("data/objects/x.png"), "picture");
+        auto object = std::make_shared<GlobalInventoryItemSceneObject>(name, 0);
+        p.scene->add_object(object);
+        auto item = std::make_shared<GlobalInventoryItemGameObject>(object);
+        p.game->add_game_object(item);
+        GlobalInventorySlotItemRenderable renderable(item, false);
+        const bool plain = name == "lamp";
+        EXPECT_EQ(testsupport::exists(design.dir.file("data/gui/inventory/" + name + ".png")), plain) << name;
+        EXPECT_FALSE(testsupport::exists(design.dir.file("data/gui/x.png"))) << name;
+        p.session.set_resources(nullptr);
+    }
+}
+
+TEST(InventoryControlDesign, PlainDataNames)
+{
+    struct Row {
+        const char* name;
+        bool plain, nested;
+    };
+    const Row rows[] = {
+        {"key", true, true},          {"interface/back", false, true}, {"", false, false},
+        {"..", false, false},         {"a/../b", false, false},        {"a\\b", false, false},
+        {"/abs", false, false},       {"C:/x", false, false},          {"a//b", false, false},
+        {"./a", false, false},        {"a/", false, false},            {"..a", true, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(is_plain_data_name(row.name, false), row.plain) << row.name;
+        EXPECT_EQ(is_plain_data_name(row.name, true), row.nested) << row.name;
+    }
+}

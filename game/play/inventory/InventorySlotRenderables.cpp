@@ -119,8 +119,8 @@ void InventorySlotRenderable::draw_missing(Sexy::Graphics& g, const std::string&
     popcap::TextSpot text;
     text.set_position({point_round(position_.x()), point_round(position_.y())});
     text.set_dimensions({box_round(dimensions_.width()), box_round(dimensions_.height())});
-    text.set_horizontal_alignment(0);
-    text.set_vertical_alignment(0);
+    text.set_horizontal_alignment(1);
+    text.set_vertical_alignment(1);
     text.set_font(popcap::get_sys_font("Courier New", 12));
     text.set_color(Sexy::Color(0, 0, 0, 255));
     text.set_text(wide(name));
@@ -147,8 +147,8 @@ void InventorySlotItemsByTypeRenderable::draw(Sexy::Graphics& g)
 
     if (!counter_) {
         counter_ = std::make_shared<popcap::TextSpot>();
-        counter_->set_horizontal_alignment(0);
-        counter_->set_vertical_alignment(0);
+        counter_->set_horizontal_alignment(1);
+        counter_->set_vertical_alignment(1);
         popcap::PopCapPropertyHolder settings(by_type_path, lang);
         const std::string font = settings.value("font", "");
         if (auto resources = game_resources(*items_); resources && !font.empty())

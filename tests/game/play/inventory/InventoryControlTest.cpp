@@ -15,6 +15,11 @@
 #include "app/Configuration.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/ImageLib.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
 #include "sexy/MemoryImage.h"
@@ -29,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace playtest;
@@ -76,9 +82,10 @@ std::shared_ptr<Sexy::MemoryImage> filled(int w, int h, uint32_t argb)
 // The panel of an inventory in the hall, the hall's input handler carrying what the click actions
 // take, and the records of the actions the panel ran.
 struct Panel : Play {
-    explicit Panel(const std::string& attributes = "slots_count=\"3\"") : Play(hall_xml, panel_xml(attributes))
+    explicit Panel(const std::string& attributes = "slots_count=\"3\"", const std::string& lang_xml = "<root/>")
+        : Play(hall_xml, panel_xml(attributes))
     {
-        testsupport::write_file(dir.file("lang.xml"), "<root/>");
+        testsupport::write_file(dir.file("lang.xml"), lang_xml);
         selecter->add("lang_property_manager_id", dir.file("lang.xml"));
         scene->input_handler = handler;
         listener.add(ids::custom_action, [this](const logic::BaseAction& a) {
@@ -611,4 +618,126 @@ TEST(InventoryControlDesign, PlainDataNames)
         EXPECT_EQ(is_plain_data_name(row.name, false), row.plain) << row.name;
         EXPECT_EQ(is_plain_data_name(row.name, true), row.nested) << row.name;
     }
+}
+
+namespace {
+
+// Pictures drawn by the test: a key, a medal, a coin and the panel's strip.
+std::shared_ptr<Sexy::MemoryImage> drawn(int w, int h, const std::function<uint32_t(int, int)>& pixel)
+{
+    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->GetBits()[y * w + x] = pixel(x, y);
+    image->BitsChanged();
+    return image;
+}
+
+uint32_t disc(int x, int y, int cx, int cy, int r, uint32_t inside, uint32_t rim)
+{
+    const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+    return d <= (r - 4) * (r - 4) ? inside : d <= r * r ? rim : 0;
+}
+
+std::shared_ptr<Sexy::MemoryImage> key_picture()
+{
+    return drawn(96, 48, [](int x, int y) -> uint32_t {
+        if (uint32_t bow = disc(x, y, 20, 24, 18, 0, 0xFFD9A520u))
+            return bow;
+        if (x >= 36 && x < 92 && y >= 20 && y < 28)
+            return 0xFFD9A520u; // the shank
+        if ((x >= 70 && x < 76 && y >= 28 && y < 40) || (x >= 82 && x < 88 && y >= 28 && y < 36))
+            return 0xFFB8860Bu; // the bit
+        return 0;
+    });
+}
+
+std::shared_ptr<Sexy::MemoryImage> medal_picture()
+{
+    return drawn(64, 96, [](int x, int y) -> uint32_t {
+        if (y < 40 && std::abs(x - 32) < 10 - y / 8)
+            return x < 32 ? 0xFF2050C0u : 0xFFC02020u; // the ribbon
+        return disc(x, y, 32, 64, 30, 0xFFE0C040u, 0xFF906010u);
+    });
+}
+
+std::shared_ptr<Sexy::MemoryImage> coin_picture()
+{
+    return drawn(40, 40, [](int x, int y) { return disc(x, y, 20, 20, 19, 0xFFC0C0C8u, 0xFF707078u); });
+}
+
+void write_png(const std::string& path, const std::shared_ptr<Sexy::MemoryImage>& image)
+{
+    testsupport::write_file(path, "");
+    ImageLib::Image file;
+    file.Wrap(image->GetBits(), image->mWidth, image->mHeight);
+    ImageLib::write_png(path, file);
+    file.Wrap(nullptr, 0, 0);
+}
+
+} // namespace
+
+// The panel of the reference picture: its background strip from the game's resources, the key, a
+// slot of three coins counted in the demo's font, the medal, an oil can without a picture (red)
+// and the coins to collect by type with their counter.
+TEST(InventoryControlPicture, ThePanelWithItsItems)
+{
+    testsupport::TempDir dir;
+    const std::string previous = win32::current_folder();
+    win32::set_current_folder(dir.path());
+    write_png(dir.file("data/gui/interface/inventory_back.png"),
+              drawn(1024, 150, [](int x, int y) -> uint32_t {
+                  if (y < 6 || y >= 144)
+                      return 0xFF3A2414u;
+                  const uint32_t shade = uint32_t(0x60 + (y * 40) / 150 + ((x / 7) % 3) * 4);
+                  return 0xFF000000u | (shade << 16) | ((shade * 2 / 3) << 8) | (shade / 3);
+              }));
+    for (const char* file : {"main.txt", "main_0.png"})
+        testsupport::write_file(dir.file(std::string("data/fonts/") + file),
+                                testsupport::read_file(std::string(VELMORA_TEST_DATA) +
+                                                       "/../../demo/packages/data/data/fonts/" + file));
+    tovak::resources::GroupResourceManager manager;
+    manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+    manager.set_thread_count(0);
+    manager.start("", "", 2);
+    tovak::popcap::set_group_resource_manager(&manager);
+    {
+        Texts texts;
+        texts.texts["root/tasks/by_type/@counter"] = "%current% OF %total%";
+        Panel p("slots_count=\"6\" background=\"interface/inventory_back\"", R"(<root><gui>
+  <inventory_multi_slot font="main" color="255; 255; 240" text_pos="112; 112" text_h_align="right" text_v_align="bottom"/>
+  <necessary_objects_by_type font="main" color="40; 30; 20" back_color="240; 220; 160"/>
+</gui></root>)");
+        auto resources = std::make_shared<GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        p.session.set_resources(resources);
+        ASSERT_TRUE(resources->font("main")) << "the demo's font";
+        p.scene->resources->images["inventory/key"] = key_picture();
+        p.scene->resources->images["inventory/medal"] = medal_picture();
+        p.scene->resources->images["inventory/coin"] = coin_picture();
+        p.scene->resources->images["inventory/silver"] = coin_picture();
+        p.add("key");
+        for (int i = 0; i < 3; ++i)
+            p.add("coin");
+        p.add("medal");
+        p.add("oil_can");
+        auto kind = std::make_shared<ItemsByType>("silver", 5, 0);
+        for (int i = 0; i < 3; ++i)
+            kind->take_one();
+        p.inventory->add_items_by_type("hall", kind);
+        ASSERT_EQ(p.inventory->slots_count(), 5u);
+
+        Sexy::MemoryImage canvas(1024, 150);
+        {
+            Sexy::Graphics g(&canvas);
+            p.panel().draw(g);
+        }
+        EXPECT_EQ(p.panel().renderables().size(), 5u);
+        testsupport::expect_opaque_matches_reference(canvas.GetBits(), 1024, 150, "inventory_panel");
+        p.session.set_resources(nullptr);
+    }
+    tovak::popcap::set_group_resource_manager(nullptr);
+    manager.release_all();
+    win32::set_current_folder(previous);
 }

@@ -62,10 +62,7 @@ logic::BaseScene* current_scene_of(const logic::BaseGame* game)
 const std::string inventory_path = "root/gui/interface/inventory";
 const char* const common = "common_property_manager_id";
 
-std::string control_path()
-{
-    return wide_screen_key(inventory_path, common);
-}
+std::string control_path() { return wide_screen_key(inventory_path, common); }
 
 int application_width()
 {
@@ -97,8 +94,7 @@ logic::BaseScene* scene_of(const InventoryGameObject* inventory)
 std::shared_ptr<KestrelRoadSceneInputHandler> input_handler_of(logic::BaseScene* scene)
 {
     auto* objects = dynamic_cast<ObjectScene*>(scene);
-    return objects ? std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(objects->scene_input_handler())
-                   : nullptr;
+    return objects ? std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(objects->scene_input_handler()) : nullptr;
 }
 
 // A second touch contact is down (since all contacts were last lifted).
@@ -110,9 +106,7 @@ bool second_contact(const popcap::events::Event& e)
 
 } // namespace
 
-InventoryControl::InventoryControl(InventoryGameObject* inventory)
-    : InventoryControl(inventory, control_path(), 743)
-{}
+InventoryControl::InventoryControl(InventoryGameObject* inventory) : InventoryControl(inventory, control_path(), 743) {}
 
 InventoryControl::InventoryControl(InventoryGameObject* inventory, const std::string& path, int default_top)
     : inventory_(inventory), path_(path), default_top_(default_top)
@@ -121,7 +115,8 @@ InventoryControl::InventoryControl(InventoryGameObject* inventory, const std::st
         this, math::Point2<int>((application_width() - 1024) / 2, default_top_), math::Dimensions2<int>(1024, 150),
         path_, common);
     settings_ = std::make_shared<popcap::PopCapPropertyHolder>(inventory_path, common);
-    multi_slot_settings_ = std::make_shared<popcap::PopCapPropertyHolder>("root/gui/inventory_multi_slot/slots", common);
+    multi_slot_settings_ =
+        std::make_shared<popcap::PopCapPropertyHolder>("root/gui/inventory_multi_slot/slots", common);
     init_properties();
 }
 
@@ -140,13 +135,14 @@ InventoryControl::~InventoryControl()
 
 void InventoryControl::init_properties()
 {
-    background_ = rectangle_->value("background", "", properties::make_property_value_updater([this](const std::string& v) {
-                                        background_ = v;
-                                        background_image_.reset();
-                                    }));
+    background_ =
+        rectangle_->value("background", "", properties::make_property_value_updater([this](const std::string& v) {
+                              background_ = v;
+                              background_image_.reset();
+                          }));
     make_slots(rectangle_->int_value("slots_count", 8, properties::make_int_updater([this](int n) { make_slots(n); })));
-    deactivate_on_cursor_leave_delay_ = settings_->float_value("deactivate_on_cursor_leave_delay", 0.01f,
-                                                               properties::make_value_updater(&deactivate_on_cursor_leave_delay_));
+    deactivate_on_cursor_leave_delay_ = settings_->float_value(
+        "deactivate_on_cursor_leave_delay", 0.01f, properties::make_value_updater(&deactivate_on_cursor_leave_delay_));
     multi_slot_settings_->value("slot_names", "", properties::make_property_value_updater([this](const std::string& v) {
                                     set_string_list(multi_slot_items_, v);
                                     slot_names_changed_ = true;
@@ -186,10 +182,11 @@ void InventoryControl::make_lock()
     if (inventory_ && inventory_->owner())
         resources = resources_of_game(*inventory_->owner());
     lock_button_->add_spot(
-        gui::ImageButtonSpot::create(lock_path + "/checked", common, gui::GameResourcesImageLoader::create(resources)), 1);
-    lock_button_->add_spot(
-        gui::ImageButtonSpot::create(lock_path + "/unchecked", common, gui::GameResourcesImageLoader::create(resources)),
-        2);
+        gui::ImageButtonSpot::create(lock_path + "/checked", common, gui::GameResourcesImageLoader::create(resources)),
+        1);
+    lock_button_->add_spot(gui::ImageButtonSpot::create(lock_path + "/unchecked", common,
+                                                        gui::GameResourcesImageLoader::create(resources)),
+                           2);
     lock_button_->set_on_click([this] { on_lock_click(); });
     if (design_mode() && !lock_button_->spots().empty()) {
         const math::Point2<int> from = lock_button_->spots_position(), to = lock_button_->spots_end_position();
@@ -599,7 +596,8 @@ bool InventoryControl::put_into_circles(const SlotObject& slot)
                 renderable.draw(g);
             }
             renderable.set_position({std::round(kept.x()), std::round(kept.y())});
-            const math::Point2<int> start = math::Point2<int>(absolute_position().x() + int(kept.x()), absolute_position().y() + int(kept.y()));
+            const math::Point2<int> start =
+                math::Point2<int>(absolute_position().x() + int(kept.x()), absolute_position().y() + int(kept.y()));
             circles->take_from_inventory(item->item(), picture, start);
         } else {
             circles->take(item->item(), false);

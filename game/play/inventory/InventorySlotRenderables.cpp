@@ -159,8 +159,8 @@ void InventorySlotItemsByTypeRenderable::draw(Sexy::Graphics& g)
     if (counter_->font()) {
         const int height = box_round(dimensions_.height());
         counter_->set_dimensions({box_round(dimensions_.width()), counter_->font()->GetHeight()});
-        counter_->set_position({point_round(position_.x()),
-                                point_round(position_.y()) + height - counter_->dimensions().height()});
+        counter_->set_position(
+            {point_round(position_.x()), point_round(position_.y()) + height - counter_->dimensions().height()});
     }
     const auto& kind = items_->items_by_type();
     const int32_t missing = kind ? int32_t(kind->left()) : 0;
@@ -179,11 +179,11 @@ void InventorySlotItemsByTypeRenderable::draw(Sexy::Graphics& g)
     counter_->draw(&g);
 }
 
-InventorySlotItemRenderable::InventorySlotItemRenderable(std::weak_ptr<InventorySlotGameObject> slot,
-                                                         bool multi_slot)
+InventorySlotItemRenderable::InventorySlotItemRenderable(std::weak_ptr<InventorySlotGameObject> slot, bool multi_slot)
     : slot_(std::move(slot)), layout_(std::make_shared<popcap::PopCapPropertyHolder>(multi_slot_path, lang))
 {
-    layout_->value("font", "", properties::make_property_value_updater([this](const std::string& id) { set_font(id); }));
+    layout_->value("font", "",
+                   properties::make_property_value_updater([this](const std::string& id) { set_font(id); }));
     color_ = layout_->color_value("color", Sexy::Color(0, 0, 0), properties::make_value_updater(&color_));
     const auto object = slot_.lock();
     if (multi_slot && object) {
@@ -191,7 +191,8 @@ InventorySlotItemRenderable::InventorySlotItemRenderable(std::weak_ptr<Inventory
             multi_slot_path + "/slots/" + object->slot_name().str(), common);
         total_count_ = slot_settings_->int_value("total_count", 2, properties::make_value_updater(&total_count_));
     }
-    text_pos_ = layout_->position_value("text_pos", math::Point2<int>(0, 0), properties::make_value_updater(&text_pos_));
+    text_pos_ =
+        layout_->position_value("text_pos", math::Point2<int>(0, 0), properties::make_value_updater(&text_pos_));
     text_h_align_ = layout_->value("text_h_align", "left", properties::make_value_updater(&text_h_align_));
     text_v_align_ = layout_->value("text_v_align", "top", properties::make_value_updater(&text_v_align_));
 }
@@ -212,10 +213,10 @@ std::shared_ptr<Sexy::Image> InventorySlotItemRenderable::state_image()
     const auto object = slot_.lock();
     if (!object)
         return nullptr;
-    popcap::PopCapPropertyHolder state(scene_object_path(object->scene_name().str(), object->sub_scene().str(),
-                                                         object->item_name().str()) +
-                                           "/states/" + object->state().str(),
-                                       object->scene_name().str());
+    popcap::PopCapPropertyHolder state(
+        scene_object_path(object->scene_name().str(), object->sub_scene().str(), object->item_name().str()) +
+            "/states/" + object->state().str(),
+        object->scene_name().str());
     const std::string id = state.value("image", "inventory/" + object->item_name().str());
     if (auto image = current_scene_image(*object, id))
         return image;
@@ -297,9 +298,9 @@ GlobalInventorySlotItemRenderable::GlobalInventorySlotItemRenderable(std::weak_p
     const auto object = slot_.lock();
     if (!object)
         return;
-    state_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(
-        inventory_item_path(object->item_name().str()) + "/states/" + object->state().str(),
-        object->scene_name().str());
+    state_holder_ = std::make_shared<popcap::PopCapPropertyHolder>(inventory_item_path(object->item_name().str()) +
+                                                                       "/states/" + object->state().str(),
+                                                                   object->scene_name().str());
     state_holder_->value(
         "image", "inventory/" + object->item_name().str(),
         properties::make_property_value_updater([this](const std::string& id) { set_global_image(id); }));

@@ -19,9 +19,9 @@
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
-#include "sexy/ImageLib.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
+#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
@@ -191,7 +191,7 @@ TEST(InventoryControlLayout, SlotsUnderAPointCountFromTheFirstVisibleSlot)
         p.add("i" + std::to_string(i));
     p.inventory->set_first_visible(2);
     EXPECT_EQ(panel.inventory_slot_at({460, 50}), 3);
-    EXPECT_EQ(panel.inventory_slot_at({327, 15}), 2);  // the corner is inside
+    EXPECT_EQ(panel.inventory_slot_at({327, 15}), 2);   // the corner is inside
     EXPECT_EQ(panel.inventory_slot_at({447, 135}), -1); // the far edge is not
 }
 
@@ -293,7 +293,9 @@ TEST(InventorySlotPictures, TheCountIsAlignedAtItsOffset)
         int x, y; // the text's corner
     };
     const Row rows[] = {
-        {"left", "top", 110, 55}, {"right", "bottom", 110 - 14, 55 - 10}, {"center", "center", 110 - 7, 55 - 5},
+        {"left", "top", 110, 55},
+        {"right", "bottom", 110 - 14, 55 - 10},
+        {"center", "center", 110 - 7, 55 - 5},
         {"Right", "Top", 110, 55}, // compared exactly
     };
     for (const Row& row : rows) {
@@ -421,7 +423,8 @@ TEST(InventoryControlInput, PressesMovesAndReleasesTakeOrSelect)
         {"released elsewhere", {{'p', 1, 0, false}, {'r', 2, 0, false}}, {}},
         {"a delay kept", {{'p', 1, 0, false}, {'r', 1, 0, false}}, {"medal false true 2.00"}},
         {"a tap", {{'p', 2, 0, true}, {'r', 2, 0, true}}, {"oil_can true - -1.00"}},
-        {"a second tap", {{'p', 2, 0, true}, {'r', 2, 0, true}, {'p', 2, 0, true}, {'r', 2, 0, true}},
+        {"a second tap",
+         {{'p', 2, 0, true}, {'r', 2, 0, true}, {'p', 2, 0, true}, {'r', 2, 0, true}},
          {"oil_can true - -1.00"}},
     };
     for (const Row& row : rows) {
@@ -609,10 +612,9 @@ TEST(InventoryControlDesign, PlainDataNames)
         bool plain, nested;
     };
     const Row rows[] = {
-        {"key", true, true},          {"interface/back", false, true}, {"", false, false},
-        {"..", false, false},         {"a/../b", false, false},        {"a\\b", false, false},
-        {"/abs", false, false},       {"C:/x", false, false},          {"a//b", false, false},
-        {"./a", false, false},        {"a/", false, false},            {"..a", true, true},
+        {"key", true, true},      {"interface/back", false, true}, {"", false, false},     {"..", false, false},
+        {"a/../b", false, false}, {"a\\b", false, false},          {"/abs", false, false}, {"C:/x", false, false},
+        {"a//b", false, false},   {"./a", false, false},           {"a/", false, false},   {"..a", true, true},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(is_plain_data_name(row.name, false), row.plain) << row.name;
@@ -685,17 +687,16 @@ TEST(InventoryControlPicture, ThePanelWithItsItems)
     testsupport::TempDir dir;
     const std::string previous = win32::current_folder();
     win32::set_current_folder(dir.path());
-    write_png(dir.file("data/gui/interface/inventory_back.png"),
-              drawn(1024, 150, [](int x, int y) -> uint32_t {
+    write_png(dir.file("data/gui/interface/inventory_back.png"), drawn(1024, 150, [](int x, int y) -> uint32_t {
                   if (y < 6 || y >= 144)
                       return 0xFF3A2414u;
                   const uint32_t shade = uint32_t(0x60 + (y * 40) / 150 + ((x / 7) % 3) * 4);
                   return 0xFF000000u | (shade << 16) | ((shade * 2 / 3) << 8) | (shade / 3);
               }));
     for (const char* file : {"main.txt", "main_0.png"})
-        testsupport::write_file(dir.file(std::string("data/fonts/") + file),
-                                testsupport::read_file(std::string(VELMORA_TEST_DATA) +
-                                                       "/../../demo/packages/data/data/fonts/" + file));
+        testsupport::write_file(
+            dir.file(std::string("data/fonts/") + file),
+            testsupport::read_file(std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/" + file));
     tovak::resources::GroupResourceManager manager;
     manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
     manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());

@@ -488,6 +488,11 @@ TEST(InventoryControlInput, LeavingThePanelClosesItAfterTheDelay)
             p.add("i" + std::to_string(i));
         p.move(p.on_slot(0));
         EXPECT_TRUE(p.panel().cursor_inside());
+        auto shower = std::dynamic_pointer_cast<KRInventoryShowController>(p.inventory->show_controller().lock());
+        ASSERT_TRUE(shower);
+        shower->show(1, 0);
+        shower->hide(); // the pointer over the panel keeps it open
+        EXPECT_EQ(shower->state(), InventoryShowController::opening);
         p.move({5, 5}); // far above the panel
         EXPECT_FALSE(p.panel().cursor_inside());
         EXPECT_EQ(p.deactivations, row.at_once) << row.items;

@@ -175,8 +175,9 @@ TEST(InventoryControlLayout, SlotsAreLaidOutAcrossTheWidth)
             EXPECT_EQ(panel.panel_slot_target(i), panel.panel_slot_position(i));
             EXPECT_EQ(panel.panel_slot_dimensions(i), Dimensions2<int>(120, 120));
         }
-        if (row.count)
-            EXPECT_EQ(panel.panel_slot_position(row.count + 1), panel.panel_slot_position(1)); // the index wraps
+        if (row.count) { // the index wraps
+            EXPECT_EQ(panel.panel_slot_position(row.count + 1), panel.panel_slot_position(1));
+        }
     }
 }
 

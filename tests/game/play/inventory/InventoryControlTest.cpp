@@ -7,6 +7,7 @@
 #include "game/engine/core/data/ItemsByType.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/CirclesSceneObject.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
@@ -747,4 +748,60 @@ TEST(InventoryControlPicture, ThePanelWithItsItems)
     tovak::popcap::set_group_resource_manager(nullptr);
     manager.release_all();
     win32::set_current_folder(previous);
+}
+
+TEST(InventoryControlLock, TheLockHoldsThePanelOpenAndTouchModeKeepsItLocked)
+{
+    Panel p(R"(slots_count="3"><lock enabled="true" position="990; 4" dimensions="30; 30"/></inventory><x a="")");
+    InventoryControl& panel = p.panel();
+    ASSERT_TRUE(panel.lock_button());
+    EXPECT_EQ(panel.lock_button()->parent(), &panel);
+    EXPECT_FALSE(panel.lock_button()->toggled());
+    panel.on_lock_click();
+    EXPECT_TRUE(panel.lock_button()->toggled());
+    EXPECT_EQ(p.inventory->open_count(), 1);
+    panel.on_lock_click();
+    EXPECT_EQ(p.inventory->open_count(), 0);
+    set_touch_mode(true);
+    panel.update(0.01f);
+    set_touch_mode(false);
+    EXPECT_TRUE(panel.lock_button()->toggled());
+    EXPECT_FALSE(static_cast<tovak::popcap::Control&>(*panel.lock_button()).is_visible());
+    EXPECT_EQ(p.inventory->open_count(), 1);
+    panel.update(0.01f);
+    EXPECT_TRUE(static_cast<tovak::popcap::Control&>(*panel.lock_button()).is_visible());
+    // Without "enabled" there is no lock.
+    Panel plain;
+    EXPECT_FALSE(plain.panel().lock_button());
+}
+
+TEST(InventoryControlDraw, AHiddenSlotKeepsItsPlace)
+{
+    Panel p;
+    p.scene->resources->images["inventory/key"] = filled(10, 10, 0xFF00FF00u);
+    p.scene->resources->images["inventory/medal"] = filled(10, 10, 0xFF0000FFu);
+    p.add("key");
+    p.add("medal");
+    p.panel().set_item_slot_shown("key", false);
+    Sexy::MemoryImage canvas(1024, 150);
+    {
+        Sexy::Graphics g(&canvas);
+        p.panel().draw(g);
+    }
+    EXPECT_EQ(p.panel().renderables().size(), 2u);
+    EXPECT_EQ(canvas.GetBits()[70 * 1024 + 380], 0u);          // slot 0: hidden
+    EXPECT_EQ(canvas.GetBits()[70 * 1024 + 500], 0xFF0000FFu); // slot 1: the medal
+    const auto kept = p.panel().renderables();
+    p.panel().set_item_slot_shown("key", true);
+    {
+        Sexy::Graphics g(&canvas);
+        p.panel().draw(g);
+    }
+    EXPECT_EQ(canvas.GetBits()[70 * 1024 + 380], 0xFF00FF00u);
+    EXPECT_EQ(p.panel().renderables(), kept); // kept from one draw to the next
+    // A first visible slot past the items draws none.
+    p.inventory->set_first_visible(5);
+    Sexy::Graphics g(&canvas);
+    p.panel().draw(g);
+    EXPECT_TRUE(p.panel().renderables().empty());
 }

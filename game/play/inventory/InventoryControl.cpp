@@ -452,7 +452,6 @@ popcap::EventResult InventoryControl::process_event(const popcap::events::Event&
         }
         if (!e.handled()) {
             const math::Point2<int> at = cursor->position();
-            cursor_position_ = at;
             if (hit_test(at)) {
                 press_point_ = at;
                 pressed_slot_ = inventory_slot_at(minus(at, absolute_position()));

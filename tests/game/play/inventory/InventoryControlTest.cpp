@@ -7,6 +7,7 @@
 #include "game/engine/core/data/ItemsByType.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/CirclesSceneObject.h"
+#include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/play/inventory/InventoryControl.h"
@@ -804,4 +805,27 @@ TEST(InventoryControlDraw, AHiddenSlotKeepsItsPlace)
     Sexy::Graphics g(&canvas);
     p.panel().draw(g);
     EXPECT_TRUE(p.panel().renderables().empty());
+}
+
+// An open close-up holds the panel open; it closes 0.01 seconds after the close-up went.
+TEST(InventoryControlUpdate, AContainerFaderKeepsThePanelActive)
+{
+    Panel p;
+    int activations = 0;
+    p.listener.add(ids::activate_inventory, [&](const logic::BaseAction&) { ++activations; });
+    auto fader = std::make_shared<ContainerFaderSceneObject>("chest", false);
+    p.scene->add_object(fader);
+    fader->set_visible(true);
+    ASSERT_TRUE(fader->own_visible());
+    for (int frame = 0; frame < 3; ++frame)
+        p.panel().update(0.5f);
+    EXPECT_EQ(activations, 3); // the panel is not opened yet
+    EXPECT_FLOAT_EQ(p.panel().deactivate_timer(), 0.01f);
+    EXPECT_EQ(p.deactivations, 0);
+    fader->hide();
+    p.panel().update(0.005f);
+    EXPECT_EQ(p.deactivations, 0);
+    p.panel().update(0.005f);
+    EXPECT_EQ(p.deactivations, 1);
+    EXPECT_EQ(p.panel().deactivate_timer(), 0.0f);
 }

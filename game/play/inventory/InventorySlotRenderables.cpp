@@ -332,7 +332,7 @@ void GlobalInventorySlotItemRenderable::set_global_image(const std::string& id)
         return;
     const auto resources = game_resources(*object);
     if (resources)
-        global_image_ = resources->image(id);
+        global_image_ = resources->image(inventory_image_id(id));
     const std::string name = object->item_name().str();
     if (global_image_ || !resources || !design_mode() || !current_scene_image(*object, name))
         return;

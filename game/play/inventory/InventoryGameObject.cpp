@@ -260,8 +260,7 @@ void InventoryGameObject::detach()
 
 std::shared_ptr<BaseInventoryControl> InventoryGameObject::create_control()
 {
-    popcap::PopCapPropertyHolder settings("root/gui/interface/inventory", ids::common_property_manager_id);
-    return std::make_shared<InventoryControl>(settings.int_value("slots_count", 8));
+    return std::make_shared<InventoryControl>(this);
 }
 
 std::shared_ptr<InventoryShowController>

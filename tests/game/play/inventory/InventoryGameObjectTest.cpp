@@ -116,16 +116,17 @@ TEST(InventorySlots, RemovingTheLastItemOfASlotPullsTheWindowBack)
     EXPECT_TRUE(s.inventory->leaving().empty());
 }
 
-// A "slots_count" below 1 left the panel without slots: the slot queries divided by zero and a take
-// could not scroll. The panel keeps one slot.
-TEST(InventorySlots, ASlotCountBelowOneKeepsOneSlot)
+// A "slots_count" below 1 leaves the panel without slots: the slot queries answer (0, 0) and 0 x 0
+// instead of dividing by zero, and scrolling still keeps its window.
+TEST(InventorySlots, ASlotCountBelowOneLeavesThePanelWithoutSlots)
 {
     for (int count : {0, -3}) {
         Slots s(3, count);
         const auto panel = s.inventory->inventory_control().lock();
         ASSERT_TRUE(panel);
-        EXPECT_EQ(panel->panel_slot_count(), 1);
-        EXPECT_EQ(panel->panel_slot_dimensions(7), tovak::math::Dimensions2<int>(120, 120));
+        EXPECT_EQ(panel->panel_slot_count(), 0);
+        EXPECT_EQ(panel->panel_slot_position(7), tovak::math::Point2<int>(0, 0));
+        EXPECT_EQ(panel->panel_slot_dimensions(7), tovak::math::Dimensions2<int>(0, 0));
         int index = 2;
         s.inventory->make_slot_visible(index);
         EXPECT_EQ(index, 0);

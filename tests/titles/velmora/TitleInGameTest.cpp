@@ -16,9 +16,9 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
-#include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/InterfaceEffects.h"
 #include "game/gui/menus/GameMenuScreen.h"
@@ -54,6 +54,7 @@
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -414,9 +415,12 @@ TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCou
     // Start-up step 7: every demo module is required, the main file first.
     ASSERT_TRUE(kr::run_first_script());
     const std::vector<std::string>& modules = tovak::popcap_game::LuaScriptModules::instance().modules();
-    for (const char* module : {"lua/lib/demo.lua", "lua/scenes/hall.lua", "lua/scenes/attic_puzzle.lua",
-                               "lua/game/demo_clock.lua"})
+    for (const char* module :
+         {"lua/lib/demo.lua", "lua/scenes/hall.lua", "lua/scenes/attic_puzzle.lua", "lua/game/demo_clock.lua"})
         EXPECT_NE(std::find(modules.begin(), modules.end(), module), modules.end()) << module;
+    // They ran: the classes that the level data and the game's start name are defined.
+    for (const char* name : {"HallScript", "AtticPuzzle", "DemoClock"})
+        EXPECT_EQ(luabind::type(luabind::globals(tovak::popcap_game::lua_state())[name]), LUA_TUSERDATA) << name;
 
     std::shared_ptr<logic::BaseGame> started;
     vl::VLGameScreen* screen = start_at_the_hall(started);
@@ -501,7 +505,8 @@ TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCou
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->save_game(started, session->user(), false));
-    auto loaded = std::dynamic_pointer_cast<kr::KestrelRoadGame>(session->load_game("kr_engine", session->user(), false));
+    auto loaded =
+        std::dynamic_pointer_cast<kr::KestrelRoadGame>(session->load_game("kr_engine", session->user(), false));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->has_global_mark("attic_puzzle_done"));
     const auto& entries = loaded->scripts().entries();

@@ -34,7 +34,8 @@ public:
     void remove() { removed_ = true; }
     bool removed() const override { return removed_; }
 
-    // A renderable of the game's resources; without a drawable while the game has no such picture.
+    // A renderable of the game's resources, drawn above the interface (render set 1); without a
+    // drawable while the game has no such picture.
     std::shared_ptr<LuaRenderableWrapperBase> add_renderable(const std::string& resource);
     // In design mode a missing picture is drawn as a placeholder into the data folder's "gui", the
     // game's resources walk it again, and the renderable is made anew.

@@ -80,18 +80,18 @@ LuaRenderableWrapper::Images session_images(logic::BaseGameSession* session)
     };
 }
 
-// A renderable of the picture the images give for the resource, shown over the game (render set 0,
-// layer 0) through the dispatcher; without a drawable when there is no such picture.
+// A renderable of the picture the images give for the resource, shown over the game (in the render
+// set, layer 0) through the dispatcher; without a drawable when there is no such picture.
 std::shared_ptr<LuaRenderableWrapper> make_renderable(const std::string& resource,
                                                       const LuaRenderableWrapper::Images& images,
-                                                      logic::ActionDispatcher* dispatcher)
+                                                      logic::ActionDispatcher* dispatcher, int render_set = 0)
 {
     std::shared_ptr<SceneObjectRenderable> drawable;
     if (images)
         if (std::shared_ptr<Sexy::Image> image = images(resource))
             drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
     if (drawable && dispatcher)
-        dispatcher->dispatch(RenderableAction(drawable, 0, 0));
+        dispatcher->dispatch(RenderableAction(drawable, render_set, 0));
     return std::make_shared<LuaRenderableWrapper>(resource, drawable, drawable ? images : nullptr);
 }
 
@@ -127,8 +127,9 @@ std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_game_render
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(const std::string& resource)
 {
     logic::BaseGameSession* s = game_ ? game_->session() : nullptr;
+    // Render set 1: above the scenes and the interface, in every scene (as the object in hand).
     return keep_renderable(
-        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr, 1));
 }
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_control_renderable(const LuaControlWrapper& control)

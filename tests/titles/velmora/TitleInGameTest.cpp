@@ -13,13 +13,21 @@
 #include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/scripting/LuaGameScriptWrapper.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/engine/InterfaceEffects.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/StartupHooks.h"
+#include "game/scripting/LuaScriptModules.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "app/ResourceSetup.h"
 #include "app/ScreenCapture.h"
@@ -44,7 +52,9 @@
 #include "tests/media/RendererFixture.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -356,6 +366,162 @@ TEST_F(TitleInGameFourByThree, TheScreenShowsTheMiddleOfTheHallAsItIsWithThePane
     };
     EXPECT_GT(corner_matches(0, 0), 48 * 48 / 4);
     EXPECT_GT(corner_matches(width - 48, 1280 - 48), 48 * 48 / 4);
+}
+
+// The demo's scripts on the built packages, as the program runs them: start-up requires every
+// module below "lua"; the game's start starts "DemoClock", whose watch is shown in every scene; the
+// attic's first visit starts its mini-game "AtticPuzzle", entered on arrival, which a click on the
+// trunk's clasp completes; the attic's lamp then fades in over a second under the input lock, and
+// the block's stored "on_effect_complete" actions set "attic_puzzle_done"
+// (tests/data/golden/attic_puzzle_closing.png: half way through the fade). A save and a load
+// through the session keep the clock's count and the hall script's.
+class TitleInGameScripts : public TitleInGame {
+protected:
+    void SetUp() override
+    {
+        kr::make_script_state();
+        TitleInGame::SetUp();
+        // The game's frames take the window's eighth of a second (the headless loop gives none).
+        app->mUpdateDuration = window->update_interval_ms();
+    }
+    void TearDown() override
+    {
+        TitleInGame::TearDown();
+        tovak::popcap_game::close_script_state();
+    }
+
+public:
+    // A frame, drawn: the render layers' effects (the change of scene among them) advance as they
+    // are drawn.
+    void drawn_frame()
+    {
+        frame();
+        tovak::popcap::snapshot_screen();
+    }
+};
+
+int lua_int(const luabind::object& script, const char* field)
+{
+    return script.is_valid() ? luabind::object_cast<int>(script[field]) : -1;
+}
+
+float lua_float(const luabind::object& script, const char* field)
+{
+    return script.is_valid() ? luabind::object_cast<float>(script[field]) : -1;
+}
+
+TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCountsSurviveASave)
+{
+    // Start-up step 7: every demo module is required, the main file first.
+    ASSERT_TRUE(kr::run_first_script());
+    const std::vector<std::string>& modules = tovak::popcap_game::LuaScriptModules::instance().modules();
+    for (const char* module :
+         {"lua/lib/demo.lua", "lua/scenes/hall.lua", "lua/scenes/attic_puzzle.lua", "lua/game/demo_clock.lua"})
+        EXPECT_NE(std::find(modules.begin(), modules.end(), module), modules.end()) << module;
+    // They ran: the classes that the level data and the game's start name are defined.
+    for (const char* name : {"HallScript", "AtticPuzzle", "DemoClock"})
+        EXPECT_EQ(luabind::type(luabind::globals(tovak::popcap_game::lua_state())[name]), LUA_TUSERDATA) << name;
+
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    ASSERT_EQ(game->current_scene()->name(), "hall");
+
+    // The game's start started the clock; the hall's first visit started the hall's script.
+    auto* clock = dynamic_cast<kr::LuaGameScriptWrapper*>(game->scripts().find_running("demo_clock"));
+    ASSERT_TRUE(clock);
+    ASSERT_EQ(clock->renderables().size(), 1u);
+    EXPECT_TRUE(clock->renderables().front()->drawable()) << "the watch's picture gui/clock/watch";
+    EXPECT_GT(lua_int(clock->script(), "ticks"), 0);
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    const auto hall_script = hall->find_script_object("hall_script");
+    ASSERT_TRUE(hall_script && hall_script->script());
+
+    // Up to the attic; its first visit starts the puzzle, which enters its block on arrival.
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "attic");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+        drawn_frame();
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "attic"); ++i)
+        drawn_frame();
+    for (int i = 0; i < 16; ++i)
+        drawn_frame();
+    ASSERT_TRUE(game->current_scene());
+    ASSERT_EQ(game->current_scene()->name(), "attic");
+    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(attic);
+    const auto puzzle_object = attic->find_script_object("attic_puzzle");
+    ASSERT_TRUE(puzzle_object);
+    auto* puzzle = dynamic_cast<kr::LuaSceneMiniGameWrapper*>(puzzle_object->script());
+    ASSERT_TRUE(puzzle);
+    EXPECT_EQ(puzzle_object->script_class(), "AtticPuzzle");
+    EXPECT_TRUE(puzzle->block_entered());
+    EXPECT_FALSE(puzzle->completed());
+    auto lamp = attic->script_wrapper().object("lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_FLOAT_EQ(lamp->alpha(), 0);
+    auto handler = std::dynamic_pointer_cast<kr::KestrelRoadSceneInputHandler>(attic->input_handler());
+    ASSERT_TRUE(handler);
+    EXPECT_TRUE(handler->input_enabled());
+
+    // A click on the trunk's clasp (876, 452; 28 by 24) completes the puzzle.
+    tovak::popcap::Input input;
+    input.set_cursor_position({890, 464});
+    screen->input_handler().process_event(tovak::popcap::PositionEvent(input, 0, 0, -1));
+    drawn_frame();
+    screen->input_handler().process_event(tovak::popcap::SelectPressEvent(input, false, -1));
+    screen->input_handler().process_event(tovak::popcap::SelectReleaseEvent(input, -1));
+    drawn_frame();
+    EXPECT_TRUE(puzzle->completed());
+    EXPECT_TRUE(puzzle->finishing());
+    EXPECT_FALSE(handler->input_enabled()) << "the lamp fades in under the lock";
+    EXPECT_FALSE(game->has_global_mark("attic_puzzle_done"));
+
+    // Half way through the second's fade (frames of an eighth of a second).
+    for (int i = 0; i < 3; ++i)
+        drawn_frame();
+    EXPECT_NEAR(lua_float(puzzle->script(), "faded"), 0.5f, 0.13f);
+    EXPECT_GT(lamp->alpha(), 0.2f);
+    EXPECT_LT(lamp->alpha(), 0.8f);
+    EXPECT_FALSE(handler->input_enabled());
+    std::vector<uint32_t> closing = picture();
+    testsupport::expect_matches_reference(closing, width, height, "attic_puzzle_closing");
+
+    for (int i = 0; i < 8; ++i)
+        drawn_frame();
+    EXPECT_FLOAT_EQ(lamp->alpha(), 1);
+    EXPECT_TRUE(game->has_global_mark("attic_puzzle_done"));
+    EXPECT_TRUE(handler->input_enabled());
+    EXPECT_FALSE(attic->find_script_object("attic_puzzle")) << "the finished puzzle leaves its scene";
+
+    // A save and a load through the session keep the clock's count and the hall script's.
+    const int ticks = lua_int(clock->script(), "ticks");
+    const int updates = lua_int(hall_script->script()->script(), "updates");
+    EXPECT_GT(updates, 0);
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->save_game(started, session->user(), false));
+    auto loaded =
+        std::dynamic_pointer_cast<kr::KestrelRoadGame>(session->load_game("kr_engine", session->user(), false));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->has_global_mark("attic_puzzle_done"));
+    const auto& entries = loaded->scripts().entries();
+    bool clock_found = false;
+    if (const auto found = entries.find("demo_clock"); found != entries.end())
+        if (auto* kept = dynamic_cast<kr::LuaGameScriptWrapper*>(found->second.script.get())) {
+            clock_found = true;
+            EXPECT_EQ(lua_int(kept->script(), "ticks"), ticks);
+        }
+    EXPECT_TRUE(clock_found);
+    auto loaded_hall = std::dynamic_pointer_cast<kr::KestrelRoadScene>(loaded->visited_scene("hall"));
+    ASSERT_TRUE(loaded_hall);
+    const auto loaded_hall_script = loaded_hall->find_script_object("hall_script");
+    ASSERT_TRUE(loaded_hall_script && loaded_hall_script->script());
+    EXPECT_EQ(lua_int(loaded_hall_script->script()->script(), "updates"), updates);
 }
 
 } // namespace

@@ -360,6 +360,8 @@ TEST_F(TitleMainMenuWide, TheVersionLabelOfTheDesignModeLiesInsideTheWideWindow)
     ASSERT_TRUE(menu->version_label());
     EXPECT_EQ(menu->version_label()->path(), "root/gui/main_menu/version_wide");
     const tovak::popcap::Control& label = *menu->version_label();
+    EXPECT_TRUE(menu->version_label()->font()) << "its font read";
+    EXPECT_EQ(label.dimensions(), tovak::math::Dimensions2<int>(300, 16)) << "its place read";
     EXPECT_GE(label.position().x(), 0);
     EXPECT_LE(label.position().x() + label.dimensions().width(), menu->menu_control().dimensions().width());
 }

@@ -124,7 +124,9 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
     EXPECT_EQ(world.common(menu + "/logoff/text", "text_key"), "root/main_menu/@logoff");
     EXPECT_EQ(world.language_value(menu + "/logoff/text", "normal_font"), "small");
     EXPECT_TRUE(world.resources->font("small"));
-    EXPECT_EQ(world.common(menu + "/version_wide", "font"), "small");
+    // The label's place and font are read from the language's properties.
+    EXPECT_EQ(world.language_value(menu + "/version", "font"), "small");
+    EXPECT_EQ(world.language_value(menu + "/version_wide", "font"), "small");
 
     // The intro where the start-up asks for it, the logo under data/logo, the loading effect.
     for (const char* path :

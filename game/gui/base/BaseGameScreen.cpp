@@ -160,16 +160,10 @@ GameScreenSystem* BaseGameScreen::screen_system_of(const screens::Screen& screen
     return dynamic_cast<GameScreenSystem*>(screen.system());
 }
 
-// The area the screens are laid out for: in the 4:3 shape the screen is placed at minus the
-// letter box, so it spans the whole wide layout and the drawn screen shows its middle.
 void BaseGameScreen::size_to_screen()
 {
-    const math::Dimensions2<int> size(system_.app().layout_width(), system_.app().layout_height());
-    control().set_dimensions(size);
-    render_layer_0_->set_dimensions(size);
-    controls_layer_->set_dimensions(size);
-    render_layer_1_->set_dimensions(size);
-    render_layer_2_->set_dimensions(size);
+    size_to_layout(system_, {&control(), render_layer_0_.get(), controls_layer_.get(), render_layer_1_.get(),
+                             render_layer_2_.get()});
 }
 
 RenderLayerControl* BaseGameScreen::render_layer(int index) const

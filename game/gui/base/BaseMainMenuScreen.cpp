@@ -16,6 +16,8 @@
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/LogoScreen.h"
 
+#include <algorithm>
+
 namespace tovak::popcap_game::gui {
 
 namespace {
@@ -38,11 +40,13 @@ BaseMainMenuScreen::BaseMainMenuScreen(GameScreenSystem& system)
     : BasicScreen(std::string()), system_(system), menu_control_(std::make_unique<popcap::Control>()),
       background_(std::make_shared<MenuIntroBackgoundControl>())
 {
-    const popcap::GuiHost& host = popcap::GuiHost::get();
-    const math::Dimensions2<int> size(host.width(), host.height());
-    control().set_dimensions(size);
-    menu_control_->set_dimensions(dimensions());
-    background_->set_dimensions(dimensions());
+    // The screen and its background cover the layout; the menu, laid out for the 4:3 screen, is its
+    // middle part.
+    size_to_layout(system_, {&control(), background_.get()});
+    const math::Dimensions2<int> layout = dimensions();
+    const int menu_width = std::min(layout.width(), layout.height() * 4 / 3);
+    menu_control_->set_dimensions({menu_width, layout.height()});
+    menu_control_->set_position({(layout.width() - menu_width) / 2, 0});
     background_->set_on_finished([this] { intro_finished_callback(); });
     control().add_child(background_.get());
     control().add_child(menu_control_.get());

@@ -60,6 +60,7 @@ public:
     void load_intro(const std::string& path);
 
     GameScreenSystem& game_screen_system() const { return system_; }
+    // The menu, laid out for the 4:3 screen: the middle of the layout, as high as it.
     popcap::Control& menu_control() const { return *menu_control_; }
     MenuIntroBackgoundControl& background_control() const { return *background_; }
     bool show_logo() const { return show_logo_; }

@@ -195,4 +195,11 @@ void GameScreenSystem::on_window_message(uint32_t message, uintptr_t wparam, int
         lua_debug_wnd::instance().toggle();
 }
 
+void size_to_layout(const GameScreenSystem& system, std::initializer_list<popcap::Control*> controls)
+{
+    const math::Dimensions2<int> size(system.app().layout_width(), system.app().layout_height());
+    for (popcap::Control* control : controls)
+        control->set_dimensions(size);
+}
+
 } // namespace tovak::popcap_game::gui

@@ -9,6 +9,7 @@
 #include "tovak/popcap/gui/PopCapScreenSystem.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ class BaseCursorDrawer;
 
 namespace tovak::popcap {
 class App;
-}
+class Control;
+} // namespace tovak::popcap
 
 namespace tovak::popcap_game::logic {
 struct BaseAction;
@@ -85,5 +87,10 @@ private:
     std::unique_ptr<logic::PacketActionRegistrator> actions_;
     int pause_count_ = 0;
 };
+
+// Sizes each control to the area the screens are laid out for: the whole wide layout, also in the
+// 4:3 shape, where the screens are placed at minus the letter box and the drawn screen shows its
+// middle.
+void size_to_layout(const GameScreenSystem& system, std::initializer_list<popcap::Control*> controls);
 
 } // namespace tovak::popcap_game::gui

@@ -2,6 +2,7 @@
 
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/util/EngineNames.h"
@@ -386,7 +387,8 @@ std::shared_ptr<BaseProgressRenderable> MainMenuScreen::make_loading_progress_re
 
 std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
 {
-    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/background", game_resources());
+    auto renderable = std::make_shared<MenuRenderable>(
+        wide_screen_key(menu_path + "/background", popcap::common_property_manager_id), game_resources());
     renderable->load();
     background_ = renderable;
     return renderable;
@@ -749,9 +751,11 @@ void MainMenuScreen::rebuild_button_spots(const std::string& list, gui::ButtonWi
 bool MainMenuScreen::create_foreground(popcap::Control& menu)
 {
     (void)menu;
+    // Like the background, the foreground covers the whole screen, with its "_wide" node on a wide one.
     foreground_control_ = std::make_shared<StaticRenderable>();
-    foreground_control_->set_dimensions(menu.dimensions());
-    auto renderable = std::make_shared<MenuRenderable>(menu_path + "/foreground", game_resources());
+    gui::size_to_layout(game_screen_system(), {foreground_control_.get()});
+    auto renderable = std::make_shared<MenuRenderable>(
+        wide_screen_key(menu_path + "/foreground", popcap::common_property_manager_id), game_resources());
     if (!renderable->load()) {
         foreground_.reset();
         foreground_control_.reset();
@@ -769,6 +773,7 @@ bool MainMenuScreen::create_edition_title(popcap::Control& menu)
     if (edition.empty())
         return false;
     edition_title_control_ = std::make_shared<StaticRenderable>();
+    edition_title_control_->set_position(menu.position());
     edition_title_control_->set_dimensions(menu.dimensions());
     auto renderable = std::make_shared<MenuRenderable>(menu_path + "/edition_title_" + edition, game_resources());
     if (!renderable->load()) {

@@ -11,9 +11,11 @@
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GuiApp.h"
+#include "game/gui/base/MenuIntroBackgoundControl.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
@@ -21,6 +23,7 @@
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
 
+#include "app/Configuration.h"
 #include "app/ResourceSetup.h"
 #include "app/ScreenCapture.h"
 #include "media/DMusicInterface.h"
@@ -64,11 +67,9 @@ namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 using tovak::popcap::PropertyManagerSelecter;
 
-constexpr int width = 1024, height = 768;
-
 class TestApp : public tovak::popcap_game::gui::App {
 public:
-    TestApp()
+    TestApp(int width, int height)
     {
         mWindowDriverName = "headless";
         mWidth = width;
@@ -80,8 +81,8 @@ public:
 class Window : public tovak::popcap::GuiHost {
 public:
     Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
-    int width() const override { return ::width; }
-    int height() const override { return ::height; }
+    int width() const override { return app_.mWidth; }
+    int height() const override { return app_.mHeight; }
     int update_interval_ms() const override { return 125; }
     Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
     void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
@@ -118,6 +119,9 @@ private:
 
 class TitleMainMenu : public rendertest::RendererTest {
 protected:
+    explicit TitleMainMenu(int window_width = 1024, int window_height = 768)
+        : width(window_width), height(window_height)
+    {}
     void SetUp() override
     {
         RendererTest::SetUp();
@@ -145,7 +149,7 @@ protected:
         sound = std::make_unique<Sexy::DSoundManager>(options);
         music = std::make_unique<Sexy::DMusicInterface>(*sound);
         tovak::popcap::set_sound_system(sound.get(), music.get());
-        app = std::make_unique<TestApp>();
+        app = std::make_unique<TestApp>(width, height);
         window = std::make_unique<Window>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
@@ -233,6 +237,21 @@ protected:
         button->on_click();
     }
 
+    // The menu shown to a new player named Ada, a few frames after the name was given.
+    void show_the_menu_to_ada()
+    {
+        menu = std::make_shared<vl::VLMainMenu>(*system);
+        system->push(menu);
+        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+        menu->new_player()->set_name(u"Ada");
+        menu->new_player()->ok_button().on_click();
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+        for (int i = 0; i < 4; ++i)
+            frame();
+    }
+
+    const int width, height;
     logictest::DemoPackages demo{"en"};
     testsupport::TempDir profiles;
     std::shared_ptr<PropertyManagerSelecter> selecter;
@@ -309,6 +328,42 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
     EXPECT_FALSE(menu->difficulty()) << "the player has chosen before";
     EXPECT_EQ(faders, 1);
+}
+
+// The title's own window, 1280 by 768, is wide: the screen covers the window with the wide backdrop
+// centred on it, and the menu, laid out for 1024 by 768, is its middle, over the backdrop's middle;
+// the version label (shown in design mode) takes its wide place inside the menu.
+class TitleMainMenuWide : public TitleMainMenu {
+protected:
+    TitleMainMenuWide() : TitleMainMenu(1280, 768) {}
+};
+
+TEST_F(TitleMainMenuWide, TheMenuFillsTheWideWindowWithTheWideBackdrop)
+{
+    ASSERT_TRUE(kr::is_wide_screen());
+    show_the_menu_to_ada();
+    EXPECT_EQ(menu->control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
+    EXPECT_EQ(menu->menu_control().dimensions(), tovak::math::Dimensions2<int>(1024, 768));
+    EXPECT_EQ(menu->menu_control().position(), tovak::math::Point2<int>(128, 0));
+    EXPECT_EQ(menu->background_control().dimensions(), tovak::math::Dimensions2<int>(1280, 768));
+    expect_picture("main_menu_wide");
+}
+
+TEST_F(TitleMainMenuWide, TheVersionLabelOfTheDesignModeLiesInsideTheWideWindow)
+{
+    tovak::popcap::Configuration& config = tovak::popcap::application_configuration();
+    config.set_bool("debug/@design_mode", true);
+    config.load_values();
+    show_the_menu_to_ada();
+    config.set_bool("debug/@design_mode", false);
+    config.load_values();
+    ASSERT_TRUE(menu->version_label());
+    EXPECT_EQ(menu->version_label()->path(), "root/gui/main_menu/version_wide");
+    const tovak::popcap::Control& label = *menu->version_label();
+    EXPECT_TRUE(menu->version_label()->font()) << "its font read";
+    EXPECT_EQ(label.dimensions(), tovak::math::Dimensions2<int>(300, 16)) << "its place read";
+    EXPECT_GE(label.position().x(), 0);
+    EXPECT_LE(label.position().x() + label.dimensions().width(), menu->menu_control().dimensions().width());
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
     DemoMenu world("en");
     ASSERT_TRUE(world.demo.mounted());
     // The spots of the background (plain and wide) and the foreground, each a game resource.
-    for (const char* node : {"/background", "/background_wide", "/foreground"}) {
+    for (const char* node : {"/background", "/background_wide", "/foreground", "/foreground_wide"}) {
         SCOPED_TRACE(node);
         const int count = std::stoi(world.common(menu + node, "spots_count"));
         ASSERT_GT(count, 0);
@@ -104,7 +104,9 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
     ASSERT_TRUE(background && wide);
     EXPECT_EQ(background->mWidth, 1024);
     EXPECT_EQ(wide->mWidth, 1366);
-    EXPECT_EQ(world.common(menu + "/background_wide/spot_1", "position"), "-171; 0"); // centred as the panel's strip
+    // Centred on the title's wide window of 1280 by 768, which the panel's wide strip spans too.
+    EXPECT_EQ(world.common(menu + "/background_wide/spot_1", "position"),
+              std::to_string((1280 - wide->mWidth) / 2) + "; 0");
 
     // The five 3-D buttons: each state's animation is a game resource of one 192 x 48 quad.
     for (const char* button : {"/start", "/options", "/exit", "/credits", "/trophy_room"}) {
@@ -122,7 +124,9 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
     EXPECT_EQ(world.common(menu + "/logoff/text", "text_key"), "root/main_menu/@logoff");
     EXPECT_EQ(world.language_value(menu + "/logoff/text", "normal_font"), "small");
     EXPECT_TRUE(world.resources->font("small"));
-    EXPECT_EQ(world.common(menu + "/version_wide", "font"), "small");
+    // The label's place and font are read from the language's properties.
+    EXPECT_EQ(world.language_value(menu + "/version", "font"), "small");
+    EXPECT_EQ(world.language_value(menu + "/version_wide", "font"), "small");
 
     // The intro where the start-up asks for it, the logo under data/logo, the loading effect.
     for (const char* path :

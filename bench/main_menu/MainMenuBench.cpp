@@ -13,6 +13,7 @@
 // Frames (or starts) are the items.
 #include <benchmark/benchmark.h>
 
+#include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLScreenSystem.h"
@@ -60,6 +61,8 @@
 
 namespace {
 
+using namespace titletest;
+
 using namespace tovak::popcap_game;
 namespace kr = tovak::popcap_game::kr_engine;
 namespace vl = tovak::popcap_game::velmora;
@@ -67,55 +70,6 @@ namespace popcap = tovak::popcap;
 
 constexpr int W = 1920, H = 1080;
 const std::string menu_path = "root/gui/main_menu";
-
-class BenchApp : public gui::App {
-public:
-    BenchApp()
-    {
-        mWindowDriverName = "headless";
-        mWidth = W;
-        mHeight = H;
-    }
-};
-
-// The window: frames of an eighth of a second, loading through the bench's group manager.
-class Window : public popcap::GuiHost {
-public:
-    Window(BenchApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
-    int width() const override { return W; }
-    int height() const override { return H; }
-    int update_interval_ms() const override { return 125; }
-    Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
-    void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
-    bool start_loading(int64_t& estimate_ms, int& count) override
-    {
-        tovak::resources::WaitEstimate estimate;
-        manager_.flush_waits(&estimate);
-        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
-        count = static_cast<int>(estimate.job_count);
-        return estimate.has_jobs != 0;
-    }
-    float loading_progress() const override { return manager_.progress(); }
-    bool finish_loading() override { return manager_.is_waiting_done(); }
-    void push_group(const std::string& name) override { manager_.push_group(tovak::BasicStrDup(name)); }
-    void pop_group() override { manager_.pop_group(); }
-
-private:
-    BenchApp& app_;
-    tovak::resources::GroupResourceManager& manager_;
-};
-
-class TitleSystem : public vl::VLScreenSystem {
-public:
-    TitleSystem(BenchApp& app, std::string profiles) : VLScreenSystem(app), profiles_(std::move(profiles)) {}
-    std::shared_ptr<logic::BaseGameSession> make_game_session() override
-    {
-        return std::make_shared<kr::Ferrowick3GameSession>(profiles_);
-    }
-
-private:
-    std::string profiles_;
-};
 
 // The peer: the menu's pictures (background and foreground spots) and its buttons' normal
 // animations at the places the menu's data gives, drawn by one plain control.
@@ -191,7 +145,7 @@ struct Bench {
         popcap::set_group_resource_manager(&manager);
         popcap::Skin::set_lang_text_file("xml_en/en.xml");
         popcap::Skin::create(nullptr);
-        window = std::make_unique<Window>(app, manager);
+        window = std::make_unique<TitleWindow>(app, manager);
         popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(app, profiles.file("profiles"));
         system->init();
@@ -289,8 +243,8 @@ struct Bench {
     testsupport::TempDir profiles;
     std::shared_ptr<popcap::PropertyManagerSelecter> selecter;
     tovak::resources::GroupResourceManager manager;
-    BenchApp app;
-    std::unique_ptr<Window> window;
+    TitleApp app{W, H};
+    std::unique_ptr<TitleWindow> window;
     std::unique_ptr<TitleSystem> system;
     std::shared_ptr<GameResources> resources;
     std::shared_ptr<vl::VLMainMenu> menu;

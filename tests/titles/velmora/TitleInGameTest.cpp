@@ -5,6 +5,7 @@
 // takes the in-game screen off the stack. At the title's own wide window of 1280 by 768 the whole
 // hall fills the window with the wide panel along its bottom (in_game_hall_interface_wide.png).
 #include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLInterfaceControl.h"
 #include "titles/velmora/VLScreenSystem.h"
@@ -61,64 +62,13 @@
 
 namespace {
 
+using namespace titletest;
+
 namespace kr = tovak::popcap_game::kr_engine;
 namespace vl = tovak::popcap_game::velmora;
 namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 using tovak::popcap::PropertyManagerSelecter;
-
-class TestApp : public tovak::popcap_game::gui::App {
-public:
-    TestApp(int width, int height)
-    {
-        mWindowDriverName = "headless";
-        mWidth = width;
-        mHeight = height;
-    }
-};
-
-// The window: frames of an eighth of a second, loading through the test's group manager.
-class Window : public tovak::popcap::GuiHost {
-public:
-    Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
-    int width() const override { return app_.mWidth; }
-    int height() const override { return app_.mHeight; }
-    tovak::math::Point2<int> screen_offset() const override { return app_.screen_offset(); }
-    tovak::math::Dimensions2<int> layout_size() const override { return {app_.layout_width(), app_.layout_height()}; }
-    tovak::math::Dimensions2<int> reference_size() const override { return app_.reference_size(); }
-    int update_interval_ms() const override { return 125; }
-    Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
-    void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
-    bool start_loading(int64_t& estimate_ms, int& count) override
-    {
-        tovak::resources::WaitEstimate estimate;
-        manager_.flush_waits(&estimate);
-        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
-        count = static_cast<int>(estimate.job_count);
-        return estimate.has_jobs != 0;
-    }
-    float loading_progress() const override { return manager_.progress(); }
-    bool finish_loading() override { return manager_.is_waiting_done(); }
-    void push_group(const std::string& name) override { manager_.push_group(tovak::BasicStrDup(name)); }
-    void pop_group() override { manager_.pop_group(); }
-
-private:
-    TestApp& app_;
-    tovak::resources::GroupResourceManager& manager_;
-};
-
-// The title's system whose session keeps its players in the test's folder.
-class TitleSystem : public vl::VLScreenSystem {
-public:
-    TitleSystem(TestApp& app, std::string profiles) : VLScreenSystem(app), profiles_(std::move(profiles)) {}
-    std::shared_ptr<logic::BaseGameSession> make_game_session() override
-    {
-        return std::make_shared<kr::Ferrowick3GameSession>(profiles_);
-    }
-
-private:
-    std::string profiles_;
-};
 
 class TitleInGame : public rendertest::RendererTest {
 protected:
@@ -145,9 +95,9 @@ protected:
         tovak::popcap::set_group_resource_manager(&manager);
         tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
         tovak::popcap::Skin::create(nullptr);
-        app = std::make_unique<TestApp>(width, height);
+        app = std::make_unique<TitleApp>(width, height);
         shape(*app);
-        window = std::make_unique<Window>(*app, manager);
+        window = std::make_unique<TitleWindow>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
         system->init();
@@ -201,7 +151,7 @@ protected:
     }
 
     // The window's shape, before the screen system is made.
-    virtual void shape(TestApp&) {}
+    virtual void shape(TitleApp&) {}
     // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
     vl::VLGameScreen* start_at_the_hall(std::shared_ptr<logic::BaseGame>& started)
     {
@@ -220,8 +170,8 @@ protected:
     testsupport::TempDir profiles;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<TestApp> app;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
     std::unique_ptr<TitleSystem> system;
 };
 
@@ -320,7 +270,7 @@ TEST_F(TitleInGameWide, TheWholeHallFillsTheWindowWithTheWidePanelAlongItsBottom
 // game screen spans the whole layout, its right corner picture at the screen's right edge.
 class TitleInGameFourByThree : public TitleInGame {
 protected:
-    void shape(TestApp& app) override
+    void shape(TitleApp& app) override
     {
         app.mWideWidth = app.mWindowWidth = 1280;
         app.mWideHeight = app.mWindowHeight = 768;

@@ -4,6 +4,7 @@
 // difficulty, the loading effect, the hall under the interface panel with the menu music faded out
 // (main_menu_new_game_hall.png); Escape, save and exit back to the menu and its music; a second
 // start continues the save, fading in from black.
+#include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLScreenSystem.h"
@@ -61,61 +62,13 @@
 
 namespace {
 
+using namespace titletest;
+
 namespace kr = tovak::popcap_game::kr_engine;
 namespace vl = tovak::popcap_game::velmora;
 namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 using tovak::popcap::PropertyManagerSelecter;
-
-class TestApp : public tovak::popcap_game::gui::App {
-public:
-    TestApp(int width, int height)
-    {
-        mWindowDriverName = "headless";
-        mWidth = width;
-        mHeight = height;
-    }
-};
-
-// The window: frames of an eighth of a second, loading through the test's group manager.
-class Window : public tovak::popcap::GuiHost {
-public:
-    Window(TestApp& app, tovak::resources::GroupResourceManager& manager) : app_(app), manager_(manager) {}
-    int width() const override { return app_.mWidth; }
-    int height() const override { return app_.mHeight; }
-    int update_interval_ms() const override { return 125; }
-    Sexy::WidgetManager* widget_manager() const override { return app_.mWidgetManager; }
-    void queue_resource_group(const std::string& name) override { manager_.wait_for(tovak::BasicStrDup(name)); }
-    bool start_loading(int64_t& estimate_ms, int& count) override
-    {
-        tovak::resources::WaitEstimate estimate;
-        manager_.flush_waits(&estimate);
-        estimate_ms = static_cast<int64_t>(estimate.estimated_ms);
-        count = static_cast<int>(estimate.job_count);
-        return estimate.has_jobs != 0;
-    }
-    float loading_progress() const override { return manager_.progress(); }
-    bool finish_loading() override { return manager_.is_waiting_done(); }
-    void push_group(const std::string& name) override { manager_.push_group(tovak::BasicStrDup(name)); }
-    void pop_group() override { manager_.pop_group(); }
-
-private:
-    TestApp& app_;
-    tovak::resources::GroupResourceManager& manager_;
-};
-
-// The title's system whose session keeps its players in the test's folder.
-class TitleSystem : public vl::VLScreenSystem {
-public:
-    TitleSystem(TestApp& app, std::string profiles) : VLScreenSystem(app), profiles_(std::move(profiles)) {}
-    std::shared_ptr<logic::BaseGameSession> make_game_session() override
-    {
-        return std::make_shared<kr::Ferrowick3GameSession>(profiles_);
-    }
-
-private:
-    std::string profiles_;
-};
 
 class TitleMainMenu : public rendertest::RendererTest {
 protected:
@@ -149,8 +102,8 @@ protected:
         sound = std::make_unique<Sexy::DSoundManager>(options);
         music = std::make_unique<Sexy::DMusicInterface>(*sound);
         tovak::popcap::set_sound_system(sound.get(), music.get());
-        app = std::make_unique<TestApp>(width, height);
-        window = std::make_unique<Window>(*app, manager);
+        app = std::make_unique<TitleApp>(width, height);
+        window = std::make_unique<TitleWindow>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(*app, profiles.path());
         system->init();
@@ -258,8 +211,8 @@ protected:
     tovak::resources::GroupResourceManager manager;
     std::unique_ptr<Sexy::DSoundManager> sound;
     std::unique_ptr<Sexy::DMusicInterface> music;
-    std::unique_ptr<TestApp> app;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
     std::unique_ptr<TitleSystem> system;
     std::shared_ptr<vl::VLMainMenu> menu;
 };

@@ -12,6 +12,7 @@
 #include "game/play/inventory/FlyToInventorySlotRenderable.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
+#include "game/play/inventory/InventoryKeys_local.h"
 
 #include "game/render/ImageRenderable.h"
 #include "resources/SplitList.h"
@@ -23,24 +24,10 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const BasicStrDup key_name(std::string("name"));
-const BasicStrDup key_instantly(std::string("instantly"));
-const BasicStrDup key_just_select(std::string("just_select"));
-const BasicStrDup key_drag(std::string("drag"));
-const BasicStrDup key_takeable(std::string("takeable"));
-const BasicStrDup key_state(std::string("state"));
-const BasicStrDup key_time(std::string("time"));
-const BasicStrDup key_mode(std::string("mode"));
 const BasicStrDup key_inventory_item(std::string("inventory_item"));
 const BasicStrDup key_common(std::string("common"));
 
-std::vector<std::string> names_of(const std::string& list)
-{
-    std::vector<std::string> names;
-    split_list(names, list);
-    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
-    return names;
-}
+using namespace inventory_keys;
 
 std::shared_ptr<InventoryItemSceneObject> scene_item_named(logic::BaseScene* scene, const std::string& name)
 {

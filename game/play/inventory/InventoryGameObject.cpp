@@ -13,6 +13,7 @@
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
+#include "game/play/inventory/InventoryKeys_local.h"
 #include "game/play/inventory/KRInventoryShowController.h"
 
 #include "app/WebStatistics.h"
@@ -90,22 +91,7 @@ std::shared_ptr<T> read_reference(io::IStream& in, const char* what)
     return object;
 }
 
-const BasicStrDup key_name(std::string("name"));
-const BasicStrDup key_instantly(std::string("instantly"));
-const BasicStrDup key_just_select(std::string("just_select"));
-const BasicStrDup key_drag(std::string("drag"));
-const BasicStrDup key_takeable(std::string("takeable"));
-const BasicStrDup key_state(std::string("state"));
-const BasicStrDup key_time(std::string("time"));
-const BasicStrDup key_mode(std::string("mode"));
-
-std::vector<std::string> names_of(const std::string& list)
-{
-    std::vector<std::string> names;
-    split_list(names, list);
-    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
-    return names;
-}
+using namespace inventory_keys;
 
 } // namespace
 

@@ -128,31 +128,14 @@ struct Bench {
         renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
         if (!renderer->init(nullptr, true, W, H) || !demo.mounted())
             return;
-        selecter = std::make_shared<popcap::PropertyManagerSelecter>();
-        popcap::PropertyManagerSelecter::set_instance(selecter);
-        selecter->add(popcap::common_property_manager_id, "xml/properties.xml");
-        selecter->add(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
-        Sexy::SetFileReader(popcap::read_package_file);
-        kr::install_action_runtime_hooks();
-        kr::register_templates_property_manager();
-        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
         // Loading threads as the program has them.
-        // Loading threads as the program has them.
-        manager.set_thread_count(popcap::loading_thread_count(std::thread::hardware_concurrency()));
-        manager.start("", "", 2);
-        popcap::set_group_resource_manager(&manager);
-        popcap::Skin::set_lang_text_file("xml_en/en.xml");
-        popcap::Skin::create(nullptr);
+        selecter = set_up_demo(manager, popcap::loading_thread_count(std::thread::hardware_concurrency()));
         window = std::make_unique<TitleWindow>(app, manager);
         popcap::GuiHost::install(window.get());
         system = std::make_unique<TitleSystem>(app, profiles.file("profiles"));
         system->init();
         logic::set_current_game_session(system->game_session().get());
-        resources = std::make_shared<GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->load_descriptions();
-        system->game_session()->set_resources(resources);
+        resources = give_demo_resources(*system->game_session());
         // A player who has played before: the menu opens no popup.
         std::shared_ptr<logic::User> user = session().users().create_user(u"Ada");
         session().set_user(user);
@@ -178,13 +161,7 @@ struct Bench {
         popcap::GuiHost::install(nullptr);
         window.reset();
         resources.reset();
-        popcap::Skin::destroy();
-        popcap::Skin::set_lang_text_file("");
-        popcap::set_group_resource_manager(nullptr);
-        manager.release_all();
-        kr::clear_custom_action_readers();
-        Sexy::SetFileReader({});
-        popcap::PropertyManagerSelecter::set_instance(nullptr);
+        tear_down_demo(manager);
     }
     kr::Ferrowick3GameSession& session() { return static_cast<kr::Ferrowick3GameSession&>(*system->game_session()); }
 

@@ -9,8 +9,20 @@
 #include "game/gui/base/GuiApp.h"
 #include "game/logic/GameSession.h"
 
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/actions/ActionsStartup.h"
+
+#include "app/ResourceSetup.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
 #include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include <memory>
 #include <string>
@@ -67,5 +79,53 @@ public:
 private:
     std::string profiles_;
 };
+
+// The demo's set-up as the program makes it: its property files, reads from the mounted packages,
+// the actions' hooks and templates, the manager's loaders (loading with the threads given) and the
+// English skin. The selecter is the one installed.
+inline std::shared_ptr<tovak::popcap::PropertyManagerSelecter>
+set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads)
+{
+    namespace popcap = tovak::popcap;
+    auto selecter = std::make_shared<popcap::PropertyManagerSelecter>();
+    popcap::PropertyManagerSelecter::set_instance(selecter);
+    selecter->add(popcap::common_property_manager_id, "xml/properties.xml");
+    selecter->add(popcap::lang_property_manager_id, "xml_en/properties_en.xml");
+    Sexy::SetFileReader(popcap::read_package_file);
+    tovak::popcap_game::kr_engine::install_action_runtime_hooks();
+    tovak::popcap_game::kr_engine::register_templates_property_manager();
+    manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+    manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
+    manager.set_thread_count(loading_threads);
+    manager.start("", "", 2);
+    popcap::set_group_resource_manager(&manager);
+    popcap::Skin::set_lang_text_file("xml_en/en.xml");
+    popcap::Skin::create(nullptr);
+    return selecter;
+}
+
+// The demo's game resources, described and handed to the session.
+inline std::shared_ptr<tovak::popcap_game::GameResources>
+give_demo_resources(tovak::popcap_game::logic::BaseGameSession& session)
+{
+    auto resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->load_descriptions();
+    session.set_resources(resources);
+    return resources;
+}
+
+// Undoes `set_up_demo`.
+inline void tear_down_demo(tovak::resources::GroupResourceManager& manager)
+{
+    namespace popcap = tovak::popcap;
+    popcap::Skin::destroy();
+    popcap::Skin::set_lang_text_file("");
+    popcap::set_group_resource_manager(nullptr);
+    manager.release_all();
+    tovak::popcap_game::kr_engine::clear_custom_action_readers();
+    Sexy::SetFileReader({});
+    popcap::PropertyManagerSelecter::set_instance(nullptr);
+}
 
 } // namespace titletest

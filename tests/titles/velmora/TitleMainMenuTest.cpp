@@ -80,22 +80,7 @@ protected:
         RendererTest::SetUp();
         open(width, height);
         ASSERT_TRUE(demo.mounted());
-        selecter = std::make_shared<PropertyManagerSelecter>();
-        PropertyManagerSelecter::set_instance(selecter);
-        selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml");
-        selecter->add(tovak::popcap::lang_property_manager_id, "xml_en/properties_en.xml");
-        Sexy::SetFileReader(tovak::popcap::read_package_file);
-        kr::install_action_runtime_hooks();
-        kr::register_templates_property_manager();
-        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(),
-                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
-        manager.set_thread_count(0);
-        manager.start("", "", 2);
-        tovak::popcap::set_group_resource_manager(&manager);
-        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
-        tovak::popcap::Skin::create(nullptr);
+        selecter = set_up_demo(manager, 0);
         Sexy::DSoundManager::Options options;
         options.backend = "null";
         options.update_thread = false;
@@ -108,10 +93,7 @@ protected:
         system = std::make_unique<TitleSystem>(*app, profiles.path());
         system->init();
         logic::set_current_game_session(system->game_session().get());
-        auto resources =
-            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->load_descriptions();
-        system->game_session()->set_resources(resources);
+        give_demo_resources(*system->game_session());
     }
     void TearDown() override
     {
@@ -129,13 +111,7 @@ protected:
         tovak::popcap::set_sound_system(nullptr, nullptr);
         music.reset();
         sound.reset();
-        tovak::popcap::Skin::destroy();
-        tovak::popcap::Skin::set_lang_text_file("");
-        tovak::popcap::set_group_resource_manager(nullptr);
-        manager.release_all();
-        kr::clear_custom_action_readers();
-        Sexy::SetFileReader({});
-        PropertyManagerSelecter::set_instance(nullptr);
+        tear_down_demo(manager);
         RendererTest::TearDown();
     }
 

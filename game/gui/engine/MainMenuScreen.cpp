@@ -267,6 +267,7 @@ MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)
         music_handle_ = popcap::open_music(music);
     if (title_sound_countdown_ >= 0)
         title_sound_path_ = intro_sound_file(properties_.value("intro_show_title", ""));
+    control().set_widget_names("menu", "main_menu");
 }
 
 MainMenuScreen::~MainMenuScreen()

@@ -413,6 +413,13 @@ TEST_F(MainMenuTest, TheMenuAsksForTheGameAndTheFirstScenesObjectsInTheBackgroun
     EXPECT_NE(std::find(menu->requests.begin(), menu->requests.end(), "hall_visible_objects 1"), menu->requests.end());
 }
 
+TEST_F(MainMenuTest, ItsRootControlIsNamedAsTheMainMenu)
+{
+    make_menu();
+    EXPECT_EQ(menu->control().widget_section(), "menu");
+    EXPECT_EQ(menu->control().widget_name(), "main_menu");
+}
+
 // --- the title sound and the music -----------------------------------------------------------------
 
 TEST_F(MainMenuTest, TheTitleSoundPlaysAfterTheIntroStartsAndNeverOnceTheMenuShows)

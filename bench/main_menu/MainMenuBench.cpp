@@ -206,10 +206,13 @@ struct Bench {
         draw(game_screen()->control());
         return true;
     }
-    // Back at the menu without the game (outside the timing).
+    // Back at the menu without the game (outside the timing). The game saved on leaving is
+    // deleted, so that the next click starts a new game again rather than loading that one.
     bool back_at_the_menu()
     {
         system->game_session()->detach_game();
+        if (session().saved_game_exists(menu->scenario(), session().user()))
+            session().delete_saved_game(menu->scenario(), session().user());
         for (int i = 0; i < 100 && !(system->top() == menu && menu->start_button().control); ++i)
             frame();
         return system->top() == menu && menu->start_button().control;

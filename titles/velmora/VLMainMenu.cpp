@@ -28,7 +28,7 @@ std::shared_ptr<popcap::NoProgressEffect> VLMainMenu::make_loading_effect()
         return nullptr;
     auto render = std::make_shared<popcap::a3d::AnimationRender>();
     render->set_animation(std::move(animation));
-    return std::make_shared<popcap::A3dNPEffect>(popcap::snapshot_screen(), std::move(render));
+    return std::make_shared<popcap::A3dNPEffect>(screen_picture(), std::move(render));
 }
 
 } // namespace tovak::popcap_game::velmora

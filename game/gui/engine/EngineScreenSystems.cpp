@@ -9,7 +9,9 @@
 #include "game/logic/StartupHooks.h"
 
 #include "app/App.h"
+#include "app/ScreenCapture.h"
 #include "app/WebStatistics.h"
+#include "media/RTImage.h"
 #include "properties/ValueSelecter.h"
 #include "properties/ValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -89,6 +91,14 @@ void KestrelRoadScreenSystem::on_screen_popped()
 }
 
 void KestrelRoadScreenSystem::capture_now() { fade_.capture_now(); }
+
+std::shared_ptr<Sexy::Image> KestrelRoadScreenSystem::screen_picture() const
+{
+    if (const auto* fader = dynamic_cast<const LastScreenImageFaderControl*>(fade_.fader().get()))
+        if (fader->is_current())
+            return fader->image();
+    return popcap::snapshot_screen();
+}
 
 void KestrelRoadScreenSystem::after_update()
 {

@@ -15,6 +15,10 @@
 #include <memory>
 #include <string>
 
+namespace Sexy {
+class Image;
+}
+
 namespace tovak::popcap {
 class PopCapPropertyHolder;
 }
@@ -59,6 +63,9 @@ public:
     // Takes the picture for the fade after the next pop now (the in-game screen before it saves and
     // leaves a game); that pop then captures nothing.
     void capture_now();
+    // The window as the player saw it last: the fader's picture while it is current (a change was
+    // asked for in this frame), else a new snapshot of the screen.
+    std::shared_ptr<Sexy::Image> screen_picture() const;
     // The parameters of a text cursor, made on first use (forced custom, with a holder at
     // "root/gui/cursors/custom/<name>" reading "offset", "h_align" and "v_align").
     const std::shared_ptr<CursorParams>& cursor_params(const std::string& name);

@@ -16,10 +16,28 @@ LastScreenImageFaderControl::LastScreenImageFaderControl()
 
 LastScreenImageFaderControl::~LastScreenImageFaderControl() = default;
 
+namespace {
+
+int widget_frame()
+{
+    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
+    return app && app->mWidgetManager ? app->mWidgetManager->mUpdateCnt : -1;
+}
+
+} // namespace
+
+bool LastScreenImageFaderControl::is_current() const
+{
+    return image_ && captured_in_frame_ >= 0 && captured_in_frame_ == widget_frame();
+}
+
 void LastScreenImageFaderControl::capture()
 {
+    if (is_current())
+        return;
     image_.reset();
     image_ = popcap::snapshot_screen();
+    captured_in_frame_ = widget_frame();
 }
 
 void LastScreenImageFaderControl::start_fade(float seconds)

@@ -30,8 +30,13 @@ public:
     ~LastScreenImageFaderControl() override;
 
     // The window as drawn now, in a render target of the application's size; empty when the
-    // renderer has no render targets. The previous picture is released.
+    // renderer has no render targets. The previous picture is released, unless it is current: a
+    // second change asked for in the frame of the first was never shown before it, so the window
+    // the player saw last is the first one's picture still.
     void capture() override;
+    // The picture was taken in this frame of the widget manager: it is what the window looked like
+    // when last shown.
+    bool is_current() const;
     // Restarts the fade with the current picture and puts the control on top of the widget manager.
     void start_fade(float seconds) override;
     // While the fade runs: its time passes; at its end the picture is released and the control
@@ -50,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<Sexy::Image> image_;
+    int captured_in_frame_ = -1; // the widget manager's update count at the capture
     float duration_ = 0;
     float remaining_ = 0;
 };

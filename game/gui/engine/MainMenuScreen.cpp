@@ -1,5 +1,7 @@
 #include "game/gui/engine/MainMenuScreen.h"
 
+#include "game/gui/engine/EngineScreenSystems.h"
+
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/LevelPaths.h"
@@ -397,6 +399,13 @@ std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
 
 std::shared_ptr<logic::BaseGame> MainMenuScreen::make_game() { return std::make_shared<KestrelRoadGame>(); }
 
+std::shared_ptr<Sexy::Image> MainMenuScreen::screen_picture() const
+{
+    if (const auto* system = dynamic_cast<const KestrelRoadScreenSystem*>(&game_screen_system()))
+        return system->screen_picture();
+    return popcap::snapshot_screen();
+}
+
 std::shared_ptr<popcap::NoProgressEffect> MainMenuScreen::make_loading_effect()
 {
     const std::shared_ptr<GameResources> resources = game_resources().lock();
@@ -405,7 +414,7 @@ std::shared_ptr<popcap::NoProgressEffect> MainMenuScreen::make_loading_effect()
     if (std::shared_ptr<popcap::a3d::Animation> animation = resources->animation("loading_np/loading_np")) {
         auto render = std::make_shared<popcap::a3d::AnimationRender>();
         render->set_animation(std::move(animation));
-        return std::make_shared<popcap::A3dNPEffect>(popcap::snapshot_screen(), std::move(render));
+        return std::make_shared<popcap::A3dNPEffect>(screen_picture(), std::move(render));
     }
     // The pieces are cut from the screen's own area, not from the padded render target.
     std::shared_ptr<Sexy::MemoryImage> picture = popcap::snapshot_screen_image();

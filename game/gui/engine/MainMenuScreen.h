@@ -153,6 +153,8 @@ public:
     // The effect of the game's loading screen: the game resources' animation "loading_np/loading_np"
     // over a snapshot of the screen, else the picture "main_menu/loading" flying off it.
     virtual std::shared_ptr<popcap::NoProgressEffect> make_loading_effect();
+    // The window's look now, for the loading effect: the screen system's picture of it.
+    std::shared_ptr<Sexy::Image> screen_picture() const;
     // A start of the scenario: the player's saved game of it continues (a new game in design mode
     // with Ctrl held), else a new game starts, after the difficulty popup when one is offered.
     virtual void start_scenario(const std::string& name);

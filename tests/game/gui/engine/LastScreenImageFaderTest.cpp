@@ -143,6 +143,46 @@ TEST_F(FaderDrawing, HalfWayThePictureIsDrawnAtHalfItsAlpha)
     EXPECT_EQ(popcap::snapshot_screen()->get_bits()[16 * shot->mWidth + 32], 0u);
 }
 
+// Two changes asked for in one frame: the second was never shown before it, so its capture keeps
+// the first picture (the window the player saw last); a frame later a capture takes the screen anew.
+TEST_F(FaderDrawing, ASecondCaptureInTheSameFrameKeepsThePictureOfTheWindowLastShown)
+{
+    Sexy::SexyAppBase app;
+    app.mWidth = 64;
+    app.mHeight = 32;
+    open(64, 32);
+    struct Fill : Sexy::Widget {
+        explicit Fill(Sexy::Color c) : color(c) { Resize(0, 0, 64, 32); }
+        void Draw(Sexy::Graphics* g) override
+        {
+            g->SetColor(color);
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+        Sexy::Color color;
+    } red(Sexy::Color(255, 0, 0)), blue(Sexy::Color(0, 0, 255));
+    auto centre = [](const std::shared_ptr<Sexy::Image>& image) {
+        auto* shot = dynamic_cast<Sexy::RTImage*>(image.get());
+        return shot ? shot->get_bits()[16 * shot->mWidth + 32] & 0xFFFFFFu : 0xDEADu;
+    };
+    app.mWidgetManager->AddWidget(&red);
+    auto fader = std::make_shared<kr::LastScreenImageFaderControl>();
+    fader->capture();
+    const std::shared_ptr<Sexy::Image> first = fader->image();
+    EXPECT_TRUE(fader->is_current());
+    app.mWidgetManager->RemoveWidget(&red);
+    app.mWidgetManager->AddWidget(&blue);
+    fader->capture();
+    EXPECT_EQ(fader->image(), first);
+    EXPECT_EQ(centre(fader->image()), 0xFF0000u);
+
+    app.mWidgetManager->UpdateFrame();
+    EXPECT_FALSE(fader->is_current());
+    fader->capture();
+    EXPECT_NE(fader->image(), first);
+    EXPECT_EQ(centre(fader->image()), 0x0000FFu);
+    app.mWidgetManager->RemoveWidget(&blue);
+}
+
 // Writes down what the screen system asks of the fader.
 class RecordingFader : public kr::BaseLastScreenImageFaderControl {
 public:

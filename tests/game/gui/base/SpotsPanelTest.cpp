@@ -154,6 +154,21 @@ TEST(SpotsPanel, DrawsInAddedOrderUntilALevelChangesThenSortedAndStable)
     EXPECT_EQ(five->owner(), nullptr);
 }
 
+TEST(SpotsPanel, TheStaticPanelUpdatesAndDrawsOnlyItsSpots)
+{
+    std::vector<std::string> log;
+    Sexy::MemoryImage screen(10, 10);
+    Sexy::Graphics g(&screen);
+    ui::StaticSpotsPanel control;
+    auto late = std::make_shared<Box>("late", log), early = std::make_shared<Box>("early", log);
+    control.spots_panel().add_spot(late);
+    control.spots_panel().add_spot(early);
+    late->set_deep_level(1);
+    control.update(0.1f); // sorts
+    control.draw(g);
+    EXPECT_EQ(log, (std::vector<std::string>{"early@0", "late@0"}));
+}
+
 TEST(SpotsPanel, ExtentsOfItsSpots)
 {
     std::vector<std::string> log;

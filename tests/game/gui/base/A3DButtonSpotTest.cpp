@@ -70,6 +70,7 @@ const char* const spots = R"(<root><spots>
   <active_only active_animation="big" h_align="center" v_align="bottom" active_position="4; 4"/>
   <scaled normal_animation="small" active_animation="big" active_scale="1.5" normal_position="3; 4"/>
   <hit normal_animation="centred" normal_position="4; 4"/>
+  <doubled normal_animation="centred" normal_position="4; 4" normal_scale="2"/>
   <deaf normal_animation="centred" normal_position="4; 4" input_enabled="false"/>
 </spots></root>)";
 
@@ -180,6 +181,10 @@ TEST_F(A3DButtonSpotTest, HitOnTheAnimationOnlyWhileInputIsEnabled)
     EXPECT_FALSE(hit->hit_test({14, 5}, 0));
     EXPECT_FALSE(hit->hit_test({3, 5}, 0));
     EXPECT_FALSE(hit->hit_test({5, 5}, 1)); // no active animation
+    // Twice as large, it is hit over twice the width.
+    auto doubled = spot("doubled");
+    EXPECT_TRUE(doubled->hit_test({22, 5}, 0));
+    EXPECT_FALSE(doubled->hit_test({26, 5}, 0));
     EXPECT_GT(covered(*deaf, 0), 0);
     for (const Point2<int> p : {Point2<int>(5, 5), Point2<int>(13, 6)})
         EXPECT_FALSE(deaf->hit_test(p, 0));

@@ -71,6 +71,7 @@ const char* const spots = R"(<root><spots>
   <scaled normal_animation="small" active_animation="big" active_scale="1.5" normal_position="3; 4"/>
   <hit normal_animation="centred" normal_position="4; 4"/>
   <doubled normal_animation="centred" normal_position="4; 4" normal_scale="2"/>
+  <tinted normal_animation="small" normal_scale="2" normal_color="255; 0; 0" normal_position="2; 2"/>
   <deaf normal_animation="centred" normal_position="4; 4" input_enabled="false"/>
 </spots></root>)";
 
@@ -100,8 +101,8 @@ protected:
     {
         return ui::A3DButtonSpot::create("root/spots/" + name, popcap::common_property_manager_id, animations);
     }
-    // How many pixels of the 32 x 32 screen the state's drawing covered.
-    int covered(ui::A3DButtonSpot& s, int state)
+    // How many pixels of the 32 x 32 screen the state's drawing covered (of the colour, when given).
+    int covered(ui::A3DButtonSpot& s, int state, uint32_t only = 0)
     {
         Sexy::Graphics3D g(renderer->screen_image());
         g.SetColor(Sexy::Color::FromInt(backdrop));
@@ -110,7 +111,7 @@ protected:
         int w = 0, h = 0;
         int n = 0;
         for (uint32_t p : rendertest::back_buffer(*renderer, w, h))
-            n += p != backdrop;
+            n += p != backdrop && (!only || p == only);
         return n;
     }
 
@@ -135,6 +136,14 @@ TEST_F(A3DButtonSpotTest, EveryStateMeasuresTheNormalAnimationAtItsOwnScale)
     EXPECT_EQ(s->dimensions(0), Dimensions2<int>(10, 6));
     EXPECT_EQ(s->dimensions(1), Dimensions2<int>(15, 9));
     EXPECT_EQ(s->position(0), Point2<int>(3, 4));
+}
+
+TEST_F(A3DButtonSpotTest, DrawnAtTheStatesScaleAndColour)
+{
+    auto s = spot("tinted");
+    EXPECT_EQ(s->dimensions(0), Dimensions2<int>(20, 12));
+    EXPECT_EQ(covered(*s, 0), 240);
+    EXPECT_EQ(covered(*s, 0, 0xFFFF0000u), 240);
 }
 
 TEST_F(A3DButtonSpotTest, AlignmentsAgainstTheSpotAndTheBox)

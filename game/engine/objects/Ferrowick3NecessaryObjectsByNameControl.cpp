@@ -3,7 +3,7 @@
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectResources.h"
-#include "game/engine/support/SpotsPanel.h"
+#include "game/gui/base/SpotsPanel.h"
 
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"

@@ -1,6 +1,6 @@
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
 
-#include "game/engine/support/SpotsPanel.h"
+#include "game/gui/base/SpotsPanel.h"
 
 #include "media/Graphics3D.h"
 #include "media/RTImage.h"
@@ -168,14 +168,15 @@ void SpotsPanelSceneObjectRenderable::build_picture(popcap::PopCapPropertyHolder
             auto spot = key != text_keys_.end()
                             ? gui::SpotsPanelTextSpot::create(skin_text(key->second), path, manager_id_, fonts_)
                             : gui::SpotsPanelTextSpot::create(path, manager_id_, fonts_);
-            if (const auto* image_font = dynamic_cast<const Sexy::ImageFont*>(spot->font.get()))
+            if (const auto* image_font = dynamic_cast<const Sexy::ImageFont*>(spot->markup().font().get()))
                 s = std::min(s, static_cast<float>(image_font->GetScale()));
             panel.add_spot(std::move(spot));
         } else if (type == "image") {
             panel.add_spot(gui::SpotsPanelImageSpot::create(path, manager_id_, images_));
         }
     }
-    natural_ = panel.size();
+    const std::pair<int, int> extent = panel.spots_dimensions();
+    natural_ = {std::max(0, extent.first), std::max(0, extent.second)};
     render_scale_ = s;
     // Drawn 1 / s times larger, about the target's centre: the panel is placed so that it fills the
     // target (scaled about that point from the top-left corner, it would reach out beyond it).

@@ -26,16 +26,4 @@ std::shared_ptr<Sexy::Image> GameResourcesImageLoader::load(const std::string& i
     return resources ? resources->image(id) : nullptr;
 }
 
-std::shared_ptr<GameResourcesAnimationLoader>
-GameResourcesAnimationLoader::create(std::weak_ptr<GameResources> resources)
-{
-    return std::make_shared<GameResourcesAnimationLoader>(std::move(resources));
-}
-
-std::shared_ptr<popcap::a3d::Animation> GameResourcesAnimationLoader::load(const std::string& id)
-{
-    const std::shared_ptr<GameResources> resources = resources_.lock();
-    return resources ? resources->animation(id) : nullptr;
-}
-
 } // namespace tovak::popcap_game::gui

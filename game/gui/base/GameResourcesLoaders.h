@@ -1,8 +1,8 @@
 #pragma once
-// The font, image and animation loaders over the game's resources that controls, spots and markup
+// The font and image loaders over the game's resources that controls, spots and markup
 // texts are handed. They keep only a weak reference: once the session's resources are gone every
 // load gives an empty pointer, and a control that outlives them keeps working without them.
-#include "tovak/popcap/gui/Animation3D.h"
+#include "game/gui/base/GameResourcesAnimationLoader.h"
 #include "tovak/popcap/gui/Loaders.h"
 
 #include <memory>
@@ -36,20 +36,9 @@ private:
     std::weak_ptr<GameResources> resources_;
 };
 
-class GameResourcesAnimationLoader : public popcap::AnimationLoader {
-public:
-    explicit GameResourcesAnimationLoader(std::weak_ptr<GameResources> resources) : resources_(std::move(resources)) {}
-    static std::shared_ptr<GameResourcesAnimationLoader> create(std::weak_ptr<GameResources> resources);
-    std::shared_ptr<popcap::a3d::Animation> load(const std::string& id) override;
-
-private:
-    std::weak_ptr<GameResources> resources_;
-};
-
-// The names under which the menus and the interface panel hand these loaders to framework-layer
+// The name under which the menus and the interface panel hand the image loader to framework-layer
 // controls built from skin descriptions.
 using GameResourcesPopCapImageLoader = GameResourcesImageLoader;
-using GameResourcesPopCapA3DLoader = GameResourcesAnimationLoader;
 
 } // namespace gui
 } // namespace tovak::popcap_game

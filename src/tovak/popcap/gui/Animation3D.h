@@ -24,6 +24,8 @@ public:
     virtual ~AnimationLoader() = default;
     virtual std::shared_ptr<a3d::Animation> load(const std::string& name) = 0;
 };
+// The name the game layer's loaders for framework controls derive from.
+using Animation3dLoader = AnimationLoader;
 
 class Animation3dButton : public BasicButton {
 public:

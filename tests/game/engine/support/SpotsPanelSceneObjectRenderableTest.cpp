@@ -1,7 +1,6 @@
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
-#include "game/engine/support/SpotsPanel.h"
 
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -80,12 +79,18 @@ public:
 
 const char* const panels = R"(<root><gui><lua_spots_panel>
   <hint spots="text_1; image_1; text_2; frame_1">
-    <text_1 text_key="hint_title" font="plain" position="0; 0"/>
+    <text_1 text_key="hint_title" position="0; 0"/>
     <image_1 image="icon" position="90; 0"/>
-    <text_2 text_key="hint_body" font="plain" position="0; 30"/>
+    <text_2 text_key="hint_body" position="0; 30"/>
   </hint>
   <empty spots=""/>
-  <small spots="text_1"><text_1 text_key="kkkkk" font="half" color="255; 230; 140"/></small>
+  <small spots="text_1"><text_1 text_key="kkkkk"/></small>
+</lua_spots_panel></gui></root>)";
+
+// The texts' fonts and colours are the language's.
+const char* const panel_styles = R"(<root><gui><lua_spots_panel>
+  <hint><text_1 font="plain"/><text_2 font="plain"/></hint>
+  <small><text_1 font="half" color="255; 230; 140"/></small>
 </lua_spots_panel></gui></root>)";
 
 // The glyph "k" of the half-scale font: a frame with a diagonal, white with its shape in alpha.
@@ -104,7 +109,9 @@ protected:
         open(320, 240);
         testsupport::write_file(dir.file("common.xml"), panels);
         selecter = std::make_shared<popcap::PropertyManagerSelecter>();
+        testsupport::write_file(dir.file("lang.xml"), panel_styles);
         ASSERT_TRUE(selecter->add(popcap::common_property_manager_id, dir.file("common.xml")));
+        ASSERT_TRUE(selecter->add(popcap::lang_property_manager_id, dir.file("lang.xml")));
         popcap::PropertyManagerSelecter::set_instance(selecter);
     }
     void TearDown() override

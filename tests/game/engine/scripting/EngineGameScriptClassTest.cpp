@@ -55,7 +55,7 @@ struct GameWorld {
     GameWorld()
     {
         L = scripttest::state();
-        register_engine_script_classes(L);
+        register_script_game_classes(L);
         session.attach_game(game, false);
         auto hint = std::make_shared<HintGameObject>();
         hint->set_button(button);

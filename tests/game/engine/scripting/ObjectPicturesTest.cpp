@@ -48,7 +48,7 @@ TEST(ObjectPictures, ApplyImagePaintsAPrivateCopyAndPixelReadsIt)
     ASSERT_EQ(drawable->image(), shared);
 
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     luabind::globals(L)["o"] = std::static_pointer_cast<RenderableSceneObject>(vase);
     EXPECT_EQ(scripttest::eval("o:pixel(Position(0, 0)):blue()"), "255");
     EXPECT_EQ(scripttest::eval("o:pixel(Position(9, 0)):alpha()"), "0"); // outside the picture
@@ -87,7 +87,7 @@ TEST(ObjectPictures, AccurateCrossingTestsEveryPixelAndRenderablesCrossByTheirDr
     auto script_renderable = std::make_shared<LuaRenderableWrapper>("r", drawable);
 
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     luabind::globals(L)["a"] = std::static_pointer_cast<RenderableSceneObject>(a);
     luabind::globals(L)["b"] = std::static_pointer_cast<RenderableSceneObject>(b);
     luabind::globals(L)["c"] = std::static_pointer_cast<RenderableSceneObject>(c);
@@ -116,7 +116,7 @@ TEST(ObjectPictures, AnAnimationPartTakesItsTextureFromTheScenesPictures)
     h.add_and_start(lamp);
 
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     luabind::globals(L)["o"] = std::static_pointer_cast<RenderableSceneObject>(lamp);
     ASSERT_EQ(scripttest::eval("o:is_animation()"), "true");
     ASSERT_TRUE(

@@ -131,3 +131,25 @@ TEST(ObjectPictures, AnAnimationPartTakesItsTextureFromTheScenesPictures)
     luabind::globals(L)["o"] = luabind::nil;
     luabind::globals(L)["p"] = luabind::nil;
 }
+
+TEST(ObjectPictures, PointsBeyondTheIntegerRangeOrNotANumberAreNotOnTheObject)
+{
+    Harness h;
+    h.scene->resources->images["a"] = dot(16, 16, 0, 0); // solid only at the corner
+    auto a = std::make_shared<RenderableSceneObject>("a", 1);
+    h.add_and_start(a);
+    lua_State* L = scripttest::state();
+    register_script_game_classes(L);
+    luabind::globals(L)["a"] = std::static_pointer_cast<RenderableSceneObject>(a);
+    const std::pair<const char*, const char*> cases[] = {
+        {"a:inside(Position(0, 0))", "true"},
+        {"a:inside(Position(1e30, 1e30))", "false"},
+        {"a:inside(Position(-1e30, -1e30))", "false"},
+        {"a:inside_scene(Position(0, 0))", "true"},
+        {"a:inside_scene(Position(1e30, -1e30))", "false"},
+    };
+    for (const auto& [call, expected] : cases)
+        EXPECT_EQ(scripttest::eval(call), expected) << call;
+    EXPECT_TRUE(scripttest::run("a:inside(Position(0/0, 0/0)) a:inside_scene(Position(0/0, 1e30))")); // NaN is 0
+    luabind::globals(L)["a"] = luabind::nil;
+}

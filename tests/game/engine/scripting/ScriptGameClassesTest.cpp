@@ -16,14 +16,13 @@
 #include "game/logic/LuaGameWrapper.h"
 #include "support/engine/life/LifeWorld.h"
 
-#include "animation/Model.h"
+#include "animation/render/AnimationLoader.h"
 #include "tests/support/engine/inventory/TestInventory.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 #include <luabind/std_shared_ptr_converter.hpp>
 
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -266,28 +265,44 @@ TEST(ScriptGameClasses, ControllerKeysWithANegativeDelayAreIgnoredAndTheShortMov
     ASSERT_TRUE(run("c = nil"));
 }
 
-TEST(ScriptGameClasses, AnAnimationObjectsPositionIsItsTranslationNow)
+namespace {
+
+// Textures and sounds stay out: only the animation's objects and tracks matter here.
+class BareLoader : public tovak::popcap::a3d::AnimationLoaderBase {
+public:
+    std::shared_ptr<Sexy::Image> load_image(const std::string&, bool) override { return nullptr; }
+    std::string resolve_path(const std::string& path) override { return path; }
+    int load_sound(const std::string&, std::shared_ptr<void>&) override { return -1; }
+};
+
+} // namespace
+
+TEST(ScriptGameClasses, TheDemoIntrosPanelsAreWhereTheirTracksPutThemNow)
 {
     Bound b;
-    // An animation of length 1 whose object "lid" moves from (0, 0) to (10, 20).
-    auto animation = std::make_shared<tovak::popcap::a3d::Animation>();
-    auto track = std::make_shared<tovak::g::LinearVectorTrack>();
-    track->insert({0, 0, 0}, 0);
-    track->insert({10, 20, 0}, 1);
-    auto lid = std::make_shared<tovak::popcap::a3d::Object>();
-    lid->set_tag("lid");
-    lid->transformation.set_position_track(track);
-    lid->transformation.set_mode(0);
-    animation->objects.push_back(lid);
+    BareLoader loader;
+    const std::string path =
+        std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/animations/intro/intro.a3d";
+    auto animation = tovak::popcap::a3d::load_animation(path, tovak::popcap::a3d::missing_silent, loader);
+    ASSERT_TRUE(animation);
     auto animated = std::make_shared<kr::Animation3dSceneObjectRenderable>(animation, 0);
-    luabind::globals(b.L)["a"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
-        std::make_shared<kr::LuaRenderableWrapper>("chest", animated));
+    luabind::globals(b.L)["intro"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
+        std::make_shared<kr::LuaRenderableWrapper>("intro", animated));
+    // The panels slide in from the sides.
+    const struct {
+        float time;
+        const char* left;
+        const char* right;
+    } cases[] = {{0, "-900; 0", "900; 0"}, {0.5f, "-750; 0", "750; 0"}, {1, "-600; 0", "600; 0"}};
+    for (const auto& c : cases) {
+        animated->set_time(c.time);
+        EXPECT_EQ(eval("intro:animation_object_position('left_panel')"), c.left) << c.time;
+        EXPECT_EQ(eval("intro:animation_object_position('right_panel')"), c.right) << c.time;
+    }
+    EXPECT_EQ(eval("intro:animation_object_position('none')"), "0; 0");
     luabind::globals(b.L)["p"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
         std::make_shared<kr::LuaRenderableWrapper>("box", std::make_shared<kr::SceneObjectRenderable>(nullptr, 0)));
-    ASSERT_TRUE(run("a:set_animation_time(0.5)"));
-    EXPECT_EQ(eval("a:animation_object_position('lid')"), "5; 10");
-    EXPECT_EQ(eval("a:animation_object_position('none')"), "0; 0");
-    EXPECT_EQ(eval("p:animation_object_position('lid')"), "0; 0");
-    luabind::globals(b.L)["a"] = luabind::nil;
+    EXPECT_EQ(eval("p:animation_object_position('left_panel')"), "0; 0"); // a picture, no animation
+    luabind::globals(b.L)["intro"] = luabind::nil;
     luabind::globals(b.L)["p"] = luabind::nil;
 }

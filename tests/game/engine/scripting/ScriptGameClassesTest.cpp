@@ -105,10 +105,10 @@ TEST(ScriptGameClasses, TheClassesAndFunctionsAreGlobalsAndEachClassHasItsBasesN
         EXPECT_EQ(eval(std::string("type(") + name + ")"), "function") << name;
 
     std::string error;
-    ASSERT_TRUE(run("class 'G' (GlobalScript) function G:__init() GlobalScript.__init(self) end "
-                    "class 'M' (MiniGame) function M:__init() MiniGame.__init(self) end "
-                    "class 'S' (Script) function S:__init() Script.__init(self) end "
-                    "g = G() m = M() s = S()",
+    ASSERT_TRUE(run("class 'BasesGame' (GlobalScript) function BasesGame:__init() GlobalScript.__init(self) end "
+                    "class 'BasesMini' (MiniGame) function BasesMini:__init() MiniGame.__init(self) end "
+                    "class 'BasesScene' (Script) function BasesScene:__init() Script.__init(self) end "
+                    "g = BasesGame() m = BasesMini() s = BasesScene()",
                     &error))
         << error;
     // A mini-game is a scene script: every name of "Script" works on it.

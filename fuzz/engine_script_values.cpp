@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tovak::popcap_game::create_script_state();
         lua_State* state = tovak::popcap_game::lua_state(); // its blocks aligned as the classes need
         tovak::popcap_game::register_script_base_classes(state);
-        tovak::popcap_game::kr_engine::register_engine_script_classes(state);
+        tovak::popcap_game::kr_engine::register_script_game_classes(state);
         return state;
     }();
     std::stringbuf buf(fuzzsupport::text(data, size));

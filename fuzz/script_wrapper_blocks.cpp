@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tovak::popcap_game::create_script_state();
         lua_State* state = tovak::popcap_game::lua_state();
         tovak::popcap_game::register_script_base_classes(state);
-        kr::register_engine_script_classes(state);
+        kr::register_script_game_classes(state);
         tovak::popcap_game::run_script_text("class 'FuzzScene' (Script)\n"
                                             "function FuzzScene:__init() Script.__init(self) end\n"
                                             "function FuzzScene:serialize(s) self.a = s:serialize(self.a) end\n"

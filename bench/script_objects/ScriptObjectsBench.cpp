@@ -38,7 +38,7 @@ struct Frame {
         tovak::popcap_game::create_script_state();
         L = tovak::popcap_game::lua_state();
         tovak::popcap_game::register_script_base_classes(L);
-        kr::register_engine_script_classes(L);
+        kr::register_script_game_classes(L);
         if (!tovak::popcap_game::run_script_text(ticker)) {
             std::fprintf(stderr, "the bench script failed\n");
             std::exit(1);

@@ -464,7 +464,7 @@ void script_wrapper_blocks()
     tovak::popcap_game::create_script_state();
     lua_State* L = tovak::popcap_game::lua_state();
     tovak::popcap_game::register_script_base_classes(L);
-    kr::register_engine_script_classes(L);
+    kr::register_script_game_classes(L);
     tovak::popcap_game::run_script_text("class 'FuzzScene' (Script)\n"
                                         "function FuzzScene:__init() Script.__init(self) self.a = 7 end\n"
                                         "function FuzzScene:serialize(s) self.a = s:serialize(self.a) end\n"

@@ -15,6 +15,7 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/engine/support/HintRenderables.h"
+#include "game/gui/base/GuiApp.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
@@ -77,6 +78,38 @@ std::string difficult_rules_name(const W&)
 {
     const auto rules = current_difficult_rules();
     return rules ? rules->name() : "casual";
+}
+
+LuaSceneWrapper* current_scene(const W& w)
+{
+    auto* scene = dynamic_cast<KestrelRoadScene*>(w.current_scene().get());
+    return scene ? &scene->script_wrapper() : nullptr;
+}
+
+// The usage event names the trophy; the room itself opens with none singled out.
+void open_trophy_room(const W&, const std::string& trophy)
+{
+    auto* app = dynamic_cast<gui::App*>(popcap::App::instance());
+    if (!app)
+        return;
+    std::string event = "game_screen&to=trophy_room";
+    if (!trophy.empty())
+        event += "&open_trophies=" + trophy;
+    post_statistics_event(event);
+    app->open_trophy_room({});
+}
+
+bool item_in_inventory(const W& w, const std::string& name)
+{
+    const auto inventory = w.game() ? find_game_object<BaseInventoryGameObject>(*w.game()) : nullptr;
+    if (!inventory)
+        return false;
+    const BasicStrDup id(name);
+    for (unsigned slot = 0; slot < inventory->slots_count(); ++slot)
+        for (unsigned i = 0; i < inventory->slot_size(slot); ++i)
+            if (inventory->slot_object(slot, i)->item_name() == id)
+                return true;
+    return false;
 }
 
 void press_hint_button(const W& w)
@@ -316,28 +349,10 @@ void set_cursor_position(const math::Point2<float>& point)
         driver->warp_cursor(*driver, x, y);
 }
 
-luabind::scope game_script_class()
+luabind::scope game_script_functions()
 {
     using namespace luabind;
-    return class_<W>("Game")
-               .def("counter_value", &counter_value)
-               .def("global_script", &global_script)
-               .def("have_global_mark", &have_global_mark)
-               .def("can_skip", &can_skip)
-               .def("can_hint", &can_hint)
-               .def("difficult_rules_name", &difficult_rules_name)
-               .def("press_hint_button", &press_hint_button)
-               .def("is_interface_mode_switched_on", &is_interface_mode_switched_on)
-               .def("control", &control)
-               .def("diary_opened", &diary_opened)
-               .def("diary_playing_add_record_effect", &diary_playing_add_record_effect)
-               .def("global_map_opened", &global_map_opened)
-               .def("touch_hints_visible", &touch_hints_visible)
-               .def("set_touch_hints_visible", &set_touch_hints_visible)
-               .def("have_hint_in_position", &have_hint_in_position)
-               .def("current_zoom_scene", &current_zoom_scene)
-               .def("is_touch_mode", &W::is_touch_mode),
-           def("alternative_screen_mode", &alternative_screen_mode), def("screen_dimensions", &screen_dimensions),
+    return def("alternative_screen_mode", &alternative_screen_mode), def("screen_dimensions", &screen_dimensions),
            def("screen_alternative_dimensions", &screen_alternative_dimensions),
            def("screen_original_dimensions", &screen_original_dimensions),
            def("wide_screen_offset", &wide_screen_offset), def("active_zone_dev_mode", &active_zone_dev_mode),
@@ -346,6 +361,40 @@ luabind::scope game_script_class()
            def("ignore_touch_begin_drag_radius", &ignore_touch_begin_drag_radius),
            def("set_cursor_position", &set_cursor_position), def("property_id_by_file", &property_id_by_file),
            def("xml_from_property_mananger_id", &xml_from_property_mananger_id);
+}
+
+luabind::scope game_script_class()
+{
+    using namespace luabind;
+    return class_<W>("Game")
+        .def("current_scene", &current_scene)
+        .def("hint_energy", &W::hint_energy)
+        .def("game_info", &W::game_info)
+        .def("charge_hint", &W::charge_hint)
+        .def("hint_charge_time", &W::hint_charge_time)
+        .def("hint_hidden_mode", &W::hint_hidden_mode)
+        .def("is_diary_open", &W::is_diary_open)
+        .def(
+            "open_trophy_room", +[](const W& w) { open_trophy_room(w, ""); })
+        .def("open_trophy_room", &open_trophy_room)
+        .def("item_in_inventory", &item_in_inventory)
+        .def("counter_value", &counter_value)
+        .def("global_script", &global_script)
+        .def("have_global_mark", &have_global_mark)
+        .def("can_skip", &can_skip)
+        .def("can_hint", &can_hint)
+        .def("difficult_rules_name", &difficult_rules_name)
+        .def("press_hint_button", &press_hint_button)
+        .def("is_interface_mode_switched_on", &is_interface_mode_switched_on)
+        .def("control", &control)
+        .def("diary_opened", &diary_opened)
+        .def("diary_playing_add_record_effect", &diary_playing_add_record_effect)
+        .def("global_map_opened", &global_map_opened)
+        .def("touch_hints_visible", &touch_hints_visible)
+        .def("set_touch_hints_visible", &set_touch_hints_visible)
+        .def("have_hint_in_position", &have_hint_in_position)
+        .def("current_zoom_scene", &current_zoom_scene)
+        .def("is_touch_mode", &W::is_touch_mode);
 }
 
 } // namespace tovak::popcap_game::kr_engine

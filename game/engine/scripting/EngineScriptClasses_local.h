@@ -4,11 +4,16 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-luabind::scope object_script_class(); // "Object"
+luabind::scope game_script_functions(); // the free functions of the game's screen, cursor and files
+luabind::scope game_script_class();     // "Game"
+luabind::scope scene_script_class();    // "Scene"
+luabind::scope sound_script_class();    // "Sound"
+// "LuaRenderableController" and "LuaObjectController"
+luabind::scope controller_script_classes();
+luabind::scope script_object_classes(); // "Script", "MiniGame" and "GlobalScript"
+luabind::scope object_script_class();   // "Object"
 // "TextSceneObject", "LuaObject" and "LuaMaterialObject", each an "Object" with methods of its own
 luabind::scope scene_object_script_classes();
-luabind::scope scene_script_class();    // "Scene" and "Sound"
-luabind::scope script_object_classes(); // "Script", "GlobalScript" and "Renderable"
-luabind::scope game_script_class();     // "Game" and the free functions of the game
+luabind::scope renderable_script_class(); // "Renderable"
 
 } // namespace tovak::popcap_game::kr_engine

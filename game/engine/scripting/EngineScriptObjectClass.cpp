@@ -8,6 +8,7 @@
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/scripting/LuaGraphicsWrapper.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
@@ -15,6 +16,7 @@
 #include "game/render/ContourImages.h"
 #include "game/scripting/LuaControlWrapper.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
+#include "game/scripting/LuaNamedProperties.h"
 #include "game/scripting/LuaProperties.h"
 #include "game/scripting/ScriptValueTypes.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -33,13 +35,12 @@ using R = LuaRenderableWrapperBase;
 using RPtr = std::shared_ptr<R>;
 using ObjectPtr = std::shared_ptr<RenderableSceneObject>;
 
-// The members every script object has, on the bound class C.
-template <class C>
-luabind::class_<C> script_class(const char* name)
+// The members every script object has, bound to the engine class C, on the script class `cls`.
+template <class C, class Class>
+Class script_members(Class cls)
 {
     using namespace luabind;
-    return class_<C>(name)
-        .def(constructor<>())
+    return cls.def(constructor<>())
         .def(
             "create_controller",
             +[](C& c, const ObjectPtr& object) {
@@ -53,11 +54,58 @@ luabind::class_<C> script_class(const char* name)
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
-        .def(
-            "serialize", +[](C&, LuaIOStreamWrapper*) {}) // the built-in keeps nothing
         .def("listen_event", &C::listen_event)
         .def("listen_custom_event", &C::listen_custom_event)
         .def("failed", &C::failed);
+}
+
+// The built-ins of the callbacks every script object has, bound to the engine class C: they run
+// when a Lua class leaves the name alone (the wrapper then calls no Lua function at all).
+template <class C, class Class>
+Class script_callbacks(Class cls)
+{
+    using P = const ScriptPosition&;
+    return cls
+        .def(
+            "on_create", +[](C&) {})
+        .def(
+            "on_attach", +[](C&) {})
+        .def(
+            "on_detach", +[](C&) {})
+        .def(
+            "on_update", +[](C&, float) {})
+        .def(
+            "on_mouse_move", +[](C&) {})
+        .def(
+            "on_lb_down", +[](C&) {})
+        .def(
+            "on_lb_up", +[](C&) {})
+        .def(
+            "on_touch_down", +[](C&, int, P) {})
+        .def(
+            "on_touch_move", +[](C&, int, P) {})
+        .def(
+            "on_touch_up", +[](C&, int, P) {})
+        .def(
+            "on_key_down", +[](C&, int) {})
+        .def(
+            "on_key_up", +[](C&, int) {})
+        .def(
+            "on_debug_draw", +[](C&, LuaGraphicsWrapper*) {})
+        .def(
+            "on_bot_step", +[](C&) { return false; })
+        .def(
+            "on_hint_step", +[](C&) { return false; })
+        .def(
+            "save", +[](C&, LuaIOStreamWrapper*) {})
+        .def(
+            "load", +[](C&, LuaIOStreamWrapper*) {})
+        .def(
+            "serialize", +[](C&, LuaIOStreamWrapper*) {}) // the built-in keeps nothing
+        .def(
+            "on_event", +[](C&, const std::string&) {})
+        .def(
+            "on_custom_event", +[](C&, const LuaNamedProperties&) {});
 }
 
 SceneObjectRenderable* picture(const R& r) { return dynamic_cast<SceneObjectRenderable*>(r.drawable().get()); }
@@ -128,6 +176,21 @@ ScriptPosition animation_point(const R& r, const std::string& name)
     return ScriptPosition(x, y);
 }
 
+// The translation of the first animation object of the name, at the animation's time now.
+ScriptPosition animation_object_position(const R& r, const std::string& name)
+{
+    Animation3dSceneObjectRenderable* a = animation(r);
+    const auto animation = a ? a->animation() : nullptr;
+    std::vector<std::shared_ptr<popcap::a3d::Object>> found;
+    if (animation)
+        animation->objects_with_tag(name, found);
+    if (found.empty() || !found.front())
+        return ScriptPosition(0, 0);
+    auto& track = found.front()->transformation;
+    const auto m = track.matrix_at(track.local_time(a->current_time()));
+    return ScriptPosition(m.m[3][0], m.m[3][1]);
+}
+
 // Only renderables over a resource of their owner take another picture.
 void apply_image(R& r, const ScriptPosition& point, const std::string& image)
 {
@@ -149,7 +212,15 @@ luabind::scope script_object_classes()
     using M = LuaSceneMiniGameWrapper;
     using G = LuaGameScriptWrapper;
     using P = const ScriptPosition&;
-    return script_class<S>("Script")
+    using B = LuaScriptWrapperBase;
+    // "Script" stands for the base of every script object; a Lua class derived from it is backed
+    // by a scene script. Its names bound to the scene script fail on a game script with the
+    // binding's no-matching-overload error, while "MiniGame" (a scene script) takes them all.
+    return script_callbacks<S>(script_members<S>(class_<B, S>("Script")))
+               .def(
+                   "on_button", +[](S&, const std::string&) {})
+               .def(
+                   "on_use_inventory_item", +[](S&, const std::string&, const std::string&) {})
                .def("scene", &S::scene)
                .def(
                    "game",
@@ -190,7 +261,7 @@ luabind::scope script_object_classes()
                    "begin_profile_block", +[](S&, const std::string&) {})
                .def(
                    "end_profile_block", +[](S&, const std::string&) {}),
-           class_<M, bases<S>>("MiniGame")
+           class_<M, bases<B>>("MiniGame")
                .def(constructor<>())
                .def("on_update_complete", &M::on_update_complete, &default_update_complete)
                .def("on_complete", &M::on_complete, &default_complete)
@@ -198,7 +269,7 @@ luabind::scope script_object_classes()
                .def("complete", &M::complete)
                .def("is_complete", &M::is_complete)
                .def("check_enter_skip", &M::check_enter_skip),
-           script_class<G>("GlobalScript")
+           script_callbacks<G>(script_members<G>(class_<G, bases<B>>("GlobalScript")))
                .def(
                    "game",
                    +[](const G& g) -> LuaGameWrapper* { return g.game() ? &g.game()->script_wrapper() : nullptr; })
@@ -210,94 +281,101 @@ luabind::scope script_object_classes()
                .def("properties", &G::properties)
                .def(
                    "properties", +[](G& g) { return g.properties(); })
-               .def("global_properties", &G::global_properties),
-           class_<R, RPtr>("Renderable")
-               .def("set_position", &R::set_position)
-               .def("position", &R::position_f)
-               .def("set_alpha", &R::set_alpha)
-               .def("alpha", &R::alpha)
-               .def("set_scale", &R::set_scale)
-               .def("scale", &R::scale)
-               .def(
-                   "show", +[](R& r) { r.show(0); })
-               .def(
-                   "show", +[](R& r, float duration) { r.show(duration); })
-               .def(
-                   "hide", +[](R& r) { r.hide(0); })
-               .def(
-                   "hide", +[](R& r, float duration) { r.hide(duration); })
-               .def("visible", &R::visible)
-               .def(
-                   "set_color",
-                   +[](R& r, int red, int green, int blue) {
-                       r.set_color({red, green, blue, 255});
-                   })
-               .def(
-                   "set_color",
-                   +[](R& r, int red, int green, int blue, int alpha) {
-                       r.set_color({red, green, blue, alpha});
-                   })
-               .def(
-                   "set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
-               .def(
-                   "angle", +[](const R& r) { return r.angle() / pi * 180; })
-               .def(
-                   "set_draw_mode", +[](R& r, const std::string& name) { r.set_draw_mode(renderable_draw_mode(name)); })
-               .def("draw_mode", &R::draw_mode)
-               .def(
-                   "set_colorop",
-                   +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
-               .def("colorop", &R::color_operation)
-               .def(
-                   "set_alphaop",
-                   +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
-               .def("alphaop", &R::alpha_operation)
-               .def(
-                   "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
-               .def(
-                   "animation_time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
-               .def("set_time", &set_animation_time)
-               .def("set_animation_time", &set_animation_time)
-               .def("play_time", &animation_play_time)
-               .def("animation_play_time", &animation_play_time)
-               .def(
-                   "set_play_k",
-                   +[](R& r, float k) {
-                       if (auto* a = animation(r))
-                           a->set_speed(k);
-                   })
-               .def(
-                   "is_animation", +[](const R& r) { return animation_of(r) != nullptr; })
-               .def("animation_points_count", &animation_points_count)
-               .def("animation_point_name", &animation_point_name)
-               .def("animation_point", &animation_point)
-               .def("apply_image", &apply_image)
-               .def("set_animation_texture", &set_animation_texture)
-               .def(
-                   "pause",
-                   +[](R& r) {
-                       if (auto* a = animation(r))
-                           a->set_paused(true);
-                   })
-               .def(
-                   "resume",
-                   +[](R& r) {
-                       if (auto* a = animation(r))
-                           a->set_paused(false);
-                   })
-               .def(
-                   "pause_animation",
-                   +[](R& r, bool pause) {
-                       if (auto* a = animation(r))
-                           a->set_paused(pause);
-                   })
-               .def(
-                   "animation_paused", +[](const R& r) { return animation(r) && animation(r)->paused(); })
-               .def("set_contour", &set_contour)
-               .def(
-                   "contour_exist", +[](const R& r) { return picture(r) && !picture(r)->contour_name().empty(); })
-               .def("remove", &R::remove)
-               .def("exist", &R::exist);
+               .def("global_properties", &G::global_properties);
+}
+
+luabind::scope renderable_script_class()
+{
+    using namespace luabind;
+    using P = const ScriptPosition&;
+    return class_<R, RPtr>("Renderable")
+        .def("set_position", &R::set_position)
+        .def("position", &R::position_f)
+        .def("set_alpha", &R::set_alpha)
+        .def("alpha", &R::alpha)
+        .def("set_scale", &R::set_scale)
+        .def("scale", &R::scale)
+        .def(
+            "show", +[](R& r) { r.show(0); })
+        .def(
+            "show", +[](R& r, float duration) { r.show(duration); })
+        .def(
+            "hide", +[](R& r) { r.hide(0); })
+        .def(
+            "hide", +[](R& r, float duration) { r.hide(duration); })
+        .def("visible", &R::visible)
+        .def(
+            "set_color",
+            +[](R& r, int red, int green, int blue) {
+                r.set_color({red, green, blue, 255});
+            })
+        .def(
+            "set_color",
+            +[](R& r, int red, int green, int blue, int alpha) {
+                r.set_color({red, green, blue, alpha});
+            })
+        .def(
+            "set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
+        .def(
+            "angle", +[](const R& r) { return r.angle() / pi * 180; })
+        .def(
+            "set_draw_mode", +[](R& r, const std::string& name) { r.set_draw_mode(renderable_draw_mode(name)); })
+        .def("draw_mode", &R::draw_mode)
+        .def(
+            "set_colorop",
+            +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
+        .def("colorop", &R::color_operation)
+        .def(
+            "set_alphaop",
+            +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
+        .def("alphaop", &R::alpha_operation)
+        .def(
+            "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+        .def(
+            "animation_time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })
+        .def("set_time", &set_animation_time)
+        .def("set_animation_time", &set_animation_time)
+        .def("play_time", &animation_play_time)
+        .def("animation_play_time", &animation_play_time)
+        .def(
+            "set_play_k",
+            +[](R& r, float k) {
+                if (auto* a = animation(r))
+                    a->set_speed(k);
+            })
+        .def(
+            "is_animation", +[](const R& r) { return animation_of(r) != nullptr; })
+        .def("animation_points_count", &animation_points_count)
+        .def("animation_point_name", &animation_point_name)
+        .def("animation_point", &animation_point)
+        .def("animation_object_position", &animation_object_position)
+        .def("apply_image", &apply_image)
+        .def("set_animation_texture", &set_animation_texture)
+        .def(
+            "pause",
+            +[](R& r) {
+                if (auto* a = animation(r))
+                    a->set_paused(true);
+            })
+        .def(
+            "resume",
+            +[](R& r) {
+                if (auto* a = animation(r))
+                    a->set_paused(false);
+            })
+        .def(
+            "pause_animation",
+            +[](R& r, bool pause) {
+                if (auto* a = animation(r))
+                    a->set_paused(pause);
+            })
+        .def(
+            "animation_paused", +[](const R& r) { return animation(r) && animation(r)->paused(); })
+        .def("set_contour", &set_contour)
+        .def(
+            "contour_exist", +[](const R& r) { return picture(r) && !picture(r)->contour_name().empty(); })
+        .def("remove", &R::remove)
+        .def("exist", &R::exist);
 }
 
 } // namespace tovak::popcap_game::kr_engine

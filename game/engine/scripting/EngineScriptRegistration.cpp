@@ -52,12 +52,30 @@ luabind::scope controller_class(const char* name)
         .def("set_rotation_center", &C::set_rotation_center)
         .def("remove", &C::remove)
         .def("pause", &C::pause)
-        .def("resume", &C::resume);
+        .def("resume", &C::resume)
+        .def("time", &C::time)
+        .def("total_time", &C::longest_track_time);
 }
 
 } // namespace
 
-void register_engine_script_classes(lua_State* L)
+luabind::scope controller_script_classes()
+{
+    return controller_class<LuaRenderableWrapperBase>("LuaRenderableController"),
+           controller_class<RenderableSceneObject>("LuaObjectController");
+}
+
+void register_object_wrapper_io(lua_State* L)
+{
+    register_script_value_serializer(
+        luabind::object(L, LuaObjectWrapper()),
+        [](io::OStream& out, const luabind::object& value) {
+            write_object_wrapper(out, luabind::object_cast<LuaObjectWrapper>(value));
+        },
+        [](io::IStream& in, lua_State* state) { return luabind::object(state, read_object_wrapper(in)); });
+}
+
+void register_script_game_classes(lua_State* L)
 {
     lua_getfield(L, LUA_REGISTRYINDEX, registered_key);
     const bool registered = lua_toboolean(L, -1);
@@ -71,52 +89,52 @@ void register_engine_script_classes(lua_State* L)
     using Way = LuaWayNodeWay;
     using Map = LuaWayNodesMap;
     using NodePtr = std::shared_ptr<Node>;
-    module(L)[(class_<Node, NodePtr>("WayNode")
-                   .def(constructor<int, const ScriptPosition&, const std::string&>())
-                   .def("id", &Node::id)
-                   .def("position", &Node::position)
-                   .def("name", &Node::name)
-                   .def("set_position", &Node::set_position)
-                   .def("__tostring", &way_node_text),
-               class_<Way, std::shared_ptr<Way>>("WayNodeWay")
-                   .def(constructor<>())
-                   .def("node", &Way::node)
-                   .def("nodes_count", &Way::nodes_count)
-                   .def("add_node", &Way::add_node)
-                   .def("length", &Way::length)
-                   .def("debug_draw", &Way::debug_draw),
-               class_<Map, std::shared_ptr<Map>>("WayNodesMap")
-                   .def(constructor<>())
-                   .def("add_node", &Map::add_node)
-                   .def("nodes_count", &Map::nodes_count)
-                   .def("node", static_cast<NodePtr (Map::*)(unsigned) const>(&Map::node))
-                   .def("node", static_cast<NodePtr (Map::*)(const std::string&) const>(&Map::node))
-                   .def("get_link", &Map::get_link)
-                   .def("links_count", &Map::links_count)
-                   .def("link", &Map::link)
-                   .def("unlink", &Map::unlink)
-                   .def("occupy", &Map::occupy)
-                   .def("free", &Map::free)
-                   .def("is_occupied", &Map::is_occupied)
-                   .def("find_way", &Map::find_way)
-                   .def("debug_draw", &Map::debug_draw),
-               class_<LuaGraphicsWrapper>("Graphics")
-                   .def("set_color", &LuaGraphicsWrapper::set_color)
-                   .def("draw_line", &LuaGraphicsWrapper::draw_line),
-               object_script_class(), scene_object_script_classes(), scene_script_class(), script_object_classes(),
-               game_script_class(), controller_class<RenderableSceneObject>("LuaObjectController"),
-               controller_class<LuaRenderableWrapperBase>("LuaRenderableController"),
-               class_<LuaObjectWrapper>("ObjectWrapper")
-                   .def("exist", &LuaObjectWrapper::exist)
-                   .scope[def("__typename", &object_wrapper_name)])];
-
-    register_script_value_serializer(
-        luabind::object(L, LuaObjectWrapper()),
-        [](io::OStream& out, const luabind::object& value) {
-            write_object_wrapper(out, luabind::object_cast<LuaObjectWrapper>(value));
-        },
-        [](io::IStream& in, lua_State* state) { return luabind::object(state, read_object_wrapper(in)); });
+    // In one step, every base before the classes deriving from it (a derived class takes the names
+    // of its base that it lacks when it is registered): the free functions, then the classes.
+    module(L)[game_script_functions(), game_script_class(), scene_script_class(), controller_script_classes(),
+              script_object_classes(),
+              class_<LuaObjectWrapper>("ObjectWrapper")
+                  .def(constructor<>())
+                  .def("exist", &LuaObjectWrapper::exist)
+                  .def("obj", &LuaObjectWrapper::object)
+                  .scope[def("__typename", &object_wrapper_name)],
+              object_script_class(), scene_object_script_classes(), renderable_script_class(), sound_script_class(),
+              class_<Map, std::shared_ptr<Map>>("WayNodesMap")
+                  .def(constructor<>())
+                  .def("add_node", &Map::add_node)
+                  .def("nodes_count", &Map::nodes_count)
+                  .def("node", static_cast<NodePtr (Map::*)(unsigned) const>(&Map::node))
+                  .def("node", static_cast<NodePtr (Map::*)(const std::string&) const>(&Map::node))
+                  .def("get_link", &Map::get_link)
+                  .def("links_count", &Map::links_count)
+                  .def("link", &Map::link)
+                  .def("unlink", &Map::unlink)
+                  .def("occupy", &Map::occupy)
+                  .def("free", &Map::free)
+                  .def("is_occupied", &Map::is_occupied)
+                  .def("find_way", &Map::find_way)
+                  .def("debug_draw", &Map::debug_draw),
+              class_<Node, NodePtr>("WayNode")
+                  .def(constructor<int, const ScriptPosition&, const std::string&>())
+                  .def("id", &Node::id)
+                  .def("position", &Node::position)
+                  .def("name", &Node::name)
+                  .def("set_position", &Node::set_position)
+                  .def("__tostring", &way_node_text),
+              class_<Way, std::shared_ptr<Way>>("WayNodeWay")
+                  .def(constructor<>())
+                  .def("node", &Way::node)
+                  .def("nodes_count", &Way::nodes_count)
+                  .def("add_node", &Way::add_node)
+                  .def("length", &Way::length)
+                  .def("debug_draw", &Way::debug_draw),
+              class_<LuaGraphicsWrapper>("Graphics")
+                  .def("set_color", &LuaGraphicsWrapper::set_color)
+                  .def("draw_line", &LuaGraphicsWrapper::draw_line)];
+    register_object_wrapper_io(L);
     guard_script_constructors(L);
 }
+
+void register_script_game_classes() { register_script_game_classes(lua_state()); }
 
 } // namespace tovak::popcap_game::kr_engine

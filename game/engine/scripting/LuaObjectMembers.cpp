@@ -22,6 +22,8 @@
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Image.h"
 
+#include "tovak/Math.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -32,9 +34,10 @@ namespace {
 constexpr float pi = 3.1415927f;
 const std::string contours_path = "root/gui/contours/";
 
+// Half away from zero; beyond the integer range the nearest end, NaN 0.
 math::Point2<int> rounded(const Point& p)
 {
-    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+    return {math::saturate_to_int(std::round(double(p.x()))), math::saturate_to_int(std::round(double(p.y())))};
 }
 
 SceneObjectRenderable* picture(const RenderableSceneObject& o)
@@ -344,10 +347,7 @@ void set_animation_texture(RenderableSceneObject& o, const std::string& part, co
 
 namespace {
 
-math::Point2<int> rounded_point(const Point& p)
-{
-    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
-}
+math::Point2<int> rounded_point(const Point& p) { return rounded(p); }
 
 // The object's picture made its own (a copy of the resource's shared picture); null without a
 // scene-object renderable with a picture.

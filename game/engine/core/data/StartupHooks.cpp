@@ -66,7 +66,7 @@ struct ScriptClassesRegistration {
     ScriptClassesRegistration()
     {
         set_game_script_registration([] {
-            register_engine_script_classes(lua_state());
+            register_script_game_classes(lua_state());
             install_game_script_maker();
         });
     }

@@ -55,7 +55,7 @@ struct GameWorld {
     GameWorld()
     {
         L = scripttest::state();
-        register_engine_script_classes(L);
+        register_script_game_classes(L);
         session.attach_game(game, false);
         auto hint = std::make_shared<HintGameObject>();
         hint->set_button(button);
@@ -233,7 +233,9 @@ TEST(EngineGameScript, TheTaskListsOfTheCurrentSceneAnswerByTheirInterfaceFlag)
     GameWorld w;
     const char* by_name = "game:is_interface_mode_switched_on('item_by_name')";
     const char* by_contour = "game:is_interface_mode_switched_on('item_by_contour')";
+    EXPECT_EQ(scripttest::eval("game:current_scene()"), "nil");
     w.game->shown = std::make_shared<KestrelRoadScene>("hall");
+    EXPECT_EQ(scripttest::eval("game:current_scene():name()"), "hall");
     EXPECT_EQ(scripttest::eval(by_name), "false"); // no list in the scene
     EXPECT_EQ(scripttest::eval(by_contour), "false");
 

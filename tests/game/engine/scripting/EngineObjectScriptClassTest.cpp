@@ -36,7 +36,7 @@ struct Bound {
         w.load("hall", "<root><scenes><hall><objects/></hall></scenes></root>");
         w.enter();
         L = scripttest::state();
-        kr::register_engine_script_classes(L);
+        kr::register_script_game_classes(L);
         w.hall->add_object(vase);
         luabind::globals(L)["o"] = std::static_pointer_cast<kr::RenderableSceneObject>(vase);
         luabind::globals(L)["scene"] = &w.hall->script_wrapper();
@@ -269,7 +269,7 @@ TEST(SceneScriptClass, TheMusicModeIsTheSetTheSessionsMusicPlays)
     auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
     game->add_game_object(scene);
     lua_State* L = scripttest::state();
-    kr::register_engine_script_classes(L);
+    kr::register_script_game_classes(L);
     luabind::globals(L)["scene"] = &scene->script_wrapper();
     EXPECT_EQ(scripttest::eval("scene:music_mode()"), "");
     session.music()->switch_to("night_forest");

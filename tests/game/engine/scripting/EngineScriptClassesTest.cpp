@@ -30,7 +30,7 @@ namespace {
 lua_State* state()
 {
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     return L;
 }
 

@@ -60,7 +60,7 @@ struct GameWorld {
     GameWorld()
     {
         L = scripttest::state();
-        register_engine_script_classes(L);
+        register_script_game_classes(L);
         install_game_script_maker();
         session.attach_game(game, false);
         std::string error;

@@ -28,7 +28,7 @@ struct Scripted {
         object->set_alpha(0.5f);
         controller = std::make_shared<Controller>(object); // from the object's state now
         L = scripttest::state();
-        register_engine_script_classes(L);
+        register_script_game_classes(L);
         luabind::globals(L)["c"] = controller;
     }
     ~Scripted() { luabind::globals(L)["c"] = luabind::nil; }
@@ -133,7 +133,7 @@ TEST(LuaObjectController, KeysFollowTheTrackNotTheClockAndDelaysApplyNothing)
 TEST(LuaObjectController, RenderableControllersShareTheTimingRules)
 {
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     auto renderable = std::make_shared<LuaRenderableWrapperBase>();
     auto controller = std::make_shared<LuaObjectController<LuaRenderableWrapperBase>>(renderable);
     luabind::globals(L)["r"] = controller;

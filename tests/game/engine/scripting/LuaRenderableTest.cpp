@@ -105,7 +105,7 @@ public:
 TEST(LuaRenderable, AnimationMembersReachTheAnimationAndNeutralAnswersWithoutOne)
 {
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     auto animated = std::make_shared<Animation3dSceneObjectRenderable>(pointing_animation(), 0);
     luabind::globals(L)["a"] =
         std::static_pointer_cast<LuaRenderableWrapperBase>(std::make_shared<LuaRenderableWrapper>("pointer", animated));
@@ -162,7 +162,7 @@ TEST(LuaRenderable, AnimationMembersReachTheAnimationAndNeutralAnswersWithoutOne
 TEST(LuaRenderable, ApplyImageDrawsIntoAPrivateCopyAndLeavesTheResourceAlone)
 {
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     const auto resource = picture(4, 4); // grey
     auto dot = std::make_shared<Sexy::ExtendedMemoryImage>();
     dot->Create(1, 1);
@@ -196,7 +196,7 @@ TEST(LuaRenderable, ApplyImageDrawsIntoAPrivateCopyAndLeavesTheResourceAlone)
 TEST(LuaRenderable, ModesOperationsColourAngleAndTimeByTheirScriptNames)
 {
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     auto drawable = std::make_shared<SceneObjectRenderable>(picture(4, 4), 0);
     auto r = std::make_shared<LuaRenderableWrapper>("box", drawable);
     luabind::globals(L)["r"] = std::static_pointer_cast<LuaRenderableWrapperBase>(r);
@@ -297,7 +297,7 @@ TEST(LuaRenderable, ScriptsMakeRenderablesOfTheGamesPicturesAndOfControls)
     const std::string previous = tovak::popcap::Skin::data_folder();
     tovak::popcap::Skin::set_data_folder(data);
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     logic::BaseGameSession session;
     session.set_resources(std::make_shared<GameResources>(data, data, "fonts", "gui", "sounds"));
     auto game = std::make_shared<KestrelRoadGame>();

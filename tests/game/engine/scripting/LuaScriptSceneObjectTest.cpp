@@ -74,7 +74,7 @@ struct ScriptWorld {
     ScriptWorld()
     {
         L = scripttest::state();
-        kr::register_engine_script_classes(L);
+        kr::register_script_game_classes(L);
         std::string error;
         EXPECT_TRUE(scripttest::run(counting_script, &error)) << error;
         w.load("hall", "<root><scenes><hall><objects/></hall></scenes></root>");

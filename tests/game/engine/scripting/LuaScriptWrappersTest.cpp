@@ -88,7 +88,7 @@ struct World {
     explicit World(const char* chunk, const char* level = "<root><scenes><hall><objects/></hall></scenes></root>")
     {
         L = scripttest::state();
-        kr::register_engine_script_classes(L);
+        kr::register_script_game_classes(L);
         std::string error;
         EXPECT_TRUE(scripttest::run(chunk, &error)) << error;
         w.load("hall", level);

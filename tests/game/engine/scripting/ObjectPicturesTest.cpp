@@ -48,7 +48,7 @@ TEST(ObjectPictures, ApplyImagePaintsAPrivateCopyAndPixelReadsIt)
     ASSERT_EQ(drawable->image(), shared);
 
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     luabind::globals(L)["o"] = std::static_pointer_cast<RenderableSceneObject>(vase);
     EXPECT_EQ(scripttest::eval("o:pixel(Position(0, 0)):blue()"), "255");
     EXPECT_EQ(scripttest::eval("o:pixel(Position(9, 0)):alpha()"), "0"); // outside the picture
@@ -87,7 +87,7 @@ TEST(ObjectPictures, AccurateCrossingTestsEveryPixelAndRenderablesCrossByTheirDr
     auto script_renderable = std::make_shared<LuaRenderableWrapper>("r", drawable);
 
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     luabind::globals(L)["a"] = std::static_pointer_cast<RenderableSceneObject>(a);
     luabind::globals(L)["b"] = std::static_pointer_cast<RenderableSceneObject>(b);
     luabind::globals(L)["c"] = std::static_pointer_cast<RenderableSceneObject>(c);
@@ -116,7 +116,7 @@ TEST(ObjectPictures, AnAnimationPartTakesItsTextureFromTheScenesPictures)
     h.add_and_start(lamp);
 
     lua_State* L = scripttest::state();
-    register_engine_script_classes(L);
+    register_script_game_classes(L);
     luabind::globals(L)["o"] = std::static_pointer_cast<RenderableSceneObject>(lamp);
     ASSERT_EQ(scripttest::eval("o:is_animation()"), "true");
     ASSERT_TRUE(
@@ -130,4 +130,26 @@ TEST(ObjectPictures, AnAnimationPartTakesItsTextureFromTheScenesPictures)
     EXPECT_TRUE(scripttest::run("p:set_animation_texture('glass', 'stained')"));
     luabind::globals(L)["o"] = luabind::nil;
     luabind::globals(L)["p"] = luabind::nil;
+}
+
+TEST(ObjectPictures, PointsBeyondTheIntegerRangeOrNotANumberAreNotOnTheObject)
+{
+    Harness h;
+    h.scene->resources->images["a"] = dot(16, 16, 0, 0); // solid only at the corner
+    auto a = std::make_shared<RenderableSceneObject>("a", 1);
+    h.add_and_start(a);
+    lua_State* L = scripttest::state();
+    register_script_game_classes(L);
+    luabind::globals(L)["a"] = std::static_pointer_cast<RenderableSceneObject>(a);
+    const std::pair<const char*, const char*> cases[] = {
+        {"a:inside(Position(0, 0))", "true"},
+        {"a:inside(Position(1e30, 1e30))", "false"},
+        {"a:inside(Position(-1e30, -1e30))", "false"},
+        {"a:inside_scene(Position(0, 0))", "true"},
+        {"a:inside_scene(Position(1e30, -1e30))", "false"},
+    };
+    for (const auto& [call, expected] : cases)
+        EXPECT_EQ(scripttest::eval(call), expected) << call;
+    EXPECT_TRUE(scripttest::run("a:inside(Position(0/0, 0/0)) a:inside_scene(Position(0/0, 1e30))")); // NaN is 0
+    luabind::globals(L)["a"] = luabind::nil;
 }

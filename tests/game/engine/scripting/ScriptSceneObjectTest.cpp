@@ -82,7 +82,7 @@ NamedProperties named(const std::string& type, const std::string& name, const ch
 struct DoorWorld {
     DoorWorld()
     {
-        kr::register_engine_script_classes(scripttest::state());
+        kr::register_script_game_classes(scripttest::state());
         std::string error;
         EXPECT_TRUE(scripttest::run(door_script, &error)) << error;
         w.load("hall", "<root><scenes><hall><objects/></hall></scenes></root>");

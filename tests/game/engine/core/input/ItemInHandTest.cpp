@@ -109,7 +109,7 @@ TEST(ItemInHand, ScriptsTurnTheItemInDegreesAndShiftItByRoundedPixels)
     h.take_item_from_inventory(bench.key, false, false);
     ASSERT_TRUE(h.hand_renderable());
     lua_State* L = scripttest::state();
-    kr::register_engine_script_classes(L);
+    kr::register_script_game_classes(L);
     luabind::globals(L)["scene"] = &bench.scene->script_wrapper();
     ASSERT_TRUE(
         scripttest::run("scene:set_item_in_hand_angle(180) scene:set_item_in_hand_offset(Position(1.5, -2.5))"));

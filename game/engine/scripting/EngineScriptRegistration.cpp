@@ -2,11 +2,11 @@
 
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
-#include "game/engine/scripting/LuaGraphicsWrapper.h"
+#include "game/engine/scripting/EngineScriptHelpers.h"
 #include "game/engine/scripting/LuaObjectController.h"
 #include "game/engine/scripting/LuaObjectWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
-#include "game/engine/scripting/LuaWayNodesMap.h"
+#include "game/scripting/ScriptValueTypes.h"
 
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
@@ -67,43 +67,8 @@ void register_engine_script_classes(lua_State* L)
     lua_pushboolean(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, registered_key);
     using namespace luabind;
-    using Node = LuaWayNode;
-    using Way = LuaWayNodeWay;
-    using Map = LuaWayNodesMap;
-    using NodePtr = std::shared_ptr<Node>;
-    module(L)[(class_<Node, NodePtr>("WayNode")
-                   .def(constructor<int, const ScriptPosition&, const std::string&>())
-                   .def("id", &Node::id)
-                   .def("position", &Node::position)
-                   .def("name", &Node::name)
-                   .def("set_position", &Node::set_position)
-                   .def("__tostring", &way_node_text),
-               class_<Way, std::shared_ptr<Way>>("WayNodeWay")
-                   .def(constructor<>())
-                   .def("node", &Way::node)
-                   .def("nodes_count", &Way::nodes_count)
-                   .def("add_node", &Way::add_node)
-                   .def("length", &Way::length)
-                   .def("debug_draw", &Way::debug_draw),
-               class_<Map, std::shared_ptr<Map>>("WayNodesMap")
-                   .def(constructor<>())
-                   .def("add_node", &Map::add_node)
-                   .def("nodes_count", &Map::nodes_count)
-                   .def("node", static_cast<NodePtr (Map::*)(unsigned) const>(&Map::node))
-                   .def("node", static_cast<NodePtr (Map::*)(const std::string&) const>(&Map::node))
-                   .def("get_link", &Map::get_link)
-                   .def("links_count", &Map::links_count)
-                   .def("link", &Map::link)
-                   .def("unlink", &Map::unlink)
-                   .def("occupy", &Map::occupy)
-                   .def("free", &Map::free)
-                   .def("is_occupied", &Map::is_occupied)
-                   .def("find_way", &Map::find_way)
-                   .def("debug_draw", &Map::debug_draw),
-               class_<LuaGraphicsWrapper>("Graphics")
-                   .def("set_color", &LuaGraphicsWrapper::set_color)
-                   .def("draw_line", &LuaGraphicsWrapper::draw_line),
-               object_script_class(), scene_object_script_classes(), scene_script_class(), script_object_classes(),
+    register_script_helpers(L);
+    module(L)[(object_script_class(), scene_object_script_classes(), scene_script_class(), script_object_classes(),
                game_script_class(), controller_class<RenderableSceneObject>("LuaObjectController"),
                controller_class<LuaRenderableWrapperBase>("LuaRenderableController"),
                class_<LuaObjectWrapper>("ObjectWrapper")

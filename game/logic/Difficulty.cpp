@@ -115,6 +115,16 @@ float current_charge_factor()
     return rules ? rules->charge_time_factor() : 1.0f;
 }
 
+bool difficulty_can_hint() { return current_can_hint(); }
+bool difficulty_can_skip() { return current_can_skip(); }
+float difficulty_time_factor() { return current_charge_factor(); }
+
+bool difficulty_allows(const std::string& kind)
+{
+    auto rules = current_difficult_rules();
+    return !rules || rules->blinks_allowed(kind);
+}
+
 } // namespace tovak::popcap_game::kr_engine
 
 // The marker by which every link of the game logic takes this file.

@@ -72,5 +72,10 @@ std::shared_ptr<GameDifficultRules> current_difficult_rules();
 bool current_can_hint();
 bool current_can_skip();
 float current_charge_factor();
+// The current rules' answers as the engine's objects ask them: true, true, 1 and true without rules.
+bool difficulty_can_hint();
+bool difficulty_can_skip();
+float difficulty_time_factor();
+bool difficulty_allows(const std::string& kind);
 
 } // namespace tovak::popcap_game::kr_engine

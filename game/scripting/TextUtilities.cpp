@@ -8,8 +8,6 @@ namespace tovak {
 
 namespace {
 
-int rounded(float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); }
-
 // Where the digits ending the text begin; npos when there are none or nothing precedes them.
 size_t number_start(const std::string& text)
 {
@@ -22,7 +20,19 @@ size_t number_start(const std::string& text)
 } // namespace
 
 namespace math {
-Point2<int> round_point(const Point2<float>& point) { return {rounded(point.x()), rounded(point.y())}; }
+int round_to_int(float v)
+{
+    if (!(v == v))
+        return 0;
+    const float r = v < 0 ? v - 0.5f : v + 0.5f;
+    if (r <= -2147483648.0f)
+        return INT_MIN;
+    if (r >= 2147483648.0f)
+        return INT_MAX;
+    return static_cast<int>(r);
+}
+
+Point2<int> round_point(const Point2<float>& point) { return {round_to_int(point.x()), round_to_int(point.y())}; }
 } // namespace math
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.find(prefix) == 0; }

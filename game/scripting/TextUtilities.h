@@ -7,6 +7,8 @@
 namespace tovak {
 
 namespace math {
+// The nearest integer, halves away from zero, held to the int range; not a number gives 0.
+int round_to_int(float v);
 // Each coordinate to the nearest integer, halves away from zero.
 Point2<int> round_point(const Point2<float>& point);
 } // namespace math

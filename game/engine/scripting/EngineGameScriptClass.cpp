@@ -1,5 +1,4 @@
-// "Game": the game logic's script side of a game, with the members that ask its game objects, and
-// the free functions about the screen, the cursor and the property files.
+// "Game": the game logic's script side of a game, with the members that ask its game objects.
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
@@ -14,6 +13,7 @@
 #include "game/engine/scripting/LuaObjectWrapper.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
+#include "game/engine/scripting/ScriptActionCalls.h"
 #include "game/engine/support/HintRenderables.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/logic/ActionNames.h"
@@ -41,12 +41,6 @@ namespace tovak::popcap_game::kr_engine {
 namespace {
 
 using W = LuaGameWrapper;
-
-CursorMover& cursor_mover()
-{
-    static CursorMover mover;
-    return mover;
-}
 
 KestrelRoadGame* engine_game(const W& w) { return dynamic_cast<KestrelRoadGame*>(w.game()); }
 
@@ -249,152 +243,40 @@ LuaGameScriptWrapper* global_script(W& w, const std::string& name)
     return dynamic_cast<LuaGameScriptWrapper*>(game->scripts().find_running(name));
 }
 
-logic::BaseGame* session_game()
-{
-    auto* app = dynamic_cast<EngineApplication*>(popcap::App::instance());
-    logic::BaseGameSession* session = app ? app->game_session() : nullptr;
-    return session ? session->game().get() : nullptr;
-}
-
-void ignore_touch_begin_drag_radius()
-{
-    // Without a running game there is nobody to tell.
-    logic::BaseGame* game = session_game();
-    if (game && game->session())
-        game->session()->actions_dispatcher().dispatch(
-            logic::BaseAction(logic::ActionId("ignore_touch_begin_drag_radius")));
-}
-
-ScriptPosition touch_drag_offset() { return ScriptPosition(0, -100); }
-
-std::string property_id_by_file(const std::string& file)
-{
-    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    return selecter ? selecter->id_of_file(file) : std::string();
-}
-
-std::string xml_from_property_mananger_id(const std::string& id)
-{
-    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    properties::PropertyManager* manager = selecter ? selecter->manager(id) : nullptr;
-    return manager ? manager->file_name() : std::string(); // an unknown id has no file
-}
-
-ScriptDimensions screen_dimensions()
-{
-    const ScreenMetrics m = screen_metrics();
-    return ScriptDimensions(m.screen_width, m.screen_height);
-}
-
-ScriptDimensions screen_alternative_dimensions()
-{
-    const ScreenMetrics m = screen_metrics();
-    return ScriptDimensions(m.alternative_width, m.alternative_height);
-}
-
-// Each of the original sizes falls back on the screen's while it is not positive.
-ScriptDimensions screen_original_dimensions()
-{
-    const ScreenMetrics m = screen_metrics();
-    return ScriptDimensions(m.original_width > 0 ? m.original_width : m.screen_width,
-                            m.original_height > 0 ? m.original_height : m.screen_height);
-}
-
-bool alternative_screen_mode()
-{
-    const ScreenMetrics m = screen_metrics();
-    return m.screen_width == m.alternative_width && m.screen_height == m.alternative_height;
-}
-
-ScriptPosition wide_screen_offset()
-{
-    const ScreenMetrics m = screen_metrics();
-    return ScriptPosition(float(m.offset_x), float(m.offset_y));
-}
-
-bool active_zone_dev_mode() { return popcap::config::active_zone_dev_mode.value(); }
-bool review_was_showed() { return popcap::config::want_show_review.value(); }
-
-// Looked up again by its name in its own scene.
-LuaObjectWrapper wrap_object(const std::shared_ptr<RenderableSceneObject>& object)
-{
-    auto* scene = object ? dynamic_cast<KestrelRoadScene*>(object->owner()) : nullptr;
-    if (!scene)
-        return LuaObjectWrapper();
-    return LuaObjectWrapper(scene->script_wrapper().object(object->name()));
-}
-
-// Only while the property editor is on.
-void add_actions_value_selecter(const std::string& path, const std::string& attribute)
-{
-    if (properties::SelecterRegistry* registry = properties::selecter_registry())
-        properties::register_value_selecter(*registry, path, attribute, ActionsPropertyValueSelecter::instance());
-}
-
 } // namespace
-
-void set_cursor_mover(CursorMover mover) { cursor_mover() = std::move(mover); }
-
-void set_cursor_position(const math::Point2<float>& point)
-{
-    if (touch_mode())
-        return;
-    int x = static_cast<int>(point.x() + 0.5f), y = static_cast<int>(point.y() + 0.5f);
-    Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
-    if (app && app->mWidgetManager)
-        app->mWidgetManager->RemapMouse(x, y);
-    if (cursor_mover())
-        cursor_mover()(math::Point2<int>(x, y));
-    else if (Sexy::WindowDriver* driver = app ? app->GetWindowDriver() : nullptr)
-        driver->warp_cursor(*driver, x, y);
-}
-
-luabind::scope game_script_functions()
-{
-    using namespace luabind;
-    return def("alternative_screen_mode", &alternative_screen_mode), def("screen_dimensions", &screen_dimensions),
-           def("screen_alternative_dimensions", &screen_alternative_dimensions),
-           def("screen_original_dimensions", &screen_original_dimensions),
-           def("wide_screen_offset", &wide_screen_offset), def("active_zone_dev_mode", &active_zone_dev_mode),
-           def("review_was_showed", &review_was_showed), def("wrap_object", &wrap_object),
-           def("add_actions_value_selecter", &add_actions_value_selecter), def("touch_drag_offset", &touch_drag_offset),
-           def("ignore_touch_begin_drag_radius", &ignore_touch_begin_drag_radius),
-           def("set_cursor_position", &set_cursor_position), def("property_id_by_file", &property_id_by_file),
-           def("xml_from_property_mananger_id", &xml_from_property_mananger_id);
-}
 
 luabind::scope game_script_class()
 {
     using namespace luabind;
-    return class_<W>("Game")
-        .def("current_scene", &current_scene)
-        .def("hint_energy", &W::hint_energy)
-        .def("game_info", &W::game_info)
-        .def("charge_hint", &W::charge_hint)
-        .def("hint_charge_time", &W::hint_charge_time)
-        .def("hint_hidden_mode", &W::hint_hidden_mode)
-        .def("is_diary_open", &W::is_diary_open)
-        .def(
-            "open_trophy_room", +[](const W& w) { open_trophy_room(w, ""); })
-        .def("open_trophy_room", &open_trophy_room)
-        .def("item_in_inventory", &item_in_inventory)
-        .def("counter_value", &counter_value)
-        .def("global_script", &global_script)
-        .def("have_global_mark", &have_global_mark)
-        .def("can_skip", &can_skip)
-        .def("can_hint", &can_hint)
-        .def("difficult_rules_name", &difficult_rules_name)
-        .def("press_hint_button", &press_hint_button)
-        .def("is_interface_mode_switched_on", &is_interface_mode_switched_on)
-        .def("control", &control)
-        .def("diary_opened", &diary_opened)
-        .def("diary_playing_add_record_effect", &diary_playing_add_record_effect)
-        .def("global_map_opened", &global_map_opened)
-        .def("touch_hints_visible", &touch_hints_visible)
-        .def("set_touch_hints_visible", &set_touch_hints_visible)
-        .def("have_hint_in_position", &have_hint_in_position)
-        .def("current_zoom_scene", &current_zoom_scene)
-        .def("is_touch_mode", &W::is_touch_mode);
+    return def_game_action_calls(class_<W>("Game")
+                                     .def("current_scene", &current_scene)
+                                     .def("hint_energy", &W::hint_energy)
+                                     .def("game_info", &W::game_info)
+                                     .def("charge_hint", &W::charge_hint)
+                                     .def("hint_charge_time", &W::hint_charge_time)
+                                     .def("hint_hidden_mode", &W::hint_hidden_mode)
+                                     .def("is_diary_open", &W::is_diary_open)
+                                     .def(
+                                         "open_trophy_room", +[](const W& w) { open_trophy_room(w, ""); })
+                                     .def("open_trophy_room", &open_trophy_room)
+                                     .def("item_in_inventory", &item_in_inventory)
+                                     .def("counter_value", &counter_value)
+                                     .def("global_script", &global_script)
+                                     .def("have_global_mark", &have_global_mark)
+                                     .def("can_skip", &can_skip)
+                                     .def("can_hint", &can_hint)
+                                     .def("difficult_rules_name", &difficult_rules_name)
+                                     .def("press_hint_button", &press_hint_button)
+                                     .def("is_interface_mode_switched_on", &is_interface_mode_switched_on)
+                                     .def("control", &control)
+                                     .def("diary_opened", &diary_opened)
+                                     .def("diary_playing_add_record_effect", &diary_playing_add_record_effect)
+                                     .def("global_map_opened", &global_map_opened)
+                                     .def("touch_hints_visible", &touch_hints_visible)
+                                     .def("set_touch_hints_visible", &set_touch_hints_visible)
+                                     .def("have_hint_in_position", &have_hint_in_position)
+                                     .def("current_zoom_scene", &current_zoom_scene)
+                                     .def("is_touch_mode", &W::is_touch_mode));
 }
 
 } // namespace tovak::popcap_game::kr_engine

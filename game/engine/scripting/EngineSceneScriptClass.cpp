@@ -1,4 +1,4 @@
-// "Scene" and "Sound": the scene's script side and the sounds scripts make in it. Every member
+// "Scene": the scene's script side and the sounds scripts make in it. Every member
 // answers a neutral value when the part of the scene it reaches is missing.
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
@@ -16,6 +16,7 @@
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaSoundWrapper.h"
+#include "game/engine/scripting/ScriptActionCalls.h"
 #include "game/engine/support/HintDatas.h"
 #include "game/engine/support/SceneExitRectsHolder.h"
 #include "game/logic/GameObjects.h"
@@ -367,103 +368,92 @@ ObjectPtr object_at_index(const W& w, int index) { return index > 0 ? w.object_a
 
 } // namespace
 
-luabind::scope sound_script_class()
-{
-    using namespace luabind;
-    using S = LuaSoundWrapper;
-    return class_<S, std::shared_ptr<S>>("Sound")
-        .def("play", &S::play)
-        .def(
-            "play", +[](S& s) { s.play(false); })
-        .def("stop", &S::stop)
-        .def("is_playing", &S::is_playing);
-}
-
 luabind::scope scene_script_class()
 {
     using namespace luabind;
-    return class_<W>("Scene")
-        .def("name", &name)
-        .def("game", &scene_game)
-        .def("script", &scene_script)
-        .def("inventory_items_count", &inventory_items_count)
-        .def("inventory_item_name", &inventory_item_name)
-        .def("items_in_inventory_table", &items_in_inventory_table)
-        .def(
-            "left_offset", +[](const W& w) { return offset(w, 0); })
-        .def(
-            "right_offset", +[](const W& w) { return offset(w, 1); })
-        .def(
-            "top_offset", +[](const W& w) { return offset(w, 2); })
-        .def(
-            "bottom_offset", +[](const W& w) { return offset(w, 3); })
-        .def("active_zone", &active_zone)
-        .def("input_enabled", &input_enabled)
-        .def("cursor_event_handled", &cursor_event_handled)
-        .def("cancel_input_event", &cancel_input_event)
-        .def("set_cursor", &set_cursor)
-        .def("permanent_cursor", &permanent_cursor)
-        .def("block_drag_in_radius", &block_drag_in_radius)
-        .def("block_tap_hold_drag", &block_tap_hold_drag)
-        .def("enable_pan_zoom", &enable_pan_zoom)
-        .def("zooming_out", &zooming_out)
-        .def("set_item_in_hand_angle", &set_item_in_hand_angle)
-        .def("set_item_in_hand_offset", &set_item_in_hand_offset)
-        .def("skipable_block_mode", &skipable_block_mode)
-        .def("skip_progress", &skip_progress)
-        .def("have_mark", &have_mark)
-        .def("have_global_mark", &have_global_mark)
-        .def("exit_rect_rect", &exit_rect_rect)
-        .def("any_object_hiding_showing", &any_object_hiding_showing)
-        .def("container_rect", &container_rect)
-        .def(
-            "container_rect", +[](const W& w) { return container_rect(w, ""); })
-        .def("top_container", &top_container)
-        .def("play_sound", &play_sound)
-        .def(
-            "play_sound", +[](W& w, const std::string& s) { return play_sound(w, s, false); })
-        .def("sound", &W::sound)
-        .def(
-            "add_object",
-            +[](W& w, const std::string& n, const std::string& r) { return w.add_object(n, r, std::nullopt, false); })
-        .def(
-            "add_object", +[](W& w, const std::string& n, const std::string& r,
-                              const std::string& c) { return w.add_object(n, r, c, false); })
-        .def(
-            "add_material_object",
-            +[](W& w, const std::string& n, const std::string& r) { return w.add_object(n, r, std::nullopt, true); })
-        .def(
-            "add_material_object", +[](W& w, const std::string& n, const std::string& r,
-                                       const std::string& c) { return w.add_object(n, r, c, true); })
-        .def("cursor_position", &W::cursor_position)
-        .def("overed_object", &W::overed_object)
-        .def("is_crossing_object_in_hand", &W::is_crossing_object_in_hand)
-        .def("object", &object_by_name)
-        .def("object", &object_at_point)
-        .def("object", &object_at_index)
-        .def("objects_count", &W::objects_count)
-        .def("object_in_hand", &W::object_in_hand)
-        .def("item_in_hand", &W::item_in_hand)
-        .def("item_in_hand_target", &W::item_in_hand_target)
-        .def("reset_item_in_hand", &W::reset_item_in_hand)
-        .def("reset_object_in_hand", &W::reset_object_in_hand)
-        .def("test_condition", &W::test_condition)
-        .def("is_hos", &is_hos)
-        .def("enable_blinks", &set_blinks_enabled)
-        .def("container_open_close_effect_active", &container_open_close_effect_active)
-        .def("container_active_zone", &container_active_zone)
-        .def("container_opaque_full_screen", &container_opaque_full_screen)
-        .def(
-            "show_inventory_item_slot",
-            +[](const W& w, const std::string& item) { show_inventory_item_slot(w, item, true); })
-        .def(
-            "hide_inventory_item_slot",
-            +[](const W& w, const std::string& item) { show_inventory_item_slot(w, item, false); })
-        .def("show_hint_inventory_item_on_target", &show_hint_inventory_item_on_target)
-        .def("show_hint_object_in_hand_on_target", &show_hint_object_in_hand_on_target)
-        .def("music_mode", &music_mode)
-        .def("close_all_dialogs", &close_all_dialogs)
-        .def("current_dialog_base", &current_dialog_base);
+    return def_scene_action_calls(
+        class_<W>("Scene")
+            .def("name", &name)
+            .def("game", &scene_game)
+            .def("script", &scene_script)
+            .def("inventory_items_count", &inventory_items_count)
+            .def("inventory_item_name", &inventory_item_name)
+            .def("items_in_inventory_table", &items_in_inventory_table)
+            .def(
+                "left_offset", +[](const W& w) { return offset(w, 0); })
+            .def(
+                "right_offset", +[](const W& w) { return offset(w, 1); })
+            .def(
+                "top_offset", +[](const W& w) { return offset(w, 2); })
+            .def(
+                "bottom_offset", +[](const W& w) { return offset(w, 3); })
+            .def("active_zone", &active_zone)
+            .def("input_enabled", &input_enabled)
+            .def("cursor_event_handled", &cursor_event_handled)
+            .def("cancel_input_event", &cancel_input_event)
+            .def("set_cursor", &set_cursor)
+            .def("permanent_cursor", &permanent_cursor)
+            .def("block_drag_in_radius", &block_drag_in_radius)
+            .def("block_tap_hold_drag", &block_tap_hold_drag)
+            .def("enable_pan_zoom", &enable_pan_zoom)
+            .def("zooming_out", &zooming_out)
+            .def("set_item_in_hand_angle", &set_item_in_hand_angle)
+            .def("set_item_in_hand_offset", &set_item_in_hand_offset)
+            .def("skipable_block_mode", &skipable_block_mode)
+            .def("skip_progress", &skip_progress)
+            .def("have_mark", &have_mark)
+            .def("have_global_mark", &have_global_mark)
+            .def("exit_rect_rect", &exit_rect_rect)
+            .def("any_object_hiding_showing", &any_object_hiding_showing)
+            .def("container_rect", &container_rect)
+            .def(
+                "container_rect", +[](const W& w) { return container_rect(w, ""); })
+            .def("top_container", &top_container)
+            .def("play_sound", &play_sound)
+            .def(
+                "play_sound", +[](W& w, const std::string& s) { return play_sound(w, s, false); })
+            .def("sound", &W::sound)
+            .def(
+                "add_object", +[](W& w, const std::string& n,
+                                  const std::string& r) { return w.add_object(n, r, std::nullopt, false); })
+            .def(
+                "add_object", +[](W& w, const std::string& n, const std::string& r,
+                                  const std::string& c) { return w.add_object(n, r, c, false); })
+            .def(
+                "add_material_object", +[](W& w, const std::string& n,
+                                           const std::string& r) { return w.add_object(n, r, std::nullopt, true); })
+            .def(
+                "add_material_object", +[](W& w, const std::string& n, const std::string& r,
+                                           const std::string& c) { return w.add_object(n, r, c, true); })
+            .def("cursor_position", &W::cursor_position)
+            .def("overed_object", &W::overed_object)
+            .def("is_crossing_object_in_hand", &W::is_crossing_object_in_hand)
+            .def("object", &object_by_name)
+            .def("object", &object_at_point)
+            .def("object", &object_at_index)
+            .def("objects_count", &W::objects_count)
+            .def("object_in_hand", &W::object_in_hand)
+            .def("item_in_hand", &W::item_in_hand)
+            .def("item_in_hand_target", &W::item_in_hand_target)
+            .def("reset_item_in_hand", &W::reset_item_in_hand)
+            .def("reset_object_in_hand", &W::reset_object_in_hand)
+            .def("test_condition", &W::test_condition)
+            .def("is_hos", &is_hos)
+            .def("enable_blinks", &set_blinks_enabled)
+            .def("container_open_close_effect_active", &container_open_close_effect_active)
+            .def("container_active_zone", &container_active_zone)
+            .def("container_opaque_full_screen", &container_opaque_full_screen)
+            .def(
+                "show_inventory_item_slot",
+                +[](const W& w, const std::string& item) { show_inventory_item_slot(w, item, true); })
+            .def(
+                "hide_inventory_item_slot",
+                +[](const W& w, const std::string& item) { show_inventory_item_slot(w, item, false); })
+            .def("show_hint_inventory_item_on_target", &show_hint_inventory_item_on_target)
+            .def("show_hint_object_in_hand_on_target", &show_hint_object_in_hand_on_target)
+            .def("music_mode", &music_mode)
+            .def("close_all_dialogs", &close_all_dialogs)
+            .def("current_dialog_base", &current_dialog_base));
 }
 
 } // namespace tovak::popcap_game::kr_engine

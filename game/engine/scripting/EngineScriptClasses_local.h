@@ -4,10 +4,8 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-luabind::scope game_script_functions(); // the free functions of the game's screen, cursor and files
-luabind::scope game_script_class();     // "Game"
-luabind::scope scene_script_class();    // "Scene"
-luabind::scope sound_script_class();    // "Sound"
+luabind::scope game_script_class();  // "Game"
+luabind::scope scene_script_class(); // "Scene"
 // "LuaRenderableController" and "LuaObjectController"
 luabind::scope controller_script_classes();
 luabind::scope script_object_classes(); // "Script", "MiniGame" and "GlobalScript"

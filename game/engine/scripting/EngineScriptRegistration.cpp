@@ -2,11 +2,11 @@
 
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineScriptClasses_local.h"
-#include "game/engine/scripting/LuaGraphicsWrapper.h"
+#include "game/engine/scripting/EngineScriptHelpers.h"
 #include "game/engine/scripting/LuaObjectController.h"
 #include "game/engine/scripting/LuaObjectWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
-#include "game/engine/scripting/LuaWayNodesMap.h"
+#include "game/scripting/ScriptValueTypes.h"
 
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
@@ -85,52 +85,17 @@ void register_script_game_classes(lua_State* L)
     lua_pushboolean(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, registered_key);
     using namespace luabind;
-    using Node = LuaWayNode;
-    using Way = LuaWayNodeWay;
-    using Map = LuaWayNodesMap;
-    using NodePtr = std::shared_ptr<Node>;
     // In one step, every base before the classes deriving from it (a derived class takes the names
-    // of its base that it lacks when it is registered): the free functions, then the classes.
-    module(L)[game_script_functions(), game_script_class(), scene_script_class(), controller_script_classes(),
-              script_object_classes(),
+    // of its base that it lacks when it is registered): the free functions and the classes without
+    // a base first, then the script and object classes.
+    register_script_helpers(L);
+    module(L)[game_script_class(), scene_script_class(), controller_script_classes(), script_object_classes(),
               class_<LuaObjectWrapper>("ObjectWrapper")
                   .def(constructor<>())
                   .def("exist", &LuaObjectWrapper::exist)
                   .def("obj", &LuaObjectWrapper::object)
                   .scope[def("__typename", &object_wrapper_name)],
-              object_script_class(), scene_object_script_classes(), renderable_script_class(), sound_script_class(),
-              class_<Map, std::shared_ptr<Map>>("WayNodesMap")
-                  .def(constructor<>())
-                  .def("add_node", &Map::add_node)
-                  .def("nodes_count", &Map::nodes_count)
-                  .def("node", static_cast<NodePtr (Map::*)(unsigned) const>(&Map::node))
-                  .def("node", static_cast<NodePtr (Map::*)(const std::string&) const>(&Map::node))
-                  .def("get_link", &Map::get_link)
-                  .def("links_count", &Map::links_count)
-                  .def("link", &Map::link)
-                  .def("unlink", &Map::unlink)
-                  .def("occupy", &Map::occupy)
-                  .def("free", &Map::free)
-                  .def("is_occupied", &Map::is_occupied)
-                  .def("find_way", &Map::find_way)
-                  .def("debug_draw", &Map::debug_draw),
-              class_<Node, NodePtr>("WayNode")
-                  .def(constructor<int, const ScriptPosition&, const std::string&>())
-                  .def("id", &Node::id)
-                  .def("position", &Node::position)
-                  .def("name", &Node::name)
-                  .def("set_position", &Node::set_position)
-                  .def("__tostring", &way_node_text),
-              class_<Way, std::shared_ptr<Way>>("WayNodeWay")
-                  .def(constructor<>())
-                  .def("node", &Way::node)
-                  .def("nodes_count", &Way::nodes_count)
-                  .def("add_node", &Way::add_node)
-                  .def("length", &Way::length)
-                  .def("debug_draw", &Way::debug_draw),
-              class_<LuaGraphicsWrapper>("Graphics")
-                  .def("set_color", &LuaGraphicsWrapper::set_color)
-                  .def("draw_line", &LuaGraphicsWrapper::draw_line)];
+              object_script_class(), scene_object_script_classes(), renderable_script_class()];
     register_object_wrapper_io(L);
     guard_script_constructors(L);
 }

@@ -443,16 +443,19 @@ void LuaSceneScriptWrapper::rebuild(LuaWayNodesMap& map, const gui::SubjectPoint
 {
     map.clear();
     std::map<std::string, LuaWayNode> nodes;
-    int id = 0;
     for (const gui::SubjectPointsHolder::Point& p : points.points()) {
-        LuaWayNode node(++id, ScriptPosition(float(p.position.x()), float(p.position.y())), p.name);
+        LuaWayNode node(ScriptPosition(float(p.position.x()), float(p.position.y())));
+        node.set_name(p.name);
         map.add_node(node);
-        nodes[p.name] = node;
+        nodes.insert_or_assign(p.name, node);
     }
-    // link() keeps one link per pair.
+    // link() keeps one link per pair; a link to a point that is not there is left out.
     for (const auto& [name, node] : nodes)
-        for (const std::string& other : points.linked_points(name))
-            map.link(node, nodes[other]);
+        for (const std::string& other : points.linked_points(name)) {
+            auto to = nodes.find(other);
+            if (to != nodes.end())
+                map.link(node, to->second);
+        }
 }
 
 std::shared_ptr<LuaWayNodesMap> LuaSceneScriptWrapper::create_way_map(const std::string& map)

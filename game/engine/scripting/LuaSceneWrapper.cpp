@@ -26,7 +26,7 @@ LuaSceneWrapper::~LuaSceneWrapper() { stop_all_sounds(); }
 void LuaSceneWrapper::stop_all_sounds()
 {
     for (const std::shared_ptr<LuaSoundWrapper>& sound : sounds_)
-        sound->stop();
+        sound->fade_out();
     sounds_.clear();
 }
 

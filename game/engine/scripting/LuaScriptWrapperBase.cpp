@@ -200,8 +200,8 @@ void LuaScriptWrapperBase::on_debug_draw(LuaGraphicsWrapper* graphics)
     if (debug_draw_failed_)
         return;
     try {
-        if (graphics)
-            invoke(nullptr, "on_debug_draw", graphics);
+        if (graphics) // a copy: one the script keeps draws nothing once the draw is over
+            invoke(nullptr, "on_debug_draw", *graphics);
         else
             invoke(nullptr, "on_debug_draw", luabind::object());
     } catch (...) {

@@ -1,29 +1,71 @@
 #include "game/engine/scripting/LuaSoundWrapper.h"
 
-#include "game/engine/core/data/EngineServices.h"
 #include "game/engine/util/EngineNames.h"
+#include "game/scripting/TextUtilities.h"
 #include "resources/SoundPlayback.h"
+
+#include <algorithm>
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-constexpr double fade_speed = 0.02;
+
+LuaSoundWrapper::Player& player()
+{
+    static LuaSoundWrapper::Player p;
+    return p;
+}
+
+} // namespace
+
+LuaSoundWrapper::Player LuaSoundWrapper::set_player(Player p)
+{
+    Player old = std::move(player());
+    player() = std::move(p);
+    return old;
 }
 
 void LuaSoundWrapper::play(bool looped)
 {
-    if (handle_ != 0)
+    if (handle_ != 0) {
         popcap::stop_sound(handle_);
-    handle_ = scene_ ? play_named_sound(name_, *scene_, looped) : 0;
+        handle_ = 0;
+    }
+    if (!scene_)
+        return;
+    const bool voice = starts_with(name_, "voice_");
+    handle_ = player() ? player()(name_, *scene_, looped, voice) : play_named_sound(name_, *scene_, looped, voice);
 }
 
 void LuaSoundWrapper::stop()
 {
-    if (handle_ != 0 && popcap::is_sound_playing(handle_))
-        popcap::adjust_sound(handle_, true, fade_speed);
+    if (handle_ == 0)
+        return;
+    popcap::stop_sound(handle_);
     handle_ = 0;
 }
 
-bool LuaSoundWrapper::is_playing() const { return handle_ != 0 && popcap::is_sound_playing(handle_); }
+void LuaSoundWrapper::fade_out(double speed)
+{
+    if (handle_ == 0)
+        return;
+    popcap::adjust_sound(handle_, true, speed);
+    handle_ = 0;
+}
+
+void LuaSoundWrapper::set_volume(int percent)
+{
+    if (handle_ != 0)
+        popcap::set_sound_level(handle_, std::clamp(percent, 0, 100) / 100.0);
+}
+
+int LuaSoundWrapper::volume() const
+{
+    return handle_ == 0 ? -1 : static_cast<int>(popcap::sound_level(handle_) * 100 + 0.5);
+}
+
+double LuaSoundWrapper::length() const { return scene_ ? named_sound_length(name_, *scene_) : 0.0; }
+
+bool LuaSoundWrapper::playing() const { return handle_ != 0 && popcap::is_sound_playing(handle_); }
 
 } // namespace tovak::popcap_game::kr_engine

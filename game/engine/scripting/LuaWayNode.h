@@ -1,5 +1,6 @@
 #pragma once
-// "WayNode": one point of a walk graph, with the id the graph knows it by and a name.
+// "WayNode": one point of a walk graph. Every node made gets the next id of one counter for the whole
+// run (copies keep it), so equal ids mean the same node to every map and way.
 #include "game/scripting/ScriptValueTypes.h"
 
 #include <string>
@@ -8,10 +9,8 @@ namespace tovak::popcap_game::kr_engine {
 
 class LuaWayNode {
 public:
-    LuaWayNode() = default;
-    LuaWayNode(int id, const ScriptPosition& position, const std::string& name)
-        : id_(id), position_(position), name_(name)
-    {}
+    explicit LuaWayNode(const ScriptPosition& position);
+    LuaWayNode(float x, float y) : LuaWayNode(ScriptPosition(x, y)) {}
 
     int id() const { return id_; }
     const ScriptPosition& position() const { return position_; }
@@ -20,8 +19,8 @@ public:
     void set_name(const std::string& name) { name_ = name; }
 
 private:
-    int id_ = 0;
-    ScriptPosition position_{0, 0};
+    int id_;
+    ScriptPosition position_;
     std::string name_;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// "WayNodeWay": a path, the nodes in order, each its own copy, with its length kept once computed.
+// "WayNodeWay": a way, its nodes in order, with its length kept once computed.
 #include "game/engine/scripting/LuaWayNode.h"
 
 #include <memory>
@@ -14,10 +14,14 @@ public:
     using NodePtr = std::shared_ptr<LuaWayNode>;
 
     int nodes_count() const { return static_cast<int>(nodes_.size()); }
-    // Counted from 1; outside the path "invalid vector<T> subscript".
+    // Counted from 1; outside the way "invalid vector<T> subscript".
     NodePtr node(unsigned index) const;
     // Appends a copy of the node; the kept length is dropped.
     void add_node(const LuaWayNode& node);
+    // Appends the node itself (a map's copy, shared with the map).
+    void append(NodePtr node);
+    // The first entry with the node's id; false when there is none.
+    bool remove_node(const LuaWayNode& node);
     // The sum of the distances between consecutive nodes, computed once per change.
     float length() const;
     // Lines from each node to the next, in the graphics' current colour.

@@ -12,16 +12,36 @@ namespace {
 
 int checked_index(unsigned index) { return index > 0x7FFFFFFFu ? 0 : static_cast<int>(index); }
 
-const std::vector<LuaWayNodesMap::NodePtr> no_links;
+uint32_t key(const LuaWayNode& node) { return static_cast<uint32_t>(node.id()); }
+
+int next_node_id()
+{
+    static uint32_t next = 0;
+    return static_cast<int>(next++);
+}
 
 } // namespace
 
+LuaWayNode::LuaWayNode(const ScriptPosition& position) : id_(next_node_id()), position_(position) {}
+
 std::string way_node_text(const LuaWayNode& node) { return std::to_string(node.id()); }
 
-void LuaWayNodeWay::add_node(const LuaWayNode& node)
+void LuaWayNodeWay::add_node(const LuaWayNode& node) { append(std::make_shared<LuaWayNode>(node)); }
+
+void LuaWayNodeWay::append(NodePtr node)
 {
-    nodes_.push_back(std::make_shared<LuaWayNode>(node));
+    nodes_.push_back(std::move(node));
     length_ = -1;
+}
+
+bool LuaWayNodeWay::remove_node(const LuaWayNode& node)
+{
+    auto it = std::find_if(nodes_.begin(), nodes_.end(), [&](const NodePtr& n) { return n->id() == node.id(); });
+    if (it == nodes_.end())
+        return false;
+    nodes_.erase(it);
+    length_ = -1;
+    return true;
 }
 
 float LuaWayNodeWay::length() const
@@ -46,128 +66,146 @@ LuaWayNodeWay::NodePtr LuaWayNodeWay::node(unsigned index) const
     return script_element(nodes_, checked_index(index));
 }
 
-LuaWayNodesMap::NodePtr LuaWayNodesMap::add_node(const LuaWayNode& node)
+void LuaWayNodesMap::add_node(const LuaWayNode& node)
 {
-    auto copy = std::make_shared<LuaWayNode>(node);
-    nodes_.push_back(copy);
-    graph_.add_node(static_cast<uint32_t>(node.id()));
+    graph_.add_node(key(node));
+    nodes_[node.id()] = std::make_shared<LuaWayNode>(node);
+    node_list_stale_ = true;
+    // Link lists that named a replaced copy are made again.
+    forget_links(node.id());
+    if (const WayGraph::Links* links = graph_.links(key(node)))
+        for (const auto& [other, length] : *links)
+            forget_links(static_cast<int>(other));
     changed();
-    return copy;
+}
+
+void LuaWayNodesMap::remove_node(const LuaWayNode& node)
+{
+    forget_links(node.id());
+    if (const WayGraph::Links* links = graph_.links(key(node)))
+        for (const auto& [other, length] : *links)
+            forget_links(static_cast<int>(other));
+    graph_.remove_node(key(node));
+    nodes_.erase(node.id());
+    node_list_stale_ = true;
+    changed();
 }
 
 void LuaWayNodesMap::clear()
 {
-    nodes_.clear();
-    links_.clear();
     graph_.clear();
+    nodes_.clear();
+    node_list_.clear();
+    node_list_stale_ = true;
+    link_lists_.clear();
     changed();
 }
 
+const std::vector<LuaWayNodesMap::NodePtr>& LuaWayNodesMap::node_list() const
+{
+    if (node_list_stale_) {
+        node_list_.clear();
+        for (const auto& [id, n] : nodes_)
+            node_list_.push_back(n);
+        node_list_stale_ = false;
+    }
+    return node_list_;
+}
+
+const std::vector<LuaWayNodesMap::NodePtr>& LuaWayNodesMap::link_list(int id) const
+{
+    auto it = link_lists_.find(id);
+    if (it != link_lists_.end())
+        return it->second;
+    std::vector<NodePtr>& list = link_lists_[id];
+    if (const WayGraph::Links* links = graph_.links(static_cast<uint32_t>(id)))
+        for (const auto& [other, length] : *links) {
+            // A link to an id without a stored node has nothing to show.
+            auto n = nodes_.find(static_cast<int>(other));
+            if (n != nodes_.end())
+                list.push_back(n->second);
+        }
+    return list;
+}
+
+int LuaWayNodesMap::nodes_count() const { return static_cast<int>(node_list().size()); }
+
 LuaWayNodesMap::NodePtr LuaWayNodesMap::node(unsigned index) const
 {
-    return script_element(nodes_, checked_index(index));
+    return script_element(node_list(), checked_index(index));
 }
 
 LuaWayNodesMap::NodePtr LuaWayNodesMap::node(const std::string& name) const
 {
-    for (const NodePtr& n : nodes_)
+    for (const NodePtr& n : node_list())
         if (n->name() == name)
-            return n;
-    return nullptr;
-}
-
-LuaWayNodesMap::NodePtr LuaWayNodesMap::by_id(int id) const
-{
-    for (const NodePtr& n : nodes_)
-        if (n->id() == id)
             return n;
     return nullptr;
 }
 
 LuaWayNodesMap::NodePtr LuaWayNodesMap::get_link(const LuaWayNode& node, unsigned index) const
 {
-    auto it = links_.find(node.id());
-    return script_element(it == links_.end() ? no_links : it->second, checked_index(index));
+    return script_element(link_list(node.id()), checked_index(index));
 }
 
-int LuaWayNodesMap::links_count(const LuaWayNode& node) const
-{
-    auto it = links_.find(node.id());
-    return it == links_.end() ? 0 : static_cast<int>(it->second.size());
-}
+int LuaWayNodesMap::links_count(const LuaWayNode& node) const { return static_cast<int>(link_list(node.id()).size()); }
 
 void LuaWayNodesMap::link(const LuaWayNode& a, const LuaWayNode& b)
 {
-    const NodePtr na = by_id(a.id());
-    const NodePtr nb = by_id(b.id());
-    if (!na || !nb)
-        return;
-    auto add = [this](const NodePtr& from, const NodePtr& to) {
-        auto& list = links_[from->id()];
-        if (std::find(list.begin(), list.end(), to) == list.end())
-            list.push_back(to);
-    };
-    add(na, nb);
-    add(nb, na);
-    graph_.link(static_cast<uint32_t>(na->id()), static_cast<uint32_t>(nb->id()),
-                popcap_game::length(na->position(), nb->position()));
+    graph_.link(key(a), key(b), popcap_game::length(a.position(), b.position()));
+    forget_links(a.id());
+    forget_links(b.id());
     changed();
 }
 
 void LuaWayNodesMap::unlink(const LuaWayNode& a, const LuaWayNode& b)
 {
-    auto drop = [this](int from, int to) {
-        auto it = links_.find(from);
-        if (it == links_.end())
-            return;
-        auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), [to](const NodePtr& n) { return n->id() == to; }),
-                   list.end());
-    };
-    drop(a.id(), b.id());
-    drop(b.id(), a.id());
-    graph_.unlink(static_cast<uint32_t>(a.id()), static_cast<uint32_t>(b.id()));
+    graph_.unlink(key(a), key(b));
+    forget_links(a.id());
+    forget_links(b.id());
     changed();
 }
 
 void LuaWayNodesMap::occupy(const LuaWayNode& node)
 {
-    graph_.occupy(static_cast<uint32_t>(node.id()));
+    graph_.occupy(key(node));
     changed();
 }
 
 void LuaWayNodesMap::free(const LuaWayNode& node)
 {
-    graph_.free(static_cast<uint32_t>(node.id()));
+    graph_.free(key(node));
     changed();
 }
 
-bool LuaWayNodesMap::is_occupied(const LuaWayNode& node) const
-{
-    return graph_.is_occupied(static_cast<uint32_t>(node.id()));
-}
+bool LuaWayNodesMap::occupied(const LuaWayNode& node) const { return graph_.is_occupied(key(node)); }
+
+bool LuaWayNodesMap::linked(const LuaWayNode& a, const LuaWayNode& b) const { return graph_.is_linked(key(a), key(b)); }
 
 std::shared_ptr<LuaWayNodeWay> LuaWayNodesMap::find_way(const LuaWayNode& from, const LuaWayNode& to) const
 {
-    auto way = std::make_shared<LuaWayNodeWay>();
+    if (!table_)
+        table_ = std::make_shared<WayTable>();
     std::vector<uint32_t> ids;
-    if (graph_.find_way(static_cast<uint32_t>(from.id()), static_cast<uint32_t>(to.id()), ids, &table_))
-        for (uint32_t id : ids)
-            if (const NodePtr n = by_id(static_cast<int>(id)))
-                way->add_node(*n);
+    if (!graph_.find_way(key(from), key(to), ids, table_.get()))
+        return nullptr;
+    auto way = std::make_shared<LuaWayNodeWay>();
+    for (uint32_t id : ids) {
+        auto n = nodes_.find(static_cast<int>(id));
+        if (n == nodes_.end())
+            return nullptr; // a way through an id the map holds no node for
+        way->append(n->second);
+    }
     return way;
 }
 
 void LuaWayNodesMap::debug_draw(LuaGraphicsWrapper& graphics) const
 {
-    for (const NodePtr& n : nodes_) {
-        if (is_occupied(*n))
+    for (const NodePtr& n : node_list()) {
+        if (occupied(*n))
             continue;
-        auto it = links_.find(n->id());
-        if (it == links_.end())
-            continue;
-        for (const NodePtr& to : it->second)
-            if (!is_occupied(*to))
+        for (const NodePtr& to : link_list(n->id()))
+            if (!occupied(*to))
                 graphics.draw_line(n->position(), to->position());
     }
 }

@@ -104,12 +104,13 @@ uint32_t play_sound_variant(const std::string& name)
     return popcap::play_random_sound_file(common_sound_path(name), false, 0);
 }
 
-uint32_t play_named_sound(const std::string& name, const ActionScene& scene, bool looped)
+uint32_t play_named_sound(const std::string& name, const ActionScene& scene, bool looped, bool voice)
 {
+    const int32_t volume_class = voice ? 2 : 0; // the voices' volume or the sound effects'
     const std::optional<int32_t> id = scene.scene_sound_id(sound_resource_id(name));
     if (id && *id != -1)
-        return popcap::play_sound(*id, looped, 0);
-    return popcap::play_sound_file(scene_sound_file_path(name, scene.scene_name()), looped, false, 0);
+        return popcap::play_sound(*id, looped, volume_class);
+    return popcap::play_sound_file(scene_sound_file_path(name, scene.scene_name()), looped, false, volume_class);
 }
 
 double named_sound_length(const std::string& name, const ActionScene& scene)

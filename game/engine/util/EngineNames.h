@@ -48,7 +48,7 @@ const std::string& user_defined_id(); // "user_defined"
 uint32_t play_sound(const std::string& name);
 uint32_t play_sound_variant(const std::string& name);
 // The scene's sound resource of the name when its resources know it, else the scene's sound file.
-uint32_t play_named_sound(const std::string& name, const ActionScene& scene, bool looped);
+uint32_t play_named_sound(const std::string& name, const ActionScene& scene, bool looped, bool voice = false);
 double named_sound_length(const std::string& name, const ActionScene& scene);
 // Plays a sound name in the scene while the scene lives; empty unless the scene is its game's
 // current scene.

@@ -73,60 +73,105 @@ std::string hex(const std::string& bytes)
 
 } // namespace
 
-TEST(EngineWayNodes, PathsIndexFromOneAndKeepCopies)
-{
-    state();
-    std::string error;
-    ASSERT_TRUE(run("a = WayNode(7, Position(0, 0), 'a') b = WayNode(8, Position(3, 4), 'b') "
-                    "way = WayNodeWay() way:add_node(a) way:add_node(b) a:set_position(Position(100, 100))",
-                    &error))
-        << error;
-    EXPECT_EQ(eval("a"), "7");
-    EXPECT_EQ(eval("way:node(1):id()"), "7");
-    EXPECT_EQ(eval("way:node(1):position()"), "0; 0");
-    EXPECT_EQ(eval("way:length()"), "5");
-    EXPECT_NE(eval("way:node(0)").find("invalid vector<T> subscript"), std::string::npos);
-    EXPECT_NE(eval("way:node(3)").find("invalid vector<T> subscript"), std::string::npos);
-}
+namespace {
 
-TEST(EngineWayNodes, MapsFindWaysAndNamesAndLinks)
+// A(0, 0), B(3, 0), C(7, 0) linked in a row; ids(way) lists a way's nodes by name.
+void make_row()
 {
-    state();
     std::string error;
     ASSERT_TRUE(run("m = WayNodesMap() "
-                    "A = m:add_node(WayNode(1, Position(0, 0), 'same')) "
-                    "B = m:add_node(WayNode(2, Position(1, 0), 'same')) "
-                    "C = m:add_node(WayNode(3, Position(2, 0), 'c')) "
-                    "m:link(A, B) m:link(B, C) m:link(A, C) "
-                    "function ids(w) local t = {} for i = 1, w:nodes_count() do t[i] = w:node(i):id() end "
+                    "A = WayNode(Position(0, 0)) B = WayNode(3, 0) C = WayNode(Position(7, 0)) "
+                    "m:add_node(A) m:add_node(B) m:add_node(C) m:link(A, B) m:link(B, C) "
+                    "names = { [tostring(A)] = 'A', [tostring(B)] = 'B', [tostring(C)] = 'C' } "
+                    "function ids(w) if w == nil then return 'nil' end local t = {} "
+                    "for i = 1, w:nodes_count() do t[i] = names[tostring(w:node(i))] or tostring(w:node(i)) end "
                     "return table.concat(t, ',') end",
                     &error))
         << error;
-    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "1,3"); // straight on: 2 is no shorter
-    EXPECT_EQ(eval("m:node('same'):id()"), "1");
-    EXPECT_EQ(eval("m:node('none')"), "nil");
-    EXPECT_EQ(eval("m:node(2):id()"), "2");
-    EXPECT_EQ(eval("m:get_link(A, 2):id()"), "3");
-    EXPECT_NE(eval("m:get_link(A, 3)").find("invalid vector<T> subscript"), std::string::npos);
-    ASSERT_TRUE(run("m:unlink(C, A) m:occupy(B)", &error)) << error;
-    EXPECT_EQ(eval("m:find_way(A, C):nodes_count()"), "0");
+}
+
+} // namespace
+
+TEST(EngineWayNodes, ShortestWaysAvoidOccupiedNodesAndMeasureTheirLength)
+{
+    state();
+    make_row();
+    EXPECT_EQ(eval("tonumber(tostring(B)) - tonumber(tostring(A))"), "1"); // ids made in a row
+    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "A,B,C");
+    EXPECT_EQ(eval("m:find_way(A, C):length()"), "7");
+    EXPECT_EQ(eval("ids(m:find_way(A, A))"), "A");
+    EXPECT_EQ(eval("m:find_way(A, A):length()"), "0");
+    std::string error;
+    ASSERT_TRUE(run("m:occupy(B)", &error)) << error;
+    EXPECT_EQ(eval("m:occupied(B)"), "true");
+    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "nil");
+    EXPECT_EQ(eval("ids(m:find_way(A, B))"), "nil"); // to an occupied node
     ASSERT_TRUE(run("m:free(B)", &error)) << error;
-    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "1,2,3");
+    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "A,B,C");
+    EXPECT_EQ(eval("m:linked(A, B)"), "true");
+    EXPECT_EQ(eval("m:linked(A, C)"), "false");
+    ASSERT_TRUE(run("m:unlink(B, A)", &error)) << error;
+    EXPECT_EQ(eval("ids(m:find_way(A, C))"), "nil"); // no chain of links
+}
+
+TEST(EngineWayNodes, OfEqualWaysTheLowerIdIsTakenAtEachStepBack)
+{
+    state();
+    std::string error;
+    // S to E over either U (made first, lower id) or D, both 2 long.
+    ASSERT_TRUE(run("m = WayNodesMap() S = WayNode(0, 0) U = WayNode(1, -1) D = WayNode(1, 1) E = WayNode(2, 0) "
+                    "for _, n in ipairs({E, D, U, S}) do m:add_node(n) end "
+                    "m:link(S, D) m:link(D, E) m:link(S, U) m:link(U, E) "
+                    "w = m:find_way(S, E)",
+                    &error))
+        << error;
+    EXPECT_EQ(eval("w:nodes_count()"), "3");
+    EXPECT_EQ(eval("tostring(w:node(2)) == tostring(U)"), "true");
+    EXPECT_EQ(eval("w:remove_node(U)"), "true");
+    EXPECT_EQ(eval("w:remove_node(U)"), "false");
+    EXPECT_EQ(eval("w:length()"), "2");
+}
+
+TEST(EngineWayNodes, ListsFollowRemovalsInAscendingIdAndIndexFromOne)
+{
+    state();
+    make_row();
+    // Read before any count: the lists are brought up to date first.
+    EXPECT_EQ(eval("names[tostring(m:node(3))]"), "C");
+    EXPECT_EQ(eval("names[tostring(m:get_link(B, 2))]"), "C");
     EXPECT_EQ(eval("m:links_count(A)"), "1");
+    std::string error;
+    ASSERT_TRUE(run("m:remove_node(B)", &error)) << error;
+    EXPECT_EQ(eval("m:links_count(A)"), "0");
+    EXPECT_EQ(eval("m:links_count(C)"), "0");
+    EXPECT_EQ(eval("names[tostring(m:node(2))]"), "C"); // not the removed B
+    EXPECT_NE(eval("m:node(3)").find("invalid vector<T> subscript"), std::string::npos);
+    EXPECT_NE(eval("m:node(0)").find("invalid vector<T> subscript"), std::string::npos);
+    EXPECT_EQ(eval("m:nodes_count()"), "2");
+
+    // A link to a node the map does not hold stays out of the link list.
+    ASSERT_TRUE(run("stray = WayNode(5, 5) m:link(A, stray)", &error)) << error;
+    EXPECT_EQ(eval("m:linked(A, stray)"), "true");
+    EXPECT_EQ(eval("m:links_count(A)"), "0");
+
+    // Adding a node again after moving it replaces the copy; the link keeps its length.
+    ASSERT_TRUE(run("m:add_node(B) m:link(A, B) B2 = B m:add_node(WayNode(9, 9))", &error)) << error;
+    EXPECT_EQ(eval("m:nodes_count()"), "4");
+    EXPECT_EQ(eval("m:node('')"), eval("m:node(1)")); // nodes have empty names
+    EXPECT_EQ(eval("m:node('none')"), "nil");
 }
 
 TEST(EngineWayNodes, DebugDrawSkipsOccupiedNodesAndDrawsBothDirections)
 {
     const auto lines = drawn_by("m = WayNodesMap() "
-                                "A = m:add_node(WayNode(1, Position(0, 0), 'a')) "
-                                "B = m:add_node(WayNode(2, Position(10, 0), 'b')) "
-                                "C = m:add_node(WayNode(3, Position(10, 10), 'c')) "
+                                "A = WayNode(Position(0, 0)) B = WayNode(10, 0) C = WayNode(10, 10) "
+                                "m:add_node(A) m:add_node(B) m:add_node(C) "
                                 "m:link(A, B) m:link(B, C) m:occupy(C) "
                                 "graphics:set_color(Color(255, 0, 0)) m:debug_draw(graphics) "
                                 "single = WayNodeWay() single:add_node(A) single:debug_draw(graphics)");
     EXPECT_EQ(lines, (std::vector<std::string>{"0,0-10,0 255,0,0", "10,0-0,0 255,0,0"}));
-    const auto path = drawn_by("w = WayNodeWay() w:add_node(WayNode(1, Position(0, 0), '')) "
-                               "w:add_node(WayNode(2, Position(1, 2), '')) w:add_node(WayNode(3, Position(3, 4), '')) "
+    const auto path = drawn_by("w = WayNodeWay() w:add_node(WayNode(0, 0)) "
+                               "w:add_node(WayNode(Position(1, 2))) w:add_node(WayNode(3, 4)) "
                                "w:debug_draw(graphics)");
     EXPECT_EQ(path, (std::vector<std::string>{"0,0-1,2 255,255,255", "1,2-3,4 255,255,255"}));
 }

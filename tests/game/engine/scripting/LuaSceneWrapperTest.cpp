@@ -83,7 +83,7 @@ TEST(LuaSceneWrapper, SoundsAreKeptUntilTheSceneDetachesAndConditionsAreNamed)
     EXPECT_EQ(scene.sounds().size(), 2u);
     w.leave();
     EXPECT_TRUE(scene.sounds().empty());
-    EXPECT_FALSE(a->is_playing());
+    EXPECT_FALSE(a->playing());
 
     EXPECT_TRUE(scene.test_condition(""));
 }

@@ -111,17 +111,21 @@ TEST(ValueSelecters, StaticSceneObjectsAreTheObjectsTheLevelDataMakes)
     const auto names = [](const char* scene, const char* kind) {
         return sorted(StaticSceneObjectsPropertyValueSelecter(scene, false, true, false, kind).names());
     };
-    const std::vector<std::string> objects{"barrel", "bottle", "candle",   "cellar_back", "cheese",  "coin_1", "coin_2",
-                                           "coin_3", "jug",    "jug_left", "jug_right",   "oil_can", "rope",   "spoon"};
+    // The mouse the cellar's script walks is a plain picture, not a material object.
+    const std::vector<std::string> materials{"barrel",    "bottle",  "candle", "cellar_back", "cheese",
+                                             "coin_1",    "coin_2",  "coin_3", "jug",         "jug_left",
+                                             "jug_right", "oil_can", "rope",   "spoon"};
+    std::vector<std::string> objects = materials;
+    objects.insert(objects.begin() + 11, "mouse");
     EXPECT_EQ(names("cellar", ""), objects);
     EXPECT_EQ(names("cellar", "image"), objects);
-    EXPECT_EQ(names("cellar", "material"), objects);
+    EXPECT_EQ(names("cellar", "material"), materials);
     EXPECT_TRUE(names("cellar", "container").empty());
     EXPECT_TRUE(names("cellar", "sound").empty());
 
     unregister_level_file("cellar");
     tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
-    EXPECT_EQ(names("cellar", "material"), objects) << "kept for the run";
+    EXPECT_EQ(names("cellar", "material"), materials) << "kept for the run";
     EXPECT_TRUE(names("nowhere", "").empty());
     StaticSceneObjectsPropertyValueSelecter::forget_scenes();
 }

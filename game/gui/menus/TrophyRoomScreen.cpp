@@ -17,6 +17,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/logic/User.h"
 
 #include "app/App.h"
 #include "properties/ValueSelecter.h"
@@ -71,10 +72,14 @@ properties::PropertyValueUpdaterPtr text_updater(std::string& target)
     return properties::make_property_value_updater([&target](const std::string& v) { target = v; });
 }
 
-// The trophies of the current player's game statistics.
-const std::set<std::string>* current_trophies()
+// The trophies of the game statistics of the session's current player.
+const std::set<std::string>* session_trophies(const gui::GameScreenSystem& system)
 {
-    auto stat = std::dynamic_pointer_cast<GameStatProfileObject>(current_game_stat());
+    const logic::BaseGameSession* session = system.current_game_session();
+    const std::shared_ptr<logic::User> user = session ? session->user() : nullptr;
+    if (!user)
+        return nullptr;
+    auto stat = std::dynamic_pointer_cast<GameStatProfileObject>(find_game_stat(user->profile_objects()));
     return stat ? &stat->trophies() : nullptr;
 }
 
@@ -154,7 +159,7 @@ std::shared_ptr<TrophyRoomScreen> make_trophy_room_screen(gui::GameScreenSystem&
 TrophyRoomScreen::TrophyRoomControl::TrophyRoomControl(TrophyRoomScreen& screen, gui::GameScreenSystem& system,
                                                        const std::set<std::string>& reveal)
     : TrophyRoomControl(&screen, system, reveal, gui::GameResourcesImageLoader::create(screen.game_resources()),
-                        popcap::Skin::data_path("gui/trophy_room"), current_trophies)
+                        popcap::Skin::data_path("gui/trophy_room"), [&system] { return session_trophies(system); })
 {}
 
 TrophyRoomScreen::TrophyRoomControl::TrophyRoomControl(TrophyRoomScreen* screen, gui::GameScreenSystem& system,

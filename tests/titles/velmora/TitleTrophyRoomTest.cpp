@@ -1,0 +1,182 @@
+// The trophy room on the demo's built packages, headless through the renderer, for a player who has
+// earned nothing yet: the room behind its loading screen, the cup's first level as its phantom and
+// the vase, the tooltip of the hovered cup (tests/data/golden/trophy_room.png); the sounds paused
+// while it is open; the exit zone's cursor and a press there closing it.
+#include "titles/velmora/TitleHarness.h"
+
+#include "game/gui/menus/TrophyRoomScreen.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+
+#include "app/ScreenCapture.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicScreen.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GrmLoadingScreen.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Static.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace popcap = tovak::popcap;
+using tovak::popcap::PropertyManagerSelecter;
+
+class TitleTrophyRoom : public rendertest::RendererTest {
+protected:
+    static constexpr int width = 1280, height = 768;
+
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = set_up_demo(manager, 0);
+        Sexy::DSoundManager::Options options;
+        options.backend = "null";
+        options.update_thread = false;
+        sound = std::make_unique<Sexy::DSoundManager>(options);
+        music = std::make_unique<Sexy::DMusicInterface>(*sound);
+        popcap::set_sound_system(sound.get(), music.get());
+        app = std::make_unique<TitleApp>(width, height);
+        window = std::make_unique<TitleWindow>(*app, manager);
+        popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        // The resources as the edition "ce" has them, with the room's own group.
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->set_group("trophy_room", false);
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
+        auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+        ASSERT_TRUE(session);
+        session->set_user(session->users().create_user(u"Ada"));
+        kr::set_statistics_poster([this](const std::string& e) { events.push_back(e); });
+    }
+    void TearDown() override
+    {
+        kr::set_statistics_poster(nullptr);
+        room.reset();
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        resources.reset();
+        popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        popcap::reset_sound_playback();
+        popcap::set_sound_system(nullptr, nullptr);
+        music.reset();
+        sound.reset();
+        tear_down_demo(manager);
+        RendererTest::TearDown();
+    }
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+    }
+    bool frames_until(const std::function<bool()>& done, int most = 400)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            frame();
+        }
+        return done();
+    }
+    void expect_picture(const std::string& name)
+    {
+        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = popcap::snapshot_screen_image();
+        ASSERT_TRUE(shot);
+        std::vector<uint32_t> shown(shot->get_bits(), shot->get_bits() + size_t(width) * height);
+        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
+        if (update && *update == '1')
+            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
+                                                    width, height));
+        else
+            testsupport::expect_matches_reference(shown, width, height, name);
+    }
+    void move_to(int x, int y)
+    {
+        input.set_cursor_position({x, y});
+        room->room()->process_event(popcap::PositionEvent(input, 0, 0));
+    }
+
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<Sexy::DSoundManager> sound;
+    std::unique_ptr<Sexy::DMusicInterface> music;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+    std::shared_ptr<kr::TrophyRoomScreen> room;
+    popcap::Input input;
+    std::vector<std::string> events;
+};
+
+TEST_F(TitleTrophyRoom, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
+{
+    // The room over a screen of its opener, so that closing it does not end the program.
+    system->push(std::make_shared<popcap::BasicScreen>());
+    frame();
+    room = kr::make_trophy_room_screen(*system, {});
+    system->push(room);
+    EXPECT_EQ(system->pause_count(), 1);
+    ASSERT_TRUE(frames_until([&] { return room->room() != nullptr && system->top() == room; }));
+    // Its group loaded behind the loading indicator.
+    EXPECT_NE(std::find(events.begin(), events.end(), "loading&action=start&what=trophy_room"), events.end());
+    const std::vector<kr::TrophyItem>& items = room->room()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, "vase");
+    EXPECT_EQ(items[1].name, "cup_1");
+    EXPECT_TRUE(items[1].phantom);
+
+    move_to(500, 330);
+    EXPECT_EQ(room->room()->hovered_name(), "cup_1");
+    ASSERT_TRUE(room->room()->tooltip_image());
+    frame();
+    expect_picture("trophy_room");
+
+    move_to(640, 730);
+    EXPECT_EQ(room->room()->cursor_name(), "down");
+    EXPECT_FALSE(room->room()->tooltip_image());
+    room->room()->process_event(popcap::SelectPressEvent(input, false, -1));
+    ASSERT_TRUE(frames_until([&] { return system->top() != room; }, 20));
+    // The harness's application has no screen system of its own, so each of its frames asks it to
+    // quit; the room resumes the sounds only while the program goes on.
+    app->mShutdown = false;
+    std::weak_ptr<kr::TrophyRoomScreen> gone = room;
+    room.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(system->pause_count(), 0);
+}
+
+} // namespace

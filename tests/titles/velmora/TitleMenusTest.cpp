@@ -1,12 +1,20 @@
-// The trophy room on the demo's built packages, headless through the renderer, for a player who has
-// earned nothing yet: the room behind its loading screen, the cup's first level as its phantom and
-// the vase, the tooltip of the hovered cup (tests/data/golden/trophy_room.png); the sounds paused
-// while it is open; the exit zone's cursor and a press there closing it.
+// The menu screens on the demo's built packages, headless through the renderer:
+// - the options opened from the main menu (labels, checks, sliders: tests/data/golden/options_screen.png),
+//   the sound slider moved and applied: stored and reported;
+// - the trophy room for a player who has earned nothing yet: the room behind its loading screen, the
+//   cup's first level as its phantom and the vase, the tooltip of the hovered cup
+//   (tests/data/golden/trophy_room.png); the sounds paused while it is open; the exit zone's cursor
+//   and a press there closing it.
 #include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLMainMenu.h"
 
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/OptionsScreen.h"
 #include "game/gui/menus/TrophyRoomScreen.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/Paths.h"
 
 #include "app/ScreenCapture.h"
 #include "media/DMusicInterface.h"
@@ -14,10 +22,12 @@
 #include "resources/SoundPlayback.h"
 #include "resources/SoundResources.h"
 #include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GrmLoadingScreen.h"
 #include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Slidebar.h"
 #include "tovak/popcap/gui/Static.h"
 
 #include "support/GoldenPicture.h"
@@ -40,9 +50,10 @@ using namespace titletest;
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 namespace popcap = tovak::popcap;
+namespace vl = tovak::popcap_game::velmora;
 using tovak::popcap::PropertyManagerSelecter;
 
-class TitleTrophyRoom : public rendertest::RendererTest {
+class TitleMenus : public rendertest::RendererTest {
 protected:
     static constexpr int width = 1280, height = 768;
 
@@ -69,15 +80,13 @@ protected:
         resources->set_group("trophy_room", false);
         resources->load_descriptions();
         system->game_session()->set_resources(resources);
-        auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
-        ASSERT_TRUE(session);
-        session->set_user(session->users().create_user(u"Ada"));
         kr::set_statistics_poster([this](const std::string& e) { events.push_back(e); });
     }
     void TearDown() override
     {
         kr::set_statistics_poster(nullptr);
         room.reset();
+        menu.reset();
         if (system) {
             system->game_session()->detach_game();
             system->reset();
@@ -138,12 +147,51 @@ protected:
     std::unique_ptr<TitleSystem> system;
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
     std::shared_ptr<kr::TrophyRoomScreen> room;
+    std::shared_ptr<vl::VLMainMenu> menu;
     popcap::Input input;
     std::vector<std::string> events;
 };
 
-TEST_F(TitleTrophyRoom, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
+TEST_F(TitleMenus, TheOptionsFromTheMainMenuStoreAndReportTheMovedSoundSlider)
 {
+    menu = std::make_shared<vl::VLMainMenu>(*system);
+    system->push(menu);
+    ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+    ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+    menu->new_player()->set_name(u"Ada");
+    menu->new_player()->ok_button().on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    auto* options_button = dynamic_cast<popcap::BasicButton*>(menu->options_button().control.get());
+    ASSERT_TRUE(options_button);
+    options_button->on_click();
+    kr::OptionsScreen* options = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
+        return options != nullptr;
+    }));
+    for (int i = 0; i < 4; ++i)
+        frame();
+    popcap::Slidebar& sfx = options->slider(kr::OptionsScreen::sfx);
+    // A press on the groove at 40 % of the slider's way.
+    sfx.MouseDown(int(sfx.mWidth * 0.4), sfx.mHeight / 2, 0, 1);
+    sfx.MouseUp(int(sfx.mWidth * 0.4), sfx.mHeight / 2, 0, 1);
+    frame();
+    expect_picture("options_screen");
+    const int moved = sfx.percent();
+    EXPECT_NEAR(moved, 40, 6);
+    events.clear();
+    options->apply();
+    EXPECT_EQ(kr::cfg_sfx_volume(), unsigned(moved));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().rfind("options&action=apply&", 0), 0u) << events.front();
+    EXPECT_NE(events.front().find("&sfx_volume=" + std::to_string(moved)), std::string::npos) << events.front();
+}
+
+TEST_F(TitleMenus, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
+{
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    ASSERT_TRUE(session);
+    session->set_user(session->users().create_user(u"Ada"));
     // The room over a screen of its opener, so that closing it does not end the program.
     system->push(std::make_shared<popcap::BasicScreen>());
     frame();

@@ -9,13 +9,17 @@
 #include "titles/velmora/VLMainMenu.h"
 
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/OptionsScreen.h"
+#include "game/gui/menus/RateNowScreen.h"
 #include "game/gui/menus/TrophyRoomScreen.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 
+#include "animation/Model.h"
 #include "app/ScreenCapture.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
@@ -41,6 +45,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -130,6 +135,21 @@ protected:
         else
             testsupport::expect_matches_reference(shown, width, height, name);
     }
+    // The menu shown to a new player named Ada.
+    void show_the_menu_to_ada()
+    {
+        menu = std::make_shared<vl::VLMainMenu>(*system);
+        system->push(menu);
+        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+        menu->new_player()->set_name(u"Ada");
+        menu->new_player()->ok_button().on_click();
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    }
+    kr::KestrelRoadGameSession& session() const
+    {
+        return dynamic_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+    }
     void move_to(int x, int y)
     {
         input.set_cursor_position({x, y});
@@ -154,13 +174,7 @@ protected:
 
 TEST_F(TitleMenus, TheOptionsFromTheMainMenuStoreAndReportTheMovedSoundSlider)
 {
-    menu = std::make_shared<vl::VLMainMenu>(*system);
-    system->push(menu);
-    ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
-    ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
-    menu->new_player()->set_name(u"Ada");
-    menu->new_player()->ok_button().on_click();
-    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    show_the_menu_to_ada();
     auto* options_button = dynamic_cast<popcap::BasicButton*>(menu->options_button().control.get());
     ASSERT_TRUE(options_button);
     options_button->on_click();
@@ -187,11 +201,56 @@ TEST_F(TitleMenus, TheOptionsFromTheMainMenuStoreAndReportTheMovedSoundSlider)
     EXPECT_NE(events.front().find("&sfx_volume=" + std::to_string(moved)), std::string::npos) << events.front();
 }
 
+TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers)
+{
+    show_the_menu_to_ada();
+    // The rate-now page: the strip of the two screenshots, closed by its button.
+    menu->on_custom_button("rate_now");
+    kr::RateNowScreen* rate = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        rate = dynamic_cast<kr::RateNowScreen*>(system->top().get());
+        return rate != nullptr;
+    }));
+    EXPECT_EQ(rate->screenshots().images().size(), 2u);
+    EXPECT_TRUE(rate->frame());
+    rate->on_custom_button("close");
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+
+    // Another player: the list, New and a name; the list closes with the new player current.
+    menu->change_player();
+    kr::SelectPlayerScreen* players = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        players = dynamic_cast<kr::SelectPlayerScreen*>(system->top().get());
+        return players != nullptr;
+    }));
+    ASSERT_EQ(players->slots().size(), 1u);
+    players->open_new_player_screen();
+    ASSERT_TRUE(
+        frames_until([&] { return players->new_player_screen() && system->top() == players->new_player_screen(); }));
+    players->new_player_screen()->set_name(u"Bo");
+    players->new_player_screen()->ok_button().on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    ASSERT_TRUE(session().user());
+    EXPECT_EQ(session().users().names(), (std::set<std::u16string>{u"Ada", u"Bo"}));
+
+    // Ada deleted after the question, Bo kept and selected.
+    menu->change_player();
+    ASSERT_TRUE(frames_until([&] {
+        players = dynamic_cast<kr::SelectPlayerScreen*>(system->top().get());
+        return players != nullptr;
+    }));
+    players->set_selected_name(u"Ada");
+    players->confirm_delete_player();
+    ASSERT_TRUE(frames_until([&] { return players->confirmation() && system->top() == players->confirmation(); }));
+    players->confirmation()->button("yes")->on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top().get() == players; }));
+    EXPECT_EQ(session().users().names(), std::set<std::u16string>{u"Bo"});
+    EXPECT_EQ(players->selected_name(), u"Bo");
+}
+
 TEST_F(TitleMenus, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
 {
-    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
-    ASSERT_TRUE(session);
-    session->set_user(session->users().create_user(u"Ada"));
+    session().set_user(session().users().create_user(u"Ada"));
     // The room over a screen of its opener, so that closing it does not end the program.
     system->push(std::make_shared<popcap::BasicScreen>());
     frame();
@@ -199,7 +258,12 @@ TEST_F(TitleMenus, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
     system->push(room);
     EXPECT_EQ(system->pause_count(), 1);
     ASSERT_TRUE(frames_until([&] { return room->room() != nullptr && system->top() == room; }));
-    // Its group loaded behind the loading indicator.
+    // Its group loaded behind the loading indicator, which plays the demo's two-second bar.
+    {
+        kr::LoadingProgressRenderable indicator;
+        ASSERT_TRUE(indicator.shared_animation());
+        EXPECT_FLOAT_EQ(indicator.shared_animation()->length(), 2.0f);
+    }
     EXPECT_NE(std::find(events.begin(), events.end(), "loading&action=start&what=trophy_room"), events.end());
     const std::vector<kr::TrophyItem>& items = room->room()->items();
     ASSERT_EQ(items.size(), 2u);

@@ -1,15 +1,21 @@
 // The menu screens on the demo's built packages, headless through the renderer:
 // - the options opened from the main menu (labels, checks, sliders: tests/data/golden/options_screen.png),
 //   the sound slider moved and applied: stored and reported;
+// - a game started from the menu: the pause menu from the interface's Escape (the game paused), its
+//   options and back into the game, resume, then save and exit after the question, back at the menu
+//   whose song fades in again;
+// - the rate-now strip from the menu's button; a player made and one deleted through the list;
 // - the trophy room for a player who has earned nothing yet: the room behind its loading screen, the
 //   cup's first level as its phantom and the vase, the tooltip of the hovered cup
 //   (tests/data/golden/trophy_room.png); the sounds paused while it is open; the exit zone's cursor
 //   and a press there closing it.
 #include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/LoadingProgressRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/OptionsScreen.h"
@@ -146,6 +152,18 @@ protected:
         menu->new_player()->ok_button().on_click();
         ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
     }
+    kr::Ferrowick3Game* game() const { return dynamic_cast<kr::Ferrowick3Game*>(system->game_session()->game().get()); }
+    vl::VLGameScreen* game_screen() const { return dynamic_cast<vl::VLGameScreen*>(system->game_screen().get()); }
+    bool in_the_hall() const
+    {
+        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
+               !game_screen()->is_loading() && system->top().get() == game_screen();
+    }
+    void press_escape()
+    {
+        system->dispatch_event(popcap::KeyPressEvent(input, 27));
+        frame();
+    }
     kr::KestrelRoadGameSession& session() const
     {
         return dynamic_cast<kr::KestrelRoadGameSession&>(*system->game_session());
@@ -199,6 +217,62 @@ TEST_F(TitleMenus, TheOptionsFromTheMainMenuStoreAndReportTheMovedSoundSlider)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().rfind("options&action=apply&", 0), 0u) << events.front();
     EXPECT_NE(events.front().find("&sfx_volume=" + std::to_string(moved)), std::string::npos) << events.front();
+}
+
+TEST_F(TitleMenus, ThePauseMenuPausesOpensTheOptionsResumesAndSavesAndExitsAfterItsQuestion)
+{
+    show_the_menu_to_ada();
+    auto* start = dynamic_cast<popcap::BasicButton*>(menu->start_button().control.get());
+    ASSERT_TRUE(start);
+    start->on_click();
+    ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
+    dynamic_cast<kr::KRSelectDifficultScreen&>(*menu->difficulty()).choose(1);
+    ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+    EXPECT_TRUE(menu->music().is_faded());
+
+    // Escape: the pause menu over the paused game; its options, cancelled, lead back into the game.
+    press_escape();
+    std::shared_ptr<kr::GameMenuScreen> pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    EXPECT_TRUE(system->is_paused());
+    pause_menu->choose(kr::GameMenuScreen::to_options);
+    kr::OptionsScreen* options = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
+        return options != nullptr;
+    }));
+    options->cancel();
+    ASSERT_TRUE(frames_until([&] { return system->top().get() == game_screen(); }));
+    EXPECT_FALSE(system->is_paused());
+
+    // Again, and resume.
+    press_escape();
+    pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_resume);
+    ASSERT_TRUE(frames_until([&] { return system->top().get() == game_screen(); }));
+    EXPECT_FALSE(system->is_paused());
+    EXPECT_NE(std::find(events.begin(), events.end(), "game_menu&to=resume"), events.end());
+
+    // Save and exit: "no" keeps the menu; asked again, "yes" saves and leaves for the main menu.
+    press_escape();
+    pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_main_menu);
+    ASSERT_TRUE(pause_menu->confirmation());
+    frame();
+    pause_menu->confirmation()->button("no")->on_click();
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(system->top(), pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_main_menu);
+    frame();
+    ASSERT_TRUE(pause_menu->confirmation());
+    pause_menu->confirmation()->button("yes")->on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
+    EXPECT_NE(std::find(events.begin(), events.end(), "game_menu&to=main_menu"), events.end());
+    EXPECT_TRUE(session().saved_game_exists("main", session().user()));
+    EXPECT_FALSE(menu->music().is_faded());
 }
 
 TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers)

@@ -20,6 +20,7 @@
 #include "game/logic/User.h"
 
 #include "app/App.h"
+#include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/ValueText.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -133,6 +134,8 @@ std::shared_ptr<popcap::GrmLoadingScreen> TrophyRoomScreen::make_loading_screen(
 void TrophyRoomScreen::on_resources_ready()
 {
     BaseKRScreen::on_resources_ready();
+    if (room_)
+        return; // built once
     GroupScope group(group_name);
     popcap::App& app = game_screen_system().app();
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
@@ -183,7 +186,14 @@ TrophyRoomScreen::TrophyRoomControl::TrophyRoomControl(TrophyRoomScreen* screen,
         properties::register_value_selecter(*registry, tooltip_path, "h_align",
                                             properties::make_strings_selecter("left; center; right"));
     }
+    // The zone is kept by its updaters, so that a frame reads no property.
     active_zone_ = std::make_unique<popcap::RectanglePropertyHolder>(room_path + "/active_zone", common_id);
+    active_zone_->position_value(
+        "position", zone_position_,
+        properties::make_point_updater([this](const math::Point2<int>& p) { zone_position_ = p; }));
+    active_zone_->dimensions_value(
+        "dimensions", zone_dimensions_,
+        properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { zone_dimensions_ = d; }));
     params_ = std::make_unique<popcap::PopCapPropertyHolder>(room_path + "/params", common_id);
     set_string_list(unstackable_, params_->value("unstackable_trophies", ""));
     exit_holder_ = std::make_unique<popcap::PropertySpotHolder>(&exit_spot_, this, room_path + "/exit_rect", false,
@@ -340,8 +350,8 @@ void TrophyRoomScreen::TrophyRoomControl::update(float seconds)
 TrophyRect TrophyRoomScreen::TrophyRoomControl::fit_rectangle() const
 {
     const popcap::App& app = system_.app();
-    const math::Point2<int> p = active_zone_->position();
-    const math::Dimensions2<int> d = active_zone_->dimensions();
+    const math::Point2<int>& p = zone_position_;
+    const math::Dimensions2<int>& d = zone_dimensions_;
     const TrophyRect zone{float(p.x()), float(p.y()), float(p.x() + d.width()), float(p.y() + d.height())};
     return kr_engine::fit_rectangle(zone, float(app.layout_width()), float(app.layout_height()), float(app.mWidth),
                                     float(app.mHeight));

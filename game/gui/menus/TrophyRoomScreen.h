@@ -123,6 +123,8 @@ private:
     math::Point2<int> tooltip_offset_{0, 0};
     std::unique_ptr<popcap::PopCapPropertyHolder> tooltip_holder_;
     std::unique_ptr<popcap::RectanglePropertyHolder> active_zone_;
+    math::Point2<int> zone_position_{0, 0};
+    math::Dimensions2<int> zone_dimensions_{50, 50};
     std::unique_ptr<popcap::PopCapPropertyHolder> params_;
     Renderer::ZoomChain transformation_;
     Renderer::ZoomMapping mapping_;

@@ -284,10 +284,8 @@ popcap::EventInterest TrophyRoomScreen::TrophyRoomControl::wants_event(const pop
 
 popcap::EventResult TrophyRoomScreen::TrophyRoomControl::process_event(const popcap::events::Event& e)
 {
-    if (e.handled()) {
+    if (e.handled()) // by another control: the press there is not one in the exit zone
         in_exit_zone_ = false;
-        return {};
-    }
     if (const auto* moved = dynamic_cast<const popcap::PositionEvent*>(&e)) {
         const math::Point2<int> at = moved->position();
         const math::Point2<int> origin = absolute_position();

@@ -172,6 +172,12 @@ TEST_F(TrophyRoomTest, APressInTheExitZoneClosesTheRoom)
     move_to(500, 400);
     EXPECT_EQ(room->cursor_name(), "normal");
     move_to(500, 700);
+    // A press another control has taken (a button over the zone) is not one in the zone.
+    popcap::SelectPressEvent taken(input, false, -1);
+    taken.set_handled(1);
+    room->process_event(taken);
+    EXPECT_TRUE(log.empty());
+    move_to(500, 700);
     room->process_event(popcap::SelectPressEvent(input, false, -1));
     EXPECT_EQ(log, Log{"pop"});
 }

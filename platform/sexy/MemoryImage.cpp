@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace Sexy {
 
@@ -224,20 +225,26 @@ void MemoryImage::StretchBlt(Image* image, const Rect& destRect, const Rect& src
     bool white = is_white(c);
     const uint32_t* sbits = src->GetBits();
     // Nearest source pixel of each destination pixel centre; samples outside the source are skipped.
+    // The source column of each destination column is the same on every row: found once.
+    std::vector<int32_t> columns(static_cast<size_t>(d.mWidth));
+    for (int x = d.mX; x < d.mX + d.mWidth; ++x) {
+        const int64_t sx =
+            srcRect.mX + (static_cast<int64_t>(x - destRect.mX) * 2 + 1) * srcRect.mWidth / (2 * destRect.mWidth);
+        columns[static_cast<size_t>(x - d.mX)] = sx < 0 || sx >= src->mWidth ? -1 : static_cast<int32_t>(sx);
+    }
     for (int y = d.mY; y < d.mY + d.mHeight; ++y) {
         int64_t sy =
             srcRect.mY + (static_cast<int64_t>(y - destRect.mY) * 2 + 1) * srcRect.mHeight / (2 * destRect.mHeight);
         if (sy < 0 || sy >= src->mHeight)
             continue;
-        uint32_t* dp = dst + static_cast<size_t>(y) * mWidth;
+        uint32_t* dp = dst + static_cast<size_t>(y) * mWidth + d.mX;
         const uint32_t* sp = sbits + static_cast<size_t>(sy) * src->mWidth;
-        for (int x = d.mX; x < d.mX + d.mWidth; ++x) {
-            int64_t sx =
-                srcRect.mX + (static_cast<int64_t>(x - destRect.mX) * 2 + 1) * srcRect.mWidth / (2 * destRect.mWidth);
-            if (sx < 0 || sx >= src->mWidth)
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int32_t sx = columns[i];
+            if (sx < 0)
                 continue;
             uint32_t p = white ? sp[sx] : modulate(sp[sx], c);
-            dp[x] = blend(dp[x], p, drawMode);
+            dp[i] = blend(dp[i], p, drawMode);
         }
     }
     BitsChanged();

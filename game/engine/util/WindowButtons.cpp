@@ -5,12 +5,15 @@
 #include "game/engine/util/EngineNames.h"
 
 #include "game/gui/base/A3DButtonSpot.h"
+#include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/ImageButtonSpot.h"
 #include "game/gui/base/TextButtonSpot.h"
+#include "game/logic/GameSession.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
@@ -57,7 +60,8 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     auto animations = std::make_shared<AnimationsOf>(resources);
     auto button = std::make_shared<gui::ButtonWithSpots>();
     button->set_sound(in_game_menu_button_sound_id());
-    auto holder = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, common_manager);
+    // The holder places and sizes the button by the node's "position" and "dimensions".
+    auto holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), settings_path, common_manager);
     button->set_property_holder(holder);
     const std::string skin = "root/common/window_buttons/" + holder->value("skin_id", "simple");
     // What the skin's nodes leave out comes from the button templates.
@@ -67,9 +71,12 @@ std::shared_ptr<gui::ButtonWithSpots> make_window_button(const std::string& sett
     button->add_spot(gui::A3DButtonSpot::create(skin + "/a3d_back", common_manager, animations), 0);
     button->add_spot(gui::ImageButtonSpot::create(skin + "/back", common_manager, images), 0);
     const std::string caption = popcap::SkinAccess::skin().language_text("root/buttons/@" + button_name);
-    button->add_spot(
-        gui::TextButtonSpot::create(std::wstring(caption.begin(), caption.end()), skin + "/text", common_manager, {}),
-        0);
+    // The caption's font comes from the running session's game resources.
+    const logic::BaseGameSession* session = logic::current_game_session();
+    auto fonts = gui::GameResourcesFontLoader::create(session ? session->resources() : nullptr);
+    button->add_spot(gui::TextButtonSpot::create(std::wstring(caption.begin(), caption.end()), skin + "/text",
+                                                 common_manager, fonts),
+                     0);
     if (parent)
         parent->add_child(button.get());
     return button;

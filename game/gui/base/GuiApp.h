@@ -18,16 +18,6 @@ class BaseGameSession;
 
 namespace tovak::popcap_game::gui {
 
-// The trophy room, opened over the current screen with the set of trophies it shows.
-class TrophyRoomScreen : public screens::Screen {
-public:
-    explicit TrophyRoomScreen(std::set<std::string> trophies) : trophies_(std::move(trophies)) {}
-    const std::set<std::string>& trophies() const { return trophies_; }
-
-private:
-    std::set<std::string> trophies_;
-};
-
 class App : public popcap::App {
 public:
     // The base window, then "make_app_window" while the screen system holds a session.

@@ -20,7 +20,9 @@
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GuiApp.h"
+#include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/engine/InterfaceEffects.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/logic/ActionNames.h"
@@ -200,7 +202,13 @@ TEST_F(TitleInGame, TheHallIsDrawnWithThePanelItSlidesAwayAndSaveAndExitLeavesTh
     std::vector<std::string> fired;
     logic::PacketActionRegistrator listener(&system->game_session()->actions_dispatcher());
     listener.add(ids::exit_to_main_menu, [&](const logic::BaseAction&) { fired.push_back("exit_to_main_menu"); });
-    screen->game_menu()->choose(kr::GameMenuScreen::to_main_menu);
+    // The demo asks first; yes saves and exits.
+    std::shared_ptr<kr::GameMenuScreen> game_menu = screen->game_menu();
+    game_menu->choose(kr::GameMenuScreen::to_main_menu);
+    ASSERT_TRUE(game_menu->confirmation());
+    frame();
+    EXPECT_TRUE(fired.empty());
+    game_menu->confirmation()->button("yes")->on_click();
     for (int i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(fired, std::vector<std::string>{"exit_to_main_menu"});

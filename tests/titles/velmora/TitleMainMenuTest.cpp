@@ -17,6 +17,7 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MenuIntroBackgoundControl.h"
+#include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/menus/GameMenuScreen.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/logic/ActionNames.h"
@@ -241,7 +242,12 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     system->dispatch_event(tovak::popcap::KeyPressEvent(input, 27));
     frame();
     ASSERT_TRUE(game_screen()->game_menu());
-    game_screen()->game_menu()->choose(kr::GameMenuScreen::to_main_menu);
+    std::shared_ptr<kr::GameMenuScreen> game_menu = game_screen()->game_menu();
+    game_menu->choose(kr::GameMenuScreen::to_main_menu);
+    // The demo asks first; yes saves and exits.
+    ASSERT_TRUE(game_menu->confirmation());
+    frame();
+    game_menu->confirmation()->button("yes")->on_click();
     ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
     EXPECT_FALSE(menu->music().is_faded());
     EXPECT_TRUE(tovak::popcap::is_music_playing(menu->music_handle()));

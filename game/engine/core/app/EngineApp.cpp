@@ -45,6 +45,12 @@ EngineScreenSystemMakers& screen_system_makers()
     return makers;
 }
 
+TrophyRoomScreenMaker& trophy_room_maker()
+{
+    static TrophyRoomScreenMaker maker;
+    return maker;
+}
+
 LevelMaintenance& maintenance()
 {
     static LevelMaintenance passes;
@@ -72,6 +78,8 @@ bool data_exists(const std::string& name)
 void set_level_maintenance(LevelMaintenance passes) { maintenance() = std::move(passes); }
 
 void set_engine_screen_system_makers(EngineScreenSystemMakers makers) { screen_system_makers() = std::move(makers); }
+
+void set_trophy_room_screen_maker(TrophyRoomScreenMaker maker) { trophy_room_maker() = std::move(maker); }
 
 void run_clean_up_passes()
 {
@@ -248,9 +256,12 @@ std::unique_ptr<gui::GameScreenSystem> KestrelRoadApp::make_game_screen_system()
     return gui::App::make_game_screen_system();
 }
 
-std::shared_ptr<gui::TrophyRoomScreen> KestrelRoadApp::create_trophy_room_screen(const std::set<std::string>& trophies)
+std::shared_ptr<screens::Screen> KestrelRoadApp::create_trophy_room_screen(const std::set<std::string>& trophies)
 {
-    return std::make_shared<gui::TrophyRoomScreen>(trophies);
+    gui::GameScreenSystem* system = game_screen_system();
+    if (!trophy_room_maker() || !system)
+        return nullptr;
+    return trophy_room_maker()(*system, trophies);
 }
 
 std::shared_ptr<ActionsDebugger> KestrelRoadApp::create_actions_debugger()

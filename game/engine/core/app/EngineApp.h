@@ -85,6 +85,12 @@ struct EngineScreenSystemMakers {
 };
 void set_engine_screen_system_makers(EngineScreenSystemMakers makers);
 
+// The trophy room lives with the menu screens above this library, which installs its maker while
+// the program starts. Without a maker the application opens no room.
+using TrophyRoomScreenMaker =
+    std::function<std::shared_ptr<screens::Screen>(gui::GameScreenSystem& system, const std::set<std::string>& reveal)>;
+void set_trophy_room_screen_maker(TrophyRoomScreenMaker maker);
+
 // The data folders for a platform name and a language: "data_<name>_<language>", then
 // "data_<name>", each only when it exists (in the packages or on disk).
 std::vector<std::string> platform_data_folders(const std::string& name, const std::string& language);
@@ -109,7 +115,8 @@ public:
     bool can_close() override;
     void open_trophy_room(const std::set<std::string>& trophies) override;
     std::unique_ptr<gui::GameScreenSystem> make_game_screen_system() override;
-    virtual std::shared_ptr<gui::TrophyRoomScreen> create_trophy_room_screen(const std::set<std::string>& trophies);
+    // The installed maker's room for the trophies to reveal; none without a maker or screen system.
+    virtual std::shared_ptr<screens::Screen> create_trophy_room_screen(const std::set<std::string>& trophies);
     virtual std::shared_ptr<ActionsDebugger> create_actions_debugger();
 
     // The platform folders for the name and the language, added as data path localizers.

@@ -38,11 +38,11 @@ public:
 TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
 {
     testsupport::TempDir dir;
-    testsupport::write_file(
-        dir.file("common.xml"),
-        "<root><gui><close skin_id=\"round\" inside_by_rect=\"true\"/><plain/><bare skin_id=\"bare\"/></gui>"
-        "<common><window_buttons><round><back normal_image=\"buttons/round_back\"/>"
-        "<text color=\"10; 20; 30\"/></round></window_buttons></common></root>");
+    testsupport::write_file(dir.file("common.xml"),
+                            "<root><gui><close skin_id=\"round\" inside_by_rect=\"true\" position=\"10; 20\" "
+                            "dimensions=\"96; 32\"/><plain/><bare skin_id=\"bare\"/></gui>"
+                            "<common><window_buttons><round><back normal_image=\"buttons/round_back\"/>"
+                            "<text color=\"10; 20; 30\"/></round></window_buttons></common></root>");
     auto selecter = std::make_shared<PropertyManagerSelecter>();
     PropertyManagerSelecter::set_instance(selecter);
     selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
@@ -55,6 +55,9 @@ TEST(WindowButtons, TheSkinOfTheButtonsNodeGivesItsThreeSpotsAndTheCaption)
     auto button = make_window_button("root/gui/close", "close", resources, &parent);
     ASSERT_TRUE(button);
     EXPECT_EQ(button->parent(), &parent);
+    // Placed and sized by its node.
+    EXPECT_EQ(button->position(), tovak::math::Point2<int>(10, 20));
+    EXPECT_EQ(button->dimensions(), tovak::math::Dimensions2<int>(96, 32));
     EXPECT_TRUE(button->inside_by_rect());
     ASSERT_EQ(button->spots().size(), 3u);
     EXPECT_TRUE(dynamic_cast<ui::A3DButtonSpot*>(button->spots()[0].spot.get()));

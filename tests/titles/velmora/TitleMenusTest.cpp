@@ -1,0 +1,368 @@
+// The menu screens on the demo's built packages, headless through the renderer:
+// - the options opened from the main menu (labels, checks, sliders: tests/data/golden/options_screen.png),
+//   the sound slider moved and applied: stored and reported;
+// - a game started from the menu: the pause menu from the interface's Escape (the game paused), its
+//   options and back into the game, resume, then save and exit after the question, back at the menu
+//   whose song fades in again;
+// - the rate-now strip from the menu's button; a player made and one deleted through the list;
+// - the trophy room for a player who has earned nothing yet: the room behind its loading screen, the
+//   cup's first level as its phantom and the vase, the tooltip of the hovered cup
+//   (tests/data/golden/trophy_room.png); the sounds paused while it is open; the exit zone's cursor
+//   and a press there closing it.
+#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLMainMenu.h"
+
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/GameMenuScreen.h"
+#include "game/gui/menus/LoadingProgressRenderable.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/OptionsScreen.h"
+#include "game/gui/menus/RateNowScreen.h"
+#include "game/gui/menus/TrophyRoomScreen.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Paths.h"
+
+#include "animation/Model.h"
+#include "app/ScreenCapture.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/BasicScreen.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GrmLoadingScreen.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Slidebar.h"
+#include "tovak/popcap/gui/Static.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace popcap = tovak::popcap;
+namespace vl = tovak::popcap_game::velmora;
+using tovak::popcap::PropertyManagerSelecter;
+
+class TitleMenus : public rendertest::RendererTest {
+protected:
+    static constexpr int width = 1280, height = 768;
+
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = set_up_demo(manager, 0);
+        Sexy::DSoundManager::Options options;
+        options.backend = "null";
+        options.update_thread = false;
+        sound = std::make_unique<Sexy::DSoundManager>(options);
+        music = std::make_unique<Sexy::DMusicInterface>(*sound);
+        popcap::set_sound_system(sound.get(), music.get());
+        app = std::make_unique<TitleApp>(width, height);
+        window = std::make_unique<TitleWindow>(*app, manager);
+        popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        // The resources as the edition "ce" has them, with the room's own group.
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->set_group("trophy_room", false);
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
+        kr::set_statistics_poster([this](const std::string& e) { events.push_back(e); });
+    }
+    void TearDown() override
+    {
+        kr::set_statistics_poster(nullptr);
+        room.reset();
+        menu.reset();
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        resources.reset();
+        popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        popcap::reset_sound_playback();
+        popcap::set_sound_system(nullptr, nullptr);
+        music.reset();
+        sound.reset();
+        tear_down_demo(manager);
+        RendererTest::TearDown();
+    }
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+    }
+    bool frames_until(const std::function<bool()>& done, int most = 400)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            frame();
+        }
+        return done();
+    }
+    void expect_picture(const std::string& name)
+    {
+        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = popcap::snapshot_screen_image();
+        ASSERT_TRUE(shot);
+        std::vector<uint32_t> shown(shot->get_bits(), shot->get_bits() + size_t(width) * height);
+        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
+        if (update && *update == '1')
+            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
+                                                    width, height));
+        else
+            testsupport::expect_matches_reference(shown, width, height, name);
+    }
+    // The menu shown to a new player named Ada.
+    void show_the_menu_to_ada()
+    {
+        menu = std::make_shared<vl::VLMainMenu>(*system);
+        system->push(menu);
+        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+        menu->new_player()->set_name(u"Ada");
+        menu->new_player()->ok_button().on_click();
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    }
+    kr::Ferrowick3Game* game() const { return dynamic_cast<kr::Ferrowick3Game*>(system->game_session()->game().get()); }
+    vl::VLGameScreen* game_screen() const { return dynamic_cast<vl::VLGameScreen*>(system->game_screen().get()); }
+    bool in_the_hall() const
+    {
+        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
+               !game_screen()->is_loading() && system->top().get() == game_screen();
+    }
+    void press_escape()
+    {
+        system->dispatch_event(popcap::KeyPressEvent(input, 27));
+        frame();
+    }
+    kr::KestrelRoadGameSession& session() const
+    {
+        return dynamic_cast<kr::KestrelRoadGameSession&>(*system->game_session());
+    }
+    void move_to(int x, int y)
+    {
+        input.set_cursor_position({x, y});
+        room->room()->process_event(popcap::PositionEvent(input, 0, 0));
+    }
+
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<Sexy::DSoundManager> sound;
+    std::unique_ptr<Sexy::DMusicInterface> music;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+    std::shared_ptr<kr::TrophyRoomScreen> room;
+    std::shared_ptr<vl::VLMainMenu> menu;
+    popcap::Input input;
+    std::vector<std::string> events;
+};
+
+TEST_F(TitleMenus, TheOptionsFromTheMainMenuStoreAndReportTheMovedSoundSlider)
+{
+    show_the_menu_to_ada();
+    auto* options_button = dynamic_cast<popcap::BasicButton*>(menu->options_button().control.get());
+    ASSERT_TRUE(options_button);
+    options_button->on_click();
+    kr::OptionsScreen* options = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
+        return options != nullptr;
+    }));
+    for (int i = 0; i < 4; ++i)
+        frame();
+    popcap::Slidebar& sfx = options->slider(kr::OptionsScreen::sfx);
+    // A press on the groove at 40 % of the slider's way.
+    sfx.MouseDown(int(sfx.mWidth * 0.4), sfx.mHeight / 2, 0, 1);
+    sfx.MouseUp(int(sfx.mWidth * 0.4), sfx.mHeight / 2, 0, 1);
+    frame();
+    expect_picture("options_screen");
+    const int moved = sfx.percent();
+    EXPECT_NEAR(moved, 40, 6);
+    events.clear();
+    options->apply();
+    EXPECT_EQ(kr::cfg_sfx_volume(), unsigned(moved));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().rfind("options&action=apply&", 0), 0u) << events.front();
+    EXPECT_NE(events.front().find("&sfx_volume=" + std::to_string(moved)), std::string::npos) << events.front();
+}
+
+TEST_F(TitleMenus, ThePauseMenuPausesOpensTheOptionsResumesAndSavesAndExitsAfterItsQuestion)
+{
+    show_the_menu_to_ada();
+    auto* start = dynamic_cast<popcap::BasicButton*>(menu->start_button().control.get());
+    ASSERT_TRUE(start);
+    start->on_click();
+    ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
+    dynamic_cast<kr::KRSelectDifficultScreen&>(*menu->difficulty()).choose(1);
+    ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+    EXPECT_TRUE(menu->music().is_faded());
+
+    // Escape: the pause menu over the paused game; its options, cancelled, lead back into the game.
+    press_escape();
+    std::shared_ptr<kr::GameMenuScreen> pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    EXPECT_TRUE(system->is_paused());
+    pause_menu->choose(kr::GameMenuScreen::to_options);
+    kr::OptionsScreen* options = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
+        return options != nullptr;
+    }));
+    options->cancel();
+    ASSERT_TRUE(frames_until([&] { return system->top().get() == game_screen(); }));
+    EXPECT_FALSE(system->is_paused());
+
+    // Again, and resume.
+    press_escape();
+    pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_resume);
+    ASSERT_TRUE(frames_until([&] { return system->top().get() == game_screen(); }));
+    EXPECT_FALSE(system->is_paused());
+    EXPECT_NE(std::find(events.begin(), events.end(), "game_menu&to=resume"), events.end());
+
+    // Save and exit: "no" keeps the menu; asked again, "yes" saves and leaves for the main menu.
+    press_escape();
+    pause_menu = game_screen()->game_menu();
+    ASSERT_TRUE(pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_main_menu);
+    ASSERT_TRUE(pause_menu->confirmation());
+    frame();
+    pause_menu->confirmation()->button("no")->on_click();
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(system->top(), pause_menu);
+    pause_menu->choose(kr::GameMenuScreen::to_main_menu);
+    frame();
+    ASSERT_TRUE(pause_menu->confirmation());
+    pause_menu->confirmation()->button("yes")->on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
+    EXPECT_NE(std::find(events.begin(), events.end(), "game_menu&to=main_menu"), events.end());
+    EXPECT_TRUE(session().saved_game_exists("main", session().user()));
+    EXPECT_FALSE(menu->music().is_faded());
+}
+
+TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers)
+{
+    show_the_menu_to_ada();
+    // The rate-now page: the strip of the two screenshots, closed by its button.
+    menu->on_custom_button("rate_now");
+    kr::RateNowScreen* rate = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        rate = dynamic_cast<kr::RateNowScreen*>(system->top().get());
+        return rate != nullptr;
+    }));
+    EXPECT_EQ(rate->screenshots().images().size(), 2u);
+    EXPECT_TRUE(rate->frame());
+    rate->on_custom_button("close");
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+
+    // Another player: the list, New and a name; the list closes with the new player current.
+    menu->change_player();
+    kr::SelectPlayerScreen* players = nullptr;
+    ASSERT_TRUE(frames_until([&] {
+        players = dynamic_cast<kr::SelectPlayerScreen*>(system->top().get());
+        return players != nullptr;
+    }));
+    ASSERT_EQ(players->slots().size(), 1u);
+    players->open_new_player_screen();
+    ASSERT_TRUE(
+        frames_until([&] { return players->new_player_screen() && system->top() == players->new_player_screen(); }));
+    players->new_player_screen()->set_name(u"Bo");
+    players->new_player_screen()->ok_button().on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    ASSERT_TRUE(session().user());
+    EXPECT_EQ(session().users().names(), (std::set<std::u16string>{u"Ada", u"Bo"}));
+
+    // Ada deleted after the question, Bo kept and selected.
+    menu->change_player();
+    ASSERT_TRUE(frames_until([&] {
+        players = dynamic_cast<kr::SelectPlayerScreen*>(system->top().get());
+        return players != nullptr;
+    }));
+    players->set_selected_name(u"Ada");
+    players->confirm_delete_player();
+    ASSERT_TRUE(frames_until([&] { return players->confirmation() && system->top() == players->confirmation(); }));
+    players->confirmation()->button("yes")->on_click();
+    ASSERT_TRUE(frames_until([&] { return system->top().get() == players; }));
+    EXPECT_EQ(session().users().names(), std::set<std::u16string>{u"Bo"});
+    EXPECT_EQ(players->selected_name(), u"Bo");
+}
+
+TEST_F(TitleMenus, TheRoomShowsTheFirstCupAsItsPhantomAndTheHoveredCupsTooltip)
+{
+    session().set_user(session().users().create_user(u"Ada"));
+    // The room over a screen of its opener, so that closing it does not end the program.
+    system->push(std::make_shared<popcap::BasicScreen>());
+    frame();
+    room = kr::make_trophy_room_screen(*system, {});
+    system->push(room);
+    EXPECT_EQ(system->pause_count(), 1);
+    ASSERT_TRUE(frames_until([&] { return room->room() != nullptr && system->top() == room; }));
+    // Its group loaded behind the loading indicator, which plays the demo's two-second bar.
+    {
+        kr::LoadingProgressRenderable indicator;
+        ASSERT_TRUE(indicator.shared_animation());
+        EXPECT_FLOAT_EQ(indicator.shared_animation()->length(), 2.0f);
+    }
+    EXPECT_NE(std::find(events.begin(), events.end(), "loading&action=start&what=trophy_room"), events.end());
+    const std::vector<kr::TrophyItem>& items = room->room()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, "vase");
+    EXPECT_EQ(items[1].name, "cup_1");
+    EXPECT_TRUE(items[1].phantom);
+
+    move_to(500, 330);
+    EXPECT_EQ(room->room()->hovered_name(), "cup_1");
+    ASSERT_TRUE(room->room()->tooltip_image());
+    frame();
+    expect_picture("trophy_room");
+
+    move_to(640, 730);
+    EXPECT_EQ(room->room()->cursor_name(), "down");
+    EXPECT_FALSE(room->room()->tooltip_image());
+    room->room()->process_event(popcap::SelectPressEvent(input, false, -1));
+    ASSERT_TRUE(frames_until([&] { return system->top() != room; }, 20));
+    // The harness's application has no screen system of its own, so each of its frames asks it to
+    // quit; the room resumes the sounds only while the program goes on.
+    app->mShutdown = false;
+    std::weak_ptr<kr::TrophyRoomScreen> gone = room;
+    room.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(system->pause_count(), 0);
+}
+
+} // namespace

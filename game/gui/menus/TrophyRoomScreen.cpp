@@ -1,12 +1,13 @@
 #include "game/gui/menus/TrophyRoomScreen.h"
 
+#include "game/gui/base/SpotsPanel.h"
+
 #include "game/gui/menus/LoadingProgressRenderable.h"
 
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/support/LayerPositions.h"
-#include "game/engine/support/SpotsPanel.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/engine/util/WindowButtons.h"
@@ -462,17 +463,9 @@ std::shared_ptr<Sexy::Image> TrophyRoomScreen::TrophyRoomControl::make_tooltip_i
     if (!next.empty() && trophies && trophies->count(trophy))
         panel.add_spot(gui::SpotsPanelTextSpot::create(wide(next), tooltip_path + "/next", lang_id, fonts));
 
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
-    for (const auto& spot : panel.spots()) {
-        const int l = spot->position.x(), t = spot->position.y();
-        const int r = l + spot->size.width(), b = t + spot->size.height();
-        left = first ? l : std::min(left, l);
-        top = first ? t : std::min(top, t);
-        right = first ? r : std::max(right, r);
-        bottom = first ? b : std::max(bottom, b);
-        first = false;
-    }
+    const math::Point2<int> corner = panel.spots_position();
+    const auto [right, bottom] = panel.spots_dimensions();
+    const int left = corner.x(), top = corner.y();
     if (right <= left || bottom <= top)
         return nullptr;
     auto content_image = std::make_shared<Sexy::MemoryImage>(right - left, bottom - top);

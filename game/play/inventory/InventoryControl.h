@@ -107,8 +107,6 @@ private:
     void load_background();
     void raise(const logic::ActionId& action) const;
     bool run_click_actions(const SlotObject& slot, bool take);
-    // The engine's show controller keeps a closing panel open while the pointer is over it.
-    void tell_show_controller() const;
 
     InventoryGameObject* inventory_;
     std::string path_;

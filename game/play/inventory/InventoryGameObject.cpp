@@ -252,7 +252,7 @@ std::shared_ptr<BaseInventoryControl> InventoryGameObject::create_control()
 std::shared_ptr<InventoryShowController>
 InventoryGameObject::create_show_controller(const std::shared_ptr<BaseInventoryControl>& control)
 {
-    return std::make_shared<KRInventoryShowController>(control);
+    return std::make_shared<KRInventoryShowController>(control, this);
 }
 
 void InventoryGameObject::attach_control(logic::ActionDispatcher& dispatcher,

@@ -9,7 +9,7 @@
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
-#include "game/play/inventory/CompoundItemsMarkup.h"
+#include "game/play/inventory/CompoundItems.h"
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
@@ -221,7 +221,7 @@ void InventoryGameObject::removed()
 void InventoryGameObject::attach()
 {
     BaseInventoryGameObject::attach();
-    compound_items_ = CompoundItemsMarkup::for_common_scene(this);
+    compound_items_ = std::make_shared<CompoundItems>(this);
     if (!owner() || !owner()->session())
         return;
     logic::ActionDispatcher& dispatcher = actions_dispatcher();
@@ -516,7 +516,7 @@ void InventoryGameObject::add_items_by_type(const std::string& scene, const std:
 bool InventoryGameObject::find_compound_in_inventory(const std::string& name, std::string& result,
                                                      std::string& partner) const
 {
-    return compound_items_ && compound_items_->find_compound_in_inventory(name, result, partner);
+    return compound_items_ && compound_items_->find_combination(name, result, partner);
 }
 
 logic::BaseScene* InventoryGameObject::current_scene() const

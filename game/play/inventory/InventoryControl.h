@@ -97,7 +97,6 @@ public:
     const std::set<std::string>& multi_slot_items() const { return multi_slot_items_; }
     const std::shared_ptr<gui::ButtonWithSpots>& lock_button() const { return lock_button_; }
 
-protected:
     InventoryGameObject* inventory() const { return inventory_; }
 
 private:

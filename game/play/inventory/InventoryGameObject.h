@@ -62,10 +62,10 @@ public:
                                                                   const math::Point2<int>& position,
                                                                   const std::shared_ptr<BaseInventoryControl>& control,
                                                                   int window_position);
+    // The flight of an item taken from the item dialog, to the cell it will have in the opened panel.
     virtual std::shared_ptr<BaseRenderable>
-    create_fly_from_dialog_renderable(const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& position,
-                                      const math::Box2<int>& box, const std::shared_ptr<BaseInventoryControl>& control,
-                                      int window_position);
+    create_fly_from_dialog_renderable(const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start,
+                                      const std::shared_ptr<BaseInventoryControl>& control, int cell);
 
     // BaseInventoryGameObject
     unsigned slots_count() const override { return unsigned(slots_.size()); }

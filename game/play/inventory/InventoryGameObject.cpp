@@ -465,10 +465,11 @@ void InventoryGameObject::item_landed(const std::weak_ptr<InventorySlotGameObjec
 
 void InventoryGameObject::compact_slots(const std::string& name)
 {
+    const BasicStrDup wanted(name); // names are interned: compared by identity
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
-        auto found = std::find_if(slot.begin(), slot.end(),
-                                  [&](const SlotPtr& item) { return item->item_name().str() == name; });
+        auto found =
+            std::find_if(slot.begin(), slot.end(), [&](const SlotPtr& item) { return item->item_name() == wanted; });
         if (found == slot.end())
             continue;
         leaving_.push_back(*found);

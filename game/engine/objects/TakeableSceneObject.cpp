@@ -178,7 +178,7 @@ void ItemByTypeSceneObject::attach()
 }
 
 std::vector<std::shared_ptr<ItemByTypeSceneObject>> objects_of_kind(const logic::BaseScene& scene,
-                                                                   const std::string& kind)
+                                                                    const std::string& kind)
 {
     std::vector<std::shared_ptr<ItemByTypeSceneObject>> found;
     for (size_t i = 0; i < scene.objects_count(); ++i)

@@ -98,7 +98,7 @@ private:
 std::shared_ptr<ItemByTypeSceneObject> pick_object_of_kind(const logic::BaseScene& scene, const std::string& kind);
 // Every object of the scene collected by kind of that kind text, in the scene's order.
 std::vector<std::shared_ptr<ItemByTypeSceneObject>> objects_of_kind(const logic::BaseScene& scene,
-                                                                   const std::string& kind);
+                                                                    const std::string& kind);
 
 // The record of a click on a takeable object: "click_takeable_object" carrying the object.
 inline logic::GameEvent make_click_takeable_object_action(std::shared_ptr<logic::BaseSceneObject> object)

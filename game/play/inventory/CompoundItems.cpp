@@ -37,10 +37,7 @@ CompoundItems::~CompoundItems()
     recipes_.clear();
 }
 
-std::string CompoundItems::recipes_path()
-{
-    return "root/scenes/" + common_scene_name().str() + "/compound_items";
-}
+std::string CompoundItems::recipes_path() { return "root/scenes/" + common_scene_name().str() + "/compound_items"; }
 
 std::shared_ptr<properties::PropertyHolder> CompoundItems::recipe_holder(const std::string& path) const
 {
@@ -64,10 +61,12 @@ void CompoundItems::reload(const std::string& result_items)
         const auto holder = recipe_holder(path);
         if (!holder)
             continue;
-        recipe.item_1 = holder->value("item_1", std::string(), properties::make_property_value_updater(
-                                                                   [&recipe](const std::string& v) { recipe.item_1 = v; }));
-        recipe.item_2 = holder->value("item_2", std::string(), properties::make_property_value_updater(
-                                                                   [&recipe](const std::string& v) { recipe.item_2 = v; }));
+        recipe.item_1 = holder->value(
+            "item_1", std::string(),
+            properties::make_property_value_updater([&recipe](const std::string& v) { recipe.item_1 = v; }));
+        recipe.item_2 = holder->value(
+            "item_2", std::string(),
+            properties::make_property_value_updater([&recipe](const std::string& v) { recipe.item_2 = v; }));
         if (properties::SelecterRegistry* registry = properties::selecter_registry())
             for (const char* key : {"item_1", "item_2"})
                 properties::register_value_selecter(*registry, path, key,
@@ -80,7 +79,8 @@ void CompoundItems::reload(const std::string& result_items)
 bool CompoundItems::find_result(const std::string& item_a, const std::string& item_b, std::string& result) const
 {
     for (const auto& [name, recipe] : recipes_)
-        if ((recipe.item_1 == item_a && recipe.item_2 == item_b) || (recipe.item_1 == item_b && recipe.item_2 == item_a)) {
+        if ((recipe.item_1 == item_a && recipe.item_2 == item_b) ||
+            (recipe.item_1 == item_b && recipe.item_2 == item_a)) {
             result = name;
             return true;
         }

@@ -44,7 +44,10 @@ float scale_towards(int width, int target_width, float progress)
     return (float(width) + float(target_width - width) * progress) / float(width);
 }
 
-math::Point2<int> plus(const math::Point2<int>& a, const math::Point2<int>& b) { return {a.x() + b.x(), a.y() + b.y()}; }
+math::Point2<int> plus(const math::Point2<int>& a, const math::Point2<int>& b)
+{
+    return {a.x() + b.x(), a.y() + b.y()};
+}
 
 unsigned bound(int value) { return std::min(unsigned(value), 255u); } // a negative value counts 255
 

@@ -142,9 +142,10 @@ void InventoryGameObject::take_from_dialog(const std::string& name)
     item_landed(slot);
 }
 
-std::shared_ptr<BaseRenderable> InventoryGameObject::create_fly_from_dialog_renderable(
-    const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start,
-    const std::shared_ptr<BaseInventoryControl>& control, int cell)
+std::shared_ptr<BaseRenderable>
+InventoryGameObject::create_fly_from_dialog_renderable(const std::shared_ptr<Sexy::Image>& picture,
+                                                       const math::Point2<int>& start,
+                                                       const std::shared_ptr<BaseInventoryControl>& control, int cell)
 {
     return std::make_shared<FlyFromInventoryItemDialogRenderable>(picture, start, control, cell);
 }

@@ -28,7 +28,8 @@ void KRInventoryShowController::update(float dt)
         const float share = length > 0 ? std::min(1.0f, m.time * m.speed / length) : 1.0f;
         m.speed += dt / speed_step_seconds * speed_step;
         if (const auto control = control_.lock())
-            control->set_position({int(std::lround(m.from.x() + dx * share)), int(std::lround(m.from.y() + dy * share))});
+            control->set_position(
+                {int(std::lround(m.from.x() + dx * share)), int(std::lround(m.from.y() + dy * share))});
         if (share >= 1.0f) {
             if (state_ == opening)
                 state_ = opened;

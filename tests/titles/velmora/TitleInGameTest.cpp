@@ -493,7 +493,8 @@ TEST_F(TitleInGameCellar, TheCellarListsItsNamesInTheGrid)
     std::shared_ptr<kr::Ferrowick3NecessaryObjectsByNameSceneObject> grid;
     const logic::BaseScene& cellar = *game->current_scene();
     for (size_t i = 0; i < cellar.objects_count() && !grid; ++i)
-        grid = std::dynamic_pointer_cast<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(cellar.object_at(unsigned(i)));
+        grid =
+            std::dynamic_pointer_cast<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(cellar.object_at(unsigned(i)));
     ASSERT_TRUE(grid);
     EXPECT_TRUE(grid->panel());
 }

@@ -6,8 +6,8 @@
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 
-#include "properties/PropertyManager.h"
 #include "app/Configuration.h"
+#include "properties/PropertyManager.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,7 @@ struct Compounds : ::testing::Test {
 
     // Declares the recipes (name, item 1, item 2) under the node, then makes the table on it.
     std::unique_ptr<CompoundItems> table(const std::string& results,
-                                         std::initializer_list<std::array<const char*, 3>> recipes,
-                                         bool design = false)
+                                         std::initializer_list<std::array<const char*, 3>> recipes, bool design = false)
     {
         set_design_mode(design);
         for (const auto& [name, one, two] : recipes) {

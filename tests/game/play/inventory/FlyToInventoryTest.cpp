@@ -49,7 +49,10 @@ struct Flights : ::testing::Test {
         panel->set_position({100, 600});
     }
     void TearDown() override { tovak::popcap::GuiHost::install(nullptr); }
-    FlightFinished count() { return [this] { ++calls; }; }
+    FlightFinished count()
+    {
+        return [this] { ++calls; };
+    }
 };
 
 std::shared_ptr<Sexy::Image> picture(int w, int h) { return std::make_shared<Sexy::MemoryImage>(w, h); }
@@ -62,8 +65,8 @@ TEST(FlightFit, APictureFitsItsCellKeepingItsShapeCentred)
         Dimensions2<int> picture, fitted;
         Point2<int> offset;
     };
-    for (const Row& row : {Row{{200, 100}, {50, 25}, {0, 12}}, Row{{20, 40}, {25, 50}, {12, 0}},
-                           Row{{10, 10}, {50, 50}, {0, 0}}}) {
+    for (const Row& row :
+         {Row{{200, 100}, {50, 25}, {0, 12}}, Row{{20, 40}, {25, 50}, {12, 0}}, Row{{10, 10}, {50, 50}, {0, 0}}}) {
         const FittedPicture fit = fit_into_cell({50, 50}, row.picture);
         EXPECT_EQ(fit.dimensions, row.fitted) << row.picture.width();
         EXPECT_EQ(fit.offset, row.offset) << row.picture.width();

@@ -133,9 +133,9 @@ TEST_F(SpanShortcutTest, TwoTextureDrawsMatchTheGeneralLoops)
 
 } // namespace
 
-// Rows of one point-sampled, clamped texture scaled along themselves (the pulse of a take effect):
-// coordinates running past both edges, forwards and mirrored, drawn with the span shortcuts and
-// with the general loops alike.
+// One point-sampled, clamped texture scaled along its rows (the pulse of a take effect) with the
+// coordinates running past both edges, forwards and mirrored, and turned (its whirl): drawn with
+// the span shortcuts and with the general loops alike.
 TEST_F(SpanShortcutTest, ScaledClampedRowsMatchTheGeneralLoops)
 {
     Rng rng(73);
@@ -160,10 +160,21 @@ TEST_F(SpanShortcutTest, ScaledClampedRowsMatchTheGeneralLoops)
             const float x = float(r.below(320)) - 30, y = float(r.below(220)) - 30;
             const float w = float(5 + r.below(200)), h = float(3 + r.below(60));
             const float from = -0.6f + float(r.below(100)) / 100, to = 0.4f + float(r.below(100)) / 100;
-            if (i % 2)
+            if (i % 3 == 2) { // turned: the coordinates run across the rows too
+                TlVertex v[4];
+                quad(v, x, y, w, h, 0xFFFFFFFFu);
+                const float turn = 0.3f + float(r.below(100)) / 100, cx = x + w / 2, cy = y + h / 2;
+                for (TlVertex& c : v) {
+                    const float dx = (c.x - cx) / w, dy = (c.y - cy) / h;
+                    c.u = 0.5f + dx * std::cos(turn) - dy * std::sin(turn);
+                    c.v = 0.5f + dx * std::sin(turn) + dy * std::cos(turn);
+                }
+                EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+            } else if (i % 2) {
                 draw_quad(x, y, w, h, 0xFFFFFFFFu, to, 0, from, 1); // mirrored
-            else
+            } else {
                 draw_quad(x, y, w, h, 0xFFFFFFFFu, from, 0, to, 1);
+            }
         }
         return read().argb;
     };

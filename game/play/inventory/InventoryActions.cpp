@@ -6,6 +6,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 #include "game/logic/LuaGameWrapper.h"
@@ -103,9 +104,10 @@ void InventoryGameObject::take_clicked_item(const std::shared_ptr<InventoryItemS
     }
     const SlotPtr slot = make_slot_object(item);
     const math::Point2<int> start = item->position();
+    // The picture the scene shows of the item (a flight of no picture lands at once).
     std::shared_ptr<Sexy::Image> picture;
-    if (auto drawn = std::dynamic_pointer_cast<ImageRenderable>(item->renderable()))
-        picture = drawn->image();
+    if (const auto& drawn = item->renderable())
+        picture = renderable_image(*drawn);
     int window = int(slot_index_for(*slot));
     make_slot_visible(window);
     show_panel(window + 1);

@@ -3,9 +3,10 @@
 // inventory through the scene's input handler, flying on a stand-in of the in-game screen's
 // layers (a flight lands only when its picture arrives); a save while the medal flies loads with
 // the medal landing, and a save with both items held loads with both in their slots (the least
-// inventory lost them: it saved its version alone).
+// inventory lost them: it saved its version alone). In the cellar the first coin counts one of three.
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/ItemsByType.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -13,6 +14,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 
 #include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -37,8 +39,8 @@ using tovak::popcap::PropertyManagerSelecter;
 
 namespace {
 
-struct HallPlay {
-    HallPlay()
+struct DemoPlay {
+    DemoPlay()
     {
         PropertyManagerSelecter::set_instance(selecter);
         install_action_runtime_hooks();
@@ -55,7 +57,7 @@ struct HallPlay {
             taken.push_back(item ? item->item_name().str() : "-");
         });
     }
-    ~HallPlay()
+    ~DemoPlay()
     {
         session.detach_game();
         InventoryGameObject::set_statistics_sink(nullptr);
@@ -67,15 +69,15 @@ struct HallPlay {
         PropertyManagerSelecter::set_instance(nullptr);
     }
 
-    bool start()
+    bool start(const std::string& at = "hall")
     {
         game->set_autosave_on_scene_change(false);
-        if (!game->init("kr_engine") || !game->select_start_scene("hall"))
+        if (!game->init("kr_engine") || !game->select_start_scene(at))
             return false;
         session.attach_game(game, false);
         step();
         step();
-        return scene() && scene()->name() == "hall";
+        return scene() && scene()->name() == at;
     }
     std::shared_ptr<KestrelRoadScene> scene() const
     {
@@ -145,9 +147,9 @@ struct HallPlay {
 
 } // namespace
 
-TEST(DemoHallInventory, TheChestsItemsFlyIntoThePanelAndASaveKeepsThem)
+TEST(DemoInventory, TheChestsItemsFlyIntoThePanelAndASaveKeepsThem)
 {
-    HallPlay h;
+    DemoPlay h;
     ASSERT_TRUE(h.demo.mounted());
     ASSERT_TRUE(h.start());
     ASSERT_TRUE(h.inventory());
@@ -197,4 +199,24 @@ TEST(DemoHallInventory, TheChestsItemsFlyIntoThePanelAndASaveKeepsThem)
     h.session.attach_game(loaded, false);
     h.step();
     EXPECT_EQ(h.held(), (std::vector<std::string>{"key", "medal"}));
+}
+
+// In the cellar the first coin collected flies into a slot of its kind, counting one of three.
+TEST(DemoInventory, TheCellarsFirstCoinCountsOneOfThree)
+{
+    DemoPlay h;
+    ASSERT_TRUE(h.demo.mounted());
+    ASSERT_TRUE(h.start("cellar"));
+    for (int i = 0; i < 20; ++i)
+        h.step(0.02f);
+    ASSERT_TRUE(h.press_and_release("coin_1"));
+    for (int i = 0; i < 60; ++i)
+        h.step(0.02f);
+    ASSERT_EQ(h.inventory()->slots_count(), 1u);
+    auto coins = std::dynamic_pointer_cast<InventoryItemsByTypeGameObject>(h.inventory()->slot_item(0).lock());
+    ASSERT_TRUE(coins && coins->items_by_type());
+    EXPECT_EQ(coins->item_name().str(), "coin");
+    const auto& kind = *coins->items_by_type();
+    EXPECT_EQ(kind.total() - kind.left(), 1u); // the slot's "%current%/%total%" reads 1/3
+    EXPECT_EQ(kind.total(), 3u);
 }

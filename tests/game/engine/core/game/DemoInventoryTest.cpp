@@ -199,6 +199,11 @@ TEST(DemoInventory, TheChestsItemsFlyIntoThePanelAndASaveKeepsThem)
     h.session.attach_game(loaded, false);
     h.step();
     EXPECT_EQ(h.held(), (std::vector<std::string>{"key", "medal"}));
+    // The common scene's recipe: the medal with the key held makes the key ring.
+    std::string result, partner;
+    ASSERT_TRUE(h.inventory()->find_compound_in_inventory("medal", result, partner));
+    EXPECT_EQ(result, "key_ring");
+    EXPECT_EQ(partner, "key");
 }
 
 // In the cellar the first coin collected flies into a slot of its kind, counting one of three.

@@ -15,6 +15,7 @@
 #include "game/logic/ActionNames.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
+#include "game/play/inventory/KRInventoryShowController.h"
 
 #include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -164,12 +165,20 @@ TEST(DemoInventory, TheChestsItemsFlyIntoThePanelAndASaveKeepsThem)
     ASSERT_TRUE(chest->is_open());
 
     ASSERT_TRUE(h.press_and_release("key"));
+    const auto shower = std::dynamic_pointer_cast<KRInventoryShowController>(h.inventory()->show_controller().lock());
+    ASSERT_TRUE(shower);
+    const int32_t holds = shower->holds(); // the take holds the panel open for the key's cell
+    EXPECT_GT(holds, 0);
     h.step(0.02f);
     EXPECT_TRUE(h.inventory()->is_busy()); // flying to panel slot 0
     EXPECT_TRUE(h.taken.empty());
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30 && h.inventory()->is_busy(); ++i)
         h.step(0.02f);
     EXPECT_FALSE(h.inventory()->is_busy());
+    EXPECT_EQ(shower->holds(), holds); // landed: the flight's hold becomes one of a second
+    for (int i = 0; i < 51; ++i)
+        h.step(0.02f);
+    EXPECT_EQ(shower->holds(), holds - 1); // the panel closes one level a second after the landing
     EXPECT_EQ(h.taken, std::vector<std::string>{"key"});
     EXPECT_EQ(h.posted, std::vector<std::string>{"inventory_item&name=key&action=get"});
     EXPECT_EQ(h.held(), std::vector<std::string>{"key"});

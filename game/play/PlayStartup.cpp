@@ -59,7 +59,7 @@ struct FlightRegistration {
                const std::shared_ptr<BaseInventoryControl>& panel, std::function<void()> on_end) {
                 auto flight = std::make_shared<FlyToInventorySlotRenderable>(picture, start, panel,
                                                                              slot_index < 0 ? 0 : slot_index);
-                flight->set_on_landed(std::move(on_end));
+                flight->set_on_finished(std::move(on_end));
                 return flight;
             });
     }

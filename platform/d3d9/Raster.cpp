@@ -1578,9 +1578,49 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
             std::fill(out + mid_end, out + n, row[w - 1] | orm);
             return;
         }
+        // A row scaled along itself: the clamped ends stepped one by one, the run that stays inside
+        // the row stepped in 32 bits without clamping.
+        const int64_t hi = int64_t(w) << 16;
         int64_t u = u0;
-        for (int32_t i = 0; i < n; ++i, u += du)
+        int32_t i = 0;
+        for (; i < n && (u < 0 || u >= hi); ++i, u += du)
             out[i] = row[clamp_to(u >> 16, w)] | orm;
+        int32_t inside = n - i;
+        if (du > 0)
+            inside = int32_t(std::min<int64_t>(inside, (hi - 1 - u) / du + 1));
+        else if (du < 0)
+            inside = int32_t(std::min<int64_t>(inside, u / -du + 1));
+        if (inside > 0 && hi <= (int64_t(1) << 31) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30)) {
+            uint32_t at = uint32_t(u);
+            const uint32_t step = uint32_t(int32_t(du));
+            uint32_t* o = out + i;
+            if (orm == 0)
+                for (int32_t k = 0; k < inside; ++k, at += step)
+                    o[k] = row[at >> 16];
+            else
+                for (int32_t k = 0; k < inside; ++k, at += step)
+                    o[k] = row[at >> 16] | orm;
+            i += inside;
+            u += du * inside;
+        }
+        for (; i < n; ++i, u += du)
+            out[i] = row[clamp_to(u >> 16, w)] | orm;
+        return;
+    }
+    // A span that stays inside the picture at both ends stays inside all along: stepped in 32 bits
+    // without clamping.
+    const int64_t hu = int64_t(w) << 16, hv = int64_t(h) << 16, last = n - 1;
+    const int64_t u1 = u0 + du * last, v1 = v0 + dv * last;
+    auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
+    if (hu <= (int64_t(1) << 31) && hv <= (int64_t(1) << 31) && inside(u0, hu) && inside(u1, hu) && inside(v0, hv) &&
+        inside(v1, hv) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30) && dv > -(int64_t(1) << 30) &&
+        dv < (int64_t(1) << 30)) {
+        uint32_t uu = uint32_t(u0), vv = uint32_t(v0);
+        const uint32_t su = uint32_t(int32_t(du)), sv = uint32_t(int32_t(dv));
+        const uint32_t* texels = l.texels;
+        const size_t pitch = size_t(l.pitch);
+        for (int32_t i = 0; i < n; ++i, uu += su, vv += sv)
+            out[i] = texels[size_t(vv >> 16) * pitch + (uu >> 16)] | orm;
         return;
     }
     int64_t u = u0, v = v0;

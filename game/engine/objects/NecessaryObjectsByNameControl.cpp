@@ -487,6 +487,18 @@ void NecessaryObjectsByNameControl::take_cheat(const std::shared_ptr<ItemByNameS
     auto* host = scene ? dynamic_cast<ObjectScene*>(scene) : nullptr;
     if (!host)
         return;
+    // An object collected by kind under the name's title: that one (with Ctrl every one of its
+    // kind) is clicked, as the player would.
+    if (auto kind = pick_object_of_kind(*scene, object->name())) {
+        std::vector<std::shared_ptr<ItemByTypeSceneObject>> kinds{kind};
+        if (ctrl)
+            kinds = objects_of_kind(*scene, kind->type_name());
+        if (logic::ActionDispatcher* d = dispatcher_of(owner_))
+            for (const auto& item : kinds)
+                if (item->is_visible() && item->is_takeable())
+                    d->dispatch(make_click_takeable_object_action(item));
+        return;
+    }
     std::vector<std::shared_ptr<ItemByNameSceneObject>> list;
     auto* multi = dynamic_cast<MultiItemByNameSceneObject*>(object.get());
     auto single = [](const std::shared_ptr<ItemByNameSceneObject>& item) {

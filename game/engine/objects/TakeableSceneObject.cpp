@@ -10,6 +10,7 @@
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"
+#include "sexy/Rand.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/SkinAccess.h"
@@ -174,6 +175,28 @@ void ItemByTypeSceneObject::attach()
 {
     TakeableSceneObject::attach();
     type_name_ = properties()->value("type_name", "");
+}
+
+std::vector<std::shared_ptr<ItemByTypeSceneObject>> objects_of_kind(const logic::BaseScene& scene,
+                                                                    const std::string& kind)
+{
+    std::vector<std::shared_ptr<ItemByTypeSceneObject>> found;
+    for (size_t i = 0; i < scene.objects_count(); ++i)
+        if (auto item = std::dynamic_pointer_cast<ItemByTypeSceneObject>(scene.object_at(unsigned(i))))
+            if (item->type_name() == kind)
+                found.push_back(item);
+    return found;
+}
+
+std::shared_ptr<ItemByTypeSceneObject> pick_object_of_kind(const logic::BaseScene& scene, const std::string& kind)
+{
+    std::vector<std::shared_ptr<ItemByTypeSceneObject>> open;
+    for (auto& item : objects_of_kind(scene, kind))
+        if (item->is_visible() && item->is_takeable())
+            open.push_back(item);
+    if (open.empty())
+        return nullptr;
+    return open[size_t(Sexy::Rand()) % open.size()];
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -87,10 +87,18 @@ public:
     void attach() override;
 
     const std::string& type_name() const override { return type_name_; }
+    void set_type_name(std::string kind) { type_name_ = std::move(kind); }
 
 private:
     std::string type_name_;
 };
+
+// At random, one of the scene's objects collected by kind of that kind text that is visible and
+// takeable; empty when there is none.
+std::shared_ptr<ItemByTypeSceneObject> pick_object_of_kind(const logic::BaseScene& scene, const std::string& kind);
+// Every object of the scene collected by kind of that kind text, in the scene's order.
+std::vector<std::shared_ptr<ItemByTypeSceneObject>> objects_of_kind(const logic::BaseScene& scene,
+                                                                    const std::string& kind);
 
 // The record of a click on a takeable object: "click_takeable_object" carrying the object.
 inline logic::GameEvent make_click_takeable_object_action(std::shared_ptr<logic::BaseSceneObject> object)

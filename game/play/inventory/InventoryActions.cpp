@@ -6,6 +6,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 #include "game/logic/LuaGameWrapper.h"
@@ -74,14 +75,16 @@ void InventoryGameObject::fly(const SlotPtr& item, const std::shared_ptr<BaseRen
 {
     in_flight_[item] = false;
     flights_[item] = flight;
-    if (auto* base = dynamic_cast<BaseFlyToInventorySlotRenderable*>(flight.get())) {
-        const std::weak_ptr<InventorySlotGameObject> weak = item;
-        const std::weak_ptr<InventoryGameObject*> self = self_;
-        base->set_on_landed([self, weak] {
-            if (auto cell = self.lock(); cell && *cell)
-                (*cell)->item_landed(weak);
-        });
-    }
+    const std::weak_ptr<InventorySlotGameObject> weak = item;
+    const std::weak_ptr<InventoryGameObject*> self = self_;
+    const FlightFinished landed = [self, weak] {
+        if (auto cell = self.lock(); cell && *cell)
+            (*cell)->item_landed(weak);
+    };
+    if (auto* plain = dynamic_cast<FlyImageRenderable*>(flight.get()))
+        plain->set_on_finished(landed);
+    else if (auto* base = dynamic_cast<BaseFlyToInventorySlotRenderable*>(flight.get()))
+        base->set_on_finished(landed);
     if (renderables_)
         renderables_->connect(flight, layer, 0, std::string());
 }
@@ -101,9 +104,10 @@ void InventoryGameObject::take_clicked_item(const std::shared_ptr<InventoryItemS
     }
     const SlotPtr slot = make_slot_object(item);
     const math::Point2<int> start = item->position();
+    // The picture the scene shows of the item (a flight of no picture lands at once).
     std::shared_ptr<Sexy::Image> picture;
-    if (auto drawn = std::dynamic_pointer_cast<ImageRenderable>(item->renderable()))
-        picture = drawn->image();
+    if (const auto& drawn = item->renderable())
+        picture = renderable_image(*drawn);
     int window = int(slot_index_for(*slot));
     make_slot_visible(window);
     show_panel(window + 1);
@@ -140,11 +144,12 @@ void InventoryGameObject::take_from_dialog(const std::string& name)
     item_landed(slot);
 }
 
-std::shared_ptr<BaseRenderable> InventoryGameObject::create_fly_from_dialog_renderable(
-    const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& position, const math::Box2<int>& box,
-    const std::shared_ptr<BaseInventoryControl>&, int window_position)
+std::shared_ptr<BaseRenderable>
+InventoryGameObject::create_fly_from_dialog_renderable(const std::shared_ptr<Sexy::Image>& picture,
+                                                       const math::Point2<int>& start,
+                                                       const std::shared_ptr<BaseInventoryControl>& control, int cell)
 {
-    return std::make_shared<FlyFromInventoryItemDialogRenderable>(picture, position, box, control_, window_position);
+    return std::make_shared<FlyFromInventoryItemDialogRenderable>(picture, start, control, cell);
 }
 
 void InventoryGameObject::take_at_once(const std::shared_ptr<InventoryItemSceneObject>& item)

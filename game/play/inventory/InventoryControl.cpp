@@ -20,7 +20,6 @@
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 #include "game/play/inventory/InventorySlotRenderables.h"
-#include "game/play/inventory/KRInventoryShowController.h"
 #include "game/scripting/ImageUtilities.h"
 
 #include "media/ImageDrawing.h"
@@ -418,13 +417,11 @@ popcap::EventResult InventoryControl::process_event(const popcap::events::Event&
             if (!cursor_inside_) {
                 deactivate_timer_ = 0;
                 cursor_inside_ = true;
-                tell_show_controller();
                 set_cursor("normal");
             }
             result.handled = true;
         } else if (cursor_inside_) {
             cursor_inside_ = false;
-            tell_show_controller();
             if (deactivate_on_cursor_leave_delay_ > 0 && inventory_ && inventory_->slots_count() > 0)
                 deactivate_timer_ = deactivate_on_cursor_leave_delay_;
             else if (!touch_mode())
@@ -488,14 +485,6 @@ popcap::EventResult InventoryControl::process_event(const popcap::events::Event&
         pressed_slot_ = -1;
     }
     return result;
-}
-
-void InventoryControl::tell_show_controller() const
-{
-    if (!inventory_)
-        return;
-    if (auto shower = std::dynamic_pointer_cast<KRInventoryShowController>(inventory_->show_controller().lock()))
-        shower->set_cursor_over_panel(cursor_inside_);
 }
 
 bool InventoryControl::select_slot_at(const math::Point2<int>& point)

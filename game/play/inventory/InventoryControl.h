@@ -97,7 +97,6 @@ public:
     const std::set<std::string>& multi_slot_items() const { return multi_slot_items_; }
     const std::shared_ptr<gui::ButtonWithSpots>& lock_button() const { return lock_button_; }
 
-protected:
     InventoryGameObject* inventory() const { return inventory_; }
 
 private:
@@ -107,8 +106,6 @@ private:
     void load_background();
     void raise(const logic::ActionId& action) const;
     bool run_click_actions(const SlotObject& slot, bool take);
-    // The engine's show controller keeps a closing panel open while the pointer is over it.
-    void tell_show_controller() const;
 
     InventoryGameObject* inventory_;
     std::string path_;

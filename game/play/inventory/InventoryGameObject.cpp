@@ -9,7 +9,7 @@
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
-#include "game/play/inventory/CompoundItemsMarkup.h"
+#include "game/play/inventory/CompoundItems.h"
 #include "game/play/inventory/InventoryControl.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
@@ -221,7 +221,7 @@ void InventoryGameObject::removed()
 void InventoryGameObject::attach()
 {
     BaseInventoryGameObject::attach();
-    compound_items_ = CompoundItemsMarkup::for_common_scene(this);
+    compound_items_ = std::make_shared<CompoundItems>(this);
     if (!owner() || !owner()->session())
         return;
     logic::ActionDispatcher& dispatcher = actions_dispatcher();
@@ -252,7 +252,7 @@ std::shared_ptr<BaseInventoryControl> InventoryGameObject::create_control()
 std::shared_ptr<InventoryShowController>
 InventoryGameObject::create_show_controller(const std::shared_ptr<BaseInventoryControl>& control)
 {
-    return std::make_shared<KRInventoryShowController>(control);
+    return std::make_shared<KRInventoryShowController>(control, this);
 }
 
 void InventoryGameObject::attach_control(logic::ActionDispatcher& dispatcher,
@@ -465,10 +465,11 @@ void InventoryGameObject::item_landed(const std::weak_ptr<InventorySlotGameObjec
 
 void InventoryGameObject::compact_slots(const std::string& name)
 {
+    const BasicStrDup wanted(name); // names are interned: compared by identity
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
-        auto found = std::find_if(slot.begin(), slot.end(),
-                                  [&](const SlotPtr& item) { return item->item_name().str() == name; });
+        auto found =
+            std::find_if(slot.begin(), slot.end(), [&](const SlotPtr& item) { return item->item_name() == wanted; });
         if (found == slot.end())
             continue;
         leaving_.push_back(*found);
@@ -516,7 +517,7 @@ void InventoryGameObject::add_items_by_type(const std::string& scene, const std:
 bool InventoryGameObject::find_compound_in_inventory(const std::string& name, std::string& result,
                                                      std::string& partner) const
 {
-    return compound_items_ && compound_items_->find_compound_in_inventory(name, result, partner);
+    return compound_items_ && compound_items_->find_combination(name, result, partner);
 }
 
 logic::BaseScene* InventoryGameObject::current_scene() const

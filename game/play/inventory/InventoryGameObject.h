@@ -24,7 +24,7 @@ class Image;
 
 namespace tovak::popcap_game::kr_engine {
 
-class CompoundItemsMarkup;
+class CompoundItems;
 
 class InventoryGameObject : public BaseInventoryGameObject {
 public:
@@ -62,10 +62,10 @@ public:
                                                                   const math::Point2<int>& position,
                                                                   const std::shared_ptr<BaseInventoryControl>& control,
                                                                   int window_position);
+    // The flight of an item taken from the item dialog, to the cell it will have in the opened panel.
     virtual std::shared_ptr<BaseRenderable>
-    create_fly_from_dialog_renderable(const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& position,
-                                      const math::Box2<int>& box, const std::shared_ptr<BaseInventoryControl>& control,
-                                      int window_position);
+    create_fly_from_dialog_renderable(const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start,
+                                      const std::shared_ptr<BaseInventoryControl>& control, int cell);
 
     // BaseInventoryGameObject
     unsigned slots_count() const override { return unsigned(slots_.size()); }
@@ -106,7 +106,7 @@ public:
     const std::list<SlotPtr>& leaving() const { return leaving_; }
     const TakenItems& taken_items() const { return taken_items_; }
     const std::list<float>& hide_timers() const { return hide_timers_; }
-    const CompoundItemsMarkup* compound_items() const { return compound_items_.get(); }
+    const CompoundItems* compound_items() const { return compound_items_.get(); }
 
     // Where the usage-statistics events go (the statistics client when empty).
     using StatisticsSink = std::function<void(const std::string& event)>;
@@ -133,7 +133,7 @@ private:
     InFlight in_flight_;
     std::shared_ptr<BaseInventoryControl> control_;
     std::shared_ptr<InventoryShowController> show_controller_;
-    std::shared_ptr<CompoundItemsMarkup> compound_items_;
+    std::shared_ptr<CompoundItems> compound_items_;
     bool interface_off_ = false;
     int32_t open_count_ = 0;
     int32_t first_visible_ = 0;

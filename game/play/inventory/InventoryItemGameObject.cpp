@@ -39,7 +39,14 @@ BasicStrDup InventoryItemGameObject::sub_scene() const
     return BasicStrDup(item_ ? item_->sub_scene() : std::string());
 }
 
-BasicStrDup InventoryItemGameObject::item_name() const { return BasicStrDup(item_ ? item_->name() : std::string()); }
+BasicStrDup InventoryItemGameObject::item_name() const
+{
+    if (item_.get() != named_item_) {
+        named_item_ = item_.get();
+        item_name_ = item_ ? BasicStrDup(item_->name()) : BasicStrDup();
+    }
+    return item_name_;
+}
 
 BasicStrDup InventoryItemGameObject::slot_name() const { return item_ ? item_->slot_name() : BasicStrDup(); }
 

@@ -29,6 +29,10 @@ public:
 private:
     BasicStrDup scene_;
     std::shared_ptr<InventoryItemSceneObject> item_;
+    // The item's name, interned once per item object (a scene object keeps its name for life; the
+    // slot look-ups ask for it on every slot).
+    mutable BasicStrDup item_name_;
+    mutable const InventoryItemSceneObject* named_item_ = nullptr;
 };
 
 class GlobalInventoryItemGameObject : public InventoryItemGameObject {

@@ -1,95 +1,129 @@
 #include "game/play/inventory/KRInventoryShowController.h"
 
-#include "tovak/popcap/gui/Control.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/util/EngineNames.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovak::popcap_game::kr_engine {
 
-KRInventoryShowController::KRInventoryShowController(const std::shared_ptr<popcap::Control>& panel) : panel_(panel)
+KRInventoryShowController::KRInventoryShowController(const std::shared_ptr<BaseInventoryControl>& control,
+                                                     const BaseInventoryGameObject* inventory, SoundPlayer sound)
+    : control_(control), inventory_(inventory), sound_(std::move(sound))
 {
-    if (panel) {
-        open_position_ = panel->position();
-        bottom_ = panel->position().y() + panel->dimensions().height();
-    }
+    if (control)
+        anchor_y_ = control->position().y() + control->dimensions().height();
+    deactivate();
 }
 
 void KRInventoryShowController::update(float dt)
 {
-    for (auto it = timed_holds_.begin(); it != timed_holds_.end();) {
+    if (movement_) {
+        Movement& m = *movement_;
+        m.time += dt;
+        const float dx = m.to.x() - m.from.x(), dy = m.to.y() - m.from.y();
+        const float length = std::sqrt(dx * dx + dy * dy);
+        // A movement of length 0 (a close on a closed panel) ends at once.
+        const float share = length > 0 ? std::min(1.0f, m.time * m.speed / length) : 1.0f;
+        m.speed += dt / speed_step_seconds * speed_step;
+        if (const auto control = control_.lock())
+            control->set_position(
+                {int(std::lround(m.from.x() + dx * share)), int(std::lround(m.from.y() + dy * share))});
+        if (share >= 1.0f) {
+            if (state_ == opening)
+                state_ = opened;
+            else if (state_ == closing)
+                state_ = closed;
+            movement_.reset();
+        }
+    }
+    for (auto it = hold_timers_.begin(); it != hold_timers_.end();) {
         *it -= dt;
         if (*it <= 0) {
-            it = timed_holds_.erase(it);
-            if (!is_shown() && !cursor_over_)
-                close();
+            it = hold_timers_.erase(it);
+            hide();
         } else {
             ++it;
         }
     }
-    if (state_ == opening) {
-        progress_ = std::min(1.0f, progress_ + dt / slide_seconds);
-        if (progress_ >= 1.0f)
-            state_ = opened;
-    } else if (state_ == closing) {
-        progress_ = std::max(0.0f, progress_ - dt / slide_seconds);
-        if (progress_ <= 0.0f)
-            state_ = closed;
-    }
-    place_panel();
 }
 
-void KRInventoryShowController::activate() { open(); }
+void KRInventoryShowController::open_cells(unsigned count)
+{
+    if (shown_cells_ >= count)
+        return;
+    shown_cells_ = count;
+    state_ = opening;
+    move(panel_position(int32_t(count)), opening_speed);
+    play("inventory_open");
+}
+
+void KRInventoryShowController::activate()
+{
+    const auto control = control_.lock();
+    int count = control ? control->panel_slot_count() : 0;
+    if (inventory_)
+        count = std::min(count, int(inventory_->slots_count()));
+    open_cells(unsigned(std::max(count, 1)));
+}
 
 void KRInventoryShowController::deactivate()
 {
-    if (!is_shown())
-        close();
+    if (is_shown())
+        return;
+    const auto control = control_.lock();
+    const math::Point2<int> at = control ? control->position() : math::Point2<int>();
+    const int height = control ? control->dimensions().height() : 0;
+    move({at.x(), anchor_y_ - height - 1}, 0);
+    state_ = closing;
+    shown_cells_ = 0;
+    play("inventory_close");
 }
 
 void KRInventoryShowController::show(int32_t slots, float delay)
 {
-    (void)slots; // the whole panel slides: any count opens it fully
+    ++holds_;
+    open_cells(unsigned(std::max(slots, 0)));
     if (delay > 0)
-        timed_holds_.push_back(delay);
-    else
-        ++holds_;
-    open();
+        hold_timers_.push_back(delay);
 }
 
 void KRInventoryShowController::hide()
 {
-    if (holds_ == 0) // a hide without a hold of its own takes nobody's
+    // Below zero the panel would count as held for good and never close again.
+    if (holds_ > 0)
+        --holds_;
+    if (is_shown())
         return;
-    --holds_;
-    if (!is_shown() && !cursor_over_)
-        close();
+    const auto control = control_.lock();
+    if (control && control->is_cursor_over_panel())
+        return;
+    deactivate();
 }
 
 math::Point2<int> KRInventoryShowController::panel_position(int32_t slots) const
 {
-    (void)slots;
-    return open_position_;
+    const auto control = control_.lock();
+    if (!control)
+        return {0, anchor_y_};
+    const int cell_y = slots > 0 && control->panel_slot_count() > 0 ? control->panel_slot_position(slots - 1).y() : 0;
+    return {control->position().x(), anchor_y_ - cell_y};
 }
 
-void KRInventoryShowController::open()
+void KRInventoryShowController::move(const math::Point2<int>& to, float speed)
 {
-    if (state_ != opened)
-        state_ = opening;
+    const auto control = control_.lock();
+    const math::Point2<int> at = control ? control->position() : to;
+    movement_ = Movement{{float(at.x()), float(at.y())}, {float(to.x()), float(to.y())}, 0, speed};
 }
 
-void KRInventoryShowController::close()
+void KRInventoryShowController::play(const std::string& sound) const
 {
-    if (state_ != closed)
-        state_ = closing;
-}
-
-void KRInventoryShowController::place_panel() const
-{
-    const auto panel = panel_.lock();
-    if (!panel)
-        return;
-    const int height = bottom_ - open_position_.y();
-    panel->set_position({open_position_.x(), open_position_.y() + int(float(height) * (1.0f - progress_))});
+    if (sound_)
+        sound_(sound);
+    else
+        play_sound(sound);
 }
 
 } // namespace tovak::popcap_game::kr_engine

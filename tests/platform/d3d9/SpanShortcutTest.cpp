@@ -132,3 +132,58 @@ TEST_F(SpanShortcutTest, TwoTextureDrawsMatchTheGeneralLoops)
 }
 
 } // namespace
+
+// One point-sampled, clamped texture scaled along its rows (the pulse of a take effect) with the
+// coordinates running past both edges, forwards and mirrored, and turned (its whirl): drawn with
+// the span shortcuts and with the general loops alike.
+TEST_F(SpanShortcutTest, ScaledClampedRowsMatchTheGeneralLoops)
+{
+    Rng rng(73);
+    std::vector<uint32_t> px(40 * 12);
+    for (uint32_t& p : px)
+        p = rng.next() | 0xFF000000u;
+    IDirect3DTexture9* picture = texture(40, 12, px);
+    dev->SetTexture(0, picture);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    const auto frame = [&] {
+        clear(0xFF000000u);
+        Rng r(79);
+        for (int i = 0; i < 40; ++i) {
+            const float x = float(r.below(320)) - 30, y = float(r.below(220)) - 30;
+            const float w = float(5 + r.below(200)), h = float(3 + r.below(60));
+            const float from = -0.6f + float(r.below(100)) / 100, to = 0.4f + float(r.below(100)) / 100;
+            if (i % 3 == 2) { // turned: the coordinates run across the rows too
+                TlVertex v[4];
+                quad(v, x, y, w, h, 0xFFFFFFFFu);
+                const float turn = 0.3f + float(r.below(100)) / 100, cx = x + w / 2, cy = y + h / 2;
+                for (TlVertex& c : v) {
+                    const float dx = (c.x - cx) / w, dy = (c.y - cy) / h;
+                    c.u = 0.5f + dx * std::cos(turn) - dy * std::sin(turn);
+                    c.v = 0.5f + dx * std::sin(turn) + dy * std::cos(turn);
+                }
+                EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+            } else if (i % 2) {
+                draw_quad(x, y, w, h, 0xFFFFFFFFu, to, 0, from, 1); // mirrored
+            } else {
+                draw_quad(x, y, w, h, 0xFFFFFFFFu, from, 0, to, 1);
+            }
+        }
+        return read().argb;
+    };
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        d3d9::detail::set_span_shortcuts(false);
+        const std::vector<uint32_t> general = frame();
+        d3d9::detail::set_span_shortcuts(true);
+        EXPECT_EQ(frame(), general) << backend;
+    }
+    picture->Release();
+}

@@ -4,6 +4,7 @@
 // (in_game_interface_sliding.png); Escape, then save and exit, which saves through the session and
 // takes the in-game screen off the stack. At the title's own wide window of 1280 by 768 the whole
 // hall fills the window with the wide panel along its bottom (in_game_hall_interface_wide.png).
+// The cellar, reached from the hall, lists its names to find in the sibling title's grid.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -17,6 +18,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -459,3 +461,48 @@ TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCou
 }
 
 } // namespace
+
+// The cellar as the program starts it: its list of names to find is the sibling title's grid.
+class TitleInGameCellar : public TitleInGame {
+protected:
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+    }
+
+public:
+    void drawn_frame()
+    {
+        frame();
+        tovak::popcap::snapshot_screen();
+    }
+};
+
+TEST_F(TitleInGameCellar, TheCellarListsItsNamesInTheGrid)
+{
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+        drawn_frame();
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "cellar");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "cellar"); ++i)
+        drawn_frame();
+    for (int i = 0; i < 16; ++i)
+        drawn_frame();
+    ASSERT_TRUE(game->current_scene());
+    ASSERT_EQ(game->current_scene()->name(), "cellar");
+    std::shared_ptr<kr::Ferrowick3NecessaryObjectsByNameSceneObject> grid;
+    const logic::BaseScene& cellar = *game->current_scene();
+    for (size_t i = 0; i < cellar.objects_count() && !grid; ++i)
+        grid =
+            std::dynamic_pointer_cast<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(cellar.object_at(unsigned(i)));
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->panel());
+}

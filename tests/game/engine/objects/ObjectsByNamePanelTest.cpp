@@ -483,3 +483,40 @@ TEST(ObjectsByNamePanel, ASecondaryClickWithCheatsTakesTheObjectUnderTheCursor)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"bottle", "lamp", "cup"})); // the key shows no picture
 }
+
+// The take cheat on a title whose name is a kind of objects collected by kind clicks one visible,
+// takeable object of that kind (with Ctrl every one), as the player would; no "take_object" runs.
+TEST(ObjectsByNamePanel, TheTakeCheatOnAKindClicksItsObjects)
+{
+    Row r("", "small_font=\"\"", true);
+    std::vector<std::shared_ptr<ItemByTypeSceneObject>> cups;
+    for (const char* name : {"cup_a", "cup_b", "cup_c"}) {
+        cups.push_back(std::make_shared<ItemByTypeSceneObject>(name, 0));
+        r.h.add_and_start(cups.back());
+    }
+    r.draw();
+    r.panel().update_slots(1.0f);
+    const math::Point2<int> at = r.panel().absolute_position();
+    r.input.set_cursor_position({at.x() + 460, at.y() + 70}); // over the cup
+    r.panel().process_event(popcap::PositionEvent(r.input, 0, 0));
+    std::vector<std::string> clicked;
+    logic::PacketActionRegistrator listener(&r.h.dispatcher());
+    listener.add(ids::click_takeable_object, [&](const logic::BaseAction& a) {
+        clicked.push_back(static_cast<const logic::GameEvent&>(a).as<ItemByTypeSceneObject>()->name());
+    });
+    set_cheats(true);
+    EXPECT_EQ(pick_object_of_kind(*r.h.scene, "cup"), nullptr); // no kind yet
+    for (const auto& cup : cups)
+        cup->set_type_name("cup");
+    cups[1]->set_takeable(false);
+    cups[2]->set_visible(false);
+    EXPECT_EQ(pick_object_of_kind(*r.h.scene, "cup"), cups[0]); // the only one open to a take
+    EXPECT_TRUE(r.panel().process_event(popcap::ContextPressEvent(r.input, false)).handled);
+    EXPECT_EQ(clicked, std::vector<std::string>{"cup_a"});
+    cups[1]->set_takeable(true);
+    clicked.clear();
+    r.input.set_key(17, true); // Ctrl: every visible, takeable one of the kind
+    EXPECT_TRUE(r.panel().process_event(popcap::ContextPressEvent(r.input, false)).handled);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"cup_a", "cup_b"}));
+    EXPECT_TRUE(r.h.scene->ran.empty());
+}

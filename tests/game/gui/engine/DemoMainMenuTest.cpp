@@ -25,6 +25,8 @@
 #include "support/GoldenPicture.h"
 #include "tests/game/logic/DemoPackages.h"
 
+#include "sexy/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,7 +125,11 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
     // The player button's text spot and the version label.
     EXPECT_EQ(world.common(menu + "/logoff/text", "text_key"), "root/main_menu/@logoff");
     EXPECT_EQ(world.language_value(menu + "/logoff/text", "normal_font"), "small");
-    EXPECT_TRUE(world.resources->font("small"));
+    const auto small = world.resources->font("small");
+    ASSERT_TRUE(small);
+    // It spells the by-type counters ("1/3"): the slash is a glyph of the alphabet like the digits.
+    EXPECT_EQ(small->CharWidth(L'/'), small->CharWidth(L'1'));
+    EXPECT_EQ(small->StringWidth(L"1/3"), 3 * small->CharWidth(L'1'));
     // The label's place and font are read from the language's properties.
     EXPECT_EQ(world.language_value(menu + "/version", "font"), "small");
     EXPECT_EQ(world.language_value(menu + "/version_wide", "font"), "small");

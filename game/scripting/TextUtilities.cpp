@@ -8,7 +8,18 @@ namespace tovak {
 
 namespace {
 
-int rounded(float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); }
+// Clamped to the int range; nan gives 0.
+int rounded(float v)
+{
+    const double r = v < 0 ? double(v) - 0.5 : double(v) + 0.5;
+    if (!(r == r))
+        return 0;
+    if (r <= double(INT_MIN))
+        return INT_MIN;
+    if (r >= double(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(r);
+}
 
 // Where the digits ending the text begin; npos when there are none or nothing precedes them.
 size_t number_start(const std::string& text)

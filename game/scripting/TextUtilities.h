@@ -7,7 +7,7 @@
 namespace tovak {
 
 namespace math {
-// Each coordinate to the nearest integer, halves away from zero.
+// Each coordinate to the nearest integer, halves away from zero, clamped to the int range (nan: 0).
 Point2<int> round_point(const Point2<float>& point);
 } // namespace math
 

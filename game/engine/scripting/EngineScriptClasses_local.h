@@ -10,5 +10,7 @@ luabind::scope scene_object_script_classes();
 luabind::scope scene_script_class();    // "Scene" and "Sound"
 luabind::scope script_object_classes(); // "Script", "GlobalScript" and "Renderable"
 luabind::scope game_script_class();     // "Game" and the free functions of the game
+// "TextRenderable", "SpotsPanelRenderable" and "ButtonRenderable", each a "Renderable"
+luabind::scope renderable_script_classes();
 
 } // namespace tovak::popcap_game::kr_engine

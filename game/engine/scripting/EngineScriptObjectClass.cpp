@@ -21,6 +21,7 @@
 
 #include <luabind/std_shared_ptr_converter.hpp>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace tovak::popcap_game::kr_engine {
@@ -207,6 +208,7 @@ luabind::scope script_object_classes()
                .def("capture_object", &G::capture_object)
                .def("release_capture", &G::release_capture)
                .def("add_renderable", &G::add_control_renderable)
+               .def("add_spots_panel_renderable", &G::add_spots_panel_renderable)
                .def("properties", &G::properties)
                .def(
                    "properties", +[](G& g) { return g.properties(); })
@@ -238,7 +240,25 @@ luabind::scope script_object_classes()
                        r.set_color({red, green, blue, alpha});
                    })
                .def(
-                   "set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
+                   "set_color", +[](R& r, const LuaColor& color) { r.set_color(color); })
+               .def("color", &R::color)
+               .def(
+                   "set_position", +[](R& r, float x, float y) { r.set_position(ScriptPosition(x, y)); })
+               .def("showing", &R::showing)
+               .def("hiding", &R::hiding)
+               .def("set_above_interface", static_cast<void (R::*)(bool)>(&R::set_above_interface))
+               .def(
+                   "set_above_interface",
+                   +[](R& r, int sub_layer) { r.set_above_interface(static_cast<unsigned>(std::max(sub_layer, 0))); })
+               .def("set_on_top", &R::set_on_top)
+               .def("attach_to_interface", &R::attach_to_interface)
+               .def("set_deep_level", &R::set_deep_level)
+               .def("deep_level", &R::deep_level)
+               .def("dimensions", &R::dimensions)
+               .def("rotation_center", &R::rotation_center)
+               .def("inside", &R::inside)
+               .def(
+                   "set_angle", +[](R& r, float degrees, P centre) { r.set_rotation(degrees / 180 * pi, centre); })
                .def(
                    "angle", +[](const R& r) { return r.angle() / pi * 180; })
                .def(
@@ -246,11 +266,11 @@ luabind::scope script_object_classes()
                .def("draw_mode", &R::draw_mode)
                .def(
                    "set_colorop",
-                   +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
+                   +[](R& r, const std::string& name) { r.set_color_op(renderable_color_operation(name)); })
                .def("colorop", &R::color_operation)
                .def(
                    "set_alphaop",
-                   +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
+                   +[](R& r, const std::string& name) { r.set_alpha_op(renderable_alpha_operation(name)); })
                .def("alphaop", &R::alpha_operation)
                .def(
                    "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })

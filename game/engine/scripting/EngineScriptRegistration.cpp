@@ -104,7 +104,8 @@ void register_engine_script_classes(lua_State* L)
                    .def("set_color", &LuaGraphicsWrapper::set_color)
                    .def("draw_line", &LuaGraphicsWrapper::draw_line),
                object_script_class(), scene_object_script_classes(), scene_script_class(), script_object_classes(),
-               game_script_class(), controller_class<RenderableSceneObject>("LuaObjectController"),
+               renderable_script_classes(), game_script_class(),
+               controller_class<RenderableSceneObject>("LuaObjectController"),
                controller_class<LuaRenderableWrapperBase>("LuaRenderableController"),
                class_<LuaObjectWrapper>("ObjectWrapper")
                    .def("exist", &LuaObjectWrapper::exist)

@@ -55,6 +55,14 @@ luabind::class_<C> script_class(const char* name)
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
         .def(
+            "add_text_renderable", +[](C& c) { return c.add_text_renderable(); })
+        .def(
+            "add_button_renderable", +[](C& c, const std::string& path,
+                                         const std::string& method) { return c.add_button_renderable(path, method); })
+        .def(
+            "add_primitive_renderable",
+            +[](C& c, const std::string& method) { return c.add_primitive_renderable(method); })
+        .def(
             "serialize", +[](C&, LuaIOStreamWrapper*) {}) // the built-in keeps nothing
         .def("listen_event", &C::listen_event)
         .def("listen_custom_event", &C::listen_custom_event)
@@ -208,7 +216,9 @@ luabind::scope script_object_classes()
                .def("capture_object", &G::capture_object)
                .def("release_capture", &G::release_capture)
                .def("add_renderable", &G::add_control_renderable)
-               .def("add_spots_panel_renderable", &G::add_spots_panel_renderable)
+               .def(
+                   "add_spots_panel_renderable",
+                   +[](G& g, const std::string& name) { return g.add_spots_panel_renderable(name); })
                .def("properties", &G::properties)
                .def(
                    "properties", +[](G& g) { return g.properties(); })

@@ -456,6 +456,9 @@ void LuaButtonRenderableWrapper::release()
     LuaRenderableWrapperBase::release();
     control_->remove_from_parent();
     control_->set_on_click(nullptr);
+    // The spots' pictures belong to the game's resources, which may go before a script that keeps
+    // the button.
+    control_->remove_spots();
     game_ = nullptr;
 }
 

@@ -1,25 +1,18 @@
 #include "game/scripting/TextUtilities.h"
 
+#include "tovak/Math.h"
+
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace tovak {
 
 namespace {
 
-// Clamped to the int range; nan gives 0.
-int rounded(float v)
-{
-    const double r = v < 0 ? double(v) - 0.5 : double(v) + 0.5;
-    if (!(r == r))
-        return 0;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(r);
-}
+// Half away from zero, clamped to the int range; nan gives 0.
+int rounded(float v) { return math::saturate_to_int(std::round(double(v))); }
 
 // Where the digits ending the text begin; npos when there are none or nothing precedes them.
 size_t number_start(const std::string& text)

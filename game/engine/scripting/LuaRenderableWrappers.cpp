@@ -423,9 +423,11 @@ void LuaButtonRenderableWrapper::rebuild_spots(const std::string& list)
             control_->add_spot(gui::TextButtonSpot::create(path, common_manager, fonts), 0);
         } else if (kind == "image") {
             popcap::register_property_view(path, common_manager, "root/templates/gui/button/image");
+            (void)popcap::PopCapPropertyHolder(path, common_manager).bool_value("common_resource", true);
             control_->add_spot(gui::ImageButtonSpot::create(path, common_manager, images), 0);
         } else if (kind == "animation") {
             popcap::register_property_view(path, common_manager, "root/templates/gui/button/animation");
+            (void)popcap::PopCapPropertyHolder(path, common_manager).bool_value("common_resource", true);
             control_->add_spot(gui::A3DButtonSpot::create(path, common_manager, animations), 0);
         }
     }

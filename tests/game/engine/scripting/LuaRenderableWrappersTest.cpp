@@ -110,6 +110,25 @@ struct Game {
 
 } // namespace
 
+TEST(LuaRenderableWrappers, AGamesResourceIsItsPictureAndNothingWithoutOne)
+{
+    Game g;
+    LuaRenderableWrapper icon(g.game.get(), "icon"), none(g.game.get(), "none");
+    icon.attach();
+    none.attach();
+    ASSERT_EQ(g.added.size(), 1u);
+    auto* picture = dynamic_cast<SceneObjectRenderable*>(g.added[0].get());
+    ASSERT_TRUE(picture && picture->image());
+    EXPECT_EQ(picture->image()->GetWidth(), 30);
+    EXPECT_EQ(picture->deep_level(), 2147483647); // made with the wrapper's deep level
+    EXPECT_TRUE(icon.exist());
+    EXPECT_FALSE(none.exist());
+    icon.release();
+    EXPECT_FALSE(icon.exist());
+    icon.attach(); // released: never made again
+    EXPECT_EQ(g.added.size(), 1u);
+}
+
 TEST(LuaRenderableWrappers, TextsAlignByExactNamesAndAnswerTheirBoxOnlyWhileLive)
 {
     Game g;

@@ -303,12 +303,40 @@ frame = s:add_primitive_renderable('frame')
     EXPECT_EQ(scripttest::eval("s.draws"), "1");
     EXPECT_EQ(boxes.boxes().size(), 2u);
 
-    // Detached they are gone from the screen; attached again, made anew.
+    // The names every renderable answers.
+    ASSERT_TRUE(scripttest::run(R"(
+frame:set_color(Color(10, 20, 30, 51))
+frame:set_position(4, 5)
+frame:set_deep_level(9)
+frame:hide(1)
+)",
+                                &error))
+        << error;
+    const std::pair<const char*, const char*> answers[] = {
+        {"frame:color():blue()", "30"},      {"math.abs(frame:alpha() - 0.2) < 1e-6", "true"},
+        {"frame:position():y()", "5"},       {"frame:deep_level()", "9"},
+        {"frame:hiding()", "true"},          {"frame:showing()", "false"},
+        {"frame:dimensions():width()", "0"}, {"frame:inside(Position(4, 5))", "false"},
+    };
+    for (const auto& [expression, expected] : answers)
+        EXPECT_EQ(scripttest::eval(expression), expected) << expression;
+    ASSERT_TRUE(scripttest::run("frame:set_above_interface(2) frame:set_above_interface(false)", &error)) << error;
+    auto* frame = std::next(script->renderables().begin(), 2)->get();
+    EXPECT_EQ(frame->render_layer(), 0);
+    EXPECT_EQ(frame->sub_layer(), 2);
+    ASSERT_TRUE(scripttest::run("frame:set_on_top() frame:attach_to_interface(4)", &error)) << error;
+    EXPECT_TRUE(frame->interface_control());
+    EXPECT_EQ(g.attached, 1);
+
+    // Detached they are gone from the screen; attached again, made anew (the frame among the
+    // interface's controls).
+    const size_t before = g.added.size();
     script->on_detach();
     EXPECT_TRUE(g.added[0]->is_dead());
     EXPECT_EQ(scripttest::eval("caption:exist()"), "false");
     script->on_attach();
-    EXPECT_EQ(g.added.size(), 6u);
+    EXPECT_EQ(g.added.size(), before + 2);
+    EXPECT_EQ(g.attached, 2);
     EXPECT_EQ(scripttest::eval("caption:exist()"), "true");
 
     for (const char* name : {"s", "caption", "button", "frame"})

@@ -4,6 +4,7 @@
 
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaGraphicsWrapper.h"
@@ -22,6 +23,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
@@ -59,6 +61,7 @@ struct Game {
         previous_folder = win32::current_folder();
         win32::set_current_folder(dir.path());
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
         manager.set_thread_count(0);
         manager.start("", "", 2);
         popcap::set_group_resource_manager(&manager);
@@ -68,6 +71,11 @@ struct Game {
         std::fill(icon.GetBits(), icon.GetBits() + 30 * 40, 0xFF00FF00u);
         testsupport::write_file(dir.file("data/gui/icon.png"), "");
         ImageLib::write_png(dir.file("data/gui/icon.png"), icon);
+        // An animation of its own folder: "effects/fog".
+        testsupport::write_file(
+            dir.file("data/gui/effects/fog.a3d"),
+            testsupport::read_file(std::string(VELMORA_TEST_DATA) +
+                                   "/../../demo/packages/data/data/gui/game/item_by_name_overed_fog.a3d"));
         testsupport::write_file(dir.file("common.xml"), buttons);
         selecter = std::make_shared<popcap::PropertyManagerSelecter>();
         selecter->add(popcap::common_property_manager_id, dir.file("common.xml"));
@@ -110,23 +118,27 @@ struct Game {
 
 } // namespace
 
-TEST(LuaRenderableWrappers, AGamesResourceIsItsPictureAndNothingWithoutOne)
+TEST(LuaRenderableWrappers, AGamesResourceIsItsAnimationOrItsPictureAndNothingWithoutEither)
 {
     Game g;
-    LuaRenderableWrapper icon(g.game.get(), "icon"), none(g.game.get(), "none");
-    icon.attach();
-    none.attach();
-    ASSERT_EQ(g.added.size(), 1u);
-    auto* picture = dynamic_cast<SceneObjectRenderable*>(g.added[0].get());
+    LuaRenderableWrapper fog(g.game.get(), "effects/fog"), icon(g.game.get(), "icon"), none(g.game.get(), "none");
+    for (LuaRenderableWrapper* r : {&fog, &icon, &none})
+        r->attach();
+    ASSERT_EQ(g.added.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<Animation3dSceneObjectRenderable*>(g.added[0].get()));
+    auto* picture = dynamic_cast<SceneObjectRenderable*>(g.added[1].get());
     ASSERT_TRUE(picture && picture->image());
+    EXPECT_FALSE(dynamic_cast<Animation3dSceneObjectRenderable*>(picture));
     EXPECT_EQ(picture->image()->GetWidth(), 30);
     EXPECT_EQ(picture->deep_level(), 2147483647); // made with the wrapper's deep level
+    EXPECT_TRUE(fog.exist());
     EXPECT_TRUE(icon.exist());
     EXPECT_FALSE(none.exist());
     icon.release();
     EXPECT_FALSE(icon.exist());
     icon.attach(); // released: never made again
-    EXPECT_EQ(g.added.size(), 1u);
+    EXPECT_EQ(g.added.size(), 2u);
+    fog.release();
 }
 
 TEST(LuaRenderableWrappers, TextsAlignByExactNamesAndAnswerTheirBoxOnlyWhileLive)

@@ -5,6 +5,8 @@
 
 #include "tovak/Math.h"
 
+#include <cmath>
+
 namespace tovak::popcap_game {
 
 namespace {
@@ -22,7 +24,8 @@ Renderer::ZoomMapping zoom_mapping(const BaseRenderable& r)
 
 math::Point2<int> rounded(const math::Point2<float>& p)
 {
-    return {math::round_to_int(p.x()), math::round_to_int(p.y())};
+    // Beyond the int range the nearest end.
+    return {math::saturate_to_int(std::round(double(p.x()))), math::saturate_to_int(std::round(double(p.y())))};
 }
 
 math::Point2<float> as_float(const math::Point2<int>& p)

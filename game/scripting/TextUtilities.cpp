@@ -1,7 +1,10 @@
 #include "game/scripting/TextUtilities.h"
 
+#include "tovak/Math.h"
+
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace tovak {
@@ -20,18 +23,6 @@ size_t number_start(const std::string& text)
 } // namespace
 
 namespace math {
-int round_to_int(float v)
-{
-    if (!(v == v))
-        return 0;
-    const float r = v < 0 ? v - 0.5f : v + 0.5f;
-    if (r <= -2147483648.0f)
-        return INT_MIN;
-    if (r >= 2147483648.0f)
-        return INT_MAX;
-    return static_cast<int>(r);
-}
-
 Point2<int> round_point(const Point2<float>& point) { return {round_to_int(point.x()), round_to_int(point.y())}; }
 } // namespace math
 

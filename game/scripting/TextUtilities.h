@@ -1,5 +1,6 @@
 #pragma once
 // Rounding of positions and small tests and edits of names (byte strings, case-sensitive).
+#include "tovak/Math.h"
 #include "tovak/Point2.h"
 
 #include <string>
@@ -7,9 +8,7 @@
 namespace tovak {
 
 namespace math {
-// The nearest integer, halves away from zero, held to the int range; not a number gives 0.
-int round_to_int(float v);
-// Each coordinate to the nearest integer, halves away from zero.
+// Each coordinate to the nearest integer, halves away from zero, held to the int range (NaN: 0).
 Point2<int> round_point(const Point2<float>& point);
 } // namespace math
 

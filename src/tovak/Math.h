@@ -6,8 +6,18 @@
 
 namespace tovak::math {
 
-// Rounds half away from zero.
-inline int round_to_int(float v) { return static_cast<int>(v >= 0.0f ? v + 0.5f : v - 0.5f); }
+// Rounds half away from zero, held to the 32-bit range; NaN gives 0.
+inline int round_to_int(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+    if (r <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    if (r >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
+}
 
 // The value in the 32-bit range: beyond it the nearest end.
 inline int32_t saturate_to_int(int64_t v)

@@ -229,7 +229,9 @@ bool SceneObjectRenderable::test_pixel(const math::Point2<int>& point)
     if (!image_part_.image)
         return false;
     const math::Point2<int> origin = int_position();
-    float dx = static_cast<float>(point.x() - origin.x()), dy = static_cast<float>(point.y() - origin.y());
+    // In 64 bits: a point far off stays far off.
+    float dx = static_cast<float>(int64_t(point.x()) - origin.x()),
+          dy = static_cast<float>(int64_t(point.y()) - origin.y());
     const float sx = image_part_.scale_x(), sy = image_part_.scale_y();
     if (sx != 1.0f || sy != 1.0f) {
         if (sx <= 0 || sy <= 0)

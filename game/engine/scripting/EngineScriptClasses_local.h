@@ -13,5 +13,7 @@ luabind::scope object_script_class();   // "Object"
 // "TextSceneObject", "LuaObject" and "LuaMaterialObject", each an "Object" with methods of its own
 luabind::scope scene_object_script_classes();
 luabind::scope renderable_script_class(); // "Renderable"
+// "TextRenderable", "SpotsPanelRenderable" and "ButtonRenderable", each a "Renderable"
+luabind::scope renderable_script_classes();
 
 } // namespace tovak::popcap_game::kr_engine

@@ -23,6 +23,7 @@
 
 #include <luabind/std_shared_ptr_converter.hpp>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace tovak::popcap_game::kr_engine {
@@ -54,6 +55,14 @@ Class script_members(Class cls)
             +[](C& c, const RPtr& renderable) { return c.create_renderable_controller(renderable); })
         .def("add_renderable", &C::add_renderable)
         .def("add_renderable_create_default", &C::add_renderable_create_default)
+        .def(
+            "add_text_renderable", +[](C& c) { return c.add_text_renderable(); })
+        .def(
+            "add_button_renderable", +[](C& c, const std::string& path,
+                                         const std::string& method) { return c.add_button_renderable(path, method); })
+        .def(
+            "add_primitive_renderable",
+            +[](C& c, const std::string& method) { return c.add_primitive_renderable(method); })
         .def("listen_event", &C::listen_event)
         .def("listen_custom_event", &C::listen_custom_event)
         .def("failed", &C::failed);
@@ -278,6 +287,9 @@ luabind::scope script_object_classes()
                .def("capture_object", &G::capture_object)
                .def("release_capture", &G::release_capture)
                .def("add_renderable", &G::add_control_renderable)
+               .def(
+                   "add_spots_panel_renderable",
+                   +[](G& g, const std::string& name) { return g.add_spots_panel_renderable(name); })
                .def("properties", &G::properties)
                .def(
                    "properties", +[](G& g) { return g.properties(); })
@@ -315,19 +327,35 @@ luabind::scope renderable_script_class()
                 r.set_color({red, green, blue, alpha});
             })
         .def(
-            "set_angle", +[](R& r, float degrees, P centre) { r.set_angle(degrees / 180 * pi, centre); })
+            "set_color", +[](R& r, const LuaColor& color) { r.set_color(color); })
+        .def("color", &R::color)
+        .def(
+            "set_position", +[](R& r, float x, float y) { r.set_position(ScriptPosition(x, y)); })
+        .def("showing", &R::showing)
+        .def("hiding", &R::hiding)
+        .def("set_above_interface", static_cast<void (R::*)(bool)>(&R::set_above_interface))
+        .def(
+            "set_above_interface",
+            +[](R& r, int sub_layer) { r.set_above_interface(static_cast<unsigned>(std::max(sub_layer, 0))); })
+        .def("set_on_top", &R::set_on_top)
+        .def("attach_to_interface", &R::attach_to_interface)
+        .def("set_deep_level", &R::set_deep_level)
+        .def("deep_level", &R::deep_level)
+        .def("dimensions", &R::dimensions)
+        .def("rotation_center", &R::rotation_center)
+        .def("inside", &R::inside)
+        .def(
+            "set_angle", +[](R& r, float degrees, P centre) { r.set_rotation(degrees / 180 * pi, centre); })
         .def(
             "angle", +[](const R& r) { return r.angle() / pi * 180; })
         .def(
             "set_draw_mode", +[](R& r, const std::string& name) { r.set_draw_mode(renderable_draw_mode(name)); })
         .def("draw_mode", &R::draw_mode)
         .def(
-            "set_colorop",
-            +[](R& r, const std::string& name) { r.set_color_operation(renderable_color_operation(name)); })
+            "set_colorop", +[](R& r, const std::string& name) { r.set_color_op(renderable_color_operation(name)); })
         .def("colorop", &R::color_operation)
         .def(
-            "set_alphaop",
-            +[](R& r, const std::string& name) { r.set_alpha_operation(renderable_alpha_operation(name)); })
+            "set_alphaop", +[](R& r, const std::string& name) { r.set_alpha_op(renderable_alpha_operation(name)); })
         .def("alphaop", &R::alpha_operation)
         .def(
             "time", +[](const R& r) { return animation(r) ? animation(r)->current_time() : 0.0f; })

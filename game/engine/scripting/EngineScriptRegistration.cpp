@@ -95,7 +95,8 @@ void register_script_game_classes(lua_State* L)
                   .def("exist", &LuaObjectWrapper::exist)
                   .def("obj", &LuaObjectWrapper::object)
                   .scope[def("__typename", &object_wrapper_name)],
-              object_script_class(), scene_object_script_classes(), renderable_script_class()];
+              object_script_class(), scene_object_script_classes(), renderable_script_class(),
+              renderable_script_classes()];
     register_object_wrapper_io(L);
     guard_script_constructors(L);
 }

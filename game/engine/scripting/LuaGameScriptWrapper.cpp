@@ -142,6 +142,7 @@ math::Point2<int> LuaGameScriptWrapper::pointer() const
 
 void LuaGameScriptWrapper::on_attach()
 {
+    attach_renderables();
     event_connections_.reset();
     if (logic::ActionDispatcher* d = dispatcher())
         event_connections_ = std::make_shared<logic::PacketActionRegistrator>(d);
@@ -151,6 +152,7 @@ void LuaGameScriptWrapper::on_attach()
 void LuaGameScriptWrapper::on_detach()
 {
     LuaScriptWrapperBase::on_detach();
+    detach_renderables();
     event_connections_.reset();
     custom_event_connections_.reset();
     listened_events_.clear();
@@ -161,6 +163,7 @@ void LuaGameScriptWrapper::on_detach()
 void LuaGameScriptWrapper::on_update(float elapsed)
 {
     LuaScriptWrapperBase::on_update(elapsed);
+    update_renderable_effects(elapsed);
     step_script_controllers(elapsed);
     if (const auto found = scene_object_controllers_.find(current_scene_name());
         found != scene_object_controllers_.end()) {

@@ -128,6 +128,9 @@ public:
     std::shared_ptr<BaseRenderable> add_debug_drawing() override;
     void remove_debug_drawing(const std::shared_ptr<BaseRenderable>& drawing) override;
 
+protected:
+    logic::BaseGame* renderables_game() const override;
+
 private:
     void handle(const logic::BaseAction& action);
     void release_property_sets();

@@ -62,41 +62,6 @@ LuaSceneWrapper* LuaSceneScriptWrapper::scene() const
     return s ? &s->script_wrapper() : nullptr;
 }
 
-namespace {
-
-// The pictures of a scene's resources object, or of a session's resources, as the renderables of
-// their scripts look them up (the renderables are removed before their owner goes).
-LuaRenderableWrapper::Images scene_images(KestrelRoadScene* scene)
-{
-    return [scene](const std::string& id) {
-        return scene->resources() ? scene->resources()->image(id) : std::shared_ptr<Sexy::Image>();
-    };
-}
-
-LuaRenderableWrapper::Images session_images(logic::BaseGameSession* session)
-{
-    return [session](const std::string& id) {
-        return session->resources() ? session->resources()->image(id) : std::shared_ptr<Sexy::Image>();
-    };
-}
-
-// A renderable of the picture the images give for the resource, shown over the game (in the render
-// set, layer 0) through the dispatcher; without a drawable when there is no such picture.
-std::shared_ptr<LuaRenderableWrapper> make_renderable(const std::string& resource,
-                                                      const LuaRenderableWrapper::Images& images,
-                                                      logic::ActionDispatcher* dispatcher, int render_set = 0)
-{
-    std::shared_ptr<SceneObjectRenderable> drawable;
-    if (images)
-        if (std::shared_ptr<Sexy::Image> image = images(resource))
-            drawable = std::make_shared<SceneObjectRenderable>(std::move(image), 0);
-    if (drawable && dispatcher)
-        dispatcher->dispatch(RenderableAction(drawable, render_set, 0));
-    return std::make_shared<LuaRenderableWrapper>(resource, drawable, drawable ? images : nullptr);
-}
-
-} // namespace
-
 logic::BaseGameSession* LuaSceneScriptWrapper::session() const
 {
     KestrelRoadScene* s = engine_scene();
@@ -109,27 +74,33 @@ logic::ActionDispatcher* LuaSceneScriptWrapper::dispatcher() const
     return s ? &s->actions_dispatcher() : nullptr;
 }
 
+logic::BaseGame* LuaSceneScriptWrapper::renderables_game() const
+{
+    KestrelRoadScene* scene = engine_scene();
+    return scene ? scene->owner() : nullptr;
+}
+
+std::optional<int> LuaSceneScriptWrapper::renderables_sub_layer() const
+{
+    KestrelRoadScene* scene = engine_scene();
+    return scene ? std::optional<int>(scene->layer_index()) : std::nullopt;
+}
+
+logic::BaseGame* LuaGameScriptWrapper::renderables_game() const { return game_; }
+
 std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_renderable(const std::string& resource)
 {
-    logic::BaseGameSession* s = session();
-    KestrelRoadScene* scene = engine_scene();
-    return keep_renderable(
-        make_renderable(resource, scene ? scene_images(scene) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+    return keep_renderable(std::make_shared<LuaRenderableWrapper>(engine_scene(), resource));
 }
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaSceneScriptWrapper::add_game_renderable(const std::string& resource)
 {
-    logic::BaseGameSession* s = session();
-    return keep_renderable(
-        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr));
+    return keep_renderable(std::make_shared<LuaRenderableWrapper>(renderables_game(), resource));
 }
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_renderable(const std::string& resource)
 {
-    logic::BaseGameSession* s = game_ ? game_->session() : nullptr;
-    // Render set 1: above the scenes and the interface, in every scene (as the object in hand).
-    return keep_renderable(
-        make_renderable(resource, s ? session_images(s) : nullptr, s ? &s->actions_dispatcher() : nullptr, 1));
+    return keep_renderable(std::make_shared<LuaRenderableWrapper>(game_, resource));
 }
 
 std::shared_ptr<LuaRenderableWrapperBase> LuaGameScriptWrapper::add_control_renderable(const LuaControlWrapper& control)
@@ -255,12 +226,14 @@ void LuaSceneScriptWrapper::on_attach()
     // Custom actions named before the script had a scene are connected now.
     if (!listened_custom_events_.empty() && !custom_event_connections_)
         listen_custom_event(*listened_custom_events_.begin());
+    attach_renderables();
     LuaScriptWrapperBase::on_attach();
 }
 
 void LuaSceneScriptWrapper::on_detach()
 {
     LuaScriptWrapperBase::on_detach();
+    detach_renderables();
     end_edit_way_map();
     pending_button_.clear();
     event_connections_.reset();
@@ -290,6 +263,7 @@ void LuaSceneScriptWrapper::release_property_sets()
 
 void LuaSceneScriptWrapper::step_script_parts(float elapsed)
 {
+    update_renderable_effects(elapsed);
     step_script_controllers(elapsed);
     drop_removed_renderables();
 }

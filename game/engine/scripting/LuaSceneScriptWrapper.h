@@ -182,8 +182,11 @@ public:
     const std::shared_ptr<gui::DesignSubjectWaysControl>& way_map_editor() const { return way_map_editor_; }
 
 protected:
-    // The frame's own parts after the script's: controllers, removed renderables.
+    // The frame's own parts after the script's: the renderables' fades, controllers, removed
+    // renderables.
     void step_script_parts(float elapsed);
+    logic::BaseGame* renderables_game() const override;
+    std::optional<int> renderables_sub_layer() const override;
     std::string way_map_path(const std::string& map) const;
     // Stops hearing events (a completed mini-game): off, and the connections go.
     void stop_events();

@@ -2,6 +2,9 @@
 
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/LuaGraphicsWrapper.h"
+#include "game/engine/scripting/LuaRenderableWrappers.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/ObjectTree.h"
 
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/object_rep.hpp>
@@ -299,6 +302,7 @@ void LuaScriptWrapperBase::connect_custom_events()
 
 void LuaScriptWrapperBase::update(float elapsed)
 {
+    update_renderable_effects(elapsed);
     step_controllers(renderable_controllers_, elapsed);
     step_controllers(object_controllers_, elapsed);
     on_update(elapsed);
@@ -335,6 +339,7 @@ void LuaScriptWrapperBase::release_script_parts()
     for (const auto& renderable : renderables_)
         renderable->release();
     renderables_.clear();
+    lifetime_ = std::make_shared<LuaScriptWrapperBase*>(this);
     // The Lua side is the collector's again.
     held_ = luabind::object();
 }
@@ -362,9 +367,72 @@ LuaScriptWrapperBase::create_renderable_controller(const std::shared_ptr<LuaRend
 std::shared_ptr<LuaRenderableWrapperBase>
 LuaScriptWrapperBase::keep_renderable(std::shared_ptr<LuaRenderableWrapperBase> renderable)
 {
-    if (renderable)
-        renderables_.push_back(renderable);
+    if (!renderable)
+        return renderable;
+    renderables_.push_back(renderable);
+    if (const std::optional<int> sub_layer = renderables_sub_layer())
+        renderable->set_render_layer(renderable->render_layer(), *sub_layer);
+    renderable->attach();
     return renderable;
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaScriptWrapperBase::add_text_renderable()
+{
+    return keep_renderable(std::make_shared<LuaTextRenderableWrapper>(renderables_game()));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaScriptWrapperBase::add_spots_panel_renderable(const std::string& name)
+{
+    return keep_renderable(std::make_shared<LuaSpotsPanelRenderableWrapper>(renderables_game(), name));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaScriptWrapperBase::add_button_renderable(const std::string& path,
+                                                                                      const std::string& method)
+{
+    return keep_renderable(std::make_shared<LuaButtonRenderableWrapper>(renderables_game(), path, method_call(method)));
+}
+
+std::shared_ptr<LuaRenderableWrapperBase> LuaScriptWrapperBase::add_primitive_renderable(const std::string& method)
+{
+    logic::BaseGame* game = renderables_game();
+    logic::ActionDispatcher* dispatcher = game && game->session() ? &game->session()->actions_dispatcher() : nullptr;
+    return keep_renderable(std::make_shared<LuaPrimitiveRenderableWrapper>(dispatcher, draw_call(method)));
+}
+
+std::function<void()> LuaScriptWrapperBase::method_call(const std::string& method)
+{
+    std::weak_ptr<LuaScriptWrapperBase*> alive = lifetime_;
+    return [alive, method] {
+        if (const auto self = alive.lock())
+            (*self)->invoke(nullptr, method.c_str());
+    };
+}
+
+std::function<void(LuaGraphicsWrapper&)> LuaScriptWrapperBase::draw_call(const std::string& method)
+{
+    std::weak_ptr<LuaScriptWrapperBase*> alive = lifetime_;
+    return [alive, method](LuaGraphicsWrapper& graphics) {
+        if (const auto self = alive.lock())
+            (*self)->invoke(nullptr, method.c_str(), &graphics);
+    };
+}
+
+void LuaScriptWrapperBase::attach_renderables()
+{
+    for (const auto& renderable : renderables_)
+        renderable->attach();
+}
+
+void LuaScriptWrapperBase::detach_renderables()
+{
+    for (const auto& renderable : renderables_)
+        renderable->finish_effects_and_detach();
+}
+
+void LuaScriptWrapperBase::update_renderable_effects(float elapsed)
+{
+    for (const auto& renderable : renderables_)
+        renderable->update_effects(elapsed);
 }
 
 void LuaScriptWrapperBase::forget_renderable(const std::shared_ptr<LuaRenderableWrapperBase>& renderable)

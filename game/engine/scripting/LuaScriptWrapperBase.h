@@ -23,8 +23,10 @@
 #include <luabind/luabind.hpp>
 #include <luabind/wrapper_base.hpp>
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -106,8 +108,20 @@ public:
     std::shared_ptr<ObjectController> create_controller(const std::shared_ptr<RenderableSceneObject>& object);
     std::shared_ptr<RenderableController>
     create_renderable_controller(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
-    // Keeps a renderable the script made and answers it.
+    // Keeps a renderable the script made and attaches it (a scene's script draws it in its scene's
+    // sub-layer); answers it.
     std::shared_ptr<LuaRenderableWrapperBase> keep_renderable(std::shared_ptr<LuaRenderableWrapperBase> renderable);
+    // The renderables of the game that owns the script: a text, a panel of spots
+    // ("root/gui/lua_spots_panel/" + name), a button whose click calls the script's method of that
+    // name, and a drawing that calls the script's method of that name with the graphics.
+    std::shared_ptr<LuaRenderableWrapperBase> add_text_renderable();
+    std::shared_ptr<LuaRenderableWrapperBase> add_spots_panel_renderable(const std::string& name);
+    std::shared_ptr<LuaRenderableWrapperBase> add_button_renderable(const std::string& path, const std::string& method);
+    std::shared_ptr<LuaRenderableWrapperBase> add_primitive_renderable(const std::string& method);
+    // Every renderable attached (detached, the fades ended; advanced by the time), in list order.
+    void attach_renderables();
+    void detach_renderables();
+    void update_renderable_effects(float elapsed);
     // Removes a renderable of the list and lets go of it.
     void forget_renderable(const std::shared_ptr<LuaRenderableWrapperBase>& renderable);
 
@@ -132,6 +146,15 @@ public:
     void hold_script(luabind::object instance) { held_ = std::move(instance); }
 
 protected:
+    // The game that owns the script's renderables, and the sub-layer a scene hands its renderables
+    // (none for a game's script).
+    virtual logic::BaseGame* renderables_game() const { return nullptr; }
+    virtual std::optional<int> renderables_sub_layer() const { return std::nullopt; }
+    // Calls the script's method of that name (with the graphics, or nil): a missing method or a
+    // Lua error (after the box) raises; nothing once the wrapper is gone.
+    std::function<void()> method_call(const std::string& method);
+    std::function<void(LuaGraphicsWrapper&)> draw_call(const std::string& method);
+
     // Both controller lists step (finished ones leave first); then the renderables the script
     // removed leave the list.
     void step_script_controllers(float elapsed);
@@ -207,6 +230,8 @@ private:
     std::list<std::shared_ptr<ObjectController>> object_controllers_;
     std::list<std::shared_ptr<RenderableController>> renderable_controllers_;
     std::list<std::shared_ptr<LuaRenderableWrapperBase>> renderables_;
+    // Held by the calls the renderables keep; they stop once it goes.
+    std::shared_ptr<LuaScriptWrapperBase*> lifetime_ = std::make_shared<LuaScriptWrapperBase*>(this);
 };
 
 bool is_binding_function(const luabind::object& value);

@@ -17,6 +17,7 @@ namespace tovak::popcap_game::kr_engine {
 class TextSceneObjectRenderable : public SceneObjectRenderable {
 public:
     TextSceneObjectRenderable(std::shared_ptr<popcap::TextMarkup> text, int deep_level);
+    const std::shared_ptr<popcap::TextMarkup>& text() const { return text_; }
 
     // 0 left (top), 1 centre, 2 right (bottom); the text moves at once.
     void set_horizontal_alignment(int alignment);

@@ -20,6 +20,7 @@
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
+#include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -31,6 +32,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/StartupHooks.h"
+#include "game/scripting/LuaRectangle.h"
 #include "game/scripting/LuaScriptModules.h"
 #include "game/scripting/ScriptHost.h"
 
@@ -334,6 +336,20 @@ public:
         frame();
         tovak::popcap::snapshot_screen();
     }
+    // Changes the scene to the attic and lets it settle.
+    void go_to_the_attic(kr::KestrelRoadGame& game)
+    {
+        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+        change.set_text(tovak::BasicStrDup("name"), "attic");
+        change.set_text(tovak::BasicStrDup("start_new"), "false");
+        for (int i = 0; i < 80 && game.scene_change_active(); ++i)
+            drawn_frame();
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        for (int i = 0; i < 40 && !(game.current_scene() && game.current_scene()->name() == "attic"); ++i)
+            drawn_frame();
+        for (int i = 0; i < 16; ++i)
+            drawn_frame();
+    }
 };
 
 int lua_int(const luabind::object& script, const char* field)
@@ -376,16 +392,7 @@ TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCou
     ASSERT_TRUE(hall_script && hall_script->script());
 
     // Up to the attic; its first visit starts the puzzle, which enters its block on arrival.
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "attic");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
-        drawn_frame();
-    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "attic"); ++i)
-        drawn_frame();
-    for (int i = 0; i < 16; ++i)
-        drawn_frame();
+    go_to_the_attic(*game);
     ASSERT_TRUE(game->current_scene());
     ASSERT_EQ(game->current_scene()->name(), "attic");
     auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
@@ -458,6 +465,58 @@ TEST_F(TitleInGameScripts, TheAtticsPuzzleIsWonAtTheTrunkTheLampFadesInAndTheCou
     const auto loaded_hall_script = loaded_hall->find_script_object("hall_script");
     ASSERT_TRUE(loaded_hall_script && loaded_hall_script->script());
     EXPECT_EQ(lua_int(loaded_hall_script->script()->script(), "updates"), updates);
+}
+
+// The attic puzzle's own renderables through the in-game screen: its caption (a text of the game
+// info), its "give up" button made of spots, and a drawing that frames the trunk
+// (tests/data/golden/script_renderables_attic.png); the button's click skips the puzzle, which
+// takes them away.
+TEST_F(TitleInGameScripts, TheAtticPuzzlesCaptionButtonAndFrameDrawAndTheButtonSkipsIt)
+{
+    ASSERT_TRUE(kr::run_first_script());
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game);
+    go_to_the_attic(*game);
+    auto* attic = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(attic && attic->name() == "attic");
+    const auto puzzle_object = attic->find_script_object("attic_puzzle");
+    ASSERT_TRUE(puzzle_object);
+    auto* puzzle = dynamic_cast<kr::LuaSceneMiniGameWrapper*>(puzzle_object->script());
+    ASSERT_TRUE(puzzle);
+    ASSERT_EQ(puzzle->renderables().size(), 3u);
+    for (const auto& made : puzzle->renderables())
+        EXPECT_TRUE(made->exist());
+    auto* caption = dynamic_cast<kr::LuaTextRenderableWrapper*>(puzzle->renderables().front().get());
+    ASSERT_TRUE(caption);
+    const tovak::popcap_game::LuaRectangle box = caption->bounding_box();
+    EXPECT_GT(box.width(), 0) << "the game info's text, laid out";
+    auto* button = dynamic_cast<kr::LuaButtonRenderableWrapper*>(std::next(puzzle->renderables().begin())->get());
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->control().parent()) << "an opaque button is a control of the interface";
+    EXPECT_EQ(button->control().dimensions(), tovak::math::Dimensions2<int>(96, 32));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "script_renderables_attic");
+
+    // The button's click reaches the script, which skips the puzzle (the scene's skip of the
+    // puzzle's block, allowed a second after it was entered); the puzzle then takes its renderables
+    // away.
+    for (int i = 0; i < 10; ++i)
+        drawn_frame();
+    tovak::popcap::Input input;
+    input.set_cursor_position({70, 40});
+    screen->input_handler().process_event(tovak::popcap::PositionEvent(input, 0, 0, -1));
+    drawn_frame();
+    app->mWidgetManager->MouseMove(70, 40);
+    app->mWidgetManager->MouseDown(70, 40, 1);
+    app->mWidgetManager->MouseUp(70, 40, 1);
+    for (int i = 0; i < 4; ++i)
+        drawn_frame();
+    EXPECT_EQ(lua_int(puzzle->script(), "gave_up"), 1);
+    EXPECT_TRUE(puzzle->completed());
+    EXPECT_TRUE(puzzle->renderables().empty());
 }
 
 } // namespace

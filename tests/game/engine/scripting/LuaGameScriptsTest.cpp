@@ -1,6 +1,7 @@
 // The game's scripts: Lua classes derived from "GlobalScript" started by name, driven by the game's
 // update, saved and loaded with the game; their action handlers and the renderables that follow
 // the pointer.
+#include "HeldRenderableWrapper.h"
 #include "ScriptTestState.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -294,9 +295,9 @@ TEST(LuaGameScripts, ACapturedRenderableFollowsThePointerInsideTheScreen)
         return std::make_shared<SceneObjectRenderable>(image, 0);
     };
     const auto small_drawable = picture(100, 50), wide_drawable = picture(1400, 50);
-    auto small = script->keep_renderable(std::make_shared<LuaRenderableWrapperBase>(small_drawable));
-    auto wide = script->keep_renderable(std::make_shared<LuaRenderableWrapperBase>(wide_drawable));
-    auto foreign = std::make_shared<LuaRenderableWrapperBase>(small_drawable);
+    auto small = script->keep_renderable(std::make_shared<renderabletest::HeldRenderableWrapper>(small_drawable));
+    auto wide = script->keep_renderable(std::make_shared<renderabletest::HeldRenderableWrapper>(wide_drawable));
+    auto foreign = std::make_shared<renderabletest::HeldRenderableWrapper>(small_drawable);
     small->set_position({10.4f, 20.5f});
     const auto handler = scene_input_handler(*hall);
     ASSERT_TRUE(handler);

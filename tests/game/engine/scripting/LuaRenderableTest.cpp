@@ -1,5 +1,6 @@
 // Script renderables ("Renderable"): the members that set their look, and the placeholder picture
 // design mode draws for a missing one.
+#include "HeldRenderableWrapper.h"
 #include "ScriptTestState.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
@@ -107,10 +108,11 @@ TEST(LuaRenderable, AnimationMembersReachTheAnimationAndNeutralAnswersWithoutOne
     lua_State* L = scripttest::state();
     register_script_game_classes(L);
     auto animated = std::make_shared<Animation3dSceneObjectRenderable>(pointing_animation(), 0);
-    luabind::globals(L)["a"] =
-        std::static_pointer_cast<LuaRenderableWrapperBase>(std::make_shared<LuaRenderableWrapper>("pointer", animated));
+    luabind::globals(L)["a"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
+        std::make_shared<renderabletest::HeldResourceRenderableWrapper>("pointer", animated));
     luabind::globals(L)["p"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
-        std::make_shared<LuaRenderableWrapper>("box", std::make_shared<SceneObjectRenderable>(picture(4, 4), 0)));
+        std::make_shared<renderabletest::HeldResourceRenderableWrapper>(
+            "box", std::make_shared<SceneObjectRenderable>(picture(4, 4), 0)));
     ASSERT_TRUE(scripttest::run("a:set_animation_time(0.5) a:set_play_k(2) a:pause_animation(true)"));
     EXPECT_FLOAT_EQ(animated->speed(), 2);
     EXPECT_TRUE(animated->paused());
@@ -144,8 +146,8 @@ TEST(LuaRenderable, AnimationMembersReachTheAnimationAndNeutralAnswersWithoutOne
     markup->set_font(std::shared_ptr<Sexy::Font>(&font, [](Sexy::Font*) {}));
     markup->set_text(L"ab");
     auto text = std::make_shared<TextSceneObjectRenderable>(markup, 0);
-    luabind::globals(L)["t"] =
-        std::static_pointer_cast<LuaRenderableWrapperBase>(std::make_shared<LuaRenderableWrapperBase>(text));
+    luabind::globals(L)["t"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
+        std::make_shared<renderabletest::HeldRenderableWrapper>(text));
     ASSERT_TRUE(scripttest::run("a:set_animation_texture('face', p) p:set_animation_texture('face', t)"));
     EXPECT_FALSE(animated->player()->texture_override("face"));
     ASSERT_TRUE(scripttest::run("a:set_animation_texture('face', t)"));
@@ -171,12 +173,13 @@ TEST(LuaRenderable, ApplyImageDrawsIntoAPrivateCopyAndLeavesTheResourceAlone)
     const std::map<std::string, std::shared_ptr<Sexy::Image>> pictures = {{"box", resource}, {"dot", dot}};
     auto drawable = std::make_shared<SceneObjectRenderable>(resource, 0);
     luabind::globals(L)["r"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
-        std::make_shared<LuaRenderableWrapper>("box", drawable, [&](const std::string& id) {
+        std::make_shared<renderabletest::HeldResourceRenderableWrapper>("box", drawable, [&](const std::string& id) {
             const auto it = pictures.find(id);
             return it == pictures.end() ? nullptr : it->second;
         }));
     luabind::globals(L)["loose"] = std::static_pointer_cast<LuaRenderableWrapperBase>(
-        std::make_shared<LuaRenderableWrapper>("box", std::make_shared<SceneObjectRenderable>(resource, 0)));
+        std::make_shared<renderabletest::HeldResourceRenderableWrapper>(
+            "box", std::make_shared<SceneObjectRenderable>(resource, 0)));
     ASSERT_TRUE(scripttest::run("r:apply_image(Position(1.5, 2.4), 'dot') r:apply_image(Position(0, 0), 'none')"));
     ASSERT_TRUE(scripttest::run("loose:apply_image(Position(0, 0), 'dot')")); // no owner: nothing
     ASSERT_NE(drawable->image(), resource);
@@ -198,7 +201,7 @@ TEST(LuaRenderable, ModesOperationsColourAngleAndTimeByTheirScriptNames)
     lua_State* L = scripttest::state();
     register_script_game_classes(L);
     auto drawable = std::make_shared<SceneObjectRenderable>(picture(4, 4), 0);
-    auto r = std::make_shared<LuaRenderableWrapper>("box", drawable);
+    auto r = std::make_shared<renderabletest::HeldResourceRenderableWrapper>("box", drawable);
     luabind::globals(L)["r"] = std::static_pointer_cast<LuaRenderableWrapperBase>(r);
     const struct {
         const char* call;

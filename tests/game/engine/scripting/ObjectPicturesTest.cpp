@@ -1,4 +1,5 @@
 // "Object" members that read and paint the object's picture.
+#include "HeldRenderableWrapper.h"
 #include "ScriptTestState.h"
 
 #include "game/engine/objects/SceneObjectRenderable.h"
@@ -84,7 +85,7 @@ TEST(ObjectPictures, AccurateCrossingTestsEveryPixelAndRenderablesCrossByTheirDr
     for (const auto& o : {a, b, c})
         h.add_and_start(o);
     auto drawable = std::make_shared<SceneObjectRenderable>(dot(16, 16, 3, 3), 0);
-    auto script_renderable = std::make_shared<LuaRenderableWrapper>("r", drawable);
+    auto script_renderable = std::make_shared<renderabletest::HeldResourceRenderableWrapper>("r", drawable);
 
     lua_State* L = scripttest::state();
     register_script_game_classes(L);

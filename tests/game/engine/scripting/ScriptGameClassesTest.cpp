@@ -33,6 +33,23 @@ using scripttest::run;
 
 namespace {
 
+// A script renderable over a given one, attached at once (the test keeps the renderable alive).
+class HeldRenderable : public tovak::popcap_game::kr_engine::LuaRenderableWrapperBase {
+public:
+    explicit HeldRenderable(std::shared_ptr<tovak::popcap_game::kr_engine::SceneObjectRenderableInterface> held)
+        : held_(std::move(held))
+    {
+        attach();
+    }
+    std::shared_ptr<tovak::popcap_game::kr_engine::SceneObjectRenderableInterface> create_renderable() override
+    {
+        return held_;
+    }
+
+private:
+    std::shared_ptr<tovak::popcap_game::kr_engine::SceneObjectRenderableInterface> held_;
+};
+
 // The hall with a plain object "vase", bound as `o`, the scene as `scene` and the game as `game`.
 struct Bound {
     Bound()
@@ -124,7 +141,7 @@ TEST(ScriptGameClasses, TheClassesAndFunctionsAreGlobalsAndEachClassHasItsBasesN
     EXPECT_EQ(eval("g:name()"), "");
     EXPECT_TRUE(fails_without_overload("g:capture_object(o)"));
     luabind::globals(b.L)["r"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
-        std::make_shared<kr::LuaRenderableWrapper>("box", std::make_shared<kr::SceneObjectRenderable>(nullptr, 0)));
+        std::make_shared<HeldRenderable>(std::make_shared<kr::SceneObjectRenderable>(nullptr, 0)));
     EXPECT_TRUE(run("g:capture_object(r) g:release_capture(r)"));
     EXPECT_TRUE(run("s:capture_object(o) s:release_capture(o)"));
     luabind::globals(b.L)["r"] = luabind::nil;
@@ -286,8 +303,8 @@ TEST(ScriptGameClasses, TheDemoIntrosPanelsAreWhereTheirTracksPutThemNow)
     auto animation = tovak::popcap::a3d::load_animation(path, tovak::popcap::a3d::missing_silent, loader);
     ASSERT_TRUE(animation);
     auto animated = std::make_shared<kr::Animation3dSceneObjectRenderable>(animation, 0);
-    luabind::globals(b.L)["intro"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
-        std::make_shared<kr::LuaRenderableWrapper>("intro", animated));
+    luabind::globals(b.L)["intro"] =
+        std::static_pointer_cast<kr::LuaRenderableWrapperBase>(std::make_shared<HeldRenderable>(animated));
     // The panels slide in from the sides.
     const struct {
         float time;
@@ -301,7 +318,7 @@ TEST(ScriptGameClasses, TheDemoIntrosPanelsAreWhereTheirTracksPutThemNow)
     }
     EXPECT_EQ(eval("intro:animation_object_position('none')"), "0; 0");
     luabind::globals(b.L)["p"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
-        std::make_shared<kr::LuaRenderableWrapper>("box", std::make_shared<kr::SceneObjectRenderable>(nullptr, 0)));
+        std::make_shared<HeldRenderable>(std::make_shared<kr::SceneObjectRenderable>(nullptr, 0)));
     EXPECT_EQ(eval("p:animation_object_position('left_panel')"), "0; 0"); // a picture, no animation
     luabind::globals(b.L)["intro"] = luabind::nil;
     luabind::globals(b.L)["p"] = luabind::nil;

@@ -1,4 +1,5 @@
 #include "game/engine/support/SpotsPanelSceneObjectRenderable.h"
+#include "../scripting/HeldRenderableWrapper.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
 
@@ -254,7 +255,7 @@ TEST_F(SpotsPanelTest, AsAnAnimationsTextureItGivesItsWholeTargetAtFullResolutio
     auto small = std::shared_ptr<SpotsPanelSceneObjectRenderable>(panel("small"));
     auto animated = std::make_shared<tovak::popcap_game::kr_engine::Animation3dSceneObjectRenderable>(
         std::make_shared<tovak::popcap::a3d::Animation>(), 0);
-    tovak::popcap_game::kr_engine::LuaRenderableWrapperBase target(animated), source(small);
+    tovak::popcap_game::kr_engine::renderabletest::HeldRenderableWrapper target(animated), source(small);
     tovak::popcap_game::kr_engine::set_animation_texture(target, "face", source);
     const auto texture = animated->player()->texture_override("face");
     ASSERT_TRUE(texture);

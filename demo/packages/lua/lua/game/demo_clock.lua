@@ -23,6 +23,7 @@ end
 function DemoClock:on_attach()
     if not self.watch then
         self.watch = self:add_renderable(DemoClock.picture)
+        self.watch:set_above_interface(true)
         self.watch:set_position(Position(DemoClock.place.x, DemoClock.place.y))
     end
 end

@@ -2,7 +2,9 @@
 -- AtticPuzzle): entered on arrival (its game info "root/game_info/@attic_puzzle"), completed by a
 -- click on the trunk's lid (the button "trunk_lid"). Once complete the attic's lamp, dark until
 -- then, fades in over a second while the input stays locked; then the scene's stored
--- "on_effect_complete" actions of the block run (they set "attic_puzzle_done").
+-- "on_effect_complete" actions of the block run (they set "attic_puzzle_done"). While it runs, the
+-- puzzle shows its caption (the game info's text) above the attic, a "give up" button (the gui's
+-- "attic_give_up") whose click skips it, and a gold frame drawn about the trunk.
 -- Mini-games derive from the engine's "MiniGame"; without the engine there is nothing to define.
 if not MiniGame then
     return
@@ -12,6 +14,10 @@ class 'AtticPuzzle' (MiniGame)
 
 -- The seconds the lamp takes to light up.
 AtticPuzzle.fade_seconds = 1
+-- The caption's box, the button's place and the trunk's box (760, 416; 260 by 170) on the screen.
+AtticPuzzle.caption_box = { x = 312, y = 24, width = 400, height = 32 }
+AtticPuzzle.give_up_place = { x = 24, y = 24 }
+AtticPuzzle.trunk_box = { x = 760, y = 416, width = 260, height = 170, margin = 3 }
 
 function AtticPuzzle:__init()
     MiniGame.__init(self)
@@ -25,9 +31,52 @@ function AtticPuzzle:on_create()
     end
 end
 
--- Listening starts anew after every attach.
+-- Listening starts anew after every attach. The first attach (a started puzzle or a loaded one)
+-- makes the caption, the button and the frame; the script keeps them from then on. The caption's
+-- text and look belong to its live text, made anew at every attach.
 function AtticPuzzle:on_attach()
     self:listen_event('game_button_open')
+    if self:is_complete() then
+        return
+    end
+    if not self.caption then
+        self:make_parts()
+    end
+    local c = AtticPuzzle.caption_box
+    self.caption:set_dimensions(Dimensions(c.width, c.height))
+    self.caption:set_font('main')
+    self.caption:set_color(250, 235, 190)
+    self.caption:set_h_align('center')
+    self.caption:set_v_align('center')
+    self.caption:set_text_key('root/game_info/@attic_puzzle')
+end
+
+function AtticPuzzle:make_parts()
+    local c = AtticPuzzle.caption_box
+    self.caption = self:add_text_renderable()
+    self.caption:set_position(c.x, c.y)
+    self.give_up_button = self:add_button_renderable('root/gui/attic_give_up', 'on_give_up')
+    self.give_up_button:set_position(AtticPuzzle.give_up_place.x, AtticPuzzle.give_up_place.y)
+    local t = AtticPuzzle.trunk_box
+    self.frame = self:add_primitive_renderable('draw_frame')
+    self.frame:set_position(t.x - t.margin, t.y - t.margin)
+end
+
+-- The trunk's frame, in the drawing's own coordinates.
+function AtticPuzzle:draw_frame(graphics)
+    local t = AtticPuzzle.trunk_box
+    local right, bottom = t.width + 2 * t.margin, t.height + 2 * t.margin
+    graphics:set_color(Color(255, 215, 120, 255))
+    graphics:draw_line(Position(0, 0), Position(right, 0))
+    graphics:draw_line(Position(right, 0), Position(right, bottom))
+    graphics:draw_line(Position(right, bottom), Position(0, bottom))
+    graphics:draw_line(Position(0, bottom), Position(0, 0))
+end
+
+-- The player gives up: the puzzle's block is skipped (the puzzle then completes as skipped).
+function AtticPuzzle:on_give_up()
+    self.gave_up = (self.gave_up or 0) + 1
+    self:scene():skip_block()
 end
 
 function AtticPuzzle:on_button(button)
@@ -37,6 +86,12 @@ function AtticPuzzle:on_button(button)
 end
 
 function AtticPuzzle:on_complete()
+    for _, part in ipairs({ 'caption', 'give_up_button', 'frame' }) do
+        if self[part] then
+            self[part]:remove()
+            self[part] = nil
+        end
+    end
     local lamp = self:scene():object('lamp')
     if lamp then
         self:create_controller(lamp):alpha(1, AtticPuzzle.fade_seconds)

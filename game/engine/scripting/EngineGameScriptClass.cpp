@@ -91,8 +91,8 @@ LuaControlWrapper control(const W& w, const std::string& name)
         return {};
     std::shared_ptr<popcap::Control> found;
     if (name == "hint" || name == "hint_button") {
-        if (auto hint = find_game_object<HintGameObject>(*w.game()))
-            found = hint->button();
+        if (auto hint = find_game_object<BaseHintGameObject>(*w.game()))
+            found = hint->control();
     } else if (name == "touch_button") {
         if (auto touch = find_game_object<TouchModeGameObject>(*w.game()))
             found = touch->button();
@@ -141,9 +141,9 @@ bool is_interface_mode_switched_on(const W& w, const std::string& name)
         return inventory && !inventory->is_interface_off();
     }
     if (name == "tasks")
-        return element_on<TasksGameObject>(*w.game());
+        return element_on<BaseTasksGameObject>(*w.game());
     if (name == "inventory_item_task")
-        return element_on<InventoryItemTaskGameObject>(*w.game());
+        return element_on<BaseInventoryItemTaskGameObject>(*w.game());
     if (name == "item_by_name")
         return task_list_on<NecessaryObjectsByNameSceneObject>(
             w, [](const NecessaryObjectsByNameSceneObject& list) { return list.panel_off(); });
@@ -170,19 +170,9 @@ bool global_map_opened(const W& w)
 // A shown hint strictly nearer than the radius to the rounded point.
 bool have_hint_in_position(const W& w, const ScriptPosition& point, int radius)
 {
-    auto hint = w.game() ? find_game_object<HintGameObject>(*w.game()) : nullptr;
-    if (!hint)
-        return false;
-    const double x = std::round(point.x()), y = std::round(point.y());
-    std::vector<std::shared_ptr<BaseRenderable>> shown_hints;
-    hint->hint_renderables(shown_hints);
-    for (const auto& shown : shown_hints)
-        if (const auto* h = dynamic_cast<const BaseHintRenderable*>(shown.get())) {
-            const math::Point2<int> at = h->position();
-            if (std::hypot(at.x() - x, at.y() - y) < radius)
-                return true;
-        }
-    return false;
+    auto hint = w.game() ? find_game_object<BaseHintGameObject>(*w.game()) : nullptr;
+    return hint && hint->has_hint_near(math::Point2<int>(int(std::round(point.x())), int(std::round(point.y()))),
+                                       radius);
 }
 
 LuaSceneWrapper* current_zoom_scene(const W& w)

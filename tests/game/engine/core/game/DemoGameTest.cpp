@@ -58,9 +58,9 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
     // Outside design mode: the inventory, the hint object and the zoomed content factory.
     ASSERT_EQ(game->game_objects_count(), 3u);
     EXPECT_TRUE(find_game_object<tovak::popcap_game::kr_engine::BaseInventoryGameObject>(*game));
-    EXPECT_TRUE(find_game_object<HintGameObject>(*game));
+    EXPECT_TRUE(find_game_object<BaseHintGameObject>(*game));
     EXPECT_TRUE(find_game_object<ZoomedContentFactory>(*game));
-    EXPECT_EQ(game->object_lookup().hint(), find_game_object<HintGameObject>(*game));
+    EXPECT_EQ(game->object_lookup().hint(), find_game_object<BaseHintGameObject>(*game));
     ASSERT_TRUE(game->select_start_scene("hall"));
     ASSERT_TRUE(game->next_scene());
     EXPECT_EQ(game->next_scene()->name(), "hall");

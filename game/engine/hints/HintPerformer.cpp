@@ -7,7 +7,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 
-#include "app/WebStatistics.h"
+#include "game/logic/Difficulty.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -54,7 +54,7 @@ bool HintPerformer::perform(const std::shared_ptr<logic::BaseScene>& base)
     }
     data->execute(*scene);
     hint_->add_charge(-hint_->direct_hint_price());
-    popcap::WebStatistics::instance().send_event("hint&target=" + data->describe());
+    post_statistics_event("hint&target=" + data->describe());
     zoomed_out_ = false;
     return true;
 }

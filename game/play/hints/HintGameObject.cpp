@@ -19,7 +19,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
 #include "game/logic/SkipableBlocks.h"
-#include "game/play/SavedForms_local.h"
+#include "game/play/SavedForms.h"
 
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
@@ -71,10 +71,14 @@ bool zoomed_view_open(logic::BaseScene* scene)
     return engine_scene && !engine_scene->zoom_objects().all_closed();
 }
 
+// Its take flag ("set_takeable" / "reset_takeable"); an inventory item's answer whether it can be
+// taken now.
 bool takeable(const RenderableSceneObject& object)
 {
-    const auto* takeable = dynamic_cast<const TakeableSceneObject*>(&object);
-    return takeable && takeable->is_takeable();
+    if (const auto* takeable = dynamic_cast<const TakeableSceneObject*>(&object))
+        return takeable->is_takeable();
+    const auto* material = dynamic_cast<const MaterialSceneObject*>(&object);
+    return material && material->can_take();
 }
 
 // In play: the scene's input is not locked.

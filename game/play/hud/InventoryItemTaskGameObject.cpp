@@ -5,7 +5,7 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
-#include "game/play/SavedForms_local.h"
+#include "game/play/SavedForms.h"
 
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"

@@ -6,7 +6,7 @@
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
-#include "game/play/SavedForms_local.h"
+#include "game/play/SavedForms.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/SplitList.h"

@@ -9,7 +9,7 @@
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
-#include "game/play/SavedForms_local.h"
+#include "game/play/SavedForms.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/io/IStream.h"

@@ -79,10 +79,10 @@ void SceneExitsShineGameObject::on_action(const logic::BaseAction& action)
 
 void SceneExitsShineGameObject::update(float)
 {
-    const auto handler = input_handler_.lock();
-    if (!handler)
+    const std::optional<std::string> exit = hovered_exit();
+    if (!exit)
         return;
-    const std::string& hovered = handler->exit_under_pointer();
+    const std::string& hovered = *exit;
     if (hovered == shown_exit_)
         return;
     shown_exit_ = hovered;
@@ -92,6 +92,18 @@ void SceneExitsShineGameObject::update(float)
     shine_ = make_shine(shown_exit_);
     if (shine_ && owner() && owner()->session())
         owner()->session()->actions_dispatcher().dispatch(RenderableAction(shine_, 0, 3));
+}
+
+std::optional<std::string> SceneExitsShineGameObject::hovered_exit() const
+{
+    const auto handler = input_handler_.lock();
+    return handler ? std::optional<std::string>(handler->exit_under_pointer()) : std::nullopt;
+}
+
+std::shared_ptr<Sexy::Image> SceneExitsShineGameObject::shine_picture(const std::string& id) const
+{
+    const auto resources = owner() ? resources_of_game(*owner()) : nullptr;
+    return resources ? resources->image(id) : nullptr;
 }
 
 std::shared_ptr<AlphaFaderImageRenderable> SceneExitsShineGameObject::make_shine(const std::string& exit)
@@ -116,9 +128,7 @@ std::shared_ptr<AlphaFaderImageRenderable> SceneExitsShineGameObject::make_shine
                                      s.name = v;
                                  }));
     }
-    const auto resources = owner() ? resources_of_game(*owner()) : nullptr;
-    const std::shared_ptr<Sexy::Image> image =
-        resources ? resources->image("game/scene_exits_shine/" + s.name) : nullptr;
+    const std::shared_ptr<Sexy::Image> image = shine_picture("game/scene_exits_shine/" + s.name);
     if (!image)
         return {};
     const auto* source = dynamic_cast<const PlayTimeSource*>(owner());

@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace Sexy {
+class Image;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class AlphaFaderImageRenderable;
@@ -45,6 +49,12 @@ public:
     std::shared_ptr<AlphaFaderImageRenderable> make_shine(const std::string& exit);
     // The screen's shape for tests: wide or 4:3 (empty asks the application).
     static void set_wide_screen_override(std::optional<bool> wide);
+
+protected:
+    // The picture of the id from the game's resources.
+    virtual std::shared_ptr<Sexy::Image> shine_picture(const std::string& id) const;
+    // The exit the attached scene's input handler reports under the pointer; empty without one.
+    virtual std::optional<std::string> hovered_exit() const;
 
 private:
     void on_action(const logic::BaseAction& action);

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's per-game objects as the layers below the game objects see them: the interfaces of
-// the hint, task, scene-task and info objects (their classes live above the engine, which makes them
-// by their stored names), and the least forms of the diary, map, zoomed content, touch mode and the
-// play-through bot (a saved class under its stored name whose record is its version, 0 here).
+// the hint, task, scene-task, info, diary and map objects (their classes live above the engine,
+// which makes them by their stored names), and the least forms of the zoomed content, touch mode and
+// the play-through bot (a saved class under its stored name whose record is its version, 0 here).
 #include "game/logic/InventoryPanelHolder.h"
 #include "game/logic/ObjectTree.h"
 
@@ -177,33 +177,18 @@ public:
     virtual const std::string& game_info_key() const = 0;
 };
 
-class DiaryGameObject : public LeastGameObject {
+// The diary and the global map as the scripts, the exits and the automatic player see them.
+class BaseDiaryGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::DiaryGameObject"; }
-    bool is_open() const { return open_; }
-    void set_open(bool open) { open_ = open; }
-    bool playing_add_record_effect() const { return playing_add_record_effect_; }
-    void set_playing_add_record_effect(bool playing) { playing_add_record_effect_ = playing; }
-    const std::shared_ptr<popcap::Control>& button() const { return button_; }
-    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
-
-private:
-    bool open_ = false;
-    bool playing_add_record_effect_ = false;
-    std::shared_ptr<popcap::Control> button_;
+    virtual bool is_open() const = 0;
+    virtual bool is_playing_add_record_effect() const = 0;
+    virtual std::shared_ptr<popcap::Control> button_control() const = 0;
 };
 
-class GlobalMapGameObject : public LeastGameObject {
+class BaseGlobalMapGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::GlobalMapGameObject"; }
-    bool is_map_open() const { return map_open_; }
-    void set_map_open(bool open) { map_open_ = open; }
-    const std::shared_ptr<popcap::Control>& button() const { return button_; }
-    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
-
-private:
-    bool map_open_ = false;
-    std::shared_ptr<popcap::Control> button_;
+    virtual bool is_map_open() const = 0;
+    virtual std::shared_ptr<popcap::Control> button_control() const = 0;
 };
 
 // The first object of the game whose dynamic type is T, or empty.

@@ -33,7 +33,7 @@ std::shared_ptr<BaseInfoGameObject> LuaGameWrapper::info_object() { return cache
 
 bool LuaGameWrapper::is_diary_open() const
 {
-    auto diary = game_ ? find_game_object<DiaryGameObject>(*game_) : nullptr;
+    auto diary = game_ ? find_game_object<BaseDiaryGameObject>(*game_) : nullptr;
     return diary && diary->is_open();
 }
 

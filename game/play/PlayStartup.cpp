@@ -11,6 +11,8 @@
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
 #include "game/play/hud/TasksGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/GuideGameObject.h"
 #include "game/play/journal/SceneExitsShineGameObject.h"
 #include "game/play/journal/SceneTasksGameObject.h"
@@ -44,7 +46,9 @@ const ClassFactoryRow& row_of(const char* name)
     X(Ferrowick3HintGameObject)                                                                                        \
     X(GuideGameObject)                                                                                                 \
     X(InfoGameObject)                                                                                                  \
-    X(SceneExitsShineGameObject)
+    X(SceneExitsShineGameObject)                                                                                       \
+    X(DiaryGameObject)                                                                                                 \
+    X(GlobalMapGameObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_PLAY_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

@@ -100,11 +100,11 @@ LuaControlWrapper control(const W& w, const std::string& name)
         if (auto inventory = find_game_object<BaseInventoryGameObject>(*w.game()))
             found = inventory->inventory_panel().lock();
     } else if (name == "map_button") {
-        if (auto map = find_game_object<GlobalMapGameObject>(*w.game()))
-            found = map->button();
+        if (auto map = find_game_object<BaseGlobalMapGameObject>(*w.game()))
+            found = map->button_control();
     } else if (name == "diary_button") {
-        if (auto diary = find_game_object<DiaryGameObject>(*w.game()))
-            found = diary->button();
+        if (auto diary = find_game_object<BaseDiaryGameObject>(*w.game()))
+            found = diary->button_control();
     }
     return LuaControlWrapper(found);
 }
@@ -157,13 +157,13 @@ bool diary_opened(const W& w) { return w.is_diary_open(); }
 
 bool diary_playing_add_record_effect(const W& w)
 {
-    auto diary = w.game() ? find_game_object<DiaryGameObject>(*w.game()) : nullptr;
-    return diary && diary->playing_add_record_effect();
+    auto diary = w.game() ? find_game_object<BaseDiaryGameObject>(*w.game()) : nullptr;
+    return diary && diary->is_playing_add_record_effect();
 }
 
 bool global_map_opened(const W& w)
 {
-    auto map = w.game() ? find_game_object<GlobalMapGameObject>(*w.game()) : nullptr;
+    auto map = w.game() ? find_game_object<BaseGlobalMapGameObject>(*w.game()) : nullptr;
     return map && map->is_map_open();
 }
 

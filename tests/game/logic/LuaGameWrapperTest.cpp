@@ -11,12 +11,6 @@
 using namespace tovak::popcap_game::kr_engine;
 
 namespace {
-template <class T>
-struct Saved : T {
-    void save(tovak::io::OStream&) const override {}
-    void load(tovak::io::IStream&) override {}
-};
-
 // The hint and info objects as the wrapper reads them.
 struct FakeHint : BaseHintGameObject {
     const char* class_name() const override { return "class FakeHint"; }
@@ -34,6 +28,16 @@ struct FakeHint : BaseHintGameObject {
     void set_delayed_hint_scene(const std::string&) override {}
     bool has_hint_near(const tovak::math::Point2<int>&, int) const override { return false; }
     float charge_ = 0, charge_time_ = 0;
+};
+
+struct FakeDiary : BaseDiaryGameObject {
+    const char* class_name() const override { return "class FakeDiary"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_open() const override { return open; }
+    bool is_playing_add_record_effect() const override { return false; }
+    std::shared_ptr<tovak::popcap::Control> button_control() const override { return {}; }
+    bool open = false;
 };
 
 struct FakeInfo : BaseInfoGameObject {
@@ -73,8 +77,8 @@ TEST(LuaGameWrapper, HintChargeAndDifficulty)
     hint->charge_time_ = 30;
     auto info = std::make_shared<FakeInfo>();
     info->key = "chapter 1";
-    auto diary = std::make_shared<Saved<DiaryGameObject>>();
-    diary->set_open(true);
+    auto diary = std::make_shared<FakeDiary>();
+    diary->open = true;
     game.add_game_object(hint);
     game.add_game_object(info);
     game.add_game_object(diary);

@@ -118,8 +118,6 @@ const ClassFactoryRow& row_of(const char* name)
     X(KestrelRoadGame)                                                                                                 \
     X(KestrelRoadScene)                                                                                                \
     X(KestrelRoadSceneInputHandler)                                                                                    \
-    X(DiaryGameObject)                                                                                                 \
-    X(GlobalMapGameObject)                                                                                             \
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)                                                                                             \
     X(ItemsByType)                                                                                                     \

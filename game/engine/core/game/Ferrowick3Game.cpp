@@ -205,8 +205,8 @@ void Ferrowick3Game::remove_game_objects()
     remove_first<BaseInventoryGameObject>(*this);
     remove_first<BaseHintGameObject>(*this);
     remove_by_name(*this, "GuideGameObject");
-    remove_first<DiaryGameObject>(*this);
-    remove_first<GlobalMapGameObject>(*this);
+    remove_first<BaseDiaryGameObject>(*this);
+    remove_first<BaseGlobalMapGameObject>(*this);
     remove_first<BaseSceneTasksGameObject>(*this);
     remove_first<BaseInfoGameObject>(*this);
     remove_by_name(*this, "SceneExitsShineGameObject");
@@ -223,8 +223,8 @@ std::shared_ptr<KestrelRoadGameScenario> Ferrowick3Game::create_scenario()
     return std::make_shared<Ferrowick3GameScenario>();
 }
 
-logic::GameObjectPtr Ferrowick3Game::create_diary() { return std::make_shared<DiaryGameObject>(); }
-logic::GameObjectPtr Ferrowick3Game::create_global_map() { return std::make_shared<GlobalMapGameObject>(); }
+logic::GameObjectPtr Ferrowick3Game::create_diary() { return made_by_name("DiaryGameObject"); }
+logic::GameObjectPtr Ferrowick3Game::create_global_map() { return made_by_name("GlobalMapGameObject"); }
 logic::GameObjectPtr Ferrowick3Game::create_scene_tasks() { return made_by_name("SceneTasksGameObject"); }
 logic::GameObjectPtr Ferrowick3Game::create_info() { return made_by_name("InfoGameObject"); }
 

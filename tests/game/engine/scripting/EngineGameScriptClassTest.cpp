@@ -63,6 +63,26 @@ struct TasksOff : BaseTasksGameObject {
     bool interface_off() const override { return true; }
 };
 
+// A diary playing its add-record animation, and an open map, each with a button.
+struct FakeDiary : BaseDiaryGameObject {
+    const char* class_name() const override { return "class FakeDiary"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_open() const override { return false; }
+    bool is_playing_add_record_effect() const override { return true; }
+    std::shared_ptr<tovak::popcap::Control> button_control() const override { return button; }
+    std::shared_ptr<tovak::popcap::Control> button = std::make_shared<tovak::popcap::Control>();
+};
+
+struct FakeMap : BaseGlobalMapGameObject {
+    const char* class_name() const override { return "class FakeMap"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_map_open() const override { return true; }
+    std::shared_ptr<tovak::popcap::Control> button_control() const override { return button; }
+    std::shared_ptr<tovak::popcap::Control> button = std::make_shared<tovak::popcap::Control>();
+};
+
 // An engine game whose current scene a test names.
 struct SceneGame : KestrelRoadGame {
     ScenePtr current_scene() const override { return shown; }
@@ -169,12 +189,8 @@ function Ticker:on_update(elapsed) self.ticks = self.ticks + 1 end
 TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
 {
     GameWorld w;
-    auto diary = std::make_shared<DiaryGameObject>();
-    diary->set_button(std::make_shared<tovak::popcap::Control>());
-    diary->set_playing_add_record_effect(true);
-    auto map = std::make_shared<GlobalMapGameObject>();
-    map->set_map_open(true);
-    map->set_button(std::make_shared<tovak::popcap::Control>());
+    auto diary = std::make_shared<FakeDiary>();
+    auto map = std::make_shared<FakeMap>();
     auto inventory = std::make_shared<InventoryGameObject>();
     inventory->set_inventory_control(std::make_shared<enginetest::InventoryControl>());
     auto tasks = std::make_shared<TasksOff>();

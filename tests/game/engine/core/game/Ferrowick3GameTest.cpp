@@ -12,6 +12,8 @@
 #include "game/logic/GameObjects.h"
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/GuideGameObject.h"
 #include "game/play/journal/SceneExitsShineGameObject.h"
 #include "game/play/journal/SceneTasksGameObject.h"

@@ -48,7 +48,6 @@ private:
     bool interface_off_ = false;
 };
 
-
 // The maker of a close-up view's content: the creator registered under the node's "content_type"
 // makes the content control over a holder on the zoom node, in the manager of the game's current
 // scene. The content kinds ("static_image", "static_text", "print_password") register themselves.

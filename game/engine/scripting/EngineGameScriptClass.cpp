@@ -171,8 +171,8 @@ bool global_map_opened(const W& w)
 bool have_hint_in_position(const W& w, const ScriptPosition& point, int radius)
 {
     auto hint = w.game() ? find_game_object<BaseHintGameObject>(*w.game()) : nullptr;
-    return hint && hint->has_hint_near(math::Point2<int>(int(std::round(point.x())), int(std::round(point.y()))),
-                                       radius);
+    return hint &&
+           hint->has_hint_near(math::Point2<int>(int(std::round(point.x())), int(std::round(point.y()))), radius);
 }
 
 LuaSceneWrapper* current_zoom_scene(const W& w)

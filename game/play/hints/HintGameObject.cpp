@@ -2,10 +2,10 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintObjectRenderables.h"
-#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
@@ -97,8 +97,7 @@ bool key_down_h()
 
 void HintGameObject::set_sound_sink(SoundSink sink) { sound_sink() = std::move(sink); }
 
-HintGameObject::HintGameObject()
-    : performer_(this), properties_(indicator_path, popcap::common_property_manager_id)
+HintGameObject::HintGameObject() : performer_(this), properties_(indicator_path, popcap::common_property_manager_id)
 {
     using properties::PropertyValueUpdater;
     charge_time_ = properties_.float_value(
@@ -111,9 +110,9 @@ HintGameObject::HintGameObject()
         std::make_shared<PropertyValueUpdater<float>>([this](float v) { indirect_hint_price_ = v; }));
     dummy_control_ = properties_.bool_value(
         "dummy_control", false, std::make_shared<PropertyValueUpdater<bool>>([this](bool v) { dummy_control_ = v; }));
-    set_hinter_type(properties_.value("hinter_type", "default",
-                                      properties::make_property_value_updater(
-                                          [this](const std::string& type) { set_hinter_type(type); })));
+    set_hinter_type(properties_.value(
+        "hinter_type", "default",
+        properties::make_property_value_updater([this](const std::string& type) { set_hinter_type(type); })));
 }
 
 HintGameObject::~HintGameObject() = default;
@@ -271,6 +270,9 @@ void HintGameObject::on_action(const logic::BaseAction& action)
             return;
         kill_shown();
         hint_groups_.clear();
+        // Their holds end too: the panel's controller made anew with the window took them over.
+        for (size_t i = 0; i < inventory_hints_.size(); ++i)
+            release_inventory_hold();
         inventory_hints_.clear();
         create_control();
     } else if (action.id == ids::custom_action) {
@@ -434,8 +436,7 @@ void HintGameObject::serve_hint_request(const std::shared_ptr<RenderableSceneObj
     if (candidate->is_visible() && takeable(*candidate)) {
         direct_hint(candidate);
     } else if (!candidate->is_visible() && takeable(*candidate)) {
-        const auto container =
-            scene ? find_container_of<ContainerSceneObject>(*scene, candidate->name()) : nullptr;
+        const auto container = scene ? find_container_of<ContainerSceneObject>(*scene, candidate->name()) : nullptr;
         if (container && !container->contains_hidden_item(candidate->name()))
             container_hint(candidate, container);
         else
@@ -512,8 +513,8 @@ void HintGameObject::hint_objects(const std::string& names, bool infinite)
             groups[key].push_back(std::move(shown));
             continue;
         }
-        const auto container = object && engine_scene ? find_container_of<ContainerSceneObject>(*engine_scene, name)
-                                                       : nullptr;
+        const auto container =
+            object && engine_scene ? find_container_of<ContainerSceneObject>(*engine_scene, name) : nullptr;
         if (object && container) {
             container_hint(object, container);
             continue;

@@ -135,8 +135,7 @@ std::shared_ptr<BaseInventoryGameObject> InventoryItemTaskGameObject::inventory(
 
 void InventoryItemTaskGameObject::update(float)
 {
-    const bool needed =
-        std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.remaining > 0; });
+    const bool needed = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.remaining > 0; });
     if (inventory_held_open_ == !needed)
         return;
     // The show controller of this moment: the inventory makes its controller anew with its window.

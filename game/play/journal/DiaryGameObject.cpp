@@ -192,8 +192,7 @@ void DiaryGameObject::attach()
     build_button();
     if (popcap::config::show_all_diary_records.value()) {
         std::set<std::string> names;
-        if (const properties::PropertyManager* manager =
-                popcap::property_manager(popcap::common_property_manager_id))
+        if (const properties::PropertyManager* manager = popcap::property_manager(popcap::common_property_manager_id))
             properties::child_names(*manager, "root/gui/diary/records", names);
         records_.assign(names.begin(), names.end());
     }
@@ -230,9 +229,9 @@ void DiaryGameObject::build_button()
     const std::string close = holder->value("close_effect_anim", "");
     open_effect_start_center_pos_ = holder->position_value("open_effect_start_center_pos", math::Point2<int>(0, 0));
     open_effect_start_dim_ = holder->dimensions_value("open_effect_start_dim", math::Dimensions2<int>(150, 150));
-    open_effect_time_ = holder->float_value(
-        "open_effect_time", 0.5f,
-        std::make_shared<PropertyValueUpdater<float>>([this](float v) { open_effect_time_ = v; }));
+    open_effect_time_ =
+        holder->float_value("open_effect_time", 0.5f,
+                            std::make_shared<PropertyValueUpdater<float>>([this](float v) { open_effect_time_ = v; }));
     const auto resources = owner() ? resources_of_game(*owner()) : nullptr;
     auto load = [&](const std::string& id) {
         return resources && !id.empty() ? resources->animation(id) : std::shared_ptr<popcap::a3d::Animation>();
@@ -378,9 +377,8 @@ std::shared_ptr<DiaryGameObject::OpenCloseDiaryControl> DiaryGameObject::make_op
 {
     DiaryControl* diary = diary_control_.get();
     return std::make_shared<OpenCloseDiaryControl>(*diary_control_, opening, open_effect_start_center_pos_,
-                                                   open_effect_start_dim_, open_effect_time_, [diary](bool on) {
-                                                       diary->background_darkening = on;
-                                                   });
+                                                   open_effect_start_dim_, open_effect_time_,
+                                                   [diary](bool on) { diary->background_darkening = on; });
 }
 
 void DiaryGameObject::show_diary_control()

@@ -1,8 +1,8 @@
 #include "game/play/journal/GlobalMapGameObject.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/support/GlobalMapResources.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -175,8 +175,7 @@ void GlobalMapGameObject::build_button()
     popcap::PopCapPropertyHolder* holder = button_builder_->property_holder();
     attach_control(button_.get(), 1, holder ? holder->int_value("sublayer", -1) : -1);
     if (holder) {
-        open_effect_start_center_pos_ =
-            holder->position_value("open_effect_start_center_pos", math::Point2<int>(0, 0));
+        open_effect_start_center_pos_ = holder->position_value("open_effect_start_center_pos", math::Point2<int>(0, 0));
         open_effect_start_dim_ = holder->dimensions_value("open_effect_start_dim", math::Dimensions2<int>(150, 150));
         open_effect_time_ = holder->float_value("open_effect_time", 0.5f);
     }

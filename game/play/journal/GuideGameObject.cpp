@@ -55,9 +55,9 @@ void KRGuideControl::show_page(int32_t chapter, int32_t page)
         guide_->set_last_chapter(chapter_);
         guide_->set_last_page(page_);
     }
-    post_statistics_event(chapter_ < 0 ? std::string("guide&action=open_contents")
-                                       : "guide&chapter=" + std::to_string(chapter_) +
-                                             "&page=" + std::to_string(page_));
+    post_statistics_event(chapter_ < 0
+                              ? std::string("guide&action=open_contents")
+                              : "guide&chapter=" + std::to_string(chapter_) + "&page=" + std::to_string(page_));
 }
 
 // Guide object
@@ -161,8 +161,8 @@ void InfoGameObject::attach()
     popcap::PopCapPropertyHolder node(info_path, popcap::common_property_manager_id);
     if (!node.bool_value("enabled", false))
         return;
-    info_builder_ = std::make_unique<PropButtonsWithSpots>(std::string(info_path) + "/button",
-                                                           popcap::common_property_manager_id);
+    info_builder_ =
+        std::make_unique<PropButtonsWithSpots>(std::string(info_path) + "/button", popcap::common_property_manager_id);
     info_button_ = info_builder_->button();
     info_button_->use_manual_finger_cursor();
     info_button_->set_on_click([this] { show_game_info(); });

@@ -83,7 +83,7 @@ public:
     const std::string& game_info_key() const override { return game_info_key_; }
     const std::shared_ptr<gui::ButtonWithSpots>& info_button() const { return info_button_; }
     const std::shared_ptr<gui::ButtonWithSpots>& disabled_button() const { return disabled_button_; }
-    void show_game_info(); // the info button's click
+    void show_game_info();     // the info button's click
     void show_disabled_text(); // the disabled button's click
 
 private:

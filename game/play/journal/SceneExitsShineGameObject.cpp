@@ -113,20 +113,15 @@ std::shared_ptr<AlphaFaderImageRenderable> SceneExitsShineGameObject::make_shine
     ShineSettings& s = settings_[shape][exit];
     if (!s.holder) {
         s.name = exit;
-        s.holder = std::make_shared<popcap::PopCapPropertyHolder>("root/common/exit_rects/" + exit + "/shine/mode_" +
-                                                                      shape,
-                                                                  popcap::common_property_manager_id);
+        s.holder = std::make_shared<popcap::PopCapPropertyHolder>(
+            "root/common/exit_rects/" + exit + "/shine/mode_" + shape, popcap::common_property_manager_id);
         using properties::make_property_value_updater;
         s.offset = s.holder->position_value("offset", math::Point2<int>(0, 0));
-        s.h_align = s.holder->value("h_align", "left", make_property_value_updater([&s](const std::string& v) {
-                                        s.h_align = v;
-                                    }));
-        s.v_align = s.holder->value("v_align", "top", make_property_value_updater([&s](const std::string& v) {
-                                        s.v_align = v;
-                                    }));
-        s.name = s.holder->value("name", exit, make_property_value_updater([&s](const std::string& v) {
-                                     s.name = v;
-                                 }));
+        s.h_align = s.holder->value("h_align", "left",
+                                    make_property_value_updater([&s](const std::string& v) { s.h_align = v; }));
+        s.v_align = s.holder->value("v_align", "top",
+                                    make_property_value_updater([&s](const std::string& v) { s.v_align = v; }));
+        s.name = s.holder->value("name", exit, make_property_value_updater([&s](const std::string& v) { s.name = v; }));
     }
     const std::shared_ptr<Sexy::Image> image = shine_picture("game/scene_exits_shine/" + s.name);
     if (!image)

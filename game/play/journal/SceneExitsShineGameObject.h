@@ -32,10 +32,7 @@ public:
 
     SceneExitsShineGameObject();
     ~SceneExitsShineGameObject() override;
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::SceneExitsShineGameObject";
-    }
+    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::SceneExitsShineGameObject"; }
     void save(io::OStream& out) const override;
     // Raises IOVersionException for a form newer than 0.
     void load(io::IStream& in) override;

@@ -110,9 +110,8 @@ bool SceneTasksGameObject::has_task(const std::string& scene, const std::string&
     return false;
 }
 
-void SceneTasksGameObject::add_scene_task(const std::string& scene, const std::string& object,
-                                          const std::string& name, const std::string& conditions_path,
-                                          const std::string& property_manager_id)
+void SceneTasksGameObject::add_scene_task(const std::string& scene, const std::string& object, const std::string& name,
+                                          const std::string& conditions_path, const std::string& property_manager_id)
 {
     if (has_task(scene, name))
         return;
@@ -153,7 +152,8 @@ void SceneTasksGameObject::collect_open_tasks(const std::string& scene_name, std
                 conditional_objects.insert(task.object);
             }
         } else {
-            const auto object = task.object.empty() ? nullptr : find_scene_object<RenderableSceneObject>(*scene, task.object);
+            const auto object =
+                task.object.empty() ? nullptr : find_scene_object<RenderableSceneObject>(*scene, task.object);
             if (object && object->is_visible())
                 open.push_back(&task);
             else

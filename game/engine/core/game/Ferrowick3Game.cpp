@@ -190,8 +190,8 @@ void Ferrowick3Game::create_game_objects()
     if (publisher_guide_enabled())
         if (auto guide = made_by_name("GuideGameObject"))
             add_game_object(guide);
-    for (const logic::GameObjectPtr& object :
-         {create_diary(), create_global_map(), create_scene_tasks(), create_info(), made_by_name("SceneExitsShineGameObject")})
+    for (const logic::GameObjectPtr& object : {create_diary(), create_global_map(), create_scene_tasks(), create_info(),
+                                               made_by_name("SceneExitsShineGameObject")})
         if (object)
             add_game_object(object);
     if (inventory_item_task_)

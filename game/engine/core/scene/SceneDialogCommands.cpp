@@ -94,7 +94,7 @@ void SceneCommands::set_hint(KestrelRoadScene& scene, const CommandParams& p)
                 const auto open = find_open_container(scene);
                 const std::string conditions = prop_base.empty() ? prop_base : prop_base + "/task_complete_conditions";
                 tasks->add_scene_task(scene.name(), open ? open->name() : std::string(),
-                                           scene.name() + "_hint_" + text_key.substr(at + 1), conditions, manager);
+                                      scene.name() + "_hint_" + text_key.substr(at + 1), conditions, manager);
             }
     }
     if (has_base && popcap::config::design_mode.value())

@@ -5,6 +5,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/logic/ActionNames.h"
+#include "game/logic/Constants.h"
 #include "game/logic/Difficulty.h"
 
 #include "tests/game/play/journal/JournalFixture.h"
@@ -55,8 +56,7 @@ struct Hints : ::testing::Test {
     explicit Hints(const std::string& indicator = "charge_time=\"60\"")
     {
         world.load(tovak::popcap::common_property_manager_id,
-                   "<root><gui><interface><hint><indicator " + indicator +
-                       "/></hint></interface></gui></root>");
+                   "<root><gui><interface><hint><indicator " + indicator + "/></hint></interface></gui></root>");
         world.enter();
         hint = std::make_shared<HintGameObject>();
         world.game->add_game_object(hint);
@@ -242,6 +242,23 @@ TEST_F(Hints, AHintOnAnItemInTheInventoryHoldsThePanelWhileItLives)
     hint->update(0.01f);
     hint->update(0.01f);
     EXPECT_EQ(world.shower->hides, 1);
+}
+
+// The window made anew drops the hints; their holds on the panel end with them, so the panel can
+// close again.
+TEST_F(Hints, AWindowRebuildEndsTheHoldsOfInventoryHints)
+{
+    world.add_inventory();
+    world.inventory->add_item("key", "key");
+    world.custom("hint_object", {{"name", "key"}});
+    ASSERT_EQ(world.shower->shows.size(), 1u);
+    auto rebuilt = std::make_shared<CountingShower>();
+    world.inventory->set_show_controller(rebuilt);
+    world.fire(tovak::popcap_game::logic::BaseAction(tovak::popcap_game::ids::make_app_window));
+    EXPECT_TRUE(hint->inventory_hints().empty());
+    EXPECT_EQ(rebuilt->hides, 1);
+    hint->update(0.01f);
+    EXPECT_EQ(rebuilt->hides, 1);
 }
 
 TEST_F(Hints, ShownHintsAnswerNearnessStrictlyInsideTheRadius)

@@ -22,8 +22,9 @@ namespace {
 struct Diary : ::testing::Test {
     Diary()
     {
-        kr::DiaryGameObject::set_group_requests(
-            [this](const std::string& group, int32_t priority) { requests.push_back(group + ":" + std::to_string(priority)); });
+        kr::DiaryGameObject::set_group_requests([this](const std::string& group, int32_t priority) {
+            requests.push_back(group + ":" + std::to_string(priority));
+        });
         world.enter();
         world.game->add_game_object(diary);
     }

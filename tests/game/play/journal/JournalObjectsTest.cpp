@@ -37,7 +37,8 @@ struct SceneTasks : ::testing::Test {
     SceneTasks()
     {
         world.load("hall", "<root><scenes><hall><objects><lamp><task_complete_conditions conditions=\"object_visible\">"
-                           "<object_visible name=\"chest\" visible=\"false\"/></task_complete_conditions></lamp></objects></hall></scenes></root>");
+                           "<object_visible name=\"chest\" "
+                           "visible=\"false\"/></task_complete_conditions></lamp></objects></hall></scenes></root>");
         world.enter();
         world.game->add_game_object(tasks);
     }
@@ -65,8 +66,7 @@ TEST_F(SceneTasks, ContainersConditionsAndUnloadedScenes)
     EXPECT_EQ(open("hall"), (std::list<std::string>{"hall_container_chest"}));
 
     // A conditional task on the same object: only it is listed.
-    tasks->add_scene_task("hall", "chest", "open_it", "root/scenes/hall/objects/lamp/task_complete_conditions",
-                          "hall");
+    tasks->add_scene_task("hall", "chest", "open_it", "root/scenes/hall/objects/lamp/task_complete_conditions", "hall");
     EXPECT_EQ(open("hall"), (std::list<std::string>{"open_it"}));
 
     world.custom("activate_scene_task", {{"scene_name", "attic"}});

@@ -1,8 +1,8 @@
 #pragma once
 // The saved form of an object, an object loaded from bytes, and bytes from little numbers.
 #include "tovak/io/IStream.h"
-#include "tovak/io/Object.h"
 #include "tovak/io/OStream.h"
+#include "tovak/io/Object.h"
 
 #include <initializer_list>
 #include <sstream>
@@ -35,7 +35,10 @@ inline std::string bytes(std::initializer_list<int> values)
 }
 
 // A 32-bit little-endian word.
-inline std::string u32(uint32_t v) { return bytes({int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255), int(v >> 24)}); }
+inline std::string u32(uint32_t v)
+{
+    return bytes({int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255), int(v >> 24)});
+}
 inline std::string str(const std::string& s) { return u32(uint32_t(s.size())) + s; }
 
 } // namespace journaltest

@@ -1,10 +1,10 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 
 #include "game/engine/core/data/EngineConstants.h"
-#include "game/play/hints/HintGameObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/LuaGameWrapper.h"
+#include "game/play/hints/HintGameObject.h"
 
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"

@@ -10,9 +10,9 @@
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/dialogs/DialogPageChangeableSpots.h"
 #include "game/engine/objects/ContainerSceneObject.h"
-#include "game/play/journal/SceneTasksGameObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"

@@ -595,3 +595,25 @@ TEST(DemoGame, TheKeyIsHitOnItsDrawingAndNotOnTheClearPartsOfItsBox)
         EXPECT_EQ(hit(x, y), chest) << x << ", " << y;
     Sexy::SetFileReader(previous);
 }
+
+// The demo's hint object reads its battery from the packages' common settings: full in 30 seconds.
+TEST(DemoGame, TheHintBatteryFillsInThirtySeconds)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit forget([] { PropertyManagerSelecter::set_instance(nullptr); });
+    selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
+    auto game = std::make_shared<enginetest::StandInGame>();
+    ASSERT_TRUE(game->init("kr_engine"));
+    const auto hint = find_game_object<BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->charge_time(), 30.0f);
+    hint->add_charge(-1);
+    for (int i = 0; i < 299; ++i)
+        hint->update(0.1f);
+    EXPECT_LT(hint->charge(), 1.0f);
+    hint->update(0.11f);
+    EXPECT_EQ(hint->charge(), 1.0f);
+}

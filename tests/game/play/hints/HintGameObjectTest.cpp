@@ -175,10 +175,38 @@ TEST_F(Hints, AHintForAnotherSceneIsAskedShortlyAfterArrivingThere)
     hint->update(0.02f);
     EXPECT_TRUE(hint->hint_requested());
 
+    // A skipable block open when the time comes: the hint is dropped.
+    world.game->current = attic;
+    hint->update(0); // the request is served: a zoom-out, then nothing found
+    hint->update(0);
+    ASSERT_FALSE(hint->hint_requested());
+    hint->set_delayed_hint_scene("attic");
+    world.fire(kr::ScenePointerAction(tovak::popcap_game::ids::init_scene, attic.get()));
+    attic->skipable_blocks().enter("intro", 5);
+    hint->update(0.06f);
+    EXPECT_FALSE(hint->hint_requested());
+    EXPECT_EQ(hint->delayed_hint_time(), 0.0f);
+    EXPECT_EQ(hint->delayed_hint_scene(), "");
+    attic->skipable_blocks().leave("intro");
+
     hint->set_delayed_hint_scene("attic");
     world.fire(kr::ScenePointerAction(tovak::popcap_game::ids::init_scene, cellar.get()));
     EXPECT_EQ(hint->delayed_hint_time(), 0.0f);
     EXPECT_EQ(hint->delayed_hint_scene(), "") << "a third scene forgets it";
+}
+
+// The button's request: the scene zooms out first ("zoom_out"), then the search finds nothing and the
+// request is settled without spending.
+TEST_F(Hints, TheButtonsRequestZoomsOutThenSettles)
+{
+    world.fire(tovak::popcap_game::logic::BaseAction(tovak::popcap_game::ids::hint_button_pressed));
+    EXPECT_TRUE(hint->hint_requested());
+    hint->update(0);
+    EXPECT_TRUE(hint->hint_requested());
+    EXPECT_EQ(world.custom_names().back(), "zoom_out");
+    hint->update(0);
+    EXPECT_FALSE(hint->hint_requested());
+    EXPECT_EQ(hint->charge(), 1.0f);
 }
 
 TEST_F(Hints, AContainerHintSpendsTheIndirectPriceThenTheRestWhenTheObjectShows)

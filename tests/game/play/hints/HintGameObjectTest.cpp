@@ -289,6 +289,30 @@ TEST_F(Hints, AWindowRebuildEndsTheHoldsOfInventoryHints)
     EXPECT_EQ(rebuilt->hides, 1);
 }
 
+// While a zoomed view is open every frame kills the hints shown, and a request answers that the
+// item is elsewhere.
+TEST_F(Hints, AnOpenZoomedViewKillsTheHintsAndSendsThePlayerElsewhere)
+{
+    auto key = takeable("key", true);
+    world.custom("hint_object", {{"name", "key"}});
+    ASSERT_EQ(world.renderables.size(), 1u);
+    auto factory = std::make_shared<kr::ZoomedContentFactory>();
+    factory->register_creator(
+        "note", [](tovak::popcap::PopCapPropertyHolder&) { return std::make_shared<tovak::popcap::Control>(); });
+    world.game->add_game_object(factory);
+    world.load("hall", "<root><scenes><hall><zoom><letter content_type=\"note\"/></zoom></hall></scenes></root>");
+    world.hall->zoom_objects().zoom("root/scenes/hall/zoom/letter");
+    ASSERT_FALSE(world.hall->zoom_objects().all_closed());
+    hint->update(0);
+    EXPECT_TRUE(world.renderables[0].renderable->is_dead());
+    world.fire(tovak::popcap_game::logic::GameEvent(tovak::popcap_game::ids::want_hint, key));
+    std::string name;
+    world.fired.back().get_text(tovak::BasicStrDup(std::string("name")), name);
+    EXPECT_EQ(name, "root/hints/@item_in_other_scene");
+    EXPECT_EQ(hint->charge(), 1.0f);
+    world.hall->zoom_objects().clear();
+}
+
 TEST_F(Hints, ShownHintsAnswerNearnessStrictlyInsideTheRadius)
 {
     auto shown = std::make_shared<kr::BaseHintRenderable>();

@@ -13,8 +13,16 @@
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/logic/StartupHooks.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/hud/TasksGameObject.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GuideGameObject.h"
+#include "game/play/journal/SceneExitsShineGameObject.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 #include "game/scripting/BaseScriptRegistration.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/ScriptHost.h"
@@ -431,6 +439,27 @@ void saved_games()
         inventory->load(in);
     }
     game->add_game_object(inventory);
+    // The objects beside the inventory, each with something in its record.
+    {
+        auto hint = std::make_shared<kr::Ferrowick3HintGameObject>();
+        hint->add_charge(-0.5f);
+        game->add_game_object(hint);
+        auto scene_tasks = std::make_shared<kr::SceneTasksGameObject>();
+        scene_tasks->add_scene_task("hall", "chest", "hall_container_chest", "", "");
+        scene_tasks->add_scene_task("attic", "lamp", "light", "root/scenes/attic/objects/lamp/task_complete_conditions",
+                                    "attic");
+        game->add_game_object(scene_tasks);
+        auto guide = std::make_shared<kr::GuideGameObject>();
+        guide->set_last_chapter(3);
+        guide->set_last_page(2);
+        game->add_game_object(guide);
+        for (const tovak::popcap_game::logic::GameObjectPtr& object :
+             std::initializer_list<tovak::popcap_game::logic::GameObjectPtr>{
+                 std::make_shared<kr::TasksGameObject>(), std::make_shared<kr::InventoryItemTaskGameObject>(),
+                 std::make_shared<kr::InfoGameObject>(), std::make_shared<kr::DiaryGameObject>(),
+                 std::make_shared<kr::GlobalMapGameObject>(), std::make_shared<kr::SceneExitsShineGameObject>()})
+            game->add_game_object(object);
+    }
     tovak::popcap_game::kr_engine::KestrelRoadGameScenario::add_scene_link(game->links, "hall", "attic");
     // Saved games' records carry no length words.
     struct SaveStream : tovak::io::OStream {

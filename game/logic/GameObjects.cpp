@@ -40,27 +40,4 @@ std::string TouchModeGameObject::find_exit_near(const math::Point2<int>& point, 
     return {};
 }
 
-void HintGameObject::add_charge(float amount) { charge_ = std::clamp(charge_ + amount, 0.0f, 1.0f); }
-
-void HintGameObject::add_hint_renderable(std::shared_ptr<BaseRenderable> marker, int layer, bool with_inventory,
-                                         bool with_sound)
-{
-    if (!marker)
-        return;
-    if (owner() && owner()->session())
-        owner()->session()->actions_dispatcher().dispatch(RenderableAction(marker, 0, layer));
-    if (with_inventory && owner())
-        if (auto inventory = find_game_object<logic::InventoryPanelHolder>(*owner()))
-            if (auto shower = inventory->show_controller().lock())
-                shower->show(int32_t(inventory->slots_count()), 1.0f);
-    hint_sound_due_ = hint_sound_due_ || with_sound;
-    hint_renderables_.push_back(std::move(marker));
-}
-
-void HintGameObject::hint_renderables(std::vector<std::shared_ptr<BaseRenderable>>& out)
-{
-    std::erase_if(hint_renderables_, [](const std::shared_ptr<BaseRenderable>& r) { return r->is_dead(); });
-    out.insert(out.end(), hint_renderables_.begin(), hint_renderables_.end());
-}
-
 } // namespace tovak::popcap_game::kr_engine

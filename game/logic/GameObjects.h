@@ -1,9 +1,8 @@
 #pragma once
-// The least forms of the engine's per-game objects (hints, tasks, guide, diary, map,
-// zoomed content, touch mode, the play-through bot and their kin). Each is a saved class under its
-// stored name with a record of its own (a version, 0 here, and nothing else yet); the classes that
-// grow them replace these and keep the names. The engine creates them by name, so that nothing
-// below it depends on the finished classes.
+// The engine's per-game objects as the layers below the game objects see them: the interfaces of
+// the hint, task, scene-task, info, diary and map objects (their classes live above the engine,
+// which makes them by their stored names), and the least forms of the zoomed content, touch mode and
+// the play-through bot (a saved class under its stored name whose record is its version, 0 here).
 #include "game/logic/InventoryPanelHolder.h"
 #include "game/logic/ObjectTree.h"
 
@@ -49,18 +48,6 @@ private:
     bool interface_off_ = false;
 };
 
-#define VELMORA_LEAST_GAME_OBJECT(Name)                                                                                \
-    class Name : public LeastGameObject {                                                                              \
-    public:                                                                                                            \
-        const char* class_name() const override { return "class tovak::popcap_game::kr_engine::" #Name; }              \
-    };
-
-VELMORA_LEAST_GAME_OBJECT(TasksGameObject)
-VELMORA_LEAST_GAME_OBJECT(GuideGameObject)
-VELMORA_LEAST_GAME_OBJECT(InventoryItemTaskGameObject)
-VELMORA_LEAST_GAME_OBJECT(SceneExitsShineGameObject)
-#undef VELMORA_LEAST_GAME_OBJECT
-
 // The maker of a close-up view's content: the creator registered under the node's "content_type"
 // makes the content control over a holder on the zoom node, in the manager of the game's current
 // scene. The content kinds ("static_image", "static_text", "print_password") register themselves.
@@ -89,22 +76,26 @@ private:
     int32_t kind_;
 };
 
-// The scene tasks: what a scene asks to activate (recorded; the tasks themselves come later).
-class SceneTasksGameObject : public LeastGameObject {
+// The scene tasks as the engine sees them: the scene's own "set_hint" registers one.
+class BaseSceneTasksGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::SceneTasksGameObject"; }
-    struct Activation {
-        std::string scene, container, task, conditions_path, property_manager_id;
-    };
-    virtual void activate_scene_task(const std::string& scene, const std::string& container, const std::string& task,
-                                     const std::string& conditions_path, const std::string& property_manager_id)
-    {
-        activations_.push_back({scene, container, task, conditions_path, property_manager_id});
-    }
-    const std::vector<Activation>& activations() const { return activations_; }
+    virtual void add_scene_task(const std::string& scene, const std::string& object, const std::string& name,
+                                const std::string& conditions_path, const std::string& property_manager_id) = 0;
+    virtual bool has_task(const std::string& scene, const std::string& name) const = 0;
+};
 
-private:
-    std::vector<Activation> activations_;
+// The task list, which the conditions "task_active" and "task_complete" ask, and the item task; the
+// scripts read whether each is on the interface.
+class BaseTasksGameObject : public logic::BaseGameObject {
+public:
+    virtual bool is_task_active(const std::string& name) const = 0;
+    virtual bool is_task_complete(const std::string& name) const = 0;
+    virtual bool interface_off() const = 0;
+};
+
+class BaseInventoryItemTaskGameObject : public logic::BaseGameObject {
+public:
+    virtual bool interface_off() const = 0;
 };
 
 // The touch-mode object: its view box, the move of the view back to a box, and its pan-and-zoom
@@ -157,79 +148,46 @@ private:
     PanZoomControl pan_zoom_;
 };
 
-// The objects the scripts read as well.
-class HintGameObject : public LeastGameObject {
+// The hint object as the engine and the scripts see it: its battery (0 to 1), its button, and the
+// hint renderables it shows.
+class BaseHintGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::HintGameObject"; }
-    float charge() const { return charge_; }
-    void add_charge(float amount); // limited to 0 to 1
-    float recharge_time() const { return recharge_time_; }
-    void set_recharge_time(float seconds) { recharge_time_ = seconds; }
-    bool hidden_mode() const { return hidden_mode_; }
-    void set_hidden_mode(bool on) { hidden_mode_ = on; }
-    // The hint button control ("hint" and "hint_button" of the scripts).
-    const std::shared_ptr<popcap::Control>& button() const { return button_; }
-    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
-    // A hint marker handed over to be shown: raised as "add_renderable" (the scene's render set, the
-    // layer) and remembered; with the inventory the panel opens for all its slots; with the sound
-    // the "hint" sound is due. Dead markers drop out of the list when it is read.
-    virtual void add_hint_renderable(std::shared_ptr<BaseRenderable> marker, int layer, bool with_inventory,
-                                     bool with_sound);
-    void hint_renderables(std::vector<std::shared_ptr<BaseRenderable>>& out);
-    bool hint_sound_due() const { return hint_sound_due_; }
-
-private:
-    std::shared_ptr<popcap::Control> button_;
-    std::vector<std::shared_ptr<BaseRenderable>> hint_renderables_;
-    bool hint_sound_due_ = false;
-    float charge_ = 0;
-    float recharge_time_ = 0;
-    bool hidden_mode_ = false;
+    virtual float charge() const = 0;
+    virtual void add_charge(float delta) = 0; // limited to 0 to 1
+    virtual float charge_time() const = 0;    // before the difficulty factor
+    virtual bool button_concealed() const = 0;
+    virtual std::shared_ptr<popcap::Control> control() const = 0;
+    // Hands the renderable to the screen (layer, order 0) and keeps it; with the inventory the panel
+    // opens for all its slots until the renderable dies; with the sound the "hint" sound is due.
+    virtual void show_hint_renderable(std::shared_ptr<BaseRenderable> renderable, int layer, bool opens_inventory,
+                                      bool sound) = 0;
+    virtual bool hints_shown() const = 0;
+    virtual void remove_all_hints() = 0;
+    virtual float direct_hint_price() const = 0;
+    // The scene in which the hint found elsewhere is given once the player arrives there.
+    virtual void set_delayed_hint_scene(const std::string& scene) = 0;
+    // A kept hint renderable whose anchor lies nearer than the radius to the point.
+    virtual bool has_hint_near(const math::Point2<int>& point, int radius) const = 0;
 };
 
-// The sibling title's hint object.
-class Ferrowick3HintGameObject : public HintGameObject {
+// The game information the info button shows ("set_game_info").
+class BaseInfoGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::Ferrowick3HintGameObject"; }
+    virtual const std::string& game_info_key() const = 0;
 };
 
-class InfoGameObject : public LeastGameObject {
+// The diary and the global map as the scripts, the exits and the automatic player see them.
+class BaseDiaryGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::InfoGameObject"; }
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
-
-private:
-    std::string name_;
+    virtual bool is_open() const = 0;
+    virtual bool is_playing_add_record_effect() const = 0;
+    virtual std::shared_ptr<popcap::Control> button_control() const = 0;
 };
 
-class DiaryGameObject : public LeastGameObject {
+class BaseGlobalMapGameObject : public logic::BaseGameObject {
 public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::DiaryGameObject"; }
-    bool is_open() const { return open_; }
-    void set_open(bool open) { open_ = open; }
-    bool playing_add_record_effect() const { return playing_add_record_effect_; }
-    void set_playing_add_record_effect(bool playing) { playing_add_record_effect_ = playing; }
-    const std::shared_ptr<popcap::Control>& button() const { return button_; }
-    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
-
-private:
-    bool open_ = false;
-    bool playing_add_record_effect_ = false;
-    std::shared_ptr<popcap::Control> button_;
-};
-
-class GlobalMapGameObject : public LeastGameObject {
-public:
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::GlobalMapGameObject"; }
-    bool is_map_open() const { return map_open_; }
-    void set_map_open(bool open) { map_open_ = open; }
-    const std::shared_ptr<popcap::Control>& button() const { return button_; }
-    void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
-
-private:
-    bool map_open_ = false;
-    std::shared_ptr<popcap::Control> button_;
+    virtual bool is_map_open() const = 0;
+    virtual std::shared_ptr<popcap::Control> button_control() const = 0;
 };
 
 // The first object of the game whose dynamic type is T, or empty.

@@ -28,12 +28,12 @@ std::shared_ptr<T> cached(logic::BaseGame* game, std::weak_ptr<T>& cache, bool& 
 bool touch_mode() { return touch.load(); }
 void set_touch_mode(bool on) { touch.store(on); }
 
-std::shared_ptr<HintGameObject> LuaGameWrapper::hint_object() { return cached(game_, hint_, hint_missing_); }
-std::shared_ptr<InfoGameObject> LuaGameWrapper::info_object() { return cached(game_, info_, info_missing_); }
+std::shared_ptr<BaseHintGameObject> LuaGameWrapper::hint_object() { return cached(game_, hint_, hint_missing_); }
+std::shared_ptr<BaseInfoGameObject> LuaGameWrapper::info_object() { return cached(game_, info_, info_missing_); }
 
 bool LuaGameWrapper::is_diary_open() const
 {
-    auto diary = game_ ? find_game_object<DiaryGameObject>(*game_) : nullptr;
+    auto diary = game_ ? find_game_object<BaseDiaryGameObject>(*game_) : nullptr;
     return diary && diary->is_open();
 }
 
@@ -52,13 +52,13 @@ float LuaGameWrapper::hint_energy()
 float LuaGameWrapper::hint_charge_time()
 {
     auto hint = hint_object();
-    return hint ? hint->recharge_time() * current_charge_factor() : 0.0f;
+    return hint ? hint->charge_time() * current_charge_factor() : 0.0f;
 }
 
 bool LuaGameWrapper::hint_hidden_mode()
 {
     auto hint = hint_object();
-    return hint ? hint->hidden_mode() : true;
+    return hint ? hint->button_concealed() : true;
 }
 
 std::shared_ptr<logic::BaseScene> LuaGameWrapper::current_scene() const
@@ -70,7 +70,7 @@ std::shared_ptr<logic::BaseScene> LuaGameWrapper::current_scene() const
 std::string LuaGameWrapper::game_info()
 {
     auto info = info_object();
-    return info ? info->name() : std::string();
+    return info ? info->game_info_key() : std::string();
 }
 
 } // namespace tovak::popcap_game::kr_engine

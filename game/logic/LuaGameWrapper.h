@@ -18,8 +18,8 @@ public:
     explicit LuaGameWrapper(logic::BaseGame* game) : game_(game) {}
     logic::BaseGame* game() const { return game_; } // the owning game, not owned
 
-    std::shared_ptr<HintGameObject> hint_object();
-    std::shared_ptr<InfoGameObject> info_object();
+    std::shared_ptr<BaseHintGameObject> hint_object();
+    std::shared_ptr<BaseInfoGameObject> info_object();
 
     // The script functions of "Game".
     bool is_touch_mode() const { return touch_mode(); }
@@ -34,8 +34,8 @@ public:
 
 private:
     logic::BaseGame* game_;
-    std::weak_ptr<HintGameObject> hint_;
-    std::weak_ptr<InfoGameObject> info_;
+    std::weak_ptr<BaseHintGameObject> hint_;
+    std::weak_ptr<BaseInfoGameObject> info_;
     bool hint_missing_ = false;
     bool info_missing_ = false;
 };

@@ -1,13 +1,21 @@
-// The game objects' part of the program's start-up: the saved-game factories of the inventory and
-// its slot objects under their current and older keys, and the flight into the panel of the
+// The game objects' part of the program's start-up: the saved-game factories of the inventory, its
+// slot objects, the hint, task and journal objects under their current and older keys, and the flight into the panel of the
 // objects that the list of objects to collect by type takes.
 #include "game/engine/core/game/ClassFactories.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/hud/TasksGameObject.h"
 #include "game/play/inventory/Ferrowick3InventoryGameObject.h"
 #include "game/play/inventory/FlyToInventorySlotRenderable.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GuideGameObject.h"
+#include "game/play/journal/SceneExitsShineGameObject.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -30,7 +38,17 @@ const ClassFactoryRow& row_of(const char* name)
     X(InventoryItemGameObject)                                                                                         \
     X(GlobalInventoryItemGameObject)                                                                                   \
     X(InventoryItemsByTypeGameObject)                                                                                  \
-    X(Ferrowick3InventoryGameObject)
+    X(Ferrowick3InventoryGameObject)                                                                                   \
+    X(TasksGameObject)                                                                                                 \
+    X(SceneTasksGameObject)                                                                                            \
+    X(HintGameObject)                                                                                                  \
+    X(InventoryItemTaskGameObject)                                                                                     \
+    X(Ferrowick3HintGameObject)                                                                                        \
+    X(GuideGameObject)                                                                                                 \
+    X(InfoGameObject)                                                                                                  \
+    X(SceneExitsShineGameObject)                                                                                       \
+    X(DiaryGameObject)                                                                                                 \
+    X(GlobalMapGameObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_PLAY_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

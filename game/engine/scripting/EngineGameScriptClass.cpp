@@ -118,8 +118,8 @@ LuaControlWrapper control(const W& w, const std::string& name)
         return {};
     std::shared_ptr<popcap::Control> found;
     if (name == "hint" || name == "hint_button") {
-        if (auto hint = find_game_object<HintGameObject>(*w.game()))
-            found = hint->button();
+        if (auto hint = find_game_object<BaseHintGameObject>(*w.game()))
+            found = hint->control();
     } else if (name == "touch_button") {
         if (auto touch = find_game_object<TouchModeGameObject>(*w.game()))
             found = touch->button();
@@ -127,11 +127,11 @@ LuaControlWrapper control(const W& w, const std::string& name)
         if (auto inventory = find_game_object<BaseInventoryGameObject>(*w.game()))
             found = inventory->inventory_panel().lock();
     } else if (name == "map_button") {
-        if (auto map = find_game_object<GlobalMapGameObject>(*w.game()))
-            found = map->button();
+        if (auto map = find_game_object<BaseGlobalMapGameObject>(*w.game()))
+            found = map->button_control();
     } else if (name == "diary_button") {
-        if (auto diary = find_game_object<DiaryGameObject>(*w.game()))
-            found = diary->button();
+        if (auto diary = find_game_object<BaseDiaryGameObject>(*w.game()))
+            found = diary->button_control();
     }
     return LuaControlWrapper(found);
 }
@@ -168,9 +168,9 @@ bool is_interface_mode_switched_on(const W& w, const std::string& name)
         return inventory && !inventory->is_interface_off();
     }
     if (name == "tasks")
-        return element_on<TasksGameObject>(*w.game());
+        return element_on<BaseTasksGameObject>(*w.game());
     if (name == "inventory_item_task")
-        return element_on<InventoryItemTaskGameObject>(*w.game());
+        return element_on<BaseInventoryItemTaskGameObject>(*w.game());
     if (name == "item_by_name")
         return task_list_on<NecessaryObjectsByNameSceneObject>(
             w, [](const NecessaryObjectsByNameSceneObject& list) { return list.panel_off(); });
@@ -184,32 +184,22 @@ bool diary_opened(const W& w) { return w.is_diary_open(); }
 
 bool diary_playing_add_record_effect(const W& w)
 {
-    auto diary = w.game() ? find_game_object<DiaryGameObject>(*w.game()) : nullptr;
-    return diary && diary->playing_add_record_effect();
+    auto diary = w.game() ? find_game_object<BaseDiaryGameObject>(*w.game()) : nullptr;
+    return diary && diary->is_playing_add_record_effect();
 }
 
 bool global_map_opened(const W& w)
 {
-    auto map = w.game() ? find_game_object<GlobalMapGameObject>(*w.game()) : nullptr;
+    auto map = w.game() ? find_game_object<BaseGlobalMapGameObject>(*w.game()) : nullptr;
     return map && map->is_map_open();
 }
 
 // A shown hint strictly nearer than the radius to the rounded point.
 bool have_hint_in_position(const W& w, const ScriptPosition& point, int radius)
 {
-    auto hint = w.game() ? find_game_object<HintGameObject>(*w.game()) : nullptr;
-    if (!hint)
-        return false;
-    const double x = std::round(point.x()), y = std::round(point.y());
-    std::vector<std::shared_ptr<BaseRenderable>> shown_hints;
-    hint->hint_renderables(shown_hints);
-    for (const auto& shown : shown_hints)
-        if (const auto* h = dynamic_cast<const BaseHintRenderable*>(shown.get())) {
-            const math::Point2<int> at = h->position();
-            if (std::hypot(at.x() - x, at.y() - y) < radius)
-                return true;
-        }
-    return false;
+    auto hint = w.game() ? find_game_object<BaseHintGameObject>(*w.game()) : nullptr;
+    return hint &&
+           hint->has_hint_near(math::Point2<int>(int(std::round(point.x())), int(std::round(point.y()))), radius);
 }
 
 LuaSceneWrapper* current_zoom_scene(const W& w)

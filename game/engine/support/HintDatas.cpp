@@ -58,7 +58,7 @@ bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
         return false;
     }
     logic::BaseGame* game = scene.owner();
-    const auto hint = game ? find_game_object<HintGameObject>(*game) : nullptr;
+    const auto hint = game ? find_game_object<BaseHintGameObject>(*game) : nullptr;
     const auto inventory = game ? find_game_object<BaseInventoryGameObject>(*game) : nullptr;
     if (!inventory || !target_)
         return false;
@@ -80,7 +80,7 @@ bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
                                float(cell.top() + cell.height() / 2 + offset.y()));
     const math::Point2<int> aim = object_hint_screen_point(*target_);
     marker->set_target_position(float(aim.x()), float(aim.y()));
-    hint->add_hint_renderable(marker, 1, true, true);
+    hint->show_hint_renderable(marker, 1, true, true);
     return true;
 }
 
@@ -97,7 +97,7 @@ std::string InventoryItemOnTargetHintData::describe()
 bool UseObjectInHandHintData::execute(KestrelRoadScene& scene)
 {
     logic::BaseGame* game = scene.owner();
-    const auto hint = game ? find_game_object<HintGameObject>(*game) : nullptr;
+    const auto hint = game ? find_game_object<BaseHintGameObject>(*game) : nullptr;
     if (!hint || !object_ || !target_)
         return false;
     auto marker = make_marker(*game);
@@ -105,7 +105,7 @@ bool UseObjectInHandHintData::execute(KestrelRoadScene& scene)
     const math::Point2<int> aim = object_hint_screen_point(*target_);
     marker->set_start_position(float(from.x()), float(from.y()));
     marker->set_target_position(float(aim.x()), float(aim.y()));
-    hint->add_hint_renderable(marker, 1, false, true);
+    hint->show_hint_renderable(marker, 1, false, true);
     return true;
 }
 

@@ -12,6 +12,17 @@ math::Point2<int> BaseHintRenderable::position() const
     return {static_cast<int>(std::lround(target_.x())), static_cast<int>(std::lround(target_.y()))};
 }
 
+void BaseHintRenderable::update(float dt)
+{
+    if (!finish_ || is_dead())
+        return;
+    fade_ -= dt / fade_time;
+    if (fade_ <= 0) {
+        fade_ = 0;
+        kill();
+    }
+}
+
 Animation3DHintRenderable::Animation3DHintRenderable(std::shared_ptr<popcap::a3d::Animation> animation)
     : animation_(std::move(animation)), shown_(std::make_unique<Animation3DRenderable>())
 {
@@ -26,7 +37,11 @@ void Animation3DHintRenderable::set_target_position(float x, float y)
     shown_->set_position(math::Point2<float>(x, y));
 }
 
-void Animation3DHintRenderable::update(float dt) { shown_->update(dt); }
+void Animation3DHintRenderable::update(float dt)
+{
+    BaseHintRenderable::update(dt);
+    shown_->update(dt);
+}
 
 void Animation3DHintRenderable::draw(Sexy::Graphics& g) { shown_->draw(g); }
 
@@ -44,6 +59,7 @@ void Ferrowick3HintRenderable::load_animations(const GameResources& resources)
 
 void Ferrowick3HintRenderable::update(float dt)
 {
+    BaseHintRenderable::update(dt);
     shown_->set_position(target_position());
     shown_->update(dt);
 }

@@ -22,12 +22,21 @@ class BaseHintRenderable : public BaseRenderable {
 public:
     virtual void set_target_position(float x, float y) { target_ = {x, y}; }
     const math::Point2<float>& target_position() const { return target_; }
-    // The hint's position as an integer point: where the pointer stands now.
+    // The hint's position as an integer point: where the pointer stands now (its anchor).
     virtual math::Point2<int> position() const;
     void draw(Sexy::Graphics& g) override { (void)g; }
+    // Set: the renderable fades out over `fade_time` and dies.
+    static constexpr float fade_time = 0.25f;
+    void set_finish(bool finish) { finish_ = finish; }
+    bool finish() const { return finish_; }
+    float fade() const { return fade_; } // 1 while shown, down to 0 while finishing
+    // The fade of a finishing hint; the hints below call it from their own update.
+    void update(float dt) override;
 
 private:
     math::Point2<float> target_;
+    bool finish_ = false;
+    float fade_ = 1;
 };
 
 class Animation3DHintRenderable : public BaseHintRenderable {

@@ -16,12 +16,9 @@ using namespace tovak::popcap_game::kr_engine;
 // record.
 TEST(LeastGameObjects, VersionRecordUnderTheirNames)
 {
-    const std::vector<std::shared_ptr<LeastGameObject>> objects{
-        std::make_shared<BotPlayerGameObject>(),  std::make_shared<TasksGameObject>(),
-        std::make_shared<SceneTasksGameObject>(), std::make_shared<GlobalMapGameObject>(),
-        std::make_shared<ZoomedContentFactory>(), std::make_shared<TouchModeGameObject>(),
-        std::make_shared<HintGameObject>(),       std::make_shared<InfoGameObject>(),
-        std::make_shared<DiaryGameObject>()};
+    const std::vector<std::shared_ptr<LeastGameObject>> objects{std::make_shared<BotPlayerGameObject>(),
+                                                                std::make_shared<ZoomedContentFactory>(),
+                                                                std::make_shared<TouchModeGameObject>()};
     for (const auto& object : objects) {
         const std::string name = object->class_name();
         EXPECT_EQ(name.rfind("class tovak::popcap_game::kr_engine::", 0), 0u) << name;

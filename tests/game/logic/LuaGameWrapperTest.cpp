@@ -6,13 +6,46 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tovak::popcap_game::kr_engine;
 
 namespace {
-template <class T>
-struct Saved : T {
+// The hint and info objects as the wrapper reads them.
+struct FakeHint : BaseHintGameObject {
+    const char* class_name() const override { return "class FakeHint"; }
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream&) override {}
+    float charge() const override { return charge_; }
+    void add_charge(float delta) override { charge_ = std::clamp(charge_ + delta, 0.0f, 1.0f); }
+    float charge_time() const override { return charge_time_; }
+    bool button_concealed() const override { return false; }
+    std::shared_ptr<tovak::popcap::Control> control() const override { return {}; }
+    void show_hint_renderable(std::shared_ptr<tovak::popcap_game::BaseRenderable>, int, bool, bool) override {}
+    bool hints_shown() const override { return false; }
+    void remove_all_hints() override {}
+    float direct_hint_price() const override { return 1; }
+    void set_delayed_hint_scene(const std::string&) override {}
+    bool has_hint_near(const tovak::math::Point2<int>&, int) const override { return false; }
+    float charge_ = 0, charge_time_ = 0;
+};
+
+struct FakeDiary : BaseDiaryGameObject {
+    const char* class_name() const override { return "class FakeDiary"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_open() const override { return open; }
+    bool is_playing_add_record_effect() const override { return false; }
+    std::shared_ptr<tovak::popcap::Control> button_control() const override { return {}; }
+    bool open = false;
+};
+
+struct FakeInfo : BaseInfoGameObject {
+    const char* class_name() const override { return "class FakeInfo"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    const std::string& game_info_key() const override { return key; }
+    std::string key;
 };
 } // namespace
 
@@ -25,7 +58,7 @@ TEST(LuaGameWrapper, WithoutObjectsAndSearchingOnce)
     EXPECT_TRUE(wrapper.hint_hidden_mode());
     EXPECT_EQ(wrapper.game_info(), "");
     EXPECT_FALSE(wrapper.is_diary_open());
-    game.add_game_object(std::make_shared<Saved<HintGameObject>>());
+    game.add_game_object(std::make_shared<FakeHint>());
     EXPECT_FALSE(wrapper.hint_object()); // the search is not made again
 }
 
@@ -40,12 +73,12 @@ TEST(LuaGameWrapper, HintChargeAndDifficulty)
     session.set_user(user);
 
     tovak::popcap_game::logic::BaseGame game;
-    auto hint = std::make_shared<Saved<HintGameObject>>();
-    hint->set_recharge_time(30);
-    auto info = std::make_shared<Saved<InfoGameObject>>();
-    info->set_name("chapter 1");
-    auto diary = std::make_shared<Saved<DiaryGameObject>>();
-    diary->set_open(true);
+    auto hint = std::make_shared<FakeHint>();
+    hint->charge_time_ = 30;
+    auto info = std::make_shared<FakeInfo>();
+    info->key = "chapter 1";
+    auto diary = std::make_shared<FakeDiary>();
+    diary->open = true;
     game.add_game_object(hint);
     game.add_game_object(info);
     game.add_game_object(diary);

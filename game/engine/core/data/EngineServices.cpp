@@ -4,14 +4,34 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-std::optional<bool> ActionGame::task_active(const std::string&) const { return std::nullopt; }
-std::optional<bool> ActionGame::task_complete(const std::string&) const { return std::nullopt; }
+namespace {
+
+std::shared_ptr<BaseTasksGameObject> tasks_of(const ActionGame* game)
+{
+    const auto* base = dynamic_cast<const logic::BaseGame*>(game);
+    return base ? find_game_object<BaseTasksGameObject>(*base) : nullptr;
+}
+
+} // namespace
+
+std::optional<bool> ActionGame::task_active(const std::string& task) const
+{
+    const auto tasks = tasks_of(this);
+    return tasks ? std::optional<bool>(tasks->is_task_active(task)) : std::nullopt;
+}
+
+std::optional<bool> ActionGame::task_complete(const std::string& task) const
+{
+    const auto tasks = tasks_of(this);
+    return tasks ? std::optional<bool>(tasks->is_task_complete(task)) : std::nullopt;
+}
+
 std::optional<bool> ActionGame::inventory_holds(const std::string&) const { return std::nullopt; }
 std::optional<uint32_t> ActionGame::inventory_slot_count(const std::string&) const { return std::nullopt; }
 std::optional<float> ActionGame::hint_charge() const
 {
     const auto* game = dynamic_cast<const logic::BaseGame*>(this);
-    const std::shared_ptr<HintGameObject> hint = game ? find_game_object<HintGameObject>(*game) : nullptr;
+    const std::shared_ptr<BaseHintGameObject> hint = game ? find_game_object<BaseHintGameObject>(*game) : nullptr;
     if (!hint)
         return std::nullopt;
     return hint->charge();

@@ -118,20 +118,10 @@ const ClassFactoryRow& row_of(const char* name)
     X(KestrelRoadGame)                                                                                                 \
     X(KestrelRoadScene)                                                                                                \
     X(KestrelRoadSceneInputHandler)                                                                                    \
-    X(TasksGameObject)                                                                                                 \
-    X(SceneTasksGameObject)                                                                                            \
-    X(GuideGameObject)                                                                                                 \
-    X(HintGameObject)                                                                                                  \
-    X(InfoGameObject)                                                                                                  \
-    X(DiaryGameObject)                                                                                                 \
-    X(GlobalMapGameObject)                                                                                             \
-    X(InventoryItemTaskGameObject)                                                                                     \
-    X(SceneExitsShineGameObject)                                                                                       \
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)                                                                                             \
     X(ItemsByType)                                                                                                     \
     X(SceneResourcesObject)                                                                                            \
-    X(Ferrowick3HintGameObject)                                                                                        \
     X(Ferrowick3Game)                                                                                                  \
     X(DialogPageSceneActionDispatcher)                                                                                 \
     X(DialogPageInventoryItemActionDispatcher)                                                                         \

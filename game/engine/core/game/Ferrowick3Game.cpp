@@ -58,6 +58,32 @@ void remove_first(logic::BaseGame& game)
         game.remove_game_object(object.get());
 }
 
+// The per-game objects whose classes live above the engine are made by their stored names; none
+// without its factory.
+const char* const stored_name_prefix = "class tovak::popcap_game::kr_engine::";
+
+logic::GameObjectPtr made_by_name(const std::string& name)
+{
+    AbstractFactory* factory = AbstractFactory::find(stored_name_prefix + name);
+    if (!factory)
+        return {};
+    auto* object = static_cast<io::Object*>(factory->create());
+    if (auto* game_object = dynamic_cast<logic::BaseGameObject*>(object))
+        return logic::GameObjectPtr(game_object);
+    delete object;
+    return {};
+}
+
+void remove_by_name(logic::BaseGame& game, const std::string& name)
+{
+    const std::string stored = stored_name_prefix + name;
+    for (size_t i = 0; i < game.game_objects_count(); ++i)
+        if (game.game_object_at(unsigned(i))->class_name() == stored) {
+            game.remove_game_object(game.game_object_at(unsigned(i)).get());
+            return;
+        }
+}
+
 int32_t render_order_of(const RenderableSceneObject& object)
 {
     const auto* scene = dynamic_cast<const KestrelRoadScene*>(object.owner());
@@ -162,56 +188,45 @@ void Ferrowick3Game::create_game_objects()
 {
     KestrelRoadGame::create_game_objects();
     if (publisher_guide_enabled())
-        add_game_object(std::make_shared<GuideGameObject>());
-    for (const logic::GameObjectPtr& object :
-         {create_diary(), create_global_map(), create_scene_tasks(), create_info()})
+        if (auto guide = made_by_name("GuideGameObject"))
+            add_game_object(guide);
+    for (const logic::GameObjectPtr& object : {create_diary(), create_global_map(), create_scene_tasks(), create_info(),
+                                               made_by_name("SceneExitsShineGameObject")})
         if (object)
             add_game_object(object);
-    add_game_object(std::make_shared<SceneExitsShineGameObject>());
     if (inventory_item_task_)
-        add_game_object(std::make_shared<InventoryItemTaskGameObject>());
+        if (auto task = made_by_name("InventoryItemTaskGameObject"))
+            add_game_object(task);
 }
 
 void Ferrowick3Game::remove_game_objects()
 {
     KestrelRoadGame::remove_game_objects();
     remove_first<BaseInventoryGameObject>(*this);
-    remove_first<Ferrowick3HintGameObject>(*this);
-    remove_first<GuideGameObject>(*this);
-    remove_first<DiaryGameObject>(*this);
-    remove_first<GlobalMapGameObject>(*this);
-    remove_first<SceneTasksGameObject>(*this);
-    remove_first<InfoGameObject>(*this);
-    remove_first<SceneExitsShineGameObject>(*this);
+    remove_first<BaseHintGameObject>(*this);
+    remove_by_name(*this, "GuideGameObject");
+    remove_first<BaseDiaryGameObject>(*this);
+    remove_first<BaseGlobalMapGameObject>(*this);
+    remove_first<BaseSceneTasksGameObject>(*this);
+    remove_first<BaseInfoGameObject>(*this);
+    remove_by_name(*this, "SceneExitsShineGameObject");
     // Whenever there is one: the setting may have changed since the object was added.
-    remove_first<InventoryItemTaskGameObject>(*this);
+    remove_first<BaseInventoryItemTaskGameObject>(*this);
 }
 
-// Made by its stored name, so that the class may live above the engine; none without its factory.
-logic::GameObjectPtr Ferrowick3Game::create_inventory()
-{
-    AbstractFactory* factory =
-        AbstractFactory::find("class tovak::popcap_game::kr_engine::Ferrowick3InventoryGameObject");
-    if (!factory)
-        return {};
-    auto* object = static_cast<io::Object*>(factory->create());
-    if (auto* game_object = dynamic_cast<logic::BaseGameObject*>(object))
-        return logic::GameObjectPtr(game_object);
-    delete object;
-    return {};
-}
+logic::GameObjectPtr Ferrowick3Game::create_inventory() { return made_by_name("Ferrowick3InventoryGameObject"); }
 
-logic::GameObjectPtr Ferrowick3Game::create_hint() { return std::make_shared<Ferrowick3HintGameObject>(); }
+logic::GameObjectPtr Ferrowick3Game::create_hint() { return made_by_name("Ferrowick3HintGameObject"); }
 
 std::shared_ptr<KestrelRoadGameScenario> Ferrowick3Game::create_scenario()
 {
     return std::make_shared<Ferrowick3GameScenario>();
 }
 
-logic::GameObjectPtr Ferrowick3Game::create_diary() { return std::make_shared<DiaryGameObject>(); }
-logic::GameObjectPtr Ferrowick3Game::create_global_map() { return std::make_shared<GlobalMapGameObject>(); }
-logic::GameObjectPtr Ferrowick3Game::create_scene_tasks() { return std::make_shared<SceneTasksGameObject>(); }
-logic::GameObjectPtr Ferrowick3Game::create_info() { return std::make_shared<InfoGameObject>(); }
+logic::GameObjectPtr Ferrowick3Game::create_diary() { return made_by_name("DiaryGameObject"); }
+logic::GameObjectPtr Ferrowick3Game::create_global_map() { return made_by_name("GlobalMapGameObject"); }
+logic::GameObjectPtr Ferrowick3Game::create_scene_tasks() { return made_by_name("SceneTasksGameObject"); }
+logic::GameObjectPtr Ferrowick3Game::create_info() { return made_by_name("InfoGameObject"); }
 
 std::shared_ptr<BaseChangeSceneRenderable> Ferrowick3Game::create_change_effect(const ScenePtr&, const ScenePtr&, int&,
                                                                                 int&, int&, int&)

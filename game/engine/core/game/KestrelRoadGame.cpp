@@ -128,8 +128,8 @@ static std::shared_ptr<T> find_once(const logic::BaseGame* game, std::weak_ptr<T
     return object;
 }
 
-std::shared_ptr<HintGameObject> GameObjectLookup::hint() { return find_once(game_, hint_, hint_not_found_); }
-std::shared_ptr<InfoGameObject> GameObjectLookup::info() { return find_once(game_, info_, info_not_found_); }
+std::shared_ptr<BaseHintGameObject> GameObjectLookup::hint() { return find_once(game_, hint_, hint_not_found_); }
+std::shared_ptr<BaseInfoGameObject> GameObjectLookup::info() { return find_once(game_, info_, info_not_found_); }
 
 // Construction
 

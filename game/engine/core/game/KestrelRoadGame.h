@@ -44,13 +44,13 @@ struct SceneDependency;
 class GameObjectLookup {
 public:
     explicit GameObjectLookup(const logic::BaseGame* game) : game_(game) {}
-    std::shared_ptr<HintGameObject> hint();
-    std::shared_ptr<InfoGameObject> info();
+    std::shared_ptr<BaseHintGameObject> hint();
+    std::shared_ptr<BaseInfoGameObject> info();
 
 private:
     const logic::BaseGame* game_;
-    std::weak_ptr<HintGameObject> hint_;
-    std::weak_ptr<InfoGameObject> info_;
+    std::weak_ptr<BaseHintGameObject> hint_;
+    std::weak_ptr<BaseInfoGameObject> info_;
     bool hint_not_found_ = false;
     bool info_not_found_ = false;
 };

@@ -90,11 +90,11 @@ void SceneCommands::set_hint(KestrelRoadScene& scene, const CommandParams& p)
         const size_t at = text_key.find('@');
         const bool two_parts = at != std::string::npos && text_key.find('@', at + 1) == std::string::npos;
         if (p.flag("activate_scene_task") && two_parts && scene.owner())
-            if (auto tasks = find_game_object<SceneTasksGameObject>(*scene.owner())) {
+            if (auto tasks = find_game_object<BaseSceneTasksGameObject>(*scene.owner())) {
                 const auto open = find_open_container(scene);
                 const std::string conditions = prop_base.empty() ? prop_base : prop_base + "/task_complete_conditions";
-                tasks->activate_scene_task(scene.name(), open ? open->name() : std::string(),
-                                           scene.name() + "_hint_" + text_key.substr(at + 1), conditions, manager);
+                tasks->add_scene_task(scene.name(), open ? open->name() : std::string(),
+                                      scene.name() + "_hint_" + text_key.substr(at + 1), conditions, manager);
             }
     }
     if (has_base && popcap::config::design_mode.value())

@@ -28,6 +28,7 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Control.h"
 
+#include "game/play/hints/HintGameObject.h"
 #include "tests/support/engine/inventory/TestInventory.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,43 @@ using enginetest::InventoryItemGameObject;
 
 namespace {
 
+// The hint object with the test's button.
+struct ButtonHint : HintGameObject {
+    explicit ButtonHint(std::shared_ptr<tovak::popcap::Control> button) : button(std::move(button)) {}
+    std::shared_ptr<tovak::popcap::Control> make_control() override { return button; }
+    std::shared_ptr<tovak::popcap::Control> button;
+};
+
+// A task list switched off the interface.
+struct TasksOff : BaseTasksGameObject {
+    const char* class_name() const override { return "class TasksOff"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_task_active(const std::string&) const override { return false; }
+    bool is_task_complete(const std::string&) const override { return false; }
+    bool interface_off() const override { return true; }
+};
+
+// A diary playing its add-record animation, and an open map, each with a button.
+struct FakeDiary : BaseDiaryGameObject {
+    const char* class_name() const override { return "class FakeDiary"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_open() const override { return false; }
+    bool is_playing_add_record_effect() const override { return true; }
+    std::shared_ptr<tovak::popcap::Control> button_control() const override { return button; }
+    std::shared_ptr<tovak::popcap::Control> button = std::make_shared<tovak::popcap::Control>();
+};
+
+struct FakeMap : BaseGlobalMapGameObject {
+    const char* class_name() const override { return "class FakeMap"; }
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    bool is_map_open() const override { return true; }
+    std::shared_ptr<tovak::popcap::Control> button_control() const override { return button; }
+    std::shared_ptr<tovak::popcap::Control> button = std::make_shared<tovak::popcap::Control>();
+};
+
 // An engine game whose current scene a test names.
 struct SceneGame : KestrelRoadGame {
     ScenePtr current_scene() const override { return shown; }
@@ -57,9 +95,7 @@ struct GameWorld {
         L = scripttest::state();
         register_script_game_classes(L);
         session.attach_game(game, false);
-        auto hint = std::make_shared<HintGameObject>();
-        hint->set_button(button);
-        game->add_game_object(hint);
+        game->add_game_object(std::make_shared<ButtonHint>(button));
         game->add_game_object(std::make_shared<TouchModeGameObject>());
         luabind::globals(L)["game"] = &game->script_wrapper();
     }
@@ -153,26 +189,21 @@ function Ticker:on_update(elapsed) self.ticks = self.ticks + 1 end
 TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
 {
     GameWorld w;
-    auto diary = std::make_shared<DiaryGameObject>();
-    diary->set_button(std::make_shared<tovak::popcap::Control>());
-    diary->set_playing_add_record_effect(true);
-    auto map = std::make_shared<GlobalMapGameObject>();
-    map->set_map_open(true);
-    map->set_button(std::make_shared<tovak::popcap::Control>());
+    auto diary = std::make_shared<FakeDiary>();
+    auto map = std::make_shared<FakeMap>();
     auto inventory = std::make_shared<InventoryGameObject>();
     inventory->set_inventory_control(std::make_shared<enginetest::InventoryControl>());
-    auto tasks = std::make_shared<TasksGameObject>();
-    tasks->set_interface_off(true);
+    auto tasks = std::make_shared<TasksOff>();
     for (const std::shared_ptr<logic::BaseGameObject>& o :
          std::initializer_list<std::shared_ptr<logic::BaseGameObject>>{diary, map, inventory, tasks})
         w.game->add_game_object(o);
     // One hint shown at (3, 4): 5 from the origin.
-    auto hint = find_game_object<HintGameObject>(*w.game);
+    auto hint = find_game_object<BaseHintGameObject>(*w.game);
     auto shown = std::make_shared<BaseHintRenderable>();
     shown->set_target_position(3, 4);
-    hint->add_hint_renderable(std::make_shared<ImageRenderable>(nullptr), 0, false,
-                              false); // only hint renderables count
-    hint->add_hint_renderable(shown, 0, false, false);
+    hint->show_hint_renderable(std::make_shared<ImageRenderable>(nullptr), 0, false,
+                               false); // only hint renderables count
+    hint->show_hint_renderable(shown, 0, false, false);
     const struct {
         const char* expression;
         const char* expected;

@@ -10,6 +10,7 @@
 #include "game/engine/support/HintDatas.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
+#include "game/play/hints/HintGameObject.h"
 #include "game/render/BaseRenderable.h"
 #include "support/TestSupport.h"
 #include "support/engine/life/LifeWorld.h"
@@ -185,15 +186,15 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
     std::vector<std::shared_ptr<tovak::popcap_game::BaseRenderable>> shown;
     ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'none') "
                                 "scene:show_hint_object_in_hand_on_target('vase', 'none')"));
-    hint->hint_renderables(shown);
+    hint->renderables()->renderables(shown);
     EXPECT_TRUE(shown.empty());
     ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'vase')"));
-    hint->hint_renderables(shown);
+    hint->renderables()->renderables(shown);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(enginetest::holds(*inventory), 1);
     ASSERT_TRUE(scripttest::run("scene:show_hint_object_in_hand_on_target('vase', 'smoke')"));
     shown.clear();
-    hint->hint_renderables(shown);
+    hint->renderables()->renderables(shown);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(hint->hint_sound_due());
 
@@ -201,7 +202,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
     b.w.hall->add_object(std::make_shared<kr::ContainerSceneObject>("chest", 1));
     ASSERT_TRUE(scripttest::run("scene:show_hint_inventory_item_on_target(1, 'chest')"));
     shown.clear();
-    hint->hint_renderables(shown);
+    hint->renderables()->renderables(shown);
     EXPECT_EQ(shown.size(), 2u);
 }
 

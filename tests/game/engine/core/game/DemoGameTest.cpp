@@ -58,9 +58,9 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
     // Outside design mode: the inventory, the hint object and the zoomed content factory.
     ASSERT_EQ(game->game_objects_count(), 3u);
     EXPECT_TRUE(find_game_object<tovak::popcap_game::kr_engine::BaseInventoryGameObject>(*game));
-    EXPECT_TRUE(find_game_object<HintGameObject>(*game));
+    EXPECT_TRUE(find_game_object<BaseHintGameObject>(*game));
     EXPECT_TRUE(find_game_object<ZoomedContentFactory>(*game));
-    EXPECT_EQ(game->object_lookup().hint(), find_game_object<HintGameObject>(*game));
+    EXPECT_EQ(game->object_lookup().hint(), find_game_object<BaseHintGameObject>(*game));
     ASSERT_TRUE(game->select_start_scene("hall"));
     ASSERT_TRUE(game->next_scene());
     EXPECT_EQ(game->next_scene()->name(), "hall");
@@ -189,10 +189,10 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     ASSERT_EQ(game->current_scene()->name(), "attic");
     EXPECT_FALSE(game->worker_running());
     game->update(0.01f);
-    ASSERT_GE(custom.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 5),
+    ASSERT_GE(custom.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(custom.begin(), custom.begin() + 6),
               (std::vector<std::string>{"change_scene:attic", "execute:on_start", "set_global_mark:attic_seen",
-                                        "start_script:attic_puzzle",
+                                        "start_script:attic_puzzle", "activate_scene_task:attic_lamp",
                                         "execute:on_visit"})); // the stored start list runs before the visit list
 
     // The cellar is prepared in the background; its groups reach the manager, its pictures are
@@ -595,4 +595,26 @@ TEST(DemoGame, TheKeyIsHitOnItsDrawingAndNotOnTheClearPartsOfItsBox)
     for (const auto& [x, y] : {std::pair{1, 1}, {78, 1}, {1, 38}, {78, 38}, {20, 20}, {50, 32}})
         EXPECT_EQ(hit(x, y), chest) << x << ", " << y;
     Sexy::SetFileReader(previous);
+}
+
+// The demo's hint object reads its battery from the packages' common settings: full in 30 seconds.
+TEST(DemoGame, TheHintBatteryFillsInThirtySeconds)
+{
+    logictest::DemoPackages demo;
+    ASSERT_TRUE(demo.mounted());
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    testsupport::OnScopeExit forget([] { PropertyManagerSelecter::set_instance(nullptr); });
+    selecter->add(tovak::popcap::common_property_manager_id, "xml/properties.xml"); // as the program does
+    auto game = std::make_shared<enginetest::StandInGame>();
+    ASSERT_TRUE(game->init("kr_engine"));
+    const auto hint = find_game_object<BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->charge_time(), 30.0f);
+    hint->add_charge(-1);
+    for (int i = 0; i < 299; ++i)
+        hint->update(0.1f);
+    EXPECT_LT(hint->charge(), 1.0f);
+    hint->update(0.11f);
+    EXPECT_EQ(hint->charge(), 1.0f);
 }

@@ -10,6 +10,13 @@
 #include "game/engine/effects/ShowSceneZoomInRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/logic/GameObjects.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/GuideGameObject.h"
+#include "game/play/journal/SceneExitsShineGameObject.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/Exception.h"

@@ -4,6 +4,7 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/LuaGameWrapper.h"
+#include "game/play/hints/HintGameObject.h"
 
 #include "app/ConfigValue.h"
 #include "properties/popcap/PropertyManagerSelecter.h"

@@ -12,6 +12,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
+#include "game/play/journal/SceneTasksGameObject.h"
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
@@ -65,6 +66,14 @@ struct Dialogs : ::testing::Test {
     tovak::popcap::ResourceManager skin_resources{nullptr};
     LifeWorld world;
     std::shared_ptr<kr::SceneTasksGameObject> tasks = std::make_shared<kr::SceneTasksGameObject>();
+    // Every registered task, scene by scene.
+    std::vector<kr::SceneTask> activations() const
+    {
+        std::vector<kr::SceneTask> out;
+        for (const auto& [scene, list] : tasks->tasks())
+            out.insert(out.end(), list.begin(), list.end());
+        return out;
+    }
     std::shared_ptr<enginetest::InventoryGameObject> inventory = std::make_shared<enginetest::InventoryGameObject>();
 };
 
@@ -75,7 +84,7 @@ TEST_F(Dialogs, AHintTheSkinLacksDoesNothingAtAll)
     run("set_hint", {{"name", "root/hints/@window"}, {"activate_scene_task", "true"}, {"prop_base", "root/x"}});
     run("set_hint", {{"name", "root/hints/@empty"}, {"activate_scene_task", "true"}});
     EXPECT_TRUE(dialogs().pending().empty());
-    EXPECT_TRUE(tasks->activations().empty());
+    EXPECT_TRUE(activations().empty());
     tovak::properties::destroy_selecter_registry();
 }
 
@@ -95,19 +104,18 @@ TEST_F(Dialogs, AHintIsATextDialogOfTheCommonSceneAndMayActivateTheHintTask)
     EXPECT_EQ(request.scene_name, "common_scene");
     EXPECT_EQ(request.text_key, "root/hints/@door");
     EXPECT_TRUE(std::dynamic_pointer_cast<kr::DialogResources>(request.resources));
-    ASSERT_EQ(tasks->activations().size(), 1u);
-    EXPECT_EQ(tasks->activations()[0].task, "hall_hint_door");
-    EXPECT_EQ(tasks->activations()[0].scene, "hall");
-    EXPECT_EQ(tasks->activations()[0].conditions_path, "root/scenes/hall/a/task_complete_conditions");
-    EXPECT_EQ(tasks->activations()[0].property_manager_id, "hall");
+    ASSERT_EQ(activations().size(), 1u);
+    EXPECT_TRUE(tasks->has_task("hall", "hall_hint_door"));
+    EXPECT_EQ(activations()[0].conditions_prop_base, "root/scenes/hall/a/task_complete_conditions");
+    EXPECT_EQ(activations()[0].property_manager_id, "hall");
 
     run("set_hint", {{"name", "root/hints/@door"}});
-    EXPECT_EQ(tasks->activations().size(), 1u) << "only when asked for";
+    EXPECT_EQ(activations().size(), 1u) << "only when asked for";
 
     dialogs().clear();
     run("set_hint", {{"name", "root/plain"}, {"activate_scene_task", "true"}});
     EXPECT_EQ(dialogs().pending().size(), 1u);
-    EXPECT_EQ(tasks->activations().size(), 1u) << "a key without an \"@\" names no task";
+    EXPECT_EQ(activations().size(), 1u) << "a key without an \"@\" names no task";
 }
 
 TEST_F(Dialogs, TheHintPolicyDecidesOverAShownDialog)

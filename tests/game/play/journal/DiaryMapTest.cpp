@@ -1,0 +1,198 @@
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/OpenCloseEffectControl.h"
+
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Constants.h"
+
+#include "tests/game/play/journal/JournalFixture.h"
+#include "tests/game/play/journal/SavedBytes.h"
+#include "tovak/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace journaltest;
+
+namespace {
+
+struct Diary : ::testing::Test {
+    Diary()
+    {
+        kr::DiaryGameObject::set_group_requests([this](const std::string& group, int32_t priority) {
+            requests.push_back(group + ":" + std::to_string(priority));
+        });
+        world.enter();
+        world.game->add_game_object(diary);
+    }
+    ~Diary() override { kr::DiaryGameObject::set_group_requests(nullptr); }
+    std::shared_ptr<kr::KestrelRoadSceneInputHandler> handler()
+    {
+        return std::dynamic_pointer_cast<kr::KestrelRoadSceneInputHandler>(world.hall->input_handler());
+    }
+    JournalWorld world;
+    std::shared_ptr<kr::DiaryGameObject> diary = std::make_shared<kr::DiaryGameObject>();
+    std::vector<std::string> requests;
+};
+
+} // namespace
+
+TEST_F(Diary, RecordsPagesAndTheSavedForms)
+{
+    world.custom("add_diary_record", {{"name", "r1; r2"}});
+    EXPECT_EQ(diary->records(), (std::vector<std::string>{"r1", "r2"}));
+    EXPECT_EQ(diary->page_first_record(), 0);
+    world.custom("add_diary_record", {{"name", "r1"}});
+    EXPECT_EQ(diary->records().size(), 2u) << "an existing record changes nothing";
+    EXPECT_EQ(saved(*diary), u32(2) + u32(2) + str("r1") + str("r2") + u32(0));
+
+    for (const char* name : {"r3", "r4", "r5", "r6"})
+        world.custom("add_diary_record", {{"name", name}});
+    diary->select_record_page("r5");
+    EXPECT_EQ(diary->page_first_record(), 4);
+    diary->select_record_page("r6");
+    EXPECT_EQ(diary->page_first_record(), 4);
+    diary->select_record_page("nothing");
+    EXPECT_EQ(diary->page_first_record(), 4);
+
+    kr::DiaryGameObject loaded;
+    load(loaded, u32(1) + u32(1) + str("a") + bytes({1}) + u32(2));
+    EXPECT_EQ(loaded.records(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(loaded.page_first_record(), 2) << "a version 1 form skips its byte after the records";
+    load(loaded, u32(0) + u32(uint32_t(-2)) + u32(1) + str("b") + bytes({0}));
+    EXPECT_EQ(loaded.page_first_record(), 0);
+    EXPECT_THROW(load(loaded, u32(3) + u32(0) + u32(0)), tovak::io::IOVersionException);
+    const std::string whole = saved(*diary);
+    for (size_t n = 0; n < whole.size(); ++n)
+        EXPECT_ANY_THROW(load(loaded, whole.substr(0, n))) << n;
+    EXPECT_ANY_THROW(load(loaded, u32(2) + u32(99999) + str("a")));
+}
+
+TEST_F(Diary, OpeningLocksInputRequestsThePageAndClosingFreesItAfterTheShrink)
+{
+    ASSERT_TRUE(handler());
+    world.custom("add_diary_record", {{"name", "r1; r2"}});
+    world.controls.clear();
+    diary->open_diary();
+    EXPECT_TRUE(diary->is_open());
+    EXPECT_FALSE(handler()->input_enabled());
+    EXPECT_EQ(requests, (std::vector<std::string>{"diary:2", "diary_r1:3", "diary_r2:3"}));
+    ASSERT_TRUE(diary->diary_control()) << "without an opening animation the diary opens at once";
+    ASSERT_TRUE(diary->open_close_effect());
+    EXPECT_TRUE(diary->open_close_effect()->opening());
+    ASSERT_GE(world.controls.size(), 3u);
+    EXPECT_EQ(world.controls[0].layer, 3);
+    EXPECT_EQ(world.controls[0].order, -1);
+    diary->open_diary();
+    EXPECT_EQ(requests.size(), 3u) << "an open diary opens nothing more";
+
+    for (int i = 0; i < 6; ++i) {
+        diary->open_close_effect() ? diary->open_close_effect()->update(0.1f) : void();
+        diary->update(0.1f);
+    }
+    EXPECT_FALSE(diary->open_close_effect());
+    requests.clear();
+    diary->request_close();
+    diary->update(0);
+    EXPECT_EQ(requests, (std::vector<std::string>{"diary:0", "diary_r1:1", "diary_r2:1"}));
+    EXPECT_FALSE(diary->diary_control());
+    ASSERT_TRUE(diary->open_close_effect());
+    EXPECT_FALSE(diary->open_close_effect()->opening());
+    EXPECT_FALSE(diary->is_open()) << "input is free while the shrink runs";
+    EXPECT_TRUE(handler()->input_enabled());
+}
+
+TEST_F(Diary, AClickWhileInputIsLockedOpensNothing)
+{
+    handler()->lock_input(false, false);
+    diary->open_diary();
+    EXPECT_FALSE(diary->is_open());
+    EXPECT_TRUE(requests.empty());
+    handler()->lock_input(true, false);
+}
+
+TEST(OpenCloseEffect, GrowsDarkensAndEndsAtOnceWithoutATime)
+{
+    EXPECT_EQ(kr::OpenCloseEffectControl::darkening_alpha(0.5f), 0);
+    EXPECT_EQ(kr::OpenCloseEffectControl::darkening_alpha(0.75f), 75);
+    EXPECT_EQ(kr::OpenCloseEffectControl::darkening_alpha(1.0f), 150);
+    tovak::popcap::Control target;
+    target.set_dimensions({400, 300});
+    kr::OpenCloseEffectControl grow(target, true, {0, 0}, {150, 150}, 1.0f, {});
+    grow.update(0.75f);
+    EXPECT_FLOAT_EQ(grow.progress(), 0.75f);
+    for (const float time : {0.0f, -1.0f}) {
+        kr::OpenCloseEffectControl none(target, false, {0, 0}, {150, 150}, time, {});
+        EXPECT_TRUE(none.done()) << time;
+        EXPECT_TRUE(std::isfinite(none.progress())) << time;
+        none.update(0.1f);
+        EXPECT_TRUE(none.done());
+    }
+}
+
+namespace {
+
+struct Map : ::testing::Test {
+    Map()
+    {
+        world.enter();
+        world.add_inventory();
+        world.game->add_game_object(map);
+    }
+    JournalWorld world;
+    std::shared_ptr<kr::GlobalMapGameObject> map = std::make_shared<kr::GlobalMapGameObject>();
+};
+
+} // namespace
+
+TEST_F(Map, OpeningHoldsThePanelAndPostsClosingReleasesItOnce)
+{
+    map->open_map();
+    EXPECT_TRUE(map->is_map_open());
+    ASSERT_EQ(world.shower->shows.size(), 1u);
+    EXPECT_EQ(world.shower->shows[0], (std::pair<int32_t, float>(1, 0.0f)));
+    EXPECT_EQ(world.statistics.back(), "global_map&action=open");
+    ASSERT_TRUE(map->map_control());
+    map->map_control()->close_with_effect = false;
+    map->map_control()->finished = true;
+    map->update(0);
+    EXPECT_FALSE(map->is_map_open());
+    EXPECT_EQ(world.shower->hides, 1);
+    EXPECT_FALSE(map->open_close_effect() && !map->open_close_effect()->opening()) << "no shrink without the flag";
+    map->update(0);
+    EXPECT_EQ(world.shower->hides, 1);
+}
+
+// A window made anew while the map is open: the hold ends on the panel's controller of then.
+TEST_F(Map, TheHoldEndsOnTheControllerOfTheRebuiltWindow)
+{
+    map->open_map();
+    auto rebuilt = std::make_shared<CountingShower>();
+    world.inventory->set_show_controller(rebuilt);
+    map->map_control()->finished = true;
+    map->update(0);
+    EXPECT_EQ(rebuilt->hides, 1);
+    EXPECT_EQ(world.shower->hides, 0);
+    ASSERT_TRUE(map->open_close_effect());
+    EXPECT_FALSE(map->open_close_effect()->opening()) << "closing with the effect shrinks";
+}
+
+TEST_F(Map, SavedFormsAndChapters)
+{
+    world.custom("set_global_map_chapter", {{"chapter", "A"}});
+    EXPECT_EQ(saved(*map), u32(1) + str("") + str("A"));
+    world.custom("set_global_map_chapter", {});
+    EXPECT_EQ(map->chapter(), "A");
+    kr::GlobalMapGameObject loaded;
+    load(loaded, u32(1) + str("A") + str(""));
+    EXPECT_EQ(loaded.current_map_scene(), "A");
+    load(loaded, u32(0) + str("hall"));
+    EXPECT_EQ(loaded.chapter(), "") << "a version 0 form has no chapter";
+    EXPECT_THROW(load(loaded, u32(2) + str("") + str("")), tovak::io::IOVersionException);
+    const std::string whole = saved(*map);
+    for (size_t n = 0; n < whole.size(); ++n)
+        EXPECT_ANY_THROW(load(loaded, whole.substr(0, n))) << n;
+}

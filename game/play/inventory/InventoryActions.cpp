@@ -82,6 +82,11 @@ void InventoryGameObject::fly(const SlotPtr& item, const std::shared_ptr<BaseRen
                 (*cell)->item_landed(weak);
         });
     }
+    // A flight dead from the start (nothing to fly) lands at once.
+    if (flight->is_dead()) {
+        item_landed(item);
+        return;
+    }
     if (renderables_)
         renderables_->connect(flight, layer, 0, std::string());
 }

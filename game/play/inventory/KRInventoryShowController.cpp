@@ -88,8 +88,10 @@ void KRInventoryShowController::place_panel() const
     const auto panel = panel_.lock();
     if (!panel)
         return;
-    const int height = bottom_ - open_position_.y();
-    panel->set_position({open_position_.x(), open_position_.y() + int(float(height) * (1.0f - progress_))});
+    // From its open place down to its noted bottom edge, where it is out of sight.
+    const math::Point2<int> open = panel_position(0);
+    const int height = bottom_ - open.y();
+    panel->set_position({open.x(), open.y() + int(float(height) * (1.0f - progress_))});
 }
 
 } // namespace tovak::popcap_game::kr_engine

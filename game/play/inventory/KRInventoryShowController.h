@@ -34,6 +34,10 @@ public:
     // sets it.
     void set_cursor_over_panel(bool over) { cursor_over_ = over; }
 
+protected:
+    std::shared_ptr<popcap::Control> panel() const { return panel_.lock(); }
+    int bottom() const { return bottom_; }
+
 private:
     void open();
     void close();

@@ -1,0 +1,29 @@
+#pragma once
+// The sliding show controller of the ferrowick_3 panel: the engine's slide, opening to a
+// configured offset from the panel's noted bottom edge ("opened_offset" of the panel's node,
+// "x; y", default 0; -125).
+#include "game/play/inventory/KRInventoryShowController.h"
+
+#include "tovak/Vector2.h"
+
+namespace tovak::popcap {
+class PopCapPropertyHolder;
+}
+
+namespace tovak::popcap_game::kr_engine {
+
+class Ferrowick3InventoryShowController : public KRInventoryShowController {
+public:
+    explicit Ferrowick3InventoryShowController(const std::shared_ptr<popcap::Control>& panel);
+    ~Ferrowick3InventoryShowController() override;
+
+    // (panel x + offset x, bottom + offset y - panel height); the count is not used.
+    math::Point2<int> panel_position(int32_t slots) const override;
+    const math::Vector2<int>& opened_offset() const { return opened_offset_; }
+
+private:
+    math::Vector2<int> opened_offset_{0, -100};
+    std::shared_ptr<popcap::PopCapPropertyHolder> settings_;
+};
+
+} // namespace tovak::popcap_game::kr_engine

@@ -56,15 +56,17 @@ A3DInventoryHolder::A3DInventoryHolder(InventoryGameObject* inventory, std::shar
             break;
         auto render = std::make_shared<popcap::a3d::AnimationRender>();
         render->set_animation(decor);
-        auto settings =
-            std::make_shared<popcap::PopCapPropertyHolder>(property_path() + "/decors/decor_" + std::to_string(n), common);
+        auto settings = std::make_shared<popcap::PopCapPropertyHolder>(
+            property_path() + "/decors/decor_" + std::to_string(n), common);
         const std::weak_ptr<popcap::a3d::AnimationRender> weak = render;
-        const math::Point2<int> at = settings->position_value(
-            "position", math::Point2<int>(0, 0), properties::make_property_value_updater([weak](const std::string& text) {
-                const auto value = properties::ValueConversion<math::Point2<int>>::from_text(text);
-                if (auto r = weak.lock(); r && value)
-                    r->set_position(float(value->x()), float(value->y()));
-            }));
+        const math::Point2<int> at =
+            settings->position_value("position", math::Point2<int>(0, 0),
+                                     properties::make_property_value_updater([weak](const std::string& text) {
+                                         const auto value =
+                                             properties::ValueConversion<math::Point2<int>>::from_text(text);
+                                         if (auto r = weak.lock(); r && value)
+                                             r->set_position(float(value->x()), float(value->y()));
+                                     }));
         render->set_position(float(at.x()), float(at.y()));
         decor_animations_.push_back(render);
         decor_settings_.push_back(settings);

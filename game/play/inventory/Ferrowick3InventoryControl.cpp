@@ -55,7 +55,8 @@ std::shared_ptr<GameResources> resources_of(const InventoryGameObject* inventory
 
 Ferrowick3InventoryControl::Ferrowick3InventoryControl(InventoryGameObject* inventory) : InventoryControl(inventory)
 {
-    inside_by_rect_ = rectangle_holder()->bool_value("inside_by_rect", true, properties::make_bool_updater(&inside_by_rect_));
+    inside_by_rect_ =
+        rectangle_holder()->bool_value("inside_by_rect", true, properties::make_bool_updater(&inside_by_rect_));
     const math::Point2<int> offset = settings_holder()->position_value(
         "selected_item_name_slot_offset", math::Point2<int>(0, 0),
         properties::make_property_value_updater([this](const std::string& text) {
@@ -309,7 +310,8 @@ void Ferrowick3InventoryControl::draw(Sexy::Graphics& g)
         return;
     auto selected = std::dynamic_pointer_cast<InventorySlotGameObject>(handler->selected_item());
     const bool is_selected = selected != nullptr;
-    const SlotObject item = selected ? selected : std::dynamic_pointer_cast<InventorySlotGameObject>(handler->item_in_hand());
+    const SlotObject item =
+        selected ? selected : std::dynamic_pointer_cast<InventorySlotGameObject>(handler->item_in_hand());
     bool shown = is_visible();
     for (const popcap::Control* c = parent(); c && shown; c = c->parent())
         shown = c->is_visible();

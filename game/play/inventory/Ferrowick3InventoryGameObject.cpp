@@ -56,8 +56,8 @@ void Ferrowick3InventoryGameObject::load(io::IStream& in)
     in.read_u32_le(version);
     if (version > 0)
         throw io::IOVersionException("Attempt to load a newer version (" + std::to_string(version) +
-                                 ") of io-block Ferrowick3InventoryGameObject. The maximum supported loadable "
-                                 "version: 0");
+                                     ") of io-block Ferrowick3InventoryGameObject. The maximum supported loadable "
+                                     "version: 0");
     InventoryGameObject::load(in);
 }
 
@@ -65,8 +65,7 @@ void Ferrowick3InventoryGameObject::attach()
 {
     settings_ = std::make_shared<popcap::PopCapPropertyHolder>(settings_path, common);
     a3d_panel_ = settings_->bool_value("a3d_panel", false, properties::make_bool_updater(&a3d_panel_));
-    inventory_type_ =
-        settings_->value("inventory_type", "slots", properties::make_value_updater(&inventory_type_));
+    inventory_type_ = settings_->value("inventory_type", "slots", properties::make_value_updater(&inventory_type_));
     need_title_ = settings_->bool_value("need_title", true, properties::make_bool_updater(&need_title_));
     sublayer_ = settings_->int_value("sublayer", -1, properties::make_value_updater(&sublayer_));
     if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && settings_->properties())
@@ -98,7 +97,8 @@ std::shared_ptr<BaseInventoryControl> Ferrowick3InventoryGameObject::create_cont
         title_panel_ = std::make_shared<InventoryTitlePanel>();
         panel->add_child(title_panel_.get());
         const std::string path = panel->property_path() + "/title";
-        title_panel_->set_property_holder(std::make_shared<popcap::PropertyControlHolder>(title_panel_.get(), path, common));
+        title_panel_->set_property_holder(
+            std::make_shared<popcap::PropertyControlHolder>(title_panel_.get(), path, common));
         std::weak_ptr<GameResources> resources;
         if (owner())
             resources = resources_of_game(*owner());
@@ -122,11 +122,9 @@ void Ferrowick3InventoryGameObject::attach_control(logic::ActionDispatcher& disp
     dispatcher.dispatch(AttachControlAction(control.get(), 1, sublayer_));
 }
 
-std::shared_ptr<BaseRenderable>
-Ferrowick3InventoryGameObject::create_fly_renderable(const std::shared_ptr<Sexy::Image>& picture,
-                                                     const math::Point2<int>& position,
-                                                     const std::shared_ptr<BaseInventoryControl>& control,
-                                                     int window_position)
+std::shared_ptr<BaseRenderable> Ferrowick3InventoryGameObject::create_fly_renderable(
+    const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& position,
+    const std::shared_ptr<BaseInventoryControl>& control, int window_position)
 {
     const int pw = picture ? picture->GetWidth() : 0, ph = picture ? picture->GetHeight() : 0;
     const math::Point2<int> slot = control ? control->panel_slot_target(window_position) : math::Point2<int>(0, 0);

@@ -11,9 +11,11 @@ namespace tovak::popcap_game::kr_engine {
 Ferrowick3InventoryShowController::Ferrowick3InventoryShowController(const std::shared_ptr<popcap::Control>& panel)
     : KRInventoryShowController(panel)
 {
+    if (panel)
+        made_x_ = panel->position().x();
     if (const auto* control = dynamic_cast<const InventoryControl*>(panel.get())) {
-        settings_ = std::make_shared<popcap::PopCapPropertyHolder>(control->property_path(),
-                                                                   "common_property_manager_id");
+        settings_ =
+            std::make_shared<popcap::PopCapPropertyHolder>(control->property_path(), "common_property_manager_id");
         const math::Point2<int> offset = settings_->position_value(
             "opened_offset", math::Point2<int>(0, -125),
             properties::make_property_value_updater([this](const std::string& text) {
@@ -33,8 +35,7 @@ math::Point2<int> Ferrowick3InventoryShowController::panel_position(int32_t) con
     const auto control = panel();
     if (!control)
         return {0, 0};
-    return {control->position().x() + opened_offset_.x(),
-            bottom() + opened_offset_.y() - control->dimensions().height()};
+    return {made_x_ + opened_offset_.x(), bottom() + opened_offset_.y() - control->dimensions().height()};
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -17,12 +17,14 @@ public:
     explicit Ferrowick3InventoryShowController(const std::shared_ptr<popcap::Control>& panel);
     ~Ferrowick3InventoryShowController() override;
 
-    // (panel x + offset x, bottom + offset y - panel height); the count is not used.
+    // (x + offset x, bottom + offset y - panel height), x being the panel's when the controller
+    // was made (the slide moves it); the count is not used.
     math::Point2<int> panel_position(int32_t slots) const override;
     const math::Vector2<int>& opened_offset() const { return opened_offset_; }
 
 private:
     math::Vector2<int> opened_offset_{0, -100};
+    int made_x_ = 0;
     std::shared_ptr<popcap::PopCapPropertyHolder> settings_;
 };
 

@@ -6,6 +6,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 #include "game/logic/LuaGameWrapper.h"
@@ -109,6 +110,8 @@ void InventoryGameObject::take_clicked_item(const std::shared_ptr<InventoryItemS
     std::shared_ptr<Sexy::Image> picture;
     if (auto drawn = std::dynamic_pointer_cast<ImageRenderable>(item->renderable()))
         picture = drawn->image();
+    else if (auto object = std::dynamic_pointer_cast<SceneObjectRenderable>(item->renderable()))
+        picture = object->image(); // the scene's own pictures of its items
     int window = int(slot_index_for(*slot));
     make_slot_visible(window);
     show_panel(window + 1);

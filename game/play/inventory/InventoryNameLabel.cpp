@@ -35,9 +35,9 @@ std::shared_ptr<AlphaFaderImageRenderable> show_item_name_label(InventoryGameObj
         return nullptr;
     const ScreenMetrics screen = screen_metrics();
     auto label = std::make_shared<AlphaFaderImageRenderable>(image, 0, 0.0f, 1.0f, item_name_fade_seconds, false);
-    label->set_position(math::Point2<int>(
-        screen.offset_x + slot.x() + size.width() / 2 + offset.x() - image->GetWidth() / 2,
-        screen.offset_y + slot.y() + size.height() / 2 + offset.y() - image->GetHeight() / 2));
+    label->set_position(
+        math::Point2<int>(screen.offset_x + slot.x() + size.width() / 2 + offset.x() - image->GetWidth() / 2,
+                          screen.offset_y + slot.y() + size.height() / 2 + offset.y() - image->GetHeight() / 2));
     if (inventory && inventory->owner() && inventory->owner()->session())
         inventory->actions_dispatcher().dispatch(RenderableAction(label, 2, 1));
     return label;

@@ -58,8 +58,8 @@ MacOSLikeInventoryControl::MacOSLikeInventoryControl(InventoryGameObject* invent
             mask_image_ = found && !id.empty() ? found->image(id) : nullptr;
         }));
     mask_image_ = resources && !mask.empty() ? resources->image(mask) : nullptr;
-    back_image_offset_y_ = panel_settings_->int_value("back_image_offset_y", 0,
-                                                      properties::make_value_updater(&back_image_offset_y_));
+    back_image_offset_y_ =
+        panel_settings_->int_value("back_image_offset_y", 0, properties::make_value_updater(&back_image_offset_y_));
     const math::Point2<int> offset = panel_settings_->position_value(
         "selected_item_name_slot_offset", math::Point2<int>(0, 0),
         properties::make_property_value_updater([this](const std::string& text) {
@@ -127,8 +127,8 @@ math::Point2<int> MacOSLikeInventoryControl::panel_slot_position(int index) cons
     const auto size = panel_->dimensions();
     if (n == 0) {
         const int x = at.x() + (size.width() - slot.width()) / 2;
-        const int y = panel_->centered() ? at.y() + (size.height() - slot.height()) / 2
-                                         : at.y() + size.height() - slot.height();
+        const int y =
+            panel_->centered() ? at.y() + (size.height() - slot.height()) / 2 : at.y() + size.height() - slot.height();
         return {x, y};
     }
     const auto last = slot_controls_.back()->position();
@@ -248,9 +248,9 @@ void MacOSLikeInventoryControl::draw(Sexy::Graphics& g)
         renderable->set_position({x, y});
         renderable->set_dimensions({box.width, box.height});
         if (slot_back_image_ && slot_back_image_->GetWidth() > 0 && slot_back_image_->GetHeight() > 0)
-            popcap::draw_image_scaled_colored(slot_back_image_.get(), &g, int(x), int(y), Sexy::Color(255, 255, 255, 255),
-                                              box.width / float(slot_back_image_->GetWidth()),
-                                              box.height / float(slot_back_image_->GetHeight()));
+            popcap::draw_image_scaled_colored(
+                slot_back_image_.get(), &g, int(x), int(y), Sexy::Color(255, 255, 255, 255),
+                box.width / float(slot_back_image_->GetWidth()), box.height / float(slot_back_image_->GetHeight()));
         renderable->draw_if_visible(g);
     }
     for (auto it = renderable_cache_.begin(); it != renderable_cache_.end();) {

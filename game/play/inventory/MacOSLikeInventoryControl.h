@@ -23,8 +23,8 @@ class AlphaFaderImageRenderable;
 class MacOSLikeInventoryControl : public InventoryControl {
 public:
     using StateRenderables = std::map<std::string, std::shared_ptr<InventorySlotRenderable>>;
-    using RenderableCache =
-        std::map<std::weak_ptr<InventorySlotGameObject>, StateRenderables, std::owner_less<std::weak_ptr<InventorySlotGameObject>>>;
+    using RenderableCache = std::map<std::weak_ptr<InventorySlotGameObject>, StateRenderables,
+                                     std::owner_less<std::weak_ptr<InventorySlotGameObject>>>;
 
     explicit MacOSLikeInventoryControl(InventoryGameObject* inventory);
     ~MacOSLikeInventoryControl() override;

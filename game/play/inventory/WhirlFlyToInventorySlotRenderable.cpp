@@ -34,9 +34,9 @@ void WhirlFlyToInventorySlotRenderable::update(float dt)
     for (const auto& controller : stepping)
         if (!controller->is_finished())
             controller->do_step(dt);
-    controllers_.erase(std::remove_if(controllers_.begin(), controllers_.end(),
-                                      [](const auto& c) { return c->is_finished(); }),
-                       controllers_.end());
+    controllers_.erase(
+        std::remove_if(controllers_.begin(), controllers_.end(), [](const auto& c) { return c->is_finished(); }),
+        controllers_.end());
 }
 
 void WhirlFlyToInventorySlotRenderable::on_kill() { controllers_.clear(); }

@@ -87,7 +87,7 @@ A3DInventoryHolder::~A3DInventoryHolder()
 math::Point2<int> A3DInventoryHolder::panel_place_at(float time) const
 {
     float x = 0, y = 0;
-    animation_->node_position("Inventory_items", time, x, y);
+    animation_->object_position("Inventory_items", time, x, y);
     const auto size = panel_->dimensions();
     return {rounded(x) - size.width() / 2, rounded(y) - size.height() / 2};
 }
@@ -191,11 +191,10 @@ bool A3DInventoryHolder::hit_test(const math::Point2<int>& point) const
         return false;
     if (!popcap::Control::hit_test(point) || !animation_->has_animation())
         return false;
-    float ax = 0, ay = 0;
-    animation_->position(ax, ay);
+    // The render's bounds already stand at its position; its pixels are read from their corner.
     const auto at = absolute_position();
     const popcap::a3d::Bounds b = animation_->bounds();
-    const float x = float(point.x() - at.x()) - ax - b.left, y = float(point.y() - at.y()) - ay - b.top;
+    const float x = float(point.x() - at.x()) - b.left, y = float(point.y() - at.y()) - b.top;
     if (x < 0 || y < 0)
         return false;
     return (animation_->pixel_at(int(x), int(y)) >> 24) != 0;

@@ -65,9 +65,8 @@ struct Pictures {
         const auto opaque = [](int, int) { return 0xFF806040u; };
         for (const char* name : {"inventory_prev_normal", "inventory_next_normal"})
             write_png(dir.file(std::string("data/gui/buttons/") + name + ".png"), 40, 40, opaque);
-        write_png(dir.file("data/gui/interface/back.png"), 1024, 150, [](int x, int y) {
-            return (x < 20 || x >= 1004) && (y < 20 || y >= 130) ? 0u : 0xFF806040u;
-        });
+        write_png(dir.file("data/gui/interface/back.png"), 1024, 150,
+                  [](int x, int y) { return (x < 20 || x >= 1004) && (y < 20 || y >= 130) ? 0u : 0xFF806040u; });
         write_png(dir.file("data/gui/interface/dock_mask.png"), 1024, 150,
                   [](int x, int) { return x < 512 ? 0xFFFFFFFFu : 0u; });
         resources = std::make_shared<GameResources>("data", "data_en", "fonts", "gui", "sounds");
@@ -83,7 +82,8 @@ struct Pictures {
 
 struct Row : Play {
     explicit Row(Pictures& pictures, const std::string& attributes, const std::string& inner = "")
-        : Play("<root/>", "<root><gui><interface><inventory " + attributes + ">" + inner + "</inventory></interface></gui></root>",
+        : Play("<root/>",
+               "<root><gui><interface><inventory " + attributes + ">" + inner + "</inventory></interface></gui></root>",
                "<root/>", std::make_shared<Ferrowick3InventoryGameObject>())
     {
         session.set_resources(pictures.resources);

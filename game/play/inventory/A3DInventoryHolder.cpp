@@ -175,7 +175,9 @@ void A3DInventoryHolder::update(float seconds)
 
 void A3DInventoryHolder::draw(Sexy::Graphics& g)
 {
-    InventoryControl::draw(g);
+    // The items are the panel's, its child, which draws them over the drawer: drawn here as well
+    // they would cost a second pass at the same places and be covered.
+    draw_background(g);
     animation_->draw(g);
     for (const auto& decor : decor_animations_)
         decor->draw(g);

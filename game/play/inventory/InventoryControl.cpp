@@ -338,13 +338,18 @@ void InventoryControl::load_background()
         resources->clear();
 }
 
+void InventoryControl::draw_background(Sexy::Graphics& g)
+{
+    load_background();
+    if (background_image_)
+        popcap::draw_image(background_image_, &g, 0, 0);
+}
+
 void InventoryControl::draw(Sexy::Graphics& g)
 {
     logic::BaseScene* scene = scene_of(inventory_);
     const auto handler = input_handler_of(scene);
-    load_background();
-    if (background_image_)
-        popcap::draw_image(background_image_, &g, 0, 0);
+    draw_background(g);
     Renderables old;
     old.swap(renderables_);
     if (!inventory_)

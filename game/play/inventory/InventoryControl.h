@@ -111,6 +111,8 @@ protected:
     // an input handler is free).
     bool scene_input_free() const;
     void raise_action(const logic::ActionId& action) const { raise(action); }
+    // The background alone (loaded on first use), as the draw begins.
+    void draw_background(Sexy::Graphics& g);
     // The slot renderable of the object's class (none for other classes).
     std::shared_ptr<InventorySlotRenderable> create_slot_renderable(const SlotObject& object) const;
 

@@ -45,7 +45,8 @@ struct DemoWorld {
         Sexy::SetFileReader(logictest::read_packaged_file);
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
         manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(), std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
         manager.set_thread_count(0);
         manager.start("", "", 2);
         tovak::popcap::set_group_resource_manager(&manager);
@@ -113,8 +114,8 @@ TEST(DemoInventory, TheDrawerHoldsTwoPagedSlotsUnderItsTitle)
         const auto& title_panel = dynamic_cast<Ferrowick3InventoryGameObject&>(*p.inventory).title_panel();
         ASSERT_TRUE(title_panel) << language;
         ASSERT_EQ(title_panel->spots().spots().size(), 1u) << language;
-        const auto* text = dynamic_cast<const tovak::popcap_game::gui::SpotsPanelTextSpot*>(
-            title_panel->spots().spots()[0].get());
+        const auto* text =
+            dynamic_cast<const tovak::popcap_game::gui::SpotsPanelTextSpot*>(title_panel->spots().spots()[0].get());
         ASSERT_TRUE(text) << language;
         EXPECT_EQ(narrow(text->text), title) << language;
         EXPECT_TRUE(text->font) << language;

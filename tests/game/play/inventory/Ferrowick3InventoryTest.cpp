@@ -130,6 +130,19 @@ TEST(Ferrowick3Inventory, SavedFormAndStoredNames)
         made->load(in);
         EXPECT_TRUE(in.good()) << key;
     }
+    for (size_t cut = 0; cut < bytes.size(); ++cut) { // a record cut anywhere fails cleanly
+        Ferrowick3InventoryGameObject fresh;
+        std::stringbuf buffer(bytes.substr(0, cut));
+        tovak::io::IStream in(&buffer);
+        bool failed = false;
+        try {
+            fresh.load(in);
+        } catch (const tovak::io::Failure&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed || !in.good()) << cut;
+        EXPECT_EQ(fresh.slots_count(), 0u) << cut;
+    }
     for (const char* word : {"01000000", "FFFFFFFF"}) {
         Ferrowick3InventoryGameObject fresh;
         std::stringbuf newer(unhex(word) + bytes.substr(4));

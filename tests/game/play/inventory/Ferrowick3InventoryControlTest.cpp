@@ -295,3 +295,41 @@ TEST(MacOSLikeInventoryControl, GapsPassMovesThroughAndTheMaskLinesUpWithTheBack
     EXPECT_FALSE(row.process_event(on_gap).handled);
     EXPECT_EQ(gaps.events, std::vector<std::string>{"activate"});
 }
+
+// In touch mode a tap on the dock beside its items closes it once open; a tap on an item while
+// another is in hand drops that one where it is, without flying it back.
+TEST(MacOSLikeInventoryControl, TouchTapsCloseTheOpenDockAndDropTheItemInHand)
+{
+    Pictures pictures;
+    Row p(pictures, R"(inventory_type="mac_os_like")");
+    auto& dock = dynamic_cast<MacOSLikeInventoryControl&>(p.panel());
+    p.add(2);
+    dock.panel()->set_dimensions({800, 100});
+    set_touch_mode(true);
+    dock.update(0);
+    dock.panel()->update(0);
+    const auto shower = p.inventory->show_controller().lock();
+    shower->activate();
+    p.update(1.0f);
+    ASSERT_EQ(shower->state(), InventoryShowController::opened);
+    const auto beside = p.on_panel(790, 90);
+    ASSERT_EQ(dock.inventory_slot_at({790, 90}), -1);
+    p.move(beside, nullptr, 0);
+    EXPECT_EQ(p.events, std::vector<std::string>{"activate"});
+    p.input.set_cursor_position(beside);
+    p.send(tovak::popcap::SelectPressEvent(p.input, false, 0));
+    EXPECT_EQ(p.events, (std::vector<std::string>{"activate", "deactivate"}));
+    EXPECT_FALSE(dock.cursor_in_rect());
+
+    const auto held = std::dynamic_pointer_cast<InventorySlotGameObject>(p.inventory->slot_item(0).lock());
+    p.handler->take_item_from_inventory(held, false, true);
+    ASSERT_TRUE(p.handler->item_in_hand());
+    const auto second = dock.slot_controls()[1]->absolute_position();
+    const Point2<int> on_second(second.x() + 2, second.y() + 2);
+    p.move(on_second, nullptr, 0);
+    p.input.set_cursor_position(on_second);
+    tovak::popcap::SelectPressEvent press(p.input, false, 0);
+    EXPECT_FALSE(dock.process_event(press).handled); // on to the selection of the tapped item
+    EXPECT_FALSE(p.handler->item_in_hand());
+    EXPECT_FALSE(p.handler->returning_item());
+}

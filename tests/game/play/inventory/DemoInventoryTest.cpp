@@ -3,6 +3,9 @@
 // while the drawer opens, landing, and the drawer closing a second after.
 #include "tests/game/play/inventory/InventoryFixture.h"
 
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/effects/AlphaFaderImageRenderable.h"
+#include "game/logic/LuaGameWrapper.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/inventory/Ferrowick3InventoryControl.h"
 #include "game/play/inventory/Ferrowick3InventoryGameObject.h"
@@ -80,6 +83,7 @@ struct DemoInventory : Play {
         session.set_resources(world.resources);
         session.actions_dispatcher().dispatch(logic::BaseAction(ids::make_app_window));
     }
+    std::shared_ptr<KestrelRoadSceneInputHandler> handler = std::make_shared<KestrelRoadSceneInputHandler>();
     A3DInventoryHolder& holder() { return dynamic_cast<A3DInventoryHolder&>(*inventory->inventory_control().lock()); }
     void step(float dt)
     {
@@ -166,4 +170,45 @@ TEST(DemoInventory, TheKeyWhirlsIntoTheOpeningDrawer)
     EXPECT_EQ(holder.holder_state(), A3DInventoryHolder::open);
     p.step(0.1f);
     EXPECT_EQ(holder.holder_state(), A3DInventoryHolder::closing);
+}
+
+// In touch mode the selected item's slot shows its name fading in over a quarter second, centred
+// on the slot, on the screen's top layer; hiding the interface takes it away.
+TEST(DemoInventory, TheSelectedItemsNameLabelFadesInOverItsSlot)
+{
+    DemoWorld world("en");
+    DemoInventory p(world);
+    p.scene->input_handler = p.handler;
+    auto key = std::make_shared<InventoryItemGameObject>(p.hall_item("key"));
+    p.game->add_game_object(key);
+    p.inventory->place_item(key);
+    A3DInventoryHolder& holder = p.holder();
+    auto& row = dynamic_cast<Ferrowick3InventoryControl&>(*holder.panel());
+    set_touch_mode(true);
+    p.inventory->show_controller().lock()->activate();
+    p.step(1.0f);
+    ASSERT_EQ(p.inventory->show_controller().lock()->state(), InventoryShowController::opened);
+    p.handler->take_item_from_inventory(key, true, false);
+    ASSERT_TRUE(p.handler->selected_item());
+    Sexy::MemoryImage canvas(1024, 768);
+    Sexy::Graphics g(&canvas);
+    row.draw(g);
+    const auto label = row.name_label();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(row.name_label_slot(), 0);
+    EXPECT_EQ(p.raised.back(), "add_renderable:2,1");
+    const auto at = row.panel_slot_position(0), origin = row.absolute_position();
+    const auto size = row.panel_slot_dimensions(0);
+    const auto picture = label->image_dimensions();
+    EXPECT_EQ(label->int_position(),
+              tovak::math::Point2<int>(origin.x() + at.x() + size.width() / 2 - picture.x() / 2,
+                                       origin.y() + at.y() + size.height() / 2 - picture.y() / 2));
+    label->update(0.125f);
+    EXPECT_NEAR(label->alpha(), 0.5f, 0.01f);
+    row.draw(g); // the same slot keeps its label
+    EXPECT_EQ(row.name_label(), label);
+    p.custom("hide_interface", {});
+    EXPECT_TRUE(label->is_dead());
+    EXPECT_FALSE(row.name_label());
+    set_touch_mode(false);
 }

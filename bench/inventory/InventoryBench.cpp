@@ -80,7 +80,8 @@ struct World {
     {
         win32::set_current_folder(dir.path());
         manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
-        manager.register_loader(tovak::popcap::animation_type_name(), std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
         manager.set_thread_count(0);
         manager.start("", "", 2);
         tovak::popcap::set_group_resource_manager(&manager);

@@ -11,6 +11,11 @@
 
 #include "a3d/A3dText.h"
 #include "a3d/A3dWriter.h"
+#include "d3d/d3d.h"
+#include "media/D3DInterface.h"
+#include "media/D3dScreenImage.h"
+#include "media/ExtendedMemoryImage.h"
+#include "media/Graphics3D.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceA3d.h"
@@ -36,12 +41,42 @@ namespace {
 
 constexpr int item_count = 30;
 
-std::shared_ptr<Sexy::MemoryImage> picture(int w, int h, uint32_t argb)
+std::shared_ptr<Sexy::Image> picture(int w, int h, uint32_t argb)
 {
-    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
-    std::fill(image->GetBits(), image->GetBits() + size_t(w) * size_t(h), argb);
-    image->BitsChanged();
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+    image->Create(w, h);
+    std::fill(image->get_bits(), image->get_bits() + size_t(w) * size_t(h), argb);
+    image->bits_changed();
     return image;
+}
+
+// Everything draws through the renderer, as the game draws it (the whirl's corners and the
+// animations need it).
+struct Renderer {
+    Renderer()
+    {
+        tovak::g::d3d::init();
+        renderer = std::make_unique<Sexy::D3DInterface>(nullptr);
+        renderer->init(nullptr, true, 1024, 768);
+    }
+    template <class Draw>
+    void frame(Draw draw)
+    {
+        Sexy::D3dScreenImage* screen = renderer->screen_image();
+        Sexy::Graphics3D g(screen);
+        screen->begin_draw(&g);
+        draw(g);
+        screen->end_draw();
+    }
+    std::unique_ptr<Sexy::D3DInterface> renderer;
+};
+
+// One for the whole run, kept to its end: pictures and animations of every benchmark hold textures
+// of it until they go.
+Renderer& screen()
+{
+    static Renderer* shared = new Renderer();
+    return *shared;
 }
 
 const char* const holder_text = R"(object drawer
@@ -124,18 +159,18 @@ struct Frame {
         p.inventory->set_first_visible(0);
         control = p.inventory->inventory_control().lock();
     }
+    // In the control's own coordinates: all of its slots on the screen.
     void draw()
     {
-        Sexy::Graphics g(&canvas); // the control's own coordinates: all of its slots in the canvas
-        control->draw(g);
+        screen().frame([&](Sexy::Graphics& g) { control->draw(g); });
     }
     Play p;
     std::shared_ptr<BaseInventoryControl> control;
-    Sexy::MemoryImage canvas{1024, 768};
 };
 
 void BM_PlainRowOf30(benchmark::State& state)
 {
+    screen();
     World world;
     Frame f(world, R"(slots_count="30")", nullptr);
     for (auto _ : state) {
@@ -147,6 +182,7 @@ BENCHMARK(BM_PlainRowOf30)->Unit(benchmark::kMicrosecond);
 
 void BM_DockOf30ScalingAboutThePointer(benchmark::State& state)
 {
+    screen();
     World world;
     Frame f(world, R"(inventory_type="mac_os_like")", std::make_shared<Ferrowick3InventoryGameObject>());
     auto& dock = dynamic_cast<MacOSLikeInventoryControl&>(*f.control);
@@ -169,6 +205,7 @@ BENCHMARK(BM_DockOf30ScalingAboutThePointer)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenHolderWithADecoration(benchmark::State& state)
 {
+    screen();
     World world;
     Frame f(world, R"(a3d_panel="true" need_title="false" slots_count="30")",
             std::make_shared<Ferrowick3InventoryGameObject>());
@@ -177,10 +214,11 @@ void BM_OpenHolderWithADecoration(benchmark::State& state)
     holder.update(1.0f);
     for (auto _ : state) {
         holder.update(1.0f / 60);
-        f.draw();
-        Sexy::Graphics g(&f.canvas);
-        g.Translate(holder.panel()->position().x(), holder.panel()->position().y());
-        holder.panel()->draw(g);
+        screen().frame([&](Sexy::Graphics& g) {
+            holder.draw(g);
+            g.Translate(holder.panel()->position().x(), holder.panel()->position().y());
+            holder.panel()->draw(g);
+        });
     }
     if (holder.decor_animations().size() != 1 || holder.holder_state() != A3DInventoryHolder::open)
         state.SkipWithError("the holder lacks its animations");
@@ -189,8 +227,8 @@ BENCHMARK(BM_OpenHolderWithADecoration)->Unit(benchmark::kMicrosecond);
 
 void BM_WhirlUpdateAndDraw(benchmark::State& state)
 {
+    screen();
     const auto image = picture(100, 50, 0xFFC08040u);
-    Sexy::MemoryImage canvas(1024, 768);
     auto flight = std::make_shared<WhirlFlyToInventorySlotRenderable>(image, tovak::math::Point2<int>(100, 100),
                                                                       tovak::math::Point2<int>(600, 650),
                                                                       tovak::math::Dimensions2<int>(120, 60));
@@ -200,10 +238,17 @@ void BM_WhirlUpdateAndDraw(benchmark::State& state)
                                                                          tovak::math::Point2<int>(600, 650),
                                                                          tovak::math::Dimensions2<int>(120, 60));
         flight->update(1.0f / 60);
-        Sexy::Graphics g(&canvas);
-        flight->draw(g);
+        screen().frame([&](Sexy::Graphics& g) { flight->draw(g); });
     }
 }
 BENCHMARK(BM_WhirlUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+// What a frame costs with nothing in it, to read the others by.
+void BM_EmptyFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        screen().frame([](Sexy::Graphics&) {});
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

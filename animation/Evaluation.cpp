@@ -261,7 +261,11 @@ Matrix4 Animation::node_matrix(const std::string& name, float t)
     auto it = named_nodes.find(name);
     if (it == named_nodes.end())
         return Matrix4();
-    g::TransformationController& c = it->second;
+    return placed(it->second, t);
+}
+
+Matrix4 Animation::placed(g::TransformationController& c, float t) const
+{
     const float lt = c.local_time(t);
     const Matrix4 n = c.reference_matrix() * c.matrix_at(lt);
     if (current_camera) {
@@ -271,6 +275,23 @@ Matrix4 Animation::node_matrix(const std::string& name, float t)
                     g::viewport_matrix(vp[0], vp[1], vp[2] - vp[0], vp[3] - vp[1], 0, 1));
     }
     return n * flip();
+}
+
+bool Animation::object_position(const std::string& tag, float t, float& x, float& y)
+{
+    x = y = 0;
+    for (const auto& o : objects) {
+        if (!o || o->tag != tag)
+            continue;
+        const Matrix4 m = placed(o->transformation, t);
+        const float in[4] = {0, 0, 0, 1};
+        float p[4];
+        g::transform_vector4(in, m, p);
+        x = p[0] / p[3];
+        y = p[1] / p[3];
+        return true;
+    }
+    return false;
 }
 
 void Animation::node_position(const std::string& name, float t, float& x, float& y)

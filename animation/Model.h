@@ -233,6 +233,9 @@ public:
     void set_camera(Camera* camera);
     Matrix4 node_matrix(const std::string& name, float t);
     void node_position(const std::string& name, float t, float& x, float& y);
+    // The origin of the first object of the tag at the time, as node_position places a node; false
+    // (and 0, 0) without such an object.
+    bool object_position(const std::string& tag, float t, float& x, float& y);
     bool has_node(const std::string& name) const { return named_nodes.count(name) != 0; }
 
     void draw(DrawSink& sink, const Matrix4& transform, float t, const Sexy::Color& color, int draw_mode,
@@ -274,6 +277,8 @@ private:
     template <class Visit>
     void visit_controllers(Visit visit) const;
     bool object_vertices(Object& o, const Matrix4* m, std::vector<DrawVertex>& out, Vector3f& pivot);
+    // The controller's matrix at the time, through the current camera (else flipped to screen y).
+    Matrix4 placed(g::TransformationController& c, float t) const;
     bool warned_frame_ = false;
 };
 

@@ -223,6 +223,16 @@ uint32_t AnimationRender::pixel_at(int x, int y) const
     return texel.color.ToInt();
 }
 
+bool AnimationRender::object_position(const std::string& tag, float t, float& x, float& y) const
+{
+    x = y = 0;
+    if (!animation_ || !animation_->object_position(tag, t, x, y))
+        return false;
+    x *= scale_[0];
+    y *= scale_[1];
+    return true;
+}
+
 void AnimationRender::node_position(const std::string& name, float t, float& x, float& y) const
 {
     x = y = 0;

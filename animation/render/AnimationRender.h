@@ -106,6 +106,8 @@ public:
     // The colour (ARGB) of the texel drawn at a point relative to the position; 0 where nothing is.
     uint32_t pixel_at(int x, int y) const;
     void node_position(const std::string& name, float t, float& x, float& y) const;
+    // The object's position as node_position scales it; false without such an object.
+    bool object_position(const std::string& tag, float t, float& x, float& y) const;
 
 private:
     struct Playing {

@@ -85,6 +85,11 @@ void InventoryGameObject::fly(const SlotPtr& item, const std::shared_ptr<BaseRen
         plain->set_on_finished(landed);
     else if (auto* base = dynamic_cast<BaseFlyToInventorySlotRenderable*>(flight.get()))
         base->set_on_finished(landed);
+    // A flight dead from the start (nothing to fly) lands at once.
+    if (flight->is_dead()) {
+        item_landed(item);
+        return;
+    }
     if (renderables_)
         renderables_->connect(flight, layer, 0, std::string());
 }

@@ -337,13 +337,18 @@ void InventoryControl::load_background()
         resources->clear();
 }
 
+void InventoryControl::draw_background(Sexy::Graphics& g)
+{
+    load_background();
+    if (background_image_)
+        popcap::draw_image(background_image_, &g, 0, 0);
+}
+
 void InventoryControl::draw(Sexy::Graphics& g)
 {
     logic::BaseScene* scene = scene_of(inventory_);
     const auto handler = input_handler_of(scene);
-    load_background();
-    if (background_image_)
-        popcap::draw_image(background_image_, &g, 0, 0);
+    draw_background(g);
     Renderables old;
     old.swap(renderables_);
     if (!inventory_)
@@ -357,14 +362,8 @@ void InventoryControl::draw(Sexy::Graphics& g)
         std::shared_ptr<InventorySlotRenderable> renderable;
         if (auto found = old.find(object.get()); found != old.end())
             renderable = found->second;
-        else if (std::dynamic_pointer_cast<GlobalInventoryItemGameObject>(object))
-            renderable = std::make_shared<GlobalInventorySlotItemRenderable>(
-                object, is_multi_slot_item(object->slot_name().str()));
-        else if (std::dynamic_pointer_cast<InventoryItemGameObject>(object))
-            renderable =
-                std::make_shared<InventorySlotItemRenderable>(object, is_multi_slot_item(object->slot_name().str()));
-        else if (auto by_type = std::dynamic_pointer_cast<InventoryItemsByTypeGameObject>(object))
-            renderable = std::make_shared<InventorySlotItemsByTypeRenderable>(by_type);
+        else
+            renderable = create_slot_renderable(object);
         if (!renderable)
             continue;
         const auto position = panel_slot_position(i);
@@ -382,6 +381,18 @@ void InventoryControl::draw(Sexy::Graphics& g)
         }
         renderable->draw(g);
     }
+}
+
+std::shared_ptr<InventorySlotRenderable> InventoryControl::create_slot_renderable(const SlotObject& object) const
+{
+    if (std::dynamic_pointer_cast<GlobalInventoryItemGameObject>(object))
+        return std::make_shared<GlobalInventorySlotItemRenderable>(object,
+                                                                   is_multi_slot_item(object->slot_name().str()));
+    if (std::dynamic_pointer_cast<InventoryItemGameObject>(object))
+        return std::make_shared<InventorySlotItemRenderable>(object, is_multi_slot_item(object->slot_name().str()));
+    if (auto by_type = std::dynamic_pointer_cast<InventoryItemsByTypeGameObject>(object))
+        return std::make_shared<InventorySlotItemsByTypeRenderable>(by_type);
+    return nullptr;
 }
 
 popcap::EventInterest InventoryControl::wants_event(const popcap::events::Event& e)
@@ -485,6 +496,22 @@ popcap::EventResult InventoryControl::process_event(const popcap::events::Event&
         pressed_slot_ = -1;
     }
     return result;
+}
+
+logic::BaseScene* InventoryControl::current_scene() const { return scene_of(inventory_); }
+
+std::shared_ptr<KestrelRoadSceneInputHandler> InventoryControl::input_handler() const
+{
+    return input_handler_of(current_scene());
+}
+
+bool InventoryControl::scene_input_free() const
+{
+    logic::BaseScene* scene = current_scene();
+    if (!scene)
+        return false;
+    const auto handler = input_handler_of(scene);
+    return !handler || (handler->ready_for_input() && !handler->object_in_hand());
 }
 
 bool InventoryControl::select_slot_at(const math::Point2<int>& point)

@@ -27,12 +27,14 @@ class ButtonWithSpots;
 }
 namespace tovak::popcap_game::logic {
 class ActionId;
-}
+class BaseScene;
+} // namespace tovak::popcap_game::logic
 
 namespace tovak::popcap_game::kr_engine {
 
 class InventoryGameObject;
 class InventorySlotGameObject;
+class KestrelRoadSceneInputHandler;
 class InventorySlotRenderable;
 
 class InventoryControl : public BaseInventoryControl {
@@ -98,6 +100,20 @@ public:
     const std::shared_ptr<gui::ButtonWithSpots>& lock_button() const { return lock_button_; }
 
     InventoryGameObject* inventory() const { return inventory_; }
+    const std::shared_ptr<popcap::PropertyControlHolder>& rectangle_holder() const { return rectangle_; }
+    const std::shared_ptr<popcap::PopCapPropertyHolder>& settings_holder() const { return settings_; }
+    const math::Point2<int>& cursor_position() const { return cursor_position_; }
+    // The game's current scene and its input handler (either may be none).
+    logic::BaseScene* current_scene() const;
+    std::shared_ptr<KestrelRoadSceneInputHandler> input_handler() const;
+    // Free for input: no lock held, nothing pending, and no scene object in hand (a scene without
+    // an input handler is free).
+    bool scene_input_free() const;
+    void raise_action(const logic::ActionId& action) const { raise(action); }
+    // The background alone (loaded on first use), as the draw begins.
+    void draw_background(Sexy::Graphics& g);
+    // The slot renderable of the object's class (none for other classes).
+    std::shared_ptr<InventorySlotRenderable> create_slot_renderable(const SlotObject& object) const;
 
 private:
     void init_properties();

@@ -57,6 +57,8 @@ protected:
     // Opens far enough for that many cells; nothing when as many or more already show.
     void open_cells(unsigned count);
 
+    std::shared_ptr<BaseInventoryControl> panel() const { return control_.lock(); }
+
 private:
     struct Movement {
         math::Point2<float> from;

@@ -8,7 +8,8 @@
 
 namespace playtest {
 
-Play::Play(const std::string& hall_xml, const std::string& common_xml, const std::string& common_scene_xml)
+Play::Play(const std::string& hall_xml, const std::string& common_xml, const std::string& common_scene_xml,
+           std::shared_ptr<InventoryGameObject> made)
 {
     tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
     testsupport::write_file(dir.file("hall.xml"), hall_xml);
@@ -31,7 +32,7 @@ Play::Play(const std::string& hall_xml, const std::string& common_xml, const std
     game->scene = scene;
     session.attach_game(game, true);
     game->add_game_object(scene);
-    inventory = std::make_shared<InventoryGameObject>();
+    inventory = made ? std::move(made) : std::make_shared<InventoryGameObject>();
     game->add_game_object(inventory);
 }
 

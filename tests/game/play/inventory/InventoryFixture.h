@@ -29,8 +29,9 @@ public:
 };
 
 struct Play {
+    // The inventory is the given one (a plain inventory when empty).
     explicit Play(const std::string& hall_xml = "<root/>", const std::string& common_xml = "<root/>",
-                  const std::string& common_scene_xml = "<root/>");
+                  const std::string& common_scene_xml = "<root/>", std::shared_ptr<InventoryGameObject> made = {});
     ~Play();
 
     // An item of the hall, in the hall.

@@ -29,6 +29,9 @@
 #include "support/engine/vocabulary/LayerHost.h"
 #include "tests/game/logic/DemoPackages.h"
 
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -85,10 +88,13 @@ struct DemoPlay {
         return std::dynamic_pointer_cast<KestrelRoadScene>(game->current_scene());
     }
     std::shared_ptr<InventoryGameObject> inventory() const { return find_game_object<InventoryGameObject>(*game); }
+    // A frame: updated and drawn (the title's whirl lands from its first draw after arriving).
     void step(float dt = 0.01f)
     {
         game->update(dt);
         screen.update(dt);
+        Sexy::Graphics g(&canvas);
+        screen.draw(g);
     }
     KestrelRoadSceneInputHandler* handler() const
     {
@@ -134,6 +140,7 @@ struct DemoPlay {
         return names;
     }
 
+    Sexy::MemoryImage canvas{1024, 768};
     logictest::DemoPackages demo{"en"};
     std::shared_ptr<PropertyManagerSelecter> selecter = std::make_shared<PropertyManagerSelecter>();
     tovak::resources::GroupResourceManager manager;

@@ -68,8 +68,7 @@ private:
 // otherwise left).
 class RectangleArranger : public Arranger {
 public:
-    void set_layout(const math::Box2<int>& area, const math::Point2<int>& spacing, bool wrap,
-                    int horizontal_alignment);
+    void set_layout(const math::Box2<int>& area, const math::Point2<int>& spacing, bool wrap, int horizontal_alignment);
     void arrange() override;
 
 private:

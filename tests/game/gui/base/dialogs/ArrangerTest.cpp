@@ -108,8 +108,7 @@ TEST(RectangleArranger, RowsWrapAtTheWidthAndAreCentred)
 struct Glider {
     Point2<int> at{0, 0};
     std::shared_ptr<ui::SimpleArrangerItem> item = std::make_shared<ui::SimpleArrangerItem>(
-        [this](const Point2<int>& p) { at = p; }, [this] { return at; },
-        [] { return Dimensions2<int>(10, 10); });
+        [this](const Point2<int>& p) { at = p; }, [this] { return at; }, [] { return Dimensions2<int>(10, 10); });
 };
 
 TEST(SimpleArrangerItem, JumpsToItsFirstPlaceThenGlidesATenthAtLeastAPixel)
@@ -117,7 +116,7 @@ TEST(SimpleArrangerItem, JumpsToItsFirstPlaceThenGlidesATenthAtLeastAPixel)
     Glider glider;
     glider.item->set_position({7, 7});
     EXPECT_EQ(glider.at, Point2<int>(7, 7)); // before its first update it jumps
-    glider.item->update(0.1f); // on its target: nothing moves
+    glider.item->update(0.1f);               // on its target: nothing moves
     glider.item->set_position({25, 0});
     EXPECT_EQ(glider.at, Point2<int>(7, 7)); // after an update it no longer jumps
     glider.at = {0, 0};

@@ -3,8 +3,10 @@
 #include "game/gui/base/dialogs/DialogPageAnimation3dSpot.h"
 #include "game/gui/base/dialogs/DialogPageAnimationSpot.h"
 #include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
+#include "game/gui/base/dialogs/DialogPageButtonSpot.h"
 #include "game/gui/base/dialogs/DialogPageColorSpot.h"
 #include "game/gui/base/dialogs/DialogPageImageSpot.h"
+#include "game/gui/base/dialogs/DialogPageQuestionSpot.h"
 #include "game/gui/base/dialogs/DialogPageTextSpot.h"
 
 #include <cctype>
@@ -37,6 +39,12 @@ std::shared_ptr<DialogPageSpot> make_dialog_spot(const std::string& kind, const 
         return std::make_shared<DialogPageTextSpot>(a.resources, a.owner, a.path, a.manager_id, a.design_mode);
     if (kind == "baloon")
         return std::make_shared<DialogPageBaloonSpot>(a.resources, a.owner, a.path, a.manager_id, a.design_mode);
+    if (kind == "question")
+        return std::make_shared<DialogPageQuestionSpot>(a.resources, a.dispatcher, a.actions_reader, a.owner, a.path,
+                                                        a.manager_id, a.design_mode);
+    if (kind == "button")
+        return std::make_shared<DialogPageButtonSpot>(a.resources, a.dispatcher, a.actions_reader, a.owner, a.path,
+                                                      a.manager_id, a.design_mode);
     return nullptr;
 }
 

@@ -178,7 +178,11 @@ void DialogPageTextSpot::draw(Sexy::Graphics& g)
             {position().x() + (size.width() - laid.width()) / 2, position().y() + (size.height() - laid.height()) / 2});
         Sexy::Color c = color_;
         c.mAlpha = int(std::lround(alpha() * 255));
-        markup.set_color(c);
+        // A new colour lays the text out again, so it is set only when it changes (during fades).
+        const Sexy::Color& current = markup.color();
+        if (current.mRed != c.mRed || current.mGreen != c.mGreen || current.mBlue != c.mBlue ||
+            current.mAlpha != c.mAlpha)
+            markup.set_color(c);
         markup.draw(&g);
         return;
     }

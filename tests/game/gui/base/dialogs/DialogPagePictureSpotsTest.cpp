@@ -156,9 +156,11 @@ protected:
         "<animation_3 image=\"strip\" cols=\"2\" rows=\"0\"/>"
         "<animation_3d animation=\"box\" position=\"300; 200\"/>"
         "<text text_key=\"root/texts/@hello\" position=\"10; 10\" dimensions=\"200; 100\"/>"
-        "<text_2 text_key=\"root/texts/@hello\" dimensions=\"200; 100\"/><text_3/>"
+        "<text_2 text_key=\"root/texts/@hello\" dimensions=\"200; 100\"/><text_3 dimensions=\"0; 10\"/>"
+        "<text_4 text_key=\"root/texts/@hello\" position=\"10; 10\" dimensions=\"200; 100\" angle=\"0.5\"/>"
         "<video/>";
-    std::string language = "<text font=\"small\" color=\"0; 0; 0; 128\"/><text_2 font=\"sys(Arial, 80)\"/>";
+    std::string language =
+        "<text font=\"small\" color=\"0; 0; 0; 128\"/><text_4 font=\"small\"/><text_2 font=\"sys(Arial, 80)\"/>";
     testsupport::TempDir dir;
     std::shared_ptr<PropertyManagerSelecter> selecter;
     std::shared_ptr<Resources> resources = std::make_shared<Resources>();
@@ -337,6 +339,9 @@ TEST_F(PictureSpots, TheTextIsCentredInItsRectangleWithTheSpotsAlpha)
     ASSERT_GT(laid.width(), 0);
     EXPECT_EQ(markup.position(), Point2<int>(10 + (200 - laid.width()) / 2, 10 + (100 - laid.height()) / 2));
     EXPECT_EQ(markup.color().GetAlpha(), 128); // the spot's alpha, whatever "color" says
+    text->start_fade(0, 1, 0);
+    text->draw(g);
+    EXPECT_EQ(text->prepare_text().color().GetAlpha(), 255); // opaque though "color" has alpha 128
 
     // Hit on the letters only, and never without a rectangle.
     bool any = false;
@@ -349,6 +354,19 @@ TEST_F(PictureSpots, TheTextIsCentredInItsRectangleWithTheSpotsAlpha)
     tovak::popcap::Skin::instance()->set_value("root/texts/@bye", L"BYE");
     text->set_text_key("root/texts/@bye");
     EXPECT_EQ(text->prepare_text().text(), L"BYE");
+}
+
+TEST_F(PictureSpots, ATurnedTextIsDrawnFromItsPictureAndHitWhereTheUnturnedOneLies)
+{
+    auto straight = make<ui::DialogPageTextSpot>("text");
+    auto turned = make<ui::DialogPageTextSpot>("text_4");
+    Sexy::MemoryImage canvas(300, 200);
+    Sexy::Graphics g(&canvas);
+    turned->draw(g);
+    ASSERT_TRUE(turned->render_text());
+    for (int y = 10; y < 110; y += 3)
+        for (int x = 10; x < 210; x += 3)
+            ASSERT_EQ(turned->hit_test({x, y}), straight->hit_test({x, y})) << x << " " << y;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // its place.
 #include "game/gui/base/dialogs/Arranger.h"
 
+#include "tovak/popcap/gui/Control.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +52,19 @@ TEST(ColumnArranger, ItemsAreCentredInTheirCellsAndTheLastRowOnRequest)
         EXPECT_EQ(arranger.bounds().height, 210);
         EXPECT_THROW(arranger.item(3), std::out_of_range);
     }
+}
+
+TEST(ColumnArranger, AControlIsMovedAtOnce)
+{
+    auto control = std::make_shared<tovak::popcap::Control>();
+    control->set_dimensions({60, 20});
+    ui::ColumnArranger arranger;
+    arranger.set_layout(Box2<int>::from_corners(10, 10, 210, 110), {0, 0}, 1, true, 0);
+    arranger.add_item(std::make_shared<ui::SameInterfaceArrangerItem<tovak::popcap::Control>>(control));
+    arranger.arrange();
+    EXPECT_EQ(control->position(), Point2<int>(80, 10)); // 10 + (200 - 100) - 30
+    arranger.update(1);                                  // nothing glides
+    EXPECT_EQ(control->position(), Point2<int>(80, 10));
 }
 
 TEST(ColumnArranger, RowsShareTheirTopAndAlignInTheHeight)

@@ -1,0 +1,162 @@
+// A dialog page drawn from its spots over a scene (compared with
+// tests/data/golden/dialog_page_spots.png): a half faded dim over the whole window, a picture, a
+// wrapped text and a question balloon whose second answer is under the pointer.
+#include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
+#include "game/gui/base/dialogs/DialogPageQuestionSpot.h"
+#include "game/gui/base/dialogs/DialogPageSpot.h"
+#include "game/gui/base/dialogs/DialogResources.h"
+#include "game/gui/base/dialogs/DialogSpotKinds.h"
+
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/Graphics.h"
+#include "sexy/ImageFont.h"
+#include "sexy/MemoryImage.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ui = tovak::popcap_game::gui;
+using tovak::popcap::PropertyManagerSelecter;
+
+constexpr int W = 400, H = 300;
+
+std::shared_ptr<Sexy::MemoryImage> make_image(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h))
+{
+    auto image = std::make_shared<Sexy::MemoryImage>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->GetBits()[y * w + x] = pixel(x, y, w, h);
+    image->BitsChanged();
+    return image;
+}
+
+class Resources : public ui::DialogResources {
+public:
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+    std::shared_ptr<Sexy::Image> image(const std::string& id, bool) override
+    {
+        return id == "frame" ? frame : id == "portrait" ? portrait : nullptr;
+    }
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation(const std::string&, bool) override { return nullptr; }
+    std::shared_ptr<Sexy::Font> font(const std::string& id, bool) override { return id == "small" ? small : nullptr; }
+    void unload(const std::string&, bool) override {}
+
+    std::shared_ptr<Sexy::Font> small = std::make_shared<Sexy::ImageFont>(
+        nullptr, std::string(VELMORA_TEST_DATA) + "/../../demo/packages/data/data/fonts/small.txt");
+    // An 18 x 18 balloon frame: a dark rim, a gold band, a cream middle, the corners cut.
+    std::shared_ptr<Sexy::MemoryImage> frame = make_image(18, 18, [](int x, int y, int, int) {
+        const int edge = std::min(std::min(x, 17 - x), std::min(y, 17 - y));
+        const bool corner = (x < 2 || x > 15) && (y < 2 || y > 15);
+        return corner ? 0x00000000u : edge < 2 ? 0xFF503014u : edge < 5 ? 0xFFD8B050u : 0xFFFFF4D8u;
+    });
+    // A round portrait: a violet disc shaded toward its bottom, transparent around it.
+    std::shared_ptr<Sexy::MemoryImage> portrait = make_image(80, 80, [](int x, int y, int w, int h) {
+        const int dx = x - w / 2, dy = y - h / 2;
+        if (dx * dx + dy * dy > 38 * 38)
+            return 0x00000000u;
+        const uint32_t shade = uint32_t(200 - y);
+        return 0xFF000000u | shade << 16 | uint32_t(90) << 8 | (shade + 40);
+    });
+};
+
+class Window : public tovak::popcap::GuiHost {
+public:
+    Window() { install(this); }
+    ~Window() override { install(nullptr); }
+    int width() const override { return W; }
+    int height() const override { return H; }
+    Sexy::WidgetManager* widget_manager() const override { return &widgets; }
+    mutable Sexy::WidgetManager widgets{nullptr};
+};
+
+TEST(DialogPageSpotsPicture, APageOfSpotsOverTheScene)
+{
+    Window window;
+    testsupport::TempDir dir;
+    testsupport::write_file(
+        dir.file("common.xml"),
+        "<root><tooltips><balloon frame_image=\"frame\"><border left=\"6\" top=\"6\" right=\"6\" bottom=\"6\"/>"
+        "</balloon></tooltips><dialogs><d><page_1>"
+        "<color dimensions=\"400; 300\"/>"
+        "<image image=\"portrait\" position=\"20; 40\" dimensions=\"120; 120\" h_align=\"center\""
+        " v_align=\"center\"/>"
+        "<text text_key=\"root/dialogs/d/@words\" position=\"20; 180\" dimensions=\"160; 100\"/>"
+        "<question text_key=\"root/dialogs/d/@question\" position=\"230; 60\" dimensions=\"40; 20\""
+        " tooltip_base=\"root/tooltips/balloon\" min_width=\"120\" max_width=\"150\" answers=\"help; later\""
+        " lines_offset=\"2\"/>"
+        "</page_1></d></dialogs></root>");
+    testsupport::write_file(
+        dir.file("lang.xml"),
+        "<root><dialogs><d><page_1><text font=\"small\" color=\"255; 240; 200\"/>"
+        "<question font=\"small\" color=\"40; 30; 120\"><answer_states>"
+        "<normal font=\"small\" color=\"90; 70; 40\"/><active font=\"small\" color=\"200; 40; 30\"/>"
+        "</answer_states></question></page_1></d></dialogs></root>");
+    auto selecter = std::make_shared<PropertyManagerSelecter>();
+    PropertyManagerSelecter::set_instance(selecter);
+    selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
+    selecter->add(tovak::popcap::lang_property_manager_id, dir.file("lang.xml"));
+    tovak::popcap::Skin::create(nullptr);
+    tovak::popcap::Skin* skin = tovak::popcap::Skin::instance();
+    skin->set_value("root/dialogs/d/@words", L"THE HOUSEKEEPER LOOKS UP FROM HER LEDGER AND SMILES");
+    skin->set_value("root/dialogs/d/@question", L"WILL YOU HELP ME?");
+    skin->set_value("root/dialogs/d/answers/@help", L"I WILL HELP");
+    skin->set_value("root/dialogs/d/answers/@later", L"LATER");
+
+    auto resources = std::make_shared<Resources>();
+    std::vector<std::shared_ptr<ui::DialogPageSpot>> spots;
+    for (const char* key : {"color", "image", "text", "question"}) {
+        ui::DialogSpotArguments a;
+        a.resources = resources;
+        a.actions_reader = [](const std::string&, const std::string&, const std::string&, ui::DialogActionList&) {};
+        a.path = std::string("root/dialogs/d/page_1/") + key;
+        a.manager_id = tovak::popcap::common_property_manager_id;
+        spots.push_back(ui::make_dialog_spot(ui::dialog_spot_kind(key), a));
+        ASSERT_TRUE(spots.back()) << key;
+    }
+    spots[0]->start_fade(0, 0.5f, 0); // the dim half way in: alpha 75 of its 150
+    auto* question = dynamic_cast<ui::DialogPageQuestionSpot*>(spots[3].get());
+    ASSERT_TRUE(question);
+    question->set_sound_player({});
+
+    // A scene of sky and floor with a window in the wall.
+    Sexy::MemoryImage canvas(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            canvas.GetBits()[y * W + x] =
+                y < 200 ? (x > 250 && x < 350 && y > 150 ? 0xFFB0D0F0u : 0xFF6A8A5Au) : 0xFF5A3A24u;
+    Sexy::Graphics g(&canvas);
+    for (auto& spot : spots)
+        spot->draw(g); // the first draw renders the balloon and lays the answers out
+    const tovak::math::Box2<int> later = question->answer_rect(1);
+    question->on_pointer_move({later.left() + 1, later.top() + 1});
+    ASSERT_TRUE(question->hovered());
+    EXPECT_EQ(question->hovered()->name, "later");
+    EXPECT_GT(question->answer_rect(1).top(), question->answer_rect(0).top());
+    // Drawn again over the same scene, the second answer in its active look.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            canvas.GetBits()[y * W + x] =
+                y < 200 ? (x > 250 && x < 350 && y > 150 ? 0xFFB0D0F0u : 0xFF6A8A5Au) : 0xFF5A3A24u;
+    for (auto& spot : spots)
+        spot->draw(g);
+    std::vector<uint32_t> frame(canvas.GetBits(), canvas.GetBits() + W * H);
+    testsupport::expect_matches_reference(frame, W, H, "dialog_page_spots");
+
+    spots.clear();
+    tovak::popcap::Skin::destroy();
+    PropertyManagerSelecter::set_instance(nullptr);
+}
+
+} // namespace

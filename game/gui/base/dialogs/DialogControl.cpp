@@ -27,8 +27,8 @@ DialogControl::DialogControl(std::shared_ptr<DialogResources> resources,
                              const std::string& manager_id, DialogActionsReader actions_reader,
                              DialogSoundPlayer sound_player, bool design_mode, int start_page)
     : resources_(std::move(resources)), dispatcher_(std::move(dispatcher)), actions_reader_(std::move(actions_reader)),
-      sound_player_(std::move(sound_player)), design_mode_(design_mode), dialog_id_(dialog_id),
-      manager_id_(manager_id), current_page_(std::max(start_page, 0))
+      sound_player_(std::move(sound_player)), design_mode_(design_mode), dialog_id_(dialog_id), manager_id_(manager_id),
+      current_page_(std::max(start_page, 0))
 {
     const popcap::GuiHost& host = popcap::GuiHost::get();
     holder_ = std::make_unique<popcap::PropertyControlHolder>(
@@ -38,8 +38,7 @@ DialogControl::DialogControl(std::shared_ptr<DialogResources> resources,
     holder_->int_value("pages_count", 1, updater<int>([this](int count) { load_pages(count); }));
     holder_->float_value("deny_skip", 0.5f, updater<float>([this](float v) { deny_skip_ = v; }));
     holder_->bool_value("input_transparancy", false, updater<bool>([this](bool v) { input_transparent_ = v; }));
-    holder_->bool_value("non_transparent_spots", false,
-                        updater<bool>([this](bool v) { non_transparent_spots_ = v; }));
+    holder_->bool_value("non_transparent_spots", false, updater<bool>([this](bool v) { non_transparent_spots_ = v; }));
 }
 
 DialogControl::~DialogControl()
@@ -142,8 +141,8 @@ popcap::EventResult DialogControl::process_event(const popcap::events::Event& e)
     const math::Point2<int> local(p.x() - origin.x(), p.y() - origin.y());
     DialogPage& page = *pages_.front();
     const int mode = page.input_transparency();
-    result.handled = mode == 2 || (mode == 0 && !input_transparent_) ||
-                     (non_transparent_spots_ && page.spot_at(local) != nullptr);
+    result.handled =
+        mode == 2 || (mode == 0 && !input_transparent_) || (non_transparent_spots_ && page.spot_at(local) != nullptr);
     if (dynamic_cast<const popcap::PositionEvent*>(&e)) {
         if (hit_test(p))
             page.pointer_moved(local);

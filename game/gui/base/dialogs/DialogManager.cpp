@@ -5,7 +5,6 @@
 #include "game/gui/base/dialogs/DialogResources.h"
 
 #include "app/WebStatistics.h"
-#include "win32/MessageBox.h"
 #include "properties/Properties.h"
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -17,6 +16,7 @@
 #include "tovak/io/OStream.h"
 #include "tovak/io/RefsPtrIo.h"
 #include "tovak/popcap/gui/SexyInputProcessor.h"
+#include "win32/MessageBox.h"
 
 #include <algorithm>
 #include <utility>
@@ -87,8 +87,7 @@ int32_t read_count(io::IStream& in, const char* what, int64_t min_bytes)
         fail(std::string(what) + ": the stream ends");
     const int64_t left = in.remaining();
     if (count < 0 || (left >= 0 && int64_t(count) * min_bytes > left))
-        fail(std::string(what) + ": count " + std::to_string(count) + " for " + std::to_string(left) +
-             " bytes left");
+        fail(std::string(what) + ": count " + std::to_string(count) + " for " + std::to_string(left) + " bytes left");
     return count;
 }
 
@@ -117,15 +116,15 @@ void read_map(io::IStream& in, Set set)
 
 bool below(const std::string& path, const std::string& base)
 {
-    return path == base || (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
-                            path[base.size()] == '/');
+    return path == base ||
+           (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/');
 }
 
 void log_stop(const DialogManager::InsertDeletePageData& request, const char* edit, const char* why)
 {
     if (auto s = logs::warning().stream())
-        s << "dialog " << request.dialog_path << ": page " << (request.page_index + 1) << " not " << edit << ": "
-          << why << std::endl;
+        s << "dialog " << request.dialog_path << ": page " << (request.page_index + 1) << " not " << edit << ": " << why
+          << std::endl;
 }
 
 } // namespace
@@ -159,8 +158,7 @@ bool changeable_spots_empty(const DialogPageChangeableSpots& spots)
     return spots.baloons().empty() && spots.texts().empty() && spots.images().empty() && spots.animations().empty();
 }
 
-void apply_changeable_spots(const DialogPageChangeableSpots& spots,
-                            const std::list<std::shared_ptr<DialogPage>>& pages)
+void apply_changeable_spots(const DialogPageChangeableSpots& spots, const std::list<std::shared_ptr<DialogPage>>& pages)
 {
     for (const auto& page : pages)
         for (const auto& [name, key] : spots.baloons())
@@ -211,9 +209,8 @@ void load_pushed_dialog(io::IStream& in, DialogManager::PushedDialog& request)
 
 DialogManager::DialogManager(StartedCallback started, DialogActionsReader actions_reader,
                              DialogSoundPlayer sound_player, bool design_mode)
-    : started_(std::move(started)), actions_reader_(std::move(actions_reader)),
-      sound_player_(std::move(sound_player)), design_mode_(design_mode),
-      editing_(popcap::SexyInputProcessor::is_on_screen_editing_on())
+    : started_(std::move(started)), actions_reader_(std::move(actions_reader)), sound_player_(std::move(sound_player)),
+      design_mode_(design_mode), editing_(popcap::SexyInputProcessor::is_on_screen_editing_on())
 {
     if (design_mode_)
         menu_registration_ = popcap::PropertyWnd::instance().register_handlers(
@@ -252,8 +249,7 @@ std::shared_ptr<DialogControl> DialogManager::make_control(std::shared_ptr<Dialo
                                                            int32_t start_page)
 {
     return std::make_shared<DialogControl>(std::move(resources), std::move(dispatcher), dialog_id, manager_id,
-                                           std::move(actions_reader), std::move(sound_player), design_mode,
-                                           start_page);
+                                           std::move(actions_reader), std::move(sound_player), design_mode, start_page);
 }
 
 void DialogManager::push_dialog(std::shared_ptr<DialogResources> resources,
@@ -551,8 +547,8 @@ bool parse_page_path(const std::string& path, const std::string& prefix, int32_t
     if (path.compare(0, prefix.size(), prefix) != 0 || path.size() < prefix.size())
         return false;
     const size_t slash = path.find('/', prefix.size());
-    const std::string digits = path.substr(prefix.size(), slash == std::string::npos ? std::string::npos
-                                                                                     : slash - prefix.size());
+    const std::string digits =
+        path.substr(prefix.size(), slash == std::string::npos ? std::string::npos : slash - prefix.size());
     const bool all_digits = !digits.empty() && digits.size() <= 9 &&
                             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     number = all_digits ? std::atoi(digits.c_str()) : 0;

@@ -5,8 +5,8 @@
 // with the game. The beginning and the end of every dialog pushed without changeable spots go to
 // the usage statistics. In design mode the property editor's menu inserts and deletes pages of the
 // shown dialog, and a dialog missing from its manager is made from the default dialog.
-#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogPage.h"
+#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 
 #include <cstdint>
 #include <functional>

@@ -29,8 +29,7 @@ std::map<std::string, DialogSpotMaker>& spot_makers()
 {
     static std::map<std::string, DialogSpotMaker> makers = {
         {"baloon", [](const DialogSpotContext& c) -> std::shared_ptr<DialogPageSpot> {
-             return std::make_shared<DialogPageBaloonSpot>(c.resources, c.control, c.path, c.manager_id,
-                                                           c.design_mode);
+             return std::make_shared<DialogPageBaloonSpot>(c.resources, c.control, c.path, c.manager_id, c.design_mode);
          }}};
     return makers;
 }
@@ -99,9 +98,8 @@ DialogPage::DialogPage(popcap::Control* control, std::shared_ptr<DialogResources
     link_template(path + "/sounds", manager_id, "root/templates/dialog/page/sounds");
     link_template(path + "/actions", manager_id, "root/templates/dialog/page/actions");
 
-    page_holder_->value("spots", "", properties::make_property_value_updater([this](const std::string& text) {
-                            spots_changed(text);
-                        }));
+    page_holder_->value(
+        "spots", "", properties::make_property_value_updater([this](const std::string& text) { spots_changed(text); }));
     page_holder_->float_value("duration", 0, updater<float>([this](float v) { duration_ = v; }));
     page_holder_->bool_value("can_skip", true, updater<bool>([this](bool v) { can_skip_ = v; }));
     page_holder_->value("input_transparancy", "unset",
@@ -153,8 +151,9 @@ void DialogPage::spots_changed(const std::string& text)
             aside.erase(it);
             continue;
         }
-        DialogSpotContext context{strip_number_suffix(key), path_ + "/" + key, manager_id_, control_, resources_,
-                                  dispatcher_, actions_reader_, design_mode_};
+        DialogSpotContext context{
+            strip_number_suffix(key), path_ + "/" + key, manager_id_, control_, resources_, dispatcher_,
+            actions_reader_,          design_mode_};
         std::shared_ptr<DialogPageSpot> spot = make_dialog_page_spot(context);
         if (!spot)
             continue;
@@ -290,8 +289,8 @@ void DialogPage::update(float seconds)
                 if (it->complete_page) {
                     complete_ = true;
                     if (auto s = logs::warning().stream())
-                        s << "dialog page " << path_ << ": sound " << it->res_id
-                          << " did not play; the page completes" << std::endl;
+                        s << "dialog page " << path_ << ": sound " << it->res_id << " did not play; the page completes"
+                          << std::endl;
                 }
                 it = sounds_.erase(it);
                 continue;

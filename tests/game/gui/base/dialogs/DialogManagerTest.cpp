@@ -1,8 +1,8 @@
 // Dialogs read from property files: the manager's queue, its statistics events and its stored form,
 // the control's page turns, skips and pointer input, the page's spots, timed fades, carried spots
 // and sounds, and the design-mode page editing.
-#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/base/dialogs/DialogManager.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/base/dialogs/DialogPageSpot.h"
 #include "game/gui/base/dialogs/DialogResources.h"
 
@@ -124,7 +124,8 @@ const std::string dialogs_xml = R"(<root><dialogs>
   <page_2 duration="2"><text/></page_2>
   <page_3 duration="3"/>
 </e>
-</dialogs></root>)";
+</dialogs>
+<common><default_dialog pages_count="2"><page_1 duration="4"/></default_dialog></common></root>)";
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -132,7 +133,9 @@ protected:
     {
         testsupport::write_file(dir.file("common.xml"), dialogs_xml);
         testsupport::write_file(dir.file("lang.xml"),
-                                "<root><dialogs><e><page_3><text font=\"f3\"/></page_3></e></dialogs></root>");
+                                "<root><dialogs><e><page_3><text font=\"f3\"/></page_3></e></dialogs>"
+                                "<common><default_dialog><page_1><text font=\"fd\"/></page_1></default_dialog>"
+                                "</common></root>");
         selecter = std::make_shared<PropertyManagerSelecter>();
         PropertyManagerSelecter::set_instance(selecter);
         selecter->add(common, dir.file("common.xml"));
@@ -150,14 +153,14 @@ protected:
     }
     std::unique_ptr<ui::DialogManager> manager(bool design = false)
     {
-        return std::make_unique<ui::DialogManager>(
-            [this] { ++started; }, reader, [this](const std::string& id, bool) { return sound(id); }, design);
+        return std::make_unique<ui::DialogManager>([this] { ++started; }, reader,
+                                                   [this](const std::string& id, bool) { return sound(id); }, design);
     }
     std::unique_ptr<ui::DialogControl> control(const std::string& id, int start = 0)
     {
-        return std::make_unique<ui::DialogControl>(resources, dispatcher, "root/dialogs/" + id, common, reader,
-                                                   [this](const std::string& id, bool) { return sound(id); },
-                                                   false, start);
+        return std::make_unique<ui::DialogControl>(
+            resources, dispatcher, "root/dialogs/" + id, common, reader,
+            [this](const std::string& id, bool) { return sound(id); }, false, start);
     }
     std::string attribute(const char* manager, const std::string& path, const std::string& name)
     {
@@ -281,8 +284,8 @@ std::string null_references()
 
 std::string request(const std::string& id, int32_t page, int32_t version = 1)
 {
-    std::string s = le(version) + null_references() + le(int32_t(id.size())) + id + le(26) +
-                    "common_property_manager_id";
+    std::string s =
+        le(version) + null_references() + le(int32_t(id.size())) + id + le(26) + "common_property_manager_id";
     s += version >= 1 ? le(1) + le(0) + le(0) + le(0) + le(0) : le(0);
     return s + le(page);
 }
@@ -297,8 +300,8 @@ TEST_F(Dialogs, TheStoredQueueResumesTheShownDialogAtItsPage)
     m.current_dialog()->next_page();
     ASSERT_EQ(m.current_dialog()->current_page_index(), 2);
     const std::string form = stored(m);
-    EXPECT_EQ(form, le(0) + le(1) + request("root/dialogs/d1", 0) + std::string(1, '\1') +
-                        request("root/dialogs/d4", 2));
+    EXPECT_EQ(form,
+              le(0) + le(1) + request("root/dialogs/d1", 0) + std::string(1, '\1') + request("root/dialogs/d4", 2));
 
     Ended loaded({}, reader, {}, false);
     std::stringbuf buf(form);
@@ -418,8 +421,10 @@ TEST_F(Dialogs, TheControlTurnsPagesBySkipsAndCompletionRunningEachPagesActionsO
     EXPECT_EQ(finished, 1);
 
     EXPECT_EQ(control("d3", 1)->pages().size(), 2u);
-    tovak::popcap::PopCapPropertyHolder("root/dialogs/d1", common).properties()->find_property("pages_count")->set_value(
-        "30");
+    tovak::popcap::PopCapPropertyHolder("root/dialogs/d1", common)
+        .properties()
+        ->find_property("pages_count")
+        ->set_value("30");
     EXPECT_EQ(control("d1")->pages().size(), 25u);
 }
 
@@ -556,11 +561,10 @@ protected:
 TEST_F(PageEditing, TheMenuOffersPageEditsOnThePagesOfTheShownDialogOnly)
 {
     auto m = shown("e");
-    for (const auto& [path, offered] : std::vector<std::pair<std::string, bool>>{
-             {"root/dialogs/e/page_2", true},
-             {"root/dialogs/e/page_2/text", false},
-             {"root/dialogs/e/page_0", false},
-             {"root/dialogs/d1/page_1", false}}) {
+    for (const auto& [path, offered] : std::vector<std::pair<std::string, bool>>{{"root/dialogs/e/page_2", true},
+                                                                                 {"root/dialogs/e/page_2/text", false},
+                                                                                 {"root/dialogs/e/page_0", false},
+                                                                                 {"root/dialogs/d1/page_1", false}}) {
         std::vector<std::string> items;
         m->page_menu_items(path, items);
         const std::vector<std::string> expected =
@@ -612,6 +616,21 @@ TEST_F(PageEditing, DeletingAPageDropsItsNodesAndKeepsTheLastPage)
     one->clear();
     EXPECT_FALSE(one->delete_page({"root/dialogs/d10", common, 0}));
     EXPECT_EQ(attribute(common, "root/dialogs/d10", "pages_count"), "1");
+}
+
+TEST_F(PageEditing, AMissingDialogIsMadeFromTheDefaultOnlyInDesignMode)
+{
+    auto plain = manager(false);
+    plain->push_dialog(nullptr, nullptr, "root/dialogs/made", common);
+    plain->update(0);
+    EXPECT_EQ(plain->current_dialog()->pages().size(), 1u) << "the template's one page";
+    plain->clear();
+
+    auto m = shown("new");
+    EXPECT_EQ(attribute(common, "root/dialogs/new", "pages_count"), "2");
+    EXPECT_EQ(attribute(common, "root/dialogs/new/page_1", "duration"), "4");
+    EXPECT_EQ(attribute(lang, "root/dialogs/new/page_1/text", "font"), "fd");
+    EXPECT_EQ(m->current_dialog()->pages().size(), 2u);
 }
 
 TEST_F(PageEditing, AnOpenViewOfTheDialogStopsTheEditButNotOfASimilarName)

@@ -35,10 +35,15 @@ DialogControl::DialogControl(std::shared_ptr<DialogResources> resources,
         this, math::Point2<int>(0, 0), math::Dimensions2<int>(host.width(), host.height()), dialog_id, manager_id);
     if (popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance())
         selecter->import(dialog_id, manager_id, "root/templates/dialog", popcap::templates_property_manager_id);
-    holder_->int_value("pages_count", 1, updater<int>([this](int count) { load_pages(count); }));
-    holder_->float_value("deny_skip", 0.5f, updater<float>([this](float v) { deny_skip_ = v; }));
-    holder_->bool_value("input_transparancy", false, updater<bool>([this](bool v) { input_transparent_ = v; }));
-    holder_->bool_value("non_transparent_spots", false, updater<bool>([this](bool v) { non_transparent_spots_ = v; }));
+    const int count = holder_->int_value("pages_count", 1, updater<int>([this](int v) { load_pages(v); }));
+    deny_skip_ = holder_->float_value("deny_skip", 0.5f, updater<float>([this](float v) { deny_skip_ = v; }));
+    input_transparent_ = holder_->bool_value("input_transparancy", false,
+                                             updater<bool>([this](bool v) { input_transparent_ = v; }));
+    non_transparent_spots_ = holder_->bool_value("non_transparent_spots", false,
+                                                 updater<bool>([this](bool v) { non_transparent_spots_ = v; }));
+    // Without a property tree the defaults stand: one page.
+    if (!holder_->properties())
+        load_pages(count);
 }
 
 DialogControl::~DialogControl()

@@ -37,8 +37,8 @@ DialogControl::DialogControl(std::shared_ptr<DialogResources> resources,
         selecter->import(dialog_id, manager_id, "root/templates/dialog", popcap::templates_property_manager_id);
     const int count = holder_->int_value("pages_count", 1, updater<int>([this](int v) { load_pages(v); }));
     deny_skip_ = holder_->float_value("deny_skip", 0.5f, updater<float>([this](float v) { deny_skip_ = v; }));
-    input_transparent_ = holder_->bool_value("input_transparancy", false,
-                                             updater<bool>([this](bool v) { input_transparent_ = v; }));
+    input_transparent_ =
+        holder_->bool_value("input_transparancy", false, updater<bool>([this](bool v) { input_transparent_ = v; }));
     non_transparent_spots_ = holder_->bool_value("non_transparent_spots", false,
                                                  updater<bool>([this](bool v) { non_transparent_spots_ = v; }));
     // Without a property tree the defaults stand: one page.

@@ -13,9 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -94,8 +94,8 @@ struct World {
             nodes += "<" + key + " actions=\"show\"><show show_time=\"0\"/></" + key + ">";
         }
         std::ofstream(file) << ("<root><dialogs><one pages_count=\"1\"><page_1 spots=\"" + spots + "\">" + nodes +
-                                    "</page_1></one><long pages_count=\"25\"><page_1 spots=\"" + spots + "\">" +
-                                    nodes + "</page_1></long></dialogs></root>");
+                                "</page_1></one><long pages_count=\"25\"><page_1 spots=\"" + spots + "\">" + nodes +
+                                "</page_1></long></dialogs></root>");
         selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
         tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
         selecter->add(tovak::popcap::common_property_manager_id, file);
@@ -112,11 +112,12 @@ struct World {
     std::unique_ptr<ui::DialogControl> control(const std::string& id)
     {
         return std::make_unique<ui::DialogControl>(nullptr, nullptr, "root/dialogs/" + id,
-                                                   tovak::popcap::common_property_manager_id, nullptr, nullptr,
-                                                   false, 0);
+                                                   tovak::popcap::common_property_manager_id, nullptr, nullptr, false,
+                                                   0);
     }
     Window window;
-    std::string file = (std::filesystem::temp_directory_path() / ("dialogs_bench_" + std::to_string(::getpid()) + ".xml")).string();
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("dialogs_bench_" + std::to_string(::getpid()) + ".xml")).string();
     std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
     std::shared_ptr<Sexy::MemoryImage> picture;
 };

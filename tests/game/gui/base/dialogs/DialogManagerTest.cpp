@@ -93,6 +93,8 @@ public:
     ~Window() override { install(nullptr); }
     int width() const override { return 400; }
     int height() const override { return 300; }
+    bool on_screen_editing_active() const override { return editing; }
+    bool editing = false;
 };
 
 const std::string dialogs_xml = R"(<root><dialogs>
@@ -226,6 +228,22 @@ TEST_F(Dialogs, TheManagerShowsOneDialogAtATimeAndReportsBeginAndEnd)
     EXPECT_TRUE(m.queue().empty());
     m.update(0);
     EXPECT_TRUE(events.empty()) << events.front();
+}
+
+TEST_F(Dialogs, WhileThePropertiesAreEditedOnScreenTheDialogStandsStill)
+{
+    auto m = manager();
+    m->push_dialog(resources, nullptr, "root/dialogs/d1", common);
+    m->update(0);
+    window.editing = true;
+    m->update(5);
+    m->update(0);
+    EXPECT_FALSE(m->dialog_finished());
+    EXPECT_EQ(m->current_dialog()->pages().front()->elapsed(), 0.0f);
+    window.editing = false;
+    m->update(1);
+    m->update(0);
+    EXPECT_TRUE(m->dialog_finished());
 }
 
 TEST_F(Dialogs, IdsAreEncodedInTheirEvents)

@@ -9,6 +9,7 @@
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/gui/base/dialogs/DialogManager.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/ObjectsStaticData.h"
@@ -519,6 +520,23 @@ void script_wrapper_blocks()
     }
 }
 
+// A scene's dialog queue: one dialog queued and one shown on its third page, with changeable spots.
+void dialog_queues()
+{
+    namespace ui = tovak::popcap_game::gui;
+    ui::DialogManager manager({}, {}, {}, false);
+    ui::DialogPageChangeableSpots spots;
+    spots.set_text("text", "root/texts/@a");
+    spots.set_animation("a3d", "walk");
+    manager.push_dialog(nullptr, nullptr, "root/dialogs/d4", "common_property_manager_id", &spots);
+    manager.push_dialog(nullptr, nullptr, "root/dialogs/d1", "common_property_manager_id");
+    manager.update(0);
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    manager.save(out);
+    put("dialog_queue", "queued_and_shown.bin", buf.str());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -532,5 +550,6 @@ int main(int argc, char** argv)
     texts();
     saved_games();
     script_wrapper_blocks();
+    dialog_queues();
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "game/engine/dialogs/KRDialogManager.h"
 
-#include "game/engine/dialogs/DialogPageActionDispatcher.h"
-#include "game/engine/dialogs/DialogPageChangeableSpots.h"
+#include "game/gui/base/dialogs/DialogPageActionDispatcher.h"
+#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogResources.h"
 #include "game/logic/ObjectTree.h"
 

@@ -3,7 +3,7 @@
 // and tests their conditions there; the inventory item's one also hands an item to the player once,
 // as the dialog moves on to its last page; the compound item's one takes the used part away first.
 // A dispatcher whose scene is gone runs nothing and hands nothing out.
-#include "game/engine/dialogs/DialogPageActionDispatcher.h"
+#include "game/gui/base/dialogs/DialogPageActionDispatcher.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The spot replacements a "show_dialog" action asks for, read from the "changeable_spots" node under
 // the action's node.
-#include "game/engine/dialogs/DialogPageChangeableSpots.h"
+#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 
 #include "resources/NamedProperties.h"
 

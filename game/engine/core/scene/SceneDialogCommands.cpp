@@ -7,9 +7,9 @@
 #include "game/engine/core/scene/ChangeableSpots.h"
 #include "game/engine/core/scene/RandomNumberedKey.h"
 #include "game/engine/core/scene/SceneCommands.h"
-#include "game/engine/dialogs/DialogPageChangeableSpots.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 

@@ -191,6 +191,14 @@ void DialogPageBaloonSpot::declare_properties(const std::string& path, const std
     place_balloon();
 }
 
+void DialogPageBaloonSpot::set_text_key(const std::string& key)
+{
+    text_key_ = key;
+    if (text_prop_)
+        text_prop_->set_text_key(key);
+    invalidate();
+}
+
 void DialogPageBaloonSpot::set_text_arguments(std::shared_ptr<const TextArguments> arguments)
 {
     text_arguments_ = std::move(arguments);

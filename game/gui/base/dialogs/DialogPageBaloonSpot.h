@@ -67,6 +67,9 @@ public:
     popcap::PopCapPropertyHolder& language_holder() const { return *language_holder_; }
     const std::shared_ptr<DialogResources>& resources() const { return resources_; }
     bool common_resource() const { return common_resource_; }
+    const std::string& text_key() const { return text_key_; }
+    // Shows the text of another key (the balloon is rendered again).
+    void set_text_key(const std::string& key);
     popcap::TextSpotProp* text_prop() const { return text_prop_.get(); }
 
 private:

@@ -22,6 +22,8 @@
 
 #include "support/TestSupport.h"
 
+#include "game/gui/base/dialogs/DialogPage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +189,23 @@ TEST_F(PictureSpots, KindsAreKeysWithoutTheirNumber)
     for (const Row& row : rows)
         EXPECT_EQ(ui::dialog_spot_kind(row.key), row.kind) << row.key;
     EXPECT_FALSE(ui::make_dialog_spot("video", arguments("video")));
+}
+
+// A page makes these kinds through its spot maker, the page's dispatcher running the spots' actions.
+TEST_F(PictureSpots, APageMakesTheLayersKindsByName)
+{
+    for (const char* name : {"color", "image_1", "animation", "animation_3d", "text"}) {
+        ui::DialogSpotContext context;
+        context.type = ui::dialog_spot_kind(name);
+        context.path = std::string("root/d/") + name;
+        context.manager_id = tovak::popcap::common_property_manager_id;
+        context.resources = resources;
+        EXPECT_TRUE(ui::make_dialog_page_spot(context)) << name;
+    }
+    ui::DialogSpotContext video;
+    video.type = "video";
+    video.resources = resources;
+    EXPECT_FALSE(ui::make_dialog_page_spot(video));
 }
 
 TEST_F(PictureSpots, TheColourFillsItsRectangleFadedByTheSpot)

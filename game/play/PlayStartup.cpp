@@ -3,11 +3,13 @@
 // objects that the list of objects to collect by type takes.
 #include "game/engine/core/game/ClassFactories.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/play/ZoomedContentFactory.h"
 #include "game/play/inventory/Ferrowick3InventoryGameObject.h"
 #include "game/play/inventory/FlyToInventorySlotRenderable.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
+#include "game/play/touch/TouchModeGameObject.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -30,7 +32,9 @@ const ClassFactoryRow& row_of(const char* name)
     X(InventoryItemGameObject)                                                                                         \
     X(GlobalInventoryItemGameObject)                                                                                   \
     X(InventoryItemsByTypeGameObject)                                                                                  \
-    X(Ferrowick3InventoryGameObject)
+    X(Ferrowick3InventoryGameObject)                                                                                   \
+    X(ZoomedContentFactory)                                                                                            \
+    X(TouchModeGameObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_PLAY_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

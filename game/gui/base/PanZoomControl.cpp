@@ -23,8 +23,8 @@ float distance(float x0, float y0, float x1, float y1) { return std::hypot(x1 - 
 
 PanZoomControl::PanZoomControl(int content_width, int content_height, int margin_x, int margin_y, float min_zoom,
                                float max_zoom, float zoom, int start_x, int start_y)
-    : view_{0, 0, zoom, zoom}, content_size_(content_width, content_height), min_zoom_(min_zoom),
-      max_zoom_(max_zoom), zoom_(zoom), gesture_start_zoom_(zoom), margin_(margin_x, margin_y)
+    : view_{0, 0, zoom, zoom}, content_size_(content_width, content_height), min_zoom_(min_zoom), max_zoom_(max_zoom),
+      zoom_(zoom), gesture_start_zoom_(zoom), margin_(margin_x, margin_y)
 {
     set_dimensions(screen_size());
     const float w = float(margin_x + dimensions().width()), h = float(margin_y + dimensions().height());
@@ -146,8 +146,8 @@ void PanZoomControl::ensure_visible(float duration, const std::optional<FloatBox
             const float f = std::max((a.y2 - a.y1) / rh, (a.x2 - a.x1) / rw);
             c = {c.x1 * f, c.y1 * f, c.x2 * f, c.y2 * f};
             target_zoom = std::max((c.y2 - c.y1) / (a.y2 - a.y1), (c.x2 - c.x1) / (a.x2 - a.x1));
-            r = {r.x1 * f + c.x1 - view_.offset_x, r.y1 * f + c.y1 - view_.offset_y,
-                 r.x2 * f + c.x1 - view_.offset_x, r.y2 * f + c.y1 - view_.offset_y};
+            r = {r.x1 * f + c.x1 - view_.offset_x, r.y1 * f + c.y1 - view_.offset_y, r.x2 * f + c.x1 - view_.offset_x,
+                 r.y2 * f + c.y1 - view_.offset_y};
         } else {
             target_zoom = view_.scale_x;
         }
@@ -176,8 +176,8 @@ void PanZoomControl::ensure_visible(float duration, const std::optional<FloatBox
         target_y == view_.offset_y)
         return;
     auto data = std::make_shared<ZoomOutData>();
-    *data = {target_x,         target_y,         target_zoom,      target_zoom, view_.offset_x,
-             view_.offset_y,   view_.scale_x,    view_.scale_y,    duration,    duration};
+    *data = {target_x,       target_y,      target_zoom,   target_zoom, view_.offset_x,
+             view_.offset_y, view_.scale_x, view_.scale_y, duration,    duration};
     zoom_out_ = std::move(data);
 }
 
@@ -208,10 +208,7 @@ void PanZoomControl::update(float seconds)
     zoom_ = view_.scale_x;
 }
 
-popcap::EventInterest PanZoomControl::wants_event(const popcap::events::Event&)
-{
-    return {true, gesture_armed_};
-}
+popcap::EventInterest PanZoomControl::wants_event(const popcap::events::Event&) { return {true, gesture_armed_}; }
 
 PanZoomControl::Touch* PanZoomControl::find_touch(int contact)
 {

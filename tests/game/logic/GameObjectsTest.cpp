@@ -17,10 +17,10 @@ using namespace tovak::popcap_game::kr_engine;
 TEST(LeastGameObjects, VersionRecordUnderTheirNames)
 {
     const std::vector<std::shared_ptr<LeastGameObject>> objects{
-        std::make_shared<BotPlayerGameObject>(),  std::make_shared<TasksGameObject>(),
-        std::make_shared<SceneTasksGameObject>(), std::make_shared<GlobalMapGameObject>(),
-        std::make_shared<ZoomedContentFactory>(), std::make_shared<TouchModeGameObject>(),
-        std::make_shared<HintGameObject>(),       std::make_shared<InfoGameObject>(),
+        std::make_shared<BotPlayerGameObject>(),      std::make_shared<TasksGameObject>(),
+        std::make_shared<SceneTasksGameObject>(),     std::make_shared<GlobalMapGameObject>(),
+        std::make_shared<BaseZoomedContentFactory>(), std::make_shared<BaseTouchModeGameObject>(),
+        std::make_shared<HintGameObject>(),           std::make_shared<InfoGameObject>(),
         std::make_shared<DiaryGameObject>()};
     for (const auto& object : objects) {
         const std::string name = object->class_name();

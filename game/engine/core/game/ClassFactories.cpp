@@ -127,8 +127,6 @@ const ClassFactoryRow& row_of(const char* name)
     X(GlobalMapGameObject)                                                                                             \
     X(InventoryItemTaskGameObject)                                                                                     \
     X(SceneExitsShineGameObject)                                                                                       \
-    X(ZoomedContentFactory)                                                                                            \
-    X(TouchModeGameObject)                                                                                             \
     X(ItemsByType)                                                                                                     \
     X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3HintGameObject)                                                                                        \

@@ -60,7 +60,7 @@ struct GameWorld {
         auto hint = std::make_shared<HintGameObject>();
         hint->set_button(button);
         game->add_game_object(hint);
-        game->add_game_object(std::make_shared<TouchModeGameObject>());
+        game->add_game_object(std::make_shared<BaseTouchModeGameObject>());
         luabind::globals(L)["game"] = &game->script_wrapper();
     }
     ~GameWorld()

@@ -112,7 +112,7 @@ TEST_F(PanZoom, EnsureVisibleOfAnEmptyRectDoesNothing)
 
 TEST_F(PanZoom, EnsureVisibleOfARectTakesTheOffsetOfItsCorner)
 {
-    zoom_to_max(); // offset (-256, -192)
+    zoom_to_max();                                                          // offset (-256, -192)
     control.ensure_visible(0.0f, PanZoomControl::FloatBox{0, 0, 100, 100}); // nothing to move
     EXPECT_EQ(control.view(), (PanZoomControl::View{-256, -192, 1.5f, 1.5f}));
     control.ensure_visible(0.0f, PanZoomControl::FloatBox{100, 50, 200, 150});
@@ -177,8 +177,11 @@ TEST_F(PanZoom, TheOffsetStaysWithinTheCoveredRange)
         int wheel_x, wheel_y, delta;
         float pan_x, pan_y;
     };
-    const Step steps[] = {{0, 0, 600, 3000, 3000},  {1024, 768, 120, -3000, -3000}, {512, 0, -240, 40, -40},
-                          {0, 768, 360, -500, 500}, {900, 100, -1200, 10, 10}};
+    const Step steps[] = {{0, 0, 600, 3000, 3000},
+                          {1024, 768, 120, -3000, -3000},
+                          {512, 0, -240, 40, -40},
+                          {0, 768, 360, -500, 500},
+                          {900, 100, -1200, 10, 10}};
     for (const Step& step : steps) {
         wheel(step.wheel_x, step.wheel_y, step.delta);
         expect_covered();

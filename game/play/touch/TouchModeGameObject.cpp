@@ -454,7 +454,8 @@ void TouchModeGameObject::refresh_touch_hints()
         stale.insert(key);
     const math::Dimensions2<int> screen = screen_size();
     const FloatBox b = pan_zoom_view_box();
-    const float scale = screen.width() > 0 ? (b.x2 - b.x1) / float(screen.width()) : 1.0f;
+    // A visible box of no width (or no screen) places no exit hints: the mapping divides by it.
+    const float scale = screen.width() > 0 ? (b.x2 - b.x1) / float(screen.width()) : 0.0f;
     math::Point2<int> screen_offset(0, 0);
     if (auto* app = dynamic_cast<popcap::App*>(Sexy::gSexyAppBase))
         screen_offset = app->screen_offset();
@@ -466,8 +467,10 @@ void TouchModeGameObject::refresh_touch_hints()
             continue;
         }
         const math::Point2<float> p = exit_point(name);
-        const math::Point2<float> at(scale != 0 ? (p.x() - b.x1) / scale - float(screen_offset.x()) : p.x(),
-                                     scale != 0 ? (p.y() - b.y1) / scale - float(screen_offset.y()) : p.y());
+        if (!(scale > 0))
+            continue;
+        const math::Point2<float> at((p.x() - b.x1) / scale - float(screen_offset.x()),
+                                     (p.y() - b.y1) / scale - float(screen_offset.y()));
         make_hint(key, exit_hint_id(s->exit_rects().cursor(name)), at, false);
         if (const auto& renderable = touch_hints_[key])
             renderable->set_visible(!hint_shown_near(p));

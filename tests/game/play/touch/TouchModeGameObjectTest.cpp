@@ -7,8 +7,13 @@
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/render/Animation3DRenderable.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceLookup.h"
 #include "support/HeadlessApp.h"
 #include "support/TestSupport.h"
 #include "tovak/Exception.h"
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,11 +45,11 @@ public:
 // A 1024 x 768 screen, a session whose game has the scene "hall" current, and the touch mode object
 // in the game; the common tree is given as XML.
 struct Touch {
-    explicit Touch(const std::string& common_xml = "<root/>")
+    explicit Touch(const std::string& common_xml = "<root/>", const std::string& hall_xml = "<root/>")
     {
         tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
         testsupport::write_file(dir.file("common.xml"), common_xml);
-        testsupport::write_file(dir.file("hall.xml"), "<root/>");
+        testsupport::write_file(dir.file("hall.xml"), hall_xml);
         selecter->add(tovak::popcap::common_property_manager_id, dir.file("common.xml"));
         selecter->add("hall", dir.file("hall.xml"));
         listener.add(ids::attach_control, [this](const logic::BaseAction& a) {
@@ -54,7 +60,7 @@ struct Touch {
         session.attach_game(game, true);
         game->add_game_object(touch);
     }
-    ~Touch()
+    virtual ~Touch()
     {
         game->remove_game_object(touch.get());
         session.detach_game();
@@ -247,4 +253,113 @@ TEST(TouchModeGameObject, ExitHintIdsComeFromTheCursorName)
     };
     for (const auto& [cursor, id] : cases)
         EXPECT_EQ(TouchModeGameObject::exit_hint_id(cursor), id) << cursor;
+}
+
+namespace {
+
+// The hall with the exit "to_attic" (centre 150, 150, its hint 10 px lower), hints switched on (no
+// toggle button), and an exit hint animation under the id of the exit's cursor.
+const char* const hall_exits = R"(<root><scenes><hall><exit_rects rects="to_attic">
+  <to_attic position="100; 100" dimensions="100; 100" cursor="exit_scene_up" hint_offset="0; 10"/>
+</exit_rects></hall></scenes></root>)";
+
+struct Hints : Touch {
+    Hints() : Touch("<root/>", hall_exits)
+    {
+        animations.register_loader(tovak::popcap::animation_type_name(),
+                                   std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        animations.set_thread_count(0);
+        animations.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&animations);
+        testsupport::write_file(
+            dir.file("data/gui/game/exit_hint_exit_scene_up_touch.a3d"),
+            testsupport::read_file(std::string(VELMORA_TEST_DATA) +
+                                   "/../../demo/packages/data/data/gui/game/item_by_name_dissapear.a3d"));
+        const std::string data = dir.file("data");
+        session.set_resources(std::make_shared<GameResources>(data, data, "fonts", "gui", "sounds"));
+        session.resources()->load_descriptions();
+        scene->exit_rects().attach("root/scenes/hall/exit_rects", "hall");
+        scene->logic::BaseScene::update(0); // started
+    }
+    ~Hints() override
+    {
+        touch->remove_all_touch_hints();
+        tovak::popcap::set_group_resource_manager(nullptr);
+    }
+    tovak::resources::GroupResourceManager animations;
+    Animation3DRenderable* exit_hint()
+    {
+        auto found = touch->touch_hints().find("exit_rect@to_attic");
+        return found == touch->touch_hints().end() ? nullptr
+                                                   : dynamic_cast<Animation3DRenderable*>(found->second.get());
+    }
+};
+
+} // namespace
+
+TEST(TouchHints, ExitsGetTheirHintAndAReleaseWithinFiftyPixelsFindsTheExit)
+{
+    Hints t;
+    t.touch->refresh_touch_hints();
+    Animation3DRenderable* hint = t.exit_hint();
+    ASSERT_TRUE(hint);
+    EXPECT_FLOAT_EQ(hint->x(), 150.0f);
+    EXPECT_FLOAT_EQ(hint->y(), 160.0f);
+    EXPECT_EQ(t.touch->find_exit_near({200, 160}, 50), "to_attic");
+    EXPECT_EQ(t.touch->find_exit_near({150, 210}, 50), "to_attic");
+    EXPECT_EQ(t.touch->find_exit_near({201, 160}, 50), "");
+    EXPECT_EQ(t.touch->find_exit_near({186, 196}, 50), "to_attic"); // 50.9 truncates to 50
+}
+
+TEST(TouchHints, SwitchingOffRemovesAllButThePressedExitComesBack)
+{
+    Hints t;
+    t.touch->refresh_touch_hints();
+    ASSERT_TRUE(t.exit_hint());
+    Animation3DRenderable* first = t.exit_hint();
+    t.touch->set_touch_hints_visible(false);
+    EXPECT_TRUE(t.touch->touch_hints().empty());
+    t.touch->select_exit("to_attic"); // the first tap
+    EXPECT_FLOAT_EQ(t.touch->hint_refresh_timer(), 0.0f);
+    t.touch->update(0.1f);
+    ASSERT_TRUE(t.exit_hint());
+    EXPECT_NE(t.exit_hint(), first);
+    // It pulses at 1 + sin(5 t) / 10.
+    const float before = t.exit_hint()->scale_x();
+    t.touch->update(0.1f);
+    EXPECT_FALSE(t.exit_hint()->fixed_scale);
+    EXPECT_GT(std::abs(t.exit_hint()->scale_x() - before), 0.0f);
+    EXPECT_LE(std::abs(t.exit_hint()->scale_x() - 1), 0.1f + 1e-6f);
+}
+
+TEST(TouchHints, AnExitHintHidesNearAShownHintOfTheHintObject)
+{
+    Hints t;
+    auto hints = std::make_shared<HintGameObject>();
+    t.game->add_game_object(hints);
+    t.touch->refresh_touch_hints();
+    ASSERT_TRUE(t.exit_hint());
+    EXPECT_TRUE(t.exit_hint()->is_visible());
+    auto marker = std::make_shared<Animation3DHintRenderable>(nullptr);
+    marker->set_target_position(150, 250); // 90 px from the hint point
+    hints->add_hint_renderable(marker, 0, false, false);
+    t.touch->update(0.5f);
+    EXPECT_FALSE(t.exit_hint()->is_visible());
+    marker->set_target_position(150, 261); // 101 px
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(t.exit_hint()->is_visible());
+    t.game->remove_game_object(hints.get());
+}
+
+TEST(TouchHints, AMissingAnimationIsTriedAgainAtEachRefresh)
+{
+    Hints t;
+    t.session.set_resources(nullptr);
+    t.touch->refresh_touch_hints();
+    EXPECT_FALSE(t.exit_hint());
+    const std::string data = t.dir.file("data");
+    t.session.set_resources(std::make_shared<GameResources>(data, data, "fonts", "gui", "sounds"));
+    t.session.resources()->load_descriptions();
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(t.exit_hint());
 }

@@ -2,7 +2,10 @@
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/support/HintRenderables.h"
+#include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameResourcesLoaders.h"
 #include "game/gui/base/ImageButtonSpot.h"
@@ -459,6 +462,25 @@ void TouchModeGameObject::refresh_touch_hints()
     math::Point2<int> screen_offset(0, 0);
     if (auto* app = dynamic_cast<popcap::App*>(Sexy::gSexyAppBase))
         screen_offset = app->screen_offset();
+    if (hints_visible()) {
+        const logic::BaseScene& objects = *s;
+        for (size_t i = 0; i < objects.objects_count(); ++i) {
+            auto* container = dynamic_cast<ContainerSceneObject*>(objects.object_at(unsigned(i)).get());
+            if (!container)
+                continue;
+            const std::string key = "container@" + container->name();
+            stale.erase(key);
+            const bool wanted = container->is_visible() && container->enabled() && container->can_open() &&
+                                (!container->is_open() || container->own_zoom()) &&
+                                object_static_data_missing(*s, container->name());
+            if (!wanted) {
+                remove_hint(key);
+                continue;
+            }
+            const math::Point2<int> at = object_touch_point(*container);
+            make_hint(key, "game/zoom_touch", math::Point2<float>(float(at.x()), float(at.y())), false);
+        }
+    }
     for (const std::string& name : exits) {
         const std::string key = exit_prefix + name;
         stale.erase(key);

@@ -1,6 +1,7 @@
 #include "game/play/touch/TouchModeGameObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/support/HintRenderables.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -275,6 +276,8 @@ struct Hints : Touch {
             dir.file("data/gui/game/exit_hint_exit_scene_up_touch.a3d"),
             testsupport::read_file(std::string(VELMORA_TEST_DATA) +
                                    "/../../demo/packages/data/data/gui/game/item_by_name_dissapear.a3d"));
+        testsupport::write_file(dir.file("data/gui/game/zoom_touch.a3d"),
+                                testsupport::read_file(dir.file("data/gui/game/exit_hint_exit_scene_up_touch.a3d")));
         const std::string data = dir.file("data");
         session.set_resources(std::make_shared<GameResources>(data, data, "fonts", "gui", "sounds"));
         session.resources()->load_descriptions();
@@ -362,4 +365,31 @@ TEST(TouchHints, AMissingAnimationIsTriedAgainAtEachRefresh)
     t.session.resources()->load_descriptions();
     t.touch->refresh_touch_hints();
     EXPECT_TRUE(t.exit_hint());
+}
+
+TEST(TouchHints, AnOpenContainerWithoutItsOwnZoomHasNoHintUntilClosed)
+{
+    Hints t;
+    auto chest = std::make_shared<ContainerSceneObject>("chest");
+    chest->set_dimensions({40, 20});
+    chest->set_position(tovak::math::Point2<int>(300, 400));
+    t.scene->add_object(chest);
+    t.touch->refresh_touch_hints();
+    ASSERT_EQ(t.touch->touch_hints().count("container@chest"), 1u);
+    auto* hint = dynamic_cast<Animation3DRenderable*>(t.touch->touch_hints().at("container@chest").get());
+    ASSERT_TRUE(hint);
+    EXPECT_FLOAT_EQ(hint->x(), 320.0f); // the touch point: the middle of the object
+    EXPECT_FLOAT_EQ(hint->y(), 410.0f);
+    chest->set_open(true);
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(hint->is_dead());
+    EXPECT_FALSE(t.touch->touch_hints().at("container@chest"));
+    chest->set_open(false);
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(t.touch->touch_hints().at("container@chest"));
+    chest->set_open(true);
+    chest->set_own_zoom(true, 10); // a container with its own zoom view keeps its hint open
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(t.touch->touch_hints().at("container@chest"));
+    t.scene->remove_object(chest.get());
 }

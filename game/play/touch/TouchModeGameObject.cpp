@@ -5,6 +5,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/support/HintRenderables.h"
+#include "game/engine/support/SceneExitServices.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameResourcesLoaders.h"
@@ -26,7 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
@@ -364,20 +365,32 @@ bool TouchModeGameObject::any_hint_shown() const
     return !shown.empty();
 }
 
-bool TouchModeGameObject::hint_shown_near(const math::Point2<float>& point) const
+std::vector<math::Point2<float>> TouchModeGameObject::shown_hint_points() const
 {
+    std::vector<math::Point2<float>> points;
     auto hint = hint_object_.lock();
     if (!hint)
-        return false;
+        return points;
     std::vector<std::shared_ptr<BaseRenderable>> shown;
     hint->hint_renderables(shown);
     for (const auto& renderable : shown)
-        if (const auto* marker = dynamic_cast<const BaseHintRenderable*>(renderable.get())) {
-            const math::Point2<float>& at = marker->target_position();
-            if (std::hypot(at.x() - point.x(), at.y() - point.y()) <= 100)
-                return true;
-        }
+        if (const auto* marker = dynamic_cast<const BaseHintRenderable*>(renderable.get()))
+            points.push_back(marker->target_position());
+    return points;
+}
+
+bool TouchModeGameObject::near_any(const std::vector<math::Point2<float>>& points, const math::Point2<float>& point)
+{
+    for (const math::Point2<float>& at : points)
+        if (std::hypot(at.x() - point.x(), at.y() - point.y()) <= 100)
+            return true;
     return false;
+}
+
+bool TouchModeGameObject::has_hint(const std::string& key) const
+{
+    auto found = touch_hints_.find(key);
+    return found != touch_hints_.end() && found->second;
 }
 
 void TouchModeGameObject::make_hint(const std::string& key, const std::string& animation_id,
@@ -445,14 +458,16 @@ void TouchModeGameObject::refresh_touch_hints()
     };
     if (has_open_close_up(*s)) {
         for (const std::string& name : exits) {
-            if (wanted_exit(name) && s->exit_rects().is_over_container(name))
-                make_hint(exit_prefix + name, exit_hint_id(s->exit_rects().cursor(name)), exit_point(name), true);
-            else
+            if (wanted_exit(name) && s->exit_rects().is_over_container(name)) {
+                if (!has_hint(exit_prefix + name))
+                    make_hint(exit_prefix + name, exit_hint_id(s->exit_rects().cursor(name)), exit_point(name), true);
+            } else
                 remove_hint(exit_prefix + name);
         }
         return;
     }
-    std::set<std::string> stale;
+    const std::vector<math::Point2<float>> shown = shown_hint_points();
+    std::unordered_set<std::string> stale;
     for (const auto& [key, renderable] : touch_hints_)
         stale.insert(key);
     const math::Dimensions2<int> screen = screen_size();
@@ -477,25 +492,39 @@ void TouchModeGameObject::refresh_touch_hints()
                 remove_hint(key);
                 continue;
             }
+            if (has_hint(key))
+                continue;
             const math::Point2<int> at = object_touch_point(*container);
             make_hint(key, "game/zoom_touch", math::Point2<float>(float(at.x()), float(at.y())), false);
         }
     }
-    for (const std::string& name : exits) {
-        const std::string key = exit_prefix + name;
+    // The exits' records are read directly: looking each field up by name costs a search each.
+    const std::shared_ptr<SceneExitServices> services = SceneExitServices::get();
+    std::string key = exit_prefix;
+    for (const auto& [name, exit] : s->exit_rects().exits()) {
+        key.resize(exit_prefix.size());
+        key += name;
         stale.erase(key);
-        if (!wanted_exit(name) || s->exit_rects().is_over_container(name)) {
+        const bool wanted = !exit->over_container && (hints_visible() || name == pressed_exit()) &&
+                            services->test_active_conditions(exit->conditions, s);
+        if (!wanted) {
             remove_hint(key);
             continue;
         }
-        const math::Point2<float> p = exit_point(name);
+        const math::Point2<float> p(float(exit->position.x()) + float(exit->dimensions.width()) / 2,
+                                    float(exit->position.y()) + float(exit->dimensions.height()) / 2);
+        const math::Point2<float> hint_point(p.x() + float(exit->hint_offset.x()),
+                                             p.y() + float(exit->hint_offset.y()));
         if (!(scale > 0))
             continue;
-        const math::Point2<float> at((p.x() - b.x1) / scale - float(screen_offset.x()),
-                                     (p.y() - b.y1) / scale - float(screen_offset.y()));
-        make_hint(key, exit_hint_id(s->exit_rects().cursor(name)), at, false);
-        if (const auto& renderable = touch_hints_[key])
-            renderable->set_visible(!hint_shown_near(p));
+        auto& renderable = touch_hints_[key];
+        if (!renderable)
+            make_hint(key, exit_hint_id(exit->cursor),
+                      {(hint_point.x() - b.x1) / scale - float(screen_offset.x()),
+                       (hint_point.y() - b.y1) / scale - float(screen_offset.y())},
+                      false);
+        if (renderable)
+            renderable->set_visible(!near_any(shown, hint_point));
     }
     for (const std::string& key : stale)
         remove_hint(key);
@@ -535,6 +564,7 @@ std::string TouchModeGameObject::find_exit_near(const math::Point2<int>& point, 
     if (!s || hint_object_.expired())
         return {};
     const bool close_up = has_open_close_up(*s);
+    const std::vector<math::Point2<float>> shown = shown_hint_points();
     std::vector<std::string> exits;
     s->exit_rects().exit_names(exits);
     for (const std::string& name : exits) {
@@ -543,7 +573,7 @@ std::string TouchModeGameObject::find_exit_near(const math::Point2<int>& point, 
         const std::array<int, 4> r = s->exit_rects().exit_rect(name);
         const math::Vector2<int> offset = s->exit_rects().hint_offset(name);
         const float cx = float(r[0] + r[2]) / 2 + float(offset.x()), cy = float(r[1] + r[3]) / 2 + float(offset.y());
-        if (hint_shown_near({cx, cy}) && int(std::hypot(cx - float(point.x()), cy - float(point.y()))) < radius)
+        if (near_any(shown, {cx, cy}) && int(std::hypot(cx - float(point.x()), cy - float(point.y()))) < radius)
             return name;
     }
     return {};

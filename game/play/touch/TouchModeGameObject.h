@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game {
 class BaseRenderable;
@@ -81,8 +82,11 @@ private:
     void zoom_out_now();
     KestrelRoadScene* scene() const;
     std::shared_ptr<HintGameObject> hint_object();
-    // Whether the hint object shows a hint within 100 pixels of the point.
-    bool hint_shown_near(const math::Point2<float>& point) const;
+    // Where the hint object shows its hints, and whether one of them lies within 100 pixels of the
+    // point.
+    std::vector<math::Point2<float>> shown_hint_points() const;
+    static bool near_any(const std::vector<math::Point2<float>>& points, const math::Point2<float>& point);
+    bool has_hint(const std::string& key) const;
     bool any_hint_shown() const;
     void make_hint(const std::string& key, const std::string& animation, const math::Point2<float>& at,
                    bool over_close_up);

@@ -16,6 +16,8 @@ cmake --build "$build" --target a3dmake demosounds -j 4 >/dev/null
 "$make" demo/animations/loading_np.txt "$data/gui/loading_np/loading_np.a3d"
 "$make" demo/animations/game/item_by_name_dissapear.txt "$data/gui/game/item_by_name_dissapear.a3d"
 "$make" demo/animations/game/item_by_name_overed_fog.txt "$data/gui/game/item_by_name_overed_fog.a3d"
+"$make" demo/animations/game/zoom_touch.txt "$data/gui/game/zoom_touch.a3d"
+"$make" demo/animations/game/exit_hint_exit_scene_up_touch.txt "$data/gui/game/exit_hint_exit_scene_up_touch.a3d"
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
 done

@@ -23,6 +23,7 @@
 #include "sexy/SexyAppBase.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
 
 #include <climits>
 #include <cmath>
@@ -293,13 +294,15 @@ void TouchModeGameObject::update(float seconds)
 
 void TouchModeGameObject::create_touch_button()
 {
-    auto holder = std::make_shared<popcap::PopCapPropertyHolder>(touch_hint_path, ids::common_property_manager_id);
+    auto button = std::make_shared<gui::ButtonWithSpots>();
+    auto holder =
+        std::make_shared<popcap::PropertyControlHolder>(button.get(), touch_hint_path, ids::common_property_manager_id);
     if (!holder->bool_value("enabled", false)) {
         touch_button_.reset();
         BaseTouchModeGameObject::set_hints_visible(true);
         return;
     }
-    touch_button_ = std::make_shared<gui::ButtonWithSpots>();
+    touch_button_ = std::move(button);
     touch_button_->set_property_holder(holder);
     const std::shared_ptr<GameResources> resources =
         owner() && owner()->session() ? owner()->session()->resources() : nullptr;

@@ -106,6 +106,7 @@ TEST_F(PanZoom, EnsureVisibleOfAnEmptyRectDoesNothing)
     const PanZoomControl::View before = control.view();
     control.ensure_visible(0.0f, PanZoomControl::FloatBox{100, 100, 100, 5000});
     control.ensure_visible(0.5f, PanZoomControl::FloatBox{100, 100, 5000, 100});
+    control.ensure_visible(0.5f, PanZoomControl::FloatBox{2000, 100, 2000, 200}); // would pan off the content
     EXPECT_FALSE(control.is_animating());
     EXPECT_EQ(control.view(), before);
 }

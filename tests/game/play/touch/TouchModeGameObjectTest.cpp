@@ -319,14 +319,15 @@ TEST(TouchHints, SwitchingOffRemovesAllButThePressedExitComesBack)
     Hints t;
     t.touch->refresh_touch_hints();
     ASSERT_TRUE(t.exit_hint());
-    Animation3DRenderable* first = t.exit_hint();
+    const std::shared_ptr<BaseRenderable> first = t.touch->touch_hints().at("exit_rect@to_attic");
     t.touch->set_touch_hints_visible(false);
     EXPECT_TRUE(t.touch->touch_hints().empty());
+    EXPECT_TRUE(first->is_dead());
     t.touch->select_exit("to_attic"); // the first tap
     EXPECT_FLOAT_EQ(t.touch->hint_refresh_timer(), 0.0f);
     t.touch->update(0.1f);
     ASSERT_TRUE(t.exit_hint());
-    EXPECT_NE(t.exit_hint(), first);
+    EXPECT_NE(t.exit_hint(), first.get());
     // It pulses at 1 + sin(5 t) / 10.
     const float before = t.exit_hint()->scale_x();
     t.touch->update(0.1f);
@@ -376,7 +377,7 @@ TEST(TouchHints, AnOpenContainerWithoutItsOwnZoomHasNoHintUntilClosed)
     t.scene->add_object(chest);
     t.touch->refresh_touch_hints();
     ASSERT_EQ(t.touch->touch_hints().count("container@chest"), 1u);
-    auto* hint = dynamic_cast<Animation3DRenderable*>(t.touch->touch_hints().at("container@chest").get());
+    const auto hint = std::dynamic_pointer_cast<Animation3DRenderable>(t.touch->touch_hints().at("container@chest"));
     ASSERT_TRUE(hint);
     EXPECT_FLOAT_EQ(hint->x(), 320.0f); // the touch point: the middle of the object
     EXPECT_FLOAT_EQ(hint->y(), 410.0f);

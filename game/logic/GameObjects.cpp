@@ -19,7 +19,8 @@ void LeastGameObject::save(io::OStream& out) const { out.write_i32_le(0); }
 
 void LeastGameObject::load(io::IStream& in) { io::read_block_version(in, class_name(), 0); }
 
-std::shared_ptr<popcap::Control> ZoomedContentFactory::create(const std::string& type, const std::string& path) const
+std::shared_ptr<popcap::Control> BaseZoomedContentFactory::create(const std::string& type,
+                                                                  const std::string& path) const
 {
     auto found = creators_.find(type);
     if (type.empty() || found == creators_.end() || !found->second)
@@ -30,7 +31,7 @@ std::shared_ptr<popcap::Control> ZoomedContentFactory::create(const std::string&
     return found->second(node);
 }
 
-std::string TouchModeGameObject::find_exit_near(const math::Point2<int>& point, int radius) const
+std::string BaseTouchModeGameObject::find_exit_near(const math::Point2<int>& point, int radius) const
 {
     for (const auto& [exit, at] : exit_hints_) {
         const double dx = double(at.x()) - point.x(), dy = double(at.y()) - point.y();

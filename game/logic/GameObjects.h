@@ -50,8 +50,9 @@ private:
 
 // The maker of a close-up view's content: the creator registered under the node's "content_type"
 // makes the content control over a holder on the zoom node, in the manager of the game's current
-// scene. The content kinds ("static_image", "static_text", "print_password") register themselves.
-class ZoomedContentFactory : public LeastGameObject {
+// scene. The finished factory (made by its stored name) registers the content kinds
+// ("static_image", "static_text", "print_password").
+class BaseZoomedContentFactory : public LeastGameObject {
 public:
     using Creator = std::function<std::shared_ptr<popcap::Control>(popcap::PopCapPropertyHolder& node)>;
 
@@ -98,9 +99,11 @@ public:
     virtual bool interface_off() const = 0;
 };
 
-// The touch-mode object: its view box, the move of the view back to a box, and its pan-and-zoom
-// control (enabled, and the value that a carried object sets).
-class TouchModeGameObject : public LeastGameObject {
+// The touch-mode object as the engine reaches it: its view box, the move of the view back to a box,
+// the gestures and the edge-scroll zone of its pan-and-zoom control, the exit a first tap selected
+// and the exit under a touch. This form only records what it is told; the finished class (made by
+// its stored name) drives the control, the hints and the toggle button.
+class BaseTouchModeGameObject : public LeastGameObject {
 public:
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::TouchModeGameObject"; }
     struct View {
@@ -111,6 +114,8 @@ public:
         bool enabled = true;
         float value = -1;
     };
+    // The box the view shows (the scene's "store_zoom" keeps it).
+    virtual View view_box() const { return view_; }
     const View& view() const { return view_; }
     void set_view(const View& view) { view_ = view; }
     // Moves the view to the box over the seconds (at once in this form).
@@ -121,21 +126,23 @@ public:
         ++view_moves_;
     }
     int view_moves() const { return view_moves_; }
-    PanZoomControl& pan_zoom() { return pan_zoom_; }
     const PanZoomControl& pan_zoom() const { return pan_zoom_; }
+    // The gestures (off while an item is in hand or the scene's pan lock holds) and the edge-scroll
+    // zone (200 while an item is in hand, else -1).
+    virtual void set_pan_zoom_enabled(bool enabled) { pan_zoom_.enabled = enabled; }
+    virtual void set_edge_scroll_zone(float width) { pan_zoom_.value = width; }
     // The exit a first tap selected (a second tap on it goes through).
     const std::string& selected_exit() const { return selected_exit_; }
-    void select_exit(const std::string& name) { selected_exit_ = name; }
+    virtual void select_exit(const std::string& name) { selected_exit_ = name; }
     // The hints shown over the scene's exits (by exit name, at a point on screen), and the exit
     // whose hint lies within the radius of a point (whole pixels, truncated), empty when none.
     void set_exit_hint(const std::string& exit, const math::Point2<int>& at) { exit_hints_[exit] = at; }
     void remove_exit_hints() { exit_hints_.clear(); }
     virtual std::string find_exit_near(const math::Point2<int>& point, int radius) const;
-    // Whether the touch hint markers are shown (building the markers is the finished class's), and
-    // its button.
+    // Whether the touch hints are shown, and the button that toggles them.
     bool hints_visible() const { return hints_visible_; }
-    void set_hints_visible(bool visible) { hints_visible_ = visible; }
-    const std::shared_ptr<popcap::Control>& button() const { return button_; }
+    virtual void set_hints_visible(bool visible) { hints_visible_ = visible; }
+    virtual std::shared_ptr<popcap::Control> button() const { return button_; }
     void set_button(std::shared_ptr<popcap::Control> button) { button_ = std::move(button); }
 
 private:

@@ -3,6 +3,7 @@
 // objects that the list of objects to collect by type takes.
 #include "game/engine/core/game/ClassFactories.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/play/ZoomedContentFactory.h"
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
 #include "game/play/hud/TasksGameObject.h"
@@ -16,6 +17,7 @@
 #include "game/play/journal/GuideGameObject.h"
 #include "game/play/journal/SceneExitsShineGameObject.h"
 #include "game/play/journal/SceneTasksGameObject.h"
+#include "game/play/touch/TouchModeGameObject.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -48,7 +50,9 @@ const ClassFactoryRow& row_of(const char* name)
     X(InfoGameObject)                                                                                                  \
     X(SceneExitsShineGameObject)                                                                                       \
     X(DiaryGameObject)                                                                                                 \
-    X(GlobalMapGameObject)
+    X(GlobalMapGameObject)                                                                                             \
+    X(ZoomedContentFactory)                                                                                            \
+    X(TouchModeGameObject)
 
 #define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
 VELMORA_PLAY_CLASSES(VELMORA_CURRENT_KEY_FACTORY)

@@ -21,6 +21,8 @@ mkdir -p "$data/gui/inventory_holder"
 for description in demo/animations/interface/*.txt; do
   "$make" "$description" "$data/gui/inventory_holder/$(basename "${description%.txt}").a3d"
 done
+"$make" demo/animations/game/zoom_touch.txt "$data/gui/game/zoom_touch.a3d"
+"$make" demo/animations/game/exit_hint_exit_scene_up_touch.txt "$data/gui/game/exit_hint_exit_scene_up_touch.a3d"
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
 done

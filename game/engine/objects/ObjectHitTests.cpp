@@ -166,7 +166,9 @@ void rotated_box_bounds(math::Point2<int>& top_left, math::Point2<int>& bottom_r
     bottom_right = {int(std::floor(max_x)), int(std::floor(max_y))};
 }
 
-math::Point2<int> object_hint_point(RenderableSceneObject& object)
+namespace {
+
+math::Point2<int> object_point(RenderableSceneObject& object, bool with_hint_offset)
 {
     int x = 0, y = 0;
     auto* material = dynamic_cast<MaterialSceneObject*>(&object);
@@ -180,8 +182,10 @@ math::Point2<int> object_hint_point(RenderableSceneObject& object)
         x = object.dimensions().width() / 2;
         y = object.dimensions().height() / 2;
     }
-    x += object.hint_offset().x();
-    y += object.hint_offset().y();
+    if (with_hint_offset) {
+        x += object.hint_offset().x();
+        y += object.hint_offset().y();
+    }
     if (object.angle() != 0) {
         const float c = std::cos(object.angle()), s = std::sin(object.angle());
         const float dx = x - object.rotation_center().x(), dy = y - object.rotation_center().y();
@@ -190,6 +194,12 @@ math::Point2<int> object_hint_point(RenderableSceneObject& object)
     }
     return {x + object.position().x(), y + object.position().y()};
 }
+
+} // namespace
+
+math::Point2<int> object_hint_point(RenderableSceneObject& object) { return object_point(object, true); }
+
+math::Point2<int> object_touch_point(RenderableSceneObject& object) { return object_point(object, false); }
 
 math::Point2<int> object_hint_screen_point(RenderableSceneObject& object)
 {

@@ -35,6 +35,8 @@ void rotated_box_bounds(math::Point2<int>& top_left, math::Point2<int>& bottom_r
 // The scene point hints aim at: the middle of the input mask (or of the object), plus its hint
 // offset, turned with the object, plus its position.
 math::Point2<int> object_hint_point(RenderableSceneObject& object);
+// The same point without the hint offset: where a finger uses the object.
+math::Point2<int> object_touch_point(RenderableSceneObject& object);
 math::Point2<int> object_hint_screen_point(RenderableSceneObject& object);
 
 // The picture of a renderable: a one-image renderable's own image, else a new picture it is drawn

@@ -121,7 +121,7 @@ LuaControlWrapper control(const W& w, const std::string& name)
         if (auto hint = find_game_object<BaseHintGameObject>(*w.game()))
             found = hint->control();
     } else if (name == "touch_button") {
-        if (auto touch = find_game_object<TouchModeGameObject>(*w.game()))
+        if (auto touch = find_game_object<BaseTouchModeGameObject>(*w.game()))
             found = touch->button();
     } else if (name == "inventory") {
         if (auto inventory = find_game_object<BaseInventoryGameObject>(*w.game()))
@@ -211,13 +211,13 @@ LuaSceneWrapper* current_zoom_scene(const W& w)
 
 bool touch_hints_visible(const W& w)
 {
-    auto touch = w.game() ? find_game_object<TouchModeGameObject>(*w.game()) : nullptr;
+    auto touch = w.game() ? find_game_object<BaseTouchModeGameObject>(*w.game()) : nullptr;
     return touch && touch->hints_visible();
 }
 
 bool set_touch_hints_visible(const W& w, bool visible)
 {
-    auto touch = w.game() ? find_game_object<TouchModeGameObject>(*w.game()) : nullptr;
+    auto touch = w.game() ? find_game_object<BaseTouchModeGameObject>(*w.game()) : nullptr;
     if (!touch)
         return false;
     const bool old = touch->hints_visible();

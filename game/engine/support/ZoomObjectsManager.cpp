@@ -33,10 +33,10 @@ math::Point2<int> pair_of(const std::string& text)
     return {std::atoi(text.substr(0, semicolon).c_str()), std::atoi(text.substr(semicolon + 1).c_str())};
 }
 
-ZoomedContentFactory* content_factory(const logic::BaseGame& game)
+BaseZoomedContentFactory* content_factory(const logic::BaseGame& game)
 {
     for (unsigned i = 0; i < game.game_objects_count(); ++i)
-        if (auto* factory = dynamic_cast<ZoomedContentFactory*>(game.game_object_at(i).get()))
+        if (auto* factory = dynamic_cast<BaseZoomedContentFactory*>(game.game_object_at(i).get()))
             return factory;
     return nullptr;
 }
@@ -79,7 +79,7 @@ ZoomObjectsManager::ZoomObjectsManager(logic::BaseScene* scene) : scene_(scene) 
 void ZoomObjectsManager::zoom(const std::string& path)
 {
     logic::BaseGame* game = scene_ ? scene_->owner() : nullptr;
-    ZoomedContentFactory* factory = game ? content_factory(*game) : nullptr;
+    BaseZoomedContentFactory* factory = game ? content_factory(*game) : nullptr;
     if (!factory)
         return;
     auto node = std::make_shared<popcap::PopCapPropertyHolder>(path, scene_->name());

@@ -17,8 +17,8 @@ using namespace tovak::popcap_game::kr_engine;
 TEST(LeastGameObjects, VersionRecordUnderTheirNames)
 {
     const std::vector<std::shared_ptr<LeastGameObject>> objects{std::make_shared<BotPlayerGameObject>(),
-                                                                std::make_shared<ZoomedContentFactory>(),
-                                                                std::make_shared<TouchModeGameObject>()};
+                                                                std::make_shared<BaseZoomedContentFactory>(),
+                                                                std::make_shared<BaseTouchModeGameObject>()};
     for (const auto& object : objects) {
         const std::string name = object->class_name();
         EXPECT_EQ(name.rfind("class tovak::popcap_game::kr_engine::", 0), 0u) << name;

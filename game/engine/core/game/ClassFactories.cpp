@@ -118,8 +118,6 @@ const ClassFactoryRow& row_of(const char* name)
     X(KestrelRoadGame)                                                                                                 \
     X(KestrelRoadScene)                                                                                                \
     X(KestrelRoadSceneInputHandler)                                                                                    \
-    X(ZoomedContentFactory)                                                                                            \
-    X(TouchModeGameObject)                                                                                             \
     X(ItemsByType)                                                                                                     \
     X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3Game)                                                                                                  \

@@ -23,6 +23,7 @@
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
 #include "resources/SplitList.h"
+#include "tovak/AbstractFactory.h"
 
 #include <climits>
 
@@ -162,19 +163,31 @@ void KestrelRoadGame::end_game()
             ScenarioCompleteAction(ids::scenario_complete, std::move(picture), std::move(self)));
 }
 
+namespace {
+const char* const touch_mode_class = "class tovak::popcap_game::kr_engine::TouchModeGameObject";
+}
+
 void KestrelRoadGame::update_touch_mode()
 {
     const bool touch = touch_input_source() ? touch_input_source()() : false;
     if (touch_mode_state_ && *touch_mode_state_ == touch)
         return;
-    auto object = find_game_object<TouchModeGameObject>(*this);
+    auto object = find_game_object<BaseTouchModeGameObject>(*this);
     if (touch) {
         if (!object) {
-            object = std::make_shared<TouchModeGameObject>();
+            // Made by its stored name: the finished class lives above the engine.
+            if (AbstractFactory* factory = AbstractFactory::find(touch_mode_class)) {
+                auto* made = static_cast<io::Object*>(factory->create());
+                object.reset(dynamic_cast<BaseTouchModeGameObject*>(made));
+                if (!object)
+                    delete made;
+            }
+            if (!object)
+                object = std::make_shared<BaseTouchModeGameObject>();
             add_game_object(object);
         }
         if (const auto* scene = dynamic_cast<const KestrelRoadScene*>(current_scene_.get()))
-            object->pan_zoom().enabled = scene->pan_zoom_enabled();
+            object->set_pan_zoom_enabled(scene->pan_zoom_enabled());
     } else if (object) {
         remove_game_object(object.get());
     }

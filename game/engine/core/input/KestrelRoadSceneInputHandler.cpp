@@ -1017,12 +1017,12 @@ void KestrelRoadSceneInputHandler::reset_item_in_hand(bool fly_back)
     item_target_.reset();
 }
 
-std::shared_ptr<TouchModeGameObject> KestrelRoadSceneInputHandler::touch_mode_object() const
+std::shared_ptr<BaseTouchModeGameObject> KestrelRoadSceneInputHandler::touch_mode_object() const
 {
     if (auto held = touch_mode_object_.lock())
         return held;
     KestrelRoadGame* g = game();
-    auto found = g ? find_game_object<TouchModeGameObject>(*g) : nullptr;
+    auto found = g ? find_game_object<BaseTouchModeGameObject>(*g) : nullptr;
     touch_mode_object_ = found;
     return found;
 }
@@ -1033,8 +1033,8 @@ void KestrelRoadSceneInputHandler::freeze_pan_zoom(bool carrying)
     if (!touch)
         return;
     KestrelRoadScene* s = scene();
-    touch->pan_zoom().enabled = !carrying && (!s || s->pan_zoom_enabled());
-    touch->pan_zoom().value = carrying ? 200.0f : -1.0f;
+    touch->set_pan_zoom_enabled(!carrying && (!s || s->pan_zoom_enabled()));
+    touch->set_edge_scroll_zone(carrying ? 200.0f : -1.0f);
 }
 
 bool KestrelRoadSceneInputHandler::reachable(const KestrelRoadScene& s, MaterialSceneObject& object,

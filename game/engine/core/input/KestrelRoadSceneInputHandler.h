@@ -37,7 +37,7 @@ namespace tovak::popcap_game::kr_engine {
 class ClickPenaltySceneObject;
 class BaseInventoryGameObject;
 class BaseInventorySlotGameObject;
-class TouchModeGameObject;
+class BaseTouchModeGameObject;
 class NecessaryObjectsByContourSceneObject;
 class NecessaryObjectsByNameSceneObject;
 class NecessaryObjectsByTypeSceneObject;
@@ -190,7 +190,7 @@ public:
     // The touch-mode pan and zoom: frozen (disabled, value 200) while carrying, else as the scene
     // allows (value -1).
     void freeze_pan_zoom(bool carrying);
-    std::shared_ptr<TouchModeGameObject> touch_mode_object() const;
+    std::shared_ptr<BaseTouchModeGameObject> touch_mode_object() const;
     // The contour of a carried object's picture, or empty.
     std::shared_ptr<ImageRenderable> make_object_contour(RenderableSceneObject& object);
 
@@ -246,7 +246,7 @@ private:
     std::shared_ptr<BaseRenderable> target_hint_renderable_;
     std::shared_ptr<BaseRenderable> object_fly_back_renderable_;
     std::shared_ptr<ImageRenderable> object_contour_renderable_;
-    mutable std::weak_ptr<TouchModeGameObject> touch_mode_object_; // found on first use
+    mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use
     std::unique_ptr<popcap::PopCapPropertyHolder> settings_;
     bool contour_for_item_in_hand_ = false;
     bool contour_for_item_in_hand_touch_mode_ = false;

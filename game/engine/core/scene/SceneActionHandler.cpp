@@ -242,21 +242,21 @@ void KestrelRoadScene::handle_custom_action(const NamedProperties& command) { Sc
 
 void KestrelRoadScene::store_zoom()
 {
-    auto touch = owner() ? find_game_object<TouchModeGameObject>(*owner()) : nullptr;
+    auto touch = owner() ? find_game_object<BaseTouchModeGameObject>(*owner()) : nullptr;
     if (!touch || touch_view_saved_)
         return;
-    const TouchModeGameObject::View& view = touch->view();
+    const BaseTouchModeGameObject::View view = touch->view_box();
     touch_view_ = TouchView{view.left, view.top, view.right, view.bottom};
     touch_view_saved_ = true;
 }
 
 void KestrelRoadScene::restore_zoom()
 {
-    auto touch = owner() ? find_game_object<TouchModeGameObject>(*owner()) : nullptr;
+    auto touch = owner() ? find_game_object<BaseTouchModeGameObject>(*owner()) : nullptr;
     if (!touch || !touch_view_saved_)
         return;
     touch->move_view_to(
-        TouchModeGameObject::View{touch_view_.left, touch_view_.top, touch_view_.right, touch_view_.bottom}, 0.5f);
+        BaseTouchModeGameObject::View{touch_view_.left, touch_view_.top, touch_view_.right, touch_view_.bottom}, 0.5f);
     touch_view_saved_ = false;
 }
 
@@ -265,8 +265,8 @@ void KestrelRoadScene::enable_pan_zoom(bool enable)
     pan_zoom_disabled_ += enable ? -1 : 1;
     if (!touch_mode() || !owner())
         return;
-    if (auto touch = find_game_object<TouchModeGameObject>(*owner()))
-        touch->pan_zoom().enabled = pan_zoom_disabled_ <= 0;
+    if (auto touch = find_game_object<BaseTouchModeGameObject>(*owner()))
+        touch->set_pan_zoom_enabled(pan_zoom_disabled_ <= 0);
 }
 
 void KestrelRoadScene::refresh_input_masks()

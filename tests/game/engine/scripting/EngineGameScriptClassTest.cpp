@@ -96,7 +96,7 @@ struct GameWorld {
         register_script_game_classes(L);
         session.attach_game(game, false);
         game->add_game_object(std::make_shared<ButtonHint>(button));
-        game->add_game_object(std::make_shared<TouchModeGameObject>());
+        game->add_game_object(std::make_shared<BaseTouchModeGameObject>());
         luabind::globals(L)["game"] = &game->script_wrapper();
     }
     ~GameWorld()

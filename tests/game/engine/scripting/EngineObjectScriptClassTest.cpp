@@ -108,7 +108,7 @@ TEST(SceneScriptClass, ObjectsByIndexHandAndNeutralAnswers)
     ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(true)"));
     EXPECT_TRUE(b.w.hall->pan_zoom_enabled());
     // In touch input the touch mode's pan and zoom follow the count.
-    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    auto touch = std::make_shared<kr::BaseTouchModeGameObject>();
     b.w.game->add_game_object(touch);
     kr::set_touch_mode(true);
     ASSERT_TRUE(scripttest::run("scene:enable_pan_zoom(false)"));

@@ -33,7 +33,7 @@ struct Views {
           manager(h.scene.get()), registrator(&h.dispatcher())
     {
         if (with_factory) {
-            auto factory = std::make_shared<ZoomedContentFactory>();
+            auto factory = std::make_shared<BaseZoomedContentFactory>();
             factory->register_creator("static_text", [this](gui::PopCapPropertyHolder& node) {
                 created.push_back(node.path().str());
                 auto content = std::make_shared<gui::Control>();

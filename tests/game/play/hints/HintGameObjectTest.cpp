@@ -296,7 +296,7 @@ TEST_F(Hints, AnOpenZoomedViewKillsTheHintsAndSendsThePlayerElsewhere)
     auto key = takeable("key", true);
     world.custom("hint_object", {{"name", "key"}});
     ASSERT_EQ(world.renderables.size(), 1u);
-    auto factory = std::make_shared<kr::ZoomedContentFactory>();
+    auto factory = std::make_shared<kr::BaseZoomedContentFactory>();
     factory->register_creator(
         "note", [](tovak::popcap::PopCapPropertyHolder&) { return std::make_shared<tovak::popcap::Control>(); });
     world.game->add_game_object(factory);

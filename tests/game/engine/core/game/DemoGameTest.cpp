@@ -59,7 +59,7 @@ TEST(DemoGame, BeginsSavesAndLoadsTheSampleLevelSet)
     ASSERT_EQ(game->game_objects_count(), 3u);
     EXPECT_TRUE(find_game_object<tovak::popcap_game::kr_engine::BaseInventoryGameObject>(*game));
     EXPECT_TRUE(find_game_object<BaseHintGameObject>(*game));
-    EXPECT_TRUE(find_game_object<ZoomedContentFactory>(*game));
+    EXPECT_TRUE(find_game_object<BaseZoomedContentFactory>(*game));
     EXPECT_EQ(game->object_lookup().hint(), find_game_object<BaseHintGameObject>(*game));
     ASSERT_TRUE(game->select_start_scene("hall"));
     ASSERT_TRUE(game->next_scene());

@@ -414,17 +414,17 @@ TEST(GameActions, MinimumDepthAndMusicMode)
 TEST(GameUpdate, TheFirstUpdateWithoutTouchRemovesATouchObject)
 {
     Fixture f;
-    f.game->add_game_object(std::make_shared<TouchModeGameObject>());
+    f.game->add_game_object(std::make_shared<BaseTouchModeGameObject>());
     f.game->update(0);
-    EXPECT_FALSE(find_game_object<TouchModeGameObject>(*f.game));
+    EXPECT_FALSE(find_game_object<BaseTouchModeGameObject>(*f.game));
     bool touch = true;
     KestrelRoadGame::set_touch_input_source([&] { return touch; });
     testsupport::OnScopeExit restore([] { KestrelRoadGame::set_touch_input_source({}); });
     f.game->update(0);
-    EXPECT_TRUE(find_game_object<TouchModeGameObject>(*f.game));
+    EXPECT_TRUE(find_game_object<BaseTouchModeGameObject>(*f.game));
     touch = false;
     f.game->update(0);
-    EXPECT_FALSE(find_game_object<TouchModeGameObject>(*f.game));
+    EXPECT_FALSE(find_game_object<BaseTouchModeGameObject>(*f.game));
 }
 
 // Each time touch input comes on, the touch object's pan and zoom follow the current scene's.
@@ -443,7 +443,7 @@ TEST(GameUpdate, TouchInputTakesThePanAndZoomOfTheCurrentScene)
         scene->set_pan_zoom_disabled(disabled);
         touch = true;
         f.game->update(0);
-        const auto object = find_game_object<TouchModeGameObject>(*f.game);
+        const auto object = find_game_object<BaseTouchModeGameObject>(*f.game);
         ASSERT_TRUE(object);
         EXPECT_EQ(object->pan_zoom().enabled, disabled == 0);
         touch = false;

@@ -120,7 +120,7 @@ TEST(ObjectInHand, InTouchInputItHasAContourFreezesThePanZoomAndFliesBackWithInp
 {
     TouchInput touch;
     Bench bench;
-    auto pan = std::make_shared<kr::TouchModeGameObject>();
+    auto pan = std::make_shared<kr::BaseTouchModeGameObject>();
     bench.game->add_game_object(pan);
     std::vector<std::pair<int, int>> announced;
     bench.connections.add(tovak::popcap_game::ids::add_renderable, [&](const logic::BaseAction& a) {
@@ -177,7 +177,7 @@ TEST(ObjectInHand, APressOnACarryableObjectFreezesThePanZoomAndTheEmptiedHandRel
 {
     TouchInput touch;
     Bench bench;
-    auto pan = std::make_shared<kr::TouchModeGameObject>();
+    auto pan = std::make_shared<kr::BaseTouchModeGameObject>();
     bench.game->add_game_object(pan);
     auto vase = std::make_shared<Carried>();
     bench.scene->add_object(vase);

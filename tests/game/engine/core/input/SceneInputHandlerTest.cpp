@@ -374,7 +374,7 @@ TEST(SceneInputHandler, InTouchInputTheFirstTapOnAnExitOnlySelectsIt)
 {
     kr::set_touch_mode(true);
     Bench bench;
-    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    auto touch = std::make_shared<kr::BaseTouchModeGameObject>();
     bench.game->add_game_object(touch);
     auto exit = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
     exit->name = "to_attic";
@@ -406,7 +406,7 @@ TEST(SceneInputHandler, InTouchInputATapWithinFiftyPixelsOfAnExitsHintGoesThroug
 {
     kr::set_touch_mode(true);
     Bench bench;
-    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    auto touch = std::make_shared<kr::BaseTouchModeGameObject>();
     bench.game->add_game_object(touch);
     auto exit = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
     exit->name = "to_attic";

@@ -309,7 +309,7 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
     world.hall->add_object(door);
     auto sounds = std::make_shared<kr::SoundsSceneObject>();
     world.hall->add_object(sounds);
-    auto touch = std::make_shared<kr::TouchModeGameObject>();
+    auto touch = std::make_shared<kr::BaseTouchModeGameObject>();
     world.game->add_game_object(touch);
     using tovak::math::Point2;
 
@@ -356,7 +356,7 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
          [&](Handler&) { EXPECT_TRUE(key->is_takeable()); }},
         {"zoom",
          [](Handler& h) {
-             auto factory = std::make_shared<kr::ZoomedContentFactory>();
+             auto factory = std::make_shared<kr::BaseZoomedContentFactory>();
              factory->register_creator("static_text", [](tovak::popcap::PopCapPropertyHolder&) {
                  return std::make_shared<tovak::popcap::Control>();
              });
@@ -465,7 +465,7 @@ TEST_F(Handler, CommandsOverObjectsAndManagers)
          },
          [&](Handler& h) {
              EXPECT_FALSE(h.world.hall->touch_view_saved());
-             EXPECT_EQ(touch->view(), (kr::TouchModeGameObject::View{1, 2, 3, 4}));
+             EXPECT_EQ(touch->view(), (kr::BaseTouchModeGameObject::View{1, 2, 3, 4}));
              EXPECT_EQ(touch->view_moves(), 1);
          }},
         {"skipped block",

@@ -1,0 +1,214 @@
+// The touch mode's work per frame: a touch-hint refresh over a scene of 30 exits and 20 containers
+// (every hint made, as in play after the first refresh) beside collecting the same scene objects
+// (the peer), and pointer events through the pan-and-zoom control on a zoomed view (a drag of one
+// finger, a pinch of two, the wheel).
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/gui/base/PanZoomControl.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/GameStat.h"
+#include "game/play/touch/TouchModeGameObject.h"
+
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/NamedProperties.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/CommandLine.h"
+#include "sexy/SexyAppBase.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BenchGame : public logic::BaseGame, public kr::PlayTimeSource {
+public:
+    const char* class_name() const override { return "class touchbench::BenchGame"; }
+    float play_time() const override { return 0; }
+    std::shared_ptr<logic::BaseScene> current_scene() const override { return scene; }
+    std::shared_ptr<logic::BaseScene> scene;
+};
+
+// A saved block of 30 exits on a 6 by 5 grid, named "exit_00" to "exit_29".
+std::string exits_block()
+{
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    out.write_i32_le(0);
+    out.write_i32_le(30);
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "exit_" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        out.write_string(name);
+        out.write_i32_le(2);
+        for (const char* text : {"attic", "fade", "default", "exit_scene_up"})
+            out.write_string(text);
+        for (int v : {(i % 6) * 150, (i / 6) * 120, 100, 80, 0, 0})
+            out.write_i32_le(v);
+        out.write_i32_le(0);
+        tovak::popcap_game::write_named_properties(
+            out, tovak::popcap_game::NamedProperties(tovak::BasicStrDup(std::string("condition"))));
+        out.write_i32_le(INT32_MAX);
+    }
+    return buf.str();
+}
+
+void copy_file(const std::string& from, const fs::path& to)
+{
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// A headless framework application of 1024 x 768 (the screen the hints are placed on).
+struct Screen {
+    struct Options {
+        Options()
+        {
+            Sexy::FrameworkOptions options;
+            options.window_driver = "headless";
+            Sexy::SetFrameworkOptions(options);
+        }
+        ~Options() { Sexy::SetFrameworkOptions({}); }
+    } options;
+    Sexy::SexyAppBase app;
+    Screen()
+    {
+        app.mWidth = 1024;
+        app.mHeight = 768;
+        app.Init();
+    }
+};
+
+struct Hall {
+    Hall()
+    {
+        animations.register_loader(tovak::popcap::animation_type_name(),
+                                   std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        animations.set_thread_count(0);
+        animations.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&animations);
+        const std::string source =
+            std::string(VELMORA_SOURCE_DIR) + "/demo/packages/data/data/gui/game/item_by_name_dissapear.a3d";
+        copy_file(source, folder / "data/gui/game/exit_hint_exit_scene_up_touch.a3d");
+        copy_file(source, folder / "data/gui/game/zoom_touch.a3d");
+        const std::string data = (folder / "data").string();
+        session.set_resources(
+            std::make_shared<tovak::popcap_game::GameResources>(data, data, "fonts", "gui", "sounds"));
+        session.resources()->load_descriptions();
+        std::stringbuf buf(exits_block());
+        tovak::io::IStream in(&buf);
+        scene->exit_rects().load(in);
+        for (int i = 0; i < 20; ++i) {
+            auto chest = std::make_shared<kr::ContainerSceneObject>("chest_" + std::to_string(i));
+            chest->set_dimensions({40, 30});
+            chest->set_position(tovak::math::Point2<int>((i % 5) * 200, (i / 5) * 150));
+            scene->add_object(chest);
+        }
+        game->scene = scene;
+        session.attach_game(game, true);
+        game->add_game_object(touch);
+        scene->logic::BaseScene::update(0);
+        touch->set_touch_hints_visible(true);
+    }
+    ~Hall()
+    {
+        game->remove_game_object(touch.get());
+        session.detach_game();
+        tovak::popcap::set_group_resource_manager(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    Screen screen;
+    fs::path folder = fs::temp_directory_path() / ("velmora_touch_bench_" + std::to_string(::getpid()));
+    tovak::resources::GroupResourceManager animations;
+    logic::BaseGameSession session;
+    std::shared_ptr<BenchGame> game = std::make_shared<BenchGame>();
+    std::shared_ptr<kr::KestrelRoadScene> scene = std::make_shared<kr::KestrelRoadScene>("hall");
+    std::shared_ptr<kr::TouchModeGameObject> touch = std::make_shared<kr::TouchModeGameObject>();
+};
+
+void refresh_touch_hints(benchmark::State& state)
+{
+    Hall hall;
+    if (hall.touch->touch_hints().size() != 50)
+        state.SkipWithError(
+            ("the hints were not all made: " + std::to_string(hall.touch->touch_hints().size())).c_str());
+    for (auto _ : state)
+        hall.touch->refresh_touch_hints();
+}
+
+// The peer: collecting the exits' names and points and the scene's containers.
+void collect_scene_objects(benchmark::State& state)
+{
+    Hall hall;
+    std::vector<std::string> names;
+    std::vector<kr::ContainerSceneObject*> containers;
+    for (auto _ : state) {
+        names.clear();
+        containers.clear();
+        hall.scene->exit_rects().exit_names(names);
+        int sum = 0;
+        for (const std::string& name : names)
+            sum += hall.scene->exit_rects().exit_rect(name)[0] + hall.scene->exit_rects().hint_offset(name).x();
+        const logic::BaseScene& objects = *hall.scene;
+        for (size_t i = 0; i < objects.objects_count(); ++i)
+            if (auto* chest = dynamic_cast<kr::ContainerSceneObject*>(objects.object_at(unsigned(i)).get()))
+                containers.push_back(chest);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(containers.data());
+    }
+}
+
+void pointer_events(benchmark::State& state)
+{
+    tovak::popcap_game::gui::PanZoomControl control(1024, 768, 0, 0, 1.0f, 1.5f, 1.0f, 0, 0);
+    control.set_dimensions({1024, 768});
+    tovak::popcap::Input input;
+    input.set_cursor_position({512, 384});
+    control.process_event(tovak::popcap::WheelEvent(input, 600));
+    int i = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < 10000; ++n, ++i) {
+            const int phase = i % 64;
+            if (phase == 0) {
+                input.touch_down(1);
+                control.process_event(tovak::popcap::SelectPressEvent(input, false, 1));
+            } else if (phase == 40) {
+                input.set_cursor_position({600, 400});
+                input.touch_down(2);
+                control.process_event(tovak::popcap::SelectPressEvent(input, false, 2));
+            } else if (phase == 63) {
+                input.touch_up(2);
+                control.process_event(tovak::popcap::SelectReleaseEvent(input, 2));
+                input.touch_up(1);
+                control.process_event(tovak::popcap::SelectReleaseEvent(input, 1));
+            } else if (phase % 16 == 7) {
+                control.process_event(tovak::popcap::WheelEvent(input, phase % 32 == 7 ? 120 : -120));
+            } else {
+                input.set_cursor_position({400 + (phase * 37) % 200, 300 + (phase * 23) % 150});
+                control.process_event(tovak::popcap::PositionEvent(input, 3, 2, phase < 40 ? 1 : 2));
+            }
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+
+} // namespace
+
+BENCHMARK(refresh_touch_hints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(collect_scene_objects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pointer_events)->Unit(benchmark::kMicrosecond);

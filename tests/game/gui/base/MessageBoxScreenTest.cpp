@@ -124,7 +124,7 @@ TEST_F(MessageBoxTest, EveryBoxGetsACloseButtonThatAnswersTheLastNamedOneOfTwoOr
     EXPECT_EQ(answers.size(), 6u); // the callback once a click
 }
 
-TEST_F(MessageBoxTest, ASecondInitChangesNothingAndSetTextComesTooLate)
+TEST_F(MessageBoxTest, ASecondInitChangesNothingEvenWithOtherArguments)
 {
     auto b = box("yes; no", "yes", "no");
     b->init("root/gui/other", popcap::common_property_manager_id, "ok", images, nullptr, "ok", "ok");

@@ -7,6 +7,9 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
@@ -263,6 +266,26 @@ TEST_F(WaysEditorTest, ArrowsMoveTheSelectedPointOnePixel)
     key(38);
     EXPECT_EQ(center("point_1"), Point2<int>(100, 100));
     EXPECT_EQ(attribute("/point_1", "position"), "93; 93");
+}
+
+// tests/data/golden/way_map_editor.png: over a dark scene the pale veil, black handles around the
+// three points, the selected one's green outline, the links in the drawing colour (white) and the
+// help text of the select mode with the selected and hovered point.
+TEST_F(WaysEditorTest, DrawsTheVeilHandlesLinksSelectionAndHelp)
+{
+    ways->add_point({200, 250});
+    ways->link("point_1", "point_2");
+    ways->link("point_3", "point_1");
+    click(100, 100);
+    const tovak::math::Dimensions2<int> size = editor->dimensions();
+    Sexy::MemoryImage target(size.width(), size.height());
+    Sexy::Graphics g(&target);
+    g.SetColor(Sexy::Color(30, 40, 70));
+    g.FillRect(0, 0, size.width(), size.height());
+    g.SetColor(Sexy::Color(255, 255, 255));
+    editor->draw(g);
+    EXPECT_EQ(g.GetColor(), Sexy::Color(255, 255, 255));
+    testsupport::expect_opaque_matches_reference(target.GetBits(), size.width(), size.height(), "way_map_editor");
 }
 
 TEST_F(WaysEditorTest, AnEventHandledElsewhereIsLeftAlone)

@@ -4,6 +4,7 @@
 // class names.
 #include "../tests/support/engine/scene/SceneTestObjects.h"
 
+#include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/logic/ObjectTree.h"
 #include "game/logic/Scenario.h"
 #include "game/logic/SkipableBlocks.h"
@@ -26,6 +27,14 @@ public:
     void load(tovak::io::IStream& in) override { in.read_string(name); }
     const char* class_name() const override { return "class fuzz::Object"; }
     std::string name;
+};
+// A queued dialog request's record of changed spots, as the dialog manager keeps it with the request.
+class FuzzDialogRequest : public BaseSceneObject {
+public:
+    void save(tovak::io::OStream& out) const override { spots.save(out); }
+    void load(tovak::io::IStream& in) override { spots.load(in); }
+    const char* class_name() const override { return "class fuzz::DialogRequest"; }
+    tovak::popcap_game::gui::DialogChangeableSpots spots;
 };
 class FuzzScene : public BaseScene {
 public:
@@ -59,6 +68,7 @@ public:
 };
 
 inline tovak::Factory<FuzzObject> object_factory("class fuzz::Object");
+inline tovak::Factory<FuzzDialogRequest> dialog_request_factory("class fuzz::DialogRequest");
 inline tovak::Factory<FuzzScene> scene_factory("class fuzz::Scene");
 inline tovak::Factory<FuzzGame> game_factory("class fuzz::Game");
 

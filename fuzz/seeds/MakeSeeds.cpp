@@ -484,6 +484,24 @@ void saved_games()
         with_script[at + params.size()] = '\1';
         put("saved_game", "engine_scenes_lost_script.sav", with_script);
     }
+    // A queued dialog request's changed spots, one entry in each table.
+    auto requests = std::make_shared<fuzzsupport::FuzzGame>();
+    auto scene = std::make_shared<fuzzsupport::FuzzScene>();
+    auto request = std::make_shared<fuzzsupport::FuzzDialogRequest>();
+    request->spots.set_balloon("baloon", "root/dialog/@hello");
+    request->spots.set_text("text", "root/inventory_item_dialog/@key");
+    request->spots.set_image("image", "inventory/key");
+    request->spots.set_animation("animation_3d", "compound/sword");
+    scene->add_object(request);
+    requests->add_game_object(scene);
+    std::stringbuf request_buf;
+    {
+        SaveStream out(&request_buf);
+        out.write_header();
+        out.write_u32_le(0);
+        tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::popcap_game::logic::BaseGame>(requests));
+    }
+    put("saved_game", "dialog_request_spots.sav", request_buf.str());
 }
 
 // A scene script's and a mini-game's blocks as their wrappers write them, each after the byte that
@@ -525,7 +543,7 @@ void dialog_queues()
 {
     namespace ui = tovak::popcap_game::gui;
     ui::DialogManager manager({}, {}, {}, false);
-    ui::DialogPageChangeableSpots spots;
+    ui::DialogChangeableSpots spots;
     spots.set_text("text", "root/texts/@a");
     spots.set_animation("a3d", "walk");
     manager.push_dialog(nullptr, nullptr, "root/dialogs/d4", "common_property_manager_id", &spots);

@@ -1,7 +1,7 @@
 #include "game/engine/dialogs/KRDialogManager.h"
 
+#include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogPageActionDispatcher.h"
-#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogResources.h"
 #include "game/logic/ObjectTree.h"
 
@@ -64,7 +64,7 @@ void KRDialogManager::clear()
 
 void KRDialogManager::push_dialog(std::shared_ptr<gui::DialogResources> resources,
                                   std::shared_ptr<gui::DialogPageActionDispatcher> dispatcher, std::string path,
-                                  std::string scene_name, std::shared_ptr<gui::DialogPageChangeableSpots> spots)
+                                  std::string scene_name, std::shared_ptr<gui::DialogChangeableSpots> spots)
 {
     Request request;
     request.resources = std::move(resources);

@@ -15,7 +15,7 @@
 
 namespace tovak::popcap_game::gui {
 class DialogPageActionDispatcher;
-class DialogPageChangeableSpots;
+class DialogChangeableSpots;
 class DialogResources;
 } // namespace tovak::popcap_game::gui
 
@@ -33,7 +33,7 @@ public:
         std::shared_ptr<gui::DialogPageActionDispatcher> dispatcher;
         std::string path; // the dialog's id
         std::string scene_name;
-        std::shared_ptr<gui::DialogPageChangeableSpots> spots;
+        std::shared_ptr<gui::DialogChangeableSpots> spots;
         std::string text_key; // a text dialog's text
         bool text = false;
         size_t pages = 1; // the pages the dialog shows
@@ -61,7 +61,7 @@ public:
 
     void push_dialog(std::shared_ptr<gui::DialogResources> resources,
                      std::shared_ptr<gui::DialogPageActionDispatcher> dispatcher, std::string path,
-                     std::string scene_name, std::shared_ptr<gui::DialogPageChangeableSpots> spots);
+                     std::string scene_name, std::shared_ptr<gui::DialogChangeableSpots> spots);
     void push_text_dialog(std::shared_ptr<gui::DialogResources> resources, std::string path, std::string scene_name,
                           std::string text_key);
     void push(Request request);

@@ -417,19 +417,24 @@ void LuaSceneScriptWrapper::rebuild(LuaWayNodesMap& map, const gui::SubjectPoint
 {
     map.clear();
     std::map<std::string, LuaWayNode> nodes;
-    for (const gui::SubjectPointsHolder::Point& p : points.points()) {
-        LuaWayNode node(ScriptPosition(float(p.position.x()), float(p.position.y())));
-        node.set_name(p.name);
+    std::vector<std::shared_ptr<gui::SubjectPoint>> all;
+    points.points(all);
+    for (const std::shared_ptr<gui::SubjectPoint>& p : all) {
+        LuaWayNode node(ScriptPosition(float(p->center().x()), float(p->center().y())));
+        node.set_name(p->name());
         map.add_node(node);
-        nodes.insert_or_assign(p.name, node);
+        nodes.insert_or_assign(p->name(), node);
     }
     // link() keeps one link per pair; a link to a point that is not there is left out.
-    for (const auto& [name, node] : nodes)
-        for (const std::string& other : points.linked_points(name)) {
-            auto to = nodes.find(other);
+    std::vector<std::shared_ptr<gui::SubjectPoint>> linked;
+    for (const auto& [name, node] : nodes) {
+        points.linked_points(name, linked);
+        for (const std::shared_ptr<gui::SubjectPoint>& other : linked) {
+            auto to = nodes.find(other->name());
             if (to != nodes.end())
                 map.link(node, to->second);
         }
+    }
 }
 
 std::shared_ptr<LuaWayNodesMap> LuaSceneScriptWrapper::create_way_map(const std::string& map)

@@ -1044,19 +1044,19 @@ void MainMenuScreen::change_player()
 
 void MainMenuScreen::confirm_exit()
 {
-    confirm_exit_box_ = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), "confirm_exit");
-    confirm_exit_box_->setup("root/gui/confirm_exit", common_id, "yes; no",
-                             gui::GameResourcesFontLoader::create(game_resources()),
-                             gui::GameResourcesImageLoader::create(game_resources()), "yes", "no");
+    confirm_exit_box_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "confirm_exit");
+    confirm_exit_box_->init("root/gui/confirm_exit", common_id, "yes; no",
+                            gui::GameResourcesImageLoader::create(game_resources()),
+                            gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");
     push_popup(confirm_exit_box_);
 }
 
 void MainMenuScreen::show_profile_corrupted()
 {
-    profile_corrupted_box_ = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), "profile_corrupted");
-    profile_corrupted_box_->setup("root/gui/profile_corrupted", common_id, "ok",
-                                  gui::GameResourcesFontLoader::create(game_resources()),
-                                  gui::GameResourcesImageLoader::create(game_resources()), "ok", "ok");
+    profile_corrupted_box_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "profile_corrupted");
+    profile_corrupted_box_->init("root/gui/profile_corrupted", common_id, "ok",
+                                 gui::GameResourcesImageLoader::create(game_resources()),
+                                 gui::GameResourcesFontLoader::create(game_resources()), "ok", "ok");
     push_popup(profile_corrupted_box_);
 }
 

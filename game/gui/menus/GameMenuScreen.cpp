@@ -112,9 +112,9 @@ void GameMenuScreen::save_and_exit()
         exit_to_main_menu();
         return;
     }
-    confirmation_ = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), "game_menu_confirm_save_and_exit");
-    confirmation_->setup(confirm_path, common_id, "yes; no", gui::GameResourcesFontLoader::create(game_resources()),
-                         gui::GameResourcesImageLoader::create(game_resources()), "yes", "no");
+    confirmation_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "game_menu_confirm_save_and_exit");
+    confirmation_->init(confirm_path, common_id, "yes; no", gui::GameResourcesImageLoader::create(game_resources()),
+                        gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");
     game_screen_system().push_popup(confirmation_);
 }
 

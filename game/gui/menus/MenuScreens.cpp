@@ -362,10 +362,10 @@ void SelectPlayerScreen::confirm_delete_player()
         popcap::register_property_view(path + "/buttons/" + b + "/text", "common_property_manager_id",
                                        "root/templates/gui/button/text");
     }
-    confirmation_ = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), "confirm_delete_user");
-    confirmation_->setup(path, "common_property_manager_id", "yes; no",
-                         gui::GameResourcesFontLoader::create(game_resources()),
-                         gui::GameResourcesImageLoader::create(game_resources()), "yes", "no");
+    confirmation_ = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), "confirm_delete_user");
+    confirmation_->init(path, "common_property_manager_id", "yes; no",
+                        gui::GameResourcesImageLoader::create(game_resources()),
+                        gui::GameResourcesFontLoader::create(game_resources()), "yes", "no");
     game_screen_system().push_popup(confirmation_);
 }
 

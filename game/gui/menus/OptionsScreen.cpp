@@ -428,9 +428,9 @@ std::shared_ptr<gui::MessageBoxScreen> OptionsScreen::show_box(const std::string
         popcap::register_property_view(path + "/buttons/" + b + "/image", common_id, "root/templates/gui/button/image");
         popcap::register_property_view(path + "/buttons/" + b + "/text", common_id, "root/templates/gui/button/text");
     }
-    auto box = std::make_shared<gui::MessageBoxScreen>(game_screen_system(), name);
-    box->setup(path, common_id, buttons, gui::GameResourcesFontLoader::create(game_resources()),
-               gui::GameResourcesImageLoader::create(game_resources()), return_answer, escape_answer);
+    auto box = std::make_shared<gui::MessageBoxScreen>(&game_screen_system(), name);
+    box->init(path, common_id, buttons, gui::GameResourcesImageLoader::create(game_resources()),
+              gui::GameResourcesFontLoader::create(game_resources()), return_answer, escape_answer);
     game_screen_system().push_popup(box);
     return box;
 }

@@ -265,6 +265,42 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     EXPECT_EQ(faders, 1);
 }
 
+// The question before the program ends, from the demo's tree: the pause menu's board with the
+// question and the buttons yes and no fades in over the darkening menu for a quarter of a second
+// (main_menu_confirm_exit_half.png half way), and Escape answers "no".
+TEST_F(TitleMainMenu, TheExitQuestionFadesInAndEscapeAnswersNo)
+{
+    app->mUpdateDuration = 10; // frames of 10 ms
+    show_the_menu_to_ada();
+    menu->confirm_exit();
+    ASSERT_TRUE(frames_until([&] { return menu->confirm_exit_box() && system->top() == menu->confirm_exit_box(); }));
+    const std::shared_ptr<tovak::popcap_game::gui::MessageBoxScreen> box = menu->confirm_exit_box();
+    EXPECT_EQ(box->back_panel().spots().size(), 2u);
+    EXPECT_EQ(box->buttons().size(), 3u);
+    EXPECT_EQ(box->control().dimensions(), tovak::math::Dimensions2<int>(400, 420)); // the board
+    const float step = system->frame_seconds();
+    ASSERT_GT(step, 0.0f);
+    int frames = 0;
+    bool half_shown = false;
+    while (box->show_effect().running() && frames < 1000) {
+        EXPECT_FALSE(box->control().is_visible());
+        if (!half_shown && box->show_effect().progress() >= 0.5f) {
+            half_shown = true;
+            expect_picture("main_menu_confirm_exit_half");
+        }
+        frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * step, 0.25f, step + 1e-4f);
+    EXPECT_TRUE(box->control().is_visible());
+
+    tovak::popcap::Input input;
+    box->control().process_event(tovak::popcap::KeyPressEvent(input, 27));
+    EXPECT_EQ(box->result(), "no");
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    EXPECT_FALSE(menu->confirm_exit_box()) << "the menu dropped the box and goes on";
+}
+
 // The title's own window, 1280 by 768, is wide: the screen covers the window with the wide backdrop
 // centred on it, and the menu, laid out for 1024 by 768, is its middle, over the backdrop's middle;
 // the version label (shown in design mode) takes its wide place inside the menu.

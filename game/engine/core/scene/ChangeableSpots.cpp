@@ -21,13 +21,13 @@ std::set<std::string> name_set(const std::string& text)
 
 } // namespace
 
-std::shared_ptr<gui::DialogPageChangeableSpots> read_changeable_spots(const NamedProperties& action)
+std::shared_ptr<gui::DialogChangeableSpots> read_changeable_spots(const NamedProperties& action)
 {
     std::string base, manager;
     if (!action.get_text(BasicStrDup(std::string("prop_base")), base) ||
         !action.get_text(BasicStrDup(std::string("property_manager_id")), manager))
         return nullptr;
-    auto spots = std::make_shared<gui::DialogPageChangeableSpots>();
+    auto spots = std::make_shared<gui::DialogChangeableSpots>();
     const std::string root = base + "/changeable_spots";
     popcap::PopCapPropertyHolder lists(root, manager);
     const auto value_of = [&](const std::string& path) {
@@ -43,7 +43,7 @@ std::shared_ptr<gui::DialogPageChangeableSpots> read_changeable_spots(const Name
             properties::register_value_selecter(*registry, path, "value", popcap::make_skin_text_selecter(nullptr));
     }
     for (const std::string& name : name_set(lists.value("baloon", std::string())))
-        spots->set_baloon(name, value_of(root + "/baloon/" + name));
+        spots->set_balloon(name, value_of(root + "/baloon/" + name));
     return spots;
 }
 

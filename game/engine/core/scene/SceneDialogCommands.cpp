@@ -9,7 +9,7 @@
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
+#include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
@@ -122,7 +122,7 @@ void SceneCommands::show_dialog(KestrelRoadScene& scene, const CommandParams& p)
     KRDialogManager& dialogs = scene.dialogs();
     if (dialogs.has_current_dialog() && dialogs.current_dialog_id() == path)
         return;
-    std::shared_ptr<gui::DialogPageChangeableSpots> spots;
+    std::shared_ptr<gui::DialogChangeableSpots> spots;
     if (p.flag("changable_spots"))
         spots = read_changeable_spots(p.record());
     dialogs.push_dialog(resources_of(scene), std::make_shared<DialogPageSceneActionDispatcher>(current_scene_of(scene)),
@@ -157,7 +157,7 @@ void SceneCommands::show_inventory_item_dialog(KestrelRoadScene& scene, const Co
         if (resources->find_data(image + "_dialog", description))
             image += "_dialog";
     }
-    auto spots = std::make_shared<gui::DialogPageChangeableSpots>();
+    auto spots = std::make_shared<gui::DialogChangeableSpots>();
     std::shared_ptr<DialogPageSceneActionDispatcher> dispatcher;
     std::string path;
     std::string first, second;
@@ -187,7 +187,7 @@ void SceneCommands::show_game_info_dialog(KestrelRoadScene& scene, const Command
     std::string text_key;
     if (!p.non_empty("text_key", text_key))
         return;
-    auto spots = std::make_shared<gui::DialogPageChangeableSpots>();
+    auto spots = std::make_shared<gui::DialogChangeableSpots>();
     spots->set_text("text", text_key);
     scene.dialogs().push_dialog(resources_of(scene),
                                 std::make_shared<DialogPageSceneActionDispatcher>(current_scene_of(scene)),

@@ -91,29 +91,6 @@ int32_t read_count(io::IStream& in, const char* what, int64_t min_bytes)
     return count;
 }
 
-void write_map(io::OStream& out, const DialogPageChangeableSpots::Values& values)
-{
-    out.write_i32_le(static_cast<int32_t>(values.size()));
-    for (const auto& [name, value] : values) {
-        out.write_string(name);
-        out.write_string(value);
-    }
-}
-
-template <class Set>
-void read_map(io::IStream& in, Set set)
-{
-    const int32_t count = read_count(in, "changeable spots", 8);
-    for (int32_t i = 0; i < count; ++i) {
-        std::string name, value;
-        in.read_string(name);
-        in.read_string(value);
-        if (!in.good())
-            fail("changeable spots: a damaged entry");
-        set(name, value);
-    }
-}
-
 bool below(const std::string& path, const std::string& base)
 {
     return path == base ||
@@ -131,40 +108,21 @@ void log_stop(const DialogManager::InsertDeletePageData& request, const char* ed
 
 // -- changeable spots ----------------------------------------------------------------------------
 
-void save_changeable_spots(io::OStream& out, const DialogPageChangeableSpots& spots)
-{
-    out.write_i32_le(1);
-    write_map(out, spots.baloons());
-    write_map(out, spots.texts());
-    write_map(out, spots.images());
-    write_map(out, spots.animations());
-}
+void save_changeable_spots(io::OStream& out, const DialogChangeableSpots& spots) { spots.save(out); }
 
-void load_changeable_spots(io::IStream& in, DialogPageChangeableSpots& spots)
+void load_changeable_spots(io::IStream& in, DialogChangeableSpots& spots)
 {
-    spots = DialogPageChangeableSpots();
-    const int32_t version = io::read_block_version(in, "DialogPageChangeableSpots", 1);
+    spots = DialogChangeableSpots();
+    spots.load(in);
     if (!in.good())
         fail("changeable spots: the stream ends");
-    read_map(in, [&](const std::string& n, const std::string& v) { spots.set_baloon(n, v); });
-    read_map(in, [&](const std::string& n, const std::string& v) { spots.set_text(n, v); });
-    read_map(in, [&](const std::string& n, const std::string& v) { spots.set_image(n, v); });
-    if (version >= 1)
-        read_map(in, [&](const std::string& n, const std::string& v) { spots.set_animation(n, v); });
 }
 
-bool changeable_spots_empty(const DialogPageChangeableSpots& spots)
-{
-    return spots.baloons().empty() && spots.texts().empty() && spots.images().empty() && spots.animations().empty();
-}
+bool changeable_spots_empty(const DialogChangeableSpots& spots) { return spots.empty(); }
 
-void apply_changeable_spots(const DialogPageChangeableSpots& spots, const std::list<std::shared_ptr<DialogPage>>& pages)
+void apply_changeable_spots(const DialogChangeableSpots& spots, const std::list<std::shared_ptr<DialogPage>>& pages)
 {
-    for (const auto& page : pages)
-        for (const auto& [name, key] : spots.baloons())
-            if (const auto it = page->spots().find(name); it != page->spots().end())
-                if (auto* balloon = dynamic_cast<DialogPageBaloonSpot*>(it->second.get()))
-                    balloon->set_text_key(key);
+    spots.apply(pages);
 }
 
 // -- requests ------------------------------------------------------------------------------------
@@ -254,7 +212,7 @@ std::shared_ptr<DialogControl> DialogManager::make_control(std::shared_ptr<Dialo
 
 void DialogManager::push_dialog(std::shared_ptr<DialogResources> resources,
                                 std::shared_ptr<DialogPageActionDispatcher> dispatcher, const std::string& dialog_id,
-                                const std::string& manager_id, const DialogPageChangeableSpots* changeable_spots)
+                                const std::string& manager_id, const DialogChangeableSpots* changeable_spots)
 {
     PushedDialog request;
     request.resources = std::move(resources);
@@ -271,8 +229,8 @@ void DialogManager::push_dialog(std::shared_ptr<DialogResources> resources,
 void DialogManager::push_text_dialog(std::shared_ptr<DialogResources> resources, const std::string& dialog_id,
                                      const std::string& manager_id, const std::string& text)
 {
-    DialogPageChangeableSpots spots;
-    spots.set_baloon("baloon", text);
+    DialogChangeableSpots spots;
+    spots.set_balloon("baloon", text);
     spots.set_text("text", text);
     push_dialog(std::move(resources), nullptr, dialog_id, manager_id, &spots);
 }

@@ -5,8 +5,8 @@
 // with the game. The beginning and the end of every dialog pushed without changeable spots go to
 // the usage statistics. In design mode the property editor's menu inserts and deletes pages of the
 // shown dialog, and a dialog missing from its manager is made from the default dialog.
+#include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogPage.h"
-#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +31,7 @@ public:
         std::shared_ptr<DialogPageActionDispatcher> dispatcher; // may be empty
         std::string dialog_id;
         std::string manager_id;
-        DialogPageChangeableSpots changeable_spots;
+        DialogChangeableSpots changeable_spots;
         int32_t start_page = 0;
     };
     struct InsertDeletePageData {
@@ -69,7 +69,7 @@ public:
 
     void push_dialog(std::shared_ptr<DialogResources> resources, std::shared_ptr<DialogPageActionDispatcher> dispatcher,
                      const std::string& dialog_id, const std::string& manager_id,
-                     const DialogPageChangeableSpots* changeable_spots = nullptr);
+                     const DialogChangeableSpots* changeable_spots = nullptr);
     // A dialog whose "baloon" and "text" spots show the text key; it sends no statistics events.
     void push_text_dialog(std::shared_ptr<DialogResources> resources, const std::string& dialog_id,
                           const std::string& manager_id, const std::string& text);
@@ -129,12 +129,11 @@ void save_pushed_dialog(io::OStream& out, const DialogManager::PushedDialog& req
 void load_pushed_dialog(io::IStream& in, DialogManager::PushedDialog& request);
 // Changeable spots: int32 version 1, then the balloon texts, texts, images and 3-D animations, each
 // an int32 count and pairs of strings; version 0 has no 3-D animations.
-void save_changeable_spots(io::OStream& out, const DialogPageChangeableSpots& spots);
-void load_changeable_spots(io::IStream& in, DialogPageChangeableSpots& spots);
-bool changeable_spots_empty(const DialogPageChangeableSpots& spots);
+void save_changeable_spots(io::OStream& out, const DialogChangeableSpots& spots);
+void load_changeable_spots(io::IStream& in, DialogChangeableSpots& spots);
+bool changeable_spots_empty(const DialogChangeableSpots& spots);
 // Sets the overrides on the pages' spots of those names (the balloons' text keys for now).
-void apply_changeable_spots(const DialogPageChangeableSpots& spots,
-                            const std::list<std::shared_ptr<DialogPage>>& pages);
+void apply_changeable_spots(const DialogChangeableSpots& spots, const std::list<std::shared_ptr<DialogPage>>& pages);
 
 // A path dialog prefix + number + rest: the number (0 for text that is not one) and the rest from
 // the first "/" on; false unless the path begins with the prefix.

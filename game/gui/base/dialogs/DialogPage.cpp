@@ -1,5 +1,8 @@
 #include "game/gui/base/dialogs/DialogPage.h"
 
+#include "game/gui/base/dialogs/DialogPageAnimation3dSpot.h"
+#include "game/gui/base/dialogs/DialogPageImageSpot.h"
+#include "game/gui/base/dialogs/DialogPageTextSpot.h"
 #include "game/gui/base/dialogs/DialogSpotKinds.h"
 
 #include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
@@ -93,6 +96,31 @@ std::shared_ptr<DialogPageSpot> make_dialog_page_spot(const DialogSpotContext& c
 void register_dialog_page_spot_maker(const std::string& type, DialogSpotMaker maker)
 {
     spot_makers()[type] = std::move(maker);
+}
+
+bool DialogPage::change_spot(const std::string& name, SpotKind kind, const std::string& value)
+{
+    const auto it = spots_.find(name);
+    DialogPageSpot* spot = it == spots_.end() ? nullptr : it->second.get();
+    switch (kind) {
+    case SpotKind::balloon:
+        if (auto* balloon = dynamic_cast<DialogPageBaloonSpot*>(spot))
+            return balloon->set_text_key(value), true;
+        break;
+    case SpotKind::text:
+        if (auto* text = dynamic_cast<DialogPageTextSpot*>(spot))
+            return text->set_text_key(value), true;
+        break;
+    case SpotKind::image:
+        if (auto* image = dynamic_cast<DialogPageImageSpot*>(spot))
+            return image->set_image(value), true;
+        break;
+    case SpotKind::animation:
+        if (auto* animation = dynamic_cast<DialogPageAnimation3dSpot*>(spot))
+            return animation->set_animation(value), true;
+        break;
+    }
+    return false;
 }
 
 DialogPage::DialogPage(popcap::Control* control, std::shared_ptr<DialogResources> resources,

@@ -3,6 +3,7 @@
 // timed "show" and "hide" actions that fade them, the sounds that start after their delays, the
 // action list run when the page is left, its duration, whether it may be skipped and whether it
 // lets pointer input through. Spots whose "die_on_page" lies past their page live on in the next.
+#include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/gui/base/dialogs/DialogPageActionDispatcher.h"
 #include "game/render/RenderLayers.h"
 #include "tovak/Point2.h"
@@ -53,7 +54,7 @@ using DialogSpotMaker = std::function<std::shared_ptr<DialogPageSpot>(const Dial
 std::shared_ptr<DialogPageSpot> make_dialog_page_spot(const DialogSpotContext& context);
 void register_dialog_page_spot_maker(const std::string& type, DialogSpotMaker maker);
 
-class DialogPage {
+class DialogPage : public ChangeableSpotsPage {
 public:
     // A page sound as its node describes it.
     struct Sound {
@@ -72,7 +73,7 @@ public:
                std::shared_ptr<DialogPageActionDispatcher> dispatcher, const std::string& path,
                const std::string& manager_id, DialogActionsReader actions_reader, DialogSoundPlayer sound_player,
                bool design_mode);
-    virtual ~DialogPage();
+    ~DialogPage() override;
     DialogPage(const DialogPage&) = delete;
     DialogPage& operator=(const DialogPage&) = delete;
 
@@ -105,6 +106,10 @@ public:
     const Spots& spots() const { return spots_; }
     const TimedActions& timed_actions() const { return timed_actions_; }
     const std::vector<Sound>& sounds() const { return sounds_; }
+
+    // The page's spot of that name takes the value when it is of that kind (a balloon or a text its
+    // text key, a picture its image, a 3-D animation its animation).
+    bool change_spot(const std::string& name, SpotKind kind, const std::string& value) override;
 
     // "show; hide": the action names of every spot kind.
     static std::string spot_action_names(const std::string& type);

@@ -12,6 +12,8 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/scripting/LuaSoundWrapper.h"
+#include "game/gui/base/DesignSubjectWaysControl.h"
+#include "game/gui/base/SubjectPointsHolder.h"
 #include "game/logic/StartupHooks.h"
 #include "game/scripting/ScriptHost.h"
 
@@ -83,6 +85,20 @@ TEST(DemoCellarScript, TheMouseSqueaksAndRunsTheShortestWayFromTheFirstPointToTh
         run_for(3.0f);                                  // 1 200 pixels: more than the 1 094 of the way
         EXPECT_EQ(mouse->position_f(), Point(90, 740)); // the last point, the hole
         EXPECT_FALSE(mouse->visible());
+
+        // The designer's editor opens the same map through its points' holder: the five points at
+        // the middles of their squares, where the mouse ran.
+        script->script()->begin_edit_way_map("run");
+        ASSERT_TRUE(script->script()->way_map_editor());
+        const auto ways = script->script()->way_map_editor()->ways();
+        ASSERT_TRUE(ways);
+        std::vector<std::shared_ptr<gui::SubjectPoint>> points;
+        ways->points(points);
+        ASSERT_EQ(points.size(), 5u);
+        EXPECT_EQ(points.front()->name(), "n1");
+        EXPECT_EQ(points.front()->center(), tovak::math::Point2<int>(1180, 700));
+        EXPECT_TRUE(ways->is_linked("n4", "n2"));
+        script->script()->end_edit_way_map();
         session.detach_game();
     }
     LuaSoundWrapper::set_player(previous);

@@ -327,8 +327,8 @@ TEST(LuaSceneScriptWrapper, AWayMapIsEditedThroughOneControlAtATime)
     EXPECT_EQ(map->nodes_count(), 3);
     EXPECT_EQ(map->links_count(*map->node("a")), 2);
     EXPECT_EQ(map->links_count(*map->node("b")), 2);
-    EXPECT_EQ(map->node("b")->position(), tovak::popcap_game::ScriptPosition(30, 40));
-    EXPECT_EQ(ears->create_way_map("m"), map); // the same graph, made anew
+    EXPECT_EQ(map->node("b")->position(), tovak::popcap_game::ScriptPosition(37, 47)); // the square's middle
+    EXPECT_EQ(ears->create_way_map("m"), map);                                         // the same graph, made anew
     EXPECT_EQ(ears->create_way_map("none")->nodes_count(), 0);
 
     ears->begin_edit_way_map("m");
@@ -337,8 +337,10 @@ TEST(LuaSceneScriptWrapper, AWayMapIsEditedThroughOneControlAtATime)
     ASSERT_EQ(s.controls.size(), 1u);
     EXPECT_EQ(s.controls[0], ears->way_map_editor().get());
     EXPECT_EQ(ears->way_map_editing_name(), "m");
-    ASSERT_TRUE(ears->way_map_editor()->points());
-    EXPECT_EQ(ears->way_map_editor()->points()->points().size(), 3u);
+    ASSERT_TRUE(ears->way_map_editor()->ways());
+    std::vector<std::shared_ptr<tovak::popcap_game::gui::SubjectPoint>> points;
+    ears->way_map_editor()->ways()->points(points);
+    EXPECT_EQ(points.size(), 3u);
     ears->end_edit_way_map();
     EXPECT_FALSE(ears->way_map_editing());
     EXPECT_EQ(ears->way_map_editing_name(), "");

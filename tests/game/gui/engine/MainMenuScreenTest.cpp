@@ -57,6 +57,14 @@ namespace ids = tovak::popcap_game::ids;
 namespace popcap = tovak::popcap;
 using Log = std::vector<std::string>;
 
+Log button_names(const ui::MessageBoxScreen& box)
+{
+    Log names;
+    for (const auto& entry : box.buttons())
+        names.push_back(entry.first);
+    return names;
+}
+
 class TestApp : public ui::App {
 public:
     TestApp() { mWindowDriverName = "headless"; }
@@ -347,7 +355,7 @@ TEST_F(MainMenuTest, ThePlayerPopupsOfTheShownMenu)
         EXPECT_EQ(player(), c.current);
         if (c.popups == Log{"popup box profile_corrupted"}) {
             ASSERT_NE(menu->profile_corrupted_box(), nullptr);
-            EXPECT_EQ(menu->profile_corrupted_box()->button_names(), (Log{"ok", "close"}));
+            EXPECT_EQ(button_names(*menu->profile_corrupted_box()), (Log{"close", "ok"}));
         }
         if (c.popups == Log{"popup new player"}) {
             ASSERT_NE(menu->new_player(), nullptr);
@@ -578,9 +586,9 @@ TEST_F(MainMenuTest, ExitAsksFirstAndOnlyYesEndsTheProgram)
         menu->confirm_exit();
         system->run_requests();
         ASSERT_NE(menu->confirm_exit_box(), nullptr);
-        EXPECT_EQ(menu->confirm_exit_box()->button_names(), (Log{"yes", "no", "close"}));
+        EXPECT_EQ(button_names(*menu->confirm_exit_box()), (Log{"close", "no", "yes"}));
         EXPECT_EQ(system->top(), menu->confirm_exit_box());
-        menu->confirm_exit_box()->choose(reply);
+        menu->confirm_exit_box()->button(reply)->on_click();
         system->run_requests(); // the box goes; the menu takes input again
         system->run_requests(); // what the menu asked for then
         EXPECT_EQ(menu->confirm_exit_box(), nullptr);
@@ -595,7 +603,7 @@ TEST_F(MainMenuTest, ExitWithNoLeavesTheMenuRunning)
     system->run_requests();
     menu->confirm_exit();
     system->run_requests();
-    menu->confirm_exit_box()->choose("close");
+    menu->confirm_exit_box()->button("close")->on_click();
     system->run_requests();
     system->run_requests();
     EXPECT_EQ(system->top(), menu);

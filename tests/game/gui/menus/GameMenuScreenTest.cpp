@@ -68,11 +68,12 @@ TEST_F(GameMenuTest, SaveAndExitAsksFirstWhenTheConfirmationIsOn)
     EXPECT_EQ(log, Log{"popup box game_menu_confirm_save_and_exit"});
     frame();
     ASSERT_TRUE(menu->confirmation());
-    EXPECT_EQ(menu->confirmation()->button_names(), (std::vector<std::string>{"yes", "no", "close"}));
+    EXPECT_EQ(menu->confirmation()->buttons().size(), 3u);
+    EXPECT_NE(menu->confirmation()->button("close"), nullptr);
 
     // "no" (and Escape, which is the box's close) keeps the menu open, posts nothing.
     log.clear();
-    menu->confirmation()->choose("no");
+    menu->confirmation()->button("no")->on_click();
     frame();
     EXPECT_EQ(log, Log{"pop"});
     EXPECT_EQ(system->top(), menu);
@@ -90,7 +91,7 @@ TEST_F(GameMenuTest, SaveAndExitAsksFirstWhenTheConfirmationIsOn)
     menu->save_and_exit();
     frame();
     log.clear();
-    menu->confirmation()->choose("yes");
+    menu->confirmation()->button("yes")->on_click();
     frame();
     EXPECT_EQ(log, (Log{"pop", "event game_menu&to=main_menu", "pop"}));
     EXPECT_EQ(menu->result(), kr::GameMenuScreen::to_main_menu);

@@ -4,6 +4,7 @@
 // of texts, the publisher settings of a test file, and the statistics events and stack requests
 // written down in one log.
 #include "game/gui/base/BaseGameScreen.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/MessageBoxScreen.h"

@@ -269,7 +269,7 @@ TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
     choose_casual(*options);
     ASSERT_TRUE(options->confirmation());
     EXPECT_EQ(options->confirmation()->name(), "change_difficult_delete_game");
-    options->confirmation()->choose("no");
+    options->confirmation()->button("no")->on_click();
     frame();
     EXPECT_FALSE(options->confirmation());
     EXPECT_EQ(mode(), Rules::hardcore);
@@ -279,7 +279,7 @@ TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
     // "yes" deletes both and switches.
     choose_casual(*options);
     ASSERT_TRUE(options->confirmation());
-    options->confirmation()->choose("yes");
+    options->confirmation()->button("yes")->on_click();
     frame();
     EXPECT_EQ(mode(), Rules::casual);
     EXPECT_FALSE(saved("main"));

@@ -130,7 +130,7 @@ TEST_F(SelectPlayerTest, DeletingAfterAYesMovesTheSelectionAndTheLastOneClosesTh
         if (answer == "escape")
             screen->confirmation()->on_escape_key();
         else
-            screen->confirmation()->choose(answer);
+            screen->confirmation()->button(answer)->on_click();
         frame();
         EXPECT_FALSE(screen->confirmation());
     };

@@ -43,10 +43,10 @@ TEST_F(Spots, ListedSpotsGetTheirValuesOnceEachInNameOrder)
 {
     auto spots = kr::read_changeable_spots(action("root/scenes/hall/actions/a1", true));
     ASSERT_NE(spots, nullptr);
-    using Values = tovak::popcap_game::gui::DialogPageChangeableSpots::Values;
+    using Values = tovak::popcap_game::gui::DialogChangeableSpots::Values;
     EXPECT_EQ(spots->texts(), (Values{{"a", "hall/a_text"}, {"b", "hall/b_text"}}));
     EXPECT_EQ(spots->images(), (Values{{"portrait", "img/old_man"}}));
-    EXPECT_TRUE(spots->baloons().empty());
+    EXPECT_TRUE(spots->balloons().empty());
 
     auto ghost = kr::read_changeable_spots(action("root/scenes/hall/actions/a2", true));
     ASSERT_NE(ghost, nullptr);

@@ -9,7 +9,7 @@
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/ContainerSceneObject.h"
-#include "game/gui/base/dialogs/DialogPageChangeableSpots.h"
+#include "game/gui/base/dialogs/DialogChangeableSpots.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
 #include "game/play/journal/SceneTasksGameObject.h"

@@ -381,7 +381,7 @@ TEST_F(Dialogs, OlderAndOddStoredFormsLoadAndNewerOnesAreRefused)
 TEST_F(Dialogs, EveryTruncationOfAStoredQueueIsRefusedCleanly)
 {
     ui::DialogManager m({}, reader, {}, false);
-    ui::DialogPageChangeableSpots spots;
+    ui::DialogChangeableSpots spots;
     spots.set_text("text", "root/texts/@a");
     spots.set_animation("a3d", "walk");
     m.push_dialog(nullptr, nullptr, "root/dialogs/d4", common, &spots);

@@ -5,6 +5,7 @@
 #include "app/ConfigValue.h"
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/GameResources.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/ImageFont.h"
@@ -13,6 +14,7 @@
 #include "sexy/SysFont.h"
 #include "tovak/TextUsageLog.h"
 #include "tovak/popcap/gui/Animation3D.h"
+#include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/gui/Static.h"
 #include "tovak/popcap/gui/Tooltip.h"
 
@@ -295,6 +297,21 @@ std::shared_ptr<Sexy::BaseCursorDrawer> make_cursor_drawer(const std::string& sp
                                                                   layout.v_align);
     }
     return std::make_shared<TextCursorImageDrawer>(text);
+}
+
+TextImageResources text_image_resources(const std::shared_ptr<GameResources>& resources)
+{
+    TextImageResources from;
+    if (resources) {
+        from.font = [resources](const std::string& id) { return resources->font(id); };
+        from.image = [resources](const std::string& id) { return resources->image(id); };
+        from.animation = [resources](const std::string& id) { return resources->animation(id); };
+    }
+    from.skin_text = [](const std::string& key) {
+        const popcap::Skin* skin = popcap::Skin::instance();
+        return skin ? skin->value(key) : std::wstring();
+    };
+    return from;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -27,6 +27,10 @@ class AnimationRender;
 } // namespace a3d
 } // namespace tovak::popcap
 
+namespace tovak::popcap_game {
+class GameResources;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 // What the drawers ask of the application: the screen's size and whether the drawn cursor is off.
@@ -77,6 +81,8 @@ struct TextImageResources {
     std::function<std::shared_ptr<popcap::a3d::Animation>(const std::string& id)> animation;
     std::function<std::wstring(const std::string& key)> skin_text; // "root/cursor_names/@" + name
 };
+// The game resources' fonts, pictures and animations (none without resources) and the skin's texts.
+TextImageResources text_image_resources(const std::shared_ptr<GameResources>& resources);
 
 std::shared_ptr<Sexy::Image> make_text_image(const std::string& settings_path, const std::wstring& text,
                                              const TextImageResources& resources);

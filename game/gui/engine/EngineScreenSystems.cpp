@@ -194,16 +194,7 @@ std::shared_ptr<Sexy::BaseCursorDrawer> KestrelRoadScreenSystem::make_text_curso
         texts_->layouts["text_" + image_name] = {params->offset, params->h_align, params->v_align};
     }
     const std::shared_ptr<GameResources> resources = cursor_resources(current_game_session());
-    TextImageResources from;
-    if (resources) {
-        from.font = [resources](const std::string& id) { return resources->font(id); };
-        from.image = [resources](const std::string& id) { return resources->image(id); };
-        from.animation = [resources](const std::string& id) { return resources->animation(id); };
-    }
-    from.skin_text = [](const std::string& key) {
-        const popcap::Skin* skin = popcap::Skin::instance();
-        return skin ? skin->value(key) : std::wstring();
-    };
+    const TextImageResources from = text_image_resources(resources);
     return kr_engine::make_cursor_drawer(name, from, *texts_);
 }
 

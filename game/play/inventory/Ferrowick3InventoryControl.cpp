@@ -1,5 +1,7 @@
 #include "game/play/inventory/Ferrowick3InventoryControl.h"
 
+#include "game/play/inventory/InventoryKeys_local.h"
+
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
@@ -33,18 +35,10 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
+using inventory_keys::handler_of;
+using inventory_keys::minus;
+
 const char* const common = "common_property_manager_id";
-
-math::Point2<int> minus(const math::Point2<int>& a, const math::Point2<int>& b)
-{
-    return {a.x() - b.x(), a.y() - b.y()};
-}
-
-// The control that handled the event (the dispatch stores its address), or null.
-const popcap::Control* handler_of(const popcap::events::Event& e)
-{
-    return reinterpret_cast<const popcap::Control*>(e.handled());
-}
 
 std::shared_ptr<GameResources> resources_of(const InventoryGameObject* inventory)
 {

@@ -1,8 +1,11 @@
 #pragma once
-// The record keys the inventory's actions carry, and the names of a "; " list, for the inventory's
-// own sources.
+// The record keys the inventory's actions carry, the names of a "; " list, and two small helpers of
+// the panels' input, for the inventory's own sources.
 #include "resources/SplitList.h"
 #include "tovak/BasicStrDup.h"
+#include "tovak/Point2.h"
+#include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/Events.h"
 
 #include <algorithm>
 #include <string>
@@ -26,6 +29,17 @@ inline std::vector<std::string> names_of(const std::string& list)
     split_list(names, list);
     names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
     return names;
+}
+
+inline math::Point2<int> minus(const math::Point2<int>& a, const math::Point2<int>& b)
+{
+    return {a.x() - b.x(), a.y() - b.y()};
+}
+
+// The control that handled the event (the dispatch stores its address), or null.
+inline const popcap::Control* handler_of(const popcap::events::Event& e)
+{
+    return reinterpret_cast<const popcap::Control*>(e.handled());
 }
 
 } // namespace tovak::popcap_game::kr_engine::inventory_keys

@@ -20,16 +20,7 @@ std::shared_ptr<AlphaFaderImageRenderable> show_item_name_label(InventoryGameObj
                                                                 const math::Vector2<int>& offset)
 {
     const auto resources = inventory && inventory->owner() ? resources_of_game(*inventory->owner()) : nullptr;
-    TextImageResources from;
-    if (resources) {
-        from.font = [resources](const std::string& id) { return resources->font(id); };
-        from.image = [resources](const std::string& id) { return resources->image(id); };
-        from.animation = [resources](const std::string& id) { return resources->animation(id); };
-    }
-    from.skin_text = [](const std::string& key) {
-        const popcap::Skin* skin = popcap::Skin::instance();
-        return skin ? skin->value(key) : std::wstring();
-    };
+    const TextImageResources from = text_image_resources(resources);
     const auto image = make_cursor_name_image("inventory", item, from);
     if (!image)
         return nullptr;

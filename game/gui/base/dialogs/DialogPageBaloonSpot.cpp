@@ -1,5 +1,7 @@
 #include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
 
+#include "game/gui/base/dialogs/DialogSpotPictures.h"
+
 #include "game/gui/base/dialogs/DialogResources.h"
 
 #include "game/scripting/ImageUtilities.h"
@@ -40,34 +42,6 @@ template <class T, class F>
 std::shared_ptr<properties::PropertyValueUpdater<T>> updater(F f)
 {
     return std::make_shared<properties::PropertyValueUpdater<T>>(std::move(f));
-}
-
-// The painting in a new image of the size: a render target while a renderer with a device runs
-// (its pixels also read back, for hit tests), else a memory image.
-std::shared_ptr<Sexy::Image> render_target(int w, int h, const std::function<void(Sexy::Graphics&)>& paint)
-{
-    Sexy::D3DInterface* renderer = Sexy::D3DInterface::current();
-    if (renderer && renderer->has_device()) {
-        auto image = std::make_shared<Sexy::RTImage>(renderer);
-        image->set_size(w, h);
-        image->clear();
-        {
-            Sexy::Graphics3D g(image.get());
-            image->begin_draw(&g);
-            paint(g);
-            image->end_draw();
-        }
-        image->get_bits();
-        return image;
-    }
-    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
-    image->Create(w, h);
-    {
-        Sexy::Graphics g(image.get());
-        paint(g);
-    }
-    image->BitsChanged();
-    return image;
 }
 
 } // namespace
@@ -280,8 +254,8 @@ std::shared_ptr<Sexy::Image> DialogPageBaloonSpot::render_balloon()
     balloon_size_ = size;
     text_position_ = text->position();
     place_balloon();
-    std::shared_ptr<Sexy::Image> image = render_target(std::max(size.width(), 1), std::max(size.height(), 1),
-                                                       [&](Sexy::Graphics& g) { tooltip->draw_to(g, 0, 0); });
+    std::shared_ptr<Sexy::Image> image =
+        render_spot_picture(size.width(), size.height(), [&](Sexy::Graphics& g) { tooltip->draw_to(g, 0, 0); });
     if (text_prop_) {
         const math::Point2<int> at = text->absolute_position();
         text_prop_->spot()->set_position({at.x() + position().x(), at.y() + position().y()});

@@ -6,9 +6,12 @@
 #include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
+#include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
+#include "game/engine/scripting/LuaGraphicsWrapper.h"
 #include "game/engine/scripting/LuaObjectController.h"
 #include "game/engine/scripting/LuaRenderableWrapperBase.h"
+#include "game/engine/scripting/LuaRenderableWrappers.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "game/gui/base/GuiApp.h"
@@ -17,6 +20,8 @@
 #include "support/engine/life/LifeWorld.h"
 
 #include "animation/render/AnimationLoader.h"
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
 #include "tests/support/engine/inventory/TestInventory.h"
 
 #include <gtest/gtest.h>
@@ -456,4 +461,135 @@ TEST(ScriptGameClasses, TheDemoIntrosPanelsAreWhereTheirTracksPutThemNow)
     EXPECT_EQ(eval("p:animation_object_position('left_panel')"), "0; 0"); // a picture, no animation
     luabind::globals(b.L)["intro"] = luabind::nil;
     luabind::globals(b.L)["p"] = luabind::nil;
+}
+
+// Each form of a name that several rows register is bound: a call with that form's arguments finds
+// its overload (it may still fail for want of the engine's objects behind it).
+TEST(ScriptGameClasses, EveryFormOfAnOverloadedNameFindsItsRegistration)
+{
+    Bound b;
+    ASSERT_TRUE(run("class 'FormsGame' (GlobalScript) function FormsGame:__init() GlobalScript.__init(self) end "
+                    "class 'FormsScene' (Script) function FormsScene:__init() Script.__init(self) end "
+                    "g = FormsGame() s = FormsScene() map = WayNodesMap()"));
+    luabind::globals(b.L)["r"] = std::static_pointer_cast<kr::LuaRenderableWrapperBase>(
+        std::make_shared<HeldRenderable>(std::make_shared<kr::SceneObjectRenderable>(nullptr, 0)));
+    luabind::globals(b.L)["t"] = std::make_shared<kr::LuaTextRenderableWrapper>(nullptr);
+    luabind::globals(b.L)["ts"] = std::make_shared<kr::TextSceneObject>("label", 0);
+    luabind::globals(b.L)["oc"] = std::make_shared<kr::LuaObjectController<kr::RenderableSceneObject>>(b.vase);
+    luabind::globals(b.L)["rc"] = std::make_shared<kr::LuaObjectController<kr::LuaRenderableWrapperBase>>(
+        luabind::object_cast<std::shared_ptr<kr::LuaRenderableWrapperBase>>(luabind::globals(b.L)["r"]));
+    Sexy::Image image;
+    Sexy::Graphics graphics(&image);
+    kr::LuaGraphicsWrapper drawing(graphics);
+    luabind::globals(b.L)["gr"] = &drawing;
+
+    const char* calls[] = {"s:properties()",
+                           "s:properties('p')",
+                           "s:create_controller(r)",
+                           "s:create_controller(o)",
+                           "g:properties()",
+                           "g:properties('p')",
+                           "g:add_renderable('gui/none')",
+                           "g:create_controller(r)",
+                           "g:create_controller(o)",
+                           "scene:object(1)",
+                           "scene:object('vase')",
+                           "scene:object(Position(1, 1))",
+                           "scene:add_object('vase', 'vase_image')",
+                           "scene:add_object('vase', 'vase_image', '')",
+                           "scene:add_material_object('vase', 'vase_image')",
+                           "scene:add_material_object('vase', 'vase_image', '')",
+                           "scene:show_dialog('d')",
+                           "scene:show_dialog('d', true)",
+                           "scene:enable_input(true)",
+                           "scene:enable_input(true, false)",
+                           "scene:container_rect()",
+                           "scene:container_rect('c')",
+                           "game:open_trophy_room()",
+                           "game:open_trophy_room('x')",
+                           "o:set_position(Position(1, 2))",
+                           "o:set_position(1, 2)",
+                           "o:set_position(Position(1, 2), false)",
+                           "o:set_color(Color(1, 2, 3, 4))",
+                           "o:set_color(1, 2, 3)",
+                           "o:set_color(1, 2, 3, 4)",
+                           "o:set_alpha(1)",
+                           "o:set_alpha(1, false)",
+                           "o:set_scale(1)",
+                           "o:set_scale(1, false)",
+                           "o:set_angle(0)",
+                           "o:set_angle(0, Position(0, 0))",
+                           "o:set_angle(0, Position(0, 0), false)",
+                           "o:set_deep_level(1)",
+                           "o:set_deep_level(1, false)",
+                           "o:is_crossing(o)",
+                           "o:is_crossing(r)",
+                           "o:is_crossing_accurate(o)",
+                           "o:is_crossing_accurate(r)",
+                           "ts:set_text_key('k')",
+                           "ts:set_text_key('k', nil)",
+                           "ts:set_text_key('k', Matching())",
+                           "r:show()",
+                           "r:show(1)",
+                           "r:hide()",
+                           "r:hide(1)",
+                           "r:set_above_interface(true)",
+                           "r:set_above_interface(1)",
+                           "r:set_position(1, 2)",
+                           "r:set_position(Position(1, 2))",
+                           "r:set_color(Color(1, 2, 3, 4))",
+                           "r:set_color(1, 2, 3, 4)",
+                           "r:set_color(1, 2, 3)",
+                           "t:set_text_key('k')",
+                           "t:set_text_key('k', nil)",
+                           "t:set_color(1, 2, 3)",
+                           "t:set_color(1, 2, 3, 4)",
+                           "oc:move(Position(1, 1), 1, 0)",
+                           "oc:move(Position(1, 1), 1)",
+                           "oc:alpha(1, 1, 0)",
+                           "oc:alpha(1, 1)",
+                           "oc:scale(1, 1, 0)",
+                           "oc:scale(1, 1)",
+                           "oc:angle(1, 1, 0)",
+                           "oc:angle(1, 1)",
+                           "oc:set_auto_remove()",
+                           "oc:set_auto_remove(false)",
+                           "rc:move(Position(1, 1), 1, 0)",
+                           "rc:move(Position(1, 1), 1)",
+                           "rc:alpha(1, 1, 0)",
+                           "rc:alpha(1, 1)",
+                           "rc:scale(1, 1, 0)",
+                           "rc:scale(1, 1)",
+                           "rc:angle(1, 1, 0)",
+                           "rc:angle(1, 1)",
+                           "rc:set_auto_remove()",
+                           "rc:set_auto_remove(false)",
+                           "gr:set_color(1, 2, 3)",
+                           "gr:set_color(1, 2, 3, 4)",
+                           "gr:set_color(Color(1, 2, 3))",
+                           "gr:draw_line(0, 0, 1, 1)",
+                           "gr:draw_line(Position(0, 0), Position(1, 1))",
+                           "gr:draw_rect(0, 0, 1, 1)",
+                           "gr:draw_rect(Rectangle(0, 0, 1, 1))",
+                           "gr:fill_rect(0, 0, 1, 1)",
+                           "gr:fill_rect(Rectangle(0, 0, 1, 1))",
+                           "gr:draw_text(1, 2, 'x')",
+                           "gr:draw_text(Position(1, 2), 'x')",
+                           "gr:draw_text(1, 2, 'x', 12)",
+                           "gr:draw_text(Position(1, 2), 'x', 12)",
+                           "map:node(1)",
+                           "map:node('n')",
+                           "WayNode(Position(1, 2))",
+                           "WayNode(1, 2)",
+                           "o:show()",
+                           "o:show(1)",
+                           "o:hide()",
+                           "o:hide(1)",
+                           "o:hide(1, false)"};
+    for (const char* call : calls)
+        EXPECT_FALSE(fails_without_overload(call)) << call;
+    // A text renderable's own colour hides the Color form of its base.
+    EXPECT_TRUE(fails_without_overload("t:set_color(Color(1, 2, 3))"));
+    for (const char* name : {"r", "t", "ts", "oc", "rc", "gr", "map"})
+        luabind::globals(b.L)[name] = luabind::nil;
 }

@@ -62,6 +62,7 @@
 #include <luabind/luabind.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -517,6 +518,55 @@ TEST_F(TitleInGameScripts, TheAtticPuzzlesCaptionButtonAndFrameDrawAndTheButtonS
     EXPECT_EQ(lua_int(puzzle->script(), "gave_up"), 1);
     EXPECT_TRUE(puzzle->completed());
     EXPECT_TRUE(puzzle->renderables().empty());
+}
+
+// The cellar's script through the in-game screen: on the cellar's first visit "CellarScript" runs its
+// mouse along the shortest way of its way map "run", frame by frame from the first point (1180, 700)
+// to the last (90, 740), the hole, where the mouse is gone.
+TEST_F(TitleInGameScripts, TheCellarsMouseRunsItsWayFromTheFirstPointToTheLast)
+{
+    ASSERT_TRUE(kr::run_first_script());
+    std::shared_ptr<logic::BaseGame> started;
+    ASSERT_TRUE(start_at_the_hall(started));
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+        drawn_frame();
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "cellar");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+
+    // Where the mouse is after each frame from the script's start, until it is gone.
+    std::shared_ptr<kr::LuaRenderableWrapperBase> mouse;
+    std::vector<tovak::math::Point2<float>> run;
+    for (int i = 0; i < 160 && !(mouse && !mouse->visible()); ++i) {
+        drawn_frame();
+        auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+        if (!mouse && cellar && cellar->name() == "cellar")
+            if (const auto script = cellar->find_script_object("cellar_script"); script && script->script()) {
+                EXPECT_EQ(script->script_class(), "CellarScript");
+                ASSERT_EQ(script->script()->renderables().size(), 1u);
+                mouse = script->script()->renderables().front();
+            }
+        if (mouse)
+            run.push_back(mouse->position_f());
+    }
+    ASSERT_TRUE(mouse) << "the cellar's script made its mouse";
+    ASSERT_GT(run.size(), 8u) << "a run over many frames";
+    // The first frame takes it at most an eighth of a second at 240 pixels a second from the start.
+    EXPECT_LE(std::hypot(run.front().x() - 1180, run.front().y() - 700), 30.5f);
+    for (size_t i = 1; i < run.size(); ++i)
+        EXPECT_LE(run[i].x(), run[i - 1].x()) << "always towards the hole, frame " << i;
+    // The shortest way turns at n2 (900, 740) and n4 (380, 760), never up by n3 (640, 700).
+    float lowest = 0;
+    for (const auto& at : run) {
+        lowest = std::max(lowest, at.y());
+        EXPECT_GE(at.y(), 700);
+    }
+    EXPECT_GT(lowest, 755);
+    EXPECT_EQ(run.back(), tovak::math::Point2<float>(90, 740));
+    EXPECT_FALSE(mouse->visible());
 }
 
 } // namespace

@@ -1,0 +1,258 @@
+#include "game/engine/hints/Hinter.h"
+
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintData.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/util/Lookups.h"
+#include "game/scripting/GameScriptEvents.h"
+
+#include "tovak/RuntimeRand.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+// No close-up is open, or the object lies in the open one, at any depth.
+bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
+                            std::string name)
+{
+    std::set<const ContainerSceneObject*> seen;
+    while (open) {
+        const auto holder = std::find_if(containers.begin(), containers.end(),
+                                         [&](const auto& container) { return container->contains_item(name); });
+        if (holder == containers.end() || !seen.insert(holder->get()).second)
+            return false;
+        if (*holder == open)
+            return true;
+        name = (*holder)->name();
+    }
+    return true;
+}
+
+// What every block of one search asks about the scene.
+struct SearchState {
+    KestrelRoadScene& scene;
+    Hinter::ObjectList objects;
+    Hinter::Containers containers;
+    std::shared_ptr<ContainerSceneObject> open_container;
+    std::vector<std::shared_ptr<MaterialSceneObject>> drawn;
+
+    explicit SearchState(KestrelRoadScene& searched) : scene(searched)
+    {
+        collect_renderable_objects(scene, objects);
+        collect_scene_objects<ContainerSceneObject>(scene, containers);
+        open_container = find_open_container(scene);
+        drawn = drawn_material_objects(scene);
+    }
+
+    bool reachable(const std::string& name) const { return lies_in_open_container(containers, open_container, name); }
+    bool passes_mini_game_filter(const RenderableSceneObject& object) const
+    {
+        return accepts_input_in_mini_game(scene, object);
+    }
+    bool uncovered(const MaterialSceneObject& object) const { return is_not_covered(drawn, object); }
+};
+
+bool wanted(HintSearchMode mode, std::initializer_list<HintSearchMode> modes)
+{
+    return mode == hint_modes::all || std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+// Draws candidates at random until one yields a hint; each is tried once.
+template <class T, class Test>
+std::shared_ptr<BaseHintData> draw_random(std::vector<std::shared_ptr<T>> candidates, Test test)
+{
+    while (!candidates.empty()) {
+        const size_t index = size_t(runtime_rand()) % candidates.size();
+        if (auto hint = test(candidates[index]))
+            return hint;
+        candidates.erase(candidates.begin() + std::ptrdiff_t(index));
+    }
+    return {};
+}
+
+std::shared_ptr<BaseHintData> search_objects_by_name(Hinter& hinter, const SearchState& state)
+{
+    const auto list = find_necessary_objects_by_name(state.scene);
+    if (!list)
+        return {};
+    std::vector<std::shared_ptr<ItemByNameSceneObject>> candidates;
+    collect_scene_objects<ItemByNameSceneObject>(state.scene, candidates);
+    return draw_random(candidates, [&](const std::shared_ptr<ItemByNameSceneObject>& item) {
+        std::shared_ptr<BaseHintData> none;
+        const std::string name = item->name();
+        if (dynamic_cast<MultiItemByNameSceneObject*>(item.get()) || !state.reachable(name) ||
+            !state.passes_mini_game_filter(*item) || !list->lists(*item) || !state.uncovered(*item))
+            return none;
+        if (item->visible_flag())
+            return hinter.make_item_by_name_hint(name);
+        ContainerChain chain;
+        return find_container_chain(state.containers, name, chain) ? hinter.make_item_in_container_hint(chain, name)
+                                                                   : none;
+    });
+}
+
+std::shared_ptr<BaseHintData> search_items_lying(Hinter& hinter, const SearchState& state, HintSearchMode mode)
+{
+    std::vector<std::shared_ptr<InventoryItemSceneObject>> candidates;
+    collect_scene_objects<InventoryItemSceneObject>(state.scene, candidates);
+    return draw_random(candidates, [&](const std::shared_ptr<InventoryItemSceneObject>& item) {
+        std::shared_ptr<BaseHintData> none;
+        if (mode == hint_modes::new_items && item->reachable_at_start())
+            return none;
+        ContainerChain chain;
+        if (!hinter.can_hint_take_item(*item, state.objects, state.containers, state.open_container,
+                                       mode == hint_modes::useful_items, chain))
+            return none;
+        const std::string name = item->name();
+        return chain.empty() ? hinter.make_take_item_hint(name) : hinter.make_item_in_container_hint(chain, name);
+    });
+}
+
+// True when a script has given its own hint.
+bool scripts_gave_hint(const SearchState& state)
+{
+    auto* game = dynamic_cast<KestrelRoadGame*>(state.scene.owner());
+    return game && scripts_hint_step(game->scripts());
+}
+
+} // namespace
+
+bool find_container_chain(const Hinter::Containers& containers, const std::string& name, ContainerChain& chain)
+{
+    const auto holder = std::find_if(containers.begin(), containers.end(),
+                                     [&](const auto& container) { return container->contains_item(name); });
+    if (holder == containers.end())
+        return false;
+    const std::shared_ptr<ContainerSceneObject>& container = *holder;
+    if (!container->enabled() || container->contains_hidden_item(name) || !container->can_open())
+        return false;
+    chain.push_front(container);
+    if (container->visible_flag())
+        return true;
+    if (find_container_chain(containers, container->name(), chain))
+        return true;
+    chain.pop_front();
+    return false;
+}
+
+std::shared_ptr<BaseHintData> Hinter::find_hint(KestrelRoadScene& scene, BaseInventoryGameObject* inventory,
+                                                HintSearchMode mode)
+{
+    (void)inventory;
+    if (mode < hint_modes::scene_entries || mode > hint_modes::new_items || mode == 2)
+        return {};
+    const SearchState state(scene);
+    if (wanted(mode, {hint_modes::objects_by_name}))
+        if (auto hint = search_objects_by_name(*this, state))
+            return hint;
+    if (wanted(mode, {hint_modes::useful_items, hint_modes::takeable_items, hint_modes::new_items}))
+        if (auto hint = search_items_lying(*this, state, mode == hint_modes::all ? hint_modes::takeable_items : mode))
+            return hint;
+    if (wanted(mode, {hint_modes::scripts_and_scene_actions}) && scripts_gave_hint(state))
+        return {};
+    return {};
+}
+
+bool Hinter::can_hint_take_item(InventoryItemSceneObject& item, const ObjectList& objects, const Containers& containers,
+                                const std::shared_ptr<ContainerSceneObject>& open_container, bool look_ahead,
+                                ContainerChain& chain)
+{
+    (void)objects;
+    if (!item.can_take())
+        return false;
+    const std::string name = item.name();
+    RenderableSceneObject* pointed = &item;
+    if (!item.visible_flag()) {
+        if (!find_container_chain(containers, name, chain))
+            return false;
+        pointed = chain.front().get();
+    }
+    if (!item.input_mask() && item.dimensions().width() == 1 && item.dimensions().height() == 1)
+        return false;
+    KestrelRoadScene* scene = dynamic_cast<KestrelRoadScene*>(item.owner());
+    if (!scene)
+        return !look_ahead;
+    if (!lies_in_open_container(containers, open_container, pointed->name()))
+        return false;
+    if (!accepts_input_in_mini_game(*scene, *pointed) || !is_not_covered(drawn_material_objects(*scene), item))
+        return false;
+    return !look_ahead;
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_item_by_name_hint(const std::string& name)
+{
+    auto data = std::make_shared<SimpleHintData>();
+    data->add_name(name);
+    return data;
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_item_by_contour_hint(const std::string& name)
+{
+    return make_item_by_name_hint(name);
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_take_item_hint(const std::string& name)
+{
+    return make_item_by_name_hint(name);
+}
+
+std::shared_ptr<BaseHintData>
+Hinter::make_inventory_item_on_target_hint(unsigned slot_index, const std::shared_ptr<RenderableSceneObject>& target)
+{
+    auto data = std::make_shared<InventoryItemOnTargetHintData>();
+    data->set_slot_index(int32_t(slot_index));
+    data->set_target(target);
+    return data;
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_object_in_hand_hint(const std::shared_ptr<RenderableSceneObject>& object,
+                                                               const std::shared_ptr<RenderableSceneObject>& target)
+{
+    auto data = std::make_shared<UseObjectInHandHintData>();
+    data->set_object(object);
+    data->set_target(target);
+    return data;
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_scene_entry_hint(const std::string& name)
+{
+    return make_item_by_name_hint(name);
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_item_in_container_hint(const ContainerChain& containers,
+                                                                  const std::string& name)
+{
+    std::list<std::string> names;
+    for (const auto& container : containers)
+        names.push_back(container->name());
+    auto data = std::make_shared<ItemInContainerHintData>();
+    data->set_containers(std::move(names));
+    data->set_name(name);
+    return data;
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_mini_game_in_container_hint(const std::string& container_name,
+                                                                       const std::string& script_object_name)
+{
+    auto data = std::make_shared<MiniGameInContainerHintData>();
+    data->add_name(container_name);
+    data->set_script_object_name(script_object_name);
+    return data;
+}
+
+std::shared_ptr<BaseHintData> Hinter::make_marked_object_hint(const std::string& name)
+{
+    return make_item_by_name_hint(name);
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -126,6 +127,25 @@ bool scripts_gave_hint(const SearchState& state)
 }
 
 } // namespace
+
+std::string& hint_item_in_hand()
+{
+    static std::string item;
+    return item;
+}
+
+bool target_accepts_item(const RenderableSceneObject& target, const std::string& item)
+{
+    const auto* lying = dynamic_cast<const InventoryItemSceneObject*>(&target);
+    if (!lying)
+        return true;
+    struct InHand {
+        explicit InHand(const std::string& item) : earlier(std::exchange(hint_item_in_hand(), item)) {}
+        ~InHand() { hint_item_in_hand() = std::move(earlier); }
+        std::string earlier;
+    } in_hand(item);
+    return lying->can_take();
+}
 
 bool find_container_chain(const Hinter::Containers& containers, const std::string& name, ContainerChain& chain)
 {

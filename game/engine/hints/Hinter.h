@@ -75,6 +75,12 @@ public:
                             ContainerChain& chain);
 };
 
+// The item the take test of a target asks about: the name of the inventory item being tried on it.
+std::string& hint_item_in_hand();
+// A target that is an item lying in the scene must be takeable with the item in hand; any other
+// target accepts it. The item in hand is what it was before on every way out.
+bool target_accepts_item(const RenderableSceneObject& target, const std::string& item);
+
 // The chain of containers, outermost first, that leads to the name; false (the chain as it was) when
 // the first container holding it is disabled, hides it initially or cannot open now.
 bool find_container_chain(const Hinter::Containers& containers, const std::string& name, ContainerChain& chain);

@@ -21,12 +21,14 @@ struct Item : kr::InventoryItemSceneObject {
     using InventoryItemSceneObject::InventoryItemSceneObject;
     bool can_take() const override
     {
+        seen_in_hand = kr::hint_item_in_hand();
         if (throws)
             throw std::runtime_error("take test");
         return takeable;
     }
     bool takeable = true;
     bool throws = false;
+    mutable std::string seen_in_hand;
 };
 
 // The hall holds a "chest" (hidden "key" in it) and a "drawer" that holds the key too, each as the
@@ -221,4 +223,21 @@ TEST(HintData, ExecutePointsAtTheFirstClosedContainerOnTheWay)
 
     kr::DispatchActionsHintData none;
     EXPECT_FALSE(none.execute(*hall.w.hall));
+}
+
+TEST(Hinter, TheTakeTestOfATargetRestoresTheItemInHandOnEveryWayOut)
+{
+    Item target("lock");
+    kr::RenderableSceneObject other("door", 0);
+    kr::hint_item_in_hand() = "earlier";
+    EXPECT_TRUE(kr::target_accepts_item(other, "key"));
+    EXPECT_TRUE(kr::target_accepts_item(target, "key"));
+    EXPECT_EQ(target.seen_in_hand, "key");
+    EXPECT_EQ(kr::hint_item_in_hand(), "earlier");
+    target.takeable = false;
+    EXPECT_FALSE(kr::target_accepts_item(target, "key"));
+    target.throws = true;
+    EXPECT_THROW(kr::target_accepts_item(target, "key"), std::runtime_error);
+    EXPECT_EQ(kr::hint_item_in_hand(), "earlier");
+    kr::hint_item_in_hand().clear();
 }

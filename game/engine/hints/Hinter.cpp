@@ -1,7 +1,9 @@
 #include "game/engine/hints/Hinter.h"
 
+#include "game/engine/actions/ActionQueries.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/objects/ContainerSceneObject.h"
@@ -119,6 +121,50 @@ std::shared_ptr<BaseHintData> search_items_lying(Hinter& hinter, const SearchSta
     });
 }
 
+// The target of an inventory item in this scene, or the outermost container hiding it; null when
+// there is none to hint at.
+std::shared_ptr<RenderableSceneObject> find_target_for_item(const SearchState& state, const std::string& item,
+                                                            const std::string& target_name,
+                                                            const BaseInventorySlotGameObject::ActionList& actions)
+{
+    if (!state.reachable(target_name))
+        return nullptr;
+    std::shared_ptr<RenderableSceneObject> target = find_scene_object<RenderableSceneObject>(state.scene, target_name);
+    if (!target || !state.passes_mini_game_filter(*target) || !has_runnable_action(actions, &state.scene) ||
+        !target_accepts_item(*target, item))
+        return nullptr;
+    if (!target->visible_flag()) {
+        ContainerChain chain;
+        if (!find_container_chain(state.containers, target_name, chain))
+            return nullptr;
+        target = chain.front();
+    }
+    const auto* material = dynamic_cast<const MaterialSceneObject*>(target.get());
+    return !material || state.uncovered(*material) ? target : nullptr;
+}
+
+std::shared_ptr<BaseHintData> search_inventory_on_target(Hinter& hinter, const SearchState& state,
+                                                         const BaseInventoryGameObject& inventory)
+{
+    for (unsigned slot = 0; slot < inventory.slots_count(); ++slot) {
+        const unsigned size = inventory.slot_size(slot);
+        const auto item = size ? inventory.slot_object(slot, size - 1) : nullptr;
+        if (!item)
+            continue;
+        for (const std::string& target_name : item->use_target_names()) {
+            std::set<std::string> scenes;
+            item->target_scenes(target_name, scenes);
+            const BaseInventorySlotGameObject::ActionList* actions = item->target_actions(target_name);
+            if (BaseInventorySlotGameObject::is_special_target(target_name) || !actions ||
+                (!scenes.empty() && !scenes.count(state.scene.name())))
+                continue;
+            if (auto target = find_target_for_item(state, item->item_name().str(), target_name, *actions))
+                return hinter.make_inventory_item_on_target_hint(slot, target);
+        }
+    }
+    return {};
+}
+
 // True when a script has given its own hint.
 bool scripts_gave_hint(const SearchState& state)
 {
@@ -168,12 +214,14 @@ bool find_container_chain(const Hinter::Containers& containers, const std::strin
 std::shared_ptr<BaseHintData> Hinter::find_hint(KestrelRoadScene& scene, BaseInventoryGameObject* inventory,
                                                 HintSearchMode mode)
 {
-    (void)inventory;
     if (mode < hint_modes::scene_entries || mode > hint_modes::new_items || mode == 2)
         return {};
     const SearchState state(scene);
     if (wanted(mode, {hint_modes::objects_by_name}))
         if (auto hint = search_objects_by_name(*this, state))
+            return hint;
+    if (inventory && wanted(mode, {hint_modes::inventory_on_target}))
+        if (auto hint = search_inventory_on_target(*this, state, *inventory))
             return hint;
     if (wanted(mode, {hint_modes::useful_items, hint_modes::takeable_items, hint_modes::new_items}))
         if (auto hint = search_items_lying(*this, state, mode == hint_modes::all ? hint_modes::takeable_items : mode))

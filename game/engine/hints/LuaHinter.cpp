@@ -2,10 +2,14 @@
 
 #include "game/engine/hints/HintData.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/scripting/CustomEventListeners.h"
+
+#include "tovak/LogChannel.h"
 
 #include "resources/NamedProperties.h"
 
 #include <iterator>
+#include <set>
 #include <utility>
 
 namespace tovak::popcap_game::kr_engine {
@@ -14,13 +18,33 @@ namespace {
 
 using Parameters = std::initializer_list<std::pair<const char*, std::string>>;
 
+// A hint for the scripts: given only when some script listens to its type; otherwise nothing runs
+// and the type is logged once.
+class ScriptHintData : public DispatchActionsHintData {
+public:
+    bool execute(KestrelRoadScene& scene) override
+    {
+        if (actions().empty())
+            return false;
+        const std::string type = actions().front()->name.str();
+        if (!custom_event_listened(type)) {
+            static std::set<std::string> logged;
+            if (logged.insert(type).second)
+                if (auto s = logs::warning().stream())
+                    s << "hint \"" << type << "\": no script listens to it; the hint is not given" << std::endl;
+            return false;
+        }
+        return DispatchActionsHintData::execute(scene);
+    }
+};
+
 // One action record for the scripts, described by the text.
 std::shared_ptr<BaseHintData> dispatch(const char* type, Parameters parameters, std::string text)
 {
     auto record = std::make_shared<NamedProperties>(BasicStrDup(type));
     for (const auto& [key, value] : parameters)
         record->set_text(BasicStrDup(key), value);
-    auto data = std::make_shared<DispatchActionsHintData>();
+    auto data = std::make_shared<ScriptHintData>();
     data->set_actions({record});
     data->set_name(std::move(text));
     return data;

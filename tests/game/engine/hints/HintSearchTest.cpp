@@ -2,6 +2,7 @@
 #include "game/engine/hints/LuaHinter.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/scripting/CustomEventListeners.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "resources/NamedProperties.h"
@@ -240,4 +241,21 @@ TEST(Hinter, TheTakeTestOfATargetRestoresTheItemInHandOnEveryWayOut)
     EXPECT_THROW(kr::target_accepts_item(target, "key"), std::runtime_error);
     EXPECT_EQ(kr::hint_item_in_hand(), "earlier");
     kr::hint_item_in_hand().clear();
+}
+
+TEST(Hinter, AScriptHintOfATypeNoScriptListensToIsNotGiven)
+{
+    Hall hall;
+    kr::LuaHinter hinter;
+    const auto hint = hinter.make_item_by_name_hint("cup");
+    EXPECT_FALSE(hint->execute(*hall.w.hall));
+    EXPECT_FALSE(hint->execute(*hall.w.hall)) << "logged once, still not given";
+    EXPECT_TRUE(hall.w.custom_names().empty());
+
+    const std::set<std::string> listened = {"lua_item_by_name_hint"};
+    kr::show_custom_event_names(&listened);
+    EXPECT_TRUE(hint->execute(*hall.w.hall));
+    kr::withdraw_custom_event_names(&listened);
+    EXPECT_EQ(hall.w.custom_names(), std::vector<std::string>{"lua_item_by_name_hint"});
+    EXPECT_FALSE(hint->execute(*hall.w.hall));
 }

@@ -9,6 +9,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/util/Lookups.h"
@@ -102,6 +103,64 @@ std::shared_ptr<BaseHintData> search_objects_by_name(Hinter& hinter, const Searc
         return find_container_chain(state.containers, name, chain) ? hinter.make_item_in_container_hint(chain, name)
                                                                    : none;
     });
+}
+
+std::shared_ptr<BaseHintData> search_objects_by_contour(Hinter& hinter, const SearchState& state)
+{
+    const auto list = find_first_scene_object<NecessaryObjectsByContourSceneObject>(state.scene);
+    if (!list)
+        return {};
+    std::vector<std::shared_ptr<ItemByContourSceneObject>> candidates;
+    collect_scene_objects<ItemByContourSceneObject>(state.scene, candidates);
+    return draw_random(candidates, [&](const std::shared_ptr<ItemByContourSceneObject>& item) {
+        const auto& listed = list->task_items();
+        if (!state.reachable(item->name()) || !state.passes_mini_game_filter(*item) ||
+            std::find(listed.begin(), listed.end(), item) == listed.end() || !state.uncovered(*item))
+            return std::shared_ptr<BaseHintData>();
+        return hinter.make_item_by_contour_hint(item->name());
+    });
+}
+
+// Objects of blink type "hos" whose click leads into another scene.
+std::shared_ptr<BaseHintData> search_scene_entries(Hinter& hinter, const SearchState& state)
+{
+    for (const auto& object : state.objects) {
+        if (!object || object->blink_type().str() != "hos" || !object->visible_flag() ||
+            !state.reachable(object->name()) || !state.passes_mini_game_filter(*object) || !state.uncovered(*object))
+            continue;
+        for (const auto& action : object->state_actions())
+            if (action && action_change_scene_target(*action, state.scene))
+                return hinter.make_scene_entry_hint(object->name());
+    }
+    return {};
+}
+
+// Objects whose current state is marked for hint; containers whose opening (or refusal) is.
+std::shared_ptr<BaseHintData> search_marked_objects(Hinter& hinter, const SearchState& state)
+{
+    for (const auto& object : state.objects) {
+        if (!object || !state.reachable(object->name()) || !state.passes_mini_game_filter(*object))
+            continue;
+        bool marked = object_offers_hint(*object, &state.scene);
+        if (!marked)
+            if (auto* container = dynamic_cast<ContainerSceneObject*>(object.get()); container && container->enabled())
+                marked = actions_offer_hint(container->can_open() ? container->on_open_actions()
+                                                                  : container->cant_open_actions(),
+                                            &state.scene);
+        if (!marked)
+            continue;
+        const std::string name = object->name();
+        if (object->visible_flag()) {
+            if (state.uncovered(*object))
+                return hinter.make_marked_object_hint(name);
+            continue;
+        }
+        ContainerChain chain;
+        if (state.uncovered(*object) && find_container_chain(state.containers, name, chain) &&
+            state.uncovered(*chain.front()))
+            return hinter.make_item_in_container_hint(chain, name);
+    }
+    return {};
 }
 
 std::shared_ptr<BaseHintData> search_items_lying(Hinter& hinter, const SearchState& state, HintSearchMode mode)
@@ -220,14 +279,23 @@ std::shared_ptr<BaseHintData> Hinter::find_hint(KestrelRoadScene& scene, BaseInv
     if (wanted(mode, {hint_modes::objects_by_name}))
         if (auto hint = search_objects_by_name(*this, state))
             return hint;
+    if (wanted(mode, {hint_modes::objects_by_contour}))
+        if (auto hint = search_objects_by_contour(*this, state))
+            return hint;
     if (inventory && wanted(mode, {hint_modes::inventory_on_target}))
         if (auto hint = search_inventory_on_target(*this, state, *inventory))
+            return hint;
+    if (wanted(mode, {hint_modes::scene_entries}))
+        if (auto hint = search_scene_entries(*this, state))
             return hint;
     if (wanted(mode, {hint_modes::useful_items, hint_modes::takeable_items, hint_modes::new_items}))
         if (auto hint = search_items_lying(*this, state, mode == hint_modes::all ? hint_modes::takeable_items : mode))
             return hint;
     if (wanted(mode, {hint_modes::scripts_and_scene_actions}) && scripts_gave_hint(state))
         return {};
+    if (wanted(mode, {hint_modes::marked_objects}))
+        if (auto hint = search_marked_objects(*this, state))
+            return hint;
     return {};
 }
 

@@ -6,16 +6,21 @@
 #include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/scripting/GameScriptEvents.h"
 
 #include "tovak/RuntimeRand.h"
+#include "tovak/StringHelpers.h"
 
 #include <algorithm>
 #include <set>
@@ -118,6 +123,67 @@ std::shared_ptr<BaseHintData> search_objects_by_contour(Hinter& hinter, const Se
             std::find(listed.begin(), listed.end(), item) == listed.end() || !state.uncovered(*item))
             return std::shared_ptr<BaseHintData>();
         return hinter.make_item_by_contour_hint(item->name());
+    });
+}
+
+// Objects in hand and their targets: the visible objects first, then those hidden in containers.
+std::shared_ptr<BaseHintData> search_objects_in_hand(Hinter& hinter, const SearchState& state)
+{
+    std::vector<std::shared_ptr<ObjectInHandSceneObject>> candidates, hidden;
+    collect_scene_objects<ObjectInHandSceneObject>(state.scene, candidates);
+    const auto usable = [&](const ObjectInHandSceneObject& object) {
+        return object.can_take() && state.reachable(object.name()) && state.passes_mini_game_filter(object) &&
+               state.uncovered(object);
+    };
+    const auto hinted_targets = [&](const ObjectInHandSceneObject& object) {
+        std::vector<std::string> names;
+        object.use_on_names(names);
+        std::sort(names.begin(), names.end());
+        std::erase_if(names, [&](const std::string& name) {
+            return !object.has_hint_actions_for(
+                name, [&](const ActionList& actions) { return actions_offer_hint(actions, &state.scene); });
+        });
+        return names;
+    };
+    auto hint = draw_random(candidates, [&](const std::shared_ptr<ObjectInHandSceneObject>& object) {
+        std::shared_ptr<BaseHintData> none;
+        if (!object->visible_flag()) {
+            hidden.push_back(object);
+            return none;
+        }
+        if (!usable(*object))
+            return none;
+        for (const std::string& name : hinted_targets(*object)) {
+            const auto target = find_scene_object<RenderableSceneObject>(state.scene, name);
+            const auto* material = dynamic_cast<const MaterialSceneObject*>(target.get());
+            if (!target || (material && !state.uncovered(*material)))
+                continue;
+            if (target->visible_flag())
+                return hinter.make_object_in_hand_hint(object, target);
+            ContainerChain chain;
+            if (find_container_chain(state.containers, name, chain))
+                return hinter.make_item_in_container_hint(chain, name);
+        }
+        return none;
+    });
+    if (hint)
+        return hint;
+    return draw_random(hidden, [&](const std::shared_ptr<ObjectInHandSceneObject>& object) {
+        std::shared_ptr<BaseHintData> none;
+        ContainerChain own;
+        if (!usable(*object) || !find_container_chain(state.containers, object->name(), own))
+            return none;
+        for (const std::string& name : hinted_targets(*object)) {
+            const auto target = find_scene_object<RenderableSceneObject>(state.scene, name);
+            if (!target)
+                continue;
+            ContainerChain chain;
+            const bool alongside = find_container_chain(state.containers, name, chain) && !chain.empty() &&
+                                   chain.size() == own.size() && chain.back() == own.back();
+            if (target->visible_flag() || alongside)
+                return hinter.make_item_in_container_hint(own, object->name());
+        }
+        return none;
     });
 }
 
@@ -224,11 +290,52 @@ std::shared_ptr<BaseHintData> search_inventory_on_target(Hinter& hinter, const S
     return {};
 }
 
-// True when a script has given its own hint.
+// True when a script has given its own hint: a global script of the game first, then the scene's
+// script objects in their order.
 bool scripts_gave_hint(const SearchState& state)
 {
     auto* game = dynamic_cast<KestrelRoadGame*>(state.scene.owner());
-    return game && scripts_hint_step(game->scripts());
+    if (game && scripts_hint_step(game->scripts()))
+        return true;
+    for (unsigned i = 0; i < state.scene.input_objects_count(); ++i) {
+        const auto object = std::dynamic_pointer_cast<LuaScriptSceneObject>(state.scene.input_object_at(i));
+        if (object && object->script() && object->script()->on_hint_step())
+            return true;
+    }
+    return false;
+}
+
+// The scene's own hint actions, unless a mini-game is attached.
+std::shared_ptr<BaseHintData> scene_hint_actions(const SearchState& state)
+{
+    const auto& actions = state.scene.on_hint_actions();
+    if (find_first_scene_object<BaseMiniGameSceneObject>(state.scene) || !actions_offer_hint(actions, &state.scene))
+        return {};
+    auto data = std::make_shared<DispatchActionsHintData>();
+    data->set_actions(DispatchActionsHintData::Actions(actions.begin(), actions.end()));
+    data->set_name("on_hint_actions");
+    return data;
+}
+
+// Containers whose opening attaches a scripted mini-game.
+std::shared_ptr<BaseHintData> search_mini_games_in_containers(Hinter& hinter, const SearchState& state)
+{
+    for (const auto& container : state.containers) {
+        if (!container->visible_flag() || !container->enabled() || !container->can_open() ||
+            !state.reachable(container->name()) || !state.passes_mini_game_filter(*container))
+            continue;
+        for (const auto& action : container->on_open_actions()) {
+            if (!action || strip_number_suffix(action->name.str()) != "attach_script" ||
+                !actions_offer_hint(ActionList{action}, &state.scene))
+                continue;
+            std::string name;
+            action->get_text(BasicStrDup("name"), name);
+            const auto script = name.empty() ? nullptr : state.scene.find_script_object(name);
+            if (script && dynamic_cast<LuaSceneMiniGameWrapper*>(script->script()) && state.uncovered(*container))
+                return hinter.make_mini_game_in_container_hint(container->name(), name);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -285,16 +392,26 @@ std::shared_ptr<BaseHintData> Hinter::find_hint(KestrelRoadScene& scene, BaseInv
     if (inventory && wanted(mode, {hint_modes::inventory_on_target}))
         if (auto hint = search_inventory_on_target(*this, state, *inventory))
             return hint;
+    if (wanted(mode, {hint_modes::object_in_hand}))
+        if (auto hint = search_objects_in_hand(*this, state))
+            return hint;
     if (wanted(mode, {hint_modes::scene_entries}))
         if (auto hint = search_scene_entries(*this, state))
             return hint;
     if (wanted(mode, {hint_modes::useful_items, hint_modes::takeable_items, hint_modes::new_items}))
         if (auto hint = search_items_lying(*this, state, mode == hint_modes::all ? hint_modes::takeable_items : mode))
             return hint;
-    if (wanted(mode, {hint_modes::scripts_and_scene_actions}) && scripts_gave_hint(state))
-        return {};
+    if (wanted(mode, {hint_modes::scripts_and_scene_actions})) {
+        if (scripts_gave_hint(state))
+            return {};
+        if (auto hint = scene_hint_actions(state))
+            return hint;
+    }
     if (wanted(mode, {hint_modes::marked_objects}))
         if (auto hint = search_marked_objects(*this, state))
+            return hint;
+    if (wanted(mode, {hint_modes::mini_games_in_containers}))
+        if (auto hint = search_mini_games_in_containers(*this, state))
             return hint;
     return {};
 }

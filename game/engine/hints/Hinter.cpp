@@ -340,6 +340,18 @@ std::shared_ptr<BaseHintData> search_mini_games_in_containers(Hinter& hinter, co
 
 } // namespace
 
+void install_hint_take_test()
+{
+    InventoryItemSceneObject::set_reachability_test([](InventoryItemSceneObject& item) {
+        auto* scene = dynamic_cast<KestrelRoadScene*>(item.owner());
+        if (!scene)
+            return false;
+        const SearchState state(*scene);
+        ContainerChain chain;
+        return Hinter().can_hint_take_item(item, state.objects, state.containers, state.open_container, false, chain);
+    });
+}
+
 std::string& hint_item_in_hand()
 {
     static std::string item;

@@ -75,6 +75,10 @@ public:
                             ContainerChain& chain);
 };
 
+// Every item lying in a scene asks the take test once, on its first update, and keeps the answer as
+// the hintable-at-start flag the search for new items reads.
+void install_hint_take_test();
+
 // The item the take test of a target asks about: the name of the inventory item being tried on it.
 std::string& hint_item_in_hand();
 // A target that is an item lying in the scene must be takeable with the item in hand; any other

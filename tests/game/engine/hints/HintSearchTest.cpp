@@ -259,3 +259,20 @@ TEST(Hinter, AScriptHintOfATypeNoScriptListensToIsNotGiven)
     EXPECT_EQ(hall.w.custom_names(), std::vector<std::string>{"lua_item_by_name_hint"});
     EXPECT_FALSE(hint->execute(*hall.w.hall));
 }
+
+TEST(Hinter, NewItemsAreThoseNotHintableOnTheirScenesFirstUpdate)
+{
+    Hall hall;
+    kr::install_hint_take_test();
+    auto early = hall.item("coin", true);
+    auto late = hall.item("key", true);
+    late->takeable = false;
+    early->update(0);
+    late->update(0);
+    late->takeable = true;
+    EXPECT_TRUE(early->reachable_at_start());
+    EXPECT_FALSE(late->reachable_at_start());
+    kr::Hinter hinter;
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(hall.find(hinter, 12), "key");
+}

@@ -1,6 +1,7 @@
 #include "game/engine/hints/Hinter.h"
 
 #include "game/engine/actions/ActionQueries.h"
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
@@ -433,7 +434,8 @@ bool Hinter::can_hint_take_item(InventoryItemSceneObject& item, const ObjectList
                                 ContainerChain& chain)
 {
     (void)objects;
-    if (!item.can_take())
+    auto* action_scene = dynamic_cast<ActionScene*>(item.owner());
+    if (!test_marked_for_hint_conditions(item.state_hint_conditions(), action_scene) || !item.can_take())
         return false;
     const std::string name = item.name();
     RenderableSceneObject* pointed = &item;

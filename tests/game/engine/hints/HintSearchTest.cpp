@@ -3,6 +3,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
+#include "game/engine/util/Lookups.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "resources/NamedProperties.h"
@@ -275,4 +276,18 @@ TEST(Hinter, NewItemsAreThoseNotHintableOnTheirScenesFirstUpdate)
     kr::Hinter hinter;
     for (int draw = 0; draw < 8; ++draw)
         EXPECT_EQ(hall.find(hinter, 12), "key");
+}
+
+TEST(Hinter, WhileAContainerIsOpenOnlyWhatLiesInItIsHinted)
+{
+    Hall hall;
+    auto chest = hall.container("chest", "box");
+    hall.container("box", "coin")->set_open(true);
+    hall.item("coin", true);
+    hall.item("key", true);
+    chest->open(false, false, false);
+    ASSERT_EQ(kr::find_open_container(*hall.w.hall), chest);
+    kr::Hinter hinter;
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(hall.find(hinter, 10), "coin");
 }

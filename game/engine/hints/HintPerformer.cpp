@@ -1,9 +1,10 @@
 #include "game/engine/hints/HintPerformer.h"
 
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintData.h"
 #include "game/engine/objects/ContainerSceneObject.h"
-#include "game/engine/support/HintDatas.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 
@@ -23,8 +24,6 @@ void run_custom(const char* name, KestrelRoadScene& scene, const std::string& co
 
 } // namespace
 
-std::shared_ptr<BaseHintData> Hinter::find_hint(KestrelRoadScene&) { return {}; }
-
 bool HintPerformer::perform(const std::shared_ptr<logic::BaseScene>& base)
 {
     auto* scene = dynamic_cast<KestrelRoadScene*>(base.get());
@@ -42,7 +41,9 @@ bool HintPerformer::perform(const std::shared_ptr<logic::BaseScene>& base)
         return false;
     }
     hint_->remove_all_hints();
-    const std::shared_ptr<BaseHintData> data = hinter_ ? hinter_->find_hint(*scene) : nullptr;
+    const auto inventory = scene->owner() ? find_game_object<BaseInventoryGameObject>(*scene->owner()) : nullptr;
+    const std::shared_ptr<BaseHintData> data =
+        hinter_ ? hinter_->find_hint(*scene, inventory.get(), hint_modes::all) : nullptr;
     if (!data) {
         if (const auto container = fader ? find_open_container(*scene) : nullptr) {
             run_custom("close_container", *scene, container->name());

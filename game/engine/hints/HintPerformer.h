@@ -2,6 +2,8 @@
 // One search for a hint on the hint button's request and its follow-up steps: a busy input handler
 // settles it with nothing shown; a scene first zooms out; an open close-up with nothing to show in
 // it is closed and searched again once it has closed. The hinter finds the hint data.
+#include "game/engine/hints/LuaHinter.h"
+
 #include <memory>
 #include <string>
 
@@ -15,16 +17,6 @@ class BaseHintData;
 class BaseHintGameObject;
 class ContainerSceneObject;
 class KestrelRoadScene;
-
-// The default hint finder: it knows no hint yet, so every search finds nothing.
-class Hinter {
-public:
-    virtual ~Hinter() = default;
-    virtual std::shared_ptr<BaseHintData> find_hint(KestrelRoadScene& scene);
-};
-
-// The finder the scripts drive ("hinter_type" "lua"); as the default one for now.
-class LuaHinter : public Hinter {};
 
 class HintPerformer {
 public:

@@ -148,6 +148,7 @@ public:
     std::string resource_id() const;
     std::string shadow_path() const;
     bool is_visible() const override;
+    bool visible_flag() const { return visible_; } // its own flag, not its renderable's
     void set_visible(bool visible) override;
     void hide() override { set_visible(false); }
     void set_input_locked(bool locked);

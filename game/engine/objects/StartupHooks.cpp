@@ -1,5 +1,7 @@
 // The scene objects' part of the program's start-up: their classes join the saved games' class
-// factories, and the objects' static data gets its cover tests over live scenes.
+// factories, the objects' static data gets its cover tests over live scenes, and the items lying in
+// scenes get the hint search's take test.
+#include "game/engine/hints/Hinter.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 
@@ -12,6 +14,7 @@ struct SceneObjectFactoriesRegistration {
     {
         register_scene_object_factories();
         install_scene_cover_tests();
+        install_hint_take_test();
     }
 };
 

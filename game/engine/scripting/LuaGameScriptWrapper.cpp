@@ -1,4 +1,5 @@
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
+#include "game/engine/scripting/CustomEventListeners.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -55,6 +56,7 @@ void LuaGameScriptWrapper::set_capture_area_source(AreaSource source) { area_sou
 
 LuaGameScriptWrapper::~LuaGameScriptWrapper()
 {
+    withdraw_custom_event_names(&listened_custom_events_);
     custom_event_connections_.reset();
     event_connections_.reset();
     release_property_sets();
@@ -195,6 +197,7 @@ void LuaGameScriptWrapper::listen_custom_event(const std::string& name)
                                        [this](const logic::BaseAction& action) { handle(action); });
     }
     listened_custom_events_.insert(name);
+    show_custom_event_names(&listened_custom_events_);
 }
 
 void LuaGameScriptWrapper::handle(const logic::BaseAction& action)

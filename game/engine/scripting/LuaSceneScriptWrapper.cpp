@@ -1,5 +1,6 @@
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/scripting/CustomEventListeners.h"
 
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
@@ -43,6 +44,7 @@ namespace tovak::popcap_game::kr_engine {
 
 LuaSceneScriptWrapper::~LuaSceneScriptWrapper()
 {
+    withdraw_custom_event_names(&listened_custom_events_);
     // The connections go first: no action reaches a script half taken apart.
     custom_event_connections_.reset();
     event_connections_.reset();
@@ -358,6 +360,7 @@ void LuaSceneScriptWrapper::listen_custom_event(const std::string& name)
                                            [this](const logic::BaseAction& action) { handle(action); });
         }
     listened_custom_events_.insert(name);
+    show_custom_event_names(&listened_custom_events_);
 }
 
 void LuaSceneScriptWrapper::stop_events()

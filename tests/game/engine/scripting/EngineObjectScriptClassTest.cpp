@@ -1,13 +1,13 @@
 // "Object" and "Scene" as scripts reach them.
 #include "ScriptTestState.h"
 
+#include "game/engine/hints/HintData.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
-#include "game/engine/support/HintDatas.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/play/hints/HintGameObject.h"

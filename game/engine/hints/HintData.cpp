@@ -1,10 +1,11 @@
-#include "game/engine/support/HintDatas.h"
+#include "game/engine/hints/HintData.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/support/HintRenderables.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
@@ -49,7 +50,128 @@ std::string name_or(const std::shared_ptr<RenderableSceneObject>& object, const 
     return object ? object->name() : std::string(missing);
 }
 
+class HintRenderableHintData : public SimpleHintData {
+public:
+    HintRenderableHintData(std::string text, std::vector<std::shared_ptr<BaseHintRenderable>> markers)
+        : text_(std::move(text)), markers_(std::move(markers))
+    {}
+    bool execute(KestrelRoadScene& scene) override
+    {
+        logic::BaseGame* game = scene.owner();
+        const auto hint = game ? find_game_object<BaseHintGameObject>(*game) : nullptr;
+        if (!hint)
+            return false;
+        bool handed = false;
+        for (const auto& marker : markers_)
+            if (marker) {
+                hint->show_hint_renderable(marker, 1, false, false);
+                handed = true;
+            }
+        if (handed)
+            scene.play_sound("hint_exits", false);
+        return handed;
+    }
+    std::string describe() override { return text_; }
+
+private:
+    std::string text_;
+    std::vector<std::shared_ptr<BaseHintRenderable>> markers_;
+};
+
+// A goal in another scene: nothing is shown here.
+class OtherSceneHintData : public BaseHintData {
+public:
+    explicit OtherSceneHintData(std::string text) : text_(std::move(text)) {}
+    bool execute(KestrelRoadScene&) override { return true; }
+    std::string describe() override { return text_; }
+
+private:
+    std::string text_;
+};
+
+class EmptyHintData : public OtherSceneHintData {
+public:
+    EmptyHintData() : OtherSceneHintData("not_visited_scene") {}
+};
+
+class PrestartActionsHintData : public OtherSceneHintData {
+public:
+    PrestartActionsHintData() : OtherSceneHintData("prestart_actions") {}
+};
+
+class ActiveMiniGameInOtherSceneHintData : public OtherSceneHintData {
+public:
+    explicit ActiveMiniGameInOtherSceneHintData(const std::string& name) : OtherSceneHintData("minigame(" + name + ")")
+    {}
+};
+
 } // namespace
+
+bool SimpleHintData::execute(KestrelRoadScene& scene)
+{
+    for (const auto& name : names_)
+        point_at(scene, name);
+    return !names_.empty();
+}
+
+std::string SimpleHintData::describe()
+{
+    std::string text;
+    for (const auto& name : names_)
+        text += (text.empty() ? "" : "; ") + name;
+    return text;
+}
+
+std::string MiniGameInContainerHintData::describe()
+{
+    return names().empty() ? std::string() : names().front() + " [" + script_object_name_ + "]";
+}
+
+bool ItemInContainerHintData::execute(KestrelRoadScene& scene)
+{
+    for (const auto& name : containers_) {
+        const auto container = find_scene_object<ContainerSceneObject>(scene, name);
+        if (!container)
+            break;
+        if (!container->is_open()) {
+            point_at(scene, name);
+            return false;
+        }
+    }
+    point_at(scene, name_);
+    return true;
+}
+
+std::string ItemInContainerHintData::describe()
+{
+    std::string text;
+    for (const auto& container : containers_)
+        text += container + " -> ";
+    return text + "[" + name_ + "]";
+}
+
+bool DispatchActionsHintData::execute(KestrelRoadScene& scene)
+{
+    if (actions_.empty())
+        return false;
+    scene.execute_action_options(ActionList(actions_.begin(), actions_.end()), nullptr);
+    return true;
+}
+
+std::shared_ptr<BaseHintData> make_hint_renderable_hint_data(std::string text,
+                                                             std::vector<std::shared_ptr<BaseHintRenderable>> markers)
+{
+    return std::make_shared<HintRenderableHintData>(std::move(text), std::move(markers));
+}
+
+std::shared_ptr<BaseHintData> make_empty_hint_data() { return std::make_shared<EmptyHintData>(); }
+
+std::shared_ptr<BaseHintData> make_prestart_actions_hint_data() { return std::make_shared<PrestartActionsHintData>(); }
+
+std::shared_ptr<BaseHintData> make_active_mini_game_hint_data(std::string name)
+{
+    return std::make_shared<ActiveMiniGameInOtherSceneHintData>(name);
+}
 
 bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
 {

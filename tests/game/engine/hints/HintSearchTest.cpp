@@ -1,0 +1,293 @@
+#include "game/engine/hints/HintData.h"
+#include "game/engine/hints/LuaHinter.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/scripting/CustomEventListeners.h"
+#include "game/engine/util/Lookups.h"
+#include "support/engine/life/LifeWorld.h"
+
+#include "resources/NamedProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace kr = tovak::popcap_game::kr_engine;
+using tovak::BasicStrDup;
+
+namespace {
+
+// An item whose take test the case sets.
+struct Item : kr::InventoryItemSceneObject {
+    using InventoryItemSceneObject::InventoryItemSceneObject;
+    bool can_take() const override
+    {
+        seen_in_hand = kr::hint_item_in_hand();
+        if (throws)
+            throw std::runtime_error("take test");
+        return takeable;
+    }
+    bool takeable = true;
+    bool throws = false;
+    mutable std::string seen_in_hand;
+};
+
+// The hall holds a "chest" (hidden "key" in it) and a "drawer" that holds the key too, each as the
+// case sets it up.
+struct Hall {
+    Hall() { w.enter(); }
+    std::shared_ptr<kr::ContainerSceneObject> container(const std::string& name, const std::string& item)
+    {
+        auto container = std::make_shared<kr::ContainerSceneObject>(name, 1);
+        container->add_item(item);
+        container->set_enabled(true);
+        w.hall->add_object(container);
+        return container;
+    }
+    std::shared_ptr<Item> item(const std::string& name, bool visible)
+    {
+        auto item = std::make_shared<Item>(name, 2);
+        item->set_dimensions({30, 20});
+        w.hall->add_object(item);
+        item->set_visible(visible);
+        return item;
+    }
+    std::string find(kr::Hinter& hinter, int mode)
+    {
+        const auto hint = hinter.find_hint(*w.hall, nullptr, mode);
+        return hint ? hint->describe() : std::string();
+    }
+    lifetest::LifeWorld w;
+};
+
+std::string text(const tovak::popcap_game::NamedProperties& record, const char* key)
+{
+    std::string value;
+    record.get_text(BasicStrDup(key), value);
+    return value;
+}
+
+} // namespace
+
+TEST(Hinter, ItemsLyingInTheSceneAreHintedThroughTheirContainersOutermostFirst)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Hall&)> setup;
+        int mode;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"a visible item", [](Hall& h) { h.item("key", true); }, 10, "key"},
+        {"in mode 11 as well", [](Hall& h) { h.item("key", true); }, 11, "key"},
+        {"a hidden item in a visible, enabled chest",
+         [](Hall& h) {
+             h.container("chest", "key");
+             h.item("key", false);
+         },
+         10, "chest -> [key]"},
+        {"in a hidden box inside the chest",
+         [](Hall& h) {
+             h.container("chest", "box");
+             h.container("box", "key")->set_visible(false);
+             h.item("key", false);
+         },
+         10, "chest -> box -> [key]"},
+        {"the chest disabled while a drawer holds the key too",
+         [](Hall& h) {
+             h.container("chest", "key")->set_enabled(false);
+             h.container("drawer", "key");
+             h.item("key", false);
+         },
+         10, ""},
+        {"a 1 by 1 item without mask",
+         [](Hall& h) {
+             h.item("key", true)->set_dimensions({1, 1});
+         },
+         10, ""},
+        {"mode 2", [](Hall& h) { h.item("key", true); }, 2, ""},
+        {"mode 13", [](Hall& h) { h.item("key", true); }, 13, ""},
+        {"mode 14", [](Hall& h) { h.item("key", true); }, 14, ""},
+        {"mode 15", [](Hall& h) { h.item("key", true); }, 15, ""},
+        {"mode 1 without an inventory", [](Hall& h) { h.item("key", true); }, 1, ""},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        c.setup(hall);
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, c.mode), c.hint) << c.what;
+    }
+}
+
+TEST(Hinter, TheScriptHinterHandsEveryHintToTheScriptsAsOneAction)
+{
+    kr::LuaHinter hinter;
+    auto door = std::make_shared<kr::RenderableSceneObject>("door", 0);
+    auto on_target =
+        std::dynamic_pointer_cast<kr::DispatchActionsHintData>(hinter.make_inventory_item_on_target_hint(3, door));
+    ASSERT_TRUE(on_target);
+    ASSERT_EQ(on_target->actions().size(), 1u);
+    const auto& record = *on_target->actions().front();
+    EXPECT_EQ(record.name.str(), "lua_use_inventory_item_on_target_hint");
+    EXPECT_EQ(text(record, "inventory_item_index"), "3");
+    EXPECT_EQ(text(record, "target_name"), "door");
+    EXPECT_EQ(on_target->describe(), "inventory_item_index(3) -> door");
+
+    auto outer = std::make_shared<kr::ContainerSceneObject>("outer", 1);
+    auto inner = std::make_shared<kr::ContainerSceneObject>("inner", 1);
+    struct Case {
+        kr::ContainerChain chain;
+        std::string name, describe;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{outer, inner}, "inner", "outer [inner]"}, {{outer}, "key", "outer [key]"}}) {
+        auto data =
+            std::dynamic_pointer_cast<kr::DispatchActionsHintData>(hinter.make_item_in_container_hint(c.chain, "key"));
+        ASSERT_TRUE(data);
+        const auto& action = *data->actions().front();
+        EXPECT_EQ(action.name.str(), "lua_item_in_container_hint");
+        EXPECT_EQ(text(action, "container_name"), "outer");
+        EXPECT_EQ(text(action, "name"), c.name);
+        EXPECT_EQ(data->describe(), c.describe);
+    }
+    auto by_name = std::dynamic_pointer_cast<kr::DispatchActionsHintData>(hinter.make_take_item_hint("cup"));
+    ASSERT_TRUE(by_name);
+    EXPECT_EQ(by_name->actions().front()->name.str(), "lua_item_by_name_hint");
+    EXPECT_EQ(text(*by_name->actions().front(), "name"), "cup");
+    // A mini-game behind a container stays the engine's own hint.
+    EXPECT_TRUE(std::dynamic_pointer_cast<kr::MiniGameInContainerHintData>(
+        hinter.make_mini_game_in_container_hint("box", "mg")));
+}
+
+TEST(HintData, DescribeTheStep)
+{
+    kr::Hinter hinter;
+    struct Case {
+        std::shared_ptr<kr::BaseHintData> data;
+        std::string text;
+    };
+    auto simple = std::make_shared<kr::SimpleHintData>();
+    auto pair = std::make_shared<kr::SimpleHintData>();
+    pair->add_name("a");
+    pair->add_name("b");
+    auto chain = std::make_shared<kr::ItemInContainerHintData>();
+    chain->set_containers({"box", "chest"});
+    chain->set_name("key");
+    const std::vector<Case> cases = {
+        {simple, ""},
+        {pair, "a; b"},
+        {chain, "box -> chest -> [key]"},
+        {hinter.make_mini_game_in_container_hint("box", "mg"), "box [mg]"},
+        {std::make_shared<kr::MiniGameInContainerHintData>(), ""},
+        {std::make_shared<kr::InventoryItemOnTargetHintData>(), "<unknown_item> -> <unknown_target>"},
+        {std::make_shared<kr::UseObjectInHandHintData>(), "<unknown_object> -> <unknown_target>"},
+        {kr::make_empty_hint_data(), "not_visited_scene"},
+        {kr::make_prestart_actions_hint_data(), "prestart_actions"},
+        {kr::make_active_mini_game_hint_data("mg"), "minigame(mg)"},
+        {kr::make_hint_renderable_hint_data("hall: cup", {}), "hall: cup"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.data->describe(), c.text);
+}
+
+TEST(HintData, ExecutePointsAtTheFirstClosedContainerOnTheWay)
+{
+    Hall hall;
+    auto box = hall.container("box", "chest");
+    auto chest = hall.container("chest", "key");
+    auto pointed = [&] {
+        std::vector<std::string> names;
+        for (const auto& record : hall.w.fired)
+            if (record.name.str() == "hint_object")
+                names.push_back(text(record, "name") + " " + text(record, "infinite"));
+        hall.w.fired.clear();
+        return names;
+    };
+    EXPECT_FALSE(kr::SimpleHintData().execute(*hall.w.hall));
+    EXPECT_TRUE(pointed().empty());
+
+    kr::ItemInContainerHintData data;
+    data.set_containers({"box", "chest"});
+    data.set_name("key");
+    EXPECT_FALSE(data.execute(*hall.w.hall));
+    EXPECT_EQ(pointed(), std::vector<std::string>{"box false"});
+    box->set_open(true);
+    chest->set_open(true);
+    EXPECT_TRUE(data.execute(*hall.w.hall));
+    EXPECT_EQ(pointed(), std::vector<std::string>{"key false"});
+
+    kr::InventoryItemOnTargetHintData on_closed;
+    chest->set_open(false);
+    on_closed.set_target(chest);
+    EXPECT_FALSE(on_closed.execute(*hall.w.hall));
+    EXPECT_EQ(pointed(), std::vector<std::string>{"chest false"});
+
+    kr::DispatchActionsHintData none;
+    EXPECT_FALSE(none.execute(*hall.w.hall));
+}
+
+TEST(Hinter, TheTakeTestOfATargetRestoresTheItemInHandOnEveryWayOut)
+{
+    Item target("lock");
+    kr::RenderableSceneObject other("door", 0);
+    kr::hint_item_in_hand() = "earlier";
+    EXPECT_TRUE(kr::target_accepts_item(other, "key"));
+    EXPECT_TRUE(kr::target_accepts_item(target, "key"));
+    EXPECT_EQ(target.seen_in_hand, "key");
+    EXPECT_EQ(kr::hint_item_in_hand(), "earlier");
+    target.takeable = false;
+    EXPECT_FALSE(kr::target_accepts_item(target, "key"));
+    target.throws = true;
+    EXPECT_THROW(kr::target_accepts_item(target, "key"), std::runtime_error);
+    EXPECT_EQ(kr::hint_item_in_hand(), "earlier");
+    kr::hint_item_in_hand().clear();
+}
+
+TEST(Hinter, AScriptHintOfATypeNoScriptListensToIsNotGiven)
+{
+    Hall hall;
+    kr::LuaHinter hinter;
+    const auto hint = hinter.make_item_by_name_hint("cup");
+    EXPECT_FALSE(hint->execute(*hall.w.hall));
+    EXPECT_FALSE(hint->execute(*hall.w.hall)) << "logged once, still not given";
+    EXPECT_TRUE(hall.w.custom_names().empty());
+
+    const std::set<std::string> listened = {"lua_item_by_name_hint"};
+    kr::show_custom_event_names(&listened);
+    EXPECT_TRUE(hint->execute(*hall.w.hall));
+    kr::withdraw_custom_event_names(&listened);
+    EXPECT_EQ(hall.w.custom_names(), std::vector<std::string>{"lua_item_by_name_hint"});
+    EXPECT_FALSE(hint->execute(*hall.w.hall));
+}
+
+TEST(Hinter, NewItemsAreThoseNotHintableOnTheirScenesFirstUpdate)
+{
+    Hall hall;
+    kr::install_hint_take_test();
+    auto early = hall.item("coin", true);
+    auto late = hall.item("key", true);
+    late->takeable = false;
+    early->update(0);
+    late->update(0);
+    late->takeable = true;
+    EXPECT_TRUE(early->reachable_at_start());
+    EXPECT_FALSE(late->reachable_at_start());
+    kr::Hinter hinter;
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(hall.find(hinter, 12), "key");
+}
+
+TEST(Hinter, WhileAContainerIsOpenOnlyWhatLiesInItIsHinted)
+{
+    Hall hall;
+    auto chest = hall.container("chest", "box");
+    hall.container("box", "coin")->set_open(true);
+    hall.item("coin", true);
+    hall.item("key", true);
+    chest->open(false, false, false);
+    ASSERT_EQ(kr::find_open_container(*hall.w.hall), chest);
+    kr::Hinter hinter;
+    for (int draw = 0; draw < 8; ++draw)
+        EXPECT_EQ(hall.find(hinter, 10), "coin");
+}

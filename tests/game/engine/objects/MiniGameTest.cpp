@@ -6,6 +6,9 @@
 
 #include "support/engine/objects/ObjectsHarness.h"
 
+#include "animation/Model.h"
+#include "tovak/Exception.h"
+#include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/StringSetIo.h"
 
@@ -48,6 +51,41 @@ public:
     void remove_item(const std::string& name) override { removed.push_back(name); }
     std::vector<std::string> removed;
 };
+
+// A lock's resources: "open_lock" with one slot object at the origin per name, and a 40 x 30
+// picture for each name.
+class LockResources : public tovak::popcap::mini_games::BaseMiniGameResources {
+public:
+    explicit LockResources(std::vector<std::string> slots, bool with_lock = true)
+    {
+        if (!with_lock)
+            return;
+        animation_ = square_animation(1.0f, false);
+        animation_->objects.clear();
+        for (const std::string& name : slots) {
+            auto o = square_animation(1.0f, false)->objects.front();
+            o->set_tag(name);
+            animation_->objects.push_back(o);
+        }
+    }
+    std::shared_ptr<Sexy::Font> font(const std::string&) override { return nullptr; }
+    std::shared_ptr<Sexy::Image> image(const std::string& name) override
+    {
+        asked.push_back(name);
+        return opaque_image(40, 30);
+    }
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation(const std::string& name) override
+    {
+        asked.push_back(name);
+        return animation_;
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::shared_ptr<tovak::popcap::a3d::Animation> animation_;
+};
+
+using Lock = tovak::popcap::mini_games::InventoryItemLockMiniGameControl;
 
 } // namespace
 
@@ -134,8 +172,7 @@ TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
     auto game = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(
         create_mini_game_object("inventory_item_lock", "mg1"));
     ASSERT_NE(game, nullptr);
-    game->saveable_data()->required_items = {"gear", "key"};
-    game->set_lock_animation(square_animation(1.0f, false));
+    game->set_mini_game_resources(std::make_shared<LockResources>(std::vector<std::string>{"gear", "key"}));
     EXPECT_TRUE(game->use_item("gear", {0, 0})); // no lock yet: nothing happens
     EXPECT_TRUE(inventory->removed.empty());
     s.h.scene->current_mini_game = game.get();
@@ -143,7 +180,10 @@ TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
     ASSERT_NE(game->owned_control(), nullptr);
     s.h.scene->events.clear();
 
-    EXPECT_TRUE(game->use_item("rope", {0, 0})); // refused
+    EXPECT_EQ(game->saveable_data()->slots, (std::set<std::string>{"gear", "key"}));
+    EXPECT_TRUE(game->use_item("rope", {0, 0}));  // refused
+    EXPECT_TRUE(game->use_item("gear", {20, 0})); // off its picture
+    EXPECT_TRUE(inventory->removed.empty());
     EXPECT_TRUE(inventory->removed.empty());
     EXPECT_TRUE(game->use_item("gear", {0, 0}));
     EXPECT_EQ(inventory->removed, (std::vector<std::string>{"gear"}));
@@ -153,10 +193,10 @@ TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
     s.h.scene->remove_object(game.get());
     EXPECT_EQ(game->owned_control(), nullptr);
     s.h.add_and_start(game);
-    EXPECT_EQ(game->owned_control()->saveable_data()->placed_items, std::set<std::string>{"gear"});
+    EXPECT_EQ(game->owned_control()->saveable_data()->placed, std::set<std::string>{"gear"});
     EXPECT_EQ(game->owned_control()->saveable_data(), game->saveable_data());
 
-    // The saved form ends with the lock's data: 0, placed, required.
+    // The saved form ends with the lock's data: 0, placed, slots.
     std::stringbuf buffer;
     tovak::io::OStream out(&buffer);
     out.write_i32_le(0);
@@ -169,7 +209,7 @@ TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
     bool good = false;
     load_from(*back, saved(*game), &good);
     EXPECT_TRUE(good);
-    EXPECT_EQ(back->saveable_data()->required_items, (std::set<std::string>{"gear", "key"}));
+    EXPECT_EQ(back->saveable_data()->slots, (std::set<std::string>{"gear", "key"}));
     const std::string bytes = saved(*game);
     for (size_t n = 0; n < bytes.size(); ++n) {
         InventoryItemLockMiniGameSceneObject o;
@@ -203,4 +243,76 @@ TEST(MiniGame, LockPlacesItemsKeepsThemAndLeavesByItsAnimation)
         std::weak_ptr<InventoryItemLockMiniGameSceneObject::Lock>()};
     orphan.update(0.01f);
     EXPECT_TRUE(orphan.is_dead());
+}
+
+TEST(MiniGame, LockTakesTheItemsOnTheirPicturesOnly)
+{
+    MiniGameScene s;
+    // A 40 x 30 picture on a slot at (0, 0) covers -20 <= x < 20 and -15 <= y < 15.
+    struct Case {
+        tovak::math::Point2<int> point;
+        bool placed;
+    } cases[] = {{{-20, -15}, true}, {{19, 14}, true}, {{20, 0}, false},
+                 {{-21, 0}, false},  {{0, 15}, false}, {{0, -16}, false}};
+    for (const Case& c : cases) {
+        auto game = std::make_shared<InventoryItemLockMiniGameSceneObject>("mg1");
+        auto resources = std::make_shared<LockResources>(std::vector<std::string>{"a", "b", "c"});
+        game->set_mini_game_resources(resources);
+        s.h.add_and_start(game);
+        const auto& lock = game->owned_control();
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->place_item("a", c.point), c.placed) << c.point.x() << ", " << c.point.y();
+        EXPECT_EQ(game->saveable_data()->placed.count("a"), c.placed ? 1u : 0u);
+        if (c.placed) {
+            EXPECT_FALSE(lock->place_item("a", c.point)); // twice
+            EXPECT_FALSE(game->completed());
+            EXPECT_TRUE(lock->place_item("b", {0, 0}));
+            EXPECT_FALSE(game->completed());
+            EXPECT_TRUE(lock->place_item("c", {0, 0}));
+            EXPECT_TRUE(game->completed());
+        }
+        EXPECT_EQ(resources->asked, (std::vector<std::string>{"open_lock", "a", "b", "c"}));
+        s.h.scene->remove_object(game.get());
+    }
+
+    // Without "open_lock" nothing is placed, and the saved slots stay the saved ones.
+    auto game = std::make_shared<InventoryItemLockMiniGameSceneObject>("mg1");
+    game->saveable_data()->slots = {"a"};
+    game->set_mini_game_resources(std::make_shared<LockResources>(std::vector<std::string>{"a", "z"}, false));
+    s.h.add_and_start(game);
+    EXPECT_EQ(game->owned_control()->player(), nullptr);
+    EXPECT_FALSE(game->owned_control()->place_item("a", {0, 0}));
+    EXPECT_EQ(game->saveable_data()->slots, std::set<std::string>{"a"});
+}
+
+TEST(MiniGame, LockStateStreamFormVersionAndCuts)
+{
+    const Lock::SaveableData data{{"a"}, {"a", "b"}};
+    std::stringbuf buffer;
+    tovak::io::OStream out(&buffer);
+    data.save(out);
+    const std::string bytes = buffer.str();
+    EXPECT_EQ(hex(bytes), hex(unhex("00000000 01000000 01000000 61 02000000 01000000 61 01000000 62")));
+    EXPECT_EQ(bytes.size(), 27u);
+    {
+        std::stringbuf in_buffer(bytes);
+        tovak::io::IStream in(&in_buffer);
+        Lock::SaveableData back;
+        back.load(in);
+        EXPECT_TRUE(in.good());
+        EXPECT_EQ(back, data);
+    }
+    {
+        std::stringbuf in_buffer(unhex("01000000") + bytes.substr(4));
+        tovak::io::IStream in(&in_buffer);
+        Lock::SaveableData back;
+        EXPECT_THROW(back.load(in), tovak::io::IOVersionException);
+    }
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        std::stringbuf in_buffer(bytes.substr(0, n));
+        tovak::io::IStream in(&in_buffer);
+        Lock::SaveableData back;
+        back.load(in);
+        EXPECT_FALSE(in.good()) << n;
+    }
 }

@@ -3,18 +3,26 @@
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 
 #include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
+#include "game/engine/objects/objects_local.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/Actions.h"
 
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
 #include "app/App.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
+#include "resources/SysFontCache.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "sexy/Rect.h"
+#include "sexy/SysFont.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/StringSetIo.h"
+#include "tovak/popcap/gui/Events.h"
 
 #include <cmath>
 
@@ -51,12 +59,21 @@ make_mini_game_scene_resources(const logic::BaseSceneObject& object, const std::
                                                     resources_of_scene_object(object));
 }
 
-MiniGameCallback::MiniGameCallback(BaseMiniGameSceneObject& object, const std::shared_ptr<void>& alive)
-    : object_(&object), alive_(alive)
+MiniGameCallback::MiniGameCallback(BaseMiniGameSceneObject& host, const std::shared_ptr<void>& alive)
+    : host_(&host), alive_(alive)
 {
-    resources_ = object.mini_game_resources() ? object.mini_game_resources()
-                                              : make_mini_game_scene_resources(object, object.name());
-    if (const auto& p = object.properties()) {
+    resources_ =
+        host.mini_game_resources() ? host.mini_game_resources() : make_mini_game_scene_resources(host, host.name());
+    if (const logic::BaseScene* scene = host.owner())
+        input_handler_ = scene_input_handler(*scene);
+    if (in_design_mode()) {
+        // Shown in the live editor beside the mini-game's own keys.
+        popcap::PopCapPropertyHolder common("root/common/mini_games", "common_property_manager_id");
+        common.position_value("exit_rect_pos", math::Point2<int>(0, 0));
+        common.dimensions_value("exit_rect_dim", math::Dimensions2<int>(0, 0));
+        common.value("exit_rect_cursor", "leave_mini_game");
+    }
+    if (const auto& p = host.properties()) {
         exit_pos_ = p->position_value("exit_rect_pos", math::Point2<int>(0, 0));
         exit_dim_ = p->dimensions_value("exit_rect_dim", math::Dimensions2<int>(0, 0));
         exit_cursor_ = p->value("exit_rect_cursor", "leave_mini_game");
@@ -65,14 +82,16 @@ MiniGameCallback::MiniGameCallback(BaseMiniGameSceneObject& object, const std::s
     }
 }
 
-BaseMiniGameSceneObject* MiniGameCallback::live() const { return alive_.expired() ? nullptr : object_; }
+MiniGameCallback::~MiniGameCallback() = default;
 
-void MiniGameCallback::set_completed(bool on)
+BaseMiniGameSceneObject* MiniGameCallback::live() const { return alive_.expired() ? nullptr : host_; }
+
+void MiniGameCallback::set_complete(bool on)
 {
     if (auto* o = live())
         o->set_completed(on);
 }
-void MiniGameCallback::set_leaving(bool on)
+void MiniGameCallback::set_leave(bool on)
 {
     if (auto* o = live())
         o->set_leaving(on);
@@ -82,49 +101,137 @@ void MiniGameCallback::set_ready(bool on)
     if (auto* o = live())
         o->set_ready(on);
 }
-std::string MiniGameCallback::name() const { return live() ? live()->name() : std::string(); }
-bool MiniGameCallback::completed() const { return live() && live()->completed(); }
-bool MiniGameCallback::leaving() const { return live() && live()->leaving(); }
-bool MiniGameCallback::ready() const { return live() && live()->ready(); }
 
-bool MiniGameCallback::process_press(const math::Point2<int>& point, const std::string& item_in_hand)
+void MiniGameCallback::set_cursor(const std::string& name)
 {
+    if (name == last_cursor_)
+        return;
+    if (auto* o = live())
+        if (logic::ActionDispatcher* dispatcher = dispatcher_of(*o))
+            dispatcher->dispatch(SetCursorEvent(name));
+    last_cursor_ = name;
+}
+
+void MiniGameCallback::play_sound(const std::string& name)
+{
+    if (auto* o = live())
+        if (ObjectScene* scene = object_scene(*o))
+            scene->play_sound(name, false);
+}
+
+popcap::PopCapPropertyHolder* MiniGameCallback::properties()
+{
+    auto* o = live();
+    return o ? o->properties().get() : nullptr;
+}
+
+std::string MiniGameCallback::name() const { return live() ? live()->name() : std::string(); }
+bool MiniGameCallback::is_complete() const { return live() && live()->completed(); }
+bool MiniGameCallback::is_leaving() const { return live() && live()->leaving(); }
+bool MiniGameCallback::is_ready() const { return live() && live()->ready(); }
+bool MiniGameCallback::design_mode() const { return in_design_mode(); }
+
+bool MiniGameCallback::in_exit(const math::Point2<int>& point) const
+{
+    return !exit_cursor_.empty() && point.x() >= exit_pos_.x() && point.y() >= exit_pos_.y() &&
+           point.x() < exit_pos_.x() + exit_dim_.width() && point.y() < exit_pos_.y() + exit_dim_.height();
+}
+
+popcap::EventResult MiniGameCallback::process_event(const popcap::events::Event& e)
+{
+    const popcap::EventResult handled{true};
     BaseMiniGameSceneObject* o = live();
-    if (!o || o->leaving() || o->completed()) {
-        cursor_.clear();
-        return false;
+    if (!o || e.handled() || o->leaving() || o->completed()) {
+        last_cursor_.clear();
+        return handled;
     }
-    if (!item_in_hand.empty()) {
-        if (o->use_item(item_in_hand, point))
-            cursor_.clear();
-        return true;
+    const bool holds_item = input_handler_ && input_handler_->item_in_hand();
+    if (const auto* move = dynamic_cast<const popcap::PositionEvent*>(&e)) {
+        set_cursor(in_exit(move->position()) && !holds_item ? exit_cursor_ : std::string("normal"));
+        return handled;
     }
-    const bool in_exit = point.x() >= exit_pos_.x() && point.y() >= exit_pos_.y() &&
-                         point.x() < exit_pos_.x() + exit_dim_.width() &&
-                         point.y() < exit_pos_.y() + exit_dim_.height();
-    if (in_exit) {
-        o->set_leaving(true);
-        return true;
+    if (const auto* press = dynamic_cast<const popcap::SelectPressEvent*>(&e)) {
+        if (holds_item) {
+            if (o->use_item(input_handler_->item_in_hand()->item_name().str(), input_handler_->current_position())) {
+                input_handler_->reset_item_in_hand(true);
+                last_cursor_.clear();
+                set_cursor("normal");
+            }
+            return handled;
+        }
+        if (in_exit(press->position())) {
+            set_leave(true);
+            set_cursor("normal");
+            return handled;
+        }
+        if (!o->ready())
+            o->on_not_ready();
     }
-    if (!o->ready())
-        return o->on_not_ready();
-    return false;
+    return handled;
+}
+
+std::shared_ptr<popcap::mini_games::BaseMiniGameCallback> make_mini_game_callback(BaseMiniGameSceneObject& host,
+                                                                                  const std::shared_ptr<void>& alive)
+{
+    return std::make_shared<MiniGameCallback>(host, alive);
 }
 
 } // namespace tovak::popcap_game::kr_engine
 
 namespace tovak::popcap::mini_games {
 
-void DefaultMiniGameControl::press_complete()
+DefaultMiniGameControl::DefaultMiniGameControl(const std::string& name) : game_name_(name) {}
+
+DefaultMiniGameControl::~DefaultMiniGameControl()
 {
-    if (callback_)
-        callback_->set_completed(true);
+    complete_.remove_from_parent();
+    leave_.remove_from_parent();
 }
 
-void DefaultMiniGameControl::press_leave()
+void DefaultMiniGameControl::on_callback_set()
 {
-    if (callback_)
-        callback_->set_leaving(true);
+    int w = 0, h = 0;
+    if (const App* app = App::instance()) {
+        w = app->mWidth;
+        h = app->mHeight;
+        set_position(app->screen_offset());
+    }
+    set_dimensions(math::Dimensions2<int>(w, h));
+    complete_.set_label("Complete");
+    complete_.set_dimensions(math::Dimensions2<int>(100, 30));
+    complete_.set_position(math::Point2<int>((w - 100) / 2, h - 300));
+    complete_.set_on_click([this] {
+        if (callback_)
+            callback_->set_complete(true);
+    });
+    leave_.set_label("Leave");
+    leave_.set_dimensions(math::Dimensions2<int>(100, 30));
+    leave_.set_position(math::Point2<int>((w - 100) / 2, h - 265));
+    leave_.set_on_click([this] {
+        if (callback_)
+            callback_->set_leave(true);
+    });
+    if (!complete_.parent())
+        add_child(&complete_);
+    if (!leave_.parent())
+        add_child(&leave_);
+}
+
+void DefaultMiniGameControl::draw(Sexy::Graphics& g)
+{
+    const math::Dimensions2<int> size = dimensions();
+    const int w = size.width(), h = size.height();
+    g.SetColor(Sexy::Color(0, 0, 0, 150));
+    g.FillRect(0, 0, w, h);
+    g.SetColor(Sexy::Color(100, 100, 255));
+    g.FillRect((w - 500) / 2, (h - 500) / 2, 500, 500);
+    const std::shared_ptr<Sexy::SysFont> font = get_sys_font("Courier New", 12);
+    if (!font)
+        return;
+    const std::string caption = "MiniGame: " + game_name_;
+    const std::wstring text(caption.begin(), caption.end());
+    font->DrawString(&g, (w - font->StringWidth(text)) / 2, (h - font->GetHeight()) / 2 + font->GetAscent(), text,
+                     Sexy::Color(0, 0, 0), Sexy::Rect(0, 0, w, h));
 }
 
 bool InventoryItemLockMiniGameControl::SaveableData::all_placed() const
@@ -206,7 +313,7 @@ bool InventoryItemLockMiniGameControl::place_item(const std::string& name, const
         return false;
     data_->placed.insert(name);
     if (data_->all_placed() && callback_)
-        callback_->set_completed(true);
+        callback_->set_complete(true);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // items are placed. They hold state and report; they draw nothing of their own.
 #include "tovak/Point2.h"
 #include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/PushButtons.h"
 
 #include <map>
 #include <memory>
@@ -28,6 +29,10 @@ class IStream;
 class OStream;
 } // namespace tovak::io
 
+namespace tovak::popcap {
+class PopCapPropertyHolder;
+}
+
 namespace tovak::popcap::mini_games {
 
 // Where a mini-game finds its pictures, animations and fonts by short names; every look-up is
@@ -38,6 +43,26 @@ public:
     virtual std::shared_ptr<Sexy::Font> font(const std::string& id) = 0;
     virtual std::shared_ptr<Sexy::Image> image(const std::string& name) = 0;
     virtual std::shared_ptr<a3d::Animation> animation(const std::string& name) = 0;
+};
+
+// What a mini-game control asks of the game: its host's flags, cursors, sounds, resources and
+// the common reaction to input.
+class BaseMiniGameCallback {
+public:
+    virtual ~BaseMiniGameCallback() = default;
+    virtual void set_complete(bool on) = 0;
+    virtual void set_leave(bool on) = 0;
+    virtual void set_ready(bool on) = 0;
+    virtual void set_cursor(const std::string& name) = 0;
+    virtual void play_sound(const std::string& name) = 0;
+    virtual const std::shared_ptr<BaseMiniGameResources>& resources() = 0;
+    virtual PopCapPropertyHolder* properties() = 0;
+    virtual std::string name() const = 0;
+    virtual bool is_complete() const = 0;
+    virtual bool is_leaving() const = 0;
+    virtual bool is_ready() const = 0;
+    virtual bool design_mode() const = 0;
+    virtual EventResult process_event(const events::Event& e) = 0;
 };
 
 } // namespace tovak::popcap::mini_games
@@ -76,39 +101,52 @@ private:
 std::shared_ptr<popcap::mini_games::BaseMiniGameResources>
 make_mini_game_scene_resources(const logic::BaseSceneObject& object, const std::string& name);
 
-// What a mini-game control tells its scene object and asks of it.
-class MiniGameCallback {
+class KestrelRoadSceneInputHandler;
+
+// The callback of a mini-game scene object: the flags are the host's, cursors go as "set_cursor"
+// on the host's action bus, and input gets the common reactions (the exit rectangle, using the
+// item in hand, the host's "/not_ready" actions).
+class MiniGameCallback : public popcap::mini_games::BaseMiniGameCallback {
 public:
-    MiniGameCallback(BaseMiniGameSceneObject& object, const std::shared_ptr<void>& alive);
-    virtual ~MiniGameCallback() = default;
+    MiniGameCallback(BaseMiniGameSceneObject& host, const std::shared_ptr<void>& alive);
+    ~MiniGameCallback() override;
 
-    virtual void set_completed(bool on);
-    virtual void set_leaving(bool on);
-    virtual void set_ready(bool on);
-    virtual void set_cursor(const std::string& name) { cursor_ = name; }
-    virtual std::string name() const;
-    virtual bool completed() const;
-    virtual bool leaving() const;
-    virtual bool ready() const;
-    // A press the control left unhandled, in screen coordinates, with the item held (empty: none).
-    // True when the press was taken.
-    virtual bool process_press(const math::Point2<int>& point, const std::string& item_in_hand);
-    virtual const std::shared_ptr<popcap::mini_games::BaseMiniGameResources>& resources() const { return resources_; }
+    void set_complete(bool on) override;
+    void set_leave(bool on) override;
+    void set_ready(bool on) override;
+    void set_cursor(const std::string& name) override;
+    void play_sound(const std::string& name) override;
+    const std::shared_ptr<popcap::mini_games::BaseMiniGameResources>& resources() override { return resources_; }
+    popcap::PopCapPropertyHolder* properties() override;
+    std::string name() const override;
+    bool is_complete() const override;
+    bool is_leaving() const override;
+    bool is_ready() const override;
+    bool design_mode() const override;
+    popcap::EventResult process_event(const popcap::events::Event& e) override;
 
-    const std::string& cursor() const { return cursor_; }
+    const math::Point2<int>& exit_position() const { return exit_pos_; }
+    const math::Dimensions2<int>& exit_size() const { return exit_dim_; }
     const std::string& exit_cursor() const { return exit_cursor_; }
+    const std::string& last_cursor() const { return last_cursor_; }
 
 private:
     BaseMiniGameSceneObject* live() const;
+    bool in_exit(const math::Point2<int>& point) const;
 
-    BaseMiniGameSceneObject* object_;
+    BaseMiniGameSceneObject* host_;
     std::weak_ptr<void> alive_;
-    math::Point2<int> exit_pos_;
-    math::Dimensions2<int> exit_dim_;
-    std::string exit_cursor_;
-    std::string cursor_;
     std::shared_ptr<popcap::mini_games::BaseMiniGameResources> resources_;
+    std::shared_ptr<KestrelRoadSceneInputHandler> input_handler_;
+    math::Point2<int> exit_pos_{0, 0};
+    math::Dimensions2<int> exit_dim_{0, 0};
+    std::string exit_cursor_;
+    std::string last_cursor_;
 };
+
+// The callback of a mini-game scene object, for its control.
+std::shared_ptr<popcap::mini_games::BaseMiniGameCallback> make_mini_game_callback(BaseMiniGameSceneObject& host,
+                                                                                  const std::shared_ptr<void>& alive);
 
 } // namespace tovak::popcap_game::kr_engine
 
@@ -116,7 +154,13 @@ namespace tovak::popcap::mini_games {
 
 class BaseMiniGameControl : public Control {
 public:
-    using Callback = std::shared_ptr<popcap_game::kr_engine::MiniGameCallback>;
+    using Callback = std::shared_ptr<BaseMiniGameCallback>;
+    // Every event is the mini-game's; the callback answers it.
+    EventInterest wants_event(const events::Event&) override { return {true, false}; }
+    EventResult process_event(const events::Event& e) override
+    {
+        return callback_ ? callback_->process_event(e) : EventResult{true};
+    }
     // Stores the callback and builds the content.
     void set_callback(const Callback& callback)
     {
@@ -130,21 +174,24 @@ protected:
     Callback callback_;
 };
 
+// The placeholder of a mini-game without a puzzle of its own: a dimmed screen with the name and
+// the buttons "Complete" and "Leave".
 class DefaultMiniGameControl : public BaseMiniGameControl {
 public:
-    explicit DefaultMiniGameControl(const std::string& name) : game_name_(name) {}
-    const std::vector<std::string>& buttons() const { return buttons_; }
+    explicit DefaultMiniGameControl(const std::string& name);
+    ~DefaultMiniGameControl() override;
     const std::string& game_name() const { return game_name_; }
-    // The two buttons' answers.
-    void press_complete();
-    void press_leave();
+    WinPushButton& complete_button() { return complete_; }
+    WinPushButton& leave_button() { return leave_; }
+    void draw(Sexy::Graphics& g) override;
 
 protected:
-    void on_callback_set() override { buttons_ = {"Complete", "Leave"}; }
+    void on_callback_set() override;
 
 private:
     std::string game_name_;
-    std::vector<std::string> buttons_;
+    WinPushButton complete_;
+    WinPushButton leave_;
 };
 
 // A lock drawn as a 3-D animation ("open_lock") whose named objects are slots, each taking the

@@ -20,7 +20,7 @@ namespace {
 void give_callback(BaseMiniGameSceneObject& object, popcap::mini_games::BaseMiniGameControl& control,
                    const std::shared_ptr<void>& alive)
 {
-    control.set_callback(std::make_shared<MiniGameCallback>(object, alive));
+    control.set_callback(make_mini_game_callback(object, alive));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/logic/Actions.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 
@@ -24,7 +27,11 @@ const char* mini_game_scene = "<root><scenes><s1><mini_games><mg1 overed_objects
                               "<on_complete actions=\"completed\"><completed/></on_complete>"
                               "<on_begin_leave actions=\"begin_leave\"><begin_leave/></on_begin_leave>"
                               "<on_place_item><gear actions=\"placed_gear\"><placed_gear/></gear></on_place_item>"
-                              "</mg1></mini_games></s1></scenes></root>";
+                              "</mg1>"
+                              "<exit exit_rect_pos=\"10; 20\" exit_rect_dim=\"30; 40\">"
+                              "<not_ready actions=\"wait\"><wait/></not_ready></exit>"
+                              "<closed exit_rect_pos=\"10; 20\" exit_rect_dim=\"30; 40\" exit_rect_cursor=\"\"/>"
+                              "</mini_games></s1></scenes></root>";
 
 struct Attached {
     tovak::popcap::Control* control;
@@ -104,7 +111,8 @@ TEST(MiniGame, EntersWithAFadeLeavesWithOneAndAFollowUpHasNone)
     EXPECT_EQ(s.attached[0].order, -1);
     EXPECT_EQ(s.attached[1].control, game->control_renderable().get());
     EXPECT_EQ(s.attached[1].order, -1);
-    EXPECT_EQ(kind->owned_control()->buttons(), (std::vector<std::string>{"Complete", "Leave"}));
+    EXPECT_EQ(kind->owned_control()->complete_button().parent(), kind->owned_control().get());
+    EXPECT_EQ(kind->owned_control()->leave_button().parent(), kind->owned_control().get());
     EXPECT_FALSE(kind->owned_control()->is_visible());
     EXPECT_EQ(game->time_to_skip(), 120.0f);
     EXPECT_EQ(s.h.scene->events, (std::vector<std::string>{"custom_action show_object"}));
@@ -124,7 +132,7 @@ TEST(MiniGame, EntersWithAFadeLeavesWithOneAndAFollowUpHasNone)
 
     // Completed through the control: the next update begins the leave.
     s.h.scene->events.clear();
-    kind->owned_control()->press_complete();
+    kind->owned_control()->complete_button().on_click();
     game->update(0.01f);
     EXPECT_TRUE(game->leaving());
     EXPECT_EQ(s.h.scene->events, (std::vector<std::string>{"custom_action begin_leave", "custom_action hide_object"}));
@@ -315,4 +323,74 @@ TEST(MiniGame, LockStateStreamFormVersionAndCuts)
         back.load(in);
         EXPECT_FALSE(in.good()) << n;
     }
+}
+
+TEST(MiniGame, CallbackExitRectangleCursorsAndPresses)
+{
+    MiniGameScene s;
+    std::vector<std::string> cursors;
+    logic::PacketActionRegistrator cursor_events{&s.h.dispatcher()};
+    cursor_events.add(logic::actions::set_cursor(), [&](const logic::BaseAction& a) {
+        cursors.push_back(static_cast<const SetCursorEvent&>(a).cursor);
+    });
+    tovak::popcap::Input input;
+    auto move = [&](int x, int y) {
+        input.set_cursor_position({x, y});
+        return tovak::popcap::PositionEvent(input, 0, 0);
+    };
+
+    auto game = create_mini_game_object("pipes", "exit");
+    s.h.add_and_start(game);
+    const auto alive = std::make_shared<int>(0);
+    const auto callback = make_mini_game_callback(*game, alive);
+    auto* engine = static_cast<MiniGameCallback*>(callback.get());
+    EXPECT_EQ(engine->exit_position(), tovak::math::Point2<int>(10, 20));
+    EXPECT_EQ(engine->exit_size(), tovak::math::Dimensions2<int>(30, 40));
+    EXPECT_EQ(engine->exit_cursor(), "leave_mini_game");
+    for (auto [x, y] : {std::pair{15, 25}, {39, 59}, {40, 20}})
+        EXPECT_TRUE(callback->process_event(move(x, y)).handled);
+    EXPECT_EQ(cursors, (std::vector<std::string>{"leave_mini_game", "normal"}));
+
+    // Outside while ready: nothing; not ready: the "/not_ready" actions.
+    s.h.scene->events.clear();
+    input.set_cursor_position({5, 5});
+    EXPECT_TRUE(callback->process_event(tovak::popcap::SelectPressEvent(input, false, -1)).handled);
+    EXPECT_TRUE(s.h.scene->events.empty());
+    callback->set_ready(false);
+    callback->process_event(tovak::popcap::SelectPressEvent(input, false, -1));
+    EXPECT_EQ(s.h.scene->events, (std::vector<std::string>{"custom_action wait"}));
+
+    // Inside: leave; then input is ignored, still reported handled.
+    input.set_cursor_position({39, 59});
+    callback->process_event(tovak::popcap::SelectPressEvent(input, false, -1));
+    EXPECT_TRUE(game->leaving());
+    cursors.clear();
+    EXPECT_TRUE(callback->process_event(move(0, 0)).handled);
+    EXPECT_TRUE(cursors.empty());
+    callback->set_leave(false);
+    callback->set_complete(true);
+    EXPECT_TRUE(callback->process_event(move(15, 25)).handled);
+    EXPECT_TRUE(cursors.empty());
+
+    // An empty exit cursor switches the rectangle off.
+    auto closed = create_mini_game_object("pipes", "closed");
+    s.h.add_and_start(closed);
+    const auto off = make_mini_game_callback(*closed, alive);
+    input.set_cursor_position({15, 25});
+    off->process_event(tovak::popcap::SelectPressEvent(input, false, -1));
+    EXPECT_FALSE(closed->leaving());
+    off->process_event(move(15, 25));
+    EXPECT_EQ(cursors, (std::vector<std::string>{"normal"}));
+}
+
+TEST(MiniGame, SceneResourcesAreTheMiniGamesFolderAndGoWithTheScene)
+{
+    auto scene = std::make_shared<SceneResourcesObject>();
+    MiniGameSceneResources resources("mini_games/strongbox/", scene, nullptr);
+    EXPECT_EQ(resources.folder(), "mini_games/strongbox/");
+    EXPECT_EQ(resources.image("x"), nullptr); // unknown to an empty scene
+    scene.reset();
+    EXPECT_EQ(resources.image("x"), nullptr);
+    EXPECT_EQ(resources.animation("open_lock"), nullptr);
+    EXPECT_EQ(resources.font("f"), nullptr);
 }

@@ -7,7 +7,11 @@
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
+#include "support/engine/actions/LeastEngine.h"
 #include "support/engine/objects/ObjectsHarness.h"
+
+#include "sexy/Graphics.h"
+#include "sexy/MemoryImage.h"
 
 #include "animation/Model.h"
 #include "tovak/Exception.h"
@@ -393,4 +397,47 @@ TEST(MiniGame, SceneResourcesAreTheMiniGamesFolderAndGoWithTheScene)
     EXPECT_EQ(resources.image("x"), nullptr);
     EXPECT_EQ(resources.animation("open_lock"), nullptr);
     EXPECT_EQ(resources.font("f"), nullptr);
+}
+
+TEST(MiniGame, PlaceholderButtonsAndDrawing)
+{
+    MiniGameScene s;
+    actiontest::LeastApp app;
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    auto game = std::make_shared<DefaultMiniGameSceneObject>("strongbox");
+    s.h.add_and_start(game);
+    const auto& control = game->owned_control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->dimensions(), tovak::math::Dimensions2<int>(1024, 768));
+    EXPECT_EQ(control->complete_button().position(), tovak::math::Point2<int>(462, 468));
+    EXPECT_EQ(control->leave_button().position(), tovak::math::Point2<int>(462, 503));
+    EXPECT_EQ(control->complete_button().dimensions(), tovak::math::Dimensions2<int>(100, 30));
+    EXPECT_EQ(control->leave_button().dimensions(), tovak::math::Dimensions2<int>(100, 30));
+    control->leave_button().on_click();
+    EXPECT_TRUE(game->leaving());
+    control->complete_button().on_click();
+    EXPECT_TRUE(game->completed());
+
+    Sexy::MemoryImage target(1024, 768);
+    Sexy::Graphics g(&target);
+    control->draw(g);
+    const uint32_t* bits = target.GetBits();
+    auto at = [&](int x, int y) { return bits[y * 1024 + x]; };
+    EXPECT_EQ(at(0, 0) >> 24, 150u);
+    EXPECT_EQ(at(0, 0) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(at(262, 134), 0xFF6464FFu);
+    EXPECT_EQ(at(761, 633), 0xFF6464FFu);
+    EXPECT_EQ(at(261, 134) >> 24, 150u);
+    EXPECT_EQ(at(762, 633) >> 24, 150u);
+    int dark = 0, left = 1024, right = 0;
+    for (int y = 374; y < 394; ++y)
+        for (int x = 262; x < 762; ++x)
+            if ((at(x, y) & 0xFFFFFFu) == 0) {
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(dark, 0); // the caption, centred
+    EXPECT_LE(std::abs((left + right) / 2 - 512), 4);
 }

@@ -90,6 +90,13 @@ public:
         asked.push_back(name);
         return animation_;
     }
+    tovak::popcap::a3d::Object& slot(const std::string& name)
+    {
+        for (const auto& o : animation_->objects)
+            if (o->tag == name)
+                return *o;
+        throw std::out_of_range(name);
+    }
     std::vector<std::string> asked;
 
 private:
@@ -440,4 +447,23 @@ TEST(MiniGame, PlaceholderButtonsAndDrawing)
             }
     EXPECT_GT(dark, 0); // the caption, centred
     EXPECT_LE(std::abs((left + right) / 2 - 512), 4);
+}
+
+TEST(MiniGame, LockRoundsSlotPositionsHalfAwayFromZero)
+{
+    MiniGameScene s;
+    auto game = std::make_shared<InventoryItemLockMiniGameSceneObject>("mg1");
+    auto resources = std::make_shared<LockResources>(std::vector<std::string>{"a"});
+    // The animation's y axis points up: (10.5, 2.5) lies at (10.5, -2.5) on the screen.
+    resources->slot("a").transformation.set_position({10.5f, 2.5f, 0});
+    game->set_mini_game_resources(resources);
+    s.h.add_and_start(game);
+    const auto& lock = game->owned_control();
+    // The slot counts as (11, -3): the 40 x 30 picture covers -9 <= x < 31, -18 <= y < 12.
+    EXPECT_FALSE(lock->place_item("a", {-10, -18}));
+    EXPECT_FALSE(lock->place_item("a", {31, 11}));
+    EXPECT_FALSE(lock->place_item("a", {30, 12}));
+    EXPECT_TRUE(lock->place_item("a", {-9, -18}));
+    game->saveable_data()->placed.clear();
+    EXPECT_TRUE(lock->place_item("a", {30, 11}));
 }

@@ -467,3 +467,45 @@ TEST(MiniGame, LockRoundsSlotPositionsHalfAwayFromZero)
     game->saveable_data()->placed.clear();
     EXPECT_TRUE(lock->place_item("a", {30, 11}));
 }
+
+TEST(MiniGame, LockDrawsThePlacedItemsOfASavedGameOnTheirSlots)
+{
+    MiniGameScene s;
+    auto saved_lock = std::make_shared<InventoryItemLockMiniGameSceneObject>("mg1");
+    saved_lock->saveable_data()->placed = {"a"};
+    saved_lock->saveable_data()->slots = {"a", "b"};
+    auto game = std::make_shared<InventoryItemLockMiniGameSceneObject>();
+    bool good = false;
+    load_from(*game, saved(*saved_lock), &good);
+    ASSERT_TRUE(good);
+    auto resources = std::make_shared<LockResources>(std::vector<std::string>{"a", "b"});
+    resources->slot("a").transformation.set_position({100, -50, 0});
+    resources->slot("b").transformation.set_position({300, -300, 0});
+    game->set_mini_game_resources(resources);
+    s.h.add_and_start(game);
+
+    Sexy::MemoryImage target(400, 400);
+    Sexy::Graphics g(&target);
+    game->owned_control()->draw(g);
+    const uint32_t* bits = target.GetBits();
+    auto at = [&](int x, int y) { return bits[y * 400 + x]; };
+    // "a" covers 80 <= x < 120, 35 <= y < 65; "b" is not placed: no picture over its slot.
+    EXPECT_EQ(at(80, 35), 0xFFFFFFFFu);
+    EXPECT_EQ(at(119, 64), 0xFFFFFFFFu);
+    EXPECT_EQ(at(79, 35), 0u);
+    EXPECT_EQ(at(120, 64), 0u);
+    EXPECT_EQ(at(80, 65), 0u);
+    EXPECT_EQ(at(285, 290), 0u);
+
+    // Without "open_lock" nothing is drawn.
+    auto bare = std::make_shared<InventoryItemLockMiniGameSceneObject>("mg1");
+    bare->saveable_data()->placed = {"a"};
+    bare->saveable_data()->slots = {"a"};
+    bare->set_mini_game_resources(std::make_shared<LockResources>(std::vector<std::string>{"a"}, false));
+    s.h.add_and_start(bare);
+    Sexy::MemoryImage empty(400, 400);
+    Sexy::Graphics eg(&empty);
+    bare->owned_control()->draw(eg);
+    const uint32_t* ebits = empty.GetBits();
+    EXPECT_TRUE(std::all_of(ebits, ebits + 400 * 400, [](uint32_t p) { return p == 0; }));
+}

@@ -74,9 +74,24 @@ MiniGameCallback::MiniGameCallback(BaseMiniGameSceneObject& host, const std::sha
         common.value("exit_rect_cursor", "leave_mini_game");
     }
     if (const auto& p = host.properties()) {
-        exit_pos_ = p->position_value("exit_rect_pos", math::Point2<int>(0, 0));
-        exit_dim_ = p->dimensions_value("exit_rect_dim", math::Dimensions2<int>(0, 0));
-        exit_cursor_ = p->value("exit_rect_cursor", "leave_mini_game");
+        // An edit in the live editor reaches the callback while it lives.
+        const std::weak_ptr<int> token = token_;
+        exit_pos_ = p->position_value("exit_rect_pos", math::Point2<int>(0, 0),
+                                      properties::make_point_updater([this, token](const math::Point2<int>& v) {
+                                          if (!token.expired())
+                                              exit_pos_ = v;
+                                      }));
+        exit_dim_ =
+            p->dimensions_value("exit_rect_dim", math::Dimensions2<int>(0, 0),
+                                properties::make_dimensions_updater([this, token](const math::Dimensions2<int>& v) {
+                                    if (!token.expired())
+                                        exit_dim_ = v;
+                                }));
+        exit_cursor_ = p->value("exit_rect_cursor", "leave_mini_game",
+                                properties::make_property_value_updater([this, token](const std::string& v) {
+                                    if (!token.expired())
+                                        exit_cursor_ = v;
+                                }));
     } else {
         exit_cursor_ = "leave_mini_game";
     }

@@ -142,6 +142,7 @@ private:
     math::Dimensions2<int> exit_dim_{0, 0};
     std::string exit_cursor_;
     std::string last_cursor_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0); // alive while the callback is
 };
 
 // The callback of a mini-game scene object, for its control.

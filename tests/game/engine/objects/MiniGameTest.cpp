@@ -392,6 +392,12 @@ TEST(MiniGame, CallbackExitRectangleCursorsAndPresses)
     EXPECT_FALSE(closed->leaving());
     off->process_event(move(15, 25));
     EXPECT_EQ(cursors, (std::vector<std::string>{"normal"}));
+
+    // An edit of the keys reaches the callback at once.
+    closed->properties()->properties()->find_property("exit_rect_cursor")->set_value("leave_mini_game");
+    closed->properties()->properties()->find_property("exit_rect_pos")->set_value("100; 200");
+    off->process_event(move(105, 205));
+    EXPECT_EQ(cursors, (std::vector<std::string>{"normal", "leave_mini_game"}));
 }
 
 TEST(MiniGame, SceneResourcesAreTheMiniGamesFolderAndGoWithTheScene)

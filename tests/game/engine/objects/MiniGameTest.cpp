@@ -327,6 +327,13 @@ TEST(MiniGame, LockStateStreamFormVersionAndCuts)
         Lock::SaveableData back;
         EXPECT_THROW(back.load(in), tovak::io::IOVersionException);
     }
+    {
+        // The host's own leading version, likewise.
+        InventoryItemLockMiniGameSceneObject host("mg1");
+        const std::string form = saved(host);
+        InventoryItemLockMiniGameSceneObject back;
+        EXPECT_THROW(load_from(back, unhex("01000000") + form.substr(4), nullptr), tovak::io::IOVersionException);
+    }
     for (size_t n = 0; n < bytes.size(); ++n) {
         std::stringbuf in_buffer(bytes.substr(0, n));
         tovak::io::IStream in(&in_buffer);

@@ -22,6 +22,10 @@ namespace tovak::popcap_game {
 class BaseRenderable;
 }
 
+namespace tovak::popcap::mini_games {
+class BaseMiniGameResources;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 // A scene that tells which mini-game is its current one (the engine's scene answers by its own
@@ -92,6 +96,15 @@ public:
         attached_name_ = name;
     }
     std::shared_ptr<popcap::Control> control() const { return control_.lock(); }
+    // Resources that replace the scene's for the mini-game's controls (empty: the scene's).
+    void set_mini_game_resources(const std::shared_ptr<popcap::mini_games::BaseMiniGameResources>& resources)
+    {
+        mini_game_resources_ = resources;
+    }
+    const std::shared_ptr<popcap::mini_games::BaseMiniGameResources>& mini_game_resources() const
+    {
+        return mini_game_resources_;
+    }
 
     // Brings the freshly made control on screen.
     void enter(const std::weak_ptr<popcap::Control>& control);
@@ -121,6 +134,7 @@ private:
     std::shared_ptr<popcap::PopCapPropertyHolder> properties_;
     std::shared_ptr<popcap::PopCapPropertyHolder> list_holders_[4];
     std::shared_ptr<void> alive_;
+    std::shared_ptr<popcap::mini_games::BaseMiniGameResources> mini_game_resources_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

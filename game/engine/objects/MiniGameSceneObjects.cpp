@@ -5,10 +5,13 @@
 #include "game/logic/ObjectTree.h"
 
 #include "animation/Model.h"
+#include "animation/render/AnimationRender.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/io/StringSetIo.h"
+
+#include <algorithm>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -17,7 +20,7 @@ namespace {
 void give_callback(BaseMiniGameSceneObject& object, popcap::mini_games::BaseMiniGameControl& control,
                    const std::shared_ptr<void>& alive)
 {
-    control.set_callback(std::make_shared<MiniGameCallback>(object, alive));
+    control.set_callback(make_mini_game_callback(object, alive));
 }
 
 } // namespace
@@ -67,19 +70,14 @@ void InventoryItemLockMiniGameSceneObject::save(io::OStream& out) const
 {
     out.write_i32_le(0);
     BaseMiniGameSceneObject::save(out);
-    out.write_i32_le(0);
-    io::write_string_set(out, data_->placed_items);
-    io::write_string_set(out, data_->required_items);
+    data_->save(out);
 }
 
 void InventoryItemLockMiniGameSceneObject::load(io::IStream& in)
 {
-    int32_t ignored = 0;
-    in.read_i32_le(ignored);
+    io::read_block_version(in, class_name(), 0);
     BaseMiniGameSceneObject::load(in);
-    in.read_i32_le(ignored);
-    io::read_string_set(in, data_->placed_items);
-    io::read_string_set(in, data_->required_items);
+    data_->load(in);
 }
 
 void InventoryItemLockMiniGameSceneObject::on_start()
@@ -87,7 +85,6 @@ void InventoryItemLockMiniGameSceneObject::on_start()
     BaseMiniGameSceneObject::on_start();
     control_ = std::make_shared<Lock>();
     control_->set_saveable_data(data_);
-    control_->set_animation(animation_);
     give_callback(*this, *control_, alive());
     enter(control_);
 }
@@ -133,18 +130,20 @@ std::shared_ptr<BaseRenderable> InventoryItemLockMiniGameSceneObject::create_lea
 void InventoryItemLockMiniGameSceneObject::CompleteRenderable::update(float dt)
 {
     std::shared_ptr<Lock> lock = lock_.lock();
-    if (!lock || !lock->animation()) {
+    if (!lock || !lock->player()) {
         kill();
         return;
     }
-    lock->advance_animation(dt);
-    if (lock->animation()->length() <= lock->animation_time())
+    popcap::a3d::AnimationRender& player = *lock->player();
+    player.set_time(std::min(player.time() + dt, player.length()));
+    if (player.length() <= player.time())
         kill();
 }
 
 void InventoryItemLockMiniGameSceneObject::CompleteRenderable::draw(Sexy::Graphics& g)
 {
-    (void)g; // the lock draws itself (animation and placed items) once it has a picture of its own
+    if (std::shared_ptr<Lock> lock = lock_.lock())
+        lock->draw_lock(g);
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -61,14 +61,10 @@ public:
 
     const std::shared_ptr<Lock>& owned_control() const { return control_; }
     const std::shared_ptr<Lock::SaveableData>& saveable_data() const { return data_; }
-    // The lock's animation, handed to every new lock (the lock's own loading of "open_lock" is
-    // the mini-game framework's).
-    void set_lock_animation(const std::shared_ptr<popcap::a3d::Animation>& animation) { animation_ = animation; }
 
 private:
     std::shared_ptr<Lock> control_;
     std::shared_ptr<Lock::SaveableData> data_;
-    std::shared_ptr<popcap::a3d::Animation> animation_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -2,12 +2,16 @@
 // statistics texts, containers, the target search's ties, the selection distance and the emptied hand.
 #include "tests/support/engine/input/InputTestObjects.h"
 
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneWrapper.h"
 #include "sexy/MemoryImage.h"
 #include "support/engine/objects/ObjectsHarness.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
@@ -443,4 +447,49 @@ TEST(ItemInHand, OverItsTargetTheItemShowsTheUseEntrysCursor)
     ASSERT_EQ(h.item_target(), bench.door);
     h.set_cursor_position({60, 60}, false);
     EXPECT_EQ(bench.cursors, (std::vector<std::string>{"use_item", "normal"}));
+}
+
+namespace {
+
+// A mini-game host that records the items offered to it and answers as told.
+class OfferedItems : public kr::BaseMiniGameSceneObject {
+public:
+    OfferedItems() : BaseMiniGameSceneObject("box") {}
+    bool use_item(const std::string& item, const Point& position) override
+    {
+        offers.emplace_back(item, position);
+        return answer;
+    }
+    std::vector<std::pair<std::string, Point>> offers;
+    bool answer = false;
+};
+
+} // namespace
+
+TEST(ItemInHand, AMiniGameIsOfferedTheItemInHandAndDropsItWhenTaken)
+{
+    ItemBench bench;
+    auto& h = bench.handler();
+    auto host = std::make_shared<OfferedItems>();
+    bench.scene->add_object(host);
+    const auto alive = std::make_shared<int>(0);
+    const auto callback = kr::make_mini_game_callback(*host, alive);
+    h.set_cursor_position(Point{7, 9}, false);
+    h.take_item_from_inventory(bench.key, false, false);
+    ASSERT_EQ(h.item_in_hand(), bench.key);
+    tovak::popcap::Input input;
+    input.set_cursor_position({7, 9});
+    bench.cursors.clear();
+    EXPECT_TRUE(callback->process_event(tovak::popcap::SelectPressEvent(input, false, -1)).handled);
+    ASSERT_EQ(host->offers.size(), 1u);
+    EXPECT_EQ(host->offers[0], (std::pair<std::string, Point>("key", h.current_position())));
+    EXPECT_FALSE(host->leaving());
+    EXPECT_TRUE(bench.cursors.empty());
+    EXPECT_EQ(h.item_in_hand(), bench.key);
+
+    host->answer = true;
+    callback->process_event(tovak::popcap::SelectPressEvent(input, false, -1));
+    EXPECT_EQ(h.item_in_hand(), nullptr);
+    EXPECT_EQ(bench.cursors, std::vector<std::string>{"normal"});
+    EXPECT_FALSE(host->leaving());
 }

@@ -27,14 +27,6 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const ClassFactoryRow& row_of(const char* name)
-{
-    for (const ClassFactoryRow& row : class_factory_table())
-        if (std::string_view(row.name) == name)
-            return row;
-    throw std::logic_error(std::string("no class factory row for ") + name);
-}
-
 #define VELMORA_PLAY_CLASSES(X)                                                                                        \
     X(InventoryGameObject)                                                                                             \
     X(InventoryItemGameObject)                                                                                         \
@@ -54,24 +46,8 @@ const ClassFactoryRow& row_of(const char* name)
     X(ZoomedContentFactory)                                                                                            \
     X(TouchModeGameObject)
 
-#define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
-VELMORA_PLAY_CLASSES(VELMORA_CURRENT_KEY_FACTORY)
-#undef VELMORA_CURRENT_KEY_FACTORY
-
-std::vector<AbstractFactory*> register_legacy_class_keys()
-{
-    std::vector<AbstractFactory*> factories;
-#define VELMORA_LEGACY_KEY_FACTORY(T)                                                                                  \
-    if (const std::string key = legacy_key(row_of(#T)); !key.empty())                                                  \
-        factories.push_back(&legacy_factory<T>(key));
-    VELMORA_PLAY_CLASSES(VELMORA_LEGACY_KEY_FACTORY)
-#undef VELMORA_LEGACY_KEY_FACTORY
-    return factories;
-}
-
+VELMORA_CLASS_FACTORIES(VELMORA_PLAY_CLASSES)
 #undef VELMORA_PLAY_CLASSES
-
-const std::vector<AbstractFactory*> legacy_factories = register_legacy_class_keys();
 
 struct FlightRegistration {
     FlightRegistration()

@@ -104,14 +104,6 @@ constexpr ClassFactoryRow rows[] = {
     {"Ferrowick3NecessaryObjectsByNameSceneObject", ferrowick_3},
 };
 
-const ClassFactoryRow& row_of(const char* name)
-{
-    for (const ClassFactoryRow& row : rows)
-        if (std::string_view(row.name) == name)
-            return row;
-    throw std::logic_error(std::string("no class factory row for ") + name);
-}
-
 // The classes this library registers, in the table's order (the others register where they live).
 #define VELMORA_ENGINE_CLASSES(X)                                                                                      \
     X(BotPlayerGameObject)                                                                                             \
@@ -128,29 +120,21 @@ const ClassFactoryRow& row_of(const char* name)
     X(ScriptSceneObject)                                                                                               \
     X(LuaScriptSceneObject)
 
-#define VELMORA_CURRENT_KEY_FACTORY(T) Factory<T, 2> T##_factory(current_key(row_of(#T)));
-VELMORA_ENGINE_CLASSES(VELMORA_CURRENT_KEY_FACTORY)
-#undef VELMORA_CURRENT_KEY_FACTORY
-
-std::vector<AbstractFactory*> register_legacy_class_keys()
-{
-    std::vector<AbstractFactory*> factories;
-#define VELMORA_LEGACY_KEY_FACTORY(T)                                                                                  \
-    if (const std::string key = legacy_key(row_of(#T)); !key.empty())                                                  \
-        factories.push_back(&legacy_factory<T>(key));
-    VELMORA_ENGINE_CLASSES(VELMORA_LEGACY_KEY_FACTORY)
-#undef VELMORA_LEGACY_KEY_FACTORY
-    return factories;
-}
-
+// Current keys first, then the legacy keys, in this one source.
+VELMORA_CLASS_FACTORIES(VELMORA_ENGINE_CLASSES)
 #undef VELMORA_ENGINE_CLASSES
-
-// After the current keys, as they are defined above it.
-const std::vector<AbstractFactory*> legacy_factories = register_legacy_class_keys();
 
 } // namespace
 
 std::span<const ClassFactoryRow> class_factory_table() { return rows; }
+
+const ClassFactoryRow& class_factory_row(const char* name)
+{
+    for (const ClassFactoryRow& row : rows)
+        if (std::string_view(row.name) == name)
+            return row;
+    throw std::logic_error(std::string("no class factory row for ") + name);
+}
 
 std::string current_key(const ClassFactoryRow& row)
 {

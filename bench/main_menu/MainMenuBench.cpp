@@ -292,6 +292,22 @@ void BM_PlainMenuFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PlainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The hall's first frame drawn, then (outside the timing) back at the menu; false with the reason
+// given to the benchmark when either does not come.
+bool first_hall_frame_then_back(benchmark::State& state, Bench& b)
+{
+    if (!b.first_hall_frame()) {
+        state.SkipWithError("the hall never came");
+        return false;
+    }
+    state.PauseTiming();
+    const bool back = b.back_at_the_menu();
+    state.ResumeTiming();
+    if (!back)
+        state.SkipWithError("the menu did not come back");
+    return back;
+}
+
 void BM_StartFromTheMenu(benchmark::State& state)
 {
     Bench b;
@@ -306,17 +322,8 @@ void BM_StartFromTheMenu(benchmark::State& state)
             return;
         }
         start->on_click();
-        if (!b.first_hall_frame()) {
-            state.SkipWithError("the hall never came");
+        if (!first_hall_frame_then_back(state, b))
             return;
-        }
-        state.PauseTiming();
-        const bool back = b.back_at_the_menu();
-        state.ResumeTiming();
-        if (!back) {
-            state.SkipWithError("the menu did not come back");
-            return;
-        }
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -347,17 +354,8 @@ void BM_EngineStartOfTheHall(benchmark::State& state)
         host.pop_group();
         game->switch_to_next_scene();
         kr::wait_until_loading_idle();
-        if (!b.first_hall_frame()) {
-            state.SkipWithError("the hall never came");
+        if (!first_hall_frame_then_back(state, b))
             return;
-        }
-        state.PauseTiming();
-        const bool back = b.back_at_the_menu();
-        state.ResumeTiming();
-        if (!back) {
-            state.SkipWithError("the menu did not come back");
-            return;
-        }
     }
     state.SetItemsProcessed(state.iterations());
 }

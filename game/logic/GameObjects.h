@@ -3,7 +3,6 @@
 // the hint, task, scene-task, info, diary and map objects (their classes live above the engine,
 // which makes them by their stored names), and the least forms of the zoomed content, touch mode and
 // the play-through bot (a saved class under its stored name whose record is its version, 0 here).
-#include "game/logic/InventoryPanelHolder.h"
 #include "game/logic/ObjectTree.h"
 
 #include "resources/NamedProperties.h"

@@ -4,7 +4,7 @@
 // (by its stored name); the engine sees it through this.
 #include "game/engine/core/inventory/BaseInventoryControl.h"
 #include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
-#include "game/logic/InventoryPanelHolder.h"
+#include "game/engine/core/inventory/InventoryShowController.h"
 #include "game/logic/ObjectTree.h"
 
 #include "tovak/BasicStrDup.h"
@@ -17,9 +17,9 @@ namespace tovak::popcap_game::kr_engine {
 class InventoryItemSceneObject;
 class ItemsByType;
 
-class BaseInventoryGameObject : public logic::BaseGameObject, public logic::InventoryPanelHolder {
+class BaseInventoryGameObject : public logic::BaseGameObject {
 public:
-    unsigned slots_count() const override = 0;
+    virtual unsigned slots_count() const = 0;
     // Items of the slot; the item at a place of the slot (0 the bottom); both raise the standard
     // out-of-range error for a bad index.
     virtual unsigned slot_size(unsigned index) const = 0;
@@ -35,7 +35,7 @@ public:
     virtual void move_slot(unsigned from, unsigned to) = 0;
     // Scrolls the panel's window to the slot and turns the index into its place in the window.
     virtual void make_slot_visible(int& index) = 0;
-    std::weak_ptr<InventoryShowController> show_controller() const override = 0;
+    virtual std::weak_ptr<InventoryShowController> show_controller() const = 0;
     virtual std::weak_ptr<BaseInventoryControl> inventory_panel() const = 0;
     // A scene item into the inventory at once: its slot object is made and added (take actions,
     // "take_inventory_item", statistics).

@@ -3,11 +3,11 @@
 // a test writes, a stand-in inventory whose show controller counts its holds, and what was raised:
 // attached controls, added renderables, the custom actions fired, the sounds played.
 #include "game/engine/core/data/EngineServices.h"
+#include "game/engine/core/inventory/InventoryShowController.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
-#include "game/logic/InventoryShowController.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"

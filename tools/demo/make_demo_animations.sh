@@ -22,6 +22,7 @@ for description in demo/animations/interface/*.txt; do
   "$make" "$description" "$data/gui/inventory_holder/$(basename "${description%.txt}").a3d"
 done
 "$make" demo/animations/game/zoom_touch.txt "$data/gui/game/zoom_touch.a3d"
+"$make" demo/animations/game/diary_add_record.txt "$data/gui/game/diary_add_record.a3d"
 "$make" demo/animations/game/exit_hint_exit_scene_up_touch.txt "$data/gui/game/exit_hint_exit_scene_up_touch.a3d"
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"

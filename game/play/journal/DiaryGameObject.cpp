@@ -392,6 +392,8 @@ void DiaryGameObject::show_diary_control()
 
 void DiaryGameObject::update(float)
 {
+    if (button_)
+        give_button_tooltip(*button_, owner(), "text(button, diary, hand)");
     if (add_record_effect_ && animation_ended(*add_record_effect_)) {
         add_record_effect_->remove_from_parent();
         add_record_effect_.reset();

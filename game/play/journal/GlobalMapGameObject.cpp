@@ -241,6 +241,8 @@ void GlobalMapGameObject::open_map()
 
 void GlobalMapGameObject::update(float)
 {
+    if (button_)
+        give_button_tooltip(*button_, owner(), "text(button, global_map, hand)");
     if (open_close_effect_ && open_close_effect_->done()) {
         open_close_effect_->remove_from_parent();
         open_close_effect_.reset();

@@ -1,8 +1,13 @@
 #include "game/play/journal/OpenCloseEffectControl.h"
 
+#include "game/engine/util/Lookups.h"
+#include "game/engine/util/TextImages.h"
+#include "game/logic/ObjectTree.h"
+
 #include "app/App.h"
 #include "app/ScreenCapture.h"
 #include "media/RTImage.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
@@ -83,6 +88,14 @@ void OpenCloseEffectControl::draw(Sexy::Graphics& g)
     g.DrawImage(picture_.get(), int(cx - w / 2.0f), int(cy - h / 2.0f), w, h);
     g.SetColorizeImages(colorize);
     g.SetColor(before);
+}
+
+void give_button_tooltip(popcap::Control& button, const logic::BaseGame* game, const char* description)
+{
+    if (button.tooltip())
+        return;
+    const auto resources = game ? resources_of_game(*game) : nullptr;
+    button.set_tooltip(make_cursor_tooltip(description, text_image_resources(resources)));
 }
 
 } // namespace tovak::popcap_game::kr_engine

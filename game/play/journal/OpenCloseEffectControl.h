@@ -13,6 +13,9 @@
 namespace Sexy {
 class Image;
 }
+namespace tovak::popcap_game::logic {
+class BaseGame;
+}
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -49,5 +52,10 @@ private:
     std::shared_ptr<Sexy::Image> picture_;
     bool done_ = false;
 };
+
+// The diary's and the map's buttons take their tooltip from a tooltip description such as
+// "text(button, diary, hand)": the text of "root/cursor_names/@diary" in the text style "button",
+// from the game's resources. Nothing happens while the control has a tooltip.
+void give_button_tooltip(popcap::Control& button, const logic::BaseGame* game, const char* description);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -7,9 +7,21 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/Constants.h"
 
+#include "a3d/A3dText.h"
+#include "a3d/A3dWriter.h"
+#include "animation/render/AnimationRender.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/ImageLib.h"
 #include "tests/game/play/journal/JournalFixture.h"
 #include "tests/game/play/journal/SavedBytes.h"
 #include "tovak/Exception.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +124,112 @@ TEST_F(Diary, AClickWhileInputIsLockedOpensNothing)
     EXPECT_FALSE(diary->is_open());
     EXPECT_TRUE(requests.empty());
     handler()->lock_input(true, false);
+}
+
+namespace {
+
+// The game's resources in a data folder of the test's own holding the add-record animation (one
+// second), and the diary button's node naming it.
+struct DiaryWithEffect : ::testing::Test {
+    DiaryWithEffect()
+    {
+        win32::set_current_folder(dir.path());
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.set_thread_count(0);
+        manager.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+        const std::string folder = dir.file("data/gui/game");
+        ImageLib::Image texture;
+        texture.Create(4, 4);
+        std::fill(texture.GetBits(), texture.GetBits() + 16, 0xFFFFFFFFu);
+        ImageLib::write_png(folder + "/book.png", texture);
+        tovak::popcap::a3d::Animation animation;
+        std::string error;
+        EXPECT_TRUE(a3dwriter::parse_description("object book\ntexture book.png\nvertex 0 -56 0 0 1\n"
+                                                 "vertex 52 -56 0 1 1\nvertex 52 0 0 1 0\ntriangle 0 2 1\n"
+                                                 "fade 0 0\nfade 1 1\n",
+                                                 animation, error))
+            << error;
+        testsupport::write_file(folder + "/add_record.a3d", a3dwriter::animation_bytes(animation));
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+
+        world.load(tovak::popcap::common_property_manager_id,
+                   R"(<root><gui><interface><diary><button position="40; 700" dimensions="52; 56")"
+                   R"( effect_anim="game/add_record"/></diary></interface></gui></root>)");
+        world.session.set_resources(resources);
+        world.enter();
+        world.game->add_game_object(diary);
+    }
+    ~DiaryWithEffect() override
+    {
+        tovak::popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        win32::set_current_folder(previous);
+    }
+    const Raised* raised(const void* control) const
+    {
+        for (const Raised& r : world.controls)
+            if (r.control == control)
+                return &r;
+        return nullptr;
+    }
+    testsupport::TempDir dir;
+    std::string previous = win32::current_folder();
+    tovak::resources::GroupResourceManager manager;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+    JournalWorld world;
+    std::shared_ptr<kr::DiaryGameObject> diary = std::make_shared<kr::DiaryGameObject>();
+};
+
+} // namespace
+
+// A record plays the add-record animation in the button's place (interface layer 1, order 3), the
+// button hidden under it; a second record while it plays starts no second one; a press beside it
+// does nothing, a press on it opens the diary at once and ends it, and the button comes back.
+TEST_F(DiaryWithEffect, TheAddRecordAnimationTakesTheButtonsPlaceAndAPressOnItOpensTheDiary)
+{
+    ASSERT_TRUE(diary->button());
+    world.custom("add_diary_record", {{"name", "r1"}});
+    const auto effect = diary->add_record_effect();
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(diary->is_playing_add_record_effect());
+    const Raised* attached = raised(effect.get());
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(std::pair(attached->layer, attached->order), std::pair(1, 3));
+    EXPECT_EQ(effect->position(), tovak::math::Point2<int>(40, 700));
+    EXPECT_EQ(effect->dimensions(), tovak::math::Dimensions2<int>(52, 56));
+    EXPECT_FALSE(static_cast<tovak::popcap::Control&>(*diary->button()).is_visible());
+    world.custom("add_diary_record", {{"name", "r2"}});
+    EXPECT_EQ(diary->add_record_effect(), effect) << "one animation at a time";
+
+    tovak::popcap::Input input;
+    input.set_cursor_position({10, 10});
+    EXPECT_FALSE(effect->process_event(tovak::popcap::SelectPressEvent(input, false, 0)).handled);
+    EXPECT_FALSE(diary->is_open());
+    input.set_cursor_position({60, 720});
+    const tovak::popcap::SelectPressEvent press(input, false, 0);
+    EXPECT_TRUE(effect->process_event(press).handled);
+    EXPECT_TRUE(press.handled());
+    EXPECT_TRUE(diary->is_open());
+    EXPECT_TRUE(diary->diary_control()) << "the diary opens at once while the animation plays";
+    EXPECT_FLOAT_EQ(effect->animation()->time(), effect->animation()->length());
+    diary->update(0);
+    EXPECT_FALSE(diary->add_record_effect());
+    EXPECT_TRUE(static_cast<tovak::popcap::Control&>(*diary->button()).is_visible());
+}
+
+// The button's tooltip is made from "text(button, diary, hand)" once, at the first update.
+TEST_F(DiaryWithEffect, TheButtonGetsItsTooltipAtTheFirstUpdate)
+{
+    EXPECT_FALSE(diary->button()->tooltip());
+    diary->update(0);
+    const auto tooltip = diary->button()->tooltip();
+    EXPECT_TRUE(tooltip);
+    diary->update(0);
+    EXPECT_EQ(diary->button()->tooltip(), tooltip);
 }
 
 TEST(OpenCloseEffect, GrowsDarkensAndEndsAtOnceWithoutATime)

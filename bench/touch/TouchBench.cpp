@@ -102,7 +102,7 @@ struct Hall {
         animations.start("", "", 2);
         tovak::popcap::set_group_resource_manager(&animations);
         const std::string source =
-            std::string(VELMORA_SOURCE_DIR) + "/demo/packages/data/data/gui/game/item_by_name_dissapear.a3d";
+            std::string(VELMORA_SOURCE_DIR) + "/demo/packages/data/data/gui/game_animations/item_by_name_dissapear.a3d";
         copy_file(source, folder / "data/gui/game/exit_hint_exit_scene_up_touch.a3d");
         copy_file(source, folder / "data/gui/game/zoom_touch.a3d");
         const std::string data = (folder / "data").string();

@@ -14,16 +14,16 @@ cmake --build "$build" --target a3dmake demosounds -j 4 >/dev/null
 "$make" demo/animations/logo.txt "$data/logo/velmora/logo.a3d"
 "$make" demo/animations/hall_lamp.txt "$data/objects/manor/hall/lamp/lamp.a3d"
 "$make" demo/animations/loading_np.txt "$data/gui/loading_np/loading_np.a3d"
-"$make" demo/animations/game/item_by_name_dissapear.txt "$data/gui/game/item_by_name_dissapear.a3d"
-"$make" demo/animations/game/item_by_name_overed_fog.txt "$data/gui/game/item_by_name_overed_fog.a3d"
+"$make" demo/animations/game/item_by_name_dissapear.txt "$data/gui/game_animations/item_by_name_dissapear.a3d"
+"$make" demo/animations/game/item_by_name_overed_fog.txt "$data/gui/game_animations/item_by_name_overed_fog.a3d"
 # The inventory's drawer in a folder of its own (data/gui/interface/common.xml names its files).
 mkdir -p "$data/gui/inventory_holder"
 for description in demo/animations/interface/*.txt; do
   "$make" "$description" "$data/gui/inventory_holder/$(basename "${description%.txt}").a3d"
 done
-"$make" demo/animations/game/zoom_touch.txt "$data/gui/game/zoom_touch.a3d"
-"$make" demo/animations/game/diary_add_record.txt "$data/gui/game/diary_add_record.a3d"
-"$make" demo/animations/game/exit_hint_exit_scene_up_touch.txt "$data/gui/game/exit_hint_exit_scene_up_touch.a3d"
+"$make" demo/animations/game/zoom_touch.txt "$data/gui/game_animations/zoom_touch.a3d"
+"$make" demo/animations/game/diary_add_record.txt "$data/gui/game_animations/diary_add_record.a3d"
+"$make" demo/animations/game/exit_hint_exit_scene_up_touch.txt "$data/gui/game_animations/exit_hint_exit_scene_up_touch.a3d"
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
 done

@@ -75,7 +75,7 @@ struct Game {
         testsupport::write_file(
             dir.file("data/gui/effects/fog.a3d"),
             testsupport::read_file(std::string(VELMORA_TEST_DATA) +
-                                   "/../../demo/packages/data/data/gui/game/item_by_name_overed_fog.a3d"));
+                                   "/../../demo/packages/data/data/gui/game_animations/item_by_name_overed_fog.a3d"));
         testsupport::write_file(dir.file("common.xml"), buttons);
         selecter = std::make_shared<popcap::PropertyManagerSelecter>();
         selecter->add(popcap::common_property_manager_id, dir.file("common.xml"));

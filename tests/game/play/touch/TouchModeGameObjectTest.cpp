@@ -277,7 +277,7 @@ struct Hints : Touch {
         testsupport::write_file(
             dir.file("data/gui/game/exit_hint_exit_scene_up_touch.a3d"),
             testsupport::read_file(std::string(VELMORA_TEST_DATA) +
-                                   "/../../demo/packages/data/data/gui/game/item_by_name_dissapear.a3d"));
+                                   "/../../demo/packages/data/data/gui/game_animations/item_by_name_dissapear.a3d"));
         testsupport::write_file(dir.file("data/gui/game/zoom_touch.a3d"),
                                 testsupport::read_file(dir.file("data/gui/game/exit_hint_exit_scene_up_touch.a3d")));
         const std::string data = dir.file("data");

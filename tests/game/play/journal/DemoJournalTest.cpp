@@ -1,0 +1,267 @@
+// The journal objects on the demo's built packages, in the title as the program plays it (its own
+// wide window of 1280 by 768), headless through the renderer: the hall's arrival record plays its light on the diary button, a click on the
+// button grows the diary out of it over the darkening hall
+// (tests/data/golden/journal_diary_opening.png: three quarters grown), closing shrinks it back and
+// frees the scene's input; the map opens with the inventory panel held and lets it go when it
+// closes; the pointer resting on the way up makes it shine; the hint battery fills again in 30
+// seconds of play; the item task lists the key and the medal; a save and a load keep the battery's
+// charge, the records and the place on the map.
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/play/journal/SceneExitsShineGameObject.h"
+
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/util/Lookups.h"
+#include "game/engine/effects/AlphaFaderImageRenderable.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/StartupHooks.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "app/ScreenCapture.h"
+#include "media/RTImage.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Tooltip.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+#include "tests/titles/velmora/DemoGameStart.h"
+#include "tests/titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLGameScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+
+class DemoJournal : public rendertest::RendererTest {
+protected:
+    void SetUp() override
+    {
+        kr::make_script_state();
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        set_up_demo(manager, 0);
+        app = std::make_unique<TitleApp>(width, height);
+        app->mUpdateDuration = 125; // the window's frames of an eighth of a second
+        window = std::make_unique<TitleWindow>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        give_demo_resources(*system->game_session());
+        kr::HintGameObject::set_sound_sink([this](const std::string& name) { sounds.push_back(name); });
+    }
+    void TearDown() override
+    {
+        kr::HintGameObject::set_sound_sink(nullptr);
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tear_down_demo(manager);
+        RendererTest::TearDown();
+        tovak::popcap_game::close_script_state();
+    }
+
+    // A frame, drawn (the render layers' effects advance as they are drawn).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+        tovak::popcap::snapshot_screen();
+    }
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u;
+        return pixels;
+    }
+    void click(int x, int y)
+    {
+        app->mWidgetManager->MouseMove(x, y);
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+    }
+    std::shared_ptr<kr::KestrelRoadSceneInputHandler> handler() const
+    {
+        return game && game->current_scene() ? kr::scene_input_handler(*game->current_scene()) : nullptr;
+    }
+    int recharges() const { return int(std::count(sounds.begin(), sounds.end(), "recharged")); }
+
+    const int width = 1280, height = 768; // the title's own window, wide as the program's
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<kr::Ferrowick3Game> game;
+    std::vector<std::string> sounds;
+};
+
+} // namespace
+
+TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsThem)
+{
+    game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine"));
+    ASSERT_TRUE(game);
+    const auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
+    const auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    const auto shine = kr::find_game_object<kr::SceneExitsShineGameObject>(*game);
+    const auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    const auto item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
+    const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(diary && map && shine && hint && item_task && inventory);
+
+    // The hall's arrival record plays its light in the button's place.
+    for (int i = 0; i < 40 && diary->records().empty(); ++i)
+        frame();
+    ASSERT_EQ(diary->records(), std::vector<std::string>{"hall_arrival"});
+    EXPECT_TRUE(diary->is_playing_add_record_effect()) << "the demo's add-record animation";
+    for (int i = 0; i < 40 && diary->is_playing_add_record_effect(); ++i)
+        frame();
+    EXPECT_FALSE(diary->is_playing_add_record_effect());
+    ASSERT_EQ(game->current_scene()->name(), "hall");
+    ASSERT_TRUE(handler());
+    EXPECT_EQ(map->current_map_scene(), "hall") << "the hall is a place of the demo's map";
+    ASSERT_TRUE(diary->button() && map->button());
+    EXPECT_TRUE(static_cast<tovak::popcap::Control&>(*diary->button()).is_visible());
+    EXPECT_TRUE(diary->button()->tooltip()) << "text(button, diary, hand)";
+    EXPECT_TRUE(map->button()->tooltip()) << "text(button, global_map, hand)";
+
+    // The item task: the key and the medal, one of each.
+    ASSERT_EQ(item_task->item_task_size(), 2u);
+    EXPECT_EQ(item_task->entry_name(0), "key");
+    EXPECT_EQ(item_task->entry_name(1), "medal");
+    EXPECT_EQ(item_task->entry_remaining(0), 1);
+
+    // A click on the button (48, 708; 52 by 56) grows the diary out of it in half a second.
+    click(74, 736);
+    ASSERT_TRUE(diary->is_open());
+    EXPECT_FALSE(handler()->input_enabled());
+    ASSERT_TRUE(diary->open_close_effect());
+    EXPECT_TRUE(diary->open_close_effect()->opening());
+    EXPECT_TRUE(diary->open_close_effect()->picture()) << "the diary was captured";
+    for (int i = 0; i < 8 && diary->open_close_effect() && diary->open_close_effect()->progress() < 0.75f; ++i)
+        frame();
+    ASSERT_TRUE(diary->open_close_effect());
+    EXPECT_FLOAT_EQ(diary->open_close_effect()->progress(), 0.75f);
+    std::vector<uint32_t> opening = picture();
+    testsupport::expect_matches_reference(opening, width, height, "journal_diary_opening");
+    for (int i = 0; i < 4 && diary->open_close_effect(); ++i)
+        frame();
+    EXPECT_FALSE(diary->open_close_effect());
+    ASSERT_TRUE(diary->diary_control());
+    EXPECT_TRUE(diary->diary_control()->is_visible());
+    EXPECT_EQ(diary->diary_control()->first_record(), 0) << "the page of hall_arrival";
+
+    // Closing shrinks it back into the button and frees the input at once.
+    diary->request_close();
+    frame();
+    EXPECT_FALSE(diary->is_open());
+    EXPECT_TRUE(handler()->input_enabled());
+    ASSERT_TRUE(diary->open_close_effect());
+    EXPECT_FALSE(diary->open_close_effect()->opening());
+    for (int i = 0; i < 6 && diary->open_close_effect(); ++i)
+        frame();
+    EXPECT_FALSE(diary->open_close_effect());
+
+    // The map (16, 16; 48 by 48) opens with the inventory panel held and lets it go.
+    const auto shower = inventory->show_controller().lock();
+    ASSERT_TRUE(shower);
+    const bool shown_before = shower->is_shown();
+    click(40, 40);
+    ASSERT_TRUE(map->is_map_open());
+    EXPECT_TRUE(shower->is_shown());
+    ASSERT_TRUE(map->map_control());
+    for (int i = 0; i < 6; ++i)
+        frame();
+    map->map_control()->finished = true;
+    for (int i = 0; i < 6; ++i)
+        frame();
+    EXPECT_FALSE(map->is_map_open());
+    EXPECT_TRUE(handler()->input_enabled());
+    EXPECT_EQ(shower->is_shown(), shown_before);
+
+    // The pointer resting on the way up (the hall's exit at 1100, 40; 180 by 240) makes it shine.
+    auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
+    ASSERT_TRUE(screen);
+    tovak::popcap::Input input;
+    input.set_cursor_position({1190, 150});
+    screen->input_handler().process_event(tovak::popcap::PositionEvent(input, 0, 0, -1));
+    frame();
+    EXPECT_EQ(handler()->exit_under_pointer(), "to_attic");
+    EXPECT_EQ(shine->shown_exit(), "to_attic");
+    EXPECT_TRUE(shine->shine()) << "game/scene_exits_shine/to_attic";
+
+    // An empty battery is full again after 30 seconds of play, with one "recharged".
+    hint->add_charge(-1);
+    sounds.clear();
+    for (int i = 0; i < 239; ++i)
+        frame();
+    EXPECT_LT(hint->charge(), 1.0f);
+    EXPECT_EQ(recharges(), 0);
+    for (int i = 0; i < 2; ++i)
+        frame();
+    EXPECT_EQ(hint->charge(), 1.0f);
+    EXPECT_EQ(recharges(), 1);
+    hint->add_charge(-0.5f);
+
+    // A save and a load keep the charge, the records and the place on the map.
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    ASSERT_TRUE(session);
+    std::shared_ptr<logic::BaseGame> saved = game;
+    ASSERT_TRUE(session->save_game(saved, session->user(), false));
+    const auto loaded = session->load_game("kr_engine", session->user(), false);
+    ASSERT_TRUE(loaded);
+    const auto loaded_hint = kr::find_game_object<kr::BaseHintGameObject>(*loaded);
+    const auto loaded_diary = kr::find_game_object<kr::DiaryGameObject>(*loaded);
+    const auto loaded_map = kr::find_game_object<kr::GlobalMapGameObject>(*loaded);
+    ASSERT_TRUE(loaded_hint && loaded_diary && loaded_map);
+    EXPECT_FLOAT_EQ(loaded_hint->charge(), 0.5f);
+    EXPECT_EQ(loaded_diary->records(), std::vector<std::string>{"hall_arrival"});
+    EXPECT_EQ(loaded_map->current_map_scene(), "hall");
+
+    // A scene that is no place of the map (attached last: the screen follows it) leaves the place
+    // where it was.
+    auto garden = std::make_shared<kr::KestrelRoadScene>("garden");
+    system->game_session()->actions_dispatcher().dispatch(logic::GameEvent(ids::attach_scene, garden));
+    EXPECT_EQ(map->current_map_scene(), "hall");
+}

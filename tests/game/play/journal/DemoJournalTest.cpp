@@ -140,6 +140,7 @@ protected:
 
 TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsThem)
 {
+    ASSERT_TRUE(kr::run_first_script()); // the demo's modules, as the program's start-up runs them
     game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine"));
     ASSERT_TRUE(game);
     const auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);

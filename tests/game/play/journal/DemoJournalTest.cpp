@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         kr::HintGameObject::set_sound_sink(nullptr);
+        game.reset(); // its scripts go before the script state
         if (system) {
             system->game_session()->detach_game();
             system->reset();

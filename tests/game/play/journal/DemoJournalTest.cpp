@@ -16,8 +16,8 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
-#include "game/engine/util/Lookups.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
+#include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -142,7 +142,8 @@ protected:
 TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsThem)
 {
     ASSERT_TRUE(kr::run_first_script()); // the demo's modules, as the program's start-up runs them
-    game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine"));
+    game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(
+        tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine"));
     ASSERT_TRUE(game);
     const auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
     const auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);

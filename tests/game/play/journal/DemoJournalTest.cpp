@@ -166,8 +166,12 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     EXPECT_EQ(map->current_map_scene(), "hall") << "the hall is a place of the demo's map";
     ASSERT_TRUE(diary->button() && map->button());
     EXPECT_TRUE(static_cast<tovak::popcap::Control&>(*diary->button()).is_visible());
-    EXPECT_TRUE(diary->button()->tooltip()) << "text(button, diary, hand)";
-    EXPECT_TRUE(map->button()->tooltip()) << "text(button, global_map, hand)";
+    // The buttons' tooltips show their names' texts ("text(button, diary, hand)").
+    for (const auto& button : {diary->button(), map->button()}) {
+        const auto tooltip = std::dynamic_pointer_cast<tovak::popcap::Tooltip>(button->tooltip());
+        ASSERT_TRUE(tooltip);
+        EXPECT_TRUE(tooltip->content()) << "the text's image in the button style's font";
+    }
 
     // The item task: the key and the medal, one of each.
     ASSERT_EQ(item_task->item_task_size(), 2u);
@@ -262,9 +266,22 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     EXPECT_EQ(loaded_diary->records(), std::vector<std::string>{"hall_arrival"});
     EXPECT_EQ(loaded_map->current_map_scene(), "hall");
 
+    // In the attic the lamp the puzzle lights carries a marker.
+    EXPECT_FALSE(hint->hints_shown());
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "attic");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "attic"); ++i)
+        frame();
+    ASSERT_EQ(game->current_scene()->name(), "attic");
+    frame();
+    EXPECT_TRUE(hint->hints_shown());
+    EXPECT_EQ(map->current_map_scene(), "attic");
+
     // A scene that is no place of the map (attached last: the screen follows it) leaves the place
     // where it was.
     auto garden = std::make_shared<kr::KestrelRoadScene>("garden");
     system->game_session()->actions_dispatcher().dispatch(logic::GameEvent(ids::attach_scene, garden));
-    EXPECT_EQ(map->current_map_scene(), "hall");
+    EXPECT_EQ(map->current_map_scene(), "attic");
 }

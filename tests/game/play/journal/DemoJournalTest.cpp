@@ -17,6 +17,9 @@
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/ActionNames.h"
@@ -124,6 +127,26 @@ protected:
     {
         return game && game->current_scene() ? kr::scene_input_handler(*game->current_scene()) : nullptr;
     }
+    // Presses and releases the pointer on the first point of the object that hits it.
+    bool press_and_release(kr::KestrelRoadScene& scene, const std::shared_ptr<kr::MaterialSceneObject>& object)
+    {
+        if (!object->renderable() || !handler())
+            return false;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
+                if (kr::KestrelRoadSceneInputHandler::hit_test(scene, p, nullptr, false) != object)
+                    continue;
+                handler()->set_cursor_position(p, false);
+                handler()->mouse_down(false);
+                handler()->set_cursor_position(p, false);
+                handler()->mouse_up(false);
+                return true;
+            }
+        return false;
+    }
     int recharges() const { return int(std::count(sounds.begin(), sounds.end(), "recharged")); }
 
     const int width = 1280, height = 768; // the title's own window, wide as the program's
@@ -148,7 +171,7 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     const auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
     const auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
     const auto shine = kr::find_game_object<kr::SceneExitsShineGameObject>(*game);
-    const auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    const auto hint = kr::find_game_object<kr::HintGameObject>(*game);
     const auto item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
     const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
     ASSERT_TRUE(diary && map && shine && hint && item_task && inventory);
@@ -249,7 +272,31 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
         frame();
     EXPECT_EQ(hint->charge(), 1.0f);
     EXPECT_EQ(recharges(), 1);
-    hint->add_charge(-0.5f);
+
+    // A "want_hint" for the key (as the panels of the names to find raise it) points at the closed
+    // chest for a third of the battery; once the chest opens the hint moves on to the key, one
+    // battery in all. Taking the key counts down its entry of the item task.
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall);
+    const auto key = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "key");
+    const auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*hall, "chest");
+    ASSERT_TRUE(key && chest);
+    system->game_session()->actions_dispatcher().dispatch(logic::GameEvent(ids::want_hint, key));
+    EXPECT_NEAR(hint->charge(), 1 - hint->indirect_hint_price(), 1e-4f);
+    EXPECT_TRUE(hint->hints_shown());
+    chest->on_click({chest->position().x() + 110, chest->position().y() + 100});
+    for (int i = 0; i < 12 && !chest->is_open(); ++i)
+        frame();
+    ASSERT_TRUE(chest->is_open());
+    frame();
+    // The rest was spent on the key; the battery refills by 1/240 a frame meanwhile.
+    EXPECT_LT(hint->charge(), 0.05f);
+    ASSERT_TRUE(press_and_release(*hall, key));
+    for (int i = 0; i < 16; ++i)
+        frame();
+    EXPECT_EQ(item_task->entry_remaining(0), 0) << "the key was taken";
+    EXPECT_EQ(item_task->entry_remaining(1), 1);
+    const float charge = hint->charge();
 
     // A save and a load keep the charge, the records and the place on the map.
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
@@ -262,7 +309,7 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     const auto loaded_diary = kr::find_game_object<kr::DiaryGameObject>(*loaded);
     const auto loaded_map = kr::find_game_object<kr::GlobalMapGameObject>(*loaded);
     ASSERT_TRUE(loaded_hint && loaded_diary && loaded_map);
-    EXPECT_FLOAT_EQ(loaded_hint->charge(), 0.5f);
+    EXPECT_FLOAT_EQ(loaded_hint->charge(), charge);
     EXPECT_EQ(loaded_diary->records(), std::vector<std::string>{"hall_arrival"});
     EXPECT_EQ(loaded_map->current_map_scene(), "hall");
 

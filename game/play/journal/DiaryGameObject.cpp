@@ -27,6 +27,7 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 #include <algorithm>
 
@@ -217,6 +218,7 @@ void DiaryGameObject::build_button()
 {
     button_builder_ = std::make_shared<PropButtonsWithSpots>(button_path, popcap::common_property_manager_id);
     button_ = button_builder_->button();
+    popcap::Tooltip::register_border_link_properties(button_.get(), button_path, popcap::common_property_manager_id);
     button_->use_manual_finger_cursor();
     button_->set_on_click([this] { open_diary(); });
     attach_control(button_.get(), 1, 3);

@@ -22,6 +22,7 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -180,6 +181,7 @@ void GlobalMapGameObject::build_button()
         open_effect_time_ = holder->float_value("open_effect_time", 0.5f);
     }
     button_->set_enabled(button_enabled_);
+    popcap::Tooltip::register_border_link_properties(button_.get(), button_path, popcap::common_property_manager_id);
 }
 
 void GlobalMapGameObject::set_button_enabled(bool enabled)

@@ -284,6 +284,8 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     system->game_session()->actions_dispatcher().dispatch(logic::GameEvent(ids::want_hint, key));
     EXPECT_NEAR(hint->charge(), 1 - hint->indirect_hint_price(), 1e-4f);
     EXPECT_TRUE(hint->hints_shown());
+    frame();
+    EXPECT_TRUE(hint->has_hint_near(chest->position(), 20)) << "on the chest";
     chest->on_click({chest->position().x() + 110, chest->position().y() + 100});
     for (int i = 0; i < 12 && !chest->is_open(); ++i)
         frame();
@@ -291,6 +293,8 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     frame();
     // The rest was spent on the key; the battery refills by 1/240 a frame meanwhile.
     EXPECT_LT(hint->charge(), 0.05f);
+    EXPECT_TRUE(hint->hints_shown());
+    EXPECT_FALSE(hint->has_hint_near(chest->position(), 20)) << "no longer on the chest";
     ASSERT_TRUE(press_and_release(*hall, key));
     for (int i = 0; i < 16; ++i)
         frame();

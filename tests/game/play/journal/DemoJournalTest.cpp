@@ -8,6 +8,7 @@
 // charge, the records and the place on the map.
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "game/play/journal/GlobalMapGameObject.h"
 #include "game/play/journal/SceneExitsShineGameObject.h"
@@ -81,6 +82,12 @@ protected:
     void TearDown() override
     {
         kr::HintGameObject::set_sound_sink(nullptr);
+        diary.reset();
+        map.reset();
+        shine.reset();
+        hint.reset();
+        item_task.reset();
+        inventory.reset();
         game.reset(); // its scripts go before the script state
         if (system) {
             system->game_session()->detach_game();
@@ -156,37 +163,51 @@ protected:
     std::unique_ptr<TitleApp> app;
     std::unique_ptr<TitleWindow> window;
     std::unique_ptr<TitleSystem> system;
+    // The demo's scripts as the program's start-up runs them, then a new game at the hall as the
+    // main menu starts one, run until the hall's arrival record came.
+    void start()
+    {
+        ASSERT_TRUE(kr::run_first_script());
+        game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(
+            tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine"));
+        ASSERT_TRUE(game);
+        diary = kr::find_game_object<kr::DiaryGameObject>(*game);
+        map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+        shine = kr::find_game_object<kr::SceneExitsShineGameObject>(*game);
+        hint = kr::find_game_object<kr::HintGameObject>(*game);
+        item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
+        inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+        ASSERT_TRUE(diary && map && shine && hint && item_task && inventory);
+        for (int i = 0; i < 40 && diary->records().empty(); ++i)
+            frame();
+        ASSERT_EQ(game->current_scene()->name(), "hall");
+        ASSERT_TRUE(handler());
+    }
+
     std::shared_ptr<kr::Ferrowick3Game> game;
+    std::shared_ptr<kr::DiaryGameObject> diary;
+    std::shared_ptr<kr::GlobalMapGameObject> map;
+    std::shared_ptr<kr::SceneExitsShineGameObject> shine;
+    std::shared_ptr<kr::HintGameObject> hint;
+    std::shared_ptr<kr::InventoryItemTaskGameObject> item_task;
+    std::shared_ptr<kr::BaseInventoryGameObject> inventory;
     std::vector<std::string> sounds;
 };
 
 } // namespace
 
-TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsThem)
+// The hall's arrival record lights the diary button; a click on the button grows the diary out of
+// it over the darkening hall; closing shrinks it back and frees the input at once.
+TEST_F(DemoJournal, TheArrivalLightsTheButtonAndAClickGrowsTheDiaryOutOfItOverTheDarkeningHall)
 {
-    ASSERT_TRUE(kr::run_first_script()); // the demo's modules, as the program's start-up runs them
-    game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(
-        tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine"));
-    ASSERT_TRUE(game);
-    const auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
-    const auto map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
-    const auto shine = kr::find_game_object<kr::SceneExitsShineGameObject>(*game);
-    const auto hint = kr::find_game_object<kr::HintGameObject>(*game);
-    const auto item_task = kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
-    const auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
-    ASSERT_TRUE(diary && map && shine && hint && item_task && inventory);
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // The hall's arrival record plays its light in the button's place.
-    for (int i = 0; i < 40 && diary->records().empty(); ++i)
-        frame();
     ASSERT_EQ(diary->records(), std::vector<std::string>{"hall_arrival"});
     EXPECT_TRUE(diary->is_playing_add_record_effect()) << "the demo's add-record animation";
     for (int i = 0; i < 40 && diary->is_playing_add_record_effect(); ++i)
         frame();
     EXPECT_FALSE(diary->is_playing_add_record_effect());
-    ASSERT_EQ(game->current_scene()->name(), "hall");
-    ASSERT_TRUE(handler());
-    EXPECT_EQ(map->current_map_scene(), "hall") << "the hall is a place of the demo's map";
     ASSERT_TRUE(diary->button() && map->button());
     EXPECT_TRUE(static_cast<tovak::popcap::Control&>(*diary->button()).is_visible());
     // The buttons' tooltips show their names' texts ("text(button, diary, hand)").
@@ -195,12 +216,6 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
         ASSERT_TRUE(tooltip);
         EXPECT_TRUE(tooltip->content()) << "the text's image in the button style's font";
     }
-
-    // The item task: the key and the medal, one of each.
-    ASSERT_EQ(item_task->item_task_size(), 2u);
-    EXPECT_EQ(item_task->entry_name(0), "key");
-    EXPECT_EQ(item_task->entry_name(1), "medal");
-    EXPECT_EQ(item_task->entry_remaining(0), 1);
 
     // A click on the button (48, 708; 52 by 56) grows the diary out of it in half a second.
     click(74, 736);
@@ -232,13 +247,25 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     for (int i = 0; i < 6 && diary->open_close_effect(); ++i)
         frame();
     EXPECT_FALSE(diary->open_close_effect());
+}
 
-    // The map (16, 16; 48 by 48) opens with the inventory panel held and lets it go.
-    const auto shower = inventory->show_controller().lock();
+// The map opens over the hall with the inventory panel held and lets it go as it closes; the
+// pointer on the way up makes it shine; a scene that is no place of the map keeps the place.
+TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    EXPECT_EQ(map->current_map_scene(), "hall") << "the hall is a place of the demo's map";
+    // The map (16, 16; 48 by 48) opens with the inventory panel held and lets it go: one hold of
+    // the drawer's controller, once the holds of the start have run out.
+    for (int i = 0; i < 24; ++i)
+        frame();
+    auto* shower = dynamic_cast<kr::A3DInventoryHolderShowController*>(inventory->show_controller().lock().get());
     ASSERT_TRUE(shower);
-    const bool shown_before = shower->is_shown();
+    const int32_t holds = shower->show_count();
     click(40, 40);
     ASSERT_TRUE(map->is_map_open());
+    EXPECT_EQ(shower->show_count(), holds + 1);
     EXPECT_TRUE(shower->is_shown());
     ASSERT_TRUE(map->map_control());
     for (int i = 0; i < 6; ++i)
@@ -248,7 +275,7 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
         frame();
     EXPECT_FALSE(map->is_map_open());
     EXPECT_TRUE(handler()->input_enabled());
-    EXPECT_EQ(shower->is_shown(), shown_before);
+    EXPECT_EQ(shower->show_count(), holds);
 
     // The pointer resting on the way up (the hall's exit at 1100, 40; 180 by 240) makes it shine.
     auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
@@ -260,6 +287,26 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     EXPECT_EQ(handler()->exit_under_pointer(), "to_attic");
     EXPECT_EQ(shine->shown_exit(), "to_attic");
     EXPECT_TRUE(shine->shine()) << "game/scene_exits_shine/to_attic";
+
+    // A scene that is no place of the map (attached last: the screen follows it) leaves the place
+    // where it was.
+    auto garden = std::make_shared<kr::KestrelRoadScene>("garden");
+    system->game_session()->actions_dispatcher().dispatch(logic::GameEvent(ids::attach_scene, garden));
+    EXPECT_EQ(map->current_map_scene(), "hall");
+}
+
+// The battery refills in 30 seconds of play; a hint for the key points at the closed chest and
+// moves on to the key as the chest opens; taking the key counts down the item task; a save and a
+// load keep the charge, the records and the place on the map; the attic's lamp carries a marker.
+TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    // The item task: the key and the medal, one of each.
+    ASSERT_EQ(item_task->item_task_size(), 2u);
+    EXPECT_EQ(item_task->entry_name(0), "key");
+    EXPECT_EQ(item_task->entry_name(1), "medal");
+    EXPECT_EQ(item_task->entry_remaining(0), 1);
 
     // An empty battery is full again after 30 seconds of play, with one "recharged".
     hint->add_charge(-1);
@@ -328,11 +375,5 @@ TEST_F(DemoJournal, TheDiaryGrowsOutOfItsButtonTheMapHoldsThePanelAndASaveKeepsT
     ASSERT_EQ(game->current_scene()->name(), "attic");
     frame();
     EXPECT_TRUE(hint->hints_shown());
-    EXPECT_EQ(map->current_map_scene(), "attic");
-
-    // A scene that is no place of the map (attached last: the screen follows it) leaves the place
-    // where it was.
-    auto garden = std::make_shared<kr::KestrelRoadScene>("garden");
-    system->game_session()->actions_dispatcher().dispatch(logic::GameEvent(ids::attach_scene, garden));
     EXPECT_EQ(map->current_map_scene(), "attic");
 }

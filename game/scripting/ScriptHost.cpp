@@ -74,9 +74,9 @@ void* allocate_block(void*, void* block, size_t old_size, size_t size)
 constexpr int hook_instructions = 1000;
 
 struct Budget {
-    int depth = 0;                         // marks alive
-    int64_t deadline = 0;                  // 0: the clock is read at the hook's first look (a short call reads none)
-    const char* function = nullptr;        // of the innermost mark
+    int depth = 0;                  // marks alive
+    int64_t deadline = 0;           // 0: the clock is read at the hook's first look (a short call reads none)
+    const char* function = nullptr; // of the innermost mark
     bool expired = false;
 };
 Budget budget;

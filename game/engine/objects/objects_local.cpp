@@ -10,9 +10,9 @@
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
-#include "tovak/CachedCast.h"
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/CachedCast.h"
 
 namespace tovak::popcap_game::kr_engine {
 

@@ -11,8 +11,8 @@
 #include "game/engine/core/data/EngineServices.h"
 #include "game/engine/core/data/Screen.h" // is_wide_screen
 #include "game/logic/LuaGameWrapper.h"    // find_game_object<T>, touch_mode
-#include "game/logic/ObjectsStaticData.h"
 #include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "sexy/Rand.h"
 #include "tovak/BasicStrDup.h"

@@ -93,8 +93,8 @@ private:
     bool any_hint_shown() const;
     void make_hint(const std::string& key, const std::string& animation, const math::Point2<float>& at,
                    bool over_close_up);
-    void make_hint(std::shared_ptr<BaseRenderable>& entry, const std::string& animation,
-                   const math::Point2<float>& at, bool over_close_up);
+    void make_hint(std::shared_ptr<BaseRenderable>& entry, const std::string& animation, const math::Point2<float>& at,
+                   bool over_close_up);
     void remove_hint(const std::string& key);
     static void drop_hint(std::shared_ptr<BaseRenderable>& entry);
     void pulse_pressed_exit(float seconds);

@@ -2,6 +2,7 @@
 // (every hint made, as in play after the first refresh) beside collecting the same scene objects
 // (the peer), and pointer events through the pan-and-zoom control on a zoomed view (a drag of one
 // finger, a pinch of two, the wheel).
+#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/gui/base/PanZoomControl.h"
@@ -96,6 +97,8 @@ struct Screen {
 struct Hall {
     Hall()
     {
+        // The game's own condition tests, as start-up installs them.
+        kr::install_action_runtime_hooks();
         animations.register_loader(tovak::popcap::animation_type_name(),
                                    std::make_shared<tovak::popcap::ResourceA3dLoader>());
         animations.set_thread_count(0);

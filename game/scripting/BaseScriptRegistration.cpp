@@ -24,6 +24,8 @@
 
 #include <boost/bind/placeholders.hpp>
 
+#include <atomic>
+
 namespace tovak::popcap_game {
 
 namespace {
@@ -32,6 +34,19 @@ using boost::placeholders::_1;
 
 const char* registered_key = "tovak.base_script_classes";
 const char* guarded_key = "tovak.guarded_instances";
+const char* counted_key = "tovak.counted_class_writes";
+
+std::atomic<uint32_t> class_writes{0};
+
+// A class's __newindex, counted, then the binding library's own (the upvalue).
+int counted_class_newindex(lua_State* L)
+{
+    class_writes.fetch_add(1, std::memory_order_relaxed);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
 
 template <const char* const& Name>
 const char* type_name_of()
@@ -274,6 +289,36 @@ void guard_script_instances(lua_State* L)
     lua_pop(L, 2);
 }
 
+void count_script_class_writes(lua_State* L)
+{
+    const luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+    if (!registry || script_class_writes_counted(L))
+        return;
+    for (const int metatable : {registry->cpp_class(), registry->lua_class()}) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+        lua_getfield(L, -1, "__newindex");
+        if (lua_isfunction(L, -1)) {
+            lua_pushcclosure(L, &counted_class_newindex, 1);
+            lua_setfield(L, -2, "__newindex");
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pushboolean(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, counted_key);
+}
+
+bool script_class_writes_counted(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, counted_key);
+    const bool counted = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return counted;
+}
+
+uint32_t script_class_writes() { return class_writes.load(std::memory_order_relaxed); }
+
 void register_script_base_classes(lua_State* L)
 {
     lua_getfield(L, LUA_REGISTRYINDEX, registered_key);
@@ -289,6 +334,7 @@ void register_script_base_classes(lua_State* L)
     register_value_classes(L);
     register_script_library_classes(L);
     guard_script_instances(L);
+    count_script_class_writes(L);
     register_base_script_value_serializers(L);
     guard_script_constructors(L);
     lua_pushboolean(L, 1);

@@ -74,9 +74,9 @@ void* allocate_block(void*, void* block, size_t old_size, size_t size)
 constexpr int hook_instructions = 1000;
 
 struct Budget {
-    int depth = 0;                         // marks alive
-    int64_t deadline = 0;                  // 0: the clock is read at the hook's first look (a short call reads none)
-    const std::string* function = nullptr; // of the innermost mark
+    int depth = 0;                  // marks alive
+    int64_t deadline = 0;           // 0: the clock is read at the hook's first look (a short call reads none)
+    const char* function = nullptr; // of the innermost mark
     bool expired = false;
 };
 Budget budget;
@@ -101,7 +101,7 @@ void count_hook(lua_State* L, lua_Debug* ar)
         lua_pushfstring(L, "%s:%d: ", ar->short_src, ar->currentline);
     else
         lua_pushliteral(L, "");
-    lua_pushfstring(L, "script ran too long: %s", budget.function ? budget.function->c_str() : "?");
+    lua_pushfstring(L, "script ran too long: %s", budget.function ? budget.function : "?");
     lua_concat(L, 2);
     lua_error(L);
 }
@@ -360,13 +360,24 @@ size_t set_script_memory_cap(size_t bytes) { return std::exchange(memory.cap, by
 size_t script_memory_in_use() { return memory.in_use; }
 
 ScriptCallBudget::ScriptCallBudget(std::string function)
-    : function_(std::move(function)), outer_function_(budget.function)
+    : owned_(std::move(function)), function_(owned_.c_str()), outer_function_(budget.function)
+{
+    begin();
+}
+
+ScriptCallBudget::ScriptCallBudget(const char* function)
+    : function_(function ? function : "?"), outer_function_(budget.function)
+{
+    begin();
+}
+
+void ScriptCallBudget::begin()
 {
     if (budget.depth++ == 0) {
         budget.deadline = 0;
         budget.expired = false;
     }
-    budget.function = &function_;
+    budget.function = function_;
 }
 
 ScriptCallBudget::~ScriptCallBudget()

@@ -45,13 +45,18 @@ size_t script_memory_in_use();
 class ScriptCallBudget {
 public:
     explicit ScriptCallBudget(std::string function);
+    // A name that outlives the mark (a literal, the caller's own text) is not copied.
+    explicit ScriptCallBudget(const char* function);
     ~ScriptCallBudget();
     ScriptCallBudget(const ScriptCallBudget&) = delete;
     ScriptCallBudget& operator=(const ScriptCallBudget&) = delete;
 
 private:
-    std::string function_;
-    const std::string* outer_function_;
+    void begin();
+
+    std::string owned_;
+    const char* function_;
+    const char* outer_function_;
 };
 
 // Makes the constructors (__init) of the classes bound so far refuse an object that is already

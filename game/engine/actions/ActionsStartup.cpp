@@ -25,6 +25,7 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "tovak/CachedCast.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -50,7 +51,7 @@ class RuntimeSceneServices : public SceneExitServices {
 public:
     bool test_active_conditions(const NamedProperties& conditions, logic::BaseScene* scene) override
     {
-        return kr_engine::test_active_conditions(conditions, dynamic_cast<ActionScene*>(scene));
+        return kr_engine::test_active_conditions(conditions, cached_dynamic_cast<ActionScene>(scene));
     }
     void read_actions(const std::string& list, const std::string& path, const std::string& manager_id,
                       std::vector<std::shared_ptr<NamedProperties>>& out) override
@@ -126,7 +127,7 @@ void install_action_runtime_hooks()
     KestrelRoadSceneInputHandler::set_hooks(std::move(input));
     SceneExitServices::install(std::make_shared<RuntimeSceneServices>());
     set_conditions_test([](const NamedProperties& record, logic::BaseScene* scene) {
-        return test_active_conditions(record, dynamic_cast<ActionScene*>(scene));
+        return test_active_conditions(record, cached_dynamic_cast<ActionScene>(scene));
     });
     DialogPageSceneActionDispatcher::set_hooks({[](const ActionList& list, KestrelRoadScene& scene) {
                                                     run_action_list(list, dynamic_cast<ActionScene*>(&scene));

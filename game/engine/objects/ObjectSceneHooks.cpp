@@ -89,8 +89,9 @@ bool test_object_conditions(const NamedProperties& record, logic::BaseScene* sce
 {
     if (conditions_hook())
         return conditions_hook()(record, scene);
+    static const BasicStrDup conditions_key(std::string("conditions"));
     std::string conditions;
-    return !record.get_text(BasicStrDup("conditions"), conditions) || conditions.empty();
+    return !record.get_text(conditions_key, conditions) || conditions.empty();
 }
 
 void refresh_input_mask_layer(logic::BaseScene& scene)

@@ -12,6 +12,7 @@
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Image.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/CachedCast.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -46,7 +47,10 @@ logic::ActionDispatcher* dispatcher_of(const logic::BaseSceneObject& object)
     return &scene->owner()->session()->actions_dispatcher();
 }
 
-ObjectScene* object_scene(const logic::BaseSceneObject& object) { return dynamic_cast<ObjectScene*>(object.owner()); }
+ObjectScene* object_scene(const logic::BaseSceneObject& object)
+{
+    return cached_dynamic_cast<ObjectScene>(object.owner());
+}
 
 std::shared_ptr<popcap::PopCapPropertyHolder> existing_holder(const std::string& path, const std::string& manager_id)
 {

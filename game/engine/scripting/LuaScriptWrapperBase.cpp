@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "game/scripting/BaseScriptRegistration.h"
 #include "game/scripting/LuaIOStreamWrapper.h"
 #include "game/scripting/LuaNamedProperties.h"
 
@@ -42,10 +43,13 @@ void LuaScriptWrapperBase::push_script(lua_State* L) const
 
 namespace {
 
+// Where a look-up found the name.
+enum class Found { own_table, class_table, elsewhere };
+
 // Pushes the value of the name on the script at the top. A bound instance's function stands in
 // its own table or its class's, which are read straight; anything else (a property, a value of
 // another kind, a plain table) goes through the instance's look-up.
-void look_up(lua_State* L, const char* name)
+Found look_up(lua_State* L, const char* name)
 {
     const int script = lua_gettop(L);
     if (luabind::detail::object_rep* instance = luabind::detail::get_instance(L, script)) {
@@ -58,7 +62,7 @@ void look_up(lua_State* L, const char* name)
             if (lua_type(L, -1) == LUA_TFUNCTION) {
                 lua_replace(L, key);
                 lua_settop(L, key);
-                return;
+                return Found::own_table;
             }
         }
         lua_settop(L, key);
@@ -69,34 +73,72 @@ void look_up(lua_State* L, const char* name)
             if (lua_type(L, -1) == LUA_TFUNCTION) {
                 lua_replace(L, key);
                 lua_settop(L, key);
-                return;
+                return Found::class_table;
             }
         }
         lua_settop(L, script);
     }
     lua_getfield(L, script, name);
+    return Found::elsewhere;
+}
+
+// Whether the instance at the top holds a function of that name in its own table.
+bool own_function(lua_State* L, const luabind::object& name)
+{
+    lua_getuservalue(L, -1);
+    bool own = false;
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        name.push(L);
+        lua_rawget(L, -2);
+        own = lua_type(L, -1) == LUA_TFUNCTION;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return own;
 }
 
 } // namespace
 
-bool LuaScriptWrapperBase::push_method(lua_State* L, const char* name) const
+bool LuaScriptWrapperBase::push_method(lua_State* L, const char* name, KeptMethod* kept) const
 {
     const int top = lua_gettop(L);
+    const uint32_t class_writes = script_class_writes();
+    // A kept method is one of the class of an instance: it stands unless the instance has its own.
+    if (kept && kept->function.is_valid() && kept->class_writes == class_writes) {
+        kept->function.push(L);
+        push_script(L);
+        if (!own_function(L, kept->name)) {
+            if (kept->binding) {
+                lua_settop(L, top);
+                return false;
+            }
+            return true;
+        }
+        lua_settop(L, top);
+    }
     push_script(L);
     const int kind = lua_type(L, -1);
     if (kind != LUA_TUSERDATA && kind != LUA_TTABLE) {
         lua_settop(L, top);
         throw std::runtime_error("Attempt to call nonexistent function");
     }
-    look_up(L, name);
+    const Found found = look_up(L, name);
     if (lua_type(L, -1) != LUA_TFUNCTION) {
         lua_settop(L, top);
         throw std::runtime_error("Attempt to call nonexistent function");
     }
-    if (luabind::detail::is_luabind_function(L, -1)) {
+    const bool binding = luabind::detail::is_luabind_function(L, -1);
+    if (kept) {
+        if (found == Found::class_table && script_class_writes_counted(L))
+            *kept = {luabind::object(luabind::from_stack(L, -1)), luabind::object(L, name), class_writes, binding};
+        else
+            *kept = {};
+    }
+    if (binding) {
         lua_settop(L, top);
         return false;
     }
+    lua_insert(L, -2);
     return true;
 }
 
@@ -174,7 +216,7 @@ void LuaScriptWrapperBase::on_update(float elapsed)
     if (update_failed_)
         return;
     try {
-        invoke(nullptr, "on_update", elapsed);
+        invoke_kept(&update_method_, nullptr, "on_update", elapsed);
     } catch (...) {
         update_failed_ = true;
     }
@@ -342,6 +384,7 @@ void LuaScriptWrapperBase::release_script_parts()
     lifetime_ = std::make_shared<LuaScriptWrapperBase*>(this);
     // The Lua side is the collector's again.
     held_ = luabind::object();
+    update_method_ = {};
 }
 
 std::shared_ptr<LuaScriptWrapperBase::ObjectController>

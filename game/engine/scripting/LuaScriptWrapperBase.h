@@ -19,10 +19,11 @@
 #include "game/scripting/ScriptHost.h"
 
 #include <luabind/detail/convert_to_lua.hpp>
-#include <luabind/detail/pcall.hpp>
+#include <luabind/error.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/wrapper_base.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -143,7 +144,11 @@ public:
     luabind::object script() const;
     // The owner that adopted the script holds its Lua side through the wrapper from now on, so a
     // call reaches it straight; released with the script's parts.
-    void hold_script(luabind::object instance) { held_ = std::move(instance); }
+    void hold_script(luabind::object instance)
+    {
+        held_ = std::move(instance);
+        update_method_ = {};
+    }
 
 protected:
     // The game that owns the script's renderables, and the sub-layer a scene hands its renderables
@@ -171,14 +176,30 @@ protected:
     // Raises a missing method ("Attempt to call nonexistent function"), a Lua error (after the box)
     // and a runaway call.
     template <class... Args>
-    bool invoke(luabind::object* answer, const char* name, Args&&... args) const;
+    bool invoke(luabind::object* answer, const char* name, Args&&... args) const
+    {
+        return invoke_kept(nullptr, answer, name, std::forward<Args>(args)...);
+    }
+    // A method the script's class holds, kept from one call to the next: the class's entry stands
+    // until any class is written to (the host counts those writes) or the script is let go, and the
+    // instance's own table, where a script may give one object a method of its own, is read at
+    // every call. Empty until a call looks the method up.
+    struct KeptMethod {
+        luabind::object function;
+        luabind::object name; // the name as a Lua string, for the instance's own table
+        uint32_t class_writes = 0;
+        bool binding = false; // the binding's own function: the built-in default runs
+    };
+    // The same, keeping the method between calls.
+    template <class... Args>
+    bool invoke_kept(KeptMethod* kept, luabind::object* answer, const char* name, Args&&... args) const;
     // Whether the name stands for a function on the script, its own or the binding's.
     bool has_callback(const char* name) const;
     // The state of the script's Lua side; null when there is none.
     lua_State* script_state() const;
-    // Pushes the script and then its method of that name; false with nothing pushed when the
-    // binding's own function stands there. Raises a missing method (nothing pushed either).
-    bool push_method(lua_State* L, const char* name) const;
+    // Pushes the script's method of that name and then the script; false with nothing pushed when
+    // the binding's own function stands there. Raises a missing method (nothing pushed either).
+    bool push_method(lua_State* L, const char* name, KeptMethod* kept = nullptr) const;
     // Pushes the script's Lua side (nil when there is none).
     void push_script(lua_State* L) const;
     // The same, catching every failure: true only when the script's own method ran through.
@@ -224,6 +245,7 @@ private:
     bool custom_connected_ = false;
     luabind::object script_;
     luabind::object held_;
+    mutable KeptMethod update_method_;
     bool derived_ = false;
     bool update_failed_ = false;
     bool debug_draw_failed_ = false;
@@ -237,19 +259,25 @@ private:
 bool is_binding_function(const luabind::object& value);
 
 template <class... Args>
-inline bool LuaScriptWrapperBase::invoke(luabind::object* answer, const char* name, Args&&... args) const
+inline bool LuaScriptWrapperBase::invoke_kept(KeptMethod* kept, luabind::object* answer, const char* name,
+                                              Args&&... args) const
 {
     lua_State* L = script_state();
     if (!L)
         throw std::runtime_error("Attempt to call nonexistent function");
     const int top = lua_gettop(L);
-    if (!push_method(L, name))
+    // The binding's error handler under the method, then the script and the arguments, straight on
+    // the stack (the binding's own protected call, without moving the handler in and out).
+    const luabind::pcall_callback_fun handler = luabind::get_pcall_callback();
+    if (handler)
+        lua_pushcfunction(L, handler);
+    if (!push_method(L, name, kept)) {
+        lua_settop(L, top);
         return false;
-    // The method, then the script and the arguments, straight on the stack.
-    lua_insert(L, -2);
+    }
     (luabind::detail::convert_to_lua(L, args), ...);
     ScriptCallBudget budget(name);
-    if (luabind::detail::pcall(L, int(1 + sizeof...(Args)), 1) != 0) {
+    if (lua_pcall(L, int(1 + sizeof...(Args)), 1, handler ? top + 1 : 0) != 0) {
         // The host's error handler has shown the error; its value is left on the stack.
         lua_settop(L, top);
         throw luabind::error(L);

@@ -24,8 +24,9 @@ void SceneExitServices::install(std::shared_ptr<SceneExitServices> services) { s
 bool SceneExitServices::test_active_conditions(const NamedProperties& conditions, logic::BaseScene* scene)
 {
     (void)scene;
+    static const BasicStrDup active_key(std::string("active"));
     bool active = true;
-    conditions.get_bool(BasicStrDup(std::string("active")), active);
+    conditions.get_bool(active_key, active);
     return active;
 }
 

@@ -157,13 +157,16 @@ void set_current_difficulty_rules(const std::shared_ptr<GameDifficultRules>& rul
         holder->set_rules(rules);
 }
 
-bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object)
+const ObjectsStaticData::SceneStaticData* scene_static_data(const logic::BaseScene& scene)
 {
     logic::BaseGame* owner = scene.owner();
     auto* game = dynamic_cast<KestrelRoadGame*>(owner ? owner : dynamic_cast<logic::BaseGame*>(current_game()));
-    if (!game)
-        return true;
-    const ObjectsStaticData::SceneStaticData* data = game->static_data().find(scene.name());
+    return game ? game->static_data().find(scene.name()) : nullptr;
+}
+
+bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object)
+{
+    const ObjectsStaticData::SceneStaticData* data = scene_static_data(scene);
     return !data || data->covers.count(object) == 0;
 }
 

@@ -12,6 +12,7 @@
 #include "game/engine/core/data/Screen.h" // is_wide_screen
 #include "game/logic/LuaGameWrapper.h"    // find_game_object<T>, touch_mode
 #include "game/logic/ObjectTree.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "sexy/Rand.h"
 #include "tovak/BasicStrDup.h"
@@ -270,8 +271,10 @@ std::shared_ptr<logic::BaseProfileObject> current_game_stat();
 std::shared_ptr<GameDifficultRules> current_difficulty_rules();
 void set_current_difficulty_rules(const std::shared_ptr<GameDifficultRules>& rules);
 
-// True when the objects static data cache of the scene's game (the current game's for a scene
-// without one) holds nothing on the named object of that scene.
+// The objects static data cache of the scene's game (the current game's for a scene without one)
+// on that scene; null when there is none.
+const ObjectsStaticData::SceneStaticData* scene_static_data(const logic::BaseScene& scene);
+// True when that cache holds nothing on the named object of the scene.
 bool object_static_data_missing(const logic::BaseScene& scene, const std::string& object);
 
 // The script wrapper of the first live script object of the scene that runs a mini-game not yet

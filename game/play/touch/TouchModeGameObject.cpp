@@ -27,10 +27,10 @@
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <unordered_set>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
@@ -40,6 +40,7 @@ namespace {
 const char* const zooming_out_event = "zooming_out_event";
 const char* const touch_hint_path = "root/gui/interface/touch_hint";
 const std::string exit_prefix = "exit_rect@";
+const std::string container_prefix = "container@";
 
 // The clock of the pressed exit's pulse, shared by all touch mode objects.
 float pulse_clock = 0;
@@ -401,8 +402,13 @@ void TouchModeGameObject::make_hint(const std::string& key, const std::string& a
                                     const math::Point2<float>& at, bool over_close_up)
 {
     std::shared_ptr<BaseRenderable>& entry = touch_hints_[key];
-    if (entry)
-        return;
+    if (!entry)
+        make_hint(entry, animation_id, at, over_close_up);
+}
+
+void TouchModeGameObject::make_hint(std::shared_ptr<BaseRenderable>& entry, const std::string& animation_id,
+                                    const math::Point2<float>& at, bool over_close_up)
+{
     const std::shared_ptr<GameResources> resources =
         owner() && owner()->session() ? owner()->session()->resources() : nullptr;
     std::shared_ptr<popcap::a3d::Animation> animation = resources ? resources->animation(animation_id) : nullptr;
@@ -422,11 +428,15 @@ void TouchModeGameObject::make_hint(const std::string& key, const std::string& a
 void TouchModeGameObject::remove_hint(const std::string& key)
 {
     auto found = touch_hints_.find(key);
-    if (found == touch_hints_.end())
-        return;
-    if (found->second)
-        found->second->kill();
-    found->second.reset();
+    if (found != touch_hints_.end())
+        drop_hint(found->second);
+}
+
+void TouchModeGameObject::drop_hint(std::shared_ptr<BaseRenderable>& entry)
+{
+    if (entry)
+        entry->kill();
+    entry.reset();
 }
 
 void TouchModeGameObject::remove_all_touch_hints()
@@ -449,8 +459,6 @@ void TouchModeGameObject::refresh_touch_hints()
         hint_refresh_timer_ = 0.1f;
         return;
     }
-    std::vector<std::string> exits;
-    s->exit_rects().exit_names(exits);
     const auto exit_point = [&](const std::string& name) {
         const std::array<int, 4> r = s->exit_rects().exit_rect(name);
         const math::Vector2<int> offset = s->exit_rects().hint_offset(name);
@@ -460,7 +468,20 @@ void TouchModeGameObject::refresh_touch_hints()
     const auto wanted_exit = [&](const std::string& name) {
         return s->exit_rects().is_exit_enabled(name) && (hints_visible() || name == pressed_exit());
     };
-    if (has_open_close_up(*s)) {
+    // One pass over the scene's objects finds its containers and any open close-up.
+    containers_.clear();
+    bool close_up = false;
+    const logic::BaseScene& objects = *s;
+    for (size_t i = 0; i < objects.objects_count() && !close_up; ++i) {
+        auto* object = objects.object_at(unsigned(i)).get();
+        if (auto* container = dynamic_cast<ContainerSceneObject*>(object))
+            containers_.push_back(container);
+        else
+            close_up = dynamic_cast<const ContainerFaderSceneObject*>(object) != nullptr;
+    }
+    if (close_up) {
+        std::vector<std::string> exits;
+        s->exit_rects().exit_names(exits);
         for (const std::string& name : exits) {
             if (wanted_exit(name) && s->exit_rects().is_over_container(name)) {
                 if (!has_hint(exit_prefix + name))
@@ -471,9 +492,12 @@ void TouchModeGameObject::refresh_touch_hints()
         return;
     }
     const std::vector<math::Point2<float>> shown = shown_hint_points();
-    std::unordered_set<std::string> stale;
-    for (const auto& [key, renderable] : touch_hints_)
-        stale.insert(key);
+    // Every hint this refresh keeps is marked; the others go at its end.
+    kept_hints_.clear();
+    const auto drop = [this](const std::string& key) {
+        if (auto found = touch_hints_.find(key); found != touch_hints_.end())
+            drop_hint(found->second);
+    };
     const math::Dimensions2<int> screen = screen_size();
     const FloatBox b = pan_zoom_view_box();
     // A visible box of no width (or no screen) places no exit hints: the mapping divides by it.
@@ -481,57 +505,61 @@ void TouchModeGameObject::refresh_touch_hints()
     math::Point2<int> screen_offset(0, 0);
     if (auto* app = dynamic_cast<popcap::App*>(Sexy::gSexyAppBase))
         screen_offset = app->screen_offset();
+    std::string key;
     if (hints_visible()) {
-        const logic::BaseScene& objects = *s;
-        for (size_t i = 0; i < objects.objects_count(); ++i) {
-            auto* container = dynamic_cast<ContainerSceneObject*>(objects.object_at(unsigned(i)).get());
-            if (!container)
-                continue;
-            const std::string key = "container@" + container->name();
-            stale.erase(key);
+        const ObjectsStaticData::SceneStaticData* static_data = scene_static_data(*s);
+        for (ContainerSceneObject* container : containers_) {
+            key.assign(container_prefix);
+            key += container->name();
             const bool wanted = container->is_visible() && container->enabled() && container->can_open() &&
                                 (!container->is_open() || container->own_zoom()) &&
-                                object_static_data_missing(*s, container->name());
+                                (!static_data || static_data->covers.count(container->name()) == 0);
             if (!wanted) {
-                remove_hint(key);
+                drop(key);
                 continue;
             }
-            if (has_hint(key))
+            std::shared_ptr<BaseRenderable>& entry = touch_hints_[key];
+            kept_hints_.push_back(&entry);
+            if (entry)
                 continue;
             const math::Point2<int> at = object_touch_point(*container);
-            make_hint(key, "game/zoom_touch", math::Point2<float>(float(at.x()), float(at.y())), false);
+            make_hint(entry, "game/zoom_touch", math::Point2<float>(float(at.x()), float(at.y())), false);
         }
     }
     // The exits' records are read directly: looking each field up by name costs a search each.
     const std::shared_ptr<SceneExitServices> services = SceneExitServices::get();
-    std::string key = exit_prefix;
     for (const auto& [name, exit] : s->exit_rects().exits()) {
-        key.resize(exit_prefix.size());
+        key.assign(exit_prefix);
         key += name;
-        stale.erase(key);
         const bool wanted = !exit->over_container && (hints_visible() || name == pressed_exit()) &&
                             services->test_active_conditions(exit->conditions, s);
         if (!wanted) {
-            remove_hint(key);
+            drop(key);
             continue;
         }
         const math::Point2<float> p(float(exit->position.x()) + float(exit->dimensions.width()) / 2,
                                     float(exit->position.y()) + float(exit->dimensions.height()) / 2);
         const math::Point2<float> hint_point(p.x() + float(exit->hint_offset.x()),
                                              p.y() + float(exit->hint_offset.y()));
-        if (!(scale > 0))
+        if (!(scale > 0)) {
+            if (auto found = touch_hints_.find(key); found != touch_hints_.end())
+                kept_hints_.push_back(&found->second);
             continue;
-        auto& renderable = touch_hints_[key];
+        }
+        std::shared_ptr<BaseRenderable>& renderable = touch_hints_[key];
+        kept_hints_.push_back(&renderable);
         if (!renderable)
-            make_hint(key, exit_hint_id(exit->cursor),
+            make_hint(renderable, exit_hint_id(exit->cursor),
                       {(hint_point.x() - b.x1) / scale - float(screen_offset.x()),
                        (hint_point.y() - b.y1) / scale - float(screen_offset.y())},
                       false);
         if (renderable)
             renderable->set_visible(!near_any(shown, hint_point));
     }
-    for (const std::string& key : stale)
-        remove_hint(key);
+    std::sort(kept_hints_.begin(), kept_hints_.end());
+    for (auto& [hint_key, renderable] : touch_hints_)
+        if (renderable && !std::binary_search(kept_hints_.begin(), kept_hints_.end(), &renderable))
+            drop_hint(renderable);
 }
 
 void TouchModeGameObject::pulse_pressed_exit(float seconds)

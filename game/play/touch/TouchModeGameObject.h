@@ -26,6 +26,7 @@ class ButtonWithSpots;
 
 namespace tovak::popcap_game::kr_engine {
 
+class ContainerSceneObject;
 class HintGameObject;
 
 class KestrelRoadScene;
@@ -92,7 +93,10 @@ private:
     bool any_hint_shown() const;
     void make_hint(const std::string& key, const std::string& animation, const math::Point2<float>& at,
                    bool over_close_up);
+    void make_hint(std::shared_ptr<BaseRenderable>& entry, const std::string& animation, const math::Point2<float>& at,
+                   bool over_close_up);
     void remove_hint(const std::string& key);
+    static void drop_hint(std::shared_ptr<BaseRenderable>& entry);
     void pulse_pressed_exit(float seconds);
 
     std::string shown_pressed_exit_;
@@ -100,6 +104,9 @@ private:
     float hint_refresh_timer_ = 0;
     std::weak_ptr<HintGameObject> hint_object_;
     std::map<std::string, std::shared_ptr<BaseRenderable>> touch_hints_;
+    // What a refresh works through, kept so that it allocates nothing once the hints stand.
+    std::vector<ContainerSceneObject*> containers_;
+    std::vector<const std::shared_ptr<BaseRenderable>*> kept_hints_;
     std::shared_ptr<gui::PanZoomControl> pan_zoom_;
     std::shared_ptr<logic::PacketActionRegistrator> action_connections_;
     std::shared_ptr<gui::ButtonWithSpots> touch_button_;

@@ -216,6 +216,57 @@ TEST(LuaScriptWrapper, OnlyAFailingUpdateOrDebugDrawStopsTheScriptsCallbacks)
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
+namespace {
+
+const char* changing_script = R"(
+class 'Changing' (Script)
+function Changing:__init() Script.__init(self) self.log = {} end
+function Changing:on_update(dt) table.insert(self.log, 'first') end
+
+class 'LaterUpdate' (Script)
+function LaterUpdate:__init() Script.__init(self) self.log = {} end
+)";
+
+} // namespace
+
+// An update keeps the method it found from one frame to the next; every change a script makes at
+// run time is still seen at the next update: the class's method redefined, one instance's own
+// method set and taken away again, a method defined on a class that left it to the built-in.
+TEST(LuaScriptWrapper, AnUpdateSeesTheMethodsAScriptDefinesAtRunTime)
+{
+    World s(changing_script);
+    luabind::object one, other, later;
+    auto* first = make(s.L, "Changing", one);
+    auto* second = make(s.L, "Changing", other);
+    auto* late = make(s.L, "LaterUpdate", later);
+    ASSERT_TRUE(first && second && late);
+    luabind::globals(s.L)["one"] = one;
+    luabind::globals(s.L)["later"] = later;
+    const auto frame = [&] {
+        for (auto* script : {first, second, late})
+            script->LuaScriptWrapperBase::on_update(0.1f);
+    };
+    const auto run = [&](const char* chunk) {
+        std::string error;
+        EXPECT_TRUE(scripttest::run(chunk, &error)) << error;
+        frame();
+    };
+    testsupport::MessageBoxRecorder boxes;
+    frame();
+    frame();
+    run("function Changing:on_update(dt) table.insert(self.log, 'second') end");
+    run("one.on_update = function(self, dt) table.insert(self.log, 'own') end");
+    run("one.on_update = 5"); // no function: the class's method again
+    run("one.on_update = function(self, dt) table.insert(self.log, 'own again') end");
+    run("one.on_update = nil");
+    run("function LaterUpdate:on_update(dt) table.insert(self.log, 'late') end");
+    EXPECT_EQ(log_of(*first), "first|first|second|own|second|own again|second|second");
+    EXPECT_EQ(log_of(*second), "first|first|second|second|second|second|second|second");
+    EXPECT_EQ(log_of(*late), "late");
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_FALSE(first->update_failed() || second->update_failed() || late->update_failed());
+}
+
 TEST(LuaScriptWrapper, SavingUsesTheClassesOwnSaveOrElseItsSerialize)
 {
     World s(calls_script);

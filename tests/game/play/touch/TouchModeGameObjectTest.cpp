@@ -396,3 +396,25 @@ TEST(TouchHints, AnOpenContainerWithoutItsOwnZoomHasNoHintUntilClosed)
     EXPECT_TRUE(t.touch->touch_hints().at("container@chest"));
     t.scene->remove_object(chest.get());
 }
+
+TEST(TouchHints, ARefreshKeepsTheStandingHintsAndDropsThoseOfObjectsGone)
+{
+    Hints t;
+    auto chest = std::make_shared<ContainerSceneObject>("chest");
+    chest->set_dimensions({40, 20});
+    t.scene->add_object(chest);
+    t.touch->refresh_touch_hints();
+    const std::shared_ptr<BaseRenderable> exit = t.touch->touch_hints().at("exit_rect@to_attic");
+    const std::shared_ptr<BaseRenderable> container = t.touch->touch_hints().at("container@chest");
+    ASSERT_TRUE(exit && container);
+    t.touch->refresh_touch_hints();
+    EXPECT_EQ(t.touch->touch_hints().at("exit_rect@to_attic"), exit);
+    EXPECT_EQ(t.touch->touch_hints().at("container@chest"), container);
+    EXPECT_FALSE(exit->is_dead() || container->is_dead());
+    t.scene->remove_object(chest.get());
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(container->is_dead());
+    EXPECT_FALSE(t.touch->touch_hints().at("container@chest"));
+    EXPECT_EQ(t.touch->touch_hints().at("exit_rect@to_attic"), exit);
+    EXPECT_FALSE(exit->is_dead());
+}

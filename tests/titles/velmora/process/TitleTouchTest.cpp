@@ -1,16 +1,19 @@
 // The title played by finger on the demo's built packages, headless through the renderer, with the
 // application in touch mode (a process-wide switch) and the contacts handed to the window's widget
 // manager as the window driver hands them: in the hall a pinch zooms to 1.5 and a drag pans; the
-// hint toggle shows the hints over the exit "to_attic" and the chest; in the attic the vase opens
-// the close-up of its note, and "zoom_out" takes the view back to zoom 1.
+// hint toggle shows the hints over the exit "to_attic" and the chest
+// (tests/data/golden/touch_hall_zoomed_hints.png: the exit's arrow and the toggle; the chest lies
+// outside the zoomed view); a first tap on the exit's hint pulses it and a second goes through to
+// the attic, where a tap on the vase opens the close-up of its note (touch_attic_close_up.png);
+// "zoom_out" takes the view back to zoom 1.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/util/Lookups.h"
-#include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/LuaGameWrapper.h"
@@ -18,8 +21,10 @@
 #include "game/render/Animation3DRenderable.h"
 
 #include "app/ScreenCapture.h"
+#include "media/RTImage.h"
 #include "sexy/WidgetManager.h"
 
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
 #include "tests/media/RendererFixture.h"
@@ -94,6 +99,21 @@ protected:
         frame();
     }
 
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u; // over the window's black
+        return pixels;
+    }
+
     kr::TouchModeGameObject* touch() const
     {
         return game ? kr::find_game_object<kr::TouchModeGameObject>(*game).get() : nullptr;
@@ -110,7 +130,7 @@ protected:
                                     : dynamic_cast<tovak::popcap_game::Animation3DRenderable*>(found->second.get());
     }
 
-    const int width = 1024, height = 768;
+    const int width = 1280, height = 768; // the title's own window: the whole hall fills it
     logictest::DemoPackages demo{"en"};
     testsupport::TempDir profiles;
     std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
@@ -156,35 +176,48 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     EXPECT_FLOAT_EQ(view.view().offset_x, x_before + 60); // the whole way from where it went down
     EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
 
-    // The toggle at the top right shows the hints over the exit and the chest. (Its click: a tap
-    // there is taken by a control in front of it in this window.)
-    auto* toggle = dynamic_cast<tovak::popcap_game::gui::ButtonWithSpots*>(touch()->button().get());
-    ASSERT_TRUE(toggle);
-    toggle->on_click();
+    // Dragged the other way to the hall's right edge, where its exit is.
+    down(1, 900, 400);
+    move(1, 600, 400);
+    move(1, 100, 400);
+    up(1, 100, 400);
     frame();
+    EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f); // as far as the zoomed hall goes
+
+    // A tap on the toggle at the top right shows the hints over the exit and the chest.
+    const tovak::math::Point2<int> toggle = touch()->button()->absolute_position();
+    tap(toggle.x() + 16, toggle.y() + 16);
     EXPECT_TRUE(touch()->touch_hints_visible());
     frames(4);
     ASSERT_TRUE(hint("exit_rect@to_attic"));
     ASSERT_TRUE(hint("container@chest"));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "touch_hall_zoomed_hints");
 
-    // The attic, entered as the exit enters it.
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "attic");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    game->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    // A first tap on the exit's hint selects the exit and its hint pulses; a second goes through.
+    const tovak::math::Point2<int> exit_at(int(hint("exit_rect@to_attic")->x()), int(hint("exit_rect@to_attic")->y()));
+    tap(exit_at.x(), exit_at.y());
+    EXPECT_EQ(touch()->pressed_exit(), "to_attic");
+    frames(2);
+    ASSERT_TRUE(hint("exit_rect@to_attic"));
+    EXPECT_FALSE(hint("exit_rect@to_attic")->fixed_scale);
+    tap(exit_at.x(), exit_at.y());
     for (int i = 0; i < 60 && scene()->name() != "attic"; ++i)
         frame();
     ASSERT_EQ(scene()->name(), "attic");
     frames(16);
     EXPECT_FLOAT_EQ(view.zoom(), 1.0f); // entering a scene zooms out at once
+    EXPECT_TRUE(touch()->pressed_exit().empty());
 
-    // The vase's close-up of its note (the vase's own action; taps in this window are taken by a
-    // control in front of the scene).
-    tovak::popcap_game::NamedProperties zoom{tovak::BasicStrDup("zoom_object")};
-    zoom.set_text(tovak::BasicStrDup("object"), "vase");
-    game->actions_dispatcher().dispatch(logic::CustomActionEvent(zoom));
+    // A tap on the middle of the vase's picture opens the close-up of its note.
+    auto vase = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), "vase");
+    ASSERT_TRUE(vase && vase->renderable());
+    const tovak::math::Dimensions2<int> vase_size = vase->renderable()->dimensions();
+    tap(vase->position().x() + vase_size.width() / 2, vase->position().y() + vase_size.height() / 2);
     frames(2);
     EXPECT_FALSE(scene()->zoom_objects().all_closed());
+    std::vector<uint32_t> close_up = picture();
+    testsupport::expect_matches_reference(close_up, width, height, "touch_attic_close_up");
 
     // Zoomed in again, "zoom_out" eases the view back to zoom 1 over half a second.
     down(1, 400, 400);

@@ -495,7 +495,10 @@ void TouchModeGameObject::refresh_touch_hints()
     for (const auto& [key, renderable] : touch_hints_)
         stale.insert(key);
     const math::Dimensions2<int> screen = screen_size();
-    const FloatBox b = pan_zoom_view_box();
+    // The scene's visible box: the scene as the screen shows it without the touch view. The hints
+    // are drawn among the scene's deep levels, which the scene's pan-and-zoom block maps onto the
+    // touch view, so an exit's hint takes the exit's scene point and moves and zooms with the scene.
+    const FloatBox b{0, 0, float(screen.width()), float(screen.height())};
     // A visible box of no width (or no screen) places no exit hints: the mapping divides by it.
     const float scale = screen.width() > 0 ? (b.x2 - b.x1) / float(screen.width()) : 0.0f;
     math::Point2<int> screen_offset(0, 0);

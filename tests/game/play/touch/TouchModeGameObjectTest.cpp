@@ -337,6 +337,20 @@ TEST(TouchHints, ExitsGetTheirHintAndAReleaseWithinFiftyPixelsFindsTheExit)
     EXPECT_EQ(t.touch->find_exit_near({186, 196}, 50), "to_attic"); // 50.9 truncates to 50
 }
 
+// The hints are drawn among the scene's deep levels, which the scene's pan-and-zoom block maps onto
+// the view: an exit's hint keeps the exit's scene point while the view is zoomed (it was placed
+// through the view box and then zoomed again, so it stood where the exit is unzoomed).
+TEST(TouchHints, AZoomedViewLeavesTheExitsHintAtItsScenePoint)
+{
+    Hints t;
+    t.zoom_in(); // 1.5 about the middle
+    t.touch->refresh_touch_hints();
+    Animation3DRenderable* hint = t.exit_hint();
+    ASSERT_TRUE(hint);
+    EXPECT_FLOAT_EQ(hint->x(), 150.0f);
+    EXPECT_FLOAT_EQ(hint->y(), 160.0f);
+}
+
 TEST(TouchHints, SwitchingOffRemovesAllButThePressedExitComesBack)
 {
     Hints t;

@@ -176,13 +176,14 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     EXPECT_FLOAT_EQ(view.view().offset_x, x_before + 60); // the whole way from where it went down
     EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
 
-    // Dragged the other way to the hall's right edge, where its exit is.
-    down(1, 900, 400);
-    move(1, 600, 400);
-    move(1, 100, 400);
-    up(1, 100, 400);
+    // Dragged the other way to the hall's top right corner, where its exit is.
+    down(1, 900, 100);
+    move(1, 600, 300);
+    move(1, 100, 600);
+    up(1, 100, 600);
     frame();
     EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f); // as far as the zoomed hall goes
+    EXPECT_FLOAT_EQ(view.view().offset_y, 0.0f);
 
     // A tap on the toggle at the top right shows the hints over the exit and the chest.
     const tovak::math::Point2<int> toggle = touch()->button()->absolute_position();
@@ -195,7 +196,11 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     testsupport::expect_matches_reference(shown, width, height, "touch_hall_zoomed_hints");
 
     // A first tap on the exit's hint selects the exit and its hint pulses; a second goes through.
-    const tovak::math::Point2<int> exit_at(int(hint("exit_rect@to_attic")->x()), int(hint("exit_rect@to_attic")->y()));
+    // The hint moves and zooms with the scene: it stands over the exit as the zoomed hall shows it.
+    const tovak::math::Point2<float> exit_hint(hint("exit_rect@to_attic")->x(), hint("exit_rect@to_attic")->y());
+    const tovak::math::Point2<float> on_screen = hint("exit_rect@to_attic")->local_to_screen(exit_hint);
+    EXPECT_FLOAT_EQ(on_screen.x(), -640 + exit_hint.x() * 1.5f);
+    const tovak::math::Point2<int> exit_at(int(on_screen.x()), int(on_screen.y()));
     tap(exit_at.x(), exit_at.y());
     EXPECT_EQ(touch()->pressed_exit(), "to_attic");
     frames(2);

@@ -130,6 +130,11 @@ public:
     // zone (200 while an item is in hand, else -1).
     virtual void set_pan_zoom_enabled(bool enabled) { pan_zoom_.enabled = enabled; }
     virtual void set_edge_scroll_zone(float width) { pan_zoom_.value = width; }
+    // The area the view must keep covered while a close-up is open (the scene sets it to the
+    // close-up's rectangle each frame), or none (all 0).
+    const math::Box2<int>& allowed_area() const { return allowed_area_; }
+    virtual void set_allowed_area(const math::Box2<int>& area) { allowed_area_ = area; }
+    virtual void clear_allowed_area() { allowed_area_ = {}; }
     // The exit a first tap selected (a second tap on it goes through).
     const std::string& selected_exit() const { return selected_exit_; }
     virtual void select_exit(const std::string& name) { selected_exit_ = name; }
@@ -152,6 +157,7 @@ private:
     View view_;
     int view_moves_ = 0;
     PanZoomControl pan_zoom_;
+    math::Box2<int> allowed_area_;
 };
 
 // The hint object as the engine and the scripts see it: its battery (0 to 1), its button, and the

@@ -168,6 +168,33 @@ void ObjectsStaticData::load_scene_file(const std::string& scene)
     scenes_[key_of(scene)] = std::move(data);
 }
 
+std::vector<ObjectsStaticData::ScenePort> ObjectsStaticData::scene_ports(const std::string& scene) const
+{
+    std::vector<ScenePort> ports;
+    const SceneStaticData* data = find(scene);
+    if (!data)
+        return ports;
+    const std::string prefix = "root/scenes/" + scene + "/objects/";
+    std::map<std::string, ScenePort> by_object;
+    for (const auto& [path, target] : data->change_scene_targets) {
+        if (path.size() <= prefix.size() || key_of(path.substr(0, prefix.size())) != key_of(prefix))
+            continue;
+        const size_t end = path.find('/', prefix.size());
+        if (end == std::string::npos || end == prefix.size())
+            continue; // an action node of no object
+        const std::string object = path.substr(prefix.size(), end - prefix.size());
+        ScenePort& port = by_object[object];
+        if (port.object.empty()) {
+            port.object = object;
+            port.path = path.substr(0, end);
+        }
+        port.actions.push_back(path);
+    }
+    for (auto& [object, port] : by_object)
+        ports.push_back(std::move(port));
+    return ports;
+}
+
 bool ObjectsStaticData::save_scene_file(const std::string& scene)
 {
     const SceneStaticData& data = scenes_[key_of(scene)];

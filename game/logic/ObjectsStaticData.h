@@ -59,6 +59,15 @@ public:
     using ConditionsTest = std::function<bool(const std::string& path)>;
     bool change_scene_target(const std::string& path, const std::string& scene, std::string* target,
                              const ConditionsTest& conditions_hold = {}) const;
+    // The scene's ports: its objects that own a recorded "change_scene" action, in name order, each
+    // with its property path ("root/scenes/" + scene + "/objects/" + object) and the paths of those
+    // actions in path order.
+    struct ScenePort {
+        std::string object, path;
+        std::vector<std::string> actions;
+        bool operator==(const ScenePort&) const = default;
+    };
+    std::vector<ScenePort> scene_ports(const std::string& scene) const;
     // Refreshes the uncovered set of a scene that has one.
     void record_uncovered(const logic::BaseScene& scene);
     bool is_covered(const std::string& object, const logic::BaseScene& scene) const;

@@ -152,17 +152,19 @@ void global_items_used_by_scene(const logic::BaseScene& scene, std::set<std::str
     }
 }
 
-bool action_change_scene_target(const NamedProperties& action, ActionScene& scene, std::string* target)
+namespace {
+
+const ObjectsStaticData* static_data_of(ActionScene& scene)
 {
-    std::string base;
-    if (!action.get_text(key("prop_base"), base))
-        return false;
     ActionGame* game = scene.owner_game() ? scene.owner_game() : current_game();
-    const ObjectsStaticData* data = game ? game->objects_static_data() : nullptr;
-    if (!data)
-        return false;
-    const std::string& scene_name = scene.scene_name();
-    const auto conditions_hold = [&scene, &scene_name](const std::string& path) {
+    return game ? game->objects_static_data() : nullptr;
+}
+
+// The conditions under an action node of the scene hold (a node without them holds).
+ObjectsStaticData::ConditionsTest conditions_of(ActionScene& scene)
+{
+    return [&scene](const std::string& path) {
+        const std::string& scene_name = scene.scene_name();
         popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
         properties::PropertyManager* manager = selecter ? selecter->manager(scene_name) : nullptr;
         const properties::PropertyManager::NodePtr node = manager ? manager->find(path + "/conditions") : nullptr;
@@ -177,7 +179,37 @@ bool action_change_scene_target(const NamedProperties& action, ActionScene& scen
         record.set_text(key("property_manager_id"), scene_name);
         return test_active_conditions(record, &scene);
     };
-    return data->change_scene_target(base, scene_name, target, conditions_hold);
+}
+
+} // namespace
+
+bool action_change_scene_target(const NamedProperties& action, ActionScene& scene, std::string* target)
+{
+    std::string base;
+    if (!action.get_text(key("prop_base"), base))
+        return false;
+    const ObjectsStaticData* data = static_data_of(scene);
+    if (!data)
+        return false;
+    return data->change_scene_target(base, scene.scene_name(), target, conditions_of(scene));
+}
+
+std::vector<ScenePort> scene_ports(ActionScene& scene)
+{
+    const ObjectsStaticData* data = static_data_of(scene);
+    return data ? data->scene_ports(scene.scene_name()) : std::vector<ScenePort>();
+}
+
+bool scene_port_available(const ScenePort& port, ActionScene& scene)
+{
+    const ObjectsStaticData* data = static_data_of(scene);
+    if (!data)
+        return false;
+    const ObjectsStaticData::ConditionsTest conditions = conditions_of(scene);
+    for (const std::string& action : port.actions)
+        if (data->change_scene_target(action, scene.scene_name(), nullptr, conditions))
+            return true;
+    return false;
 }
 
 bool any_property_matches(MaterialSceneObject& object, ActionScene& scene, std::string* target)

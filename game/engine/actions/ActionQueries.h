@@ -4,6 +4,7 @@
 // common scene for objects of a scene and on which objects, where does an action lead, and is any
 // object missing on which an item to find depends.
 #include "game/engine/core/data/EngineServices.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "resources/NamedProperties.h"
 #include "tovak/BasicStrDup.h"
@@ -23,6 +24,7 @@ namespace tovak::popcap_game::kr_engine {
 class MaterialSceneObject;
 
 using QueryActionPtr = std::shared_ptr<NamedProperties>;
+using ScenePort = ObjectsStaticData::ScenePort;
 
 // An "execute_once" action already run in the scene.
 bool already_run(const NamedProperties& action, const ActionScene* scene);
@@ -43,6 +45,11 @@ void global_items_used_by_scene(const logic::BaseScene& scene, std::set<std::str
 // The objects' static data hold a change of scene for the action's "prop_base" in the scene; a
 // path whose conditions fail answers for its "else_actions/change_scene".
 bool action_change_scene_target(const NamedProperties& action, ActionScene& scene, std::string* target = nullptr);
+// The scene ports the objects' static data list for the scene (objects whose actions lead to
+// another scene), and whether a port leads somewhere now: the conditions of one of its actions (or
+// of an else branch) hold.
+std::vector<ScenePort> scene_ports(ActionScene& scene);
+bool scene_port_available(const ScenePort& port, ActionScene& scene);
 // Some action of the object's current state leads to another scene (the first one's target).
 bool any_property_matches(MaterialSceneObject& object, ActionScene& scene, std::string* target = nullptr);
 

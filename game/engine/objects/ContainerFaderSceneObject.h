@@ -129,6 +129,10 @@ public:
     float zoom_scene_prc() const { return zoom_scene_prc_; }
     bool need_blur() const { return need_blur_; }
     bool fish_eye() const { return fish_eye_; }
+    // Whether the close-up was opened in the hard zoom style (the player's option when its
+    // container made it).
+    bool hard_style() const { return hard_style_; }
+    void set_hard_style(bool on) { hard_style_ = on; }
     std::shared_ptr<FaderRenderable> fader_renderable() const { return fader_renderable_.lock(); }
 
     static std::string name_for(const std::string& container) { return "container/fader/" + container; }
@@ -141,6 +145,7 @@ private:
     float zoom_scene_prc_ = 1.0f;
     bool need_blur_ = false;
     bool fish_eye_ = false;
+    bool hard_style_ = false;
     std::weak_ptr<FaderRenderable> fader_renderable_;
 };
 

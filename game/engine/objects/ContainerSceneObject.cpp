@@ -508,6 +508,7 @@ void ContainerSceneObject::attach()
             if (auto f = find_scene_object_named<ContainerFaderSceneObject>(
                     *scene, ContainerFaderSceneObject::name_for(name()))) {
                 fader_ = f;
+                fader_->set_hard_style(fader_hard_style_);
                 fader_->set_click_callback([self](const math::Point2<int>& point) {
                     if (auto cell = self.lock(); cell && *cell)
                         (*cell)->close_by_fader(point);
@@ -754,6 +755,7 @@ void ContainerSceneObject::open(bool by_player, bool check_conditions, bool run_
             fader_->set_zoom_scene_prc(options.float_value("zoom_scene_prc", 1.0f));
             fader_->set_need_blur(options.bool_value("need_blur", false));
             fader_->set_fish_eye(options.bool_value("fish_eye", false));
+            fader_->set_hard_style(hard);
             owner()->add_object(fader_);
             fader_->hide();
         }

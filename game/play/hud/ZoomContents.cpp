@@ -7,6 +7,7 @@
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
+#include "sexy/Font.h"
 #include "sexy/Image.h"
 #include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Static.h"
@@ -21,7 +22,7 @@ std::shared_ptr<logic::BaseScene> current_scene(const BaseZoomedContentFactory& 
     return game ? game->current_scene() : nullptr;
 }
 
-std::shared_ptr<popcap::Control> text_control(const std::string& text)
+std::shared_ptr<popcap::StaticText> text_control(const std::string& text)
 {
     auto control = std::make_shared<popcap::StaticText>();
     std::wstring wide;
@@ -57,9 +58,21 @@ std::shared_ptr<popcap::Control> build_static_image(popcap::PopCapPropertyHolder
     return control;
 }
 
-std::shared_ptr<popcap::Control> build_static_text(popcap::PopCapPropertyHolder& node, const BaseZoomedContentFactory&)
+std::shared_ptr<popcap::Control> build_static_text(popcap::PopCapPropertyHolder& node,
+                                                   const BaseZoomedContentFactory& factory)
 {
-    return text_control(node.value("text", ""));
+    std::shared_ptr<popcap::StaticText> control = text_control(node.value("text", ""));
+    // With a font of the game's resources the text is drawn in it and the control takes its size.
+    const std::string font_id = node.value("font", "");
+    const logic::BaseGame* game = factory.owner();
+    const std::shared_ptr<GameResources> resources = game && game->session() ? game->session()->resources() : nullptr;
+    if (std::shared_ptr<Sexy::Font> font = resources && !font_id.empty() ? resources->font(font_id) : nullptr) {
+        const int width = font->StringWidth(control->text()) + 1; // one line, as wide as the text
+        control->set_dimensions({width, font->GetHeight()});
+        control->set_font(std::move(font));
+        control->fit_to_text();
+    }
+    return control;
 }
 
 std::shared_ptr<popcap::Control> build_print_password(popcap::PopCapPropertyHolder&,

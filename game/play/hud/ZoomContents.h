@@ -1,6 +1,7 @@
 #pragma once
 // The content kinds of close-ups, in their least forms: "static_image" (a picture of the game's
-// resources named by the node's "image"), "static_text" (the node's "text") and "print_password"
+// resources named by the node's "image"), "static_text" (the node's "text", in the font of the
+// game's resources its "font" names, sized to the text) and "print_password"
 // (the text of the current scene's password holder; no content without one).
 #include <memory>
 

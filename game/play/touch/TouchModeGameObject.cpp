@@ -2,9 +2,12 @@
 
 #include "game/play/hints/HintGameObject.h"
 
+#include "game/engine/actions/ActionQueries.h"
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/support/HintRenderables.h"
 #include "game/engine/support/SceneExitServices.h"
@@ -26,6 +29,7 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,6 +45,7 @@ const char* const zooming_out_event = "zooming_out_event";
 const char* const touch_hint_path = "root/gui/interface/touch_hint";
 const std::string exit_prefix = "exit_rect@";
 const std::string container_prefix = "container@";
+const std::string port_prefix = "scene_port@";
 
 // The clock of the pressed exit's pulse, shared by all touch mode objects.
 float pulse_clock = 0;
@@ -52,14 +57,16 @@ math::Dimensions2<int> screen_size()
     return {Sexy::gSexyAppBase->mWidth, Sexy::gSexyAppBase->mHeight};
 }
 
-bool has_open_close_up(const KestrelRoadScene& scene)
+const ContainerFaderSceneObject* open_close_up(const KestrelRoadScene& scene)
 {
     const logic::BaseScene& objects = scene;
     for (size_t i = 0; i < objects.objects_count(); ++i)
-        if (dynamic_cast<const ContainerFaderSceneObject*>(objects.object_at(unsigned(i)).get()))
-            return true;
-    return false;
+        if (auto* fader = dynamic_cast<const ContainerFaderSceneObject*>(objects.object_at(unsigned(i)).get()))
+            return fader;
+    return nullptr;
 }
+
+bool has_open_close_up(const KestrelRoadScene& scene) { return open_close_up(scene) != nullptr; }
 
 // "x; y" (or "x, y", "x y"): both numbers, or nothing.
 std::optional<math::Point2<float>> parse_pair(const std::string& text)
@@ -210,12 +217,14 @@ void TouchModeGameObject::set_edge_scroll_zone(float width)
 
 void TouchModeGameObject::set_allowed_area(const math::Box2<int>& area)
 {
+    BaseTouchModeGameObject::set_allowed_area(area);
     if (pan_zoom_)
         pan_zoom_->set_allowed_area(area);
 }
 
 void TouchModeGameObject::clear_allowed_area()
 {
+    BaseTouchModeGameObject::clear_allowed_area();
     if (pan_zoom_)
         pan_zoom_->clear_allowed_area();
 }
@@ -307,20 +316,29 @@ void TouchModeGameObject::create_touch_button()
     }
     touch_button_ = std::move(button);
     touch_button_->set_property_holder(holder);
+    const std::string checked = std::string(touch_hint_path) + "/checked";
+    const std::string unchecked = std::string(touch_hint_path) + "/unchecked";
+    popcap::register_property_view(checked, ids::common_property_manager_id, "root/templates/gui/button/image");
+    popcap::register_property_view(unchecked, ids::common_property_manager_id, "root/templates/gui/button/image");
     const std::shared_ptr<GameResources> resources =
         owner() && owner()->session() ? owner()->session()->resources() : nullptr;
     auto images = gui::GameResourcesImageLoader::create(resources);
-    touch_button_->add_spot(gui::ImageButtonSpot::create(std::string(touch_hint_path) + "/checked",
-                                                         ids::common_property_manager_id, images),
-                            1);
-    touch_button_->add_spot(gui::ImageButtonSpot::create(std::string(touch_hint_path) + "/unchecked",
-                                                         ids::common_property_manager_id, images),
-                            2);
+    touch_button_->add_spot(gui::ImageButtonSpot::create(checked, ids::common_property_manager_id, images), 1);
+    touch_button_->add_spot(gui::ImageButtonSpot::create(unchecked, ids::common_property_manager_id, images), 2);
     touch_button_->set_on_click([this] { toggle_touch_hints(); });
+    if (design_mode()) {
+        // The editor's rectangle of the button is the union of its spots.
+        const math::Point2<int> from = touch_button_->spots_position(), to = touch_button_->spots_end_position();
+        const int64_t width = int64_t(to.x()) - from.x(), height = int64_t(to.y()) - from.y();
+        if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX)
+            holder->set_dimensions({int(width), int(height)});
+    }
     touch_button_->set_toggled(hints_visible());
     touch_button_->set_enabled(true);
     if (owner() && owner()->session())
         owner()->actions_dispatcher().dispatch(AttachControlAction(touch_button_.get(), 1, 3));
+    popcap::Tooltip::register_border_link_properties(touch_button_.get(), touch_hint_path,
+                                                     ids::common_property_manager_id);
 }
 
 void TouchModeGameObject::set_touch_hints_visible(bool visible)
@@ -470,16 +488,18 @@ void TouchModeGameObject::refresh_touch_hints()
     };
     // One pass over the scene's objects finds its containers and any open close-up.
     containers_.clear();
-    bool close_up = false;
+    const ContainerFaderSceneObject* close_up = nullptr;
     const logic::BaseScene& objects = *s;
     for (size_t i = 0; i < objects.objects_count() && !close_up; ++i) {
         auto* object = objects.object_at(unsigned(i)).get();
         if (auto* container = dynamic_cast<ContainerSceneObject*>(object))
             containers_.push_back(container);
         else
-            close_up = dynamic_cast<const ContainerFaderSceneObject*>(object) != nullptr;
+            close_up = dynamic_cast<const ContainerFaderSceneObject*>(object);
     }
     if (close_up) {
+        if (!close_up->hard_style())
+            return; // the exits over a close-up are hinted in the hard zoom style only
         std::vector<std::string> exits;
         s->exit_rects().exit_names(exits);
         for (const std::string& name : exits) {
@@ -494,12 +514,11 @@ void TouchModeGameObject::refresh_touch_hints()
     const std::vector<math::Point2<float>> shown = shown_hint_points();
     // Every hint this refresh keeps is marked; the others go at its end.
     kept_hints_.clear();
-    const auto drop = [this](const std::string& key) {
-        if (auto found = touch_hints_.find(key); found != touch_hints_.end())
-            drop_hint(found->second);
-    };
     const math::Dimensions2<int> screen = screen_size();
-    const FloatBox b = pan_zoom_view_box();
+    // The scene's visible box: the scene as the screen shows it without the touch view. The hints
+    // are drawn among the scene's deep levels, which the scene's pan-and-zoom block maps onto the
+    // touch view, so an exit's hint takes the exit's scene point and moves and zooms with the scene.
+    const FloatBox b{0, 0, float(screen.width()), float(screen.height())};
     // A visible box of no width (or no screen) places no exit hints: the mapping divides by it.
     const float scale = screen.width() > 0 ? (b.x2 - b.x1) / float(screen.width()) : 0.0f;
     math::Point2<int> screen_offset(0, 0);
@@ -515,7 +534,7 @@ void TouchModeGameObject::refresh_touch_hints()
                                 (!container->is_open() || container->own_zoom()) &&
                                 (!static_data || static_data->covers.count(container->name()) == 0);
             if (!wanted) {
-                drop(key);
+                remove_hint(key);
                 continue;
             }
             std::shared_ptr<BaseRenderable>& entry = touch_hints_[key];
@@ -526,6 +545,26 @@ void TouchModeGameObject::refresh_touch_hints()
             make_hint(entry, "game/zoom_touch", math::Point2<float>(float(at.x()), float(at.y())), false);
         }
     }
+    if (hints_visible())
+        for (const ScenePort& port : scene_ports(*s)) {
+            key.assign(port_prefix);
+            key += port.object;
+            const std::shared_ptr<MaterialSceneObject> object = find_scene_object<MaterialSceneObject>(*s, port.object);
+            if (!object || !object->is_visible() || !scene_port_available(port, *s)) {
+                remove_hint(key);
+                continue;
+            }
+            std::shared_ptr<BaseRenderable>& entry = touch_hints_[key];
+            kept_hints_.push_back(&entry);
+            const math::Point2<int> at = object_touch_point(*object);
+            if (!entry)
+                make_hint(entry, exit_hint_id(object->cursor_name().str()),
+                          math::Point2<float>(float(at.x()), float(at.y())), false);
+            if (entry) {
+                const math::Point2<int> test = object->renderable() ? object->renderable()->local_to_screen(at) : at;
+                entry->set_visible(!near_any(shown, math::Point2<float>(float(test.x()), float(test.y()))));
+            }
+        }
     // The exits' records are read directly: looking each field up by name costs a search each.
     const std::shared_ptr<SceneExitServices> services = SceneExitServices::get();
     for (const auto& [name, exit] : s->exit_rects().exits()) {
@@ -534,7 +573,7 @@ void TouchModeGameObject::refresh_touch_hints()
         const bool wanted = !exit->over_container && (hints_visible() || name == pressed_exit()) &&
                             services->test_active_conditions(exit->conditions, s);
         if (!wanted) {
-            drop(key);
+            remove_hint(key);
             continue;
         }
         const math::Point2<float> p(float(exit->position.x()) + float(exit->dimensions.width()) / 2,

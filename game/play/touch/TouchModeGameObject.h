@@ -54,8 +54,8 @@ public:
 
     void set_pan_zoom_enabled(bool enabled) override;
     void set_edge_scroll_zone(float width) override;
-    void set_allowed_area(const math::Box2<int>& area);
-    void clear_allowed_area();
+    void set_allowed_area(const math::Box2<int>& area) override;
+    void clear_allowed_area() override;
     FloatBox pan_zoom_view_box() const;
     void zoom_to_view_box(float duration, const FloatBox& box);
     void ensure_visible(float duration, const std::optional<FloatBox>& rect = std::nullopt);

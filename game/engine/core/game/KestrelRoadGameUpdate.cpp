@@ -12,6 +12,7 @@
 
 #include "game/logic/ActionNames.h"
 #include "game/logic/Difficulty.h"
+#include "game/logic/LuaGameWrapper.h"
 #include "game/scripting/LuaScriptModules.h"
 
 #include "app/App.h"
@@ -169,7 +170,7 @@ const char* const touch_mode_class = "class tovak::popcap_game::kr_engine::Touch
 
 void KestrelRoadGame::update_touch_mode()
 {
-    const bool touch = touch_input_source() ? touch_input_source()() : false;
+    const bool touch = touch_input_source() ? touch_input_source()() : touch_mode();
     if (touch_mode_state_ && *touch_mode_state_ == touch)
         return;
     auto object = find_game_object<BaseTouchModeGameObject>(*this);

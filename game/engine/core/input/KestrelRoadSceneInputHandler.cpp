@@ -398,7 +398,8 @@ void KestrelRoadSceneInputHandler::mouse_down(bool handled)
             else
                 item_target_.reset();
         }
-        if (hands_empty() && !touch_exit_at(at).empty())
+        touch_press_exit_ = hands_empty() ? touch_exit_at(at) : std::string();
+        if (!touch_press_exit_.empty())
             cursor_event_handled_ = true;
     }
     if (offer_to_scripts(ScriptEvent::press, 0, at)) {
@@ -454,10 +455,21 @@ void KestrelRoadSceneInputHandler::mouse_up(bool handled)
     const Point at = current_position();
     const bool touch = touch_mode();
     if (touch) {
+        // A tap whose press and release both lie near the same exit's hint: the first selects the
+        // exit (its hint then pulses), the next on it goes through.
         const std::string exit = touch_exit_at(at);
-        if (!exit.empty()) {
-            go_through_exit(exit);
+        const std::string pressed = std::move(touch_press_exit_);
+        touch_press_exit_.clear();
+        auto touch_object = touch_mode_object();
+        if (!exit.empty() && exit == pressed && touch_object) {
+            if (touch_object->selected_exit() != exit)
+                touch_object->select_exit(exit);
+            else
+                go_through_exit(exit);
             cursor_event_handled_ = true;
+            pressed_object_.reset();
+            pressed_exit_.clear();
+            return;
         }
     }
     if (offer_to_scripts(ScriptEvent::release, 0, at)) {

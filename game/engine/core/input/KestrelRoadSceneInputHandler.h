@@ -262,6 +262,7 @@ private:
     std::weak_ptr<MaterialSceneObject> pressed_object_;
     std::string exit_under_pointer_;
     std::string pressed_exit_;
+    std::string touch_press_exit_; // the exit whose hint lay near the press, in touch input
     Point press_position_{0, 0};
     bool button_down_ = false;
     Point long_press_position_{0, 0};

@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
@@ -619,6 +620,7 @@ void KestrelRoadScene::set_touch_view(const math::Box2<float>& view)
     zoomed_touch_ = !(view == whole);
     int32_t low = INT32_MIN;
     int32_t high = lowest_zoom_level();
+    std::optional<math::Box2<int>> close_up;
     for (size_t i = 0; i < BaseScene::objects_count(); ++i)
         if (auto fader =
                 std::dynamic_pointer_cast<ContainerFaderSceneObject>(BaseScene::object_at(static_cast<unsigned>(i)))) {
@@ -630,6 +632,20 @@ void KestrelRoadScene::set_touch_view(const math::Box2<float>& view)
                 high = frame->deep_level() - 1;
             break;
         }
+    // An open close-up, with a fader or without one.
+    for (size_t i = 0; i < BaseScene::objects_count() && !close_up; ++i)
+        if (auto* container = dynamic_cast<ContainerSceneObject*>(BaseScene::object_at(static_cast<unsigned>(i)).get()))
+            if (container->is_open() && container->zoom_block()) {
+                const container_zoom::Rect& r = container->zoom_block()->target;
+                close_up = math::Box2<int>::from_corners(int(r.left), int(r.top), int(r.right), int(r.bottom));
+            }
+    // The view keeps an open close-up covered rather than the whole screen.
+    if (auto touch = owner() ? find_game_object<BaseTouchModeGameObject>(*owner()) : nullptr) {
+        if (close_up)
+            touch->set_allowed_area(*close_up);
+        else
+            touch->clear_allowed_area();
+    }
     if (owner() && owner()->session())
         owner()->actions_dispatcher().dispatch(AddZoomBlockAction("www_pan_zoom", whole, view, 0, 0, low, high));
 }

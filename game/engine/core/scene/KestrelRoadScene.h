@@ -214,7 +214,8 @@ public:
     int32_t lowest_zoom_level();
     // Raises the static zoom and wide-screen offset blocks again (every update).
     void refresh_static_zoom();
-    // The touch-mode object's view changed: the pan-zoom block follows it.
+    // The touch-mode object's view changed: the pan-zoom block follows it, and the touch mode keeps
+    // an open close-up's rectangle covered (or, without one, the whole screen).
     void set_touch_view(const math::Box2<float>& view);
     // The target that fits the active zone with its margins into the window; the source box
     // (0, 0, W0, H0) when the zone or the window has no area (logged once).

@@ -2,12 +2,14 @@
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/support/HintRenderables.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "game/render/Animation3DRenderable.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -37,12 +39,25 @@ using namespace tovak::popcap_game::kr_engine;
 
 namespace {
 
-class TouchGame : public logic::BaseGame, public PlayTimeSource {
+class TouchGame : public logic::BaseGame, public PlayTimeSource, public ActionGame {
 public:
     const char* class_name() const override { return "class touchtest::TouchGame"; }
     float play_time() const override { return 0; }
     std::shared_ptr<logic::BaseScene> current_scene() const override { return scene; }
+    logic::ActionDispatcher* action_dispatcher() const override
+    {
+        return session() ? &const_cast<TouchGame*>(this)->actions_dispatcher() : nullptr;
+    }
+    std::shared_ptr<ActionScene> current_action_scene() const override
+    {
+        return std::dynamic_pointer_cast<ActionScene>(scene);
+    }
+    void defer_action(const ActionPtr&) override {}
+    bool has_global_mark(const std::string&) const override { return false; }
+    int counter(const std::string&) const override { return 0; }
+    const ObjectsStaticData* objects_static_data() const override { return &static_data; }
     std::shared_ptr<logic::BaseScene> scene;
+    ObjectsStaticData static_data;
 };
 
 // A 1024 x 768 screen, a session whose game has the scene "hall" current, and the touch mode object
@@ -262,9 +277,15 @@ namespace {
 
 // The hall with the exit "to_attic" (centre 150, 150, its hint 10 px lower), hints switched on (no
 // toggle button), and an exit hint animation under the id of the exit's cursor.
-const char* const hall_exits = R"(<root><scenes><hall><exit_rects rects="to_attic">
+// Its ports: the door leads to the attic, the gate's way is closed by its conditions; the cellar
+// exit lies over a close-up.
+const char* const hall_exits = R"(<root><scenes><hall><exit_rects rects="to_attic; to_cellar">
   <to_attic position="100; 100" dimensions="100; 100" cursor="exit_scene_up" hint_offset="0; 10"/>
-</exit_rects></hall></scenes></root>)";
+  <to_cellar position="600; 100" dimensions="100; 100" cursor="exit_scene_up" over_container="true"/>
+</exit_rects><objects>
+  <door actions="change_scene"><change_scene name="attic"/></door>
+  <gate actions="change_scene"><change_scene name="cellar"><conditions conditions="false"/></change_scene></gate>
+</objects></hall></scenes></root>)";
 
 struct Hints : Touch {
     Hints() : Touch("<root/>", hall_exits)
@@ -314,6 +335,20 @@ TEST(TouchHints, ExitsGetTheirHintAndAReleaseWithinFiftyPixelsFindsTheExit)
     EXPECT_EQ(t.touch->find_exit_near({150, 210}, 50), "to_attic");
     EXPECT_EQ(t.touch->find_exit_near({201, 160}, 50), "");
     EXPECT_EQ(t.touch->find_exit_near({186, 196}, 50), "to_attic"); // 50.9 truncates to 50
+}
+
+// The hints are drawn among the scene's deep levels, which the scene's pan-and-zoom block maps onto
+// the view: an exit's hint keeps the exit's scene point while the view is zoomed (it was placed
+// through the view box and then zoomed again, so it stood where the exit is unzoomed).
+TEST(TouchHints, AZoomedViewLeavesTheExitsHintAtItsScenePoint)
+{
+    Hints t;
+    t.zoom_in(); // 1.5 about the middle
+    t.touch->refresh_touch_hints();
+    Animation3DRenderable* hint = t.exit_hint();
+    ASSERT_TRUE(hint);
+    EXPECT_FLOAT_EQ(hint->x(), 150.0f);
+    EXPECT_FLOAT_EQ(hint->y(), 160.0f);
 }
 
 TEST(TouchHints, SwitchingOffRemovesAllButThePressedExitComesBack)
@@ -417,4 +452,69 @@ TEST(TouchHints, ARefreshKeepsTheStandingHintsAndDropsThoseOfObjectsGone)
     EXPECT_FALSE(t.touch->touch_hints().at("container@chest"));
     EXPECT_EQ(t.touch->touch_hints().at("exit_rect@to_attic"), exit);
     EXPECT_FALSE(exit->is_dead());
+}
+
+TEST(TouchHints, ScenePortsOfTheStaticDataGetTheirHintWhileVisibleAndOpen)
+{
+    Hints t;
+    t.game->add_game_object(t.scene); // the scene's game holds the static data
+    t.scene->logic::BaseScene::update(0);
+    t.game->static_data.build_from_scene(*t.scene);
+    const std::vector<ObjectsStaticData::ScenePort> ports = t.game->static_data.scene_ports("hall");
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0].object, "door");
+    EXPECT_EQ(ports[0].path, "root/scenes/hall/objects/door");
+    EXPECT_EQ(ports[0].actions, std::vector<std::string>{"root/scenes/hall/objects/door/change_scene"});
+    std::vector<std::shared_ptr<MaterialSceneObject>> objects;
+    for (const char* name : {"door", "gate"}) {
+        auto object = std::make_shared<MaterialSceneObject>(name);
+        object->set_dimensions({60, 80});
+        object->set_position(tovak::math::Point2<int>(400, 300));
+        object->set_cursor("text(hall, door, exit_scene_up)");
+        t.scene->add_object(object);
+        objects.push_back(object);
+    }
+    t.touch->refresh_touch_hints();
+    ASSERT_EQ(t.touch->touch_hints().count("scene_port@door"), 1u);
+    const auto hint = std::dynamic_pointer_cast<Animation3DRenderable>(t.touch->touch_hints().at("scene_port@door"));
+    ASSERT_TRUE(hint);
+    EXPECT_FLOAT_EQ(hint->x(), 430.0f); // the touch point
+    EXPECT_FLOAT_EQ(hint->y(), 340.0f);
+    EXPECT_FALSE(t.touch->touch_hints().count("scene_port@gate") && t.touch->touch_hints().at("scene_port@gate"));
+    // Hidden, the door loses its hint; shown again, it gets a new one.
+    objects[0]->hide();
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(hint->is_dead());
+    objects[0]->set_visible(true);
+    t.touch->refresh_touch_hints();
+    EXPECT_TRUE(t.touch->touch_hints().at("scene_port@door"));
+    // Near a shown hint of the hint object it hides, like an exit's.
+    auto hints = std::make_shared<HintGameObject>();
+    t.game->add_game_object(hints);
+    auto marker = std::make_shared<Animation3DHintRenderable>(nullptr);
+    marker->set_target_position(430, 400);
+    hints->show_hint_renderable(marker, 0, false, false);
+    t.touch->update(0.5f);
+    EXPECT_FALSE(t.touch->touch_hints().at("scene_port@door")->is_visible());
+    t.game->remove_game_object(hints.get());
+    for (const auto& object : objects)
+        t.scene->remove_object(object.get());
+    t.game->remove_game_object(t.scene.get());
+}
+
+TEST(TouchHints, ExitsOverAnOpenCloseUpAreHintedOnlyInTheHardZoomStyle)
+{
+    Hints t;
+    auto fader = std::make_shared<ContainerFaderSceneObject>("chest", false);
+    t.scene->add_object(fader);
+    t.touch->refresh_touch_hints();
+    EXPECT_FALSE(t.touch->touch_hints().count("exit_rect@to_cellar"));
+    fader->set_hard_style(true);
+    t.touch->refresh_touch_hints();
+    ASSERT_EQ(t.touch->touch_hints().count("exit_rect@to_cellar"), 1u);
+    const auto hint = t.touch->touch_hints().at("exit_rect@to_cellar");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->deep_level(), INT_MAX); // over the close-up
+    EXPECT_FALSE(t.touch->touch_hints().count("exit_rect@to_attic") && t.touch->touch_hints().at("exit_rect@to_attic"));
+    t.scene->remove_object(fader.get());
 }

@@ -427,6 +427,19 @@ TEST(GameUpdate, TheFirstUpdateWithoutTouchRemovesATouchObject)
     EXPECT_FALSE(find_game_object<BaseTouchModeGameObject>(*f.game));
 }
 
+// Without a source of its own the update follows the application's touch mode.
+TEST(GameUpdate, TheApplicationsTouchModeBringsTheTouchObject)
+{
+    Fixture f;
+    testsupport::OnScopeExit restore([] { set_touch_mode(false); });
+    set_touch_mode(true);
+    f.game->update(0);
+    EXPECT_TRUE(find_game_object<BaseTouchModeGameObject>(*f.game));
+    set_touch_mode(false);
+    f.game->update(0);
+    EXPECT_FALSE(find_game_object<BaseTouchModeGameObject>(*f.game));
+}
+
 // Each time touch input comes on, the touch object's pan and zoom follow the current scene's.
 TEST(GameUpdate, TouchInputTakesThePanAndZoomOfTheCurrentScene)
 {

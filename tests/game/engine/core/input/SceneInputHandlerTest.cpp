@@ -402,7 +402,9 @@ TEST(SceneInputHandler, InTouchInputTheFirstTapOnAnExitOnlySelectsIt)
     kr::set_touch_mode(false);
 }
 
-TEST(SceneInputHandler, InTouchInputATapWithinFiftyPixelsOfAnExitsHintGoesThroughIt)
+// A tap near an exit's hint (press and release within 50 pixels of it) selects the exit; the next
+// such tap goes through it. (A single tap went through at once, so the hint never pulsed.)
+TEST(SceneInputHandler, InTouchInputATapWithinFiftyPixelsOfAnExitsHintSelectsItAndTheNextGoesThrough)
 {
     kr::set_touch_mode(true);
     Bench bench;
@@ -422,18 +424,24 @@ TEST(SceneInputHandler, InTouchInputATapWithinFiftyPixelsOfAnExitsHintGoesThroug
     EXPECT_EQ(h.touch_exit_at({230, 240}), "") << "only in touch input";
     kr::set_touch_mode(true);
 
-    Point far{231, 241};
-    h.set_cursor_position(far, false);
-    h.touch_down(0, far, false, true);
-    h.touch_up(0, far, false);
-    h.mouse_up(false);
+    auto tap = [&](Point down, Point up) {
+        h.set_cursor_position(down, false);
+        h.touch_down(0, down, false, true);
+        h.mouse_down(false);
+        h.set_cursor_position(up, false);
+        h.touch_up(0, up, false);
+        h.mouse_up(false);
+    };
+    tap({231, 241}, {231, 241});
     EXPECT_TRUE(bench.customs.empty());
-    Point near{230, 240};
-    h.set_cursor_position(near, false);
-    h.touch_down(0, near, false, true);
+    EXPECT_EQ(touch->selected_exit(), "");
+    tap({230, 240}, {231, 241}); // released too far
+    EXPECT_EQ(touch->selected_exit(), "");
+    tap({230, 240}, {230, 240});
     EXPECT_TRUE(h.cursor_event_handled());
-    h.touch_up(0, near, false);
-    h.mouse_up(false);
+    EXPECT_TRUE(bench.customs.empty());
+    EXPECT_EQ(touch->selected_exit(), "to_attic");
+    tap({200, 210}, {200, 210});
     ASSERT_FALSE(bench.customs.empty());
     EXPECT_EQ(bench.customs[0].name.str(), "change_scene");
     std::string target;

@@ -1,0 +1,241 @@
+// The title played by finger on the demo's built packages, headless through the renderer, with the
+// application in touch mode (a process-wide switch) and the contacts handed to the window's widget
+// manager as the window driver hands them: in the hall a pinch zooms to 1.5 and a drag pans; the
+// hint toggle shows the hints over the exit "to_attic" and the chest
+// (tests/data/golden/touch_hall_zoomed_hints.png: the exit's arrow and the toggle; the chest lies
+// outside the zoomed view); a first tap on the exit's hint pulses it and a second goes through to
+// the attic, where a tap on the vase opens the close-up of its note (touch_attic_close_up.png);
+// "zoom_out" takes the view back to zoom 1.
+#include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLScreenSystem.h"
+
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/LuaGameWrapper.h"
+#include "game/play/touch/TouchModeGameObject.h"
+#include "game/render/Animation3DRenderable.h"
+
+#include "app/ScreenCapture.h"
+#include "media/RTImage.h"
+#include "sexy/WidgetManager.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+
+class TitleTouch : public rendertest::RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        kr::set_touch_mode(true);
+        selecter = set_up_demo(manager, 0);
+        app = std::make_unique<TitleApp>(width, height);
+        window = std::make_unique<TitleWindow>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        give_demo_resources(*system->game_session());
+        app->mUpdateDuration = window->update_interval_ms();
+    }
+    void TearDown() override
+    {
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tear_down_demo(manager);
+        kr::set_touch_mode(false);
+        RendererTest::TearDown();
+    }
+
+    // One frame of an eighth of a second, drawn (the change of scene advances as it is drawn).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+        tovak::popcap::snapshot_screen();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    // A finger as the window driver reports it.
+    void down(int contact, int x, int y) { app->mWidgetManager->TouchDown(x, y, contact); }
+    void move(int contact, int x, int y) { app->mWidgetManager->TouchMove(x, y, contact); }
+    void up(int contact, int x, int y) { app->mWidgetManager->TouchUp(x, y, contact); }
+    void tap(int x, int y)
+    {
+        down(1, x, y);
+        up(1, x, y);
+        frame();
+    }
+
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u; // over the window's black
+        return pixels;
+    }
+
+    kr::TouchModeGameObject* touch() const
+    {
+        return game ? kr::find_game_object<kr::TouchModeGameObject>(*game).get() : nullptr;
+    }
+    kr::KestrelRoadScene* scene() const
+    {
+        return game ? dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get()) : nullptr;
+    }
+    tovak::popcap_game::Animation3DRenderable* hint(const std::string& key) const
+    {
+        const auto& hints = touch()->touch_hints();
+        auto found = hints.find(key);
+        return found == hints.end() ? nullptr
+                                    : dynamic_cast<tovak::popcap_game::Animation3DRenderable*>(found->second.get());
+    }
+
+    const int width = 1280, height = 768; // the title's own window: the whole hall fills it
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<logic::BaseGame> started;
+    kr::Ferrowick3Game* game = nullptr;
+};
+
+} // namespace
+
+TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
+{
+    started = tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine");
+    game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game);
+    frames(41);
+    ASSERT_TRUE(scene());
+    ASSERT_EQ(scene()->name(), "hall");
+    ASSERT_TRUE(touch());
+    ASSERT_TRUE(touch()->pan_zoom_control());
+    ASSERT_TRUE(touch()->button()); // the demo's interface enables the toggle
+    EXPECT_FALSE(touch()->touch_hints_visible());
+    const tovak::popcap_game::gui::PanZoomControl& view = *touch()->pan_zoom_control();
+
+    // Two fingers 200 pixels apart, then 400: the pinch zooms to the demo's limit of 1.5.
+    down(1, 400, 400);
+    down(2, 600, 400);
+    move(2, 800, 400);
+    up(2, 800, 400);
+    up(1, 400, 400);
+    frame();
+    EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
+    // A drag of one finger pans once it is 20 pixels from where it went down.
+    const float x_before = view.view().offset_x;
+    down(1, 500, 400);
+    move(1, 530, 400);
+    move(1, 560, 400);
+    up(1, 560, 400);
+    frame();
+    EXPECT_FLOAT_EQ(view.view().offset_x, x_before + 60); // the whole way from where it went down
+    EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
+
+    // Dragged the other way to the hall's top right corner, where its exit is.
+    down(1, 900, 100);
+    move(1, 600, 300);
+    move(1, 100, 600);
+    up(1, 100, 600);
+    frame();
+    EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f); // as far as the zoomed hall goes
+    EXPECT_FLOAT_EQ(view.view().offset_y, 0.0f);
+
+    // A tap on the toggle at the top right shows the hints over the exit and the chest.
+    const tovak::math::Point2<int> toggle = touch()->button()->absolute_position();
+    tap(toggle.x() + 16, toggle.y() + 16);
+    EXPECT_TRUE(touch()->touch_hints_visible());
+    frames(4);
+    ASSERT_TRUE(hint("exit_rect@to_attic"));
+    ASSERT_TRUE(hint("container@chest"));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "touch_hall_zoomed_hints");
+
+    // A first tap on the exit's hint selects the exit and its hint pulses; a second goes through.
+    // The hint moves and zooms with the scene: it stands over the exit as the zoomed hall shows it.
+    const tovak::math::Point2<float> exit_hint(hint("exit_rect@to_attic")->x(), hint("exit_rect@to_attic")->y());
+    const tovak::math::Point2<float> on_screen = hint("exit_rect@to_attic")->local_to_screen(exit_hint);
+    EXPECT_FLOAT_EQ(on_screen.x(), -640 + exit_hint.x() * 1.5f);
+    const tovak::math::Point2<int> exit_at(int(on_screen.x()), int(on_screen.y()));
+    tap(exit_at.x(), exit_at.y());
+    EXPECT_EQ(touch()->pressed_exit(), "to_attic");
+    frames(2);
+    ASSERT_TRUE(hint("exit_rect@to_attic"));
+    EXPECT_FALSE(hint("exit_rect@to_attic")->fixed_scale);
+    tap(exit_at.x(), exit_at.y());
+    for (int i = 0; i < 60 && scene()->name() != "attic"; ++i)
+        frame();
+    ASSERT_EQ(scene()->name(), "attic");
+    frames(16);
+    EXPECT_FLOAT_EQ(view.zoom(), 1.0f); // entering a scene zooms out at once
+    EXPECT_TRUE(touch()->pressed_exit().empty());
+
+    // A tap on the middle of the vase's picture opens the close-up of its note.
+    auto vase = kr::find_scene_object<kr::RenderableSceneObject>(*scene(), "vase");
+    ASSERT_TRUE(vase && vase->renderable());
+    const tovak::math::Dimensions2<int> vase_size = vase->renderable()->dimensions();
+    tap(vase->position().x() + vase_size.width() / 2, vase->position().y() + vase_size.height() / 2);
+    frames(2);
+    EXPECT_FALSE(scene()->zoom_objects().all_closed());
+    std::vector<uint32_t> close_up = picture();
+    testsupport::expect_matches_reference(close_up, width, height, "touch_attic_close_up");
+
+    // Zoomed in again, "zoom_out" eases the view back to zoom 1 over half a second.
+    down(1, 400, 400);
+    down(2, 600, 400);
+    move(2, 800, 400);
+    up(2, 800, 400);
+    up(1, 400, 400);
+    frame();
+    ASSERT_FLOAT_EQ(view.zoom(), 1.5f);
+    tovak::popcap_game::NamedProperties zoom_out{tovak::BasicStrDup("zoom_out")};
+    game->actions_dispatcher().dispatch(logic::CustomActionEvent(zoom_out));
+    EXPECT_TRUE(scene()->has_busy_event("zooming_out_event"));
+    frames(5);
+    EXPECT_FLOAT_EQ(view.zoom(), 1.0f);
+    EXPECT_FALSE(scene()->has_busy_event("zooming_out_event"));
+}

@@ -594,6 +594,7 @@ private:
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
+    void point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
 
@@ -1485,7 +1486,7 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
             const int64_t u1 = u0 + du * (n - 1), v1 = v0 + dv * (n - 1);
             auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
             if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
-                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 1.0 && l.width < 16384 && l.height < 16384) {
+                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 2.0 && l.width < 16384 && l.height < 16384) {
                     // Magnified rows: lerp(mix(row y0), mix(row y1), fy), the bilinear formula
                     // with each texture row's mix shared by the screen rows that sample it.
                     const int32_t t = int32_t(v0) - 32768;
@@ -1518,6 +1519,11 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
         }
         if (shortcuts_ && !sp.linear && c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP) {
             point_clamped(l, u0, du, v0, dv, n, buf);
+            return buf;
+        }
+        if (shortcuts_ && !sp.linear && c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP &&
+            l.width < 32768 && l.height < 32768) {
+            point_wrapped(l, u0, du, v0, dv, n, buf);
             return buf;
         }
         int64_t u = u0, v = v0;
@@ -1594,12 +1600,7 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
             uint32_t at = uint32_t(u);
             const uint32_t step = uint32_t(int32_t(du));
             uint32_t* o = out + i;
-            if (orm == 0)
-                for (int32_t k = 0; k < inside; ++k, at += step)
-                    o[k] = row[at >> 16];
-            else
-                for (int32_t k = 0; k < inside; ++k, at += step)
-                    o[k] = row[at >> 16] | orm;
+            k_.point_step(o, row, 0, w, orm, at, step, 0, 0, inside);
             i += inside;
             u += du * inside;
         }
@@ -1615,17 +1616,43 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
     if (hu <= (int64_t(1) << 31) && hv <= (int64_t(1) << 31) && inside(u0, hu) && inside(u1, hu) && inside(v0, hv) &&
         inside(v1, hv) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30) && dv > -(int64_t(1) << 30) &&
         dv < (int64_t(1) << 30)) {
-        uint32_t uu = uint32_t(u0), vv = uint32_t(v0);
-        const uint32_t su = uint32_t(int32_t(du)), sv = uint32_t(int32_t(dv));
-        const uint32_t* texels = l.texels;
-        const size_t pitch = size_t(l.pitch);
-        for (int32_t i = 0; i < n; ++i, uu += su, vv += sv)
-            out[i] = texels[size_t(vv >> 16) * pitch + (uu >> 16)] | orm;
+        k_.point_step(out, l.texels, l.pitch, w, orm, uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0),
+                      uint32_t(int32_t(dv)), n);
         return;
     }
     int64_t u = u0, v = v0;
     for (int32_t i = 0; i < n; ++i, u += du, v += dv)
         out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
+}
+
+// Point samples of wrapped affine coordinates u0 + i du, v0 + i dv (sizes below 32768). Each is
+// kept in [0, size << 16) as it steps: floor(u / 65536) mod w is floor((u mod (w << 16)) / 65536),
+// the wrapped texel, without a division per pixel. A span that wraps nowhere is stepped in place.
+void Raster::point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n,
+                           uint32_t* out)
+{
+    const int64_t wu = int64_t(l.width) << 16, wv = int64_t(l.height) << 16;
+    auto mod = [](int64_t a, int64_t m) {
+        const int64_t r = a % m;
+        return r < 0 ? r + m : r;
+    };
+    const int64_t u = mod(u0, wu), v = mod(v0, wv), last = n - 1;
+    auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
+    if (du > -wu && du < wu && dv > -wv && dv < wv && inside(u + du * last, wu) && inside(v + dv * last, wv)) {
+        k_.point_step(out, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u), uint32_t(int32_t(du)), uint32_t(v),
+                      uint32_t(int32_t(dv)), n);
+        return;
+    }
+    const uint32_t hu = uint32_t(wu), hv = uint32_t(wv);
+    const uint32_t su = uint32_t(mod(du, wu)), sv = uint32_t(mod(dv, wv));
+    uint32_t uu = uint32_t(u), vv = uint32_t(v);
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = l.texels[size_t(vv >> 16) * size_t(l.pitch) + (uu >> 16)] | l.or_mask;
+        uu += su;
+        uu -= uu >= hu ? hu : 0;
+        vv += sv;
+        vv -= vv >= hv ? hv : 0;
+    }
 }
 
 // One texture-stage operation on n pixels: the selected argument itself, the product by the
@@ -1894,6 +1921,11 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
     const uint32_t* src;
     switch (combine_) {
     case Combine::PassDiffuse:
+        if (!p.gouraud && shortcuts_ && cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
+            return;
+        }
         if (!p.gouraud) {
             std::fill(cur_, cur_ + n, p.flat_diffuse);
             src = cur_;
@@ -1909,9 +1941,13 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             if (p.flat_diffuse == 0xFFFFFFFFu) {
                 src = t;
             } else if (cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
-                // The common tinted blit: product and blend in one pass over the target.
+                // The common tinted blit: product and blend in one pass over the target; without a
+                // texture (white) the colour itself.
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-                k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
+                if (shortcuts_ && t == white_span())
+                    k_.blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
+                else
+                    k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
                 return;
             } else {
                 k_.modulate_const(cur_, t, n, p.flat_diffuse);

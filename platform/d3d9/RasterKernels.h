@@ -28,6 +28,8 @@ struct RasterKernels {
     // blend_src_alpha of src modulated by one colour (modulate_const), in one pass.
     void (*blend_src_alpha_tinted)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask,
                                    uint32_t colour);
+    // blend_src_alpha of a span of one colour: the tinted blend of white texels.
+    void (*blend_src_alpha_colour)(uint32_t* out, const uint32_t* dst, int32_t n, uint32_t or_mask, uint32_t colour);
     // Any factors and operations.
     void (*blend_generic)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b);
     // Channel-wise products: with one colour, and of two spans.
@@ -58,6 +60,10 @@ struct RasterKernels {
     // The colour channels of colour with the product of the alpha channels of a and b; out may
     // equal any of them.
     void (*modulate_alpha)(uint32_t* out, const uint32_t* colour, const uint32_t* a, const uint32_t* b, int32_t n);
+    // Point samples of affine coordinates u0 + i du, v0 + i dv (16.16 texels) stepped in 32 bits,
+    // every one of them inside the texture of width w: texels[(v >> 16) pitch + (u >> 16)] | or_mask.
+    void (*point_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask, uint32_t u0,
+                       uint32_t du, uint32_t v0, uint32_t dv, int32_t n);
 };
 
 const RasterKernels& raster_kernels();

@@ -136,6 +136,72 @@ void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint3
     });
 }
 
+// blend_src_alpha of one colour c: its channels times its alpha (and the rounding's 128) are worked
+// out once, so that each pixel takes one product of its own.
+void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, uint32_t m, uint32_t c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const int16_t a = int16_t(c >> 24);
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
+    const __m256i sa = _mm256_add_epi16(_mm256_mullo_epi16(c16, _mm256_set1_epi16(a)), _mm256_set1_epi16(128));
+    const __m256i ia = _mm256_set1_epi16(int16_t(255 - a)), k257 = _mm256_set1_epi16(257);
+    auto half = [&](__m256i d16) {
+        return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(d16, ia), sa), k257);
+    };
+    rows_of_blocks(out, dst, dst, n, [&](__m256i, __m256i d) {
+        const __m256i lo = half(_mm256_unpacklo_epi8(d, zero)), hi = half(_mm256_unpackhi_epi8(d, zero));
+        return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
+    });
+}
+
+// Point samples stepped in 32 bits, eight at a time; the remainder one by one. Along one texture
+// row a block whose texels lie within a window of eight or sixteen reads the window and permutes
+// it; other blocks gather.
+void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
+                     uint32_t v0, uint32_t dv, int32_t n)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_set1_epi32(int32_t(m)), vp = _mm256_set1_epi32(pitch);
+    const __m256i step_u = _mm256_set1_epi32(int32_t(8 * du)), step_v = _mm256_set1_epi32(int32_t(8 * dv));
+    __m256i uu =
+        _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(du))));
+    __m256i vv =
+        _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(dv))));
+    const int* base = reinterpret_cast<const int*>(tx);
+    int32_t i = 0;
+    if (dv == 0) {
+        const uint32_t* row = tx + size_t(v0 >> 16) * size_t(pitch);
+        base = reinterpret_cast<const int*>(row);
+        const __m256i seven = _mm256_set1_epi32(7);
+        for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, step_u)) {
+            const uint32_t first = u0 + uint32_t(i) * du, last = first + 7 * du;
+            const int32_t xf = int32_t((first < last ? first : last) >> 16);
+            const int32_t width = int32_t((first < last ? last : first) >> 16) - xf;
+            const __m256i idx = _mm256_sub_epi32(_mm256_srli_epi32(uu, 16), _mm256_set1_epi32(xf));
+            __m256i r;
+            if (width <= 7 && xf + 8 <= w) {
+                r = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
+            } else if (width <= 15 && xf + 16 <= w) {
+                const __m256i lo = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
+                const __m256i hi = _mm256_permutevar8x32_epi32(load8(row + xf + 8), idx);
+                r = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
+            } else {
+                r = _mm256_i32gather_epi32(base, _mm256_srli_epi32(uu, 16), 4);
+            }
+            store8(out + i, _mm256_or_si256(r, mask));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, step_u), vv = _mm256_add_epi32(vv, step_v)) {
+            const __m256i idx =
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
+            store8(out + i, _mm256_or_si256(_mm256_i32gather_epi32(base, idx, 4), mask));
+        }
+    }
+    if (i < n)
+        point_step_row(out + i, tx, pitch, w, m, u0 + uint32_t(i) * du, du, v0 + uint32_t(i) * dv, dv, n - i);
+}
+
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
 {
     const __m256i k = _mm256_set1_epi32(int32_t(c));
@@ -375,7 +441,7 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 struct MixPlan {
     __m256i idx, fl, fh;
     int32_t xf;
-    bool window;
+    bool window, wide;
 };
 static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
 
@@ -393,9 +459,12 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
     MixPlan p;
     p.xf = (u0 + i * du - 32768) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
-    p.window = p.xf >= 0 && p.xf + 9 <= w &&
-               _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7)),
-                                                    _mm256_cmpgt_epi32(zero, p.idx))) == 0;
+    const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
+    p.window = from_xf && p.xf + 9 <= w && _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7))) == 0;
+    // Minified up to two texels a sample: a window of seventeen read as two.
+    p.wide = !p.window && from_xf && p.xf + 17 <= w &&
+             _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(15))) == 0;
+    p.window = p.window || p.wide;
     if (!p.window) {
         // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.
         const __m256i last = _mm256_set1_epi32(w - 2);
@@ -413,7 +482,15 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
 inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
 {
     __m256i c0, c1;
-    if (p.window) {
+    if (p.wide) {
+        // Within seventeen: each texel from the first or the second eight (the permute reads the
+        // index's low three bits).
+        const __m256i second = _mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7));
+        c0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(load8(row + p.xf), p.idx),
+                                _mm256_permutevar8x32_epi32(load8(row + p.xf + 8), p.idx), second);
+        c1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(load8(row + p.xf + 1), p.idx),
+                                _mm256_permutevar8x32_epi32(load8(row + p.xf + 9), p.idx), second);
+    } else if (p.window) {
         // All texels within a window of nine: two loads and permutes.
         c0 = _mm256_permutevar8x32_epi32(load8(row + p.xf), p.idx);
         c1 = _mm256_permutevar8x32_epi32(load8(row + p.xf + 1), p.idx);
@@ -494,6 +571,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::blend_rows<avx2::Mode::Premul>,
     &avx2::blend_rows<avx2::Mode::Additive>,
     &avx2::blend_src_alpha_tinted_rows,
+    &avx2::blend_src_alpha_colour_rows,
     &avx2::blend_generic_row,
     &avx2::modulate_const_rows,
     &avx2::modulate_rows,
@@ -504,6 +582,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::lerp_spans_rows,
     &avx2::stretch_linear_rows_avx2,
     &avx2::modulate_alpha_row,
+    &avx2::point_step_rows,
 };
 
 } // namespace d3d9::detail
@@ -514,12 +593,24 @@ namespace d3d9::detail {
 // Built without AVX2: the table repeats the scalar kernels and is never chosen.
 extern const RasterKernels avx2_kernel_table;
 const RasterKernels avx2_kernel_table{
-    "avx2-unavailable",          &avx2::blend_src_alpha_row, &avx2::blend_src_alpha_sep_row,
-    &avx2::blend_premul_row,     &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
-    &avx2::blend_generic_row,    &avx2::modulate_const_row,  &avx2::modulate_row,
-    &avx2::copy_or_row,          &avx2::bilinear_row,        &avx2::bilinear_step_row,
-    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,      &avx2::stretch_linear_plain,
+    "avx2-unavailable",
+    &avx2::blend_src_alpha_row,
+    &avx2::blend_src_alpha_sep_row,
+    &avx2::blend_premul_row,
+    &avx2::blend_additive_row,
+    &avx2::blend_src_alpha_tinted_row,
+    &avx2::blend_src_alpha_colour_row,
+    &avx2::blend_generic_row,
+    &avx2::modulate_const_row,
+    &avx2::modulate_row,
+    &avx2::copy_or_row,
+    &avx2::bilinear_row,
+    &avx2::bilinear_step_row,
+    &avx2::bilinear_row_mix_row,
+    &avx2::lerp_spans_row,
+    &avx2::stretch_linear_plain,
     &avx2::modulate_alpha_row,
+    &avx2::point_step_row,
 };
 } // namespace d3d9::detail
 

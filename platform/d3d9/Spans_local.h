@@ -148,6 +148,19 @@ inline void blend_src_alpha_tinted_row(uint32_t* out, const uint32_t* dst, const
         out[i] = blend_src_alpha_px(dst[i], modulate_px(src[i], c)) | m;
 }
 
+inline void blend_src_alpha_colour_row(uint32_t* out, const uint32_t* dst, int32_t n, uint32_t m, uint32_t c)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = blend_src_alpha_px(dst[i], c) | m;
+}
+
+inline void point_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t, uint32_t m, uint32_t u,
+                           uint32_t du, uint32_t v, uint32_t dv, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+        out[i] = tx[size_t(v >> 16) * size_t(pitch) + (u >> 16)] | m;
+}
+
 inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)
 {
     for (int32_t i = 0; i < n; ++i)

@@ -156,8 +156,8 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
 }
 
 // Point samples stepped in 32 bits, eight at a time; the remainder one by one. Along one texture
-// row a block whose texels lie within a window of eight or sixteen reads the window and permutes
-// it; other blocks gather.
+// row a block whose texels lie within a window of eight or sixteen inside the row reads the window
+// and permutes it; other blocks gather.
 void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
                      uint32_t v0, uint32_t dv, int32_t n)
 {
@@ -174,20 +174,26 @@ void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w
         const uint32_t* row = tx + size_t(v0 >> 16) * size_t(pitch);
         base = reinterpret_cast<const int*>(row);
         const __m256i seven = _mm256_set1_epi32(7);
+        // A row of eight texels or fewer is one window, read with a masked load.
+        const __m256i narrow = w < 8 ? _mm256_maskload_epi32(base, tail_mask(w)) : _mm256_setzero_si256();
         for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, step_u)) {
             const uint32_t first = u0 + uint32_t(i) * du, last = first + 7 * du;
             const int32_t xf = int32_t((first < last ? first : last) >> 16);
-            const int32_t width = int32_t((first < last ? last : first) >> 16) - xf;
-            const __m256i idx = _mm256_sub_epi32(_mm256_srli_epi32(uu, 16), _mm256_set1_epi32(xf));
+            const int32_t xl = int32_t((first < last ? last : first) >> 16);
+            const __m256i x = _mm256_srli_epi32(uu, 16);
             __m256i r;
-            if (width <= 7 && xf + 8 <= w) {
-                r = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
-            } else if (width <= 15 && xf + 16 <= w) {
-                const __m256i lo = _mm256_permutevar8x32_epi32(load8(row + xf), idx);
-                const __m256i hi = _mm256_permutevar8x32_epi32(load8(row + xf + 8), idx);
+            if (w < 8) {
+                r = _mm256_permutevar8x32_epi32(narrow, x);
+            } else if (const int32_t s8 = xf < w - 8 ? xf : w - 8; xl - s8 <= 7) {
+                // The window starts at the block's first texel, or ends at the row's last.
+                r = _mm256_permutevar8x32_epi32(load8(row + s8), _mm256_sub_epi32(x, _mm256_set1_epi32(s8)));
+            } else if (const int32_t s16 = xf < w - 16 ? xf : w - 16; w >= 16 && xl - s16 <= 15) {
+                const __m256i idx = _mm256_sub_epi32(x, _mm256_set1_epi32(s16));
+                const __m256i lo = _mm256_permutevar8x32_epi32(load8(row + s16), idx);
+                const __m256i hi = _mm256_permutevar8x32_epi32(load8(row + s16 + 8), idx);
                 r = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
             } else {
-                r = _mm256_i32gather_epi32(base, _mm256_srli_epi32(uu, 16), 4);
+                r = _mm256_i32gather_epi32(base, x, 4);
             }
             store8(out + i, _mm256_or_si256(r, mask));
         }

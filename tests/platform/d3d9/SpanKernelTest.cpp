@@ -49,46 +49,51 @@ TEST(ColourBlendKernel, IsTheSourceAlphaBlendOfASpanOfTheColour)
 
 TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinate)
 {
-    // A texture as wide as its pitch, so that a window read past the row's end would leave it.
-    const int32_t w = 61, h = 9;
-    std::vector<uint32_t> tex(size_t(w) * h);
+    // Rows narrower than a window of eight, between eight and sixteen, and wide; each texture as
+    // wide as its pitch, so that a window read past a row's end would leave the row.
+    const int32_t h = 9;
     Rng rng(89);
-    for (uint32_t& t : tex)
-        t = rng.next();
-    // Magnified, 1:1, minified by 1.3, 1.9 and 2.5 texels (windows of eight, sixteen, a gather),
-    // backwards, and turned across the rows.
+    // Magnified, 1:1, minified by 1.3, 1.9, 2.3 and 2.5 texels (windows of eight, of sixteen, on
+    // the edge of sixteen, a gather), backwards, and turned across the rows.
     struct Step {
         int32_t du, dv;
     };
-    const Step steps[] = {{40000, 0},  {65536, 0},  {85000, 0},    {126000, 0},
-                          {163840, 0}, {-70000, 0}, {50000, 9000}, {-60000, -7000}};
-    for (const Step& s : steps)
-        for (int i = 0; i < 60; ++i) {
-            // Starts over the whole texture, then the longest span that stays inside it and a length up to it.
-            const int64_t hi_u = int64_t(w) << 16, hi_v = int64_t(h) << 16;
-            const int64_t u0 = i == 0 ? 0 : i == 1 ? hi_u - 1 : rng.below(uint32_t(hi_u));
-            const int64_t v0 = i == 2 ? hi_v - 1 : rng.below(uint32_t(hi_v));
-            auto room = [](int64_t c, int64_t d, int64_t hi) {
-                return d == 0 ? 300 : d > 0 ? (hi - 1 - c) / d + 1 : c / -d + 1;
-            };
-            const int32_t n_max = int32_t(std::min<int64_t>({300, room(u0, s.du, hi_u), room(v0, s.dv, hi_v)}));
-            const int32_t n = i % 4 == 0 ? n_max : 1 + int32_t(rng.below(uint32_t(n_max)));
-            std::vector<uint32_t> want(static_cast<size_t>(n));
-            for (int32_t k = 0; k < n; ++k)
-                want[size_t(k)] =
-                    tex[size_t((v0 + int64_t(k) * s.dv) >> 16) * w + size_t((u0 + int64_t(k) * s.du) >> 16)];
-            for (uint32_t m : {0u, 0xFF000000u}) {
-                std::vector<uint32_t> expect = want;
-                for (uint32_t& e : expect)
-                    e |= m;
-                for (const RasterKernels* k : backends()) {
-                    std::vector<uint32_t> out(static_cast<size_t>(n));
-                    k->point_step(out.data(), tex.data(), w, w, m, uint32_t(u0), uint32_t(s.du), uint32_t(v0),
-                                  uint32_t(s.dv), n);
-                    ASSERT_EQ(out, expect) << k->name << " du " << s.du << " dv " << s.dv << " case " << i;
+    const Step steps[] = {{4000, 0},   {40000, 0},  {65536, 0},  {85000, 0},    {126000, 0},
+                          {150000, 0}, {163840, 0}, {-70000, 0}, {50000, 9000}, {-60000, -7000}};
+    for (int32_t w : {5, 8, 12, 61}) {
+        std::vector<uint32_t> tex(size_t(w) * h);
+        for (uint32_t& t : tex)
+            t = rng.next();
+        for (const Step& s : steps)
+            for (int i = 0; i < 60; ++i) {
+                // Starts over the whole texture (its first and last texels among them), then the
+                // longest span that stays inside it and a length up to it.
+                const int64_t hi_u = int64_t(w) << 16, hi_v = int64_t(h) << 16;
+                const int64_t u0 = i == 0 ? 0 : i == 1 ? hi_u - 1 : rng.below(uint32_t(hi_u));
+                const int64_t v0 = i == 2 ? hi_v - 1 : rng.below(uint32_t(hi_v));
+                auto room = [](int64_t c, int64_t d, int64_t hi) {
+                    return d == 0 ? 300 : d > 0 ? (hi - 1 - c) / d + 1 : c / -d + 1;
+                };
+                const int32_t n_max = int32_t(std::min<int64_t>({300, room(u0, s.du, hi_u), room(v0, s.dv, hi_v)}));
+                const int32_t n = i % 4 == 0 ? n_max : 1 + int32_t(rng.below(uint32_t(n_max)));
+                std::vector<uint32_t> want(static_cast<size_t>(n));
+                for (int32_t k = 0; k < n; ++k)
+                    want[size_t(k)] =
+                        tex[size_t((v0 + int64_t(k) * s.dv) >> 16) * w + size_t((u0 + int64_t(k) * s.du) >> 16)];
+                for (uint32_t m : {0u, 0xFF000000u}) {
+                    std::vector<uint32_t> expect = want;
+                    for (uint32_t& e : expect)
+                        e |= m;
+                    for (const RasterKernels* k : backends()) {
+                        std::vector<uint32_t> out(static_cast<size_t>(n));
+                        k->point_step(out.data(), tex.data(), w, w, m, uint32_t(u0), uint32_t(s.du), uint32_t(v0),
+                                      uint32_t(s.dv), n);
+                        ASSERT_EQ(out, expect)
+                            << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i;
+                    }
                 }
             }
-        }
+    }
 }
 
 class ShortcutDrawTest : public DeviceTest {

@@ -634,15 +634,16 @@ private:
 
     // Row mixes of texture rows, for the screen rows below that sample the same row (magnified
     // spans). They live for one draw call, in which the texels cannot change.
+    // The keys lie together, apart from the pixels, so that a look-up reads a few cache lines.
     struct RowMix {
         const uint32_t* row;
         int32_t w, u0, du, n;
         uint32_t or_mask;
         uint64_t used;
-        uint32_t px[chunk];
     };
     static constexpr int32_t row_mixes = 12; // two rows of a 1280-pixel span in chunks, and spare
     RowMix mix_[row_mixes];
+    uint32_t mix_px_[row_mixes][chunk];
     int32_t mix_count_ = 0;
     uint64_t mix_clock_ = 0;
 };
@@ -1679,27 +1680,24 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
     const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
     for (int32_t i = 0; i < mix_count_; ++i) {
         RowMix& e = mix_[i];
-        if (e.row == row && e.u0 == u0 && e.du == du && e.n == n && e.w == l.width && e.or_mask == l.or_mask) {
+        // One branch an entry (the keys compared without short cuts).
+        const bool hit = (e.row == row) & (e.u0 == u0) & (e.du == du) & (e.n == n) & (e.w == l.width) &
+                         (e.or_mask == l.or_mask);
+        if (hit) {
             e.used = ++mix_clock_;
-            return e.px;
+            return mix_px_[i];
         }
     }
     // The least recently used entry goes: never the other row of the span being drawn.
-    RowMix* victim = &mix_[0];
+    int32_t victim = 0;
     if (mix_count_ < row_mixes)
-        victim = &mix_[mix_count_++];
+        victim = mix_count_++;
     else
-        for (RowMix& e : mix_)
-            victim = e.used < victim->used ? &e : victim;
-    victim->row = row;
-    victim->w = l.width;
-    victim->u0 = u0;
-    victim->du = du;
-    victim->n = n;
-    victim->or_mask = l.or_mask;
-    victim->used = ++mix_clock_;
-    k_.bilinear_row_mix(victim->px, row, l.width, l.or_mask, u0, du, n);
-    return victim->px;
+        for (int32_t i = 1; i < row_mixes; ++i)
+            victim = mix_[i].used < mix_[victim].used ? i : victim;
+    mix_[victim] = RowMix{row, l.width, u0, du, n, l.or_mask, ++mix_clock_};
+    k_.bilinear_row_mix(mix_px_[victim], row, l.width, l.or_mask, u0, du, n);
+    return mix_px_[victim];
 }
 
 const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n)

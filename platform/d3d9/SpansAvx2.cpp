@@ -128,10 +128,25 @@ void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint3
     auto tint = [&](__m256i s) {
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
     };
+    // Opaque texels take the colour's alpha: one factor pair for the whole block.
+    const bool white = (c & 0xFFFFFFu) == 0xFFFFFFu;
+    const __m256i ca = _mm256_set1_epi16(int16_t(c >> 24)), ica = _mm256_set1_epi16(int16_t(255 - (c >> 24)));
+    const __m256i colour_alpha = _mm256_set1_epi32(int32_t(c & 0xFF000000u));
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         // Transparent texels stay transparent after the product: the target is left as it is.
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+            // The product of an opaque texel has the colour's alpha (255 x a / 255 is a); times
+            // white its colour channels are the texel's own.
+            const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
+            return _mm256_or_si256(
+                per_half(t, d,
+                         [&](__m256i x, __m256i y) {
+                             return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(x, ca), _mm256_mullo_epi16(y, ica)));
+                         }),
+                mask);
+        }
         return blend8<Mode::SrcAlpha>(tint(s), d, mask);
     });
 }

@@ -47,6 +47,34 @@ TEST(ColourBlendKernel, IsTheSourceAlphaBlendOfASpanOfTheColour)
     }
 }
 
+// A faded picture: texels in runs of opaque ones (the whole block takes the colour's alpha), of
+// transparent ones and of any alpha, times white or another colour of each kind of alpha.
+TEST(TintedBlendKernel, IsTheBlendOfTheTexelsProducts)
+{
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    Rng rng(109);
+    for (uint32_t colour : {0xBFFFFFFFu, 0x00FFFFFFu, 0x01FFFFFFu, 0xFFFFFFFFu, 0x80C0FF10u, 0xFFFEFFFFu}) {
+        for (int32_t n : {1, 8, 13, 64, 255}) {
+            std::vector<uint32_t> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t run = uint32_t(i / 8) % 3;
+                src[size_t(i)] = run == 0 ? rng.next() | 0xFF000000u : run == 1 ? rng.next() & 0xFFFFFFu : rng.next();
+                dst[size_t(i)] = rng.next();
+            }
+            std::vector<uint32_t> product(static_cast<size_t>(n)), want(static_cast<size_t>(n));
+            plain.modulate_const(product.data(), src.data(), n, colour);
+            for (uint32_t m : {0u, 0xFF000000u}) {
+                plain.blend_src_alpha(want.data(), dst.data(), product.data(), n, m);
+                for (const RasterKernels* k : backends()) {
+                    std::vector<uint32_t> out = dst;
+                    k->blend_src_alpha_tinted(out.data(), out.data(), src.data(), n, m, colour);
+                    ASSERT_EQ(out, want) << k->name << " colour " << std::hex << colour << std::dec << " n " << n;
+                }
+            }
+        }
+    }
+}
+
 TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinate)
 {
     // Rows narrower than a window of eight, between eight and sixteen, and wide; each texture as

@@ -1681,8 +1681,8 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
     for (int32_t i = 0; i < mix_count_; ++i) {
         RowMix& e = mix_[i];
         // One branch an entry (the keys compared without short cuts).
-        const bool hit = (e.row == row) & (e.u0 == u0) & (e.du == du) & (e.n == n) & (e.w == l.width) &
-                         (e.or_mask == l.or_mask);
+        const bool hit =
+            (e.row == row) & (e.u0 == u0) & (e.du == du) & (e.n == n) & (e.w == l.width) & (e.or_mask == l.or_mask);
         if (hit) {
             e.used = ++mix_clock_;
             return mix_px_[i];

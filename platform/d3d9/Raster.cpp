@@ -189,9 +189,11 @@ inline int64_t to_fixed(double v)
 {
     if (!(v == v))
         return 0;
-    v = std::clamp(v * 65536.0, -1e15, 1e15) + 0.5;
-    const int64_t t = int64_t(v); // toward zero, then down to the floor
-    return t > v ? t - 1 : t;
+    // Without branches past the NaN test (spans take two of these each): min and max, then the
+    // truncation brought down to the floor.
+    v = std::max(std::min(v * 65536.0, 1e15), -1e15) + 0.5;
+    const int64_t t = int64_t(v);
+    return t - int64_t(double(t) > v);
 }
 
 // ---- Stage configuration -----------------------------------------------------------------------
@@ -645,6 +647,16 @@ private:
     RowMix mix_[row_mixes];
     uint32_t mix_px_[row_mixes][chunk];
     int32_t mix_count_ = 0;
+    // The plans of the row mixes by their coordinates: a span's rows share them.
+    struct PlanKey {
+        int32_t w, u0, du, n;
+        uint64_t used;
+    };
+    static constexpr int32_t mix_plans = 8;
+    PlanKey plan_key_[mix_plans];
+    alignas(32) unsigned char plan_[mix_plans][row_mix_plan_bytes];
+    int32_t plan_count_ = 0;
+    const void* mix_plan(int32_t w, int32_t u0, int32_t du, int32_t n);
     uint64_t mix_clock_ = 0;
 };
 
@@ -1696,8 +1708,28 @@ const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, in
         for (int32_t i = 1; i < row_mixes; ++i)
             victim = mix_[i].used < mix_[victim].used ? i : victim;
     mix_[victim] = RowMix{row, l.width, u0, du, n, l.or_mask, ++mix_clock_};
-    k_.bilinear_row_mix(mix_px_[victim], row, l.width, l.or_mask, u0, du, n);
+    k_.planned_row_mix(mix_px_[victim], row, mix_plan(l.width, u0, du, n), l.or_mask);
     return mix_px_[victim];
+}
+
+const void* Raster::mix_plan(int32_t w, int32_t u0, int32_t du, int32_t n)
+{
+    for (int32_t i = 0; i < plan_count_; ++i) {
+        PlanKey& k = plan_key_[i];
+        if ((k.w == w) & (k.u0 == u0) & (k.du == du) & (k.n == n)) {
+            k.used = ++mix_clock_;
+            return plan_[i];
+        }
+    }
+    int32_t victim = 0;
+    if (plan_count_ < mix_plans)
+        victim = plan_count_++;
+    else
+        for (int32_t i = 1; i < mix_plans; ++i)
+            victim = plan_key_[i].used < plan_key_[victim].used ? i : victim;
+    plan_key_[victim] = PlanKey{w, u0, du, n, ++mix_clock_};
+    k_.plan_row_mix(plan_[victim], w, u0, du, n);
+    return plan_[victim];
 }
 
 const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n)

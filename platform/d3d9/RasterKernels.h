@@ -62,9 +62,16 @@ struct RasterKernels {
     void (*modulate_alpha)(uint32_t* out, const uint32_t* colour, const uint32_t* a, const uint32_t* b, int32_t n);
     // Point samples of affine coordinates u0 + i du, v0 + i dv (16.16 texels) stepped in 32 bits,
     // every one of them inside the texture of width w: texels[(v >> 16) pitch + (u >> 16)] | or_mask.
+    // bilinear_row_mix in two steps, for the many rows a span mixes at the same coordinates: the
+    // plan of u = u0 + i du on rows of width w (n up to 256, in row_mix_plan_bytes of storage on a
+    // 32-byte boundary), then the mix of one row by it.
+    void (*plan_row_mix)(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n);
+    void (*planned_row_mix)(uint32_t* out, const uint32_t* row, const void* plan, uint32_t or_mask);
     void (*point_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask, uint32_t u0,
                        uint32_t du, uint32_t v0, uint32_t dv, int32_t n);
 };
+
+inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();

@@ -544,6 +544,43 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
     }
 }
 
+// A plan: the coordinates, then the plans of the blocks on a 32-byte boundary (rows of fewer than
+// two texels take the scalar mix).
+struct RowMixPlan {
+    RowMixCoordinates at;
+    int32_t pad[4];
+    MixPlan blocks[32];
+};
+static_assert(sizeof(RowMixPlan) <= size_t(row_mix_plan_bytes) && alignof(RowMixPlan) <= 32,
+              "row_mix_plan_bytes holds a plan of 256 samples");
+
+void plan_row_mixes(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
+{
+    auto& p = *static_cast<RowMixPlan*>(plan);
+    p.at = RowMixCoordinates{w, u0, du, n};
+    if (w >= 2)
+        for (int32_t i = 0; i < n; i += 8)
+            p.blocks[i / 8] = plan_mix(w, u0, du, i, n);
+}
+
+void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
+{
+    const auto& p = *static_cast<const RowMixPlan*>(plan);
+    const int32_t n = p.at.n;
+    if (p.at.w < 2) {
+        bilinear_row_mix_row(out, row, p.at.w, m, p.at.u0, p.at.du, n);
+        return;
+    }
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    for (int32_t i = 0; i < n; i += 8) {
+        const __m256i r = mix_block(row, p.blocks[i / 8], mask);
+        if (i + 8 <= n)
+            store8(out + i, r);
+        else
+            store_n(out + i, tail_mask(n - i), r);
+    }
+}
+
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
 {
     const __m256i fw = _mm256_set1_epi16(int16_t(f));
@@ -603,6 +640,8 @@ const RasterKernels avx2_kernel_table{
     &avx2::lerp_spans_rows,
     &avx2::stretch_linear_rows_avx2,
     &avx2::modulate_alpha_row,
+    &avx2::plan_row_mixes,
+    &avx2::planned_row_mixes,
     &avx2::point_step_rows,
 };
 
@@ -631,6 +670,8 @@ const RasterKernels avx2_kernel_table{
     &avx2::lerp_spans_row,
     &avx2::stretch_linear_plain,
     &avx2::modulate_alpha_row,
+    &avx2::plan_row_mix_plain,
+    &avx2::planned_row_mix_plain,
     &avx2::point_step_row,
 };
 } // namespace d3d9::detail

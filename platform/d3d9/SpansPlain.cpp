@@ -31,6 +31,8 @@ const RasterKernels plain_table{
     &plain::lerp_spans_row,
     &plain::stretch_linear_plain,
     &plain::modulate_alpha_row,
+    &plain::plan_row_mix_plain,
+    &plain::planned_row_mix_plain,
     &plain::point_step_row,
 };
 

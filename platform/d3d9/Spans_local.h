@@ -253,6 +253,22 @@ inline void bilinear_row_mix_row(uint32_t* out, const uint32_t* row, int32_t w, 
     }
 }
 
+// The plan of the scalar row mix is its coordinates.
+struct RowMixCoordinates {
+    int32_t w, u0, du, n;
+};
+
+inline void plan_row_mix_plain(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
+{
+    *static_cast<RowMixCoordinates*>(plan) = RowMixCoordinates{w, u0, du, n};
+}
+
+inline void planned_row_mix_plain(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
+{
+    const RowMixCoordinates& c = *static_cast<const RowMixCoordinates*>(plan);
+    bilinear_row_mix_row(out, row, c.w, m, c.u0, c.du, c.n);
+}
+
 inline void lerp_spans_row(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
-// The stepped bilinear kernels (coordinates as start and step, one texture row's mix, the mix of
-// two rows) against the bilinear kernel on arrays of coordinates, and magnified quads drawn with
-// shared row mixes against the same quads sampled pixel by pixel, byte for byte.
+// The stepped bilinear kernels (coordinates as start and step, one texture row's mix, alone or by a
+// plan of its coordinates, the mix of two rows) against the bilinear kernel on arrays of
+// coordinates, and magnified and minified quads drawn with shared row mixes against the same quads
+// sampled pixel by pixel, byte for byte.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -80,6 +81,13 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
                     k->bilinear_row_mix(b.data(), tex.data() + size_t(y1) * t.pitch, t.w, m, u0, du, n);
                     k->lerp_spans(got.data(), a.data(), b.data(), fy, n);
                     ASSERT_EQ(got, flat) << where;
+                    // The same mixes through one plan of their coordinates.
+                    alignas(32) static unsigned char plan[d3d9::detail::row_mix_plan_bytes];
+                    k->plan_row_mix(plan, t.w, u0, du, n);
+                    k->planned_row_mix(a.data(), tex.data() + size_t(y0) * t.pitch, plan, m);
+                    k->planned_row_mix(b.data(), tex.data() + size_t(y1) * t.pitch, plan, m);
+                    k->lerp_spans(got.data(), a.data(), b.data(), fy, n);
+                    ASSERT_EQ(got, flat) << where << " planned";
                 }
             }
         }

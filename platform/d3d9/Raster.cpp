@@ -634,29 +634,22 @@ private:
     int64_t uu_[chunk], vv_[chunk];
     int32_t u32_[chunk], v32_[chunk];
 
-    // Row mixes of texture rows, for the screen rows below that sample the same row (magnified
-    // spans). They live for one draw call, in which the texels cannot change.
-    // The keys lie together, apart from the pixels, so that a look-up reads a few cache lines.
-    struct RowMix {
-        const uint32_t* row;
+    // Row mixes of texture rows, for the screen rows below that sample the same rows (magnified
+    // and minified spans), by column: the coordinates of one chunk of a span, the plan of its mix
+    // and the rows last mixed at them. They live for one draw call, in which the texels cannot
+    // change.
+    static constexpr int32_t mix_columns = 8, column_rows = 3; // the chunks of a 2048-pixel span
+    struct MixColumn {
         int32_t w, u0, du, n;
         uint32_t or_mask;
         uint64_t used;
+        const uint32_t* row[column_rows];
+        uint64_t row_used[column_rows];
     };
-    static constexpr int32_t row_mixes = 12; // two rows of a 1280-pixel span in chunks, and spare
-    RowMix mix_[row_mixes];
-    uint32_t mix_px_[row_mixes][chunk];
-    int32_t mix_count_ = 0;
-    // The plans of the row mixes by their coordinates: a span's rows share them.
-    struct PlanKey {
-        int32_t w, u0, du, n;
-        uint64_t used;
-    };
-    static constexpr int32_t mix_plans = 8;
-    PlanKey plan_key_[mix_plans];
-    alignas(32) unsigned char plan_[mix_plans][row_mix_plan_bytes];
-    int32_t plan_count_ = 0;
-    const void* mix_plan(int32_t w, int32_t u0, int32_t du, int32_t n);
+    MixColumn column_[mix_columns];
+    int32_t column_count_ = 0;
+    uint32_t mix_px_[mix_columns][column_rows][chunk];
+    alignas(32) unsigned char plan_[mix_columns][row_mix_plan_bytes];
     uint64_t mix_clock_ = 0;
 };
 
@@ -1690,46 +1683,38 @@ const uint32_t* Raster::apply_op(uint32_t op, const uint32_t* a1, const uint32_t
 const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n)
 {
     const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
-    for (int32_t i = 0; i < mix_count_; ++i) {
-        RowMix& e = mix_[i];
-        // One branch an entry (the keys compared without short cuts).
-        const bool hit =
-            (e.row == row) & (e.u0 == u0) & (e.du == du) & (e.n == n) & (e.w == l.width) & (e.or_mask == l.or_mask);
-        if (hit) {
-            e.used = ++mix_clock_;
-            return mix_px_[i];
-        }
+    int32_t c = 0;
+    for (; c < column_count_; ++c) {
+        const MixColumn& m = column_[c];
+        if ((m.w == l.width) & (m.u0 == u0) & (m.du == du) & (m.n == n) & (m.or_mask == l.or_mask))
+            break;
     }
-    // The least recently used entry goes: never the other row of the span being drawn.
-    int32_t victim = 0;
-    if (mix_count_ < row_mixes)
-        victim = mix_count_++;
-    else
-        for (int32_t i = 1; i < row_mixes; ++i)
-            victim = mix_[i].used < mix_[victim].used ? i : victim;
-    mix_[victim] = RowMix{row, l.width, u0, du, n, l.or_mask, ++mix_clock_};
-    k_.planned_row_mix(mix_px_[victim], row, mix_plan(l.width, u0, du, n), l.or_mask);
-    return mix_px_[victim];
-}
-
-const void* Raster::mix_plan(int32_t w, int32_t u0, int32_t du, int32_t n)
-{
-    for (int32_t i = 0; i < plan_count_; ++i) {
-        PlanKey& k = plan_key_[i];
-        if ((k.w == w) & (k.u0 == u0) & (k.du == du) & (k.n == n)) {
-            k.used = ++mix_clock_;
-            return plan_[i];
-        }
+    if (c == column_count_) {
+        // A new column takes the least recently used one's place, and its plan.
+        if (column_count_ < mix_columns)
+            ++column_count_;
+        else
+            for (int32_t i = c = 0; i < mix_columns; ++i)
+                c = column_[i].used < column_[c].used ? i : c;
+        column_[c] = MixColumn{l.width, u0, du, n, l.or_mask, 0, {}, {}};
+        k_.plan_row_mix(plan_[c], l.width, u0, du, n);
     }
+    MixColumn& m = column_[c];
+    m.used = ++mix_clock_;
+    for (int32_t r = 0; r < column_rows; ++r)
+        if (m.row[r] == row) {
+            m.row_used[r] = mix_clock_;
+            return mix_px_[c][r];
+        }
+    // The column's least recently used row goes: never the other row of the span being drawn,
+    // which was the last one used.
     int32_t victim = 0;
-    if (plan_count_ < mix_plans)
-        victim = plan_count_++;
-    else
-        for (int32_t i = 1; i < mix_plans; ++i)
-            victim = plan_key_[i].used < plan_key_[victim].used ? i : victim;
-    plan_key_[victim] = PlanKey{w, u0, du, n, ++mix_clock_};
-    k_.plan_row_mix(plan_[victim], w, u0, du, n);
-    return plan_[victim];
+    for (int32_t r = 1; r < column_rows; ++r)
+        victim = m.row_used[r] < m.row_used[victim] ? r : victim;
+    m.row[victim] = row;
+    m.row_used[victim] = mix_clock_;
+    k_.planned_row_mix(mix_px_[c][victim], row, plan_[c], l.or_mask);
+    return mix_px_[c][victim];
 }
 
 const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n)
@@ -2025,7 +2010,7 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     Layout l;
     if (!decode_fvf(fvf, l) || stride < l.size || !target.bits)
         return;
-    // The rasterizer holds about 75 KB of span buffers and row mixes: keep it off the stack.
+    // The rasterizer holds about 110 KB of span buffers and row mixes: keep it off the stack.
     thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);
     void* mem = storage.get();
     size_t space = sizeof(Raster) + alignof(Raster);

@@ -96,8 +96,9 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
 
 class RowMixQuadTest : public DeviceTest {
 protected:
-    // Wider than seven spans of 256 pixels: more rows in use than the rasterizer keeps mixes for.
-    void SetUp() override { open(1800, 72, D3DFMT_X8R8G8B8); }
+    // Wider than eight spans of 256 pixels: more columns of rows in use than the rasterizer keeps
+    // mixes for.
+    void SetUp() override { open(2400, 72, D3DFMT_X8R8G8B8); }
     void TearDown() override
     {
         d3d9::detail::set_row_mixes(true);
@@ -119,9 +120,9 @@ protected:
             }
             // Every eighth quad spans the target; the others land anywhere, some over its edges.
             const bool wide = i % 8 == 0;
-            const float x = wide ? -3.25f : float(r.below(1900)) - 60 + float(r.below(4)) / 4;
+            const float x = wide ? -3.25f : float(r.below(2500)) - 60 + float(r.below(4)) / 4;
             const float y = float(r.below(90)) - 20 + float(r.below(8)) / 8;
-            const float w = wide ? 1810.0f : float(8 + r.below(400)) * sx,
+            const float w = wide ? 2410.0f : float(8 + r.below(400)) * sx,
                         h = float(4 + r.below(minified ? 120 : 40)) * sy;
             const float u0 = float(r.below(5)) / 16 - 0.1f, v0 = float(r.below(5)) / 16 - 0.1f;
             const uint32_t colour = r.below(3) == 0 ? r.next() : 0xFFFFFFFFu;

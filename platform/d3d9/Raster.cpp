@@ -1598,10 +1598,14 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
         for (; i < n && (u < 0 || u >= hi); ++i, u += du)
             out[i] = row[clamp_to(u >> 16, w)] | orm;
         int32_t inside = n - i;
-        if (du > 0)
-            inside = int32_t(std::min<int64_t>(inside, (hi - 1 - u) / du + 1));
-        else if (du < 0)
-            inside = int32_t(std::min<int64_t>(inside, u / -du + 1));
+        // The rest of the span inside the row (the common case) needs no division.
+        const int64_t end = u + du * (inside - 1);
+        if (inside > 0 && (end < 0 || end >= hi)) {
+            if (du > 0)
+                inside = int32_t(std::min<int64_t>(inside, (hi - 1 - u) / du + 1));
+            else if (du < 0)
+                inside = int32_t(std::min<int64_t>(inside, u / -du + 1));
+        }
         if (inside > 0 && hi <= (int64_t(1) << 31) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30)) {
             uint32_t at = uint32_t(u);
             const uint32_t step = uint32_t(int32_t(du));

@@ -181,8 +181,6 @@ void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w
     const __m256i step_u = _mm256_set1_epi32(int32_t(8 * du)), step_v = _mm256_set1_epi32(int32_t(8 * dv));
     __m256i uu =
         _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(du))));
-    __m256i vv =
-        _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(dv))));
     const int* base = reinterpret_cast<const int*>(tx);
     int32_t i = 0;
     if (dv == 0) {
@@ -213,6 +211,8 @@ void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w
             store8(out + i, _mm256_or_si256(r, mask));
         }
     } else {
+        __m256i vv =
+            _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(dv))));
         for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, step_u), vv = _mm256_add_epi32(vv, step_v)) {
             const __m256i idx =
                 _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));

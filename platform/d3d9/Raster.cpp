@@ -597,6 +597,7 @@ private:
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
     void point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
+    bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
 
@@ -1635,6 +1636,32 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
         out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
 }
 
+// Point samples of stage 0 under clamping that stay inside the texture, scaled or turned, written
+// or blended straight onto the target row: what sample and write do, without the span buffer.
+// False for other spans (and for whole texels along a row, which texel_row reads in place).
+bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
+{
+    const StagePlanes& sp = p.st[0];
+    const StageCfg& c = stage_[0];
+    if (!sp.level || p.persp || sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
+        (sp.du == 65536 && sp.dv == 0))
+        return false;
+    const TexLevelView& l = *sp.level;
+    const int64_t u0 = sp.u_at(x, y), du = sp.du, v0 = sp.v_at(x, y), dv = sp.dv, last = n - 1;
+    const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
+    auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
+    if (hu > 2 * big || hv > 2 * big || du <= -big || du >= big || dv <= -big || dv >= big || !inside(u0, hu) ||
+        !inside(u0 + du * last, hu) || !inside(v0, hv) || !inside(v0 + dv * last, hv))
+        return false;
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+    const uint32_t su = uint32_t(int32_t(du)), sv = uint32_t(int32_t(dv));
+    if (cur_blend_ == BlendKind::Replace)
+        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, uint32_t(u0), su, uint32_t(v0), sv, n);
+    else
+        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u0), su, uint32_t(v0), sv, n, store_or_);
+    return true;
+}
+
 // Point samples of wrapped affine coordinates u0 + i du, v0 + i dv (sizes below 32768). Each is
 // kept in [0, size << 16) as it steps: floor(u / 65536) mod w is floor((u mod (w << 16)) / 65536),
 // the wrapped texel, without a division per pixel. A span that wraps nowhere is stepped in place.
@@ -1937,6 +1964,12 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             return;
         }
     }
+    if (shortcuts_ && target_direct_ && !alpha_test_ &&
+        (cur_blend_ == BlendKind::SrcAlpha || cur_blend_ == BlendKind::Replace) &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)) &&
+        point_direct(p, x, y, n))
+        return;
     const uint32_t* src;
     switch (combine_) {
     case Combine::PassDiffuse:

@@ -69,6 +69,10 @@ struct RasterKernels {
     void (*planned_row_mix)(uint32_t* out, const uint32_t* row, const void* plan, uint32_t or_mask);
     void (*point_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask, uint32_t u0,
                        uint32_t du, uint32_t v0, uint32_t dv, int32_t n);
+    // point_step blended onto the target in place, as blend_src_alpha blends: target[i] =
+    // blend_src_alpha of target[i] and the sample, | store_or.
+    void (*point_step_blend)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask,
+                             uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or);
 };
 
 inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;

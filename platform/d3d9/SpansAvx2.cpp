@@ -170,30 +170,31 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
     });
 }
 
-// Point samples stepped in 32 bits, eight at a time; the remainder one by one. Along one texture
-// row a block whose texels lie within a window of eight or sixteen inside the row reads the window
-// and permutes it; other blocks gather.
-void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
-                     uint32_t v0, uint32_t dv, int32_t n)
+// Point samples stepped in 32 bits, eight at a time: sink(i, texels, k) for each block of k <= 8
+// samples from sample i (the texels before their OR mask; the lanes past a last block's k repeat
+// its last sample). Along one texture row a block whose texels lie within a window of eight or
+// sixteen inside the row reads the window and permutes it; other blocks gather.
+template <class Sink>
+inline void point_blocks(const uint32_t* tx, int32_t pitch, int32_t w, uint32_t u0, uint32_t du, uint32_t v0,
+                         uint32_t dv, int32_t n, Sink sink)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i mask = _mm256_set1_epi32(int32_t(m)), vp = _mm256_set1_epi32(pitch);
-    const __m256i step_u = _mm256_set1_epi32(int32_t(8 * du)), step_v = _mm256_set1_epi32(int32_t(8 * dv));
-    __m256i uu =
-        _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(du))));
-    const int* base = reinterpret_cast<const int*>(tx);
-    int32_t i = 0;
+    const __m256i vdu = _mm256_set1_epi32(int32_t(du)), vdv = _mm256_set1_epi32(int32_t(dv));
+    const __m256i su = _mm256_mullo_epi32(lanes, vdu);
     if (dv == 0) {
         const uint32_t* row = tx + size_t(v0 >> 16) * size_t(pitch);
-        base = reinterpret_cast<const int*>(row);
         const __m256i seven = _mm256_set1_epi32(7);
         // A row of eight texels or fewer is one window, read with a masked load.
-        const __m256i narrow = w < 8 ? _mm256_maskload_epi32(base, tail_mask(w)) : _mm256_setzero_si256();
-        for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, step_u)) {
-            const uint32_t first = u0 + uint32_t(i) * du, last = first + 7 * du;
+        const __m256i narrow =
+            w < 8 ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row), tail_mask(w)) : _mm256_setzero_si256();
+        for (int32_t i = 0; i < n; i += 8) {
+            const int32_t k = n - i < 8 ? n - i : 8;
+            const uint32_t first = u0 + uint32_t(i) * du, last = first + uint32_t(k - 1) * du;
+            const __m256i steps =
+                k == 8 ? su : _mm256_mullo_epi32(_mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1)), vdu);
+            const __m256i x = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), steps), 16);
             const int32_t xf = int32_t((first < last ? first : last) >> 16);
             const int32_t xl = int32_t((first < last ? last : first) >> 16);
-            const __m256i x = _mm256_srli_epi32(uu, 16);
             __m256i r;
             if (w < 8) {
                 r = _mm256_permutevar8x32_epi32(narrow, x);
@@ -206,21 +207,62 @@ void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w
                 const __m256i hi = _mm256_permutevar8x32_epi32(load8(row + s16 + 8), idx);
                 r = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
             } else {
-                r = _mm256_i32gather_epi32(base, x, 4);
+                r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), x, 4);
             }
-            store8(out + i, _mm256_or_si256(r, mask));
+            sink(i, r, k);
         }
-    } else {
-        __m256i vv =
-            _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(dv))));
-        for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, step_u), vv = _mm256_add_epi32(vv, step_v)) {
-            const __m256i idx =
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
-            store8(out + i, _mm256_or_si256(_mm256_i32gather_epi32(base, idx, 4), mask));
-        }
+        return;
     }
-    if (i < n)
-        point_step_row(out + i, tx, pitch, w, m, u0 + uint32_t(i) * du, du, v0 + uint32_t(i) * dv, dv, n - i);
+    const __m256i vp = _mm256_set1_epi32(pitch), sv = _mm256_mullo_epi32(lanes, vdv);
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t k = n - i < 8 ? n - i : 8;
+        const __m256i kept = _mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1));
+        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0 + uint32_t(i) * du)),
+                                            k == 8 ? su : _mm256_mullo_epi32(kept, vdu));
+        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0 + uint32_t(i) * dv)),
+                                            k == 8 ? sv : _mm256_mullo_epi32(kept, vdv));
+        const __m256i idx =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
+        sink(i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(tx), idx, 4), k);
+    }
+}
+
+void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
+                     uint32_t v0, uint32_t dv, int32_t n)
+{
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    point_blocks(tx, pitch, w, u0, du, v0, dv, n, [&](int32_t at, __m256i r, int32_t k) {
+        if (k == 8)
+            store8(out + at, _mm256_or_si256(r, mask));
+        else
+            store_n(out + at, tail_mask(k), _mm256_or_si256(r, mask));
+    });
+}
+
+// The samples blended onto the target as blend_rows<SrcAlpha> blends them, block by block (the
+// last one masked).
+void point_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0,
+                           uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or)
+{
+    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    point_blocks(tx, pitch, w, u0, du, v0, dv, n, [&](int32_t at, __m256i r, int32_t k) {
+        const __m256i s = _mm256_or_si256(r, texel_or);
+        if (k < 8) {
+            const __m256i t = tail_mask(k);
+            store_n(target + at, t, blend8<Mode::SrcAlpha>(s, load_n(target + at, t), mask));
+            return;
+        }
+        const __m256i a = _mm256_and_si256(s, alpha);
+        __m256i px;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+            px = _mm256_or_si256(s, mask);
+        else if (_mm256_testz_si256(a, a))
+            px = _mm256_or_si256(load8(target + at), mask);
+        else
+            px = blend8<Mode::SrcAlpha>(s, load8(target + at), mask);
+        store8(target + at, px);
+    });
 }
 
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
@@ -643,6 +685,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::plan_row_mixes,
     &avx2::planned_row_mixes,
     &avx2::point_step_rows,
+    &avx2::point_step_blend_rows,
 };
 
 } // namespace d3d9::detail
@@ -673,6 +716,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::plan_row_mix_plain,
     &avx2::planned_row_mix_plain,
     &avx2::point_step_row,
+    &avx2::point_step_blend_row,
 };
 } // namespace d3d9::detail
 

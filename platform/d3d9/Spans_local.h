@@ -161,6 +161,13 @@ inline void point_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int
         out[i] = tx[size_t(v >> 16) * size_t(pitch) + (u >> 16)] | m;
 }
 
+inline void point_step_blend_row(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t, uint32_t m, uint32_t u,
+                                 uint32_t du, uint32_t v, uint32_t dv, int32_t n, uint32_t store_or)
+{
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+        target[i] = blend_src_alpha_px(target[i], tx[size_t(v >> 16) * size_t(pitch) + (u >> 16)] | m) | store_or;
+}
+
 inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)
 {
     for (int32_t i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 // backend, and the draws that take them (flat colours over the target, wrapped point samples)
 // against the general per-pixel loops, byte for byte.
 #include <string>
+#include <utility>
 
 #include "D3d9TestUtil.h"
 #include "d3d9/RasterKernels.h"
@@ -75,8 +76,9 @@ TEST(TintedBlendKernel, IsTheBlendOfTheTexelsProducts)
     }
 }
 
-TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinate)
+TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
 {
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
     // Rows narrower than a window of eight, between eight and sixteen, and wide; each texture as
     // wide as its pitch, so that a window read past a row's end would leave the row.
     const int32_t h = 9;
@@ -89,9 +91,12 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinate)
     const Step steps[] = {{4000, 0},   {40000, 0},  {65536, 0},  {85000, 0},    {126000, 0},
                           {150000, 0}, {163840, 0}, {-70000, 0}, {50000, 9000}, {-60000, -7000}};
     for (int32_t w : {5, 8, 12, 61}) {
+        // Texels in runs of opaque, transparent and any alpha (the blend's shortcuts).
         std::vector<uint32_t> tex(size_t(w) * h);
-        for (uint32_t& t : tex)
-            t = rng.next();
+        for (size_t t = 0; t < tex.size(); ++t) {
+            const uint32_t run = uint32_t(t / 8) % 3;
+            tex[t] = run == 0 ? rng.next() | 0xFF000000u : run == 1 ? rng.next() & 0xFFFFFFu : rng.next();
+        }
         for (const Step& s : steps)
             for (int i = 0; i < 60; ++i) {
                 // Starts over the whole texture (its first and last texels among them), then the
@@ -112,12 +117,21 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinate)
                     std::vector<uint32_t> expect = want;
                     for (uint32_t& e : expect)
                         e |= m;
+                    // Blended onto a target: blend_src_alpha of the samples, | the target's mask.
+                    std::vector<uint32_t> target(static_cast<size_t>(n)), blended(static_cast<size_t>(n));
+                    for (uint32_t& t : target)
+                        t = rng.next();
+                    plain.blend_src_alpha(blended.data(), target.data(), expect.data(), n, ~m);
                     for (const RasterKernels* k : backends()) {
-                        std::vector<uint32_t> out(static_cast<size_t>(n));
+                        std::vector<uint32_t> out(static_cast<size_t>(n)), onto = target;
                         k->point_step(out.data(), tex.data(), w, w, m, uint32_t(u0), uint32_t(s.du), uint32_t(v0),
                                       uint32_t(s.dv), n);
                         ASSERT_EQ(out, expect)
                             << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i;
+                        k->point_step_blend(onto.data(), tex.data(), w, w, m, uint32_t(u0), uint32_t(s.du),
+                                            uint32_t(v0), uint32_t(s.dv), n, ~m);
+                        ASSERT_EQ(onto, blended)
+                            << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i << " blended";
                     }
                 }
             }
@@ -209,6 +223,83 @@ TEST_F(ShortcutDrawTest, FlatColoursOverTheTargetMatchTheGeneralLoops)
                 }
                 return read().argb;
             });
+        bg->Release();
+    }
+}
+
+// Take effects: translucent and opaque pictures point-sampled under clamping, scaled, mirrored and
+// turned, their coordinates inside the picture or running past it, blended over the target or
+// copied, through the texture alone or times white.
+TEST_F(ShortcutDrawTest, ClampedPointSamplesBlendTheSameStraightOntoTheTarget)
+{
+    Rng rng(113);
+    std::vector<uint32_t> px(40 * 24);
+    for (size_t i = 0; i < px.size(); ++i) {
+        const uint32_t run = uint32_t(i / 8) % 3;
+        px[i] = run == 0 ? rng.next() | 0xFF000000u : run == 1 ? rng.next() & 0xFFFFFFu : rng.next();
+    }
+    for (D3DFORMAT target : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        close();
+        open(320, 200, target);
+        IDirect3DTexture9* bg = noise();
+        IDirect3DTexture9* pictures[] = {texture(40, 24, px), texture(40, 24, px, D3DFMT_X8R8G8B8), texture(5, 3, px)};
+        for (bool blend : {true, false})
+            for (bool times_white : {false, true})
+                expect_same([&] {
+                    background(bg);
+                    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
+                    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+                    const DWORD op = times_white ? D3DTOP_MODULATE : D3DTOP_SELECTARG1;
+                    dev->SetTextureStageState(0, D3DTSS_COLOROP, op);
+                    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+                    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+                    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, op);
+                    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+                    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+                    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+                    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+                    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+                    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+                    Rng r(127);
+                    for (int i = 0; i < 45; ++i) {
+                        dev->SetTexture(0, pictures[size_t(i) % 3]);
+                        // Anywhere, inside the picture; the last nine, side by side in a grid so
+                        // that nothing covers them, run past its far edge, or past both.
+                        const bool last = i >= 36;
+                        const int cell = i - 36;
+                        float x = float(r.below(360)) - 20, y = float(r.below(240)) - 20;
+                        float w = float(2 + r.below(200)), h = float(2 + r.below(120));
+                        if (last) {
+                            x = float(cell % 3 * 107 + 2);
+                            y = float(cell / 3 * 66 + 2);
+                            w = float(40 + r.below(60));
+                            h = float(20 + r.below(40));
+                        }
+                        float from = float(r.below(30)) / 100, to = 1 - float(r.below(30)) / 100;
+                        if (last)
+                            to += 0.2f + float(r.below(40)) / 100;
+                        if (last && cell % 4 == 3)
+                            from -= 0.4f;
+                        if (i % 3 == 1) // mirrored
+                            std::swap(from, to);
+                        TlVertex v[4];
+                        quad(v, x, y, w, h, 0xFFFFFFFFu, from, from, to, to);
+                        if (i % 5 == 2) { // turned about the quad's centre, a little in the grid
+                            const float turn = last ? 0.15f : 0.2f + float(r.below(300)) / 100;
+                            const float cx = x + w / 2, cy = y + h / 2;
+                            for (TlVertex& c : v) {
+                                const float dx = c.x - cx, dy = c.y - cy;
+                                c.x = cx + dx * std::cos(turn) - dy * std::sin(turn);
+                                c.y = cy + dx * std::sin(turn) + dy * std::cos(turn);
+                            }
+                        }
+                        EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+                    }
+                    return read().argb;
+                });
+        for (IDirect3DTexture9* t : pictures)
+            t->Release();
         bg->Release();
     }
 }

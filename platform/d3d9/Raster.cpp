@@ -393,6 +393,15 @@ SampleFn pick_sampler(uint32_t mu, uint32_t mv)
     return table[ku][kv];
 }
 
+// a mod m in [0, m) for m > 0, without a division when a is in range already.
+inline int64_t wrap_coordinate(int64_t a, int64_t m)
+{
+    if (a >= 0 && a < m)
+        return a;
+    const int64_t r = a % m;
+    return r < 0 ? r + m : r;
+}
+
 // ---- Texture-stage operations ----------------------------------------------------------------
 
 inline uint32_t sat(int32_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
@@ -1636,19 +1645,27 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
         out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
 }
 
-// Point samples of stage 0 under clamping that stay inside the texture, scaled or turned, written
-// or blended straight onto the target row: what sample and write do, without the span buffer.
-// False for other spans (and for whole texels along a row, which texel_row reads in place).
+// Point samples of stage 0 under clamping, or wrapping without a wrap inside the span, that stay
+// inside the texture, scaled or turned, written or blended straight onto the target row: what
+// sample and write do, without the span buffer. False for other spans (and for whole texels along
+// a row, which texel_row reads in place).
 bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
 {
     const StagePlanes& sp = p.st[0];
     const StageCfg& c = stage_[0];
-    if (!sp.level || p.persp || sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
-        (sp.du == 65536 && sp.dv == 0))
+    const bool clamp = c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP;
+    const bool wrap = c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP;
+    if (!sp.level || p.persp || sp.linear || !(clamp || wrap) || (sp.du == 65536 && sp.dv == 0))
         return false;
     const TexLevelView& l = *sp.level;
-    const int64_t u0 = sp.u_at(x, y), du = sp.du, v0 = sp.v_at(x, y), dv = sp.dv, last = n - 1;
     const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
+    int64_t u0 = sp.u_at(x, y), v0 = sp.v_at(x, y);
+    const int64_t du = sp.du, dv = sp.dv, last = n - 1;
+    if (wrap) {
+        // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.
+        u0 = wrap_coordinate(u0, hu);
+        v0 = wrap_coordinate(v0, hv);
+    }
     auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
     if (hu > 2 * big || hv > 2 * big || du <= -big || du >= big || dv <= -big || dv >= big || !inside(u0, hu) ||
         !inside(u0 + du * last, hu) || !inside(v0, hv) || !inside(v0 + dv * last, hv))
@@ -1669,10 +1686,7 @@ void Raster::point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_
                            uint32_t* out)
 {
     const int64_t wu = int64_t(l.width) << 16, wv = int64_t(l.height) << 16;
-    auto mod = [](int64_t a, int64_t m) {
-        const int64_t r = a % m;
-        return r < 0 ? r + m : r;
-    };
+    auto mod = [](int64_t a, int64_t m) { return wrap_coordinate(a, m); };
     const int64_t u = mod(u0, wu), v = mod(v0, wv), last = n - 1;
     auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
     if (du > -wu && du < wu && dv > -wv && dv < wv && inside(u + du * last, wu) && inside(v + dv * last, wv)) {

@@ -1503,8 +1503,10 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
             auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
             if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
                 if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 2.0 && l.width < 16384 && l.height < 16384) {
-                    // Magnified rows: lerp(mix(row y0), mix(row y1), fy), the bilinear formula
-                    // with each texture row's mix shared by the screen rows that sample it.
+                    // Magnified rows, and rows minified less than twice (below that no screen row
+                    // shares a texture row with the next): lerp(mix(row y0), mix(row y1), fy), the
+                    // bilinear formula with each texture row's mix shared by the screen rows that
+                    // sample it.
                     const int32_t t = int32_t(v0) - 32768;
                     const int32_t y0 = std::clamp(t >> 16, 0, l.height - 1);
                     const int32_t y1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
@@ -2061,7 +2063,7 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     Layout l;
     if (!decode_fvf(fvf, l) || stride < l.size || !target.bits)
         return;
-    // The rasterizer holds about 110 KB of span buffers and row mixes: keep it off the stack.
+    // The rasterizer holds about 85 KB of span buffers, row mixes and their plans: keep it off the stack.
     thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);
     void* mem = storage.get();
     size_t space = sizeof(Raster) + alignof(Raster);

@@ -189,9 +189,11 @@ inline int64_t to_fixed(double v)
 {
     if (!(v == v))
         return 0;
-    v = std::clamp(v * 65536.0, -1e15, 1e15) + 0.5;
-    const int64_t t = int64_t(v); // toward zero, then down to the floor
-    return t > v ? t - 1 : t;
+    // Without branches past the NaN test (spans take two of these each): min and max, then the
+    // truncation brought down to the floor.
+    v = std::max(std::min(v * 65536.0, 1e15), -1e15) + 0.5;
+    const int64_t t = int64_t(v);
+    return t - int64_t(double(t) > v);
 }
 
 // ---- Stage configuration -----------------------------------------------------------------------
@@ -389,6 +391,15 @@ SampleFn pick_sampler(uint32_t mu, uint32_t mv)
         {&sample_loop<Linear, 2, 0>, &sample_loop<Linear, 2, 1>, &sample_loop<Linear, 2, 2>},
     };
     return table[ku][kv];
+}
+
+// a mod m in [0, m) for m > 0, without a division when a is in range already.
+inline int64_t wrap_coordinate(int64_t a, int64_t m)
+{
+    if (a >= 0 && a < m)
+        return a;
+    const int64_t r = a % m;
+    return r < 0 ? r + m : r;
 }
 
 // ---- Texture-stage operations ----------------------------------------------------------------
@@ -594,6 +605,8 @@ private:
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
+    void point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
+    bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
 
@@ -631,18 +644,22 @@ private:
     int64_t uu_[chunk], vv_[chunk];
     int32_t u32_[chunk], v32_[chunk];
 
-    // Row mixes of texture rows, for the screen rows below that sample the same row (magnified
-    // spans). They live for one draw call, in which the texels cannot change.
-    struct RowMix {
-        const uint32_t* row;
+    // Row mixes of texture rows, for the screen rows below that sample the same rows (magnified
+    // and minified spans), by column: the coordinates of one chunk of a span, the plan of its mix
+    // and the rows last mixed at them. They live for one draw call, in which the texels cannot
+    // change.
+    static constexpr int32_t mix_columns = 8, column_rows = 3; // the chunks of a 2048-pixel span
+    struct MixColumn {
         int32_t w, u0, du, n;
         uint32_t or_mask;
         uint64_t used;
-        uint32_t px[chunk];
+        const uint32_t* row[column_rows];
+        uint64_t row_used[column_rows];
     };
-    static constexpr int32_t row_mixes = 12; // two rows of a 1280-pixel span in chunks, and spare
-    RowMix mix_[row_mixes];
-    int32_t mix_count_ = 0;
+    MixColumn column_[mix_columns];
+    int32_t column_count_ = 0;
+    uint32_t mix_px_[mix_columns][column_rows][chunk];
+    alignas(32) unsigned char plan_[mix_columns][row_mix_plan_bytes];
     uint64_t mix_clock_ = 0;
 };
 
@@ -1485,9 +1502,11 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
             const int64_t u1 = u0 + du * (n - 1), v1 = v0 + dv * (n - 1);
             auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
             if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
-                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 1.0 && l.width < 16384 && l.height < 16384) {
-                    // Magnified rows: lerp(mix(row y0), mix(row y1), fy), the bilinear formula
-                    // with each texture row's mix shared by the screen rows that sample it.
+                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 2.0 && l.width < 16384 && l.height < 16384) {
+                    // Magnified rows, and rows minified less than twice (below that no screen row
+                    // shares a texture row with the next): lerp(mix(row y0), mix(row y1), fy), the
+                    // bilinear formula with each texture row's mix shared by the screen rows that
+                    // sample it.
                     const int32_t t = int32_t(v0) - 32768;
                     const int32_t y0 = std::clamp(t >> 16, 0, l.height - 1);
                     const int32_t y1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
@@ -1518,6 +1537,11 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
         }
         if (shortcuts_ && !sp.linear && c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP) {
             point_clamped(l, u0, du, v0, dv, n, buf);
+            return buf;
+        }
+        if (shortcuts_ && !sp.linear && c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP &&
+            l.width < 32768 && l.height < 32768) {
+            point_wrapped(l, u0, du, v0, dv, n, buf);
             return buf;
         }
         int64_t u = u0, v = v0;
@@ -1586,20 +1610,19 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
         for (; i < n && (u < 0 || u >= hi); ++i, u += du)
             out[i] = row[clamp_to(u >> 16, w)] | orm;
         int32_t inside = n - i;
-        if (du > 0)
-            inside = int32_t(std::min<int64_t>(inside, (hi - 1 - u) / du + 1));
-        else if (du < 0)
-            inside = int32_t(std::min<int64_t>(inside, u / -du + 1));
+        // The rest of the span inside the row (the common case) needs no division.
+        const int64_t end = u + du * (inside - 1);
+        if (inside > 0 && (end < 0 || end >= hi)) {
+            if (du > 0)
+                inside = int32_t(std::min<int64_t>(inside, (hi - 1 - u) / du + 1));
+            else if (du < 0)
+                inside = int32_t(std::min<int64_t>(inside, u / -du + 1));
+        }
         if (inside > 0 && hi <= (int64_t(1) << 31) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30)) {
             uint32_t at = uint32_t(u);
             const uint32_t step = uint32_t(int32_t(du));
             uint32_t* o = out + i;
-            if (orm == 0)
-                for (int32_t k = 0; k < inside; ++k, at += step)
-                    o[k] = row[at >> 16];
-            else
-                for (int32_t k = 0; k < inside; ++k, at += step)
-                    o[k] = row[at >> 16] | orm;
+            k_.point_step(o, row, 0, w, orm, at, step, 0, 0, inside);
             i += inside;
             u += du * inside;
         }
@@ -1615,17 +1638,74 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
     if (hu <= (int64_t(1) << 31) && hv <= (int64_t(1) << 31) && inside(u0, hu) && inside(u1, hu) && inside(v0, hv) &&
         inside(v1, hv) && du > -(int64_t(1) << 30) && du < (int64_t(1) << 30) && dv > -(int64_t(1) << 30) &&
         dv < (int64_t(1) << 30)) {
-        uint32_t uu = uint32_t(u0), vv = uint32_t(v0);
-        const uint32_t su = uint32_t(int32_t(du)), sv = uint32_t(int32_t(dv));
-        const uint32_t* texels = l.texels;
-        const size_t pitch = size_t(l.pitch);
-        for (int32_t i = 0; i < n; ++i, uu += su, vv += sv)
-            out[i] = texels[size_t(vv >> 16) * pitch + (uu >> 16)] | orm;
+        k_.point_step(out, l.texels, l.pitch, w, orm, uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0),
+                      uint32_t(int32_t(dv)), n);
         return;
     }
     int64_t u = u0, v = v0;
     for (int32_t i = 0; i < n; ++i, u += du, v += dv)
         out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
+}
+
+// Point samples of stage 0 under clamping, or wrapping without a wrap inside the span, that stay
+// inside the texture, scaled or turned, written or blended straight onto the target row: what
+// sample and write do, without the span buffer. False for other spans (and for whole texels along
+// a row, which texel_row reads in place).
+bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
+{
+    const StagePlanes& sp = p.st[0];
+    const StageCfg& c = stage_[0];
+    const bool clamp = c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP;
+    const bool wrap = c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP;
+    if (!sp.level || p.persp || sp.linear || !(clamp || wrap) || (sp.du == 65536 && sp.dv == 0))
+        return false;
+    const TexLevelView& l = *sp.level;
+    const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
+    int64_t u0 = sp.u_at(x, y), v0 = sp.v_at(x, y);
+    const int64_t du = sp.du, dv = sp.dv, last = n - 1;
+    if (wrap) {
+        // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.
+        u0 = wrap_coordinate(u0, hu);
+        v0 = wrap_coordinate(v0, hv);
+    }
+    auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
+    if (hu > 2 * big || hv > 2 * big || du <= -big || du >= big || dv <= -big || dv >= big || !inside(u0, hu) ||
+        !inside(u0 + du * last, hu) || !inside(v0, hv) || !inside(v0 + dv * last, hv))
+        return false;
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+    const uint32_t su = uint32_t(int32_t(du)), sv = uint32_t(int32_t(dv));
+    if (cur_blend_ == BlendKind::Replace)
+        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, uint32_t(u0), su, uint32_t(v0), sv, n);
+    else
+        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u0), su, uint32_t(v0), sv, n, store_or_);
+    return true;
+}
+
+// Point samples of wrapped affine coordinates u0 + i du, v0 + i dv (sizes below 32768). Each is
+// kept in [0, size << 16) as it steps: floor(u / 65536) mod w is floor((u mod (w << 16)) / 65536),
+// the wrapped texel, without a division per pixel. A span that wraps nowhere is stepped in place.
+void Raster::point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n,
+                           uint32_t* out)
+{
+    const int64_t wu = int64_t(l.width) << 16, wv = int64_t(l.height) << 16;
+    auto mod = [](int64_t a, int64_t m) { return wrap_coordinate(a, m); };
+    const int64_t u = mod(u0, wu), v = mod(v0, wv), last = n - 1;
+    auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
+    if (du > -wu && du < wu && dv > -wv && dv < wv && inside(u + du * last, wu) && inside(v + dv * last, wv)) {
+        k_.point_step(out, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u), uint32_t(int32_t(du)), uint32_t(v),
+                      uint32_t(int32_t(dv)), n);
+        return;
+    }
+    const uint32_t hu = uint32_t(wu), hv = uint32_t(wv);
+    const uint32_t su = uint32_t(mod(du, wu)), sv = uint32_t(mod(dv, wv));
+    uint32_t uu = uint32_t(u), vv = uint32_t(v);
+    for (int32_t i = 0; i < n; ++i) {
+        out[i] = l.texels[size_t(vv >> 16) * size_t(l.pitch) + (uu >> 16)] | l.or_mask;
+        uu += su;
+        uu -= uu >= hu ? hu : 0;
+        vv += sv;
+        vv -= vv >= hv ? hv : 0;
+    }
 }
 
 // One texture-stage operation on n pixels: the selected argument itself, the product by the
@@ -1650,29 +1730,38 @@ const uint32_t* Raster::apply_op(uint32_t op, const uint32_t* a1, const uint32_t
 const uint32_t* Raster::row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n)
 {
     const uint32_t* row = l.texels + size_t(y) * size_t(l.pitch);
-    for (int32_t i = 0; i < mix_count_; ++i) {
-        RowMix& e = mix_[i];
-        if (e.row == row && e.u0 == u0 && e.du == du && e.n == n && e.w == l.width && e.or_mask == l.or_mask) {
-            e.used = ++mix_clock_;
-            return e.px;
-        }
+    int32_t c = 0;
+    for (; c < column_count_; ++c) {
+        const MixColumn& m = column_[c];
+        if ((m.w == l.width) & (m.u0 == u0) & (m.du == du) & (m.n == n) & (m.or_mask == l.or_mask))
+            break;
     }
-    // The least recently used entry goes: never the other row of the span being drawn.
-    RowMix* victim = &mix_[0];
-    if (mix_count_ < row_mixes)
-        victim = &mix_[mix_count_++];
-    else
-        for (RowMix& e : mix_)
-            victim = e.used < victim->used ? &e : victim;
-    victim->row = row;
-    victim->w = l.width;
-    victim->u0 = u0;
-    victim->du = du;
-    victim->n = n;
-    victim->or_mask = l.or_mask;
-    victim->used = ++mix_clock_;
-    k_.bilinear_row_mix(victim->px, row, l.width, l.or_mask, u0, du, n);
-    return victim->px;
+    if (c == column_count_) {
+        // A new column takes the least recently used one's place, and its plan.
+        if (column_count_ < mix_columns)
+            ++column_count_;
+        else
+            for (int32_t i = c = 0; i < mix_columns; ++i)
+                c = column_[i].used < column_[c].used ? i : c;
+        column_[c] = MixColumn{l.width, u0, du, n, l.or_mask, 0, {}, {}};
+        k_.plan_row_mix(plan_[c], l.width, u0, du, n);
+    }
+    MixColumn& m = column_[c];
+    m.used = ++mix_clock_;
+    for (int32_t r = 0; r < column_rows; ++r)
+        if (m.row[r] == row) {
+            m.row_used[r] = mix_clock_;
+            return mix_px_[c][r];
+        }
+    // The column's least recently used row goes: never the other row of the span being drawn,
+    // which was the last one used.
+    int32_t victim = 0;
+    for (int32_t r = 1; r < column_rows; ++r)
+        victim = m.row_used[r] < m.row_used[victim] ? r : victim;
+    m.row[victim] = row;
+    m.row_used[victim] = mix_clock_;
+    k_.planned_row_mix(mix_px_[c][victim], row, plan_[c], l.or_mask);
+    return mix_px_[c][victim];
 }
 
 const uint32_t* Raster::combine_generic(const Planes& p, int32_t x, int32_t y, int32_t n)
@@ -1891,9 +1980,20 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             return;
         }
     }
+    if (shortcuts_ && target_direct_ && !alpha_test_ &&
+        (cur_blend_ == BlendKind::SrcAlpha || cur_blend_ == BlendKind::Replace) &&
+        (combine_ == Combine::Texture ||
+         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)) &&
+        point_direct(p, x, y, n))
+        return;
     const uint32_t* src;
     switch (combine_) {
     case Combine::PassDiffuse:
+        if (!p.gouraud && shortcuts_ && cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
+            return;
+        }
         if (!p.gouraud) {
             std::fill(cur_, cur_ + n, p.flat_diffuse);
             src = cur_;
@@ -1909,9 +2009,13 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
             if (p.flat_diffuse == 0xFFFFFFFFu) {
                 src = t;
             } else if (cur_blend_ == BlendKind::SrcAlpha && !alpha_test_ && target_direct_) {
-                // The common tinted blit: product and blend in one pass over the target.
+                // The common tinted blit: product and blend in one pass over the target; without a
+                // texture (white) the colour itself.
                 uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-                k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
+                if (shortcuts_ && t == white_span())
+                    k_.blend_src_alpha_colour(d, d, n, store_or_, p.flat_diffuse);
+                else
+                    k_.blend_src_alpha_tinted(d, d, t, n, store_or_, p.flat_diffuse);
                 return;
             } else {
                 k_.modulate_const(cur_, t, n, p.flat_diffuse);
@@ -1959,7 +2063,7 @@ void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYP
     Layout l;
     if (!decode_fvf(fvf, l) || stride < l.size || !target.bits)
         return;
-    // The rasterizer holds about 75 KB of span buffers and row mixes: keep it off the stack.
+    // The rasterizer holds about 85 KB of span buffers, row mixes and their plans: keep it off the stack.
     thread_local std::unique_ptr<unsigned char[]> storage(new unsigned char[sizeof(Raster) + alignof(Raster)]);
     void* mem = storage.get();
     size_t space = sizeof(Raster) + alignof(Raster);

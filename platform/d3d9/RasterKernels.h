@@ -28,6 +28,8 @@ struct RasterKernels {
     // blend_src_alpha of src modulated by one colour (modulate_const), in one pass.
     void (*blend_src_alpha_tinted)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t or_mask,
                                    uint32_t colour);
+    // blend_src_alpha of a span of one colour: the tinted blend of white texels.
+    void (*blend_src_alpha_colour)(uint32_t* out, const uint32_t* dst, int32_t n, uint32_t or_mask, uint32_t colour);
     // Any factors and operations.
     void (*blend_generic)(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b);
     // Channel-wise products: with one colour, and of two spans.
@@ -58,7 +60,22 @@ struct RasterKernels {
     // The colour channels of colour with the product of the alpha channels of a and b; out may
     // equal any of them.
     void (*modulate_alpha)(uint32_t* out, const uint32_t* colour, const uint32_t* a, const uint32_t* b, int32_t n);
+    // Point samples of affine coordinates u0 + i du, v0 + i dv (16.16 texels) stepped in 32 bits,
+    // every one of them inside the texture of width w: texels[(v >> 16) pitch + (u >> 16)] | or_mask.
+    // bilinear_row_mix in two steps, for the many rows a span mixes at the same coordinates: the
+    // plan of u = u0 + i du on rows of width w (n up to 256, in row_mix_plan_bytes of storage on a
+    // 32-byte boundary), then the mix of one row by it.
+    void (*plan_row_mix)(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n);
+    void (*planned_row_mix)(uint32_t* out, const uint32_t* row, const void* plan, uint32_t or_mask);
+    void (*point_step)(uint32_t* out, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask, uint32_t u0,
+                       uint32_t du, uint32_t v0, uint32_t dv, int32_t n);
+    // point_step blended onto the target in place, as blend_src_alpha blends: target[i] =
+    // blend_src_alpha of target[i] and the sample, | store_or.
+    void (*point_step_blend)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask,
+                             uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or);
 };
+
+inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();

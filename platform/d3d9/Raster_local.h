@@ -55,9 +55,9 @@ uint32_t fvf_size(DWORD fvf);
 void rasterize(const DrawState& state, const TargetView& target, D3DPRIMITIVETYPE type, const uint8_t* vertices,
                uint32_t vertex_count, uint32_t stride, DWORD fvf);
 
-// Whether magnified linear spans and linear stretches share each texture row's mix among the
-// screen rows that sample it (the default) or sample pixel by pixel; the same bytes either way,
-// for tests to compare.
+// Whether magnified (or less than twice minified) linear spans and linear stretches share each
+// texture row's mix among the screen rows that sample it (the default) or sample pixel by pixel;
+// the same bytes either way, for tests to compare.
 void set_row_mixes(bool on);
 
 // Whether spans take the shortcuts of common cases (point samples of clamped coordinates stepped in

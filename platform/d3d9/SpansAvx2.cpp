@@ -128,11 +128,140 @@ void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint3
     auto tint = [&](__m256i s) {
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
     };
+    // Opaque texels take the colour's alpha: one factor pair for the whole block.
+    const bool white = (c & 0xFFFFFFu) == 0xFFFFFFu;
+    const __m256i ca = _mm256_set1_epi16(int16_t(c >> 24)), ica = _mm256_set1_epi16(int16_t(255 - (c >> 24)));
+    const __m256i colour_alpha = _mm256_set1_epi32(int32_t(c & 0xFF000000u));
     rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
         // Transparent texels stay transparent after the product: the target is left as it is.
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+            // The product of an opaque texel has the colour's alpha (255 x a / 255 is a); times
+            // white its colour channels are the texel's own.
+            const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
+            return _mm256_or_si256(
+                per_half(t, d,
+                         [&](__m256i x, __m256i y) {
+                             return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(x, ca), _mm256_mullo_epi16(y, ica)));
+                         }),
+                mask);
+        }
         return blend8<Mode::SrcAlpha>(tint(s), d, mask);
+    });
+}
+
+// blend_src_alpha of one colour c: its channels times its alpha (and the rounding's 128) are worked
+// out once, so that each pixel takes one product of its own.
+void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, uint32_t m, uint32_t c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    const int16_t a = int16_t(c >> 24);
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), zero);
+    const __m256i sa = _mm256_add_epi16(_mm256_mullo_epi16(c16, _mm256_set1_epi16(a)), _mm256_set1_epi16(128));
+    const __m256i ia = _mm256_set1_epi16(int16_t(255 - a)), k257 = _mm256_set1_epi16(257);
+    auto half = [&](__m256i d16) {
+        return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(d16, ia), sa), k257);
+    };
+    rows_of_blocks(out, dst, dst, n, [&](__m256i, __m256i d) {
+        const __m256i lo = half(_mm256_unpacklo_epi8(d, zero)), hi = half(_mm256_unpackhi_epi8(d, zero));
+        return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
+    });
+}
+
+// Point samples stepped in 32 bits, eight at a time: sink(i, texels, k) for each block of k <= 8
+// samples from sample i (the texels before their OR mask; the lanes past a last block's k repeat
+// its last sample). Along one texture row a block whose texels lie within a window of eight or
+// sixteen inside the row reads the window and permutes it; other blocks gather.
+template <class Sink>
+inline void point_blocks(const uint32_t* tx, int32_t pitch, int32_t w, uint32_t u0, uint32_t du, uint32_t v0,
+                         uint32_t dv, int32_t n, Sink sink)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i vdu = _mm256_set1_epi32(int32_t(du)), vdv = _mm256_set1_epi32(int32_t(dv));
+    const __m256i su = _mm256_mullo_epi32(lanes, vdu);
+    if (dv == 0) {
+        const uint32_t* row = tx + size_t(v0 >> 16) * size_t(pitch);
+        const __m256i seven = _mm256_set1_epi32(7);
+        // A row of eight texels or fewer is one window, read with a masked load.
+        const __m256i narrow =
+            w < 8 ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row), tail_mask(w)) : _mm256_setzero_si256();
+        for (int32_t i = 0; i < n; i += 8) {
+            const int32_t k = n - i < 8 ? n - i : 8;
+            const uint32_t first = u0 + uint32_t(i) * du, last = first + uint32_t(k - 1) * du;
+            const __m256i steps =
+                k == 8 ? su : _mm256_mullo_epi32(_mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1)), vdu);
+            const __m256i x = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), steps), 16);
+            const int32_t xf = int32_t((first < last ? first : last) >> 16);
+            const int32_t xl = int32_t((first < last ? last : first) >> 16);
+            __m256i r;
+            if (w < 8) {
+                r = _mm256_permutevar8x32_epi32(narrow, x);
+            } else if (const int32_t s8 = xf < w - 8 ? xf : w - 8; xl - s8 <= 7) {
+                // The window starts at the block's first texel, or ends at the row's last.
+                r = _mm256_permutevar8x32_epi32(load8(row + s8), _mm256_sub_epi32(x, _mm256_set1_epi32(s8)));
+            } else if (const int32_t s16 = xf < w - 16 ? xf : w - 16; w >= 16 && xl - s16 <= 15) {
+                const __m256i idx = _mm256_sub_epi32(x, _mm256_set1_epi32(s16));
+                const __m256i lo = _mm256_permutevar8x32_epi32(load8(row + s16), idx);
+                const __m256i hi = _mm256_permutevar8x32_epi32(load8(row + s16 + 8), idx);
+                r = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
+            } else {
+                r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), x, 4);
+            }
+            sink(i, r, k);
+        }
+        return;
+    }
+    const __m256i vp = _mm256_set1_epi32(pitch), sv = _mm256_mullo_epi32(lanes, vdv);
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t k = n - i < 8 ? n - i : 8;
+        const __m256i kept = _mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1));
+        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0 + uint32_t(i) * du)),
+                                            k == 8 ? su : _mm256_mullo_epi32(kept, vdu));
+        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0 + uint32_t(i) * dv)),
+                                            k == 8 ? sv : _mm256_mullo_epi32(kept, vdv));
+        const __m256i idx =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
+        sink(i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(tx), idx, 4), k);
+    }
+}
+
+void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
+                     uint32_t v0, uint32_t dv, int32_t n)
+{
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    point_blocks(tx, pitch, w, u0, du, v0, dv, n, [&](int32_t at, __m256i r, int32_t k) {
+        if (k == 8)
+            store8(out + at, _mm256_or_si256(r, mask));
+        else
+            store_n(out + at, tail_mask(k), _mm256_or_si256(r, mask));
+    });
+}
+
+// The samples blended onto the target as blend_rows<SrcAlpha> blends them, block by block (the
+// last one masked).
+void point_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0,
+                           uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or)
+{
+    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    point_blocks(tx, pitch, w, u0, du, v0, dv, n, [&](int32_t at, __m256i r, int32_t k) {
+        const __m256i s = _mm256_or_si256(r, texel_or);
+        if (k < 8) {
+            const __m256i t = tail_mask(k);
+            store_n(target + at, t, blend8<Mode::SrcAlpha>(s, load_n(target + at, t), mask));
+            return;
+        }
+        const __m256i a = _mm256_and_si256(s, alpha);
+        __m256i px;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+            px = _mm256_or_si256(s, mask);
+        else if (_mm256_testz_si256(a, a))
+            px = _mm256_or_si256(load8(target + at), mask);
+        else
+            px = blend8<Mode::SrcAlpha>(s, load8(target + at), mask);
+        store8(target + at, px);
     });
 }
 
@@ -375,7 +504,7 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 struct MixPlan {
     __m256i idx, fl, fh;
     int32_t xf;
-    bool window;
+    bool window, wide;
 };
 static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
 
@@ -393,9 +522,12 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
     MixPlan p;
     p.xf = (u0 + i * du - 32768) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
-    p.window = p.xf >= 0 && p.xf + 9 <= w &&
-               _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7)),
-                                                    _mm256_cmpgt_epi32(zero, p.idx))) == 0;
+    const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
+    p.window = from_xf && p.xf + 9 <= w && _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7))) == 0;
+    // Minified up to two texels a sample: a window of seventeen read as two.
+    p.wide = !p.window && from_xf && p.xf + 17 <= w &&
+             _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(15))) == 0;
+    p.window = p.window || p.wide;
     if (!p.window) {
         // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.
         const __m256i last = _mm256_set1_epi32(w - 2);
@@ -413,7 +545,15 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
 inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
 {
     __m256i c0, c1;
-    if (p.window) {
+    if (p.wide) {
+        // Within seventeen: each texel from the first or the second eight (the permute reads the
+        // index's low three bits).
+        const __m256i second = _mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7));
+        c0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(load8(row + p.xf), p.idx),
+                                _mm256_permutevar8x32_epi32(load8(row + p.xf + 8), p.idx), second);
+        c1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(load8(row + p.xf + 1), p.idx),
+                                _mm256_permutevar8x32_epi32(load8(row + p.xf + 9), p.idx), second);
+    } else if (p.window) {
         // All texels within a window of nine: two loads and permutes.
         c0 = _mm256_permutevar8x32_epi32(load8(row + p.xf), p.idx);
         c1 = _mm256_permutevar8x32_epi32(load8(row + p.xf + 1), p.idx);
@@ -439,6 +579,43 @@ void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     for (int32_t i = 0; i < n; i += 8) {
         const __m256i r = mix_block(row, plan_mix(w, u0, du, i, n), mask);
+        if (i + 8 <= n)
+            store8(out + i, r);
+        else
+            store_n(out + i, tail_mask(n - i), r);
+    }
+}
+
+// A plan: the coordinates, then the plans of the blocks on a 32-byte boundary (rows of fewer than
+// two texels take the scalar mix).
+struct RowMixPlan {
+    RowMixCoordinates at;
+    int32_t pad[4];
+    MixPlan blocks[32];
+};
+static_assert(sizeof(RowMixPlan) <= size_t(row_mix_plan_bytes) && alignof(RowMixPlan) <= 32,
+              "row_mix_plan_bytes holds a plan of 256 samples");
+
+void plan_row_mixes(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
+{
+    auto& p = *static_cast<RowMixPlan*>(plan);
+    p.at = RowMixCoordinates{w, u0, du, n};
+    if (w >= 2)
+        for (int32_t i = 0; i < n; i += 8)
+            p.blocks[i / 8] = plan_mix(w, u0, du, i, n);
+}
+
+void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
+{
+    const auto& p = *static_cast<const RowMixPlan*>(plan);
+    const int32_t n = p.at.n;
+    if (p.at.w < 2) {
+        bilinear_row_mix_row(out, row, p.at.w, m, p.at.u0, p.at.du, n);
+        return;
+    }
+    const __m256i mask = _mm256_set1_epi32(int32_t(m));
+    for (int32_t i = 0; i < n; i += 8) {
+        const __m256i r = mix_block(row, p.blocks[i / 8], mask);
         if (i + 8 <= n)
             store8(out + i, r);
         else
@@ -494,6 +671,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::blend_rows<avx2::Mode::Premul>,
     &avx2::blend_rows<avx2::Mode::Additive>,
     &avx2::blend_src_alpha_tinted_rows,
+    &avx2::blend_src_alpha_colour_rows,
     &avx2::blend_generic_row,
     &avx2::modulate_const_rows,
     &avx2::modulate_rows,
@@ -504,6 +682,10 @@ const RasterKernels avx2_kernel_table{
     &avx2::lerp_spans_rows,
     &avx2::stretch_linear_rows_avx2,
     &avx2::modulate_alpha_row,
+    &avx2::plan_row_mixes,
+    &avx2::planned_row_mixes,
+    &avx2::point_step_rows,
+    &avx2::point_step_blend_rows,
 };
 
 } // namespace d3d9::detail
@@ -514,12 +696,27 @@ namespace d3d9::detail {
 // Built without AVX2: the table repeats the scalar kernels and is never chosen.
 extern const RasterKernels avx2_kernel_table;
 const RasterKernels avx2_kernel_table{
-    "avx2-unavailable",          &avx2::blend_src_alpha_row, &avx2::blend_src_alpha_sep_row,
-    &avx2::blend_premul_row,     &avx2::blend_additive_row,  &avx2::blend_src_alpha_tinted_row,
-    &avx2::blend_generic_row,    &avx2::modulate_const_row,  &avx2::modulate_row,
-    &avx2::copy_or_row,          &avx2::bilinear_row,        &avx2::bilinear_step_row,
-    &avx2::bilinear_row_mix_row, &avx2::lerp_spans_row,      &avx2::stretch_linear_plain,
+    "avx2-unavailable",
+    &avx2::blend_src_alpha_row,
+    &avx2::blend_src_alpha_sep_row,
+    &avx2::blend_premul_row,
+    &avx2::blend_additive_row,
+    &avx2::blend_src_alpha_tinted_row,
+    &avx2::blend_src_alpha_colour_row,
+    &avx2::blend_generic_row,
+    &avx2::modulate_const_row,
+    &avx2::modulate_row,
+    &avx2::copy_or_row,
+    &avx2::bilinear_row,
+    &avx2::bilinear_step_row,
+    &avx2::bilinear_row_mix_row,
+    &avx2::lerp_spans_row,
+    &avx2::stretch_linear_plain,
     &avx2::modulate_alpha_row,
+    &avx2::plan_row_mix_plain,
+    &avx2::planned_row_mix_plain,
+    &avx2::point_step_row,
+    &avx2::point_step_blend_row,
 };
 } // namespace d3d9::detail
 

@@ -20,6 +20,7 @@ const RasterKernels plain_table{
     &plain::blend_premul_row,
     &plain::blend_additive_row,
     &plain::blend_src_alpha_tinted_row,
+    &plain::blend_src_alpha_colour_row,
     &plain::blend_generic_row,
     &plain::modulate_const_row,
     &plain::modulate_row,
@@ -30,6 +31,10 @@ const RasterKernels plain_table{
     &plain::lerp_spans_row,
     &plain::stretch_linear_plain,
     &plain::modulate_alpha_row,
+    &plain::plan_row_mix_plain,
+    &plain::planned_row_mix_plain,
+    &plain::point_step_row,
+    &plain::point_step_blend_row,
 };
 
 // Backends in preference order; the plain one is always last and always present.

@@ -148,6 +148,26 @@ inline void blend_src_alpha_tinted_row(uint32_t* out, const uint32_t* dst, const
         out[i] = blend_src_alpha_px(dst[i], modulate_px(src[i], c)) | m;
 }
 
+inline void blend_src_alpha_colour_row(uint32_t* out, const uint32_t* dst, int32_t n, uint32_t m, uint32_t c)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = blend_src_alpha_px(dst[i], c) | m;
+}
+
+inline void point_step_row(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t, uint32_t m, uint32_t u,
+                           uint32_t du, uint32_t v, uint32_t dv, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+        out[i] = tx[size_t(v >> 16) * size_t(pitch) + (u >> 16)] | m;
+}
+
+inline void point_step_blend_row(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t, uint32_t m, uint32_t u,
+                                 uint32_t du, uint32_t v, uint32_t dv, int32_t n, uint32_t store_or)
+{
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+        target[i] = blend_src_alpha_px(target[i], tx[size_t(v >> 16) * size_t(pitch) + (u >> 16)] | m) | store_or;
+}
+
 inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)
 {
     for (int32_t i = 0; i < n; ++i)
@@ -238,6 +258,22 @@ inline void bilinear_row_mix_row(uint32_t* out, const uint32_t* row, int32_t w, 
         bilinear_axis(int32_t(int64_t(u0) + int64_t(i) * du), w, 0, x0, x1, fx);
         out[i] = lerp_px(row[x0] | m, row[x1] | m, fx);
     }
+}
+
+// The plan of the scalar row mix is its coordinates.
+struct RowMixCoordinates {
+    int32_t w, u0, du, n;
+};
+
+inline void plan_row_mix_plain(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
+{
+    *static_cast<RowMixCoordinates*>(plan) = RowMixCoordinates{w, u0, du, n};
+}
+
+inline void planned_row_mix_plain(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
+{
+    const RowMixCoordinates& c = *static_cast<const RowMixCoordinates*>(plan);
+    bilinear_row_mix_row(out, row, c.w, m, c.u0, c.du, c.n);
 }
 
 inline void lerp_spans_row(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)

@@ -1,7 +1,9 @@
-// The stepped bilinear kernels (coordinates as start and step, one texture row's mix, the mix of
-// two rows) against the bilinear kernel on arrays of coordinates, and magnified quads drawn with
-// shared row mixes against the same quads sampled pixel by pixel, byte for byte.
+// The stepped bilinear kernels (coordinates as start and step, one texture row's mix, alone or by a
+// plan of its coordinates, the mix of two rows) against the bilinear kernel on arrays of
+// coordinates, and magnified and minified quads drawn with shared row mixes against the same quads
+// sampled pixel by pixel, byte for byte.
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "D3d9TestUtil.h"
@@ -30,7 +32,9 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
     // One texel wide or high, the narrowest pair, a window of nine, and a padded pitch.
     const Texture textures[] = {{1, 1, 1}, {1, 7, 3}, {2, 3, 2}, {9, 4, 9}, {37, 1, 40}, {200, 150, 210}};
     // Magnified, 1:1, minified, backwards and standing still, in 16.16 texels per pixel.
-    const int32_t steps[] = {24248, 47000, 65536, 170394, -24248, -65536, 0};
+    // Minified by 1.3 and 1.9 texels: windows of nine and of seventeen texels.
+    const int32_t steps[] = {24248, 47000, 65536, 85000, 126000, 170394, -24248, -65536, 0};
+    const int32_t step_count = int32_t(std::size(steps));
     Rng rng(53);
     for (const Texture& t : textures) {
         std::vector<uint32_t> tex(size_t(t.pitch) * t.h);
@@ -38,7 +42,7 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
             p = rng.next();
         const int32_t hi_u = (t.w + 1) << 16, hi_v = (t.h + 1) << 16;
         for (int i = 0; i < 120; ++i) {
-            const int32_t du = steps[i % 7], dv = i % 3 == 0 ? 0 : steps[(i / 3) % 7] / 3;
+            const int32_t du = steps[i % step_count], dv = i % 3 == 0 ? 0 : steps[(i / 3) % step_count] / 3;
             // Starts across the clamped range, the first ones on its ends.
             int32_t u0 = i == 0 ? -65536 : i == 1 ? hi_u : int32_t(rng.below(uint32_t(hi_u + 65537))) - 65536;
             int32_t v0 = i == 2 ? -65536 : i == 3 ? hi_v : int32_t(rng.below(uint32_t(hi_v + 65537))) - 65536;
@@ -77,6 +81,13 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
                     k->bilinear_row_mix(b.data(), tex.data() + size_t(y1) * t.pitch, t.w, m, u0, du, n);
                     k->lerp_spans(got.data(), a.data(), b.data(), fy, n);
                     ASSERT_EQ(got, flat) << where;
+                    // The same mixes through one plan of their coordinates.
+                    alignas(32) static unsigned char plan[d3d9::detail::row_mix_plan_bytes];
+                    k->plan_row_mix(plan, t.w, u0, du, n);
+                    k->planned_row_mix(a.data(), tex.data() + size_t(y0) * t.pitch, plan, m);
+                    k->planned_row_mix(b.data(), tex.data() + size_t(y1) * t.pitch, plan, m);
+                    k->lerp_spans(got.data(), a.data(), b.data(), fy, n);
+                    ASSERT_EQ(got, flat) << where << " planned";
                 }
             }
         }
@@ -85,8 +96,9 @@ TEST(SteppedBilinearTest, MatchesTheBilinearKernelOnEveryBackend)
 
 class RowMixQuadTest : public DeviceTest {
 protected:
-    // Wider than seven spans of 256 pixels: more rows in use than the rasterizer keeps mixes for.
-    void SetUp() override { open(1800, 72, D3DFMT_X8R8G8B8); }
+    // Wider than eight spans of 256 pixels: more columns of rows in use than the rasterizer keeps
+    // mixes for.
+    void SetUp() override { open(2400, 72, D3DFMT_X8R8G8B8); }
     void TearDown() override
     {
         d3d9::detail::set_row_mixes(true);
@@ -94,18 +106,24 @@ protected:
         DeviceTest::TearDown();
     }
 
-    std::vector<uint32_t> frame(const std::vector<IDirect3DTexture9*>& textures)
+    // Magnified quads, or minified by up to two texels a pixel (a diary growing out of its button).
+    std::vector<uint32_t> frame(const std::vector<IDirect3DTexture9*>& textures, bool minified = false)
     {
         Rng r(61);
         clear(0xFF203040u);
         for (int i = 0; i < 40; ++i) {
             dev->SetTexture(0, textures[r.below(uint32_t(textures.size()))]);
-            const float sx = float(110 + r.below(500)) / 100, sy = float(101 + r.below(600)) / 100;
+            float sx = float(110 + r.below(500)) / 100, sy = float(101 + r.below(600)) / 100;
+            if (minified) {
+                sx = float(50 + r.below(50)) / 100;
+                sy = float(50 + r.below(50)) / 100;
+            }
             // Every eighth quad spans the target; the others land anywhere, some over its edges.
             const bool wide = i % 8 == 0;
-            const float x = wide ? -3.25f : float(r.below(1900)) - 60 + float(r.below(4)) / 4;
+            const float x = wide ? -3.25f : float(r.below(2500)) - 60 + float(r.below(4)) / 4;
             const float y = float(r.below(90)) - 20 + float(r.below(8)) / 8;
-            const float w = wide ? 1810.0f : float(8 + r.below(400)) * sx, h = float(4 + r.below(40)) * sy;
+            const float w = wide ? 2410.0f : float(8 + r.below(400)) * sx,
+                        h = float(4 + r.below(minified ? 120 : 40)) * sy;
             const float u0 = float(r.below(5)) / 16 - 0.1f, v0 = float(r.below(5)) / 16 - 0.1f;
             const uint32_t colour = r.below(3) == 0 ? r.next() : 0xFFFFFFFFu;
             draw_quad(x, y, w, h, colour, u0, v0, u0 + 1.2f, v0 + 1.1f);
@@ -114,7 +132,7 @@ protected:
     }
 };
 
-TEST_F(RowMixQuadTest, MagnifiedQuadsDrawTheSameWithSharedRowMixes)
+TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
 {
     Rng rng(59);
     auto random = [&](size_t n) {
@@ -126,7 +144,7 @@ TEST_F(RowMixQuadTest, MagnifiedQuadsDrawTheSameWithSharedRowMixes)
     // One texel, a narrow sprite, X8 texels (alpha OR-ed in), and a texture wider than a span.
     std::vector<IDirect3DTexture9*> textures = {texture(1, 1, random(1)), texture(7, 5, random(35)),
                                                 texture(40, 3, random(120), D3DFMT_X8R8G8B8),
-                                                texture(300, 6, random(1800))};
+                                                texture(300, 6, random(1800)), texture(640, 90, random(57600))};
     dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -136,13 +154,15 @@ TEST_F(RowMixQuadTest, MagnifiedQuadsDrawTheSameWithSharedRowMixes)
     dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     for (const std::string& backend : d3d9::raster_backends()) {
         ASSERT_TRUE(d3d9::set_raster_backend(backend));
-        d3d9::detail::set_row_mixes(false);
-        const std::vector<uint32_t> general = frame(textures);
-        d3d9::detail::set_row_mixes(true);
-        const std::vector<uint32_t> shared = frame(textures);
-        EXPECT_EQ(shared, general) << backend;
-        EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
-            << backend;
+        for (bool minified : {false, true}) {
+            d3d9::detail::set_row_mixes(false);
+            const std::vector<uint32_t> general = frame(textures, minified);
+            d3d9::detail::set_row_mixes(true);
+            const std::vector<uint32_t> shared = frame(textures, minified);
+            EXPECT_EQ(shared, general) << backend << (minified ? " minified" : "");
+            EXPECT_GT(std::count_if(general.begin(), general.end(), [](uint32_t p) { return p != 0xFF203040u; }), 50000)
+                << backend;
+        }
     }
     for (IDirect3DTexture9* t : textures)
         t->Release();

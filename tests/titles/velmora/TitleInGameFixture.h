@@ -85,7 +85,8 @@ protected:
     // The window's shape, before the screen system is made.
     virtual void shape(TitleApp&) {}
     // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
-    tovak::popcap_game::velmora::VLGameScreen* start_at_the_hall(std::shared_ptr<tovak::popcap_game::logic::BaseGame>& started)
+    tovak::popcap_game::velmora::VLGameScreen*
+    start_at_the_hall(std::shared_ptr<tovak::popcap_game::logic::BaseGame>& started)
     {
         started = tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine");
         if (!started)

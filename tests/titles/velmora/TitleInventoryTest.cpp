@@ -13,6 +13,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
@@ -40,6 +41,8 @@ class TitleInventory : public titletest::TitleInGame {
 protected:
     void SetUp() override
     {
+        // The cellar's list draws its names from a fixed sequence.
+        kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
         TitleInGame::SetUp();
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
     }
@@ -48,6 +51,7 @@ protected:
         kr::InventoryGameObject::set_statistics_sink(nullptr);
         listener.reset();
         TitleInGame::TearDown();
+        kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
     }
 
     // Starts at the hall and listens to the takes and the statistics events.
@@ -82,7 +86,10 @@ protected:
     {
         return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
     }
-    std::shared_ptr<kr::InventoryGameObject> inventory() const { return kr::find_game_object<kr::InventoryGameObject>(*game); }
+    std::shared_ptr<kr::InventoryGameObject> inventory() const
+    {
+        return kr::find_game_object<kr::InventoryGameObject>(*game);
+    }
     kr::A3DInventoryHolder* holder() const
     {
         return dynamic_cast<kr::A3DInventoryHolder*>(inventory()->inventory_control().lock().get());
@@ -97,7 +104,8 @@ protected:
         return names;
     }
     // A point of the window on which the scene's hit test finds the object, the middle of those
-    // points when it is one of them (the demo's scenes lie at the window's origin in this window).
+    // points when it is one of them, above the interface's bar along the window's bottom (the
+    // demo's scenes lie at the window's origin in this window).
     std::optional<Point> point_of(const std::string& name) const
     {
         const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
@@ -106,7 +114,7 @@ protected:
         const auto at = object->renderable()->int_position();
         const auto size = object->renderable()->dimensions();
         auto hits = [&](const Point& p) {
-            return p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height &&
+            return p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < bar_top &&
                    kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object;
         };
         std::optional<Point> first;
@@ -163,6 +171,7 @@ protected:
         EXPECT_FALSE(inventory()->is_busy());
     }
 
+    static constexpr int bar_top = 704;
     std::shared_ptr<kr::Ferrowick3Game> game;
     std::unique_ptr<logic::PacketActionRegistrator> listener;
     std::vector<std::string> taken, posted;
@@ -194,8 +203,8 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     testsupport::expect_matches_reference(shown, width, height, "inventory_hall_take");
     wait_landed();
     EXPECT_EQ(taken, (std::vector<std::string>{"medal", "key"}));
-    EXPECT_EQ(posted, (std::vector<std::string>{"inventory_item&name=medal&action=get",
-                                                "inventory_item&name=key&action=get"}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"inventory_item&name=medal&action=get", "inventory_item&name=key&action=get"}));
     ASSERT_EQ(held(), (std::vector<std::string>{"medal", "key"}));
 
     // A click beside the chest's frame closes its close-up, which covers the door; while the drawer
@@ -215,4 +224,51 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     EXPECT_EQ(held(), std::vector<std::string>{"medal"});
     EXPECT_FALSE(hand()->item_in_hand());
 }
+
+// In the cellar the first coin whirls into the cell of its kind in the opening drawer and counts
+// one of three; once the cellar is lit the oil can is taken, put in hand from its slot and used on
+// the barrel, which sets "barrel_oiled" and takes the can out of the inventory.
+TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
+{
+    ASSERT_TRUE(start());
+    dispatch("change_scene", "cellar");
+    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
+        drawn_frame();
+    frames(16);
+    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_TRUE(holder());
+
+    // The kind's cell is in the drawer from the start, counting none of three.
+    ASSERT_EQ(held(), std::vector<std::string>{"coin"});
+    auto coins = std::dynamic_pointer_cast<kr::InventoryItemsByTypeGameObject>(inventory()->slot_item(0).lock());
+    ASSERT_TRUE(coins && coins->items_by_type());
+    const auto collected = [&] { return coins->items_by_type()->total() - coins->items_by_type()->left(); };
+    EXPECT_EQ(coins->items_by_type()->total(), 3u);
+    EXPECT_EQ(collected(), 0u);
+    ASSERT_TRUE(click_on("coin_1"));
+    drawn_frame();
+    EXPECT_EQ(collected(), 0u); // on its way
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "cellar_coin_flight");
+    for (int i = 0; i < 40 && collected() == 0; ++i)
+        drawn_frame();
+    EXPECT_EQ(collected(), 1u); // "1/3"
+
+    dispatch("set_mark", "cellar_lit");
+    drawn_frame();
+    ASSERT_TRUE(click_on("oil_can"));
+    wait_landed();
+    ASSERT_EQ(held(), (std::vector<std::string>{"coin", "oil_can"}));
+    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    click(slot_point(1));
+    ASSERT_TRUE(hand()->item_in_hand());
+    EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "oil_can");
+    EXPECT_FALSE(mark("barrel_oiled"));
+    ASSERT_TRUE(click_on("barrel"));
+    frames(2);
+    EXPECT_TRUE(mark("barrel_oiled"));
+    EXPECT_EQ(held(), std::vector<std::string>{"coin"});
+    EXPECT_FALSE(hand()->item_in_hand());
+}
+
 } // namespace

@@ -9,8 +9,8 @@
 #include "d3d/d3d.h"
 #include "d3d9/Control.h"
 #include "media/D3DInterface.h"
-#include "media/RTImage.h"
 #include "media/Graphics3D.h"
+#include "media/RTImage.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,12 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/Ferrowick3InventoryControl.h"
 #include "game/play/inventory/InventoryGameObject.h"
 #include "game/play/inventory/InventoryItemsByTypeGameObject.h"
 #include "game/play/inventory/WhirlFlyToInventorySlotRenderable.h"
+
+#include "tovak/popcap/gui/PushButtons.h"
 
 #include "support/GoldenPicture.h"
 
@@ -225,12 +228,19 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
     EXPECT_FALSE(hand()->item_in_hand());
 }
 
-// In the cellar the first coin whirls into the cell of its kind in the opening drawer and counts
-// one of three; once the cellar is lit the oil can is taken, put in hand from its slot and used on
-// the barrel, which sets "barrel_oiled" and takes the can out of the inventory.
+// With the hall's medal held, in the cellar the first coin whirls into the cell of its kind in the
+// opening drawer (tests/data/golden/cellar_coin_flight.png) and counts one of three; once the
+// cellar is lit the oil can is taken, the third item, which the drawer pages to and which the page
+// buttons leave and reach again; put in hand from its slot and used on the barrel, it sets
+// "barrel_oiled" and leaves the inventory.
 TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
 {
     ASSERT_TRUE(start());
+    frames(8);
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    ASSERT_TRUE(click_on("medal"));
+    wait_landed();
     dispatch("change_scene", "cellar");
     for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
         drawn_frame();
@@ -239,8 +249,8 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     ASSERT_TRUE(holder());
 
     // The kind's cell is in the drawer from the start, counting none of three.
-    ASSERT_EQ(held(), std::vector<std::string>{"coin"});
-    auto coins = std::dynamic_pointer_cast<kr::InventoryItemsByTypeGameObject>(inventory()->slot_item(0).lock());
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+    auto coins = std::dynamic_pointer_cast<kr::InventoryItemsByTypeGameObject>(inventory()->slot_item(1).lock());
     ASSERT_TRUE(coins && coins->items_by_type());
     const auto collected = [&] { return coins->items_by_type()->total() - coins->items_by_type()->left(); };
     EXPECT_EQ(coins->items_by_type()->total(), 3u);
@@ -258,8 +268,19 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     drawn_frame();
     ASSERT_TRUE(click_on("oil_can"));
     wait_landed();
-    ASSERT_EQ(held(), (std::vector<std::string>{"coin", "oil_can"}));
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin", "oil_can"}));
     ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    EXPECT_EQ(inventory()->first_visible(), 1);
+    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+    ASSERT_TRUE(row && row->prev_button() && row->next_button());
+    const auto middle = [](const tovak::popcap::Control& control) {
+        const Point at = control.absolute_position();
+        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
+    };
+    click(middle(*row->prev_button()));
+    EXPECT_EQ(inventory()->first_visible(), 0);
+    click(middle(*row->next_button()));
+    EXPECT_EQ(inventory()->first_visible(), 1); // the third item, in the second panel slot
     click(slot_point(1));
     ASSERT_TRUE(hand()->item_in_hand());
     EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "oil_can");
@@ -267,7 +288,7 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     ASSERT_TRUE(click_on("barrel"));
     frames(2);
     EXPECT_TRUE(mark("barrel_oiled"));
-    EXPECT_EQ(held(), std::vector<std::string>{"coin"});
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
     EXPECT_FALSE(hand()->item_in_hand());
 }
 

@@ -48,6 +48,7 @@ protected:
         kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
         TitleInGame::SetUp();
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
     }
     void TearDown() override
     {
@@ -231,8 +232,8 @@ TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnloc
 // With the hall's medal held, in the cellar the first coin whirls into the cell of its kind in the
 // opening drawer (tests/data/golden/cellar_coin_flight.png) and counts one of three; once the
 // cellar is lit the oil can is taken, the third item, which the drawer pages to and which the page
-// buttons leave and reach again; put in hand from its slot and used on the barrel, it sets
-// "barrel_oiled" and leaves the inventory.
+// buttons leave and reach again; over its slot the cursor names it; put in hand from its slot and
+// used on the barrel, it sets "barrel_oiled" and leaves the inventory.
 TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
 {
     ASSERT_TRUE(start());
@@ -281,6 +282,14 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     EXPECT_EQ(inventory()->first_visible(), 0);
     click(middle(*row->next_button()));
     EXPECT_EQ(inventory()->first_visible(), 1); // the third item, in the second panel slot
+    // Over its slot the cursor names it.
+    std::vector<std::string> cursors;
+    listener->add(logic::actions::set_cursor(), [&](const logic::BaseAction& a) {
+        cursors.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
+    });
+    app->mWidgetManager->MouseMove(slot_point(1).x() + 3, slot_point(1).y());
+    drawn_frame();
+    EXPECT_EQ(cursors, std::vector<std::string>{"text(inventory, oil_can, normal)"});
     click(slot_point(1));
     ASSERT_TRUE(hand()->item_in_hand());
     EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "oil_can");

@@ -807,7 +807,8 @@ int Animation::hit_test_precise(float x, float y, float t)
     const Rect r = bounds_at(t);
     if (r.left > r.right || r.top > r.bottom || x < r.left || x >= r.right || y < r.top || y >= r.bottom)
         return 0;
-    g::Segment seg{{x, y, -10000}, {x, y, 10000}};
+    // The picture is drawn with y down, the animation's space has y up (as the camera's ray has).
+    g::Segment seg{{x, -y, -10000}, {x, -y, 10000}};
     if (current_camera) {
         seg = camera_ray(x, y, *current_camera);
         seg.far_point = seg.origin + (seg.far_point - seg.origin) * 10000.0f;

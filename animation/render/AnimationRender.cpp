@@ -193,7 +193,8 @@ Object* AnimationRender::hit_test(float x, float y, Animation::Predicate filter,
     Matrix4 inv;
     g::d3d::invert_matrix(inv, transform());
     const Vector3f p = g::transform_point({x, y, 0}, inv);
-    g::Segment seg{{p.x, p.y, -10000}, {p.x, p.y, 10000}};
+    // The picture is drawn with y down, the animation's space has y up (as the camera's ray has).
+    g::Segment seg{{p.x, -p.y, -10000}, {p.x, -p.y, 10000}};
     if (animation_->current_camera) {
         seg = camera_ray(p.x, p.y, *animation_->current_camera);
         seg.far_point = seg.origin + (seg.far_point - seg.origin) * 10000.0f;

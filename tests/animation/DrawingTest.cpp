@@ -236,6 +236,27 @@ TEST(A3dDrawing, PickSamplesTheTexel)
     EXPECT_EQ(a.pick(0, {{5, -5, -10}, {5, -5, 10}}), nullptr);
 }
 
+// A square placed 5 up is drawn 5 down (the picture's y runs downwards): the precise hit test takes
+// the drawn picture's points, where its bounds lie, not their mirror about the x axis.
+TEST(A3dDrawing, ThePreciseHitTestFindsAnObjectWhereItIsDrawn)
+{
+    Animation a;
+    std::string error;
+    ASSERT_TRUE(a3dwriter::parse_description("object tile\ntexture tile.png\nvertex -1 -1 0 0 1\nvertex 1 -1 0 1 1\n"
+                                             "vertex 1 1 0 1 0\nvertex -1 1 0 0 0\ntriangle 0 2 1\ntriangle 0 3 2\n"
+                                             "position 0 0 5 0\n",
+                                             a, error))
+        << error;
+    ASSERT_EQ(a.objects.size(), 1u);
+    a.objects[0]->material.maps[0].set_image(texture(4, 4, 0xFFFFFFFF));
+    a.reset_caches();
+    const Animation::Rect r = a.bounds_at(0);
+    EXPECT_FLOAT_EQ(r.top, -5.5f); // the bounds of the drawn pixels' centres
+    EXPECT_FLOAT_EQ(r.bottom, -3.5f);
+    EXPECT_NE(a.hit_test_precise(0, -5, 0), 0);
+    EXPECT_NE(a.hit_test_precise(-0.5f, -4.5f, 0), 0);
+}
+
 TEST(A3dDrawing, LengthAndLooping)
 {
     Animation a;

@@ -5,6 +5,7 @@
 // caller's.
 #include "titles/velmora/VLScreenSystem.h"
 
+#include "game/engine/core/data/EngineServices.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/logic/GameSession.h"
@@ -29,7 +30,7 @@
 
 namespace titletest {
 
-class TitleApp : public tovak::popcap_game::gui::App {
+class TitleApp : public tovak::popcap_game::gui::App, public tovak::popcap_game::kr_engine::EngineApplication {
 public:
     TitleApp(int width, int height)
     {
@@ -37,6 +38,10 @@ public:
         mWidth = width;
         mHeight = height;
     }
+    // The session the engine's look-ups reach (the current game, the cursor calls), as the
+    // program's application hands them its screens' one; none unless a test gives it.
+    tovak::popcap_game::logic::BaseGameSession* engine_session = nullptr;
+    tovak::popcap_game::logic::BaseGameSession* game_session() const override { return engine_session; }
 };
 
 class TitleWindow : public tovak::popcap::GuiHost {

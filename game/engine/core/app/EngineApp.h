@@ -102,10 +102,13 @@ std::vector<std::string> platform_data_paths(const std::string& platform, const 
 std::string base_property_folder_name(const std::string& platform, const std::string& resolution,
                                       const std::string& language);
 
-class KestrelRoadApp : public gui::App {
+// The engine's application: its look-ups of the current game reach the session of its screens.
+class KestrelRoadApp : public gui::App, public EngineApplication {
 public:
     KestrelRoadApp() = default;
     ~KestrelRoadApp() override; // releases the developer tools
+
+    logic::BaseGameSession* game_session() const override { return gui::App::game_session(); }
 
     void prepare_resource_paths() override;
     bool handle_command_line_param(const std::string& name, const std::string& value) override;

@@ -25,6 +25,11 @@
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "app/ScreenCapture.h"
+#include "game/scripting/ImageUtilities.h"
+
+#include "support/GoldenPicture.h"
+#include "support/RenderedCanvas.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
 
@@ -211,4 +216,53 @@ TEST(DemoInventory, TheSelectedItemsNameLabelFadesInOverItsSlot)
     EXPECT_TRUE(label->is_dead());
     EXPECT_FALSE(row.name_label());
     set_touch_mode(false);
+}
+
+// The open drawer as the renderer draws it (tests/data/golden/inventory_holder_open.png): with the
+// medal and the oil can held, taking the key pages the drawer to the key's cell, so the drawer shows
+// its plate and title, the oil can, the page buttons (back to the medal) and the key whirling in
+// half way to its cell.
+TEST(DemoInventory, TheOpenDrawerIsDrawnWithItsTitleItemsPageButtonsAndTheKeyWhirlingIn)
+{
+    testsupport::RenderedCanvas canvas(1024, 768); // outlives the pictures drawn through it
+    DemoWorld world("en");
+    DemoInventory p(world);
+    for (const char* name : {"key", "medal", "oil_can"}) {
+        auto picture = tovak::popcap::load_memory_image(std::string("data/gui/inventory/") + name + ".png");
+        ASSERT_TRUE(picture) << name;
+        p.scene->resources->images[name] = picture;
+        p.scene->resources->images[std::string("inventory/") + name] = picture;
+    }
+    for (const char* name : {"medal", "oil_can"}) {
+        auto item = std::make_shared<InventoryItemGameObject>(p.hall_item(name));
+        p.game->add_game_object(item);
+        p.inventory->place_item(item);
+    }
+    auto key = p.hall_item("key");
+    key->set_position(tovak::math::Point2<int>(130, 600));
+    p.scene->update(0);
+    p.session.actions_dispatcher().dispatch(logic::GameEvent(ids::click_inventory_item, key));
+    std::shared_ptr<WhirlFlyToInventorySlotRenderable> whirl;
+    for (const auto& added : p.renderables)
+        if (auto found = std::dynamic_pointer_cast<WhirlFlyToInventorySlotRenderable>(added))
+            whirl = found;
+    ASSERT_TRUE(whirl);
+    EXPECT_EQ(p.inventory->first_visible(), 1); // the drawer pages to the key's cell
+    for (int i = 0; i < 4; ++i)
+        p.step(0.125f);
+    whirl->update(0.125f);
+    whirl->update(0.125f);
+    A3DInventoryHolder& holder = p.holder();
+    ASSERT_EQ(holder.holder_state(), A3DInventoryHolder::open);
+    holder.panel()->update(0); // no widget manager here: the page buttons follow the page
+    const auto& title = dynamic_cast<Ferrowick3InventoryGameObject&>(*p.inventory).title_panel();
+    ASSERT_TRUE(title);
+    std::vector<uint32_t> shown = canvas.draw([&](Sexy::Graphics& g) {
+        const auto at = holder.absolute_position();
+        tovak::popcap::draw_control_to(*holder.widget(), g, at.x(), at.y());
+        const auto title_at = title->absolute_position();
+        tovak::popcap::draw_control_to(*title->widget(), g, title_at.x(), title_at.y());
+        whirl->draw(g);
+    });
+    testsupport::expect_matches_reference(shown, canvas.width(), canvas.height(), "inventory_holder_open");
 }

@@ -1,6 +1,7 @@
 // The engine's application classes without a window: the maintenance parameters, the platform
 // data folders and base property folder, the player's options, closing with a save, the overlay.
 #include "game/engine/core/app/EngineApp.h"
+#include "game/engine/util/Lookups.h"
 
 #include "game/logic/GameSession.h"
 #include "game/scripting/ScriptHost.h"
@@ -175,6 +176,20 @@ TEST(EngineApp, UserOptionsSetVolumesAndCursorAndSwitchOnlyWhenTheModeDiffers)
     EXPECT_EQ(app.switches, std::vector<bool>{true});
     EXPECT_TRUE(app.mIs3x4);
     tovak::popcap::set_music_volume(100);
+}
+
+// The running application is the engine's: the engine's look-ups (its current game and scene, the
+// cursor the inventory sets over an item) reach the session of the application's screens.
+TEST(EngineApp, TheRunningApplicationIsTheEnginesAndHandsItTheSessionOfItsScreens)
+{
+    testsupport::TempDir dir;
+    TestApp app;
+    KestrelRoadGameSession session(dir.path());
+    app.session = &session;
+    ASSERT_EQ(tovak::popcap::App::instance(), &app);
+    EXPECT_EQ(engine_application(), dynamic_cast<EngineApplication*>(static_cast<tovak::popcap::App*>(&app)));
+    EXPECT_TRUE(engine_application());
+    EXPECT_EQ(game_session(), &session);
 }
 
 TEST(EngineApp, ClosingSavesTheGameInPlayAndDetachesIt)

@@ -330,11 +330,13 @@ TEST_F(PictureSpots, TheAnimationLoadsAtTheFirstDrawAndIsHitOnItsOpaqueTexels)
     ASSERT_TRUE(spot->player());
     EXPECT_EQ(spot->player()->time(), 0);
     EXPECT_EQ(value("animation_3d", "dimensions"), "100; 20");
-    EXPECT_TRUE(spot->hit_test({310, 210}));  // the opaque left half
-    EXPECT_FALSE(spot->hit_test({390, 210})); // a texel of alpha 0
-    EXPECT_FALSE(spot->hit_test({290, 210})); // outside
+    // The rectangle runs upwards from the animation's origin, so it is drawn above the spot's place.
+    EXPECT_TRUE(spot->hit_test({310, 190}));  // the opaque left half
+    EXPECT_FALSE(spot->hit_test({310, 210})); // below it, where nothing is drawn
+    EXPECT_FALSE(spot->hit_test({390, 190})); // a texel of alpha 0
+    EXPECT_FALSE(spot->hit_test({290, 190})); // outside
     spot->set_animation("none");
-    EXPECT_FALSE(spot->hit_test({310, 210}));
+    EXPECT_FALSE(spot->hit_test({310, 190}));
 }
 
 TEST_F(PictureSpots, TheTextIsCentredInItsRectangleWithTheSpotsAlpha)

@@ -1,0 +1,111 @@
+#pragma once
+// The title's screen system on the demo's built packages, headless through the renderer: a window
+// of the given size, the title's screens made and the demo's resources given to its session; a
+// frame updates the screens and the controls, `picture` reads the window as the widget manager
+// drew it, and `start_at_the_hall` starts a new game as the main menu does.
+#include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLGameScreen.h"
+
+#include "app/ScreenCapture.h"
+#include "game/logic/GameSession.h"
+#include "media/RTImage.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/GuiHost.h"
+
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace titletest {
+
+class TitleInGame : public rendertest::RendererTest {
+protected:
+    using PropertyManagerSelecter = tovak::popcap::PropertyManagerSelecter;
+
+    explicit TitleInGame(int window_width = 1024, int window_height = 768) : width(window_width), height(window_height)
+    {}
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = set_up_demo(manager, 0);
+        app = std::make_unique<TitleApp>(width, height);
+        shape(*app);
+        window = std::make_unique<TitleWindow>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        tovak::popcap_game::logic::set_current_game_session(system->game_session().get());
+        give_demo_resources(*system->game_session());
+    }
+    void TearDown() override
+    {
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        tovak::popcap_game::logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tear_down_demo(manager);
+        RendererTest::TearDown();
+    }
+
+    // One frame: the screens, then the controls (the fader, the slides).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+    }
+    // The window as the widget manager draws it.
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u; // over the window's black
+        return pixels;
+    }
+
+    // The window's shape, before the screen system is made.
+    virtual void shape(TitleApp&) {}
+    // Starts the demo game at the hall as the main menu does and lets it load; the in-game screen.
+    tovak::popcap_game::velmora::VLGameScreen*
+    start_at_the_hall(std::shared_ptr<tovak::popcap_game::logic::BaseGame>& started)
+    {
+        started = tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine");
+        if (!started)
+            return nullptr;
+        frame();
+        auto* screen = dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
+        for (int i = 0; i < 40; ++i)
+            frame();
+        return screen;
+    }
+
+    const int width, height;
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+};
+
+} // namespace titletest

@@ -1,0 +1,304 @@
+// The demo's inventory as the program plays it, through the title's in-game screen and the
+// renderer, every click a mouse press and release on the widget manager: in the hall the opened
+// chest's medal whirls into the 3-D drawer's first slot and the key follows
+// (tests/data/golden/inventory_hall_take.png: the open drawer, the medal in its slot, the key half
+// way there); a click on the key's slot puts it in hand and a click on the door sets
+// "door_unlocked" and takes it out of the inventory. In the lit cellar the oil can is taken, put in
+// hand from its slot and used on the barrel ("barrel_oiled"), and the first coin flies into the
+// cell of its kind (cellar_coin_flight.png), which then reads 1 of 3.
+#include "titles/velmora/TitleInGameFixture.h"
+
+#include "game/engine/core/data/ItemsByType.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/Ferrowick3InventoryControl.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/inventory/InventoryItemsByTypeGameObject.h"
+#include "game/play/inventory/WhirlFlyToInventorySlotRenderable.h"
+
+#include "tovak/popcap/gui/PushButtons.h"
+
+#include "support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+using Point = tovak::math::Point2<int>;
+
+class TitleInventory : public titletest::TitleInGame {
+protected:
+    void SetUp() override
+    {
+        // The cellar's list draws its names from a fixed sequence.
+        kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
+    }
+    void TearDown() override
+    {
+        kr::InventoryGameObject::set_statistics_sink(nullptr);
+        listener.reset();
+        TitleInGame::TearDown();
+        kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+    }
+
+    // Starts at the hall and listens to the takes and the statistics events.
+    bool start()
+    {
+        std::shared_ptr<logic::BaseGame> started;
+        if (!start_at_the_hall(started))
+            return false;
+        game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(started);
+        kr::InventoryGameObject::set_statistics_sink([this](const std::string& event) { posted.push_back(event); });
+        listener = std::make_unique<logic::PacketActionRegistrator>(&system->game_session()->actions_dispatcher());
+        listener->add(ids::take_inventory_item, [this](const logic::BaseAction& a) {
+            const auto item = static_cast<const logic::GameEvent&>(a).as<kr::InventorySlotGameObject>();
+            taken.push_back(item ? item->item_name().str() : "-");
+        });
+        for (int i = 0; i < 80 && game && game->scene_change_active(); ++i)
+            drawn_frame();
+        return game && scene() && scene()->name() == "hall";
+    }
+    // A frame, drawn (the whirl lands from its first draw after arriving).
+    void drawn_frame()
+    {
+        frame();
+        tovak::popcap::snapshot_screen();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            drawn_frame();
+    }
+    std::shared_ptr<kr::KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
+    }
+    std::shared_ptr<kr::InventoryGameObject> inventory() const
+    {
+        return kr::find_game_object<kr::InventoryGameObject>(*game);
+    }
+    kr::A3DInventoryHolder* holder() const
+    {
+        return dynamic_cast<kr::A3DInventoryHolder*>(inventory()->inventory_control().lock().get());
+    }
+    std::shared_ptr<kr::KestrelRoadSceneInputHandler> hand() const { return kr::scene_input_handler(*scene()); }
+    std::vector<std::string> held() const
+    {
+        std::vector<std::string> names;
+        const auto items = inventory();
+        for (unsigned i = 0; i < items->slots_count(); ++i)
+            names.push_back(items->slot_item(i).lock()->item_name().str());
+        return names;
+    }
+    // A point of the window on which the scene's hit test finds the object, the middle of those
+    // points when it is one of them, above the interface's bar along the window's bottom (the
+    // demo's scenes lie at the window's origin in this window).
+    std::optional<Point> point_of(const std::string& name) const
+    {
+        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
+        if (!object || !object->renderable())
+            return std::nullopt;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        auto hits = [&](const Point& p) {
+            return p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < bar_top &&
+                   kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object;
+        };
+        std::optional<Point> first;
+        int64_t sum_x = 0, sum_y = 0, count = 0;
+        for (int y = 0; y < size.height(); y += 2)
+            for (int x = 0; x < size.width(); x += 2)
+                if (const Point p{at.x() + x, at.y() + y}; hits(p)) {
+                    first = first ? first : p;
+                    sum_x += p.x(), sum_y += p.y(), ++count;
+                }
+        if (!count)
+            return std::nullopt;
+        const Point middle{int(sum_x / count), int(sum_y / count)};
+        return hits(middle) ? middle : first;
+    }
+    // The middle of the drawer's panel slot `index`, on the window.
+    Point slot_point(int index) const
+    {
+        const auto& panel = *holder()->panel();
+        const Point origin = panel.absolute_position();
+        const Point at = panel.panel_slot_position(index);
+        const auto size = panel.panel_slot_dimensions(index);
+        return {origin.x() + at.x() + size.width() / 2, origin.y() + at.y() + size.height() / 2};
+    }
+    void click(const Point& p)
+    {
+        app->mWidgetManager->MouseMove(p.x(), p.y());
+        drawn_frame();
+        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
+        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
+        drawn_frame();
+    }
+    bool click_on(const std::string& name)
+    {
+        const auto p = point_of(name);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        click(*p);
+        return true;
+    }
+    bool mark(const std::string& name) const { return scene()->has_mark(name).value_or(false); }
+    void dispatch(const std::string& action, const std::string& name)
+    {
+        tovak::popcap_game::NamedProperties properties{tovak::BasicStrDup(action)};
+        properties.set_text(tovak::BasicStrDup("name"), name);
+        if (action == "change_scene")
+            properties.set_text(tovak::BasicStrDup("start_new"), "false");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(properties));
+    }
+    void wait_landed()
+    {
+        for (int i = 0; i < 40 && inventory()->is_busy(); ++i)
+            drawn_frame();
+        EXPECT_FALSE(inventory()->is_busy());
+    }
+
+    static constexpr int bar_top = 704;
+    std::shared_ptr<kr::Ferrowick3Game> game;
+    std::unique_ptr<logic::PacketActionRegistrator> listener;
+    std::vector<std::string> taken, posted;
+};
+
+TEST_F(TitleInventory, TheChestsItemsWhirlIntoTheDrawerAndTheKeyFromItsSlotUnlocksTheDoor)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(inventory());
+    ASSERT_TRUE(holder());
+    frames(8);
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*scene(), "chest");
+    ASSERT_TRUE(chest && chest->is_open());
+
+    // The medal first: the drawer opens and it lands in the first slot.
+    ASSERT_TRUE(click_on("medal"));
+    EXPECT_TRUE(inventory()->is_busy());
+    wait_landed();
+    EXPECT_EQ(taken, std::vector<std::string>{"medal"});
+    EXPECT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+
+    // Then the key, half way into the second slot of the open drawer.
+    ASSERT_TRUE(click_on("key"));
+    EXPECT_TRUE(inventory()->is_busy());
+    drawn_frame();
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "inventory_hall_take");
+    wait_landed();
+    EXPECT_EQ(taken, (std::vector<std::string>{"medal", "key"}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"inventory_item&name=medal&action=get", "inventory_item&name=key&action=get"}));
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "key"}));
+
+    // A click beside the chest's frame closes its close-up, which covers the door; while the drawer
+    // is still open, a click on the key's slot puts it in hand, and a click on the door uses it
+    // there: the door is unlocked and the key leaves the inventory.
+    click({512, 200});
+    frames(2);
+    ASSERT_FALSE(chest->is_open());
+    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    click(slot_point(1));
+    ASSERT_TRUE(hand()->item_in_hand());
+    EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "key");
+    EXPECT_FALSE(mark("door_unlocked"));
+    ASSERT_TRUE(click_on("door"));
+    frames(2);
+    EXPECT_TRUE(mark("door_unlocked"));
+    EXPECT_EQ(held(), std::vector<std::string>{"medal"});
+    EXPECT_FALSE(hand()->item_in_hand());
+}
+
+// With the hall's medal held, in the cellar the first coin whirls into the cell of its kind in the
+// opening drawer (tests/data/golden/cellar_coin_flight.png) and counts one of three; once the
+// cellar is lit the oil can is taken, the third item, which the drawer pages to and which the page
+// buttons leave and reach again; over its slot the cursor names it; put in hand from its slot and
+// used on the barrel, it sets "barrel_oiled" and leaves the inventory.
+TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsTheBarrel)
+{
+    ASSERT_TRUE(start());
+    frames(8);
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    ASSERT_TRUE(click_on("medal"));
+    wait_landed();
+    dispatch("change_scene", "cellar");
+    for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
+        drawn_frame();
+    frames(16);
+    ASSERT_EQ(scene()->name(), "cellar");
+    ASSERT_TRUE(holder());
+
+    // The kind's cell is in the drawer from the start, counting none of three.
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+    auto coins = std::dynamic_pointer_cast<kr::InventoryItemsByTypeGameObject>(inventory()->slot_item(1).lock());
+    ASSERT_TRUE(coins && coins->items_by_type());
+    const auto collected = [&] { return coins->items_by_type()->total() - coins->items_by_type()->left(); };
+    EXPECT_EQ(coins->items_by_type()->total(), 3u);
+    EXPECT_EQ(collected(), 0u);
+    ASSERT_TRUE(click_on("coin_1"));
+    drawn_frame();
+    EXPECT_EQ(collected(), 0u); // on its way
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "cellar_coin_flight");
+    for (int i = 0; i < 40 && collected() == 0; ++i)
+        drawn_frame();
+    EXPECT_EQ(collected(), 1u); // "1/3"
+
+    dispatch("set_mark", "cellar_lit");
+    drawn_frame();
+    ASSERT_TRUE(click_on("oil_can"));
+    wait_landed();
+    ASSERT_EQ(held(), (std::vector<std::string>{"medal", "coin", "oil_can"}));
+    ASSERT_EQ(holder()->holder_state(), kr::A3DInventoryHolder::open);
+    EXPECT_EQ(inventory()->first_visible(), 1);
+    auto* row = dynamic_cast<kr::Ferrowick3InventoryControl*>(holder()->panel().get());
+    ASSERT_TRUE(row && row->prev_button() && row->next_button());
+    const auto middle = [](const tovak::popcap::Control& control) {
+        const Point at = control.absolute_position();
+        return Point{at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
+    };
+    click(middle(*row->prev_button()));
+    EXPECT_EQ(inventory()->first_visible(), 0);
+    click(middle(*row->next_button()));
+    EXPECT_EQ(inventory()->first_visible(), 1); // the third item, in the second panel slot
+    // Over its slot the cursor names it.
+    std::vector<std::string> cursors;
+    listener->add(logic::actions::set_cursor(), [&](const logic::BaseAction& a) {
+        cursors.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
+    });
+    app->mWidgetManager->MouseMove(slot_point(1).x() + 3, slot_point(1).y());
+    drawn_frame();
+    EXPECT_EQ(cursors, std::vector<std::string>{"text(inventory, oil_can, normal)"});
+    click(slot_point(1));
+    ASSERT_TRUE(hand()->item_in_hand());
+    EXPECT_EQ(hand()->item_in_hand()->item_name().str(), "oil_can");
+    EXPECT_FALSE(mark("barrel_oiled"));
+    ASSERT_TRUE(click_on("barrel"));
+    frames(2);
+    EXPECT_TRUE(mark("barrel_oiled"));
+    EXPECT_EQ(held(), (std::vector<std::string>{"medal", "coin"}));
+    EXPECT_FALSE(hand()->item_in_hand());
+}
+
+} // namespace

@@ -133,6 +133,10 @@ D3DInterface::~D3DInterface()
             delete image->mTextures;
             image->mTextures = nullptr;
         }
+        // Images outliving the renderer (held by a screen torn down after it) must not call back.
+        for (ExtendedMemoryImage* image : mOwnedImages)
+            image->forget_owner();
+        mOwnedImages.clear();
         mPlainCopies.clear(); // their records are gone with the others
         mImages.clear();
         mRenderTargets.clear();
@@ -513,10 +517,18 @@ bool D3DInterface::present()
 
 // ---- Images and textures -------------------------------------------------------------------
 
-void D3DInterface::add_memory_image(ExtendedMemoryImage&) {}
+void D3DInterface::add_memory_image(ExtendedMemoryImage& image)
+{
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    mOwnedImages.insert(&image);
+}
 
 void D3DInterface::remove_memory_image(ExtendedMemoryImage& image)
 {
+    {
+        std::lock_guard<std::recursive_mutex> guard(mLock);
+        mOwnedImages.erase(&image);
+    }
     if (auto* target = dynamic_cast<RTImage*>(&image))
         remove_render_target(*target);
     remove_image_textures(image);

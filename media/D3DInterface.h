@@ -152,6 +152,7 @@ private:
     bool mFrameBegun = false;
     bool mWindowed = true;
     std::set<ExtendedMemoryImage*> mImages;
+    std::set<ExtendedMemoryImage*> mOwnedImages; // every image that names this renderer its owner
     std::set<RTImage*> mRenderTargets;
     int mMsPerFrame = 16;
     // Written by the application's cursor thread: both coordinates in one word, so that a reader

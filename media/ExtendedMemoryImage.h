@@ -72,6 +72,8 @@ public:
     std::vector<uint8_t> packed_bits() const; // a copy of the packed form
     const AlphaRunMap& opacity_map() const { return mOpacityMap; }
     ImageOwner* owner() const { return mOwner; }
+    // The owner going away before the image: the image tells it nothing more.
+    void forget_owner() { mOwner = nullptr; }
 
     ImageTextures* mTextures = nullptr; // the renderer's record; dropped through the owner
     int mTextureFlags = 0;

@@ -129,6 +129,21 @@ TEST_F(RendererTest, TexturesOfAnImageNotDrawnFor50FramesAreReleased)
     EXPECT_EQ(r.image_count(), 0u);
 }
 
+TEST_F(RendererTest, ImagesThatOutliveTheRendererNoLongerCallIt)
+{
+    D3DInterface& r = open();
+    auto drawn = rendertest::make_image(8, 8, [](int, int) { return 0xFF102030u; });
+    auto undrawn = std::make_unique<Sexy::ExtendedMemoryImage>();
+    ASSERT_EQ(undrawn->owner(), &r);
+    r.blt(drawn.get(), 0, 0, Rect(0, 0, 8, 8), Color::White, 0, nullptr, false);
+    renderer.reset();
+    EXPECT_EQ(drawn->owner(), nullptr);
+    EXPECT_EQ(drawn->mTextures, nullptr);
+    EXPECT_EQ(undrawn->owner(), nullptr);
+    drawn.reset(); // under the address sanitizer, a call into the gone renderer fails here
+    undrawn.reset();
+}
+
 TEST_F(RendererTest, FrameworkMemoryImagesAreDrawnThroughAKeptCopy)
 {
     D3DInterface& r = open();

@@ -29,6 +29,7 @@
 #include "resources/ResourceLookup.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
+#include "sexy/Flags.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
@@ -173,6 +174,7 @@ void DiaryControl::set_screen_pusher(ScreenPusher pusher) { screen_pusher() = st
 DiaryControl::SideControl::SideControl(DiaryControl* diary, const std::string& path, const std::string& manager_id)
     : Control("diary_side", manager_id), diary_(diary)
 {
+    widget()->mWidgetFlagsMod.mRemoveFlags |= Sexy::WIDGETFLAGS_CLIP; // spots may reach outside the page
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, math::Point2<int>(0, 0),
                                                               math::Dimensions2<int>(400, 300), path, manager_id);
 }

@@ -9,6 +9,9 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/MiniGameControls.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/gui/base/dialogs/DialogSpotPictures.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/util/Lookups.h"
@@ -16,20 +19,31 @@
 
 #include "app/ResourceSetup.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "animation/render/AnimationRender.h"
+#include "media/RTImage.h"
+#include "sexy/Graphics.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
+#include "tests/media/RendererFixture.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 #include "support/engine/vocabulary/LayerHost.h"
 #include "tests/game/logic/DemoPackages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
+#include <sstream>
 
 using namespace tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
@@ -251,4 +265,86 @@ TEST(DemoCellarPlay, ATakeSavedInMidFlightFinishesInTheLoadedGame)
         c.step();
     EXPECT_EQ(c.taken, std::vector<std::string>{name});
     EXPECT_FALSE(find_item_by_name(*c.scene(), name));
+}
+
+namespace {
+struct CellarLock : rendertest::RendererTest {};
+} // namespace
+
+// The strongbox's lock on the demo's data: a click on the box starts it, the medal sits in its
+// socket (and a saved game keeps it), the gear opens the box and the diary gets its record.
+TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
+{
+    open(1024, 768);
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    c.manager.register_loader(tovak::popcap::animation_type_name(),
+                              std::make_shared<tovak::popcap::ResourceA3dLoader>());
+    std::vector<std::string> records;
+    c.listener.add(ids::custom_action, [&](const logic::BaseAction& a) {
+        const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
+        std::string name;
+        if (properties.name.str() == "add_diary_record" &&
+            properties.get_text(tovak::BasicStrDup(std::string("name")), name))
+            records.push_back(name);
+    });
+    std::vector<tovak::popcap::Control*> attached; // the game screen updates the controls it is given
+    c.listener.add(ids::attach_control, [&](const logic::BaseAction& a) {
+        attached.push_back(static_cast<const tovak::popcap_game::AttachControlAction&>(a).control);
+    });
+    ASSERT_TRUE(c.start());
+    ASSERT_TRUE(c.press_and_release("strongbox"));
+    for (int i = 0; i < 5; ++i)
+        c.step(0.1f);
+    auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
+    ASSERT_TRUE(lock) << "the strongbox starts its lock";
+    ASSERT_TRUE(lock->owned_control());
+    auto& control = *lock->owned_control();
+    ASSERT_TRUE(control.player()) << "the lock's animation";
+    EXPECT_EQ(lock->saveable_data()->slots, (std::set<std::string>{"gear", "medal"}));
+    auto socket = [&](const std::string& name) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(control.player()->object_position(name, 0, x, y)) << name;
+        return tovak::math::Point2<int>(int(std::lround(x)), int(std::lround(y)));
+    };
+    EXPECT_EQ(socket("medal"), tovak::math::Point2<int>(437, 420));
+    EXPECT_TRUE(lock->use_item("medal", {437, 420}));
+    EXPECT_EQ(lock->saveable_data()->placed, (std::set<std::string>{"medal"}));
+    EXPECT_FALSE(lock->completed());
+
+    std::shared_ptr<Sexy::Image> picture = tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
+        g.SetColor(Sexy::Color(40, 36, 32));
+        g.FillRect(0, 0, 1024, 768);
+        g.SetColor(Sexy::Color(255, 255, 255));
+        control.draw(g);
+    });
+    auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
+    ASSERT_TRUE(target);
+    std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1024 * 768);
+    for (uint32_t& p : frame)
+        p |= 0xFF000000u;
+    testsupport::expect_matches_reference(frame, 1024, 768, "minigame_strongbox_one_placed");
+
+    // The lock's stored form keeps the medal placed.
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        lock->saveable_data()->save(out);
+    }
+    InventoryItemLockMiniGameSceneObject::Lock::SaveableData loaded;
+    {
+        tovak::io::IStream in(&bytes);
+        loaded.load(in);
+    }
+    EXPECT_EQ(loaded.placed, (std::set<std::string>{"medal"}));
+
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(lock->use_item("gear", socket("gear")));
+    EXPECT_TRUE(lock->completed());
+    for (int i = 0; i < 40 && records.empty(); ++i) {
+        c.step(0.1f);
+        if (!attached.empty() && lock->has_control_renderable())
+            attached.back()->update(0.1f); // the opening plays on the screen
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"r_box"})) << "the box opened gives the diary its record";
 }

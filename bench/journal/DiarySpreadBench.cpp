@@ -106,12 +106,12 @@ struct SpreadBench {
         ok = renderer->init(nullptr, true, 1920, 1080);
         kr::DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
         kr::DiaryControl::set_resources_source([this] { return resources; });
-        world.load(tovak::popcap::common_property_manager_id,
-                   std::string(R"(<root><gui><diary background_pos="160; 90">
+        world.load(tovak::popcap::common_property_manager_id, std::string(R"(<root><gui><diary background_pos="160; 90">
                        <side_1 position="200; 120" dimensions="760; 840"/>
                        <side_2 position="980; 120" dimensions="760; 840"/>
-                       <records><left )") +
-                       record_xml + "</left><right " + record_xml + "</right></records></diary></gui></root>");
+                       <records><left )") + record_xml + "</left><right " +
+                                                                  record_xml +
+                                                                  "</right></records></diary></gui></root>");
         world.load("lang_property_manager_id", std::string("<root><gui><diary><records><left>") + placement_xml +
                                                    "</left><right>" + placement_xml +
                                                    "</right></records></diary></gui></root>");

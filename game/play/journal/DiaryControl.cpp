@@ -10,8 +10,8 @@
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/A3DButtonSpot.h"
 #include "game/gui/base/ButtonWithSpots.h"
-#include "game/gui/base/GuiApp.h"
 #include "game/gui/base/GameScreenSystem.h"
+#include "game/gui/base/GuiApp.h"
 #include "game/gui/base/ImageButtonSpot.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Difficulty.h"
@@ -27,9 +27,9 @@
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceLookup.h"
+#include "sexy/Flags.h"
 #include "sexy/Graphics.h"
 #include "sexy/Image.h"
-#include "sexy/Flags.h"
 #include "tovak/Math.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
@@ -210,7 +210,8 @@ DiaryControl::DiaryControl(DiaryGameObject* owner)
     // Open at the running mini-game's record.
     if (const auto* source = dynamic_cast<const PlayTimeSource*>(game); owner_ && source)
         if (const auto scene = std::dynamic_pointer_cast<KestrelRoadScene>(source->current_scene()))
-            if (const auto mini_game = find_completable_mini_game(*scene); mini_game && !mini_game->diary_record().empty())
+            if (const auto mini_game = find_completable_mini_game(*scene);
+                mini_game && !mini_game->diary_record().empty())
                 owner_->select_record_page(mini_game->diary_record());
 
     background_ = resources_ ? resources_->image("diary/background") : nullptr;
@@ -259,17 +260,17 @@ DiaryControl::DiaryControl(DiaryGameObject* owner)
         }));
     exit_rect_[0] = exit_pos.x();
     exit_rect_[1] = exit_pos.y();
-    const math::Dimensions2<int> exit_dim = holder_.dimensions_value(
-        "exit_rect_dim", math::Dimensions2<int>(1024, 150),
-        properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) {
-            exit_rect_[2] = d.width();
-            exit_rect_[3] = d.height();
-        }));
+    const math::Dimensions2<int> exit_dim =
+        holder_.dimensions_value("exit_rect_dim", math::Dimensions2<int>(1024, 150),
+                                 properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) {
+                                     exit_rect_[2] = d.width();
+                                     exit_rect_[3] = d.height();
+                                 }));
     exit_rect_[2] = exit_dim.width();
     exit_rect_[3] = exit_dim.height();
-    exit_rect_cursor_ = holder_.value(
-        "exit_rect_cursor", "",
-        properties::make_property_value_updater([this](const std::string& v) { exit_rect_cursor_ = v; }));
+    exit_rect_cursor_ =
+        holder_.value("exit_rect_cursor", "",
+                      properties::make_property_value_updater([this](const std::string& v) { exit_rect_cursor_ = v; }));
 
     const std::string shine = holder_.value("exit_rect_shine_image", "");
     if (auto image = resources_ && !shine.empty() ? resources_->image(shine) : nullptr) {
@@ -433,10 +434,9 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                                      })));
             {
                 popcap::PopCapPropertyHolder fallback_colour(defaults, common_id);
-                const Sexy::Color base =
-                    diary_default(defaults, "color", "").empty()
-                        ? Sexy::Color(255, 255, 255)
-                        : fallback_colour.color_value("color", Sexy::Color(255, 255, 255));
+                const Sexy::Color base = diary_default(defaults, "color", "").empty()
+                                             ? Sexy::Color(255, 255, 255)
+                                             : fallback_colour.color_value("color", Sexy::Color(255, 255, 255));
                 text.set_color(lang.color_value("color", base,
                                                 std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                                                     [weak](const Sexy::Color& c) {
@@ -449,12 +449,12 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                                                      if (auto d = weak.lock())
                                                          static_cast<TextDiarySpot&>(*d->spot).set_lines_offset(v);
                                                  })));
-            text.set_max_width(unsigned(
-                holder.int_value("max_width", std::atoi(look("max_width", std::to_string(max_width)).c_str()),
-                                 properties::make_int_updater([weak](int v) {
-                                     if (auto d = weak.lock())
-                                         static_cast<TextDiarySpot&>(*d->spot).set_max_width(unsigned(v));
-                                 }))));
+            text.set_max_width(
+                unsigned(holder.int_value("max_width", std::atoi(look("max_width", std::to_string(max_width)).c_str()),
+                                          properties::make_int_updater([weak](int v) {
+                                              if (auto d = weak.lock())
+                                                  static_cast<TextDiarySpot&>(*d->spot).set_max_width(unsigned(v));
+                                          }))));
             text.set_h_align(holder.value("h_align", look("h_align", h_align),
                                           properties::make_property_value_updater([weak](const std::string& v) {
                                               if (auto d = weak.lock())
@@ -477,24 +477,24 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             data->spot = image;
             data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
                                                                              std::string(language_id));
-            set_spot_image(*image, holder.value("image", "",
-                                                properties::make_property_value_updater([this, weak](const std::string& v) {
-                                                    if (auto d = weak.lock())
-                                                        set_spot_image(static_cast<ImageDiarySpot&>(*d->spot), v);
-                                                })));
+            set_spot_image(
+                *image,
+                holder.value("image", "", properties::make_property_value_updater([this, weak](const std::string& v) {
+                                 if (auto d = weak.lock())
+                                     set_spot_image(static_cast<ImageDiarySpot&>(*d->spot), v);
+                             })));
             image->attach(data->spot_holder);
         } else if (kind == "a3d") {
             auto still = std::make_shared<A3DDiarySpot>(resources_);
             data->spot = still;
             data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
                                                                              std::string(language_id));
-            set_spot_animation(*still, holder.value("animation", "",
-                                                    properties::make_property_value_updater(
-                                                        [this, weak](const std::string& v) {
-                                                            if (auto d = weak.lock())
-                                                                set_spot_animation(
-                                                                    static_cast<A3DDiarySpot&>(*d->spot), v);
-                                                        })));
+            set_spot_animation(*still,
+                               holder.value("animation", "",
+                                            properties::make_property_value_updater([this, weak](const std::string& v) {
+                                                if (auto d = weak.lock())
+                                                    set_spot_animation(static_cast<A3DDiarySpot&>(*d->spot), v);
+                                            })));
             still->attach(data->spot_holder);
             if (shown) {
                 auto button = make_play_button(data);
@@ -516,13 +516,12 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
             data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
                                                                              std::string(language_id));
             read_text_look(*text, record_defaults, 1024, "left", "top");
-            set_spot_text_key(*text, holder.value("text_key", "root/diary/" + record.name + "/@" + name,
-                                                  properties::make_property_value_updater(
-                                                      [this, weak](const std::string& v) {
-                                                          if (auto d = weak.lock())
-                                                              set_spot_text_key(static_cast<TextDiarySpot&>(*d->spot),
-                                                                                v);
-                                                      })));
+            set_spot_text_key(*text,
+                              holder.value("text_key", "root/diary/" + record.name + "/@" + name,
+                                           properties::make_property_value_updater([this, weak](const std::string& v) {
+                                               if (auto d = weak.lock())
+                                                   set_spot_text_key(static_cast<TextDiarySpot&>(*d->spot), v);
+                                           })));
         } else { // the page counter
             auto text = std::make_shared<TextDiarySpot>(make_diary_font_loader(resources_));
             data->spot = text;
@@ -580,8 +579,8 @@ std::shared_ptr<popcap::Animation3dButton> DiaryControl::make_play_button(const 
     button->set_on_click([this, weak] { play_record_animation(weak); });
     const char* const states[] = {"normal", "active", "selected", "disabled"};
     for (unsigned i = 0; i < 4; ++i)
-        button->set_animation(i, resources_ ? resources_->animation(std::string("buttons/diary_play_button_") + states[i])
-                                            : nullptr);
+        button->set_animation(
+            i, resources_ ? resources_->animation(std::string("buttons/diary_play_button_") + states[i]) : nullptr);
     if (const auto normal = button->animation(0)) {
         const popcap::a3d::Animation::Rect r = normal->bounds_at(0);
         button->set_dimensions({math::round_to_int(r.right - r.left), math::round_to_int(r.bottom - r.top)});
@@ -683,9 +682,11 @@ popcap::EventResult DiaryControl::process_event(const popcap::events::Event& e)
             touch_press_.reset();
             const int dx = r.x() - p.x();
             if (std::abs(dx) >= 20) {
-                if (dx > 0 && sides_[0]->hit_test(p) && prev_button_ && static_cast<const popcap::Control&>(*prev_button_).is_visible())
+                if (dx > 0 && sides_[0]->hit_test(p) && prev_button_ &&
+                    static_cast<const popcap::Control&>(*prev_button_).is_visible())
                     previous_pages();
-                else if (dx < 0 && sides_[1]->hit_test(p) && next_button_ && static_cast<const popcap::Control&>(*next_button_).is_visible())
+                else if (dx < 0 && sides_[1]->hit_test(p) && next_button_ &&
+                         static_cast<const popcap::Control&>(*next_button_).is_visible())
                     next_pages();
                 return {true};
             }

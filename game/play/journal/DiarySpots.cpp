@@ -7,9 +7,9 @@
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
 #include "app/Utils.h"
-#include "properties/PropertyValueUpdater.h"
-#include "properties/PropertyManager.h"
 #include "properties/Properties.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
@@ -97,8 +97,7 @@ bool is_time_suffix(const std::string& text)
     const size_t b = a == std::string::npos ? a : text.find('_', a + 1);
     if (b == std::string::npos)
         return false;
-    return all_digits(text.substr(0, a)) && all_digits(text.substr(a + 1, b - a - 1)) &&
-           all_digits(text.substr(b + 1));
+    return all_digits(text.substr(0, a)) && all_digits(text.substr(a + 1, b - a - 1)) && all_digits(text.substr(b + 1));
 }
 
 std::filesystem::file_time_type write_time(const std::string& path, bool& found)
@@ -186,7 +185,8 @@ math::Dimensions2<int> ImageDiarySpot::dimensions()
 
 // Texts
 
-TextDiarySpot::TextDiarySpot(std::shared_ptr<popcap::FontLoader> fonts) : markup_(std::make_unique<popcap::TextMarkup>())
+TextDiarySpot::TextDiarySpot(std::shared_ptr<popcap::FontLoader> fonts)
+    : markup_(std::make_unique<popcap::TextMarkup>())
 {
     markup_->set_font_loader(std::move(fonts));
 }
@@ -260,9 +260,9 @@ void A3DDiarySpot::attach(std::shared_ptr<popcap::PopCapPropertyHolder> holder)
             properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { set_dimensions(d); })));
         time_ = holder_->float_value(
             "time", 0, std::make_shared<properties::PropertyValueUpdater<float>>([this](float t) { time_ = t; }));
-        set_frame(holder_->value(
-            "frame", diary_default(player_defaults, "frame", ""),
-            properties::make_property_value_updater([this](const std::string& id) { set_frame(id); })));
+        set_frame(
+            holder_->value("frame", diary_default(player_defaults, "frame", ""),
+                           properties::make_property_value_updater([this](const std::string& id) { set_frame(id); })));
         const auto offset = holder_->pair_value(
             "frame_offset", {0, 0},
             properties::make_point_updater([this](const math::Point2<int>& p) { frame_offset_ = p; }));

@@ -2,8 +2,8 @@
 
 #include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/support/MovieSceneObjectRenderable.h"
-#include "game/logic/GameSession.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
 
 #include "animation/Model.h"
@@ -57,8 +57,8 @@ PlayAnimControl::PlayAnimControl(std::shared_ptr<GameResources> resources,
     const std::string phrases = phrases_file(path);
     if (!phrases.empty())
         phrases_path_ = popcap::Skin::localized_path(phrases);
-    player_ = std::make_shared<popcap::TextRenderControl>(std::make_shared<DiaryControlAnimFontLoader>(resources_),
-                                                          nullptr);
+    player_ =
+        std::make_shared<popcap::TextRenderControl>(std::make_shared<DiaryControlAnimFontLoader>(resources_), nullptr);
     player_->set_animation(std::move(animation));
     if (!phrases_path_.empty()) {
         try {
@@ -182,8 +182,8 @@ PlayAnimScreen::PlayAnimScreen(const math::Dimensions2<int>& size, std::shared_p
     if (logic::BaseGameSession* session = logic::current_game_session())
         game_ = session->game();
     control().set_dimensions(size_);
-    control_ = std::make_shared<PlayAnimControl>(resources_of(game_.get()), std::move(animation), path,
-                                                 start_position, start_size);
+    control_ = std::make_shared<PlayAnimControl>(resources_of(game_.get()), std::move(animation), path, start_position,
+                                                 start_size);
     control_->set_dimensions(size_);
     control().add_child(control_.get());
 }

@@ -115,15 +115,17 @@ TEST_F(DemoDiary, TheSpreadOfTheHallAndTheStrongboxAndItsPlayer)
     EXPECT_GT(play->dimensions().width(), 0) << "the play button's animation";
 
     // A darkened hall behind the diary.
-    std::shared_ptr<Sexy::Image> picture = tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
-        g.SetColor(Sexy::Color(90, 70, 50));
-        g.FillRect(0, 0, 1024, 768);
-        g.SetColor(Sexy::Color(255, 255, 255));
-        control->draw_to(g, 0, 0);
-    });
+    std::shared_ptr<Sexy::Image> picture =
+        tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
+            g.SetColor(Sexy::Color(90, 70, 50));
+            g.FillRect(0, 0, 1024, 768);
+            g.SetColor(Sexy::Color(255, 255, 255));
+            control->draw_to(g, 0, 0);
+        });
     auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
     ASSERT_TRUE(target) << "drawn through the renderer";
-    const auto* still = dynamic_cast<kr::A3DDiarySpot*>(std::next(control->record(1)->spots->begin())->get()->spot.get());
+    const auto* still =
+        dynamic_cast<kr::A3DDiarySpot*>(std::next(control->record(1)->spots->begin())->get()->spot.get());
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->thumbnail()) << "the still of the intro";
     std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1024 * 768);

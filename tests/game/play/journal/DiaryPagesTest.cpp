@@ -9,8 +9,8 @@
 
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
-#include "properties/popcap/PopCapPropertyHolder.h"
 #include "media/ExtendedMemoryImage.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
@@ -187,7 +187,6 @@ TEST(DiarySpots, AStillWithoutAnimationDrawsNothingAndAnEmptyThumbOnlyItsFrame)
     empty.set_empty_thumb(true);
     EXPECT_EQ(drawn_box(100, 100, [&](Sexy::Graphics& g) { empty.draw(g, 10, 10); }), (Box{15, 17, 35, 27}));
     EXPECT_FALSE(empty.thumbnail());
-
 }
 
 namespace {
@@ -250,7 +249,8 @@ struct DiaryPages : ::testing::Test {
     {
         kr::DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
         kr::DiaryControl::set_resources_source([this] { return resources; });
-        kr::DiaryControl::set_screen_pusher([this](const std::shared_ptr<kr::PlayAnimScreen>& s) { pushed.push_back(s); });
+        kr::DiaryControl::set_screen_pusher(
+            [this](const std::shared_ptr<kr::PlayAnimScreen>& s) { pushed.push_back(s); });
         world.load(tovak::popcap::common_property_manager_id,
                    R"(<root><gui><diary exit_rect_pos="0; 600" exit_rect_dim="1024; 150" exit_rect_cursor="leave">
                         <side_1 position="100; 100" dimensions="400; 500"/>
@@ -263,8 +263,7 @@ struct DiaryPages : ::testing::Test {
         world.load(lang_id, R"(<root><gui><diary><records><r0><a3d position="10; 20" dimensions="100; 100"/></r0>
                                  </records></diary></gui></root>)");
         tovak::popcap::Skin::create(nullptr);
-        tovak::popcap::Skin::instance()->set_value("root/diary/pages_counter/@mask",
-                                                   L"%current_page%/%count_pages%");
+        tovak::popcap::Skin::instance()->set_value("root/diary/pages_counter/@mask", L"%current_page%/%count_pages%");
         resources->animations["intro"] = square_animation(2.0f, false, 50, 50);
         resources->images["photo"] = opaque_image(60, 40);
         world.enter();
@@ -473,7 +472,10 @@ TEST(DiaryStatistics, NamesThatWouldSplitTheEventAreEncoded)
 namespace {
 
 struct Player : ::testing::Test {
-    Player() { kr::PlayAnimScreen::set_sound_pauser([this](int g, bool on) { pauses.emplace_back(g, on); }); }
+    Player()
+    {
+        kr::PlayAnimScreen::set_sound_pauser([this](int g, bool on) { pauses.emplace_back(g, on); });
+    }
     ~Player() override { kr::PlayAnimScreen::set_sound_pauser(nullptr); }
     // As the widget manager steps a child before its parent.
     void step(kr::PlayAnimControl& c, float dt)
@@ -562,8 +564,8 @@ TEST_F(Player, TheGameSoundsPauseOnlyWithACurrentScene)
         screen.on_activated();
         screen.on_deactivated();
     }
-    EXPECT_EQ(pauses, (std::vector<std::pair<int, bool>>{{-1, true}, {0, true}, {2, true}, {-1, false}, {0, false},
-                                                         {2, false}}));
+    EXPECT_EQ(pauses, (std::vector<std::pair<int, bool>>{
+                          {-1, true}, {0, true}, {2, true}, {-1, false}, {0, false}, {2, false}}));
     kr::PlayAnimScreen::set_game_sounds_paused(nullptr, true);
     EXPECT_EQ(pauses.size(), 6u);
 }

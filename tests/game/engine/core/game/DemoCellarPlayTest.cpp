@@ -11,31 +11,31 @@
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
-#include "game/gui/base/dialogs/DialogSpotPictures.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/dialogs/DialogSpotPictures.h"
 #include "game/logic/ActionNames.h"
 
-#include "app/ResourceSetup.h"
-#include "properties/popcap/PropertyManagerSelecter.h"
 #include "animation/render/AnimationRender.h"
+#include "app/ResourceSetup.h"
 #include "media/RTImage.h"
-#include "sexy/Graphics.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceA3d.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
+#include "sexy/Graphics.h"
 #include "tovak/popcap/gui/Skin.h"
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
+#include "support/engine/vocabulary/LayerHost.h"
+#include "tests/game/logic/DemoPackages.h"
 #include "tests/media/RendererFixture.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
-#include "support/engine/vocabulary/LayerHost.h"
-#include "tests/game/logic/DemoPackages.h"
 
 #include <gtest/gtest.h>
 
@@ -312,12 +312,13 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
     EXPECT_EQ(lock->saveable_data()->placed, (std::set<std::string>{"medal"}));
     EXPECT_FALSE(lock->completed());
 
-    std::shared_ptr<Sexy::Image> picture = tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
-        g.SetColor(Sexy::Color(40, 36, 32));
-        g.FillRect(0, 0, 1024, 768);
-        g.SetColor(Sexy::Color(255, 255, 255));
-        control.draw(g);
-    });
+    std::shared_ptr<Sexy::Image> picture =
+        tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
+            g.SetColor(Sexy::Color(40, 36, 32));
+            g.FillRect(0, 0, 1024, 768);
+            g.SetColor(Sexy::Color(255, 255, 255));
+            control.draw(g);
+        });
     auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
     ASSERT_TRUE(target);
     std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1024 * 768);

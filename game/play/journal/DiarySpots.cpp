@@ -366,9 +366,9 @@ void A3DDiarySpot::make_thumbnail()
     if (!design || !thumbnail_)
         return;
     const std::string base = thumbnail_base(holder_ ? holder_->path().str() : std::string());
-    const std::string file = base.substr(std::string("diary/animation_player/thumbs/").size());
-    if (!base.empty())
-        remove_stale_still(thumbs_folder(), file);
+    const std::string prefix = "diary/animation_player/thumbs/";
+    if (base.size() > prefix.size()) // an empty base deletes nothing
+        remove_stale_still(thumbs_folder(), base.substr(prefix.size()));
     save_still("data/gui/" + id + ".png", *thumbnail_);
     if (resources_)
         resources_->clear();

@@ -9,6 +9,7 @@
 
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
+#include "app/Configuration.h"
 #include "media/ExtendedMemoryImage.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Font.h"
@@ -221,6 +222,63 @@ TEST_F(DiaryStill, TheAnimationIsPosedFittedAndKeptAsAPicture)
     EXPECT_EQ(still.thumbnail(), made) << "a new time keeps the still made";
     still.set_dimensions({50, 50});
     EXPECT_FALSE(still.thumbnail()) << "new dimensions drop it";
+}
+
+namespace {
+
+// Design mode in a working folder of its own, where the stills are written.
+struct DesignStill : DiaryStill {
+    void SetUp() override
+    {
+        DiaryStill::SetUp();
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        set_design_mode(true);
+    }
+    void TearDown() override
+    {
+        set_design_mode(false);
+        std::filesystem::current_path(previous);
+        DiaryStill::TearDown();
+    }
+    static void set_design_mode(bool on)
+    {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", on);
+        tovak::popcap::application_configuration().load_values();
+    }
+    testsupport::TempDir dir;
+    std::filesystem::path previous;
+};
+
+} // namespace
+
+TEST_F(DesignStill, ANewStillReplacesItsOwnStaleFileOnly)
+{
+    open(320, 240);
+    const std::string folder = kr::A3DDiarySpot::thumbs_folder();
+    for (const char* name : {"day1_photo_9_9_9.png", "day1_photo2_0_0_0.png"})
+        testsupport::write_file(folder + name, "old");
+    JournalWorld world;
+    world.load(lang_id, "<root/>");
+    auto resources = std::make_shared<StubDiaryResources>();
+    resources->animations["anim"] = square_animation(1.0f, false, 40, 40);
+    kr::A3DDiarySpot still(resources);
+    still.attach(std::make_shared<tovak::popcap::PopCapPropertyHolder>("root/gui/diary/records/day1/photo", lang_id));
+    still.set_animation("anim");
+    Sexy::MemoryImage canvas(100, 100);
+    Sexy::Graphics g(&canvas);
+    still.draw(g, 0, 0);
+    EXPECT_TRUE(still.thumbnail());
+    EXPECT_FALSE(std::filesystem::exists(folder + "day1_photo_9_9_9.png")) << "its own stale still";
+    EXPECT_TRUE(std::filesystem::exists(folder + "day1_photo2_0_0_0.png")) << "another spot's";
+    EXPECT_TRUE(std::filesystem::exists(folder + "day1_photo_0_0_0.png")) << "the new still";
+    EXPECT_FALSE(std::filesystem::exists(folder + "day1_photo_0_0_0.png.part"));
+
+    kr::A3DDiarySpot unnamed(resources);
+    unnamed.attach(std::make_shared<tovak::popcap::PopCapPropertyHolder>("root/gui/diary/day2", lang_id));
+    unnamed.set_animation("anim");
+    unnamed.draw(g, 0, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "day1_photo2_0_0_0.png")) << "an empty base deletes nothing";
 }
 
 TEST(DiarySpots, OnlyTheStaleStillOfItsOwnSpotIsDeleted)
@@ -459,6 +517,18 @@ TEST_F(EmptyDiary, WithoutRecordsNoPageButtonAndNoEvent)
     EXPECT_FALSE(shown(d.prev_button()));
     EXPECT_FALSE(shown(d.next_button()));
     EXPECT_TRUE(world.statistics.empty());
+}
+
+struct OddNames : DiaryPages {
+    OddNames() : DiaryPages("", 0) { world.custom("add_diary_record", {{"name", "a&b=c%d; e"}}); }
+};
+
+TEST_F(OddNames, TheEventEncodesWhatWouldSplitIt)
+{
+    diary->set_page_first_record(0);
+    world.statistics.clear();
+    open();
+    EXPECT_EQ(world.statistics, (std::vector<std::string>{"diary&records=a%26b%3Dc%25d;e"}));
 }
 
 TEST(DiaryStatistics, NamesThatWouldSplitTheEventAreEncoded)

@@ -36,8 +36,10 @@
 #include "tovak/popcap/gui/Loaders.h"
 #include "tovak/popcap/gui/PropertySpotHolder.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/ValueSelecters.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tovak::popcap_game::kr_engine {
@@ -144,6 +146,14 @@ std::wstring replace_all(std::wstring text, const std::wstring& from, const std:
     for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// "r; g; b" (and an optional alpha), else the fallback.
+Sexy::Color colour_text(const std::string& text, const Sexy::Color& fallback)
+{
+    int r = 0, g = 0, b = 0, a = 255;
+    const int read = std::sscanf(text.c_str(), "%d ; %d ; %d ; %d", &r, &g, &b, &a);
+    return read >= 3 ? Sexy::Color(r & 255, g & 255, b & 255, a & 255) : fallback;
 }
 
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -381,12 +391,11 @@ void DiaryControl::load_record(unsigned index)
     side->holder = std::make_shared<popcap::PopCapPropertyHolder>(holder_.path().str() + "/records/" + side->name,
                                                                   holder_.manager_id());
     records_[index] = side;
-    const std::string spots =
-        side->holder->value("spots", "", properties::make_property_value_updater([this, index](const std::string& v) {
-                                if (index < records_.size() && records_[index])
-                                    build_record_spots(v, index);
-                            }));
-    build_record_spots(spots, index);
+    // The updater builds the spots at once and again on every edit.
+    side->holder->value("spots", "", properties::make_property_value_updater([this, index](const std::string& v) {
+                            if (index < records_.size() && records_[index])
+                                build_record_spots(v, index);
+                        }));
     if (properties::selecter_registry())
         register_choices(side->holder->path().str(), "spots", "image; text; a3d; pages_counter", false, true, true);
 }
@@ -423,7 +432,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
 
         auto read_text_look = [&](TextDiarySpot& text, const char* defaults, int max_width, const char* h_align,
                                   const char* v_align) {
-            popcap::PopCapPropertyHolder lang(path, language_id);
+            popcap::PopCapPropertyHolder& lang = *data->spot_holder;
             auto look = [&](const std::string& key, const std::string& fallback) {
                 return diary_default(defaults, key, fallback);
             };
@@ -433,10 +442,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                                              static_cast<TextDiarySpot&>(*d->spot).set_font(v);
                                      })));
             {
-                popcap::PopCapPropertyHolder fallback_colour(defaults, common_id);
-                const Sexy::Color base = diary_default(defaults, "color", "").empty()
-                                             ? Sexy::Color(255, 255, 255)
-                                             : fallback_colour.color_value("color", Sexy::Color(255, 255, 255));
+                const Sexy::Color base = colour_text(diary_default(defaults, "color", ""), Sexy::Color(255, 255, 255));
                 text.set_color(lang.color_value("color", base,
                                                 std::make_shared<properties::PropertyValueUpdater<const Sexy::Color&>>(
                                                     [weak](const Sexy::Color& c) {
@@ -522,6 +528,13 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                                                if (auto d = weak.lock())
                                                    set_spot_text_key(static_cast<TextDiarySpot&>(*d->spot), v);
                                            })));
+            if (properties::SelecterRegistry* registry = properties::selecter_registry())
+                properties::register_value_selecter(
+                    *registry, path, "text_key",
+                    std::make_shared<popcap::SkinTextPropertyValueSelecter>([weak](const std::wstring& preview) {
+                        if (auto d = weak.lock())
+                            static_cast<TextDiarySpot&>(*d->spot).set_text(preview);
+                    }));
         } else { // the page counter
             auto text = std::make_shared<TextDiarySpot>(make_diary_font_loader(resources_));
             data->spot = text;

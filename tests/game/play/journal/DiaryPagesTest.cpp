@@ -4,8 +4,13 @@
 #include "game/play/journal/PlayAnimScreen.h"
 
 #include "game/engine/objects/MovieSceneObject.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/Actions.h"
+#include "game/render/ImageRenderable.h"
+#include "game/scripting/BaseScriptRegistration.h"
+#include "game/scripting/ScriptHost.h"
 
 #include "animation/Model.h"
 #include "animation/render/AnimationRender.h"
@@ -18,6 +23,8 @@
 #include "tests/game/play/journal/JournalFixture.h"
 #include "tests/media/RendererFixture.h"
 #include "tests/support/engine/objects/ObjectsHarness.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
@@ -310,7 +317,8 @@ struct DiaryPages : ::testing::Test {
         kr::DiaryControl::set_screen_pusher(
             [this](const std::shared_ptr<kr::PlayAnimScreen>& s) { pushed.push_back(s); });
         world.load(tovak::popcap::common_property_manager_id,
-                   R"(<root><gui><diary exit_rect_pos="0; 600" exit_rect_dim="1024; 150" exit_rect_cursor="leave">
+                   R"(<root><gui><diary exit_rect_pos="0; 600" exit_rect_dim="1024; 150" exit_rect_cursor="leave"
+                        exit_rect_shine_image="shine" exit_rect_shine_pos="0; 590">
                         <side_1 position="100; 100" dimensions="400; 500"/>
                         <side_2 position="520; 100" dimensions="400; 500"/>
                         <records>)" +
@@ -324,6 +332,7 @@ struct DiaryPages : ::testing::Test {
         tovak::popcap::Skin::instance()->set_value("root/diary/pages_counter/@mask", L"%current_page%/%count_pages%");
         resources->animations["intro"] = square_animation(2.0f, false, 50, 50);
         resources->images["photo"] = opaque_image(60, 40);
+        resources->images["shine"] = opaque_image(1024, 20);
         world.enter();
         world.game->add_game_object(diary);
         std::string names;
@@ -463,6 +472,44 @@ TEST_F(DiaryPages, APlayButtonSitsOnItsStillAndOpensThePlayer)
     EXPECT_EQ(pushed[0]->anim_control()->phrases_path(), "") << "an animation without a file has no subtitles";
 }
 
+namespace {
+struct ScriptObject : kr::LuaScriptSceneObject {
+    using LuaScriptSceneObject::LuaScriptSceneObject;
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+};
+} // namespace
+
+TEST_F(DiaryPages, ARunningScriptedMiniGameOpensAtItsRecord)
+{
+    world.load("hall", R"(<root><scenes><hall><lua_scripts><puzzle diary_record="r4"/></lua_scripts>
+                          </hall></scenes></root>)");
+    tovak::popcap_game::create_script_state();
+    tovak::popcap_game::register_script_base_classes(tovak::popcap_game::lua_state());
+    std::string error;
+    ASSERT_TRUE(tovak::popcap_game::run_script_text("mini = { can_complete = function(self) return true end }", &error))
+        << error;
+    auto wrapper =
+        std::make_shared<kr::LuaSceneMiniGameWrapper>(luabind::globals(tovak::popcap_game::lua_state())["mini"]);
+    wrapper->set_name("puzzle");
+    auto object = std::make_shared<ScriptObject>("puzzle");
+    object->set_script_wrapper(wrapper);
+    world.hall->add_object(object);
+    world.hall->update(0); // the object starts
+    ASSERT_EQ(wrapper->diary_record(), "r4");
+    EXPECT_EQ(open().first_record(), 4u);
+    EXPECT_EQ(diary->page_first_record(), 4);
+    control.reset();
+    wrapper->set_completed(true);
+    diary->set_page_first_record(0);
+    EXPECT_EQ(open().first_record(), 0u) << "a completed one does not count";
+    control.reset();
+    world.hall->remove_object(object.get());
+    object.reset();
+    wrapper.reset();
+    tovak::popcap_game::close_script_state();
+}
+
 TEST_F(DiaryPages, TouchSwipesTurnPagesAndMouseDragsNever)
 {
     kr::DiaryControl& d = open();
@@ -489,6 +536,18 @@ TEST_F(DiaryPages, TheExitRectangleSetsItsCursorOnceAndClosesOnARelease)
     move(510, 660);
     move(500, 300);
     EXPECT_EQ(cursors, (std::vector<std::string>{"leave", "normal"}));
+    ASSERT_TRUE(d.exit_shine());
+    EXPECT_EQ(d.exit_shine()->position(), tovak::math::Point2<float>(0, 590));
+    EXPECT_FLOAT_EQ(d.exit_shine()->alpha(), 0);
+    move(500, 650);
+    d.update(0.5f);
+    EXPECT_NEAR(d.exit_shine()->alpha(), 0.5f, 0.01f) << "the shine fades in over a second under the pointer";
+    d.update(1.0f);
+    EXPECT_FLOAT_EQ(d.exit_shine()->alpha(), 1);
+    move(500, 300);
+    d.update(0.25f);
+    EXPECT_NEAR(d.exit_shine()->alpha(), 0.75f, 0.01f);
+    EXPECT_EQ(cursors, (std::vector<std::string>{"leave", "normal", "leave", "normal"}));
     release(500, 300, -1);
     EXPECT_FALSE(d.close_requested()) << "no background: outside the rectangle nothing closes";
     release(0, 600, -1);

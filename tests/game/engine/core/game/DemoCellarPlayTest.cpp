@@ -11,23 +11,33 @@
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/MiniGameControls.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogSpotPictures.h"
 #include "game/logic/ActionNames.h"
+#include "game/logic/Difficulty.h"
+#include "game/play/journal/DiaryControl.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/PlayAnimScreen.h"
 
 #include "animation/render/AnimationRender.h"
 #include "app/ResourceSetup.h"
 #include "media/RTImage.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
 #include "sexy/Graphics.h"
+#include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextRenderControl.h"
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
@@ -348,4 +358,96 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
             attached.back()->update(0.1f); // the opening plays on the screen
     }
     EXPECT_EQ(records, (std::vector<std::string>{"r_box"})) << "the box opened gives the diary its record";
+}
+
+// The whole way on the demo's data: the box opened in the cellar gives the diary its record, the
+// diary opens on the spread of the hall's arrival and the box, the box's still plays full screen
+// until a skip ends it, and the close seal closes the diary.
+TEST_F(CellarLock, TheOpenedBoxsRecordOpensInTheDiaryWithItsPlayer)
+{
+    open(1024, 768);
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    c.manager.register_loader(tovak::popcap::animation_type_name(),
+                              std::make_shared<tovak::popcap::ResourceA3dLoader>());
+    c.manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+    for (const auto& [id, file] :
+         {std::pair<std::string, std::string>{"common_property_manager_id", "xml/properties.xml"},
+          {"lang_property_manager_id", "xml_en/properties_en.xml"}}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(logictest::read_packaged_file(file, bytes)) << file;
+        const std::string path = c.profiles.file(id + ".xml");
+        testsupport::write_file(path, std::string(bytes.begin(), bytes.end()));
+        c.selecter->add(id, path);
+    }
+    auto resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->load_descriptions();
+    c.session.set_resources(resources);
+    std::vector<std::string> statistics;
+    set_statistics_poster([&](const std::string& event) { statistics.push_back(event); });
+    std::shared_ptr<PlayAnimScreen> player_screen;
+    DiaryControl::set_screen_pusher([&](const std::shared_ptr<PlayAnimScreen>& s) { player_screen = s; });
+    DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
+    std::vector<tovak::popcap::Control*> attached;
+    c.listener.add(ids::attach_control, [&](const logic::BaseAction& a) {
+        attached.push_back(static_cast<const tovak::popcap_game::AttachControlAction&>(a).control);
+    });
+
+    ASSERT_TRUE(c.start());
+    auto diary = std::make_shared<DiaryGameObject>();
+    c.game->add_game_object(diary);
+    tovak::popcap_game::NamedProperties arrival{tovak::BasicStrDup(std::string("add_diary_record"))};
+    arrival.set_text(tovak::BasicStrDup(std::string("name")), "hall_arrival"); // as the hall's start gave it
+    c.session.actions_dispatcher().dispatch(logic::CustomActionEvent(arrival));
+
+    ASSERT_TRUE(c.press_and_release("strongbox"));
+    for (int i = 0; i < 5; ++i)
+        c.step(0.1f);
+    auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
+    ASSERT_TRUE(lock && lock->owned_control());
+    EXPECT_TRUE(lock->use_item("medal", {437, 420}));
+    EXPECT_TRUE(lock->use_item("gear", {587, 420}));
+    for (int i = 0; i < 40 && diary->records().size() < 2; ++i) {
+        c.step(0.1f);
+        if (!attached.empty() && lock->has_control_renderable())
+            attached.back()->update(0.1f);
+    }
+    ASSERT_EQ(diary->records(), (std::vector<std::string>{"hall_arrival", "r_box"}));
+    EXPECT_EQ(diary->page_first_record(), 0);
+
+    for (int i = 0; i < 60 && diary->is_playing_add_record_effect(); ++i) {
+        c.step(0.1f);
+        diary->update(0.1f);
+    }
+    statistics.clear();
+    diary->open_diary();
+    for (int i = 0; i < 60 && !(diary->diary_control() && !diary->open_close_effect()); ++i) {
+        c.step(0.1f);
+        diary->update(0.1f);
+        if (diary->open_close_effect())
+            diary->open_close_effect()->update(0.1f);
+    }
+    const auto control = diary->diary_control();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(statistics, (std::vector<std::string>{"diary&records=hall_arrival;r_box"}));
+    ASSERT_EQ(control->play_buttons()[1].size(), 1u) << "the box's still has its play button";
+    control->play_buttons()[1][0]->on_click();
+    ASSERT_TRUE(player_screen);
+    PlayAnimControl& player = *player_screen->anim_control();
+    for (int i = 0; i < 10 && player.state() == 0; ++i)
+        player.update(0.05f);
+    EXPECT_EQ(player.state(), 1u);
+    player.skip()->request_skip();
+    for (int i = 0; i < 40 && player.state() != 4; ++i)
+        player.update(0.05f);
+    player_screen->update();
+    EXPECT_TRUE(player_screen->closed());
+
+    control->close_button()->on_click();
+    diary->update(0.1f);
+    EXPECT_FALSE(diary->diary_control()) << "the close seal closes the diary";
+
+    set_statistics_poster(nullptr);
+    DiaryControl::set_screen_pusher(nullptr);
+    DiaryGameObject::set_group_requests(nullptr);
 }

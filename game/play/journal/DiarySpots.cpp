@@ -21,6 +21,7 @@
 #include "tovak/popcap/gui/TextMarkup.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -263,8 +264,11 @@ void A3DDiarySpot::attach(std::shared_ptr<popcap::PopCapPropertyHolder> holder)
         set_frame(
             holder_->value("frame", diary_default(player_defaults, "frame", ""),
                            properties::make_property_value_updater([this](const std::string& id) { set_frame(id); })));
+        std::pair<int32_t, int32_t> offset_default{0, 0};
+        std::sscanf(diary_default(player_defaults, "frame_offset", "0; 0").c_str(), "%d ; %d", &offset_default.first,
+                    &offset_default.second);
         const auto offset = holder_->pair_value(
-            "frame_offset", {0, 0},
+            "frame_offset", offset_default,
             properties::make_point_updater([this](const math::Point2<int>& p) { frame_offset_ = p; }));
         frame_offset_ = {offset.first, offset.second};
         empty_thumb_ = holder_->bool_value(

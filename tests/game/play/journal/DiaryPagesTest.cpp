@@ -197,6 +197,29 @@ TEST(DiarySpots, AStillWithoutAnimationDrawsNothingAndAnEmptyThumbOnlyItsFrame)
     EXPECT_FALSE(empty.thumbnail());
 }
 
+TEST(DiarySpots, AStillTakesWhatItsNodeLacksFromThePlayersDefaults)
+{
+    JournalWorld world;
+    world.load(tovak::popcap::common_property_manager_id,
+               R"(<root><common><diary><animation_player frame="frame" frame_offset="5; 7" empty_thumb="true"/>
+                  </diary></common></root>)");
+    world.load(lang_id, R"(<root><mine/><own empty_thumb="false" frame_offset="1; 2"/></root>)");
+    auto resources = std::make_shared<StubDiaryResources>();
+    resources->images["frame"] = opaque_image(20, 10);
+    resources->animations["anim"] = square_animation(1.0f, false, 40, 40);
+    kr::A3DDiarySpot spot(resources);
+    spot.attach(std::make_shared<tovak::popcap::PopCapPropertyHolder>("root/mine", lang_id));
+    spot.set_animation("anim");
+    EXPECT_TRUE(spot.frame());
+    EXPECT_EQ(drawn_box(100, 100, [&](Sexy::Graphics& g) { spot.draw(g, 10, 10); }), (Box{15, 17, 35, 27}));
+    EXPECT_FALSE(spot.thumbnail()) << "an empty thumb from the defaults";
+    kr::A3DDiarySpot own(resources);
+    own.attach(std::make_shared<tovak::popcap::PopCapPropertyHolder>("root/own", lang_id));
+    own.set_animation("anim");
+    drawn_box(100, 100, [&](Sexy::Graphics& g) { own.draw(g, 10, 10); });
+    EXPECT_TRUE(own.thumbnail()) << "its own value counts";
+}
+
 namespace {
 struct DiaryStill : rendertest::RendererTest {};
 } // namespace

@@ -134,6 +134,14 @@ std::vector<std::string> split_names(const std::string& text)
     return names;
 }
 
+// The spot's rectangle in its side, its current place and size the defaults.
+std::shared_ptr<popcap::PropertySpotHolder> make_spot_holder(DiaryControl::SpotData& data, popcap::Control* side,
+                                                             const std::string& path)
+{
+    return std::make_shared<popcap::PropertySpotHolder>(&data.rect, side, path, false, data.rect.position(),
+                                                        data.rect.dimensions(), std::string(language_id));
+}
+
 void register_choices(const std::string& path, const std::string& key, const std::string& choices, bool a, bool b,
                       bool c)
 {
@@ -481,8 +489,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
         if (kind == "image") {
             auto image = std::make_shared<ImageDiarySpot>();
             data->spot = image;
-            data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
-                                                                             std::string(language_id));
+            data->spot_holder = make_spot_holder(*data, side_control, path);
             set_spot_image(
                 *image,
                 holder.value("image", "", properties::make_property_value_updater([this, weak](const std::string& v) {
@@ -493,8 +500,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
         } else if (kind == "a3d") {
             auto still = std::make_shared<A3DDiarySpot>(resources_);
             data->spot = still;
-            data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
-                                                                             std::string(language_id));
+            data->spot_holder = make_spot_holder(*data, side_control, path);
             set_spot_animation(*still,
                                holder.value("animation", "",
                                             properties::make_property_value_updater([this, weak](const std::string& v) {
@@ -519,8 +525,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                 defaults.value("h_align", "left");
                 defaults.value("v_align", "top");
             }
-            data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
-                                                                             std::string(language_id));
+            data->spot_holder = make_spot_holder(*data, side_control, path);
             read_text_look(*text, record_defaults, 1024, "left", "top");
             set_spot_text_key(*text,
                               holder.value("text_key", "root/diary/" + record.name + "/@" + name,
@@ -549,8 +554,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
                 default_position = defaults.position_value("position", math::Point2<int>(0, 0));
             }
             data->rect.set_position(default_position);
-            data->spot_holder = std::make_shared<popcap::PropertySpotHolder>(&data->rect, side_control, path, false,
-                                                                             std::string(language_id));
+            data->spot_holder = make_spot_holder(*data, side_control, path);
             if (design && !has_position)
                 data->spot_holder->value("position", std::to_string(default_position.x()) + "; " +
                                                          std::to_string(default_position.y()));

@@ -593,6 +593,48 @@ TEST_F(DiaryPages, AReleaseOnATransparentPixelOfTheBackgroundCloses)
     EXPECT_TRUE(d.close_requested());
 }
 
+// Design mode writes what the editor shows: the defaults nodes, a picture's size, a counter's place.
+struct DesignDiary : DiaryPages {
+    DesignDiary() : DiaryPages(R"(<r0 spots="image; text; pages_counter"><image image="photo"/></r0>)", 2)
+    {
+        world.load(tovak::popcap::common_property_manager_id + std::string(""), common_xml());
+        set_design_mode(true);
+    }
+    ~DesignDiary() override { set_design_mode(false); }
+    static std::string common_xml()
+    {
+        return R"(<root><gui><diary><side_1 position="100; 100"/><side_2 position="520; 100"/><records>
+                    <r0 spots="image; text; pages_counter"><image image="photo"/></r0></records></diary></gui>
+                  <common><diary><default_page_counter_params_base position="150; 460"/></diary></common></root>)";
+    }
+    static void set_design_mode(bool on)
+    {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", on);
+        tovak::popcap::application_configuration().load_values();
+    }
+    std::string value(const std::string& manager, const std::string& path, const std::string& key)
+    {
+        const auto* m = tovak::popcap::property_manager(manager);
+        const auto node = m ? m->find(path) : nullptr;
+        const auto attribute = node ? node->find_property(key) : nullptr;
+        return attribute ? attribute->value().str() : "(none)";
+    }
+};
+
+TEST_F(DesignDiary, TheEditorsValuesAreWrittenIntoTheNodes)
+{
+    kr::DiaryControl& d = open();
+    ASSERT_EQ(d.record(0)->spots->size(), 3u);
+    EXPECT_EQ(value(lang_id, "root/gui/diary/records/r0/image", "dimensions"), "60; 40") << "the picture's size";
+    const std::string common = tovak::popcap::common_property_manager_id;
+    EXPECT_EQ(value(common, "root/common/diary/default_record_params", "font_id"), "diary");
+    EXPECT_EQ(value(common, "root/common/diary/default_record_params", "max_width"), "400");
+    EXPECT_EQ(value(common, "root/common/diary/default_page_counter_params_base", "max_width"), "340");
+    EXPECT_EQ(d.record(0)->spots->back()->rect.position(), tovak::math::Point2<int>(150, 460))
+        << "in design mode a counter without a place takes the defaults node's";
+    EXPECT_EQ(value(lang_id, "root/gui/diary/records/r0/pages_counter", "position"), "150; 460");
+}
+
 TEST_F(EmptyDiary, WithoutRecordsNoPageButtonAndNoEvent)
 {
     kr::DiaryControl& d = open();

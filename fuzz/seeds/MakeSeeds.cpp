@@ -6,6 +6,7 @@
 #include "SubSceneFuzzObjects.h"
 
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -400,7 +401,15 @@ void saved_games()
     script->set_param_1("key");
     hall->add_object(script);
     game->add_game_object(hall);
-    game->add_game_object(std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic"));
+    // The attic holds a strongbox lock with the medal placed of its two slots.
+    auto attic = std::make_shared<tovak::popcap_game::kr_engine::KestrelRoadScene>("attic");
+    {
+        auto lock = std::make_shared<kr::InventoryItemLockMiniGameSceneObject>("strongbox");
+        lock->saveable_data()->slots = {"gear", "medal"};
+        lock->saveable_data()->placed = {"medal"};
+        attic->add_object(lock);
+    }
+    game->add_game_object(attic);
     // The inventory with a coin in its slots and the hall's medal flying into the panel: an
     // inventory record read back with its flight, as a game saved mid-flight holds it.
     auto inventory = std::make_shared<kr::InventoryGameObject>();

@@ -27,6 +27,12 @@ done
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
 done
+# The cellar strongbox's lock, and the diary's play and close buttons, each in a folder of its own.
+mkdir -p "$data/objects/manor/cellar/mini_games/strongbox/open_lock" "$data/gui/diary_buttons"
+"$make" demo/animations/mini_games/strongbox_open_lock.txt \
+  "$data/objects/manor/cellar/mini_games/strongbox/open_lock/open_lock.a3d"
+"$make" demo/animations/diary/diary_play_button.txt "$data/gui/diary_buttons/diary_play_button.a3d"
+"$make" demo/animations/diary/diary_close.txt "$data/gui/diary_buttons/diary_close.a3d"
 
 mkdir -p "$data/intro_sound"
 "$build/tools/demo/demosounds" "$data/sounds/chime.wav" "$data/musics/01_menu.ogg"

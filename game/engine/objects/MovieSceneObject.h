@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+namespace tovak::popcap_game {
+class GameResources;
+}
+
 namespace tovak::popcap_game::kr_engine {
 
 class MovieSceneObject;
@@ -24,6 +28,10 @@ class MovieSceneObject;
 class MovieSkipControl : public popcap::Control {
 public:
     MovieSkipControl() : Control("movie_skip", "") {}
+    // The game's resources are kept for the skip button's looks.
+    explicit MovieSkipControl(std::shared_ptr<GameResources> resources)
+        : Control("movie_skip", ""), resources_(std::move(resources))
+    {}
     void on_select_release(int x, int y) override
     {
         Control::on_select_release(x, y);
@@ -33,6 +41,7 @@ public:
     void request_skip() { skip_requested_ = true; }
 
 private:
+    std::shared_ptr<GameResources> resources_;
     bool skip_requested_ = false;
 };
 

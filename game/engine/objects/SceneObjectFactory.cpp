@@ -1,5 +1,7 @@
 #include "game/engine/objects/SceneObjectFactory.h"
 
+#include "game/engine/core/scene/KestrelRoadScene.h"
+
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/LuaRenderableSceneObject.h"
 #include "game/engine/objects/MovieSceneObject.h"
@@ -350,6 +352,13 @@ std::shared_ptr<BaseMiniGameSceneObject> create_mini_game_object(const std::stri
     if (type == "inventory_item_lock")
         return std::make_shared<InventoryItemLockMiniGameSceneObject>(name);
     return std::make_shared<DefaultMiniGameSceneObject>(name);
+}
+
+void install_mini_game_maker()
+{
+    set_mini_game_maker([](const std::string& type, const std::string& name) -> logic::SceneObjectPtr {
+        return create_mini_game_object(type, name);
+    });
 }
 
 ObjectTypeStyle object_type_style(const std::string& type)

@@ -65,6 +65,8 @@ void create_scene_objects(const std::vector<std::string>& names, const std::stri
 void create_scene_object_by_name(const std::string& scene, const std::string& name, SceneObjects& out);
 // Empty for an empty name; the lock for "inventory_item_lock", the default mini-game otherwise.
 std::shared_ptr<BaseMiniGameSceneObject> create_mini_game_object(const std::string& type, const std::string& name);
+// Makes "start_mini_game" create its objects with create_mini_game_object (done at start-up).
+void install_mini_game_maker();
 
 // The property editor's style of an object type.
 struct ObjectTypeStyle {

@@ -1,6 +1,6 @@
 // The scene objects' part of the program's start-up: their classes join the saved games' class
 // factories, the objects' static data gets its cover tests over live scenes, and the items lying in
-// scenes get the hint search's take test.
+// scenes get the hint search's take test; "start_mini_game" makes the mini-game objects by type.
 #include "game/engine/hints/Hinter.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/SceneObjectFactory.h"
@@ -15,6 +15,7 @@ struct SceneObjectFactoriesRegistration {
         register_scene_object_factories();
         install_scene_cover_tests();
         install_hint_take_test();
+        install_mini_game_maker();
     }
 };
 

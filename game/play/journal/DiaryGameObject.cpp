@@ -70,41 +70,6 @@ bool animation_ended(popcap::StaticAnimation3D& control)
 
 void DiaryGameObject::set_group_requests(GroupRequests requests) { group_requests() = std::move(requests); }
 
-// The diary screen
-
-DiaryControl::DiaryControl(DiaryGameObject* diary)
-    : diary_(diary), first_record_(diary ? diary->page_first_record() : 0)
-{
-    if (popcap::App* app = popcap::App::instance())
-        set_dimensions(math::Dimensions2<int>(app->mWidth, app->mHeight));
-}
-
-void DiaryControl::select_record(const std::string& name)
-{
-    if (!diary_)
-        return;
-    diary_->select_record_page(name);
-    first_record_ = diary_->page_first_record();
-}
-
-void DiaryControl::draw(Sexy::Graphics& g)
-{
-    const Sexy::Color before = g.GetColor();
-    if (background_darkening) {
-        g.SetColor(Sexy::Color(0, 0, 0, 150));
-        g.FillRect(0, 0, dimensions().width(), dimensions().height());
-    }
-    // The open book: two pages side by side.
-    const int w = dimensions().width() * 3 / 4, h = dimensions().height() * 3 / 4;
-    const int x = (dimensions().width() - w) / 2, y = (dimensions().height() - h) / 2;
-    g.SetColor(Sexy::Color(236, 222, 190));
-    g.FillRect(x, y, w, h);
-    g.SetColor(Sexy::Color(120, 90, 60));
-    g.DrawRect(x, y, w - 1, h - 1);
-    g.FillRect(x + w / 2 - 1, y, 2, h);
-    g.SetColor(before);
-}
-
 // The input lock
 
 DiaryInputDisabler::DiaryInputDisabler(std::shared_ptr<KestrelRoadSceneInputHandler> handler)
@@ -380,7 +345,7 @@ std::shared_ptr<DiaryGameObject::OpenCloseDiaryControl> DiaryGameObject::make_op
     DiaryControl* diary = diary_control_.get();
     return std::make_shared<OpenCloseDiaryControl>(*diary_control_, opening, open_effect_start_center_pos_,
                                                    open_effect_start_dim_, open_effect_time_,
-                                                   [diary](bool on) { diary->background_darkening = on; });
+                                                   [diary](bool on) { diary->dimmed = on; });
 }
 
 void DiaryGameObject::show_diary_control()
@@ -416,7 +381,7 @@ void DiaryGameObject::update(float)
         if (diary_control_)
             diary_control_->set_visible(true);
     }
-    if (diary_control_ && diary_control_->close) {
+    if (diary_control_ && diary_control_->close_requested()) {
         release_page_groups();
         if (open_effect_) {
             open_effect_->remove_from_parent();

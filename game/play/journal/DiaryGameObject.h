@@ -4,6 +4,7 @@
 // animation on the button, the screen growing out of the button while the scene darkens) and its
 // closing the same way back.
 #include "game/logic/GameObjects.h"
+#include "game/play/journal/DiaryControl.h"
 #include "game/play/journal/OpenCloseEffectControl.h"
 
 #include "tovak/Dimensions2.h"
@@ -30,25 +31,6 @@ namespace tovak::popcap_game::kr_engine {
 class DiaryGameObject;
 class KestrelRoadSceneInputHandler;
 class PropButtonsWithSpots;
-
-// The diary screen: two records a page from the object's first record index; it darkens the screen
-// behind it while its darkening flag is set, and raises its close flag to be closed.
-class DiaryControl : public popcap::Control {
-public:
-    explicit DiaryControl(DiaryGameObject* diary);
-    void draw(Sexy::Graphics& g) override;
-    void request_close() { close = true; }
-    // Turns to the record's page.
-    void select_record(const std::string& name);
-    int32_t first_record() const { return first_record_; }
-
-    bool close = false;
-    bool background_darkening = true;
-
-private:
-    DiaryGameObject* diary_;
-    int32_t first_record_;
-};
 
 // Holds one input lock of the scene's handler (the effect counter) while it lives, and takes every
 // event.
@@ -93,6 +75,10 @@ public:
 
     const std::vector<std::string>& records() const { return records_; }
     int32_t page_first_record() const { return page_first_record_; }
+    void set_page_first_record(int32_t first) { page_first_record_ = first; }
+    // The name at the index; an index outside the records raises std::out_of_range.
+    const std::string& record(size_t index) const { return records_.at(index); }
+    size_t record_count() const { return records_.size(); }
     void select_record_page(const std::string& name);
     void open_diary();
     void open_diary_if_closed();

@@ -1,9 +1,13 @@
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 
+#include "app/Configuration.h"
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/effects/AlphaFaderImageRenderable.h"
 #include "game/logic/Actions.h"
+#include "properties/Properties.h"
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
@@ -521,4 +525,38 @@ TEST(MiniGame, LockDrawsThePlacedItemsOfASavedGameOnTheirSlots)
     bare->owned_control()->draw(eg);
     const uint32_t* ebits = empty.GetBits();
     EXPECT_TRUE(std::all_of(ebits, ebits + 400 * 400, [](uint32_t p) { return p == 0; }));
+}
+
+// The callback's sounds are the scene's own; in design mode it also gives the live editor the
+// common keys of every mini-game, which it reads nowhere else.
+TEST(MiniGame, CallbackSoundsAndTheCommonKeysOfDesignMode)
+{
+    MiniGameScene s;
+    auto game = create_mini_game_object("pipes", "exit");
+    s.h.add_and_start(game);
+    const auto alive = std::make_shared<int>(0);
+    for (bool design : {false, true}) {
+        tovak::popcap::application_configuration().set_bool("debug/@design_mode", design);
+        tovak::popcap::application_configuration().load_values();
+        const auto callback = make_mini_game_callback(*game, alive);
+        EXPECT_EQ(callback->design_mode(), design);
+        const auto* manager = tovak::popcap::property_manager(std::string(tovak::popcap::common_property_manager_id));
+        ASSERT_TRUE(manager);
+        const auto common = manager->find("root/common/mini_games");
+        EXPECT_EQ(common && common->find_property("exit_rect_cursor"), design) << design;
+        if (design)
+            EXPECT_EQ(common->find_property("exit_rect_cursor")->value().str(), "leave_mini_game");
+    }
+    tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
+    tovak::popcap::application_configuration().load_values();
+
+    s.h.scene->sounds.clear();
+    const auto callback = make_mini_game_callback(*game, alive);
+    callback->play_sound("click");
+    EXPECT_EQ(s.h.scene->sounds, (std::vector<std::string>{"click (scene)"}));
+    auto token = std::make_shared<int>(0);
+    const auto orphan = make_mini_game_callback(*game, token);
+    token.reset();
+    orphan->play_sound("click");
+    EXPECT_EQ(s.h.scene->sounds.size(), 1u) << "a callback whose host is gone plays nothing";
 }

@@ -9,27 +9,51 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/MiniGameControls.h"
+#include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/MovieSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/dialogs/DialogSpotPictures.h"
 #include "game/logic/ActionNames.h"
+#include "game/logic/Difficulty.h"
+#include "game/play/journal/DiaryControl.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/PlayAnimScreen.h"
 
+#include "animation/render/AnimationRender.h"
 #include "app/ResourceSetup.h"
+#include "media/RTImage.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
 #include "sexy/FileReader.h"
+#include "sexy/Graphics.h"
+#include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextRenderControl.h"
 
+#include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "support/engine/vocabulary/LayerHost.h"
 #include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
+#include <sstream>
 
 using namespace tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
@@ -251,4 +275,179 @@ TEST(DemoCellarPlay, ATakeSavedInMidFlightFinishesInTheLoadedGame)
         c.step();
     EXPECT_EQ(c.taken, std::vector<std::string>{name});
     EXPECT_FALSE(find_item_by_name(*c.scene(), name));
+}
+
+namespace {
+struct CellarLock : rendertest::RendererTest {};
+} // namespace
+
+// The strongbox's lock on the demo's data: a click on the box starts it, the medal sits in its
+// socket (and a saved game keeps it), the gear opens the box and the diary gets its record.
+TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
+{
+    open(1024, 768);
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    c.manager.register_loader(tovak::popcap::animation_type_name(),
+                              std::make_shared<tovak::popcap::ResourceA3dLoader>());
+    std::vector<std::string> records;
+    c.listener.add(ids::custom_action, [&](const logic::BaseAction& a) {
+        const auto& properties = static_cast<const logic::CustomActionEvent&>(a).properties;
+        std::string name;
+        if (properties.name.str() == "add_diary_record" &&
+            properties.get_text(tovak::BasicStrDup(std::string("name")), name))
+            records.push_back(name);
+    });
+    std::vector<tovak::popcap::Control*> attached; // the game screen updates the controls it is given
+    c.listener.add(ids::attach_control, [&](const logic::BaseAction& a) {
+        attached.push_back(static_cast<const tovak::popcap_game::AttachControlAction&>(a).control);
+    });
+    ASSERT_TRUE(c.start());
+    ASSERT_TRUE(c.press_and_release("strongbox"));
+    for (int i = 0; i < 5; ++i)
+        c.step(0.1f);
+    auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
+    ASSERT_TRUE(lock) << "the strongbox starts its lock";
+    ASSERT_TRUE(lock->owned_control());
+    auto& control = *lock->owned_control();
+    ASSERT_TRUE(control.player()) << "the lock's animation";
+    EXPECT_EQ(lock->saveable_data()->slots, (std::set<std::string>{"gear", "medal"}));
+    auto socket = [&](const std::string& name) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(control.player()->object_position(name, 0, x, y)) << name;
+        return tovak::math::Point2<int>(int(std::lround(x)), int(std::lround(y)));
+    };
+    EXPECT_EQ(socket("medal"), tovak::math::Point2<int>(437, 420));
+    EXPECT_TRUE(lock->use_item("medal", {437, 420}));
+    EXPECT_EQ(lock->saveable_data()->placed, (std::set<std::string>{"medal"}));
+    EXPECT_FALSE(lock->completed());
+
+    std::shared_ptr<Sexy::Image> picture =
+        tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
+            g.SetColor(Sexy::Color(40, 36, 32));
+            g.FillRect(0, 0, 1024, 768);
+            g.SetColor(Sexy::Color(255, 255, 255));
+            control.draw(g);
+        });
+    auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
+    ASSERT_TRUE(target);
+    std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1024 * 768);
+    for (uint32_t& p : frame)
+        p |= 0xFF000000u;
+    testsupport::expect_matches_reference(frame, 1024, 768, "minigame_strongbox_one_placed");
+
+    // The lock's stored form keeps the medal placed.
+    std::stringbuf bytes;
+    {
+        tovak::io::OStream out(&bytes);
+        lock->saveable_data()->save(out);
+    }
+    InventoryItemLockMiniGameSceneObject::Lock::SaveableData loaded;
+    {
+        tovak::io::IStream in(&bytes);
+        loaded.load(in);
+    }
+    EXPECT_EQ(loaded.placed, (std::set<std::string>{"medal"}));
+
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(lock->use_item("gear", socket("gear")));
+    EXPECT_TRUE(lock->completed());
+    for (int i = 0; i < 40 && records.empty(); ++i) {
+        c.step(0.1f);
+        if (!attached.empty() && lock->has_control_renderable())
+            attached.back()->update(0.1f); // the opening plays on the screen
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"r_box"})) << "the box opened gives the diary its record";
+}
+
+// The whole way on the demo's data: the box opened in the cellar gives the diary its record, the
+// diary opens on the spread of the hall's arrival and the box, the box's still plays full screen
+// until a skip ends it, and the close seal closes the diary.
+TEST_F(CellarLock, TheOpenedBoxsRecordOpensInTheDiaryWithItsPlayer)
+{
+    open(1024, 768);
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    c.manager.register_loader(tovak::popcap::animation_type_name(),
+                              std::make_shared<tovak::popcap::ResourceA3dLoader>());
+    c.manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+    for (const auto& [id, file] :
+         {std::pair<std::string, std::string>{"common_property_manager_id", "xml/properties.xml"},
+          {"lang_property_manager_id", "xml_en/properties_en.xml"}}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(logictest::read_packaged_file(file, bytes)) << file;
+        const std::string path = c.profiles.file(id + ".xml");
+        testsupport::write_file(path, std::string(bytes.begin(), bytes.end()));
+        c.selecter->add(id, path);
+    }
+    auto resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->load_descriptions();
+    c.session.set_resources(resources);
+    std::vector<std::string> statistics;
+    set_statistics_poster([&](const std::string& event) { statistics.push_back(event); });
+    std::shared_ptr<PlayAnimScreen> player_screen;
+    DiaryControl::set_screen_pusher([&](const std::shared_ptr<PlayAnimScreen>& s) { player_screen = s; });
+    DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
+    std::vector<tovak::popcap::Control*> attached;
+    c.listener.add(ids::attach_control, [&](const logic::BaseAction& a) {
+        attached.push_back(static_cast<const tovak::popcap_game::AttachControlAction&>(a).control);
+    });
+
+    ASSERT_TRUE(c.start());
+    auto diary = std::make_shared<DiaryGameObject>();
+    c.game->add_game_object(diary);
+    tovak::popcap_game::NamedProperties arrival{tovak::BasicStrDup(std::string("add_diary_record"))};
+    arrival.set_text(tovak::BasicStrDup(std::string("name")), "hall_arrival"); // as the hall's start gave it
+    c.session.actions_dispatcher().dispatch(logic::CustomActionEvent(arrival));
+
+    ASSERT_TRUE(c.press_and_release("strongbox"));
+    for (int i = 0; i < 5; ++i)
+        c.step(0.1f);
+    auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
+    ASSERT_TRUE(lock && lock->owned_control());
+    EXPECT_TRUE(lock->use_item("medal", {437, 420}));
+    EXPECT_TRUE(lock->use_item("gear", {587, 420}));
+    for (int i = 0; i < 40 && diary->records().size() < 2; ++i) {
+        c.step(0.1f);
+        if (!attached.empty() && lock->has_control_renderable())
+            attached.back()->update(0.1f);
+    }
+    ASSERT_EQ(diary->records(), (std::vector<std::string>{"hall_arrival", "r_box"}));
+    EXPECT_EQ(diary->page_first_record(), 0);
+
+    for (int i = 0; i < 60 && diary->is_playing_add_record_effect(); ++i) {
+        c.step(0.1f);
+        diary->update(0.1f);
+    }
+    statistics.clear();
+    diary->open_diary();
+    for (int i = 0; i < 60 && !(diary->diary_control() && !diary->open_close_effect()); ++i) {
+        c.step(0.1f);
+        diary->update(0.1f);
+        if (diary->open_close_effect())
+            diary->open_close_effect()->update(0.1f);
+    }
+    const auto control = diary->diary_control();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(statistics, (std::vector<std::string>{"diary&records=hall_arrival;r_box"}));
+    ASSERT_EQ(control->play_buttons()[1].size(), 1u) << "the box's still has its play button";
+    control->play_buttons()[1][0]->on_click();
+    ASSERT_TRUE(player_screen);
+    PlayAnimControl& player = *player_screen->anim_control();
+    for (int i = 0; i < 10 && player.state() == 0; ++i)
+        player.update(0.05f);
+    EXPECT_EQ(player.state(), 1u);
+    player.skip()->request_skip();
+    for (int i = 0; i < 40 && player.state() != 4; ++i)
+        player.update(0.05f);
+    player_screen->update();
+    EXPECT_TRUE(player_screen->closed());
+
+    control->close_button()->on_click();
+    diary->update(0.1f);
+    EXPECT_FALSE(diary->diary_control()) << "the close seal closes the diary";
+
+    set_statistics_poster(nullptr);
+    DiaryControl::set_screen_pusher(nullptr);
+    DiaryGameObject::set_group_requests(nullptr);
 }

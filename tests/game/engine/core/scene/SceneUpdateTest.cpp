@@ -4,6 +4,7 @@
 #include "tests/support/engine/scene/SceneTestObjects.h"
 
 #include "game/engine/actions/ActionLists.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/logic/LuaGameWrapper.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,17 @@ using tovak::BasicStrDup;
 NamedProperties record(const char* name) { return NamedProperties(BasicStrDup(std::string(name))); }
 kr::ActionPtr shared_record(const char* name) { return std::make_shared<NamedProperties>(record(name)); }
 
+// The scene's bookkeeping of mini-games runs on plain mini-game objects without a control.
 struct Updating : LifeWorld {
     Updating()
     {
+        kr::set_mini_game_maker(nullptr);
         load("hall", "<root><scenes><hall/></scenes></root>");
         enter();
         hall->update(0); // the first update starts the objects
         fired.clear();
     }
+    ~Updating() { kr::install_mini_game_maker(); }
 };
 
 TEST(SceneUpdate, DelayedActionsFireInDelayOrderEqualDelaysInTheOrderAdded)

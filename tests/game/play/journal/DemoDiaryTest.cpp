@@ -1,0 +1,153 @@
+// The demo's diary on its built packages: the hall's arrival and the strongbox's record on one
+// spread (a picture, texts, the page counters, the intro's still under its play button), drawn
+// through the renderer; the play button opens the full-screen player, a skip ends it, the close
+// seal asks the diary to close.
+#include "game/play/journal/DiaryControl.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/DiarySpots.h"
+#include "game/play/journal/PlayAnimScreen.h"
+
+#include "game/engine/objects/MovieSceneObject.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/dialogs/DialogSpotPictures.h"
+
+#include "animation/render/AnimationRender.h"
+#include "media/RTImage.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceA3d.h"
+#include "resources/ResourceFont.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/FileReader.h"
+#include "sexy/Graphics.h"
+#include "tovak/popcap/gui/Animation3D.h"
+#include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/TextMarkup.h"
+#include "tovak/popcap/gui/TextRenderControl.h"
+
+#include "support/GoldenPicture.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/game/play/journal/JournalFixture.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace journaltest;
+
+namespace {
+
+std::string packaged(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(logictest::read_packaged_file(path, bytes)) << path;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct DemoDiary : rendertest::RendererTest {
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(1024, 768);
+        Sexy::SetFileReader(logictest::read_packaged_file);
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
+        manager.register_loader(tovak::popcap::animation_type_name(),
+                                std::make_shared<tovak::popcap::ResourceA3dLoader>());
+        manager.set_thread_count(0);
+        manager.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+        tovak::popcap::Skin::set_lang_text_file("xml_en/en.xml");
+        tovak::popcap::Skin::create(nullptr);
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        world = std::make_unique<JournalWorld>();
+        world->load(tovak::popcap::common_property_manager_id, packaged("xml/properties.xml"));
+        world->load("lang_property_manager_id", packaged("xml_en/properties_en.xml"));
+        world->session.set_resources(resources);
+        kr::DiaryGameObject::set_group_requests([](const std::string&, int32_t) {});
+        kr::DiaryControl::set_screen_pusher([this](const std::shared_ptr<kr::PlayAnimScreen>& s) { pushed = s; });
+        world->enter();
+        world->game->add_game_object(diary);
+        world->custom("add_diary_record", {{"name", "hall_arrival; r_box"}});
+        world->statistics.clear();
+    }
+    void TearDown() override
+    {
+        control.reset();
+        pushed.reset();
+        world.reset();
+        kr::DiaryControl::set_screen_pusher(nullptr);
+        kr::DiaryGameObject::set_group_requests(nullptr);
+        tovak::popcap::Skin::destroy();
+        tovak::popcap::Skin::set_lang_text_file("");
+        tovak::popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        Sexy::SetFileReader({});
+        resources.reset();
+        RendererTest::TearDown();
+    }
+
+    logictest::DemoPackages demo{"en"};
+    tovak::resources::GroupResourceManager manager;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+    std::unique_ptr<JournalWorld> world;
+    std::shared_ptr<kr::DiaryGameObject> diary = std::make_shared<kr::DiaryGameObject>();
+    std::unique_ptr<kr::DiaryControl> control;
+    std::shared_ptr<kr::PlayAnimScreen> pushed;
+};
+
+} // namespace
+
+TEST_F(DemoDiary, TheSpreadOfTheHallAndTheStrongboxAndItsPlayer)
+{
+    ASSERT_TRUE(demo.mounted());
+    control = std::make_unique<kr::DiaryControl>(diary.get());
+    control->set_dimensions({1024, 768});
+    EXPECT_EQ(world->statistics, (std::vector<std::string>{"diary&records=hall_arrival;r_box"}));
+    ASSERT_EQ(control->record(0)->spots->size(), 4u);
+    ASSERT_EQ(control->record(1)->spots->size(), 3u);
+    auto* counter = dynamic_cast<kr::TextDiarySpot*>(control->record(0)->spots->back()->spot.get());
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->markup().text(), L"1/2");
+    ASSERT_EQ(control->play_buttons()[1].size(), 1u);
+    const auto& play = control->play_buttons()[1][0];
+    EXPECT_GT(play->dimensions().width(), 0) << "the play button's animation";
+
+    // A darkened hall behind the diary.
+    std::shared_ptr<Sexy::Image> picture =
+        tovak::popcap_game::gui::render_spot_picture(1024, 768, [&](Sexy::Graphics& g) {
+            g.SetColor(Sexy::Color(90, 70, 50));
+            g.FillRect(0, 0, 1024, 768);
+            g.SetColor(Sexy::Color(255, 255, 255));
+            control->draw_to(g, 0, 0);
+        });
+    auto* target = dynamic_cast<Sexy::RTImage*>(picture.get());
+    ASSERT_TRUE(target) << "drawn through the renderer";
+    const auto* still =
+        dynamic_cast<kr::A3DDiarySpot*>(std::next(control->record(1)->spots->begin())->get()->spot.get());
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->thumbnail()) << "the still of the intro";
+    std::vector<uint32_t> frame(target->get_bits(), target->get_bits() + 1024 * 768);
+    for (uint32_t& p : frame)
+        p |= 0xFF000000u;
+    testsupport::expect_matches_reference(frame, 1024, 768, "diary_spread");
+
+    play->on_click();
+    ASSERT_TRUE(pushed);
+    kr::PlayAnimControl& player = *pushed->anim_control();
+    ASSERT_TRUE(player.player()->player()) << "the intro plays";
+    for (int i = 0; i < 10 && player.state() == 0; ++i) {
+        player.update(0.05f);
+    }
+    EXPECT_EQ(player.state(), 1u);
+    player.skip()->request_skip();
+    for (int i = 0; i < 40 && player.state() != 4; ++i)
+        player.update(0.05f);
+    EXPECT_EQ(player.state(), 4u);
+    pushed->update();
+    EXPECT_TRUE(pushed->closed());
+
+    control->close_button()->on_click();
+    EXPECT_TRUE(control->close_requested());
+}

@@ -12,11 +12,12 @@ public:
                     gui::DialogSoundPlayer sound_player);
     ~KRDialogManager() override;
 
-    std::shared_ptr<gui::DialogControl>
-    make_control(std::shared_ptr<gui::DialogResources> resources,
-                 std::shared_ptr<gui::DialogPageActionDispatcher> dispatcher, const std::string& dialog_id,
-                 const std::string& manager_id, gui::DialogActionsReader actions_reader,
-                 gui::DialogSoundPlayer sound_player, bool design_mode, int32_t start_page) override;
+    std::shared_ptr<gui::DialogControl> make_control(std::shared_ptr<gui::DialogResources> resources,
+                                                     std::shared_ptr<gui::DialogPageActionDispatcher> dispatcher,
+                                                     const std::string& dialog_id, const std::string& manager_id,
+                                                     gui::DialogActionsReader actions_reader,
+                                                     gui::DialogSoundPlayer sound_player, bool design_mode,
+                                                     int32_t start_page) override;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,8 +1,8 @@
 // The scene's dialog manager: its dialogs are engine controls handed to the in-game screen, their
 // page actions are the scene's action lists, its page editing follows the design mode, and a saved
 // scene brings its dialogs back at the page shown.
-#include "game/engine/dialogs/KRDialogControl.h"
 #include "game/engine/dialogs/KRDialogManager.h"
+#include "game/engine/dialogs/KRDialogControl.h"
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineConstants.h"
@@ -58,8 +58,7 @@ struct SceneDialogs : ::testing::Test {
                 seen.push_back("attach");
             });
         cursor_recorder = world.session.actions_dispatcher().connect(
-            tovak::popcap_game::logic::actions::set_cursor(),
-            [this](const logic::BaseAction& a) {
+            tovak::popcap_game::logic::actions::set_cursor(), [this](const logic::BaseAction& a) {
                 seen.push_back(static_cast<const tovak::popcap_game::SetCursorEvent&>(a).cursor);
             });
     }
@@ -70,8 +69,7 @@ struct SceneDialogs : ::testing::Test {
     }
     void push(const std::string& name)
     {
-        world.hall->dialogs().push_dialog(nullptr,
-                                          std::make_shared<kr::DialogPageSceneActionDispatcher>(world.hall),
+        world.hall->dialogs().push_dialog(nullptr, std::make_shared<kr::DialogPageSceneActionDispatcher>(world.hall),
                                           "root/scenes/hall/dialogs/" + name, "hall");
     }
     kr::KRDialogManager& dialogs() { return world.hall->dialogs(); }

@@ -47,8 +47,8 @@ struct CursorWorld {
     std::unique_ptr<kr::KRDialogControl> control(const std::string& dialog = "d")
     {
         auto made = std::make_unique<kr::KRDialogControl>(nullptr, nullptr, "root/dialogs/" + dialog,
-                                                          tovak::popcap_game::ids::common_property_manager_id,
-                                                          nullptr, nullptr, false, 0);
+                                                          tovak::popcap_game::ids::common_property_manager_id, nullptr,
+                                                          nullptr, false, 0);
         made->set_cursor_resources(resources);
         return made;
     }

@@ -13,6 +13,7 @@
 #include "sexy/Rect.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "tovak/popcap/gui/Tooltip.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -89,6 +90,8 @@ KRDialogControl::KRDialogControl(std::shared_ptr<gui::DialogResources> resources
 {
     popcap::PopCapPropertyHolder settings(DialogCursorDrawer::settings_path, ids::common_property_manager_id);
     enabled_ = settings.value("enabled", "false") == "true";
+    // The dialog may keep its place against a side of a window of another shape.
+    popcap::Tooltip::register_border_link_properties(this, dialog_id, manager_id);
 }
 
 KRDialogControl::~KRDialogControl() { set_skip_page_cursor(false); }

@@ -8,6 +8,7 @@
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLScreenSystem.h"
 
+#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/dialogs/KRDialogControl.h"
@@ -181,6 +182,7 @@ TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
     frames(8);
     click(500, 440); // the button
     EXPECT_EQ(sounds, std::vector<std::string>{"chime"});
+    EXPECT_NE(hall()->resources()->resource_type("sounds/chime"), -1) << "the hall has the chime";
 
     // Saved on page 2 and loaded, the dialog comes back on page 2.
     if (dialog()->current_page_index() != 1)

@@ -4,6 +4,7 @@
 #include "game/engine/dialogs/KRDialogManager.h"
 #include "game/engine/dialogs/KRDialogControl.h"
 
+#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/logic/Actions.h"
@@ -44,6 +45,7 @@ int handlers_registered_by_a_new_manager()
 struct SceneDialogs : ::testing::Test {
     SceneDialogs()
     {
+        kr::install_action_runtime_hooks(); // the page lists run as the program runs them
         world.load("hall", R"(<root><scenes><hall><dialogs>
               <talk pages_count="3" deny_skip="0">
                 <page_1><actions actions="greet"><greet/></actions></page_1>

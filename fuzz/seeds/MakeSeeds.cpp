@@ -5,6 +5,8 @@
 #include "SavedGameFuzzObjects.h"
 #include "SubSceneFuzzObjects.h"
 
+#include "game/engine/core/data/DialogPageDispatchers.h"
+#include "game/engine/core/data/DialogResources.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
@@ -410,6 +412,22 @@ void saved_games()
         attic->add_object(lock);
     }
     game->add_game_object(attic);
+    // The hall's dialogs: an item dialog shown, its text replaced and its dispatcher the item's, and a
+    // hint queued behind it.
+    {
+        namespace ui = tovak::popcap_game::gui;
+        ui::DialogManager::set_statistics_sink([](const std::string&) {});
+        auto resources = std::make_shared<kr::DialogResources>(hall->resources());
+        ui::DialogChangeableSpots spots;
+        spots.set_text("text", "root/inventory_item_dialog/@key");
+        hall->dialogs().push_dialog(resources,
+                                    std::make_shared<kr::DialogPageInventoryItemActionDispatcher>(hall, "key"),
+                                    "root/scenes/common_scene/dialogs/inventory_item_dialog", "common_scene", &spots);
+        hall->dialogs().push_text_dialog(resources, "root/scenes/common_scene/dialogs/text_hint_dialog", "common_scene",
+                                         "root/hints/@door");
+        hall->dialogs().update(0);
+        ui::DialogManager::set_statistics_sink(nullptr);
+    }
     // The inventory with a coin in its slots and the hall's medal flying into the panel: an
     // inventory record read back with its flight, as a game saved mid-flight holds it.
     auto inventory = std::make_shared<kr::InventoryGameObject>();

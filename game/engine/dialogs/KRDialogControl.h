@@ -6,6 +6,7 @@
 // Settings: "root/gui/dialog/skip_page_cursor": "enabled" (false) and "cursor_offset" (0; 0) through
 // the common property manager; "text_offset" (0; 0), "font" ("arial12") and "color" (black) through
 // the language property manager.
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/ObjectTree.h"
 
 #include "media/BaseCursorDrawer.h"
@@ -53,13 +54,20 @@ private:
     math::Point2<int> text_offset_;
 };
 
-// The engine's dialog control, in its least form: the skip-page cursor switch.
-class KRDialogControl {
+// The engine's dialog control: the dialog control with the skip-page cursor. Every advance shows the
+// cursor while a click would turn the page (the no-skip time is over, the dialog takes the input and
+// the application draws custom cursors) and hides it otherwise; the destructor hides it.
+class KRDialogControl : public gui::DialogControl {
 public:
     static constexpr int skip_page_cursor = 12;
 
-    explicit KRDialogControl(std::shared_ptr<SkipPageCursorResources> resources);
-    ~KRDialogControl(); // switches the cursor off
+    KRDialogControl(std::shared_ptr<gui::DialogResources> resources,
+                    std::shared_ptr<gui::DialogPageActionDispatcher> dispatcher, const std::string& dialog_id,
+                    const std::string& manager_id, gui::DialogActionsReader actions_reader,
+                    gui::DialogSoundPlayer sound_player, bool design_mode, int start_page);
+    ~KRDialogControl() override; // switches the cursor off
+
+    void advance(float seconds) override;
 
     // On: with the application's custom cursors on, the drawer becomes cursor 12 and is selected.
     // Off: the drawer goes and "set_cursor" "normal" is raised. Nothing while "enabled" is false, when
@@ -67,9 +75,15 @@ public:
     void set_skip_page_cursor(bool on);
     bool skip_page_cursor_on() const { return on_; }
     bool enabled() const { return enabled_; }
+    // What the cursor is drawn from; by default the dialog's common resources, the skin's text and
+    // the scene the dialog's scene resources belong to.
+    void set_cursor_resources(std::shared_ptr<SkipPageCursorResources> resources)
+    {
+        cursor_resources_ = std::move(resources);
+    }
 
 private:
-    std::shared_ptr<SkipPageCursorResources> resources_;
+    std::shared_ptr<SkipPageCursorResources> cursor_resources_;
     bool enabled_ = false;
     bool on_ = false;
 };

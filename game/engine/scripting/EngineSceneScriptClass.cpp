@@ -19,6 +19,7 @@
 #include "game/engine/scripting/LuaSoundWrapper.h"
 #include "game/engine/scripting/ScriptActionCalls.h"
 #include "game/engine/support/SceneExitRectsHolder.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
@@ -333,7 +334,8 @@ std::string music_mode(const W& w)
     return session && session->music() ? session->music()->set_name() : std::string();
 }
 
-// Ends a finished dialog first, then closes every dialog shown and queued, one after the other.
+// Advances the dialogs once, then closes every dialog shown and queued, one after the other; a
+// dialog that refuses to close stops it.
 void close_all_dialogs(const W& w)
 {
     KestrelRoadScene* s = scene_of(w);
@@ -342,17 +344,21 @@ void close_all_dialogs(const W& w)
     KRDialogManager& dialogs = s->dialogs();
     if (dialogs.current_dialog())
         dialogs.update(0);
-    while (dialogs.current_dialog()) {
-        dialogs.hide_current();
+    // A dialog closed at once ends at the next update, which starts the one behind it.
+    while (const std::shared_ptr<gui::DialogControl> shown = dialogs.current_dialog()) {
+        if (!shown->skip_pages(true))
+            break;
         dialogs.update(0);
+        if (dialogs.current_dialog() == shown && !dialogs.dialog_finished())
+            break;
     }
 }
 
 std::string current_dialog_base(const W& w)
 {
     KestrelRoadScene* s = scene_of(w);
-    const KRDialogManager::Request* shown = s ? s->dialogs().current_dialog() : nullptr;
-    return shown ? shown->path : std::string();
+    const gui::DialogControl* shown = s ? s->dialogs().current_dialog().get() : nullptr;
+    return shown ? shown->dialog_path() : std::string();
 }
 
 std::shared_ptr<LuaSoundWrapper> play_sound(W& w, const std::string& sound, bool looped)

@@ -370,7 +370,10 @@ Object* IStream::load_object_with(AbstractFactory& factory, ObjectSlot& slot)
             reg.forget_object(slot);
         } catch (...) {
         }
-        factory.destroy(object);
+        // An object its own record referred back to belongs to the count block read there (and to
+        // the shared owner bound with it): the stream frees it once, at its end.
+        if (!count_block_of(static_cast<const Object*>(object)))
+            factory.destroy(object);
         throw;
     }
     return object;

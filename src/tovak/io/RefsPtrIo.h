@@ -48,8 +48,9 @@ void load_refs_ptr(IStream& in, RefsPtr<T>& handle)
     handle.reset();
     Object* object = in.load_object(nullptr);
     // A new object stays with the stream (deleted at its end) until a new count block takes it,
-    // so that neither a damaged record nor a failure raised while reading its block loses it.
-    if (in.last_object_created())
+    // so that neither a damaged record nor a failure raised while reading its block loses it. An
+    // object its own record referred back to has its block already: that block owns it.
+    if (in.last_object_created() && !in.count_block_of(static_cast<const Object*>(object)))
         in.keep_orphan(object);
     T* typed = object ? dynamic_cast<T*>(object) : nullptr;
     if (object && !typed) {

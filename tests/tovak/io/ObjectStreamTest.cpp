@@ -295,6 +295,36 @@ TEST(ObjectStream, AnObjectReferredBackToFromInsideItsOwnRecordOutlivesTheStream
     EXPECT_EQ(CycleOwner::alive, alive);
 }
 
+TEST(ObjectStream, ACutAfterABackReferenceFromInsideTheRecordDeletesTheObjectOnce)
+{
+    std::stringbuf buf;
+    {
+        auto owner = std::make_shared<CycleOwner>();
+        owner->back = std::make_shared<CycleBack>();
+        owner->back->owner = owner;
+        OStream out(&buf);
+        out.write_header();
+        tovak::io::save_shared_ptr(out, owner);
+        owner->back.reset();
+    }
+    const std::string whole = buf.str();
+    const int alive = CycleOwner::alive;
+    // Every cut, the streams failing quietly or raising: what the stream made goes with it once.
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        for (const uint32_t mask : {0u, uint32_t(Stream::usual_mask)}) {
+            SCOPED_TRACE(cut);
+            try {
+                MemIn m(whole.substr(0, cut), mask);
+                std::shared_ptr<CycleOwner> owner;
+                tovak::io::load_shared_ptr(m.in, owner);
+                if (owner)
+                    owner->back.reset();
+            } catch (const tovak::Exception&) {
+            }
+            ASSERT_EQ(CycleOwner::alive, alive);
+        }
+}
+
 TEST(ObjectStream, UnknownClassIsSkippedOrRaises)
 {
     std::stringbuf buf;

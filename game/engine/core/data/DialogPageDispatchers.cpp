@@ -2,6 +2,7 @@
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
@@ -102,7 +103,8 @@ void DialogPageInventoryItemActionDispatcher::run_actions(const ActionList& acti
     if (!run_on_scene(actions))
         return; // no scene: nothing is handed out either
     std::shared_ptr<KestrelRoadScene> s = scene();
-    if (taken_ || leaving() == 0 || !s || s->dialogs().current_dialog_pages() != 2)
+    const gui::DialogControl* dialog = s ? s->dialogs().current_dialog().get() : nullptr;
+    if (taken_ || leaving() == 0 || !dialog || dialog->pages().size() != 2)
         return;
     taken_ = true;
     take_item();

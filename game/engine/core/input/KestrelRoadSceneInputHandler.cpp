@@ -20,6 +20,7 @@
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/Constants.h"
@@ -713,7 +714,8 @@ void KestrelRoadSceneInputHandler::update(float elapsed)
     if (auto carried = object_in_hand_.lock(); carried && !carried->owner())
         end_object_in_hand();
     KestrelRoadScene* s = scene();
-    const bool dialog_free = !s || !s->dialogs().has_current_dialog() || s->dialogs().current_input_transparent();
+    const gui::DialogControl* dialog = s ? s->dialogs().current_dialog().get() : nullptr;
+    const bool dialog_free = !dialog || dialog->input_transparent();
     if (dialog_free && input_enabled()) {
         hold_time_ += elapsed;
         touch_hold_time_ += elapsed;

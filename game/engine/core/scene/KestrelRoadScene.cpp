@@ -13,6 +13,7 @@
 #include "game/engine/objects/SceneHelperObjects.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/BaseInputHandler.h"
@@ -170,7 +171,9 @@ KestrelRoadScene::KestrelRoadScene() : KestrelRoadScene(std::string()) {}
 
 KestrelRoadScene::KestrelRoadScene(std::string name)
     : BaseScene(std::move(name)), script_wrapper_(this), zoom_objects_(this),
-      dialogs_([this] { on_dialog_control_shown(); }, [](const std::string&) {},
+      dialogs_([this] { on_dialog_control_shown(); },
+               [this](const std::string& names, const std::string& path, const std::string& manager_id,
+                      gui::DialogActionList& out) { read_actions(names, path, manager_id, out); },
                [this](const std::string& id, bool common) { return play_dialog_sound(id, common); }),
       exit_rects_(this)
 {}
@@ -241,7 +244,9 @@ void KestrelRoadScene::read_body(io::IStream& in, int32_t v)
         if (object)
             pending_removals_.push_back(std::move(object));
     }
-    dialogs_.load(in);
+    // A stream that has failed already keeps the dialogs as they are (no queue is read from it).
+    if (in.good())
+        dialogs_.load(in);
     delayed_actions_.clear();
     for (uint32_t n = logic::read_list_count(in, delayed_action_bytes); n > 0 && in.good(); --n) {
         int32_t zero = 0;
@@ -887,7 +892,6 @@ void KestrelRoadScene::attach()
 
 void KestrelRoadScene::detach()
 {
-    dialogs_.hide_current();
     BaseScene::detach();
     remove_static_zoom();
     script_wrapper_.stop_all_sounds();
@@ -1172,12 +1176,15 @@ void KestrelRoadScene::on_container_fader_object_changed(int32_t deep_level)
 
 void KestrelRoadScene::on_dialog_control_shown()
 {
-    // The cursor goes back to "normal" under a dialog that takes the input; the control itself is
-    // handed to the in-game screen by the full dialog manager, which owns it.
-    if (!dialogs_.has_current_dialog() || dialogs_.current_input_transparent())
+    // The cursor goes back to "normal" under a dialog that takes the input; the in-game screen
+    // shows the control above the scene.
+    const std::shared_ptr<gui::DialogControl>& control = dialogs_.current_dialog();
+    if (!control || !owner() || !owner()->session())
         return;
-    if (owner() && owner()->session())
-        owner()->actions_dispatcher().dispatch(SetCursorEvent("normal"));
+    logic::ActionDispatcher& dispatcher = owner()->actions_dispatcher();
+    if (!control->input_transparent())
+        dispatcher.dispatch(SetCursorEvent("normal"));
+    dispatcher.dispatch(AttachControlAction(control.get(), 2, 0));
 }
 
 int32_t KestrelRoadScene::play_dialog_sound(const std::string& id, bool common)

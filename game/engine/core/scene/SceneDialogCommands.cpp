@@ -10,6 +10,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/dialogs/DialogChangeableSpots.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
@@ -77,11 +78,11 @@ void SceneCommands::set_hint(KestrelRoadScene& scene, const CommandParams& p)
 
     KRDialogManager& dialogs = scene.dialogs();
     bool go_on = true;
-    if (dialogs.has_current_dialog()) {
+    if (const auto& shown = dialogs.current_dialog()) {
         if (policy == "skip_current_if_same")
-            go_on = dialogs.current_dialog_id() == path && dialogs.skip_current(false);
+            go_on = shown->dialog_path() == path && shown->skip_pages(false);
         else if (policy == "skip_current")
-            go_on = dialogs.skip_current(false);
+            go_on = shown->skip_pages(false);
         else
             go_on = policy == "push_back";
     }
@@ -105,7 +106,7 @@ void SceneCommands::set_hint(KestrelRoadScene& scene, const CommandParams& p)
 void SceneCommands::random_hint(KestrelRoadScene& scene, const CommandParams& p)
 {
     std::string base;
-    if (!p.non_empty("text_key_base", base) || scene.dialogs().has_current_dialog())
+    if (!p.non_empty("text_key_base", base) || scene.dialogs().current_dialog())
         return;
     auto hint = std::make_shared<NamedProperties>(BasicStrDup(std::string("set_hint")));
     hint->set_text(BasicStrDup(std::string("name")), random_numbered_key(base, "hint"));
@@ -120,13 +121,13 @@ void SceneCommands::show_dialog(KestrelRoadScene& scene, const CommandParams& p)
     const std::string dialog_scene = p.flag("common") ? common_scene : scene.name();
     const std::string path = scene_dialogs_path(dialog_scene) + "/" + name;
     KRDialogManager& dialogs = scene.dialogs();
-    if (dialogs.has_current_dialog() && dialogs.current_dialog_id() == path)
+    if (dialogs.current_dialog() && dialogs.current_dialog()->dialog_path() == path)
         return;
     std::shared_ptr<gui::DialogChangeableSpots> spots;
     if (p.flag("changable_spots"))
         spots = read_changeable_spots(p.record());
     dialogs.push_dialog(resources_of(scene), std::make_shared<DialogPageSceneActionDispatcher>(current_scene_of(scene)),
-                        path, dialog_scene, spots);
+                        path, dialog_scene, spots.get());
 }
 
 void SceneCommands::show_inventory_item_dialog(KestrelRoadScene& scene, const CommandParams& p)
@@ -135,15 +136,14 @@ void SceneCommands::show_inventory_item_dialog(KestrelRoadScene& scene, const Co
     if (!p.non_empty("inventory_item", item))
         return;
     KRDialogManager& dialogs = scene.dialogs();
-    if (dialogs.state_flag())
+    // What is waiting or has finished is brought on screen (or ended) first.
+    if (dialogs.dialog_finished() || (!dialogs.current_dialog() && !dialogs.queue().empty()))
         dialogs.update(0);
-    while (dialogs.has_current_dialog() && dialogs.skip_current(true)) {
-        const std::string id_before = dialogs.current_dialog_id();
-        const size_t pages_before = dialogs.current_dialog_pages();
+    while (dialogs.current_dialog() && dialogs.current_dialog()->skip_pages(true)) {
+        const std::shared_ptr<gui::DialogControl> before = dialogs.current_dialog();
         dialogs.update(0);
         // A dialog that the update leaves as it was would be skipped for ever.
-        if (dialogs.has_current_dialog() && dialogs.current_dialog_id() == id_before &&
-            dialogs.current_dialog_pages() == pages_before)
+        if (dialogs.current_dialog() == before)
             break;
     }
 
@@ -157,15 +157,15 @@ void SceneCommands::show_inventory_item_dialog(KestrelRoadScene& scene, const Co
         if (resources->find_data(image + "_dialog", description))
             image += "_dialog";
     }
-    auto spots = std::make_shared<gui::DialogChangeableSpots>();
+    gui::DialogChangeableSpots spots;
     std::shared_ptr<DialogPageSceneActionDispatcher> dispatcher;
     std::string path;
     std::string first, second;
     auto inventory = scene.owner() ? find_game_object<BaseInventoryGameObject>(*scene.owner()) : nullptr;
     if (inventory && inventory->find_compound_in_inventory(item, first, second)) {
-        spots->set_text("text", "root/inventory_item_dialog/@" + item);
-        spots->set_text("text_2", "root/inventory_item_dialog/@" + first);
-        spots->set_animation("animation_3d", "compound/" + first);
+        spots.set_text("text", "root/inventory_item_dialog/@" + item);
+        spots.set_text("text_2", "root/inventory_item_dialog/@" + first);
+        spots.set_animation("animation_3d", "compound/" + first);
         dispatcher = std::make_shared<DialogPageCompoundInventoryItemActionDispatcher>(current_scene_of(scene), first,
                                                                                        second, item);
         path = scene_dialogs_path(dialog_scene) + "/compound_inventory_item_dialog";
@@ -174,12 +174,12 @@ void SceneCommands::show_inventory_item_dialog(KestrelRoadScene& scene, const Co
         popcap::Skin* skin = popcap::Skin::instance();
         if (skin && !skin->exists(text_key) && skin->exists("root/cursor_names", item))
             text_key = "root/cursor_names/@" + item;
-        spots->set_text("text", text_key);
-        spots->set_image("image", image);
+        spots.set_text("text", text_key);
+        spots.set_image("image", image);
         dispatcher = std::make_shared<DialogPageInventoryItemActionDispatcher>(current_scene_of(scene), item);
         path = scene_dialogs_path(dialog_scene) + "/inventory_item_dialog";
     }
-    dialogs.push_dialog(resources_of(scene), dispatcher, path, dialog_scene, spots);
+    dialogs.push_dialog(resources_of(scene), dispatcher, path, dialog_scene, &spots);
 }
 
 void SceneCommands::show_game_info_dialog(KestrelRoadScene& scene, const CommandParams& p)
@@ -187,18 +187,18 @@ void SceneCommands::show_game_info_dialog(KestrelRoadScene& scene, const Command
     std::string text_key;
     if (!p.non_empty("text_key", text_key))
         return;
-    auto spots = std::make_shared<gui::DialogChangeableSpots>();
-    spots->set_text("text", text_key);
+    gui::DialogChangeableSpots spots;
+    spots.set_text("text", text_key);
     scene.dialogs().push_dialog(resources_of(scene),
                                 std::make_shared<DialogPageSceneActionDispatcher>(current_scene_of(scene)),
-                                scene_dialogs_path(common_scene) + "/game_info_dialog", common_scene, spots);
+                                scene_dialogs_path(common_scene) + "/game_info_dialog", common_scene, &spots);
 }
 
 void SceneCommands::current_dialog_next_page(KestrelRoadScene& scene, const CommandParams& p)
 {
     (void)p;
-    if (scene.dialogs().has_current_dialog())
-        scene.dialogs().next_page();
+    if (const auto& shown = scene.dialogs().current_dialog())
+        shown->next_page();
 }
 
 } // namespace tovak::popcap_game::kr_engine

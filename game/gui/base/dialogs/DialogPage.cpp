@@ -198,6 +198,9 @@ void DialogPage::spots_changed(const std::string& text)
         if (!spot)
             continue;
         spot->start_fade(0, 0, 0);
+        // The first update at once: a control a spot lends the dialog (a button) is taken off again,
+        // or the button of a page not yet shown would be live on the page before it.
+        spot->update(0);
         layers_.add(spot, 0);
         spots_[key] = spot;
         read_spot_action_holder(key, context.path, true);

@@ -31,7 +31,8 @@ struct CursorWorld {
     explicit CursorWorld(const char* enabled)
     {
         w.load(tovak::popcap_game::ids::common_property_manager_id,
-               std::string("<root><gui><dialog><skip_page_cursor enabled=\"") + enabled + "\"/></dialog></gui></root>");
+               std::string("<root><gui><dialog><skip_page_cursor enabled=\"") + enabled +
+                   "\"/></dialog></gui><dialogs><d/><glass input_transparancy=\"true\"/></dialogs></root>");
         w.enter();
         w.hall->add_object(speaker);
         resources->speaker = speaker;
@@ -42,6 +43,15 @@ struct CursorWorld {
             });
     }
     ~CursorWorld() { w.session.actions_dispatcher().disconnect(recorder); }
+    // A dialog control of the node below "root/dialogs" drawing its cursor from the test's resources.
+    std::unique_ptr<kr::KRDialogControl> control(const std::string& dialog = "d")
+    {
+        auto made = std::make_unique<kr::KRDialogControl>(nullptr, nullptr, "root/dialogs/" + dialog,
+                                                          tovak::popcap_game::ids::common_property_manager_id, nullptr,
+                                                          nullptr, false, 0);
+        made->set_cursor_resources(resources);
+        return made;
+    }
 
     Sexy::SexyAppBase app;
     LifeWorld w;
@@ -57,7 +67,8 @@ TEST(SkipPageCursor, OnTwiceInstallsOneDrawerAndOffTwiceGivesTheNormalCursorOnce
 {
     CursorWorld c("true");
     {
-        kr::KRDialogControl control(c.resources);
+        const auto made = c.control();
+        kr::KRDialogControl& control = *made;
         ASSERT_TRUE(control.enabled());
         control.set_skip_page_cursor(true);
         const auto drawer = c.app.GetCursorDrawer(kr::KRDialogControl::skip_page_cursor);
@@ -81,7 +92,8 @@ TEST(SkipPageCursor, DisabledOrWithoutAGameNothingChanges)
 {
     {
         CursorWorld c("false");
-        kr::KRDialogControl control(c.resources);
+        const auto made = c.control();
+        kr::KRDialogControl& control = *made;
         control.set_skip_page_cursor(true);
         EXPECT_FALSE(c.app.GetCursorDrawer(12));
         EXPECT_FALSE(control.skip_page_cursor_on());
@@ -89,9 +101,37 @@ TEST(SkipPageCursor, DisabledOrWithoutAGameNothingChanges)
     {
         CursorWorld c("true");
         c.w.hall->remove_object(c.speaker.get()); // the speaker is in no scene
-        kr::KRDialogControl control(c.resources);
+        const auto made = c.control();
+        kr::KRDialogControl& control = *made;
         control.set_skip_page_cursor(true);
         EXPECT_FALSE(c.app.GetCursorDrawer(12));
         EXPECT_FALSE(control.skip_page_cursor_on());
     }
+}
+
+TEST(SkipPageCursor, ItShowsOnceTheNoSkipTimeIsOverAndNeverOverATransparentDialog)
+{
+    CursorWorld c("true");
+    {
+        const auto control = c.control();
+        control->advance(0.25f);
+        EXPECT_FALSE(control->skip_page_cursor_on()) << "0.25 s of the 0.5 s left";
+        control->advance(0.25f);
+        EXPECT_TRUE(control->skip_page_cursor_on());
+        EXPECT_TRUE(c.app.GetCursorDrawer(12));
+        c.app.mCustomCursorsEnabled = false; // switched off in the options
+        control->advance(0);
+        EXPECT_FALSE(control->skip_page_cursor_on());
+        EXPECT_EQ(c.cursors, std::vector<std::string>{"normal"});
+        c.app.mCustomCursorsEnabled = true;
+        control->advance(0);
+        EXPECT_TRUE(control->skip_page_cursor_on());
+    }
+    EXPECT_FALSE(c.app.GetCursorDrawer(12)) << "closing the dialog gives the cursor back";
+    EXPECT_EQ(c.cursors.size(), 2u);
+
+    const auto glass = c.control("glass");
+    ASSERT_TRUE(glass->input_transparent());
+    glass->advance(1);
+    EXPECT_FALSE(glass->skip_page_cursor_on());
 }

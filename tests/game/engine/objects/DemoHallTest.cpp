@@ -250,5 +250,6 @@ TEST_F(DemoHall, TheStaticDataLearnsTheHallsCovers)
     std::string uncovered;
     for (const std::string& name : data.uncovered()["hall"])
         uncovered += name + " ";
-    EXPECT_EQ(uncovered, "chest coin door feather hall_back hook key lamp_switch medal ring "); // not the lamp
+    EXPECT_EQ(uncovered,
+              "chest coin door feather hall_back hook housekeeper key lamp_switch medal ring "); // not the lamp
 }

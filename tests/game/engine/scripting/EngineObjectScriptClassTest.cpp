@@ -180,7 +180,7 @@ TEST(SceneScriptClass, MembersAnswerNeutrallyThenReachWhatTheSceneAndGameHold)
     // Every dialog shown or queued closes.
     ASSERT_TRUE(scripttest::run("scene:close_all_dialogs()"));
     EXPECT_EQ(b.eval("scene:current_dialog_base()"), "");
-    EXPECT_TRUE(b.w.hall->dialogs().pending().empty());
+    EXPECT_TRUE(b.w.hall->dialogs().queue().empty());
 
     // The hints show only with their objects; the inventory hint opens the panel at the same time.
     std::vector<std::shared_ptr<tovak::popcap_game::BaseRenderable>> shown;

@@ -3,6 +3,10 @@
 #include "tests/support/engine/input/InputTestObjects.h"
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
+#include "game/gui/base/dialogs/DialogControl.h"
+
+#include "properties/popcap/PropertyManagerSelecter.h"
+#include "support/TestSupport.h"
 
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
@@ -29,17 +33,35 @@ struct DialogBench : Bench {
             handed.push_back(static_cast<const logic::TextEvent&>(a).text);
         });
     }
-    ~DialogBench() { kr::DialogPageSceneActionDispatcher::set_hooks({}); }
-    // The dialog control's move from a page to the next, with `pages` pages left.
+    ~DialogBench()
+    {
+        kr::DialogPageSceneActionDispatcher::set_hooks({});
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
+    }
+    // The dialog control's move from a page to the next, with `pages` pages left: the scene shows a
+    // dialog of four pages from the page that leaves that many.
     void leave_page(kr::DialogPageSceneActionDispatcher& d, size_t pages)
     {
-        scene->dialogs().set_current_dialog_pages(pages);
+        scene->dialogs().clear();
+        auto& dialogs = scene->dialogs();
+        dialogs.push_dialog(nullptr, nullptr, "root/dialogs/four", "dialogs");
+        dialogs.update(0);
+        while (dialogs.current_dialog()->pages().size() > pages)
+            dialogs.current_dialog()->next_page();
         d.set_leaving(1);
         d.run_actions(actions({"page_action"}));
         d.set_leaving(0);
     }
     int page_runs = 0;
     std::vector<std::string> handed;
+    testsupport::TempDir dir;
+    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter = [this] {
+        auto made = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+        tovak::popcap::PropertyManagerSelecter::set_instance(made);
+        testsupport::write_file(dir.file("dialogs.xml"), R"(<root><dialogs><four pages_count="4"/></dialogs></root>)");
+        made->add("dialogs", dir.file("dialogs.xml"));
+        return made;
+    }();
 };
 
 TEST(DialogPageDispatchers, TheItemIsHandedOutOnceLeavingForTheLastPage)

@@ -10,6 +10,7 @@
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/gui/base/dialogs/DialogChangeableSpots.h"
+#include "game/gui/base/dialogs/DialogControl.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameObjects.h"
 #include "game/play/journal/SceneTasksGameObject.h"
@@ -34,6 +35,7 @@ using namespace lifetest;
 namespace ids = tovak::popcap_game::ids;
 using tovak::BasicStrDup;
 using Values = std::initializer_list<std::pair<const char*, const char*>>;
+using Request = tovak::popcap_game::gui::DialogManager::PushedDialog;
 
 struct Dialogs : ::testing::Test {
     Dialogs()
@@ -61,6 +63,8 @@ struct Dialogs : ::testing::Test {
     kr::KRDialogManager& dialogs() { return world.hall->dialogs(); }
     // Shows what was pushed.
     void show() { dialogs().update(0); }
+    bool shown() { return dialogs().current_dialog() != nullptr; }
+    const Request& queued(size_t i) { return *std::next(dialogs().queue().begin(), long(i)); }
 
     testsupport::TempDir texts;
     tovak::popcap::ResourceManager skin_resources{nullptr};
@@ -83,7 +87,7 @@ TEST_F(Dialogs, AHintTheSkinLacksDoesNothingAtAll)
     tovak::properties::create_selecter_registry();
     run("set_hint", {{"name", "root/hints/@window"}, {"activate_scene_task", "true"}, {"prop_base", "root/x"}});
     run("set_hint", {{"name", "root/hints/@empty"}, {"activate_scene_task", "true"}});
-    EXPECT_TRUE(dialogs().pending().empty());
+    EXPECT_TRUE(dialogs().queue().empty());
     EXPECT_TRUE(activations().empty());
     tovak::properties::destroy_selecter_registry();
 }
@@ -97,12 +101,13 @@ TEST_F(Dialogs, AHintIsATextDialogOfTheCommonSceneAndMayActivateTheHintTask)
                      {"activate_scene_task", "true"},
                      {"prop_base", "root/scenes/hall/a"},
                      {"property_manager_id", "hall"}});
-    ASSERT_EQ(dialogs().pending().size(), 1u);
-    const auto& request = dialogs().pending()[0];
-    EXPECT_TRUE(request.text);
-    EXPECT_EQ(request.path, "root/scenes/common_scene/dialogs/text_hint_dialog_hall");
-    EXPECT_EQ(request.scene_name, "common_scene");
-    EXPECT_EQ(request.text_key, "root/hints/@door");
+    ASSERT_EQ(dialogs().queue().size(), 1u);
+    const auto& request = queued(0);
+    EXPECT_FALSE(request.dispatcher);
+    EXPECT_EQ(request.dialog_id, "root/scenes/common_scene/dialogs/text_hint_dialog_hall");
+    EXPECT_EQ(request.manager_id, "common_scene");
+    EXPECT_EQ(request.changeable_spots.balloons().at("baloon"), "root/hints/@door");
+    EXPECT_EQ(request.changeable_spots.texts().at("text"), "root/hints/@door");
     EXPECT_TRUE(std::dynamic_pointer_cast<kr::DialogResources>(request.resources));
     ASSERT_EQ(activations().size(), 1u);
     EXPECT_TRUE(tasks->has_task("hall", "hall_hint_door"));
@@ -114,7 +119,7 @@ TEST_F(Dialogs, AHintIsATextDialogOfTheCommonSceneAndMayActivateTheHintTask)
 
     dialogs().clear();
     run("set_hint", {{"name", "root/plain"}, {"activate_scene_task", "true"}});
-    EXPECT_EQ(dialogs().pending().size(), 1u);
+    EXPECT_EQ(dialogs().queue().size(), 1u);
     EXPECT_EQ(activations().size(), 1u) << "a key without an \"@\" names no task";
 }
 
@@ -135,21 +140,22 @@ TEST_F(Dialogs, TheHintPolicyDecidesOverAShownDialog)
         dialogs().clear();
         dialogs().push_text_dialog(nullptr, same, "common_scene", "root/hints/@door");
         show();
-        dialogs().set_skip_lock(row.locked ? 1 : 0);
+        if (!row.locked)
+            dialogs().update(1); // the no-skip time runs out
         if (row.policy)
             run("set_hint", {{"name", "root/hints/@door"}, {"id", "hall"}, {"other_dialog_policy", row.policy}});
         else
             run("set_hint", {{"name", "root/hints/@door"}, {"id", "hall"}});
-        EXPECT_EQ(dialogs().pending().size(), row.queued);
-        EXPECT_EQ(dialogs().has_current_dialog(), row.shown_stays);
+        EXPECT_EQ(dialogs().queue().size(), row.queued);
+        EXPECT_EQ(dialogs().dialog_finished(), !row.shown_stays);
     }
     dialogs().clear();
-    dialogs().set_skip_lock(0);
     dialogs().push_text_dialog(nullptr, "other", "common_scene", "root/hints/@door");
     show();
+    dialogs().update(1);
     run("set_hint", {{"name", "root/hints/@door"}, {"id", "hall"}, {"other_dialog_policy", "skip_current_if_same"}});
-    EXPECT_TRUE(dialogs().pending().empty()) << "another dialog is not skipped";
-    EXPECT_TRUE(dialogs().has_current_dialog());
+    EXPECT_TRUE(dialogs().queue().empty()) << "another dialog is not skipped";
+    EXPECT_FALSE(dialogs().dialog_finished());
 }
 
 TEST_F(Dialogs, ARandomHintOnlyWithoutAShownDialog)
@@ -161,7 +167,7 @@ TEST_F(Dialogs, ARandomHintOnlyWithoutAShownDialog)
     std::string key;
     world.fired[1].get_text(BasicStrDup(std::string("name")), key);
     EXPECT_EQ(key, "root/hints/@hint_1") << "no numbered hint: the first number";
-    EXPECT_TRUE(dialogs().pending().empty()) << "and the skin lacks it";
+    EXPECT_TRUE(dialogs().queue().empty()) << "and the skin lacks it";
 
     dialogs().push_text_dialog(nullptr, "x", "common_scene", "k");
     show();
@@ -173,24 +179,24 @@ TEST_F(Dialogs, ARandomHintOnlyWithoutAShownDialog)
 TEST_F(Dialogs, ShowDialogOnlyForTheCurrentSceneAndNotTwice)
 {
     run("show_dialog", {{"name", "intro"}});
-    EXPECT_TRUE(dialogs().pending().empty()) << "not the current scene";
+    EXPECT_TRUE(dialogs().queue().empty()) << "not the current scene";
     world.enter();
     run("show_dialog", {{"name", "intro"}});
     run("show_dialog", {{"name", "intro"}, {"common", "true"}});
-    ASSERT_EQ(dialogs().pending().size(), 2u);
-    EXPECT_EQ(dialogs().pending()[0].path, "root/scenes/hall/dialogs/intro");
-    EXPECT_EQ(dialogs().pending()[0].scene_name, "hall");
-    EXPECT_EQ(dialogs().pending()[1].path, "root/scenes/common_scene/dialogs/intro");
-    auto dispatcher = std::dynamic_pointer_cast<kr::DialogPageSceneActionDispatcher>(dialogs().pending()[0].dispatcher);
+    ASSERT_EQ(dialogs().queue().size(), 2u);
+    EXPECT_EQ(queued(0).dialog_id, "root/scenes/hall/dialogs/intro");
+    EXPECT_EQ(queued(0).manager_id, "hall");
+    EXPECT_EQ(queued(1).dialog_id, "root/scenes/common_scene/dialogs/intro");
+    auto dispatcher = std::dynamic_pointer_cast<kr::DialogPageSceneActionDispatcher>(queued(0).dispatcher);
     ASSERT_TRUE(dispatcher);
     EXPECT_EQ(dispatcher->scene(), world.hall);
-    EXPECT_FALSE(dialogs().pending()[0].spots);
+    EXPECT_TRUE(queued(0).changeable_spots.empty());
 
     dialogs().clear();
     dialogs().push_dialog(nullptr, nullptr, "root/scenes/hall/dialogs/intro", "hall", nullptr);
     show();
     run("show_dialog", {{"name", "intro"}});
-    EXPECT_TRUE(dialogs().pending().empty()) << "the dialog being shown";
+    EXPECT_TRUE(dialogs().queue().empty()) << "the dialog being shown";
 }
 
 TEST_F(Dialogs, InventoryItemDialogsForPlainAndCompoundItems)
@@ -199,27 +205,27 @@ TEST_F(Dialogs, InventoryItemDialogsForPlainAndCompoundItems)
     // Each request lets the one before it run to its end first: the last one waits.
     auto request_of = [&](Values values) {
         run("show_inventory_item_dialog", values);
-        EXPECT_EQ(dialogs().pending().size(), 1u);
-        return dialogs().pending().back();
+        EXPECT_EQ(dialogs().queue().size(), 1u);
+        return dialogs().queue().back();
     };
     const auto key = request_of({{"inventory_item", "key"}});
     const auto lamp = request_of({{"inventory_item", "lamp"}, {"common", "false"}});
     inventory->set_compound_parts("handle", "sword", "blade");
     const auto handle = request_of({{"inventory_item", "handle"}});
 
-    EXPECT_EQ(key.path, "root/scenes/common_scene/dialogs/inventory_item_dialog");
-    EXPECT_EQ(key.spots->texts().at("text"), "root/inventory_item_dialog/@key");
-    EXPECT_EQ(key.spots->images().at("image"), kr::inventory_image_id("inventory/key"));
+    EXPECT_EQ(key.dialog_id, "root/scenes/common_scene/dialogs/inventory_item_dialog");
+    EXPECT_EQ(key.changeable_spots.texts().at("text"), "root/inventory_item_dialog/@key");
+    EXPECT_EQ(key.changeable_spots.images().at("image"), kr::inventory_image_id("inventory/key"));
     auto plain = std::dynamic_pointer_cast<kr::DialogPageInventoryItemActionDispatcher>(key.dispatcher);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->item_name(), "key");
 
-    EXPECT_EQ(lamp.path, "root/scenes/hall/dialogs/inventory_item_dialog");
-    EXPECT_EQ(lamp.spots->texts().at("text"), "root/cursor_names/@lamp") << "the cursor name stands in";
+    EXPECT_EQ(lamp.dialog_id, "root/scenes/hall/dialogs/inventory_item_dialog");
+    EXPECT_EQ(lamp.changeable_spots.texts().at("text"), "root/cursor_names/@lamp") << "the cursor name stands in";
 
-    EXPECT_EQ(handle.path, "root/scenes/common_scene/dialogs/compound_inventory_item_dialog");
-    EXPECT_EQ(handle.spots->texts().at("text_2"), "root/inventory_item_dialog/@sword");
-    EXPECT_EQ(handle.spots->animations().at("animation_3d"), "compound/sword");
+    EXPECT_EQ(handle.dialog_id, "root/scenes/common_scene/dialogs/compound_inventory_item_dialog");
+    EXPECT_EQ(handle.changeable_spots.texts().at("text_2"), "root/inventory_item_dialog/@sword");
+    EXPECT_EQ(handle.changeable_spots.animations().at("animation_3d"), "compound/sword");
     auto compound = std::dynamic_pointer_cast<kr::DialogPageCompoundInventoryItemActionDispatcher>(handle.dispatcher);
     ASSERT_TRUE(compound);
     EXPECT_EQ(compound->item_name(), "sword");
@@ -232,34 +238,41 @@ TEST_F(Dialogs, AnItemDialogFirstRunsTheShownOnesToTheirEnd)
     world.enter();
     dialogs().push_text_dialog(nullptr, "a", "common_scene", "k");
     dialogs().push_text_dialog(nullptr, "b", "common_scene", "k");
-    dialogs().set_skip_lock(1); // a forced skip passes the lock
+    // The forced skips pass the no-skip time of the shown dialog.
     run("show_inventory_item_dialog", {{"inventory_item", "key"}});
-    EXPECT_FALSE(dialogs().has_current_dialog());
-    ASSERT_EQ(dialogs().pending().size(), 1u);
-    EXPECT_EQ(dialogs().pending()[0].path, "root/scenes/common_scene/dialogs/inventory_item_dialog");
+    EXPECT_FALSE(shown());
+    ASSERT_EQ(dialogs().queue().size(), 1u);
+    EXPECT_EQ(queued(0).dialog_id, "root/scenes/common_scene/dialogs/inventory_item_dialog");
 }
 
 TEST_F(Dialogs, GameInfoAndNextPage)
 {
+    world.load("common_scene", R"(<root><scenes><common_scene><dialogs>
+                                    <game_info_dialog pages_count="2"/><inventory_item_dialog pages_count="3"/>
+                                  </dialogs></common_scene></scenes></root>)");
     world.enter();
     run("current_dialog_next_page");
     run("show_game_info_dialog", {{"text_key", "root/info/@saved"}});
-    ASSERT_EQ(dialogs().pending().size(), 1u);
-    EXPECT_EQ(dialogs().pending()[0].path, "root/scenes/common_scene/dialogs/game_info_dialog");
-    EXPECT_EQ(dialogs().pending()[0].spots->texts().at("text"), "root/info/@saved");
-    auto request = dialogs().pending()[0];
-    request.pages = 2;
-    dialogs().clear();
-    dialogs().push(request);
+    ASSERT_EQ(dialogs().queue().size(), 1u);
+    EXPECT_EQ(queued(0).dialog_id, "root/scenes/common_scene/dialogs/game_info_dialog");
+    EXPECT_EQ(queued(0).changeable_spots.texts().at("text"), "root/info/@saved");
     show();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(dialogs().current_dialog()->pages().size(), 2u);
     run("current_dialog_next_page");
-    EXPECT_EQ(dialogs().current_dialog_pages(), 1u);
+    EXPECT_EQ(dialogs().current_dialog()->current_page_index(), 1);
+    EXPECT_FALSE(dialogs().dialog_finished());
     run("current_dialog_next_page");
-    EXPECT_FALSE(dialogs().has_current_dialog());
+    EXPECT_TRUE(dialogs().dialog_finished());
+    show();
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(Dialogs, AThreePageItemDialogHandsTheItemOutOnceAsItLeavesPageTwo)
 {
+    world.load("common_scene", R"(<root><scenes><common_scene><dialogs>
+                                    <inventory_item_dialog pages_count="3"/>
+                                  </dialogs></common_scene></scenes></root>)");
     world.enter();
     int taken = 0;
     world.session.actions_dispatcher().connect(ids::take_inventory_item_from_dialog, [&](const logic::BaseAction& a) {
@@ -267,18 +280,17 @@ TEST_F(Dialogs, AThreePageItemDialogHandsTheItemOutOnceAsItLeavesPageTwo)
         ++taken;
     });
     run("show_inventory_item_dialog", {{"inventory_item", "key"}});
-    auto request = dialogs().pending()[0];
-    request.pages = 3;
-    dialogs().clear();
-    dialogs().push(request);
+    const auto dispatcher = queued(0).dispatcher;
     show();
-    dialogs().next_page();
+    ASSERT_TRUE(shown());
+    dialogs().current_dialog()->next_page();
     EXPECT_EQ(taken, 0);
-    dialogs().next_page();
+    dialogs().current_dialog()->next_page();
     EXPECT_EQ(taken, 1);
-    dialogs().next_page();
-    request.dispatcher->set_leaving(1);
-    request.dispatcher->run_actions({});
+    dialogs().current_dialog()->next_page();
+    EXPECT_TRUE(dialogs().dialog_finished());
+    dispatcher->set_leaving(1);
+    dispatcher->run_actions({});
     EXPECT_EQ(taken, 1);
 }
 

@@ -2,7 +2,9 @@
 // the control's page turns, skips and pointer input, the page's spots, timed fades, carried spots
 // and sounds, and the design-mode page editing.
 #include "game/gui/base/dialogs/DialogManager.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
+#include "game/gui/base/dialogs/DialogPageButtonSpot.h"
 #include "game/gui/base/dialogs/DialogPageSpot.h"
 #include "game/gui/base/dialogs/DialogResources.h"
 
@@ -116,6 +118,7 @@ const std::string dialogs_xml = R"(<root><dialogs>
 <dt pages_count="1" input_transparancy="true" non_transparent_spots="true">
   <page_1 spots="color"><color position="50; 50" actions="show"><show show_time="0"/></color></page_1>
 </dt>
+<db pages_count="2"><page_2 spots="button"><button/></page_2></db>
 <dn pages_count="1" input_transparancy="true"><page_1 input_transparancy="non_transparent"/></dn>
 <dp pages_count="1"><page_1 input_transparancy="transparent"/></dp>
 <dq pages_count="2">
@@ -478,6 +481,18 @@ TEST_F(Dialogs, AReleaseASpotTakesTurnsNoPage)
     input.set_cursor_position({150, 150});
     c->process_event(tovak::popcap::SelectReleaseEvent(input, -1));
     EXPECT_EQ(c->current_page_index(), 1);
+}
+
+TEST_F(Dialogs, ALaterPagesButtonIsNotLiveBeforeItsPageIsShown)
+{
+    auto c = control("db");
+    ASSERT_EQ(c->pages().size(), 2u);
+    auto* button = dynamic_cast<ui::DialogPageButtonSpot*>(c->pages().back()->spots().at("button").get());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->button().parent(), nullptr) << "no click on page 1 reaches page 2's button";
+    c->next_page();
+    c->advance(0);
+    EXPECT_EQ(button->button().parent(), nullptr) << "nor before its show";
 }
 
 TEST_F(Dialogs, TimedActionsFadeSpotsAndSpotsLiveOnToTheirLastPage)

@@ -1,0 +1,238 @@
+// The housekeeper's dialog on the demo's built packages, headless through the renderer: a click on
+// her in the hall shows her dialog on the in-game screen (its begin event); page 1 dims the hall
+// behind her picture and her words (tests/data/golden/dialog_housekeeper_page1.png); clicks turn the
+// pages; page 2's button rings the chime; a save on page 2 loads to page 2; on page 3 "help" under
+// the pointer (dialog_housekeeper_question.png) and released sets "promised_help" and ends the
+// dialog (its end event).
+#include "titles/velmora/DemoGameStart.h"
+#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLScreenSystem.h"
+
+#include "game/engine/core/data/SceneResourcesObject.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/dialogs/KRDialogControl.h"
+#include "game/gui/base/dialogs/DialogControl.h"
+#include "game/gui/base/dialogs/DialogManager.h"
+#include "game/gui/base/dialogs/DialogPageBaloonSpot.h"
+#include "game/gui/base/dialogs/DialogPageQuestionSpot.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+
+#include "app/ScreenCapture.h"
+#include "media/RTImage.h"
+#include "resources/GroupResourceManager.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/GuiHost.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace ui = tovak::popcap_game::gui;
+namespace vl = tovak::popcap_game::velmora;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+
+const std::string housekeeper = "root/scenes/hall/dialogs/housekeeper";
+
+class TitleDialog : public rendertest::RendererTest {
+protected:
+    static constexpr int width = 1024, height = 768;
+
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = set_up_demo(manager, 0);
+        app = std::make_unique<TitleApp>(width, height);
+        window = std::make_unique<TitleWindow>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        logic::set_current_game_session(system->game_session().get());
+        give_demo_resources(*system->game_session());
+        // The game's frames take the window's eighth of a second (the headless loop gives none).
+        app->mUpdateDuration = window->update_interval_ms();
+        ui::DialogManager::set_statistics_sink([this](const std::string& event) { events.push_back(event); });
+        ui::load_balloon_styles("root/gui/dialog/baloons/common"); // as the title's start-up does
+    }
+    void TearDown() override
+    {
+        ui::DialogManager::set_statistics_sink(nullptr);
+        ui::load_balloon_styles("");
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tear_down_demo(manager);
+        RendererTest::TearDown();
+    }
+
+    // One frame, drawn (the render layers advance as they are drawn).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+        tovak::popcap::snapshot_screen();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+    void move_to(int x, int y)
+    {
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+    }
+    // A press and a release at the point, then a frame.
+    void click(int x, int y)
+    {
+        app->mWidgetManager->MouseMove(x, y);
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frame();
+    }
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u;
+        return pixels;
+    }
+    kr::KestrelRoadScene* hall()
+    {
+        auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+        return game ? dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get()) : nullptr;
+    }
+    const std::shared_ptr<ui::DialogControl>& dialog() { return hall()->dialogs().current_dialog(); }
+
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<logic::BaseGame> started;
+    std::vector<std::string> events;
+};
+
+TEST_F(TitleDialog, TheHousekeeperSpeaksAsksForHelpAndASaveResumesHerPage)
+{
+    started = vl::start_demo_game(*system, "kr_engine");
+    ASSERT_TRUE(started);
+    frames(40);
+    ASSERT_TRUE(hall());
+    ASSERT_EQ(hall()->name(), "hall");
+    ASSERT_FALSE(dialog());
+    std::vector<std::string> sounds;
+    const int recorder =
+        system->game_session()->actions_dispatcher().connect(ids::custom_action, [&](const logic::BaseAction& a) {
+            const auto& record = static_cast<const logic::CustomActionEvent&>(a).properties;
+            std::string name;
+            if (record.name.str() == "play_sound" && record.get_text(tovak::BasicStrDup("name"), name))
+                sounds.push_back(name);
+        });
+
+    // A click on her shows her dialog through the in-game screen.
+    move_to(277, 445);
+    click(277, 445);
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(std::dynamic_pointer_cast<kr::KRDialogControl>(dialog()));
+    EXPECT_EQ(dialog()->dialog_path(), housekeeper);
+    EXPECT_EQ(dialog()->current_page_index(), 0);
+    EXPECT_TRUE(dialog()->widget()->mParent) << "shown on the screen";
+    EXPECT_EQ(events, std::vector<std::string>{"dialog&base=" + housekeeper + "&action=begin"});
+    frames(6); // the dim, her picture and her words fade in
+    std::vector<uint32_t> first = picture();
+    testsupport::expect_matches_reference(first, width, height, "dialog_housekeeper_page1");
+
+    // A click turns the page; the bell's button shows at half a second.
+    click(700, 650);
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->current_page_index(), 1);
+    frames(8);
+    click(500, 440); // the button
+    EXPECT_EQ(sounds, std::vector<std::string>{"chime"});
+    EXPECT_NE(hall()->resources()->resource_type("sounds/chime"), -1) << "the hall has the chime";
+
+    // Saved on page 2 and loaded, the dialog comes back on page 2.
+    if (dialog()->current_page_index() != 1)
+        ADD_FAILURE() << "the button's click turned the page";
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->save_game(started, session->user(), false));
+    {
+        auto loaded =
+            std::dynamic_pointer_cast<kr::KestrelRoadGame>(session->load_game("kr_engine", session->user(), false));
+        ASSERT_TRUE(loaded);
+        auto loaded_hall = std::dynamic_pointer_cast<kr::KestrelRoadScene>(loaded->visited_scene("hall"));
+        ASSERT_TRUE(loaded_hall);
+        ASSERT_EQ(loaded_hall->dialogs().queue().size(), 1u);
+        EXPECT_EQ(loaded_hall->dialogs().queue().front().dialog_id, housekeeper);
+        loaded_hall->dialogs().update(0);
+        ASSERT_TRUE(loaded_hall->dialogs().current_dialog());
+        EXPECT_EQ(loaded_hall->dialogs().current_dialog()->current_page_index(), 1);
+        loaded_hall->dialogs().clear();
+    }
+
+    // On to the question, which no click beside its answers passes.
+    click(700, 650);
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->current_page_index(), 2);
+    frames(4);
+    click(700, 650);
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->current_page_index(), 2) << "the question cannot be skipped";
+    auto& page = *dialog()->pages().front();
+    ASSERT_EQ(page.spots().count("question"), 1u);
+    auto* question = dynamic_cast<ui::DialogPageQuestionSpot*>(page.spots().at("question").get());
+    ASSERT_TRUE(question);
+    const tovak::math::Box2<int> help = question->answer_rect(0);
+    const int x = help.left() + 4, y = help.top() + help.height() / 2;
+    move_to(x, y);
+    ASSERT_TRUE(question->hovered());
+    EXPECT_EQ(question->hovered()->name, "help");
+    std::vector<uint32_t> asked = picture();
+    testsupport::expect_matches_reference(asked, width, height, "dialog_housekeeper_question");
+
+    auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+    EXPECT_FALSE(game->has_global_mark("promised_help"));
+    click(x, y);
+    frame();
+    EXPECT_TRUE(game->has_global_mark("promised_help"));
+    EXPECT_FALSE(dialog()) << "the answer ended the dialog";
+    EXPECT_EQ(events, (std::vector<std::string>{"dialog&base=" + housekeeper + "&action=begin",
+                                                "dialog&base=" + housekeeper + "&action=end"}));
+    system->game_session()->actions_dispatcher().disconnect(recorder);
+}
+
+} // namespace

@@ -83,6 +83,7 @@ public:
     void set_uniform_scale(float s) { set_scale(s, s, s); }
     float scale() const { return scale_[0]; }
     void set_color(const Sexy::Color& c) { color_ = c; }
+    const Sexy::Color& color() const { return color_; }
     void set_rotation(float angle, float pivot_x, float pivot_y)
     {
         rotation_ = angle;

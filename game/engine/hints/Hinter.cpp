@@ -29,9 +29,6 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-namespace {
-
-// No close-up is open, or the object lies in the open one, at any depth.
 bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
                             std::string name)
 {
@@ -47,6 +44,8 @@ bool lies_in_open_container(const Hinter::Containers& containers, const std::sha
     }
     return true;
 }
+
+namespace {
 
 // What every block of one search asks about the scene.
 struct SearchState {

@@ -85,6 +85,10 @@ std::string& hint_item_in_hand();
 // target accepts it. The item in hand is what it was before on every way out.
 bool target_accepts_item(const RenderableSceneObject& target, const std::string& item);
 
+// No close-up is open, or the named object lies in the open one, at any depth.
+bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
+                            std::string name);
+
 // The chain of containers, outermost first, that leads to the name; false (the chain as it was) when
 // the first container holding it is disabled, hides it initially or cannot open now.
 bool find_container_chain(const Hinter::Containers& containers, const std::string& name, ContainerChain& chain);

@@ -213,8 +213,13 @@ void Animation3DHintRenderable::draw(Sexy::Graphics& g) { player_->draw(g); }
 
 ItemInHandTargetHintRenderable::ItemInHandTargetHintRenderable(float duration, const math::Point2<int>& point,
                                                                const GameResources* resources)
-    : ImageRenderable(resources ? resources->image("game/item_in_hand_target_hint") : nullptr, 0), point_(point),
-      duration_(duration), time_left_(duration)
+    : ItemInHandTargetHintRenderable(duration, point,
+                                     resources ? resources->image("game/item_in_hand_target_hint") : nullptr)
+{}
+
+ItemInHandTargetHintRenderable::ItemInHandTargetHintRenderable(float duration, const math::Point2<int>& point,
+                                                               std::shared_ptr<Sexy::Image> picture)
+    : ImageRenderable(std::move(picture), 0), point_(point), duration_(duration), time_left_(duration)
 {
     if (!image() || !(duration > 0))
         kill();
@@ -246,12 +251,17 @@ Ferrowick3HintRenderable::~Ferrowick3HintRenderable() = default;
 
 void Ferrowick3HintRenderable::load_animations(const GameResources& resources)
 {
+    load_animations([&resources](const std::string& id) { return resources.animation(id); });
+}
+
+void Ferrowick3HintRenderable::load_animations(const HintAnimationLookup& animations)
+{
     hint_player_ = std::make_shared<Animation3DRenderable>();
     star_player_ = std::make_shared<Animation3DRenderable>();
-    hint_player_->set_animation(resources.animation("game/hint_anim"));
-    star_player_->set_animation(resources.animation("game/hint_anim_star"));
-    trail_animation_ = resources.animation("game/hint_anim_track");
-    on_animations_loaded(resources);
+    hint_player_->set_animation(animations("game/hint_anim"));
+    star_player_->set_animation(animations("game/hint_anim_star"));
+    trail_animation_ = animations("game/hint_anim_track");
+    on_animations_loaded(animations);
 }
 
 void Ferrowick3HintRenderable::set_scale(float scale)
@@ -330,10 +340,10 @@ void Ferrowick3HintRenderable::draw(Sexy::Graphics& g)
         piece->draw(g);
 }
 
-void Ferrowick3DoubleHintRenderable::on_animations_loaded(const GameResources& resources)
+void Ferrowick3DoubleHintRenderable::on_animations_loaded(const HintAnimationLookup& animations)
 {
     second_player_ = std::make_shared<Animation3DRenderable>();
-    second_player_->set_animation(resources.animation("game/hint_anim"));
+    second_player_->set_animation(animations("game/hint_anim"));
     second_player_->set_position(start_position());
     second_player_->player().set_scale(0.5f, 0.5f, 0.5f);
 }

@@ -13,8 +13,10 @@
 #include "game/render/ImageRenderable.h"
 #include "tovak/Point2.h"
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <string>
 
 namespace Sexy {
 class Image;
@@ -31,6 +33,9 @@ namespace tovak::popcap_game::kr_engine {
 
 class BaseInventorySlotGameObject;
 class RenderableSceneObject;
+
+// The animations by id (empty when unknown), as the game resources give them.
+using HintAnimationLookup = std::function<std::shared_ptr<popcap::a3d::Animation>(const std::string& id)>;
 
 class BaseHintRenderable : public BaseRenderable {
 public:
@@ -131,6 +136,7 @@ private:
 class ItemInHandTargetHintRenderable : public ImageRenderable {
 public:
     ItemInHandTargetHintRenderable(float duration, const math::Point2<int>& point, const GameResources* resources);
+    ItemInHandTargetHintRenderable(float duration, const math::Point2<int>& point, std::shared_ptr<Sexy::Image> image);
     void update(float dt) override;
     const math::Point2<int>& point() const { return point_; }
 
@@ -151,6 +157,7 @@ public:
     // "game/hint_anim", "game/hint_anim_star" and "game/hint_anim_track" (without it, no trail);
     // before the first update.
     void load_animations(const GameResources& resources);
+    void load_animations(const HintAnimationLookup& animations);
     void set_scale(float scale);
     float fade_time_left() const { return fade_time_left_; }
     bool flying() const { return star_player_ != nullptr; }
@@ -162,7 +169,7 @@ public:
     void draw(Sexy::Graphics& g) override;
 
 protected:
-    virtual void on_animations_loaded(const GameResources& resources) { (void)resources; }
+    virtual void on_animations_loaded(const HintAnimationLookup& animations) { (void)animations; }
 
 private:
     math::Point2<float> start_;
@@ -184,7 +191,7 @@ public:
     void draw(Sexy::Graphics& g) override;
 
 protected:
-    void on_animations_loaded(const GameResources& resources) override;
+    void on_animations_loaded(const HintAnimationLookup& animations) override;
 
 private:
     std::shared_ptr<Animation3DRenderable> second_player_;

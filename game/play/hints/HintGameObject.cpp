@@ -21,6 +21,7 @@
 #include "game/logic/GameStat.h"
 #include "game/logic/SkipableBlocks.h"
 #include "game/play/SavedForms.h"
+#include "game/play/hints/HintGameObjectControl.h"
 
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
@@ -168,7 +169,10 @@ void HintGameObject::detach()
     BaseHintGameObject::detach();
 }
 
-std::shared_ptr<popcap::Control> HintGameObject::make_control() { return std::make_shared<popcap::Control>(); }
+std::shared_ptr<popcap::Control> HintGameObject::make_control()
+{
+    return std::make_shared<HintGameObjectControl>(this);
+}
 
 std::shared_ptr<BaseRenderable>
 HintGameObject::make_inventory_item_hint(std::weak_ptr<BaseInventorySlotGameObject> item)

@@ -21,6 +21,7 @@
 #include "game/logic/GameStat.h"
 #include "game/logic/SkipableBlocks.h"
 #include "game/play/SavedForms.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/hints/HintGameObjectControl.h"
 
 #include "app/ConfigValue.h"
@@ -172,6 +173,11 @@ void HintGameObject::detach()
 std::shared_ptr<popcap::Control> HintGameObject::make_control()
 {
     return std::make_shared<HintGameObjectControl>(this);
+}
+
+std::shared_ptr<popcap::Control> Ferrowick3HintGameObject::make_control()
+{
+    return std::make_shared<Ferrowick3HintGameObjectControl>(this);
 }
 
 std::shared_ptr<BaseRenderable>

@@ -120,6 +120,7 @@ private:
 // The sibling title's hint object.
 class Ferrowick3HintGameObject : public HintGameObject {
 public:
+    std::shared_ptr<popcap::Control> make_control() override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::Ferrowick3HintGameObject"; }
 };
 

@@ -1,5 +1,6 @@
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/LuaHinter.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
@@ -106,6 +107,18 @@ TEST(Hinter, ItemsLyingInTheSceneAreHintedThroughTheirContainersOutermostFirst)
              h.item("key", true)->set_dimensions({1, 1});
          },
          10, ""},
+        {"under an open mini-game, drawn below the interface",
+         [](Hall& h) {
+             h.item("key", true);
+             h.w.hall->set_mini_game(std::make_shared<kr::BaseMiniGameSceneObject>(), "mg");
+         },
+         10, ""},
+        {"under an open mini-game, drawn above the interface",
+         [](Hall& h) {
+             h.item("key", true)->set_render_layer(2);
+             h.w.hall->set_mini_game(std::make_shared<kr::BaseMiniGameSceneObject>(), "mg");
+         },
+         10, "key"},
         {"mode 2", [](Hall& h) { h.item("key", true); }, 2, ""},
         {"mode 13", [](Hall& h) { h.item("key", true); }, 13, ""},
         {"mode 14", [](Hall& h) { h.item("key", true); }, 14, ""},

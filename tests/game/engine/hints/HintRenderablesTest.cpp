@@ -1,5 +1,6 @@
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/hints/InventorySlotUpdatePositionController.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/render/Animation3DRenderable.h"
 #include "support/engine/inventory/CountingShowController.h"
@@ -142,6 +143,20 @@ TEST(HintRenderables, ASceneObjectHighlightSitsOnItsCentreAndHidesWithIt)
     lamp->set_visible(false);
     ring->update(0.1f);
     EXPECT_TRUE(ring->is_hiding());
+
+    // Under an open mini-game only the highlights of objects drawn below the interface hide.
+    auto below = std::make_shared<kr::RenderableSceneObject>("below", 1);
+    auto above = std::make_shared<kr::RenderableSceneObject>("above", 1);
+    above->set_render_layer(2);
+    w.hall->add_object(below);
+    w.hall->add_object(above);
+    auto on_below = std::make_shared<kr::RenderableSceneObjectHintRenderable>(below);
+    auto on_above = std::make_shared<kr::RenderableSceneObjectHintRenderable>(above);
+    w.hall->set_mini_game(std::make_shared<kr::BaseMiniGameSceneObject>(), "mg");
+    on_below->update(0.1f);
+    on_above->update(0.1f);
+    EXPECT_TRUE(on_below->is_hiding());
+    EXPECT_FALSE(on_above->is_hiding());
 
     auto gone = std::make_shared<kr::RenderableSceneObjectHintRenderable>(std::weak_ptr<kr::RenderableSceneObject>());
     gone->update(0.1f);

@@ -130,3 +130,22 @@ TEST_F(DemoHints, TheButtonsFindTheirPicturesAndTheStarItsAnimations)
         star.update(0.05f);
     EXPECT_FALSE(star.trail().empty()) << "the trail animation is there";
 }
+
+TEST_F(DemoHints, TheChargedEffectPlaysOnceWhenTheButtonComesBack)
+{
+    ASSERT_TRUE(demo.mounted());
+    control->update(0);
+    EXPECT_TRUE(shown(*control->hint_button()));
+    EXPECT_TRUE(world.renderables.empty()) << "not on the first update";
+    hint->add_charge(-0.1f);
+    control->update(0);
+    EXPECT_TRUE(shown(*control->hint_tip()));
+    control->update(0);
+    EXPECT_TRUE(world.renderables.empty());
+    hint->add_charge(0.1f);
+    control->update(0);
+    control->update(0);
+    ASSERT_EQ(world.renderables.size(), 1u);
+    EXPECT_EQ(world.renderables[0].layer, 1);
+    EXPECT_EQ(world.renderables[0].order, 0);
+}

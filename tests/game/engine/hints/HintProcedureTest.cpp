@@ -2,7 +2,9 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/HintRenderables.h"
+#include "game/engine/hints/LuaHinter.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
 #include "support/engine/life/LifeWorld.h"
@@ -313,4 +315,17 @@ TEST(HintProcedure, ExitObjectsAndRectanglesToOneTarget)
     Rooms::exit(*rooms.w.hall, "arch", "hall", {0, 0}, {10, 10});
     found = exits();
     EXPECT_EQ(found["hall"]->exit_name, "arch");
+}
+
+TEST(HintProcedure, AScriptHintNoScriptListensToIsNeitherChargedNorReported)
+{
+    Rooms rooms;
+    rooms.procedure->set_hinter(std::make_shared<kr::LuaHinter>());
+    auto coin = std::make_shared<kr::InventoryItemSceneObject>("coin", 2);
+    coin->set_dimensions({30, 20});
+    rooms.w.hall->add_object(coin);
+    EXPECT_FALSE(rooms.procedure->give_hint()); // the zoom-out
+    EXPECT_TRUE(rooms.procedure->give_hint());
+    EXPECT_EQ(rooms.hint->charge(), 1);
+    EXPECT_TRUE(rooms.events.empty());
 }

@@ -1,6 +1,7 @@
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/hints/InventorySlotUpdatePositionController.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/render/Animation3DRenderable.h"
 #include "support/engine/inventory/CountingShowController.h"
@@ -50,6 +51,12 @@ void run(kr::BaseHintRenderable& hint, float seconds, float step = 0.05f)
 
 struct OffsetObject : kr::RenderableSceneObject {
     using RenderableSceneObject::RenderableSceneObject;
+    const tovak::math::Vector2<int>& hint_offset() const override { return offset; }
+    tovak::math::Vector2<int> offset{5, -5};
+};
+
+struct OffsetMaterial : kr::MaterialSceneObject {
+    using MaterialSceneObject::MaterialSceneObject;
     const tovak::math::Vector2<int>& hint_offset() const override { return offset; }
     tovak::math::Vector2<int> offset{5, -5};
 };
@@ -140,6 +147,19 @@ TEST(HintRenderables, ASceneObjectHighlightSitsOnItsCentreAndHidesWithIt)
     EXPECT_EQ(ring->target_position(), Point2<int>(130, 210));
     ring->update(0.1f);
     EXPECT_FALSE(ring->is_hiding());
+
+    // With an input mask of 20 by 10 at the input offset (4, 6): the mask's centre.
+    auto clock = std::make_shared<OffsetMaterial>("clock", 1);
+    clock->set_position(Point2<float>(100, 200));
+    clock->set_dimensions({50, 30});
+    w.hall->add_object(clock);
+    const auto state = clock->current_state_data();
+    ASSERT_TRUE(state);
+    state->input_mask = std::make_shared<Sexy::MemoryImage>(20, 10);
+    state->input_offset = {4, 6};
+    state->mask_loaded = true;
+    EXPECT_EQ(kr::RenderableSceneObjectHintRenderable(clock).target_position(), Point2<int>(119, 206));
+
     lamp->set_visible(false);
     ring->update(0.1f);
     EXPECT_TRUE(ring->is_hiding());

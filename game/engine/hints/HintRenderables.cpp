@@ -291,10 +291,10 @@ void Ferrowick3HintRenderable::update(float dt)
             if (trail_countdown_ <= 0) {
                 trail_countdown_ = trail_interval_;
                 if (trail_animation_) {
-                    auto piece = std::make_shared<Animation3DRenderable>();
-                    piece->set_animation(trail_animation_);
-                    piece->set_position(at);
-                    trail_.push_back(std::move(piece));
+                    auto spark = std::make_shared<Animation3DRenderable>();
+                    spark->set_animation(trail_animation_);
+                    spark->set_position(at);
+                    trail_.push_back(std::move(spark));
                 }
             }
         }
@@ -326,8 +326,8 @@ void Ferrowick3HintRenderable::update(float dt)
     for (const auto& player : {hint_player_, star_player_})
         if (player)
             set_white_alpha(*player, fade_time_left_);
-    for (const auto& piece : trail_)
-        set_white_alpha(*piece, fade_time_left_);
+    for (const auto& spark : trail_)
+        set_white_alpha(*spark, fade_time_left_);
 }
 
 void Ferrowick3HintRenderable::draw(Sexy::Graphics& g)
@@ -336,8 +336,8 @@ void Ferrowick3HintRenderable::draw(Sexy::Graphics& g)
         star_player_->draw(g);
     else if (hint_player_)
         hint_player_->draw(g);
-    for (const auto& piece : trail_)
-        piece->draw(g);
+    for (const auto& spark : trail_)
+        spark->draw(g);
 }
 
 void Ferrowick3DoubleHintRenderable::on_animations_loaded(const HintAnimationLookup& animations)

@@ -2,6 +2,8 @@
 // slot objects, the hint, task and journal objects under their current and older keys, and the flight into the panel of the
 // objects that the list of objects to collect by type takes.
 #include "game/engine/core/game/ClassFactories.h"
+#include "game/engine/hints/Hinter.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/play/ZoomedContentFactory.h"
 #include "game/play/hints/HintGameObject.h"
@@ -65,6 +67,22 @@ struct FlightRegistration {
 };
 
 FlightRegistration flight_registration;
+
+// The hint search's look-ahead asks the inventory's own object for an item lying in a scene.
+struct LookAheadRegistration {
+    LookAheadRegistration()
+    {
+        set_look_ahead_item_maker(
+            [](const std::shared_ptr<InventoryItemSceneObject>& item) -> std::shared_ptr<BaseInventorySlotGameObject> {
+                if (std::dynamic_pointer_cast<GlobalInventoryItemSceneObject>(item))
+                    return std::make_shared<GlobalInventoryItemGameObject>(item);
+                return std::make_shared<InventoryItemGameObject>(item);
+            });
+    }
+    ~LookAheadRegistration() { set_look_ahead_item_maker({}); }
+};
+
+LookAheadRegistration look_ahead_registration;
 
 } // namespace
 

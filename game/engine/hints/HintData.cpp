@@ -2,9 +2,10 @@
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
+#include "game/engine/hints/InventorySlotUpdatePositionController.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
-#include "game/engine/support/HintRenderables.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -189,19 +190,15 @@ bool InventoryItemOnTargetHintData::execute(KestrelRoadScene& scene)
     item_name_ = top_item(*inventory, slot_index_);
     if (!hint)
         return false;
-    // The marker starts on the item's cell of the panel and points at the target.
-    auto marker = make_marker(*game);
-    const auto panel = inventory->inventory_panel().lock();
-    const math::Box2<int> cell =
-        panel ? math::Box2<int>(panel->panel_slot_position(place), panel->panel_slot_dimensions(place))
-              : math::Box2<int>();
-    const auto shower = inventory->show_controller().lock();
-    const math::Point2<int> offset =
-        shower ? shower->panel_position(int32_t(inventory->slots_count())) : math::Point2<int>(0, 0);
-    marker->set_start_position(float(cell.left() + cell.width() / 2 + offset.x()),
-                               float(cell.top() + cell.height() / 2 + offset.y()));
+    // The marker starts on the item's cell of the panel, follows it, and points at the target.
+    auto marker = std::make_shared<Ferrowick3DoubleHintRenderable>();
     const math::Point2<int> aim = object_hint_screen_point(*target_);
-    marker->set_target_position(float(aim.x()), float(aim.y()));
+    marker->set_target_position(aim);
+    auto follower = std::make_shared<InventorySlotUpdatePositionController>(marker, inventory, item_name_);
+    follower->update();
+    if (game->session() && game->session()->resources())
+        marker->load_animations(*game->session()->resources());
+    marker->add_controller(follower);
     hint->show_hint_renderable(marker, 1, true, true);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
+#include "game/engine/hints/HintProcedure.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/FindableItems.h"
@@ -29,9 +30,6 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-namespace {
-
-// No close-up is open, or the object lies in the open one, at any depth.
 bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
                             std::string name)
 {
@@ -47,6 +45,8 @@ bool lies_in_open_container(const Hinter::Containers& containers, const std::sha
     }
     return true;
 }
+
+namespace {
 
 // What every block of one search asks about the scene.
 struct SearchState {
@@ -453,7 +453,69 @@ bool Hinter::can_hint_take_item(InventoryItemSceneObject& item, const ObjectList
         return false;
     if (!accepts_input_in_mini_game(*scene, *pointed) || !is_not_covered(drawn_material_objects(*scene), item))
         return false;
-    return !look_ahead;
+    return !look_ahead || item_has_use_ahead(item);
+}
+
+namespace {
+
+LookAheadItemMaker& look_ahead_maker()
+{
+    static LookAheadItemMaker maker;
+    return maker;
+}
+
+// Takes the object out of the game again on every way out.
+struct TemporaryGameObject {
+    TemporaryGameObject(logic::BaseGame& game, logic::GameObjectPtr object) : game_(game), object_(std::move(object))
+    {
+        game_.add_game_object(object_);
+    }
+    ~TemporaryGameObject() { game_.remove_game_object(object_.get()); }
+    TemporaryGameObject(const TemporaryGameObject&) = delete;
+    TemporaryGameObject& operator=(const TemporaryGameObject&) = delete;
+
+    logic::BaseGame& game_;
+    logic::GameObjectPtr object_;
+};
+
+} // namespace
+
+void set_look_ahead_item_maker(LookAheadItemMaker maker) { look_ahead_maker() = std::move(maker); }
+
+bool item_has_use_ahead(InventoryItemSceneObject& item)
+{
+    auto* scene = dynamic_cast<KestrelRoadScene*>(item.owner());
+    logic::BaseGame* game = scene ? scene->owner() : nullptr;
+    const auto* scenes = dynamic_cast<const HintSceneSource*>(game);
+    if (!look_ahead_maker() || !scenes)
+        return false;
+    const auto shared = find_scene_object<InventoryItemSceneObject>(*scene, item.name());
+    const std::shared_ptr<BaseInventorySlotGameObject> temporary =
+        shared.get() == &item ? look_ahead_maker()(shared) : nullptr;
+    if (!temporary)
+        return false;
+    TemporaryGameObject held(*game, temporary);
+    std::vector<std::string> targets = temporary->use_target_names();
+    std::sort(targets.begin(), targets.end());
+    for (const std::string& target : targets) {
+        if (target == "default" || target == "any_click")
+            continue;
+        const auto* actions = temporary->target_actions(target);
+        if (!actions)
+            continue;
+        std::set<std::string> in_scenes;
+        temporary->target_scenes(target, in_scenes);
+        for (const std::string& name : in_scenes) {
+            const std::shared_ptr<KestrelRoadScene> held = name == scene->name() ? nullptr : scenes->held_scene(name);
+            KestrelRoadScene* there = name == scene->name() ? scene : held.get();
+            if (!there)
+                continue;
+            const SearchState state(*there);
+            if (find_target_for_item(state, temporary->item_name().str(), target, *actions))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<BaseHintData> Hinter::make_item_by_name_hint(const std::string& name)

@@ -4,6 +4,7 @@
 // or the scripts' and the scene's own hint actions. The search decides what to hint at and then
 // calls one of the makers, which build the hint data; subclasses replace the makers to give the same
 // hints another way. A search changes nothing in the game.
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ namespace tovak::popcap_game::kr_engine {
 
 class BaseHintData;
 class BaseInventoryGameObject;
+class BaseInventorySlotGameObject;
 class ContainerSceneObject;
 class InventoryItemSceneObject;
 class KestrelRoadScene;
@@ -75,6 +77,15 @@ public:
                             ContainerChain& chain);
 };
 
+// The look-ahead of the take test asks whether an item lying in the scene would be usable somewhere
+// once taken: the inventory's own game object for the item, made for the question and added to the
+// game meanwhile. The inventory's library installs the maker; without one the look-ahead says no.
+using LookAheadItemMaker =
+    std::function<std::shared_ptr<BaseInventorySlotGameObject>(const std::shared_ptr<InventoryItemSceneObject>& item)>;
+void set_look_ahead_item_maker(LookAheadItemMaker maker);
+// Would the item, once taken, have a target in a scene its actions name (a scene the game holds)?
+bool item_has_use_ahead(InventoryItemSceneObject& item);
+
 // Every item lying in a scene asks the take test once, on its first update, and keeps the answer as
 // the hintable-at-start flag the search for new items reads.
 void install_hint_take_test();
@@ -84,6 +95,10 @@ std::string& hint_item_in_hand();
 // A target that is an item lying in the scene must be takeable with the item in hand; any other
 // target accepts it. The item in hand is what it was before on every way out.
 bool target_accepts_item(const RenderableSceneObject& target, const std::string& item);
+
+// No close-up is open, or the named object lies in the open one, at any depth.
+bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
+                            std::string name);
 
 // The chain of containers, outermost first, that leads to the name; false (the chain as it was) when
 // the first container holding it is disabled, hides it initially or cannot open now.

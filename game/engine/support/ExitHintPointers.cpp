@@ -2,7 +2,7 @@
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/Screen.h"
-#include "game/engine/support/HintRenderables.h"
+#include "game/engine/hints/HintRenderables.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ObjectTree.h"

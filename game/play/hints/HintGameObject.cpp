@@ -5,7 +5,8 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
-#include "game/engine/hints/HintObjectRenderables.h"
+#include "game/engine/hints/HintRenderables.h"
+#include "game/engine/hints/LuaHinter.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
@@ -20,6 +21,8 @@
 #include "game/logic/GameStat.h"
 #include "game/logic/SkipableBlocks.h"
 #include "game/play/SavedForms.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
+#include "game/play/hints/HintGameObjectControl.h"
 
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
@@ -97,7 +100,7 @@ bool key_down_h()
 
 void HintGameObject::set_sound_sink(SoundSink sink) { sound_sink() = std::move(sink); }
 
-HintGameObject::HintGameObject() : performer_(this), properties_(indicator_path, popcap::common_property_manager_id)
+HintGameObject::HintGameObject() : procedure_(this), properties_(indicator_path, popcap::common_property_manager_id)
 {
     using properties::PropertyValueUpdater;
     charge_time_ = properties_.float_value(
@@ -119,7 +122,7 @@ HintGameObject::~HintGameObject() = default;
 
 void HintGameObject::set_hinter_type(const std::string& type)
 {
-    performer_.set_hinter(type == "lua" ? std::make_shared<LuaHinter>() : std::make_shared<Hinter>());
+    procedure_.set_hinter(type == "lua" ? std::make_shared<LuaHinter>() : std::make_shared<Hinter>());
 }
 
 // Saved form
@@ -167,7 +170,15 @@ void HintGameObject::detach()
     BaseHintGameObject::detach();
 }
 
-std::shared_ptr<popcap::Control> HintGameObject::make_control() { return std::make_shared<popcap::Control>(); }
+std::shared_ptr<popcap::Control> HintGameObject::make_control()
+{
+    return std::make_shared<HintGameObjectControl>(this);
+}
+
+std::shared_ptr<popcap::Control> Ferrowick3HintGameObject::make_control()
+{
+    return std::make_shared<Ferrowick3HintGameObjectControl>(this);
+}
 
 std::shared_ptr<BaseRenderable>
 HintGameObject::make_inventory_item_hint(std::weak_ptr<BaseInventorySlotGameObject> item)
@@ -204,7 +215,7 @@ void HintGameObject::update(float dt)
         const auto* engine_scene = dynamic_cast<const KestrelRoadScene*>(scene.get());
         const bool zooming_out =
             engine_scene && engine_scene->has_marker(ContainerSceneObject::zooming_out_event_name());
-        if (!zooming_out && performer_.perform(scene))
+        if (!zooming_out && procedure_.give_hint())
             hint_requested_ = false;
     }
     if (play_hint_sound_) {
@@ -223,7 +234,7 @@ void HintGameObject::update(float dt)
             play("recharged");
     }
     upkeep_shown_hints(scene);
-    performer_.update(scene);
+    procedure_.resume();
     if (delayed_hint_time_ > 0) {
         if (!scene || scene->name() != delayed_hint_scene_) {
             delayed_hint_time_ = 0;
@@ -360,7 +371,7 @@ void HintGameObject::remove_all_hints()
         renderables_->renderables(kept);
         for (const RenderablePtr& renderable : kept)
             if (auto* hint = dynamic_cast<BaseHintRenderable*>(renderable.get()))
-                hint->set_finish(true);
+                hint->start_hiding();
             else
                 renderable->kill();
     }
@@ -392,7 +403,7 @@ bool HintGameObject::has_hint_near(const math::Point2<int>& point, int radius) c
     renderables_->renderables(kept);
     for (const RenderablePtr& renderable : kept)
         if (const auto* hint = dynamic_cast<const BaseHintRenderable*>(renderable.get())) {
-            const math::Point2<int> at = hint->position();
+            const math::Point2<int>& at = hint->target_position();
             if (std::hypot(double(at.x()) - point.x(), double(at.y()) - point.y()) < radius)
                 return true;
         }
@@ -504,7 +515,7 @@ void HintGameObject::hint_objects(const std::string& names, bool infinite)
         if (object && object->is_visible()) {
             RenderablePtr shown = make_object_hint(object);
             if (auto* hint = dynamic_cast<HintRenderable*>(shown.get()))
-                hint->set_infinite(infinite);
+                hint->set_looped(infinite);
             int key = 1;
             if (object->render_layer() == 2) { // "above_interface"
                 key = 2;
@@ -526,7 +537,7 @@ void HintGameObject::hint_objects(const std::string& names, bool infinite)
         open_inventory_for_all_slots();
         RenderablePtr shown = make_inventory_item_hint(inventory->slot_object(unsigned(slot), 0));
         if (auto* hint = dynamic_cast<HintRenderable*>(shown.get()))
-            hint->set_infinite(infinite);
+            hint->set_looped(infinite);
         inventory_hints_.push_back(shown);
         groups[1].push_back(std::move(shown));
     }
@@ -589,10 +600,9 @@ void HintGameObject::upkeep_shown_hints(const std::shared_ptr<logic::BaseScene>&
             it = pending_moves_.erase(it);
         } else if (target->is_visible()) {
             auto mover = std::make_shared<MoveHintRenderableToObject>(renderable, target);
-            if (auto* on_object = dynamic_cast<RenderableSceneObjectHintRenderable*>(renderable.get())) {
+            if (auto* on_object = dynamic_cast<RenderableSceneObjectHintRenderable*>(renderable.get()))
                 on_object->set_object(target);
-                on_object->set_mover(mover);
-            }
+            renderable->add_controller(mover);
             charge_ = std::clamp(charge_ - (direct_hint_price_ - indirect_hint_price_), 0.0f, 1.0f);
             it = pending_moves_.erase(it);
         } else {
@@ -602,7 +612,7 @@ void HintGameObject::upkeep_shown_hints(const std::shared_ptr<logic::BaseScene>&
     for (auto it = hint_groups_.begin(); it != hint_groups_.end();) {
         const bool ends = std::any_of(it->begin(), it->end(), [](const RenderablePtr& r) {
             const auto* hint = dynamic_cast<const BaseHintRenderable*>(r.get());
-            return r->is_dead() || (hint && hint->finish());
+            return r->is_dead() || (hint && hint->is_hiding());
         });
         if (!ends) {
             ++it;
@@ -610,7 +620,7 @@ void HintGameObject::upkeep_shown_hints(const std::shared_ptr<logic::BaseScene>&
         }
         for (const RenderablePtr& r : *it)
             if (auto* hint = dynamic_cast<BaseHintRenderable*>(r.get()))
-                hint->set_finish(true);
+                hint->start_hiding();
         it = hint_groups_.erase(it);
     }
     for (auto it = inventory_hints_.begin(); it != inventory_hints_.end();)

@@ -2,7 +2,7 @@
 // The object behind the hint button: the battery that a hint empties and time refills, the button,
 // the requests that reach it ("hint_button_pressed", "want_hint", "hint_object"), the hint
 // renderables it shows and follows, and the charge and the button's visibility in the saved game.
-#include "game/engine/hints/HintPerformer.h"
+#include "game/engine/hints/HintProcedure.h"
 #include "game/logic/GameObjects.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -55,7 +55,7 @@ public:
     float delayed_hint_time() const { return delayed_hint_time_; }
     bool hint_requested() const { return hint_requested_; }
     bool hint_sound_due() const { return play_hint_sound_; }
-    HintPerformer& performer() { return performer_; }
+    HintProcedure& procedure() { return procedure_; }
 
     // Shown hints.
     void show_hint_renderable(RenderablePtr renderable, int layer, bool opens_inventory, bool sound) override;
@@ -101,7 +101,7 @@ private:
     bool button_concealed_ = false;
     std::string delayed_hint_scene_;
     float delayed_hint_time_ = 0;
-    HintPerformer performer_;
+    HintProcedure procedure_;
     std::shared_ptr<popcap::Control> control_;
     std::shared_ptr<EventConnections> renderables_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
@@ -120,6 +120,7 @@ private:
 // The sibling title's hint object.
 class Ferrowick3HintGameObject : public HintGameObject {
 public:
+    std::shared_ptr<popcap::Control> make_control() override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::Ferrowick3HintGameObject"; }
 };
 

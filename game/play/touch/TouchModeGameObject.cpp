@@ -5,11 +5,11 @@
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerFaderSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
-#include "game/engine/support/HintRenderables.h"
 #include "game/engine/support/SceneExitServices.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
@@ -398,7 +398,7 @@ std::vector<math::Point2<float>> TouchModeGameObject::shown_hint_points() const
         hint->renderables()->renderables(shown);
     for (const auto& renderable : shown)
         if (const auto* marker = dynamic_cast<const BaseHintRenderable*>(renderable.get()))
-            points.push_back(marker->target_position());
+            points.emplace_back(float(marker->target_position().x()), float(marker->target_position().y()));
     return points;
 }
 

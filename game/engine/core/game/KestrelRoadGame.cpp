@@ -1,5 +1,6 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/core/data/LevelData.h"
@@ -244,6 +245,20 @@ bool KestrelRoadGame::deferred_actions_for(const std::string& scene, ActionList&
     if (found == deferred_actions_.end())
         return false;
     actions = found->second;
+    return true;
+}
+
+std::shared_ptr<KestrelRoadScene> KestrelRoadGame::held_scene(const std::string& name) const
+{
+    return std::dynamic_pointer_cast<KestrelRoadScene>(visited_scene(name));
+}
+
+bool KestrelRoadGame::prestart_actions(const std::string& scene, HintSceneSource::Actions& out) const
+{
+    ActionList found;
+    if (!deferred_actions_for(scene, found) || found.empty())
+        return false;
+    out = std::move(found);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "game/engine/core/game/VoiceRegister.h"
 #include "game/engine/effects/SceneChangeEffectSlot.h"
 #include "game/engine/effects/SceneChangeGame.h"
+#include "game/engine/hints/HintProcedure.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -59,7 +60,8 @@ class KestrelRoadGame : public logic::BaseGame,
                         public PlayTimeSource,
                         public SlotNamed,
                         public SceneChangeGame,
-                        public ActionGame {
+                        public ActionGame,
+                        public HintSceneSource {
 public:
     using ScenePtr = std::shared_ptr<logic::BaseScene>;
     using ActionPtr = std::shared_ptr<NamedProperties>;
@@ -186,6 +188,10 @@ public:
     ScenePtr visited_scene(const std::string& name) const;
     void started_scenes(std::vector<ScenePtr>& scenes) const; // in name order
     bool deferred_actions_for(const std::string& scene, ActionList& actions) const;
+    // What the hint search in other scenes asks: an entered engine scene of the name, and the
+    // actions that wait for a scene (false when none do).
+    std::shared_ptr<KestrelRoadScene> held_scene(const std::string& name) const override;
+    bool prestart_actions(const std::string& scene, HintSceneSource::Actions& out) const override;
     // An action that names a scene in its "scene_name" waits for that scene.
     void defer_action(const ActionPtr& action) override;
 

@@ -4,8 +4,8 @@
 // centre, an angle, the over-target look, the start of a target hint, the item's current picture and
 // its centre on screen, and whether the drawn item overlaps a scene object. This form draws nothing
 // and takes the object's own point test at the item's centre for the overlap; the drawing layer's
-// hand renderables replace it. The target hint is a least form
-// too: it ends by itself after its time; the flight back is the support library's.
+// hand renderables replace it. The flight back is the support
+// library's.
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/render/BaseRenderable.h"
@@ -83,18 +83,6 @@ public:
 
 private:
     float left_;
-};
-
-// The hint over a target of the item in hand (least form): it lives for its duration at its place.
-class ItemInHandTargetHintRenderable : public TimedRenderable {
-public:
-    ItemInHandTargetHintRenderable(float duration, const math::Point2<int>& position)
-        : TimedRenderable(duration), position_(position)
-    {}
-    const math::Point2<int>& position() const { return position_; }
-
-private:
-    math::Point2<int> position_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

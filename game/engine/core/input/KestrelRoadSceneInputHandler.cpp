@@ -7,6 +7,7 @@
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/ItemInHandRenderable.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/FindableItems.h"
@@ -1299,7 +1300,10 @@ void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
     const auto* actions = item_in_hand_->target_actions(target->name());
     if (!actions || actions->empty())
         return;
-    target_hint_renderable_ = std::make_shared<ItemInHandTargetHintRenderable>(0.35f, current_position());
+    KestrelRoadGame* g = game();
+    const std::shared_ptr<GameResources> resources = g && g->session() ? g->session()->resources() : nullptr;
+    target_hint_renderable_ =
+        std::make_shared<ItemInHandTargetHintRenderable>(0.35f, current_position(), resources.get());
     target_hint_renderable_->set_deep_level(INT32_MAX);
     if (hand_renderable_)
         hand_renderable_->start_target_hint();

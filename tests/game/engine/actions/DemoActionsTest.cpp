@@ -49,7 +49,7 @@ TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
     EXPECT_EQ(world.fired_names(),
               (std::vector<std::string>{"set_global_mark", "inc_counter", "set_hint", "enter_skipable_block",
                                         "start_script", "add_diary_record", "set_game_info", "inventory_item_task"}));
-    EXPECT_EQ(value(world.fired[3], "time"), "45.00");
+    EXPECT_EQ(value(world.fired[3], "time"), "30.00"); // the hall search's own time
     EXPECT_EQ(value(world.fired[4], "class_name"), "HallScript");
     EXPECT_EQ(value(world.fired[5], "name"), "hall_arrival");
     EXPECT_EQ(value(world.fired[6], "text_key"), "root/game_info/@hall");

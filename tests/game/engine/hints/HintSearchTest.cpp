@@ -1,9 +1,11 @@
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/LuaHinter.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 #include "game/engine/util/Lookups.h"
+#include "support/engine/inventory/TestInventory.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include "resources/NamedProperties.h"
@@ -106,6 +108,18 @@ TEST(Hinter, ItemsLyingInTheSceneAreHintedThroughTheirContainersOutermostFirst)
              h.item("key", true)->set_dimensions({1, 1});
          },
          10, ""},
+        {"under an open mini-game, drawn below the interface",
+         [](Hall& h) {
+             h.item("key", true);
+             h.w.hall->set_mini_game(std::make_shared<kr::BaseMiniGameSceneObject>(), "mg");
+         },
+         10, ""},
+        {"under an open mini-game, drawn above the interface",
+         [](Hall& h) {
+             h.item("key", true)->set_render_layer(2);
+             h.w.hall->set_mini_game(std::make_shared<kr::BaseMiniGameSceneObject>(), "mg");
+         },
+         10, "key"},
         {"mode 2", [](Hall& h) { h.item("key", true); }, 2, ""},
         {"mode 13", [](Hall& h) { h.item("key", true); }, 13, ""},
         {"mode 14", [](Hall& h) { h.item("key", true); }, 14, ""},
@@ -290,4 +304,28 @@ TEST(Hinter, WhileAContainerIsOpenOnlyWhatLiesInItIsHinted)
     kr::Hinter hinter;
     for (int draw = 0; draw < 8; ++draw)
         EXPECT_EQ(hall.find(hinter, 10), "coin");
+}
+
+TEST(Hinter, ModeFiveHintsAnItemOnlyWhenItWouldBeUsableOnceTaken)
+{
+    Hall hall;
+    hall.item("key", true);
+    kr::set_look_ahead_item_maker([](const std::shared_ptr<kr::InventoryItemSceneObject>& item) {
+        auto object = std::make_shared<enginetest::InventoryItemGameObject>(item->name());
+        auto& use = object->use_entries()["door"];
+        use.actions = {std::make_shared<tovak::popcap_game::NamedProperties>(BasicStrDup("show_object"))};
+        use.scene_names = {"hall"};
+        return object;
+    });
+    kr::Hinter hinter;
+    EXPECT_EQ(hall.find(hinter, 5), "") << "no door to use it on";
+    auto door = std::make_shared<kr::RenderableSceneObject>("door", 0);
+    door->set_dimensions({40, 60});
+    hall.w.hall->add_object(door);
+    const size_t objects = hall.w.game->game_objects_count();
+    EXPECT_EQ(hall.find(hinter, 5), "key");
+    EXPECT_EQ(hall.w.game->game_objects_count(), objects) << "the item's object is taken out again";
+    EXPECT_EQ(hall.find(hinter, 10), "key") << "mode 10 does not look ahead";
+    kr::set_look_ahead_item_maker({});
+    EXPECT_EQ(hall.find(hinter, 5), "") << "without the inventory's maker";
 }

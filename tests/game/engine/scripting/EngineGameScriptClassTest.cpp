@@ -5,13 +5,13 @@
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/scripting/EngineGameScript.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
-#include "game/engine/support/HintRenderables.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/GameSession.h"
@@ -199,7 +199,7 @@ TEST(EngineGameScript, TheGameObjectsElementsHintsAndZoomScenes)
         w.game->add_game_object(o);
     // One hint shown at (3, 4): 5 from the origin.
     auto hint = find_game_object<BaseHintGameObject>(*w.game);
-    auto shown = std::make_shared<BaseHintRenderable>();
+    auto shown = std::make_shared<HintRenderable>();
     shown->set_target_position(3, 4);
     hint->show_hint_renderable(std::make_shared<ImageRenderable>(nullptr), 0, false,
                                false); // only hint renderables count

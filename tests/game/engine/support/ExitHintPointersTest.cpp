@@ -1,7 +1,7 @@
 // The pointer a hint shows at a scene exit.
 #include "game/engine/support/ExitHintPointers.h"
 #include "game/engine/core/data/Screen.h"
-#include "game/engine/support/HintRenderables.h"
+#include "game/engine/hints/HintRenderables.h"
 
 #include "animation/Model.h"
 #include "support/engine/objects/ObjectsHarness.h"
@@ -57,7 +57,7 @@ TEST(ExitHintPointers, TheTextsAnimationFirstThenTheSidesThenTheGenericPointer)
         make_exit_hint_pointer(animations, {640, 100}, "text(exit, door, left)", nullptr));
     ASSERT_TRUE(by_text);
     EXPECT_EQ(by_text->animation(), animation);
-    EXPECT_EQ(by_text->position(), tovak::math::Point2<int>(640, 100));
+    EXPECT_EQ(by_text->target_position(), tovak::math::Point2<int>(640, 100));
     EXPECT_EQ(asked, std::vector<std::string>{"game/exit_hint_left"});
 
     ScreenMetrics screen;
@@ -74,7 +74,7 @@ TEST(ExitHintPointers, TheTextsAnimationFirstThenTheSidesThenTheGenericPointer)
         make_exit_hint_pointer(animations, {640.4f, 100.6f}, "door", nullptr));
     ASSERT_TRUE(generic);
     EXPECT_EQ(generic->start_position(), tovak::math::Point2<float>(10, 20));
-    EXPECT_EQ(generic->position(), tovak::math::Point2<int>(640, 101));
+    EXPECT_EQ(generic->target_position(), tovak::math::Point2<int>(640, 101));
     EXPECT_FALSE(generic->has_pointer());
 }
 

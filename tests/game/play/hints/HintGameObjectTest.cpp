@@ -1,7 +1,7 @@
 #include "game/play/hints/HintGameObject.h"
 
 #include "game/engine/core/data/EngineActions.h"
-#include "game/engine/hints/HintObjectRenderables.h"
+#include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/logic/ActionNames.h"
@@ -249,7 +249,7 @@ TEST_F(Hints, HintObjectGroupsByLayerAndFinishesTogether)
     world.fire(tovak::popcap_game::logic::BaseAction(tovak::popcap_game::ids::lb_down));
     EXPECT_TRUE(hint->hint_groups().empty());
     for (const Raised& r : world.renderables)
-        EXPECT_TRUE(std::dynamic_pointer_cast<kr::BaseHintRenderable>(r.renderable)->finish());
+        EXPECT_TRUE(std::dynamic_pointer_cast<kr::BaseHintRenderable>(r.renderable)->is_hiding());
 }
 
 TEST_F(Hints, AHintOnAnItemInTheInventoryHoldsThePanelWhileItLives)
@@ -263,7 +263,7 @@ TEST_F(Hints, AHintOnAnItemInTheInventoryHoldsThePanelWhileItLives)
     ASSERT_EQ(hint->inventory_hints().size(), 1u);
     auto shown = std::dynamic_pointer_cast<kr::HintRenderable>(hint->inventory_hints().front());
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->infinite());
+    EXPECT_TRUE(shown->looped());
     hint->update(0.01f);
     EXPECT_EQ(world.shower->hides, 0);
     shown->kill();
@@ -315,7 +315,7 @@ TEST_F(Hints, AnOpenZoomedViewKillsTheHintsAndSendsThePlayerElsewhere)
 
 TEST_F(Hints, ShownHintsAnswerNearnessStrictlyInsideTheRadius)
 {
-    auto shown = std::make_shared<kr::BaseHintRenderable>();
+    auto shown = std::make_shared<kr::HintRenderable>();
     shown->set_target_position(3, 4);
     hint->show_hint_renderable(shown, 1, false, false);
     EXPECT_TRUE(hint->hints_shown());

@@ -308,17 +308,18 @@ TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsT
     EXPECT_EQ(item_task->entry_name(1), "medal");
     EXPECT_EQ(item_task->entry_remaining(0), 1);
 
-    // An empty battery is full again after 30 seconds of play, with one "recharged".
+    // An empty battery is full again after 30 seconds of play. The hall's search is a block that can
+    // be skipped: the panel shows the skip's controls and hides the hint's tip, and while that tip
+    // is hidden the battery fills without its "recharged".
     hint->add_charge(-1);
     sounds.clear();
     for (int i = 0; i < 239; ++i)
         frame();
     EXPECT_LT(hint->charge(), 1.0f);
-    EXPECT_EQ(recharges(), 0);
     for (int i = 0; i < 2; ++i)
         frame();
     EXPECT_EQ(hint->charge(), 1.0f);
-    EXPECT_EQ(recharges(), 1);
+    EXPECT_EQ(recharges(), 0);
 
     // A "want_hint" for the key (as the panels of the names to find raise it) points at the closed
     // chest for a third of the battery; once the chest opens the hint moves on to the key, one

@@ -4,12 +4,15 @@
 // fired on the bus.
 #include "game/engine/core/data/EngineServices.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintProcedure.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "support/TestSupport.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@ namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 using tovak::popcap_game::NamedProperties;
 
-class LifeGame : public logic::BaseGame, public kr::ActionGame {
+class LifeGame : public logic::BaseGame, public kr::ActionGame, public kr::HintSceneSource {
 public:
     void save(tovak::io::OStream&) const override {}
     void load(tovak::io::IStream&) override {}
@@ -32,8 +35,31 @@ public:
     void defer_action(const kr::ActionPtr& action) override { deferred.push_back(action); }
     bool has_global_mark(const std::string&) const override { return false; }
     int counter(const std::string&) const override { return 0; }
+    // The scenes "entered" before, which the hint search in other scenes finds.
+    std::shared_ptr<kr::KestrelRoadScene> held_scene(const std::string& name) const override
+    {
+        const auto found = held.find(name);
+        return found == held.end() ? nullptr : found->second;
+    }
+    bool prestart_actions(const std::string& scene, Actions& out) const override
+    {
+        const auto found = prestart.find(scene);
+        if (found == prestart.end() || found->second.empty())
+            return false;
+        out = found->second;
+        return true;
+    }
+
+    const kr::ObjectsStaticData* objects_static_data() const override
+    {
+        return static_data_used ? &static_data : nullptr;
+    }
 
     std::shared_ptr<kr::KestrelRoadScene> current;
+    kr::ObjectsStaticData static_data; // given to the actions once static_data_used is set
+    bool static_data_used = false;
+    std::map<std::string, std::shared_ptr<kr::KestrelRoadScene>> held;
+    std::map<std::string, Actions> prestart;
     std::vector<kr::ActionPtr> deferred;
 };
 

@@ -49,7 +49,7 @@ Graphics3D::Graphics3D(Image* destImage) : Graphics(destImage)
 void Graphics3D::PushState()
 {
     Graphics::PushState();
-    m3DStack.push_back(*this);
+    m3DStack.push(*this);
 }
 
 void Graphics3D::PopState()
@@ -57,8 +57,8 @@ void Graphics3D::PopState()
     Graphics::PopState();
     if (m3DStack.empty())
         return;
-    Graphics3DState::operator=(m3DStack.back());
-    m3DStack.pop_back();
+    Graphics3DState::operator=(m3DStack.top());
+    m3DStack.pop();
 }
 
 void Graphics3D::FillRect(int x, int y, int width, int height)

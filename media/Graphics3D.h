@@ -91,7 +91,7 @@ public:
     Color image_color() const { return mColorizeImages ? mColor : Color::White; }
 
 private:
-    std::vector<Graphics3DState> m3DStack;
+    StateStack<Graphics3DState, 6> m3DStack;
 };
 
 } // namespace Sexy

@@ -31,14 +31,14 @@ Graphics& Graphics::operator=(const Graphics& other)
 
 Graphics::~Graphics() = default;
 
-void Graphics::PushState() { mStateStack.push_back(*this); }
+void Graphics::PushState() { mStateStack.push(*this); }
 
 void Graphics::PopState()
 {
     if (mStateStack.empty())
         return;
-    GraphicsState::operator=(mStateStack.back());
-    mStateStack.pop_back();
+    GraphicsState::operator=(mStateStack.top());
+    mStateStack.pop();
 }
 
 void Graphics::Translate(int x, int y)

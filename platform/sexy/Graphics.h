@@ -2,11 +2,10 @@
 // A drawing context on an image: translation, clip rectangle (in the image's pixels), colour,
 // draw mode and colourising. Drawing calls are clipped and translated here and handed to the
 // destination image's drawing operations. Copying a graphics copies its state (not its stack).
-#include <vector>
-
 #include "sexy/Color.h"
 #include "sexy/Rect.h"
 #include "sexy/SexyMatrix3.h"
+#include "sexy/StateStack.h"
 
 namespace Sexy {
 
@@ -93,7 +92,8 @@ private:
     void StretchBltClipped(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror);
     Color ImageColor() const { return mColorizeImages ? mColor : Color::White; }
 
-    std::vector<GraphicsState> mStateStack;
+    // Deep enough for the widget trees of the screens without taking memory in a frame.
+    StateStack<GraphicsState, 24> mStateStack;
 };
 
 } // namespace Sexy

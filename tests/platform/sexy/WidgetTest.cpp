@@ -3,6 +3,7 @@
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/WidgetManager.h"
+#include "support/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,34 @@ TEST_F(Tree, DrawsInListOrderClippedToEachWidget)
     wm.DrawScreen(&g);
     EXPECT_EQ(at(15, 15), 0u);
     EXPECT_EQ(at(65, 65), 0u);
+}
+
+// Every frame draws through a fresh graphics, whose state the walk saves at every level: a steady
+// frame of a tree six widgets deep takes no memory.
+TEST_F(Tree, ASteadyFrameOfADeepTreeAllocatesNothing)
+{
+    std::vector<std::unique_ptr<Probe>> chain;
+    Widget* parent = &a;
+    for (int i = 0; i < 4; ++i) {
+        chain.push_back(std::make_unique<Probe>(log, "c" + std::to_string(i), 0xFF000000u | (0x10u * uint32_t(i + 1))));
+        chain.back()->Resize(2, 2, 30 - 2 * i, 30 - 2 * i);
+        parent->AddWidget(chain.back().get());
+        parent = chain.back().get();
+    }
+    MemoryImage screen(100, 100);
+    {
+        Graphics g(&screen);
+        wm.DrawScreen(&g);
+    }
+    testsupport::AllocationWatch watch;
+    {
+        Graphics g(&screen);
+        wm.DrawScreen(&g);
+    }
+    EXPECT_EQ(watch.largest_request(), 0u);
+    EXPECT_EQ(screen.GetBits()[22 * 100 + 22], 0xFF000040u); // the deepest widget was drawn
+    for (auto& w : chain)
+        w->mParent->RemoveWidget(w.get());
 }
 
 TEST_F(Tree, UpdatesFollowFlagsNotVisibilityAndSurviveRemovalDuringTheWalk)

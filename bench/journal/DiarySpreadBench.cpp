@@ -2,8 +2,7 @@
 // counter and an animation still), drawn through the diary control and its pages, beside the
 // peer that draws the same pictures, stills and texts directly. Then opening the diary on that
 // spread (the spots built, the stills made in memory). "held/frame" counts the blocks a frame still
-// holds after it, "largest new" the largest allocation any frame made (0: none at all; what a frame
-// allocates is the graphics' state stack that the widget tree's walk pushes, freed in the frame).
+// holds after it, "largest new" the largest allocation any frame made (0: none at all).
 #include <benchmark/benchmark.h>
 
 #include "game/play/journal/DiaryControl.h"
@@ -176,6 +175,7 @@ void BM_DiarySpreadFrame(benchmark::State& state)
         largest = std::max(largest, watch.largest_request());
         ++frames;
     }
+    state.counters["held/frame"] = frames ? double(held) / double(frames) : 0;
     state.counters["largest new"] = double(largest);
 }
 BENCHMARK(BM_DiarySpreadFrame)->Unit(benchmark::kMicrosecond);

@@ -1,15 +1,20 @@
-// The touch mode's work per frame: a touch-hint refresh over a scene of 30 exits and 20 containers
-// (every hint made, as in play after the first refresh) beside collecting the same scene objects
-// (the peer), and pointer events through the pan-and-zoom control on a zoomed view (a drag of one
-// finger, a pinch of two, the wheel).
+// The touch mode's work per frame: a touch-hint refresh over a scene of 30 exits, 20 containers and
+// 20 ports (objects whose recorded action changes the scene; every hint made, as in play after the
+// first refresh) beside collecting the same scene objects (the peer), and pointer events through
+// the pan-and-zoom control on a zoomed view (a drag of one finger, a pinch of two, the wheel).
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/core/data/EngineServices.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/gui/base/PanZoomControl.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "game/play/touch/TouchModeGameObject.h"
 
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/NamedProperties.h"
@@ -37,13 +42,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BenchGame : public logic::BaseGame, public kr::PlayTimeSource {
+// The game holds the objects' static data, where the scene's ports are recorded.
+class BenchGame : public logic::BaseGame, public kr::PlayTimeSource, public kr::ActionGame {
 public:
     const char* class_name() const override { return "class touchbench::BenchGame"; }
     float play_time() const override { return 0; }
     std::shared_ptr<logic::BaseScene> current_scene() const override { return scene; }
+    logic::ActionDispatcher* action_dispatcher() const override
+    {
+        return session() ? &const_cast<BenchGame*>(this)->actions_dispatcher() : nullptr;
+    }
+    std::shared_ptr<kr::ActionScene> current_action_scene() const override
+    {
+        return std::dynamic_pointer_cast<kr::ActionScene>(scene);
+    }
+    void defer_action(const kr::ActionPtr&) override {}
+    bool has_global_mark(const std::string&) const override { return false; }
+    int counter(const std::string&) const override { return 0; }
+    const kr::ObjectsStaticData* objects_static_data() const override { return &static_data; }
     std::shared_ptr<logic::BaseScene> scene;
+    kr::ObjectsStaticData static_data;
 };
+
+std::string port_name(int i) { return "port_" + std::string(i < 10 ? "0" : "") + std::to_string(i); }
+
+// The hall's level data: 20 ports leading to the attic, every other one behind conditions that hold.
+std::string ports_xml()
+{
+    std::string xml = "<root><scenes><hall><objects>";
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = port_name(i);
+        xml += "<" + name + " actions=\"change_scene\"><change_scene name=\"attic\">";
+        if (i % 2)
+            xml += "<conditions conditions=\"true\"/>";
+        xml += "</change_scene></" + name + ">";
+    }
+    return xml + "</objects></hall></scenes></root>";
+}
 
 // A saved block of 30 exits on a 6 by 5 grid, named "exit_00" to "exit_29".
 std::string exits_block()
@@ -121,16 +156,31 @@ struct Hall {
             chest->set_position(tovak::math::Point2<int>((i % 5) * 200, (i / 5) * 150));
             scene->add_object(chest);
         }
+        for (int i = 0; i < 20; ++i) {
+            auto port = std::make_shared<kr::MaterialSceneObject>(port_name(i));
+            port->set_dimensions({60, 80});
+            port->set_position(tovak::math::Point2<int>(100 + (i % 5) * 180, 80 + (i / 5) * 160));
+            port->set_cursor("text(hall, door, exit_scene_up)");
+            scene->add_object(port);
+        }
         game->scene = scene;
         session.attach_game(game, true);
         game->add_game_object(touch);
+        game->add_game_object(scene); // the scene's game holds the static data
         scene->logic::BaseScene::update(0);
+        // The level data is read once the exits stand (the scene would read its exits from it).
+        std::ofstream(folder / "hall.xml") << ports_xml();
+        tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+        selecter->add("hall", (folder / "hall.xml").string());
+        game->static_data.build_from_scene(*scene);
         touch->set_touch_hints_visible(true);
     }
     ~Hall()
     {
         game->remove_game_object(touch.get());
+        game->remove_game_object(scene.get());
         session.detach_game();
+        tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
         tovak::popcap::set_group_resource_manager(nullptr);
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -138,6 +188,8 @@ struct Hall {
     Screen screen;
     fs::path folder = fs::temp_directory_path() / ("velmora_touch_bench_" + std::to_string(::getpid()));
     tovak::resources::GroupResourceManager animations;
+    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter =
+        std::make_shared<tovak::popcap::PropertyManagerSelecter>();
     logic::BaseGameSession session;
     std::shared_ptr<BenchGame> game = std::make_shared<BenchGame>();
     std::shared_ptr<kr::KestrelRoadScene> scene = std::make_shared<kr::KestrelRoadScene>("hall");
@@ -147,22 +199,27 @@ struct Hall {
 void refresh_touch_hints(benchmark::State& state)
 {
     Hall hall;
-    if (hall.touch->touch_hints().size() != 50)
+    if (hall.touch->touch_hints().size() != 70)
         state.SkipWithError(
             ("the hints were not all made: " + std::to_string(hall.touch->touch_hints().size())).c_str());
     for (auto _ : state)
         hall.touch->refresh_touch_hints();
 }
 
-// The peer: collecting the exits' names and points and the scene's containers.
+// The peer: collecting the exits' names and points, the scene's containers and its ports' objects.
 void collect_scene_objects(benchmark::State& state)
 {
     Hall hall;
     std::vector<std::string> names;
     std::vector<kr::ContainerSceneObject*> containers;
+    std::vector<kr::MaterialSceneObject*> ports;
     for (auto _ : state) {
         names.clear();
         containers.clear();
+        ports.clear();
+        for (const kr::ObjectsStaticData::ScenePort& port : hall.game->static_data.scene_ports("hall"))
+            if (auto object = kr::find_scene_object<kr::MaterialSceneObject>(*hall.scene, port.object))
+                ports.push_back(object.get());
         hall.scene->exit_rects().exit_names(names);
         int sum = 0;
         for (const std::string& name : names)
@@ -173,7 +230,10 @@ void collect_scene_objects(benchmark::State& state)
                 containers.push_back(chest);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(containers.data());
+        benchmark::DoNotOptimize(ports.data());
     }
+    if (ports.size() != 20)
+        state.SkipWithError(("the ports were not all found: " + std::to_string(ports.size())).c_str());
 }
 
 void pointer_events(benchmark::State& state)

@@ -155,6 +155,28 @@ TEST(Graphics, StretchDrawsNearestPixelsAndStateStackRestores)
             EXPECT_EQ(pixel(dst, x, y), expect[x]) << x << "," << y;
 }
 
+// The first saved states are held inside the graphics, deeper ones on the heap: every level comes
+// back in order across the border, and a copy of a graphics starts with no saved states.
+TEST(Graphics, DeepStateStacksRestoreEveryLevel)
+{
+    MemoryImage dst(4, 4);
+    Graphics g(&dst);
+    for (int i = 0; i < 60; ++i) {
+        g.mTransX = float(i);
+        g.PushState();
+    }
+    Graphics copy(g);
+    copy.PopState(); // nothing saved in the copy
+    EXPECT_EQ(copy.mTransX, 59);
+    for (int i = 59; i >= 0; --i) {
+        g.mTransX = -1;
+        g.PopState();
+        ASSERT_EQ(g.mTransX, float(i)) << i;
+    }
+    g.PopState();
+    EXPECT_EQ(g.mTransX, 0);
+}
+
 TEST(MemoryImage, CoverageScalesTheAlphaOfEachSpanPixel)
 {
     struct Case {

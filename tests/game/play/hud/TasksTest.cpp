@@ -1,4 +1,5 @@
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/hud/TasksControl.h"
 #include "game/play/hud/TasksGameObject.h"
 
 #include "game/engine/actions/Conditions.h"
@@ -8,6 +9,12 @@
 #include "tests/game/play/journal/JournalFixture.h"
 #include "tests/game/play/journal/SavedBytes.h"
 #include "tovak/Exception.h"
+
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "sexy/Font.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +76,12 @@ TEST_F(Tasks, ActivateCompleteAndTheSavedForm)
 TEST_F(Tasks, ASelectedTaskRunsItsHintOnlyOnAFullBattery)
 {
     hint->add_charge(-0.5f);
-    tasks->control()->select_task("lamp");
+    tasks->on_task_clicked(kr::TaskLine{"lamp", L"", 0, 0, 0, 0});
     ASSERT_FALSE(world.fired.empty());
     EXPECT_EQ(text_of(world.fired.back(), "name"), "root/hints/@cant_hint_low_battery");
     EXPECT_FLOAT_EQ(hint->charge(), 0.5f);
     hint->add_charge(1);
-    tasks->control()->select_task("lamp");
+    tasks->on_task_clicked(kr::TaskLine{"lamp", L"", 0, 0, 0, 0});
     EXPECT_EQ(text_of(world.fired.back(), "name"), "root/hints/@lamp");
     EXPECT_EQ(hint->charge(), 0.0f);
 }
@@ -91,6 +98,105 @@ TEST_F(Tasks, TheInterfaceModeTakesTheListOffAndBack)
     EXPECT_EQ(world.controls[0].control, tasks->control().get());
     EXPECT_EQ(world.controls[0].layer, 1);
     EXPECT_EQ(world.controls[0].order, 1);
+}
+
+namespace {
+
+// Lines 20 high, 10 pixels a character.
+class FixedFont : public Sexy::Font {
+public:
+    FixedFont()
+    {
+        mHeight = 20;
+        mAscent = 16;
+    }
+    int CharWidthKern(wchar_t, wchar_t) const override { return 10; }
+    void DrawString(Sexy::Graphics*, int, int, const std::wstring& text, const Sexy::Color&, const Sexy::Rect&) override
+    {
+        drawn.push_back(text);
+    }
+    std::vector<std::wstring> drawn;
+};
+
+struct TaskPanel : ::testing::Test {
+    TaskPanel()
+    {
+        kr::TasksControl::set_font_source([this](const std::string& id) { return id == "fixed" ? font : nullptr; });
+        world.load("lang_property_manager_id", "<root><gui><tasks font=\"fixed\"/></gui></root>");
+        world.load("hall", "<root/>");
+        world.enter();
+        world.game->add_game_object(hint);
+        world.game->add_game_object(tasks);
+        tovak::popcap::Skin::create(nullptr);
+        tovak::popcap::Skin::instance()->set_value("root/tasks/@t1", L"First");
+        tovak::popcap::Skin::instance()->set_value("root/tasks/@t3", L"Third");
+        panel = dynamic_cast<kr::TasksControl*>(tasks->control().get());
+        for (const char* name : {"t1", "t2", "t3"})
+            world.custom("activate_task", {{"name", name}});
+        panel->update(0);
+    }
+    ~TaskPanel()
+    {
+        tovak::popcap::Skin::destroy();
+        kr::TasksControl::set_font_source({});
+    }
+    bool move(int x, int y)
+    {
+        input.set_cursor_position({x, y});
+        return panel->process_event(tovak::popcap::PositionEvent(input, 0, 0)).handled;
+    }
+    bool press(int x, int y)
+    {
+        input.set_cursor_position({x, y});
+        return panel->process_event(tovak::popcap::SelectPressEvent(input, false, -1)).handled;
+    }
+    JournalWorld world;
+    std::shared_ptr<kr::HintGameObject> hint = std::make_shared<kr::HintGameObject>();
+    std::shared_ptr<kr::TasksGameObject> tasks = std::make_shared<kr::TasksGameObject>();
+    std::shared_ptr<FixedFont> font = std::make_shared<FixedFont>();
+    kr::TasksControl* panel = nullptr;
+    tovak::popcap::Input input;
+};
+
+} // namespace
+
+TEST_F(TaskPanel, LinesTextsHoverClicksAndACompletedTask)
+{
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->font());
+    ASSERT_EQ(panel->lines().size(), 3u);
+    const std::pair<int, int> places[] = {{0, 0}, {0, 20}, {0, 40}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(panel->lines()[i].x, places[i].first);
+        EXPECT_EQ(panel->lines()[i].y, places[i].second);
+        EXPECT_EQ(panel->lines()[i].height, 20);
+    }
+    EXPECT_EQ(panel->lines()[0].text, L"First");
+    EXPECT_EQ(panel->lines()[1].text, L"t2") << "a missing text is the name";
+    EXPECT_EQ(tovak::popcap::Skin::instance()->value("root/tasks/@t2"), L"t2") << "and written into the texts";
+    EXPECT_EQ(panel->lines()[1].width, 20);
+
+    EXPECT_TRUE(move(5, 25));
+    EXPECT_EQ(panel->hovered(), "t2");
+    EXPECT_FALSE(move(500, 25));
+    EXPECT_EQ(panel->hovered(), "");
+    hint->add_charge(-0.5f); // a click then tells of the low battery
+    world.fired.clear();
+    EXPECT_FALSE(press(500, 25)) << "beside the lines";
+    EXPECT_TRUE(world.fired.empty());
+    EXPECT_TRUE(press(5, 25));
+    ASSERT_EQ(world.fired.size(), 1u) << "the tasks object answers the click";
+    EXPECT_EQ(text_of(world.fired[0], "name"), "root/hints/@cant_hint_low_battery");
+
+    tovak::popcap::Skin::instance()->set_value("root/tasks/@t3", L"Changed");
+    world.custom("set_task_complete", {{"name", "t1"}});
+    EXPECT_EQ(panel->lines().size(), 3u) << "laid out at the next update";
+    panel->update(0);
+    ASSERT_EQ(panel->lines().size(), 2u);
+    EXPECT_EQ(panel->lines()[0].name, "t2");
+    EXPECT_EQ(panel->lines()[0].y, 0);
+    EXPECT_EQ(panel->lines()[1].y, 20);
+    EXPECT_EQ(panel->lines()[1].text, L"Third") << "texts kept";
 }
 
 namespace {

@@ -215,9 +215,9 @@ void InventoryItemTaskControl::rebuild(const std::shared_ptr<logic::BaseScene>& 
     entries_.clear();
     layers_.clear();
     arranger_ = std::make_shared<gui::RectangleArranger>();
-    arranger_->set_layout(math::Box2<int>(content_pos_.x(), content_pos_.y(), content_pos_.x() + content_dim_.width(),
-                                          content_pos_.y() + content_dim_.height()),
-                          items_offset_, true, 2);
+    arranger_->set_layout(
+        math::Box2<int>(content_pos_.x(), content_pos_.y(), content_dim_.width(), content_dim_.height()), items_offset_,
+        true, 2);
     if (!task_)
         return;
     const std::shared_ptr<Sexy::Font> font = font_of(items_font_);

@@ -38,6 +38,7 @@ public:
     explicit DiaryControl(DiaryGameObject* diary);
     void draw(Sexy::Graphics& g) override;
     void request_close() { close = true; }
+    bool wants_close() const { return close; }
     // Turns to the record's page.
     void select_record(const std::string& name);
     int32_t first_record() const { return first_record_; }
@@ -94,6 +95,9 @@ public:
     const std::vector<std::string>& records() const { return records_; }
     int32_t page_first_record() const { return page_first_record_; }
     void select_record_page(const std::string& name);
+    // The records shown at once, and those on view: at most that many from the page's first one.
+    static constexpr unsigned pages_per_spread() { return 2; }
+    std::vector<std::string> records_on_view() const;
     void open_diary();
     void open_diary_if_closed();
     void request_close();

@@ -369,6 +369,9 @@ TEST_F(ItemTaskPanel, NamesCountsAvailabilityAndTheFreeze)
     EXPECT_EQ(shown(), (std::vector<std::string>{"coin+", "key-"})) << "no gem: collected";
     EXPECT_EQ(font->drawn, (std::vector<std::wstring>{L"Key", L"Coin 1/3 (2)"}));
     EXPECT_EQ(panel().entries().at("coin").renderable->image()->GetWidth(), 120);
+    // One centred row in the 300 x 100 content box: "Key" (30) then "Coin 1/3 (2)" (120).
+    EXPECT_EQ(panel().entries().at("key").renderable->int_position(), (tovak::math::Point2<int>(75, 40)));
+    EXPECT_EQ(panel().entries().at("coin").renderable->int_position(), (tovak::math::Point2<int>(105, 40)));
 
     // Frozen by the item dialog, an availability change rebuilds nothing; a take rebuilds.
     world.custom("show_inventory_item_dialog", {{"inventory_item", "coin"}});

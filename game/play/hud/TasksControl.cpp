@@ -4,7 +4,9 @@
 #include "game/logic/ObjectTree.h"
 
 #include "properties/PropertyValueUpdater.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "resources/FontsPropertyValueSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
@@ -45,6 +47,10 @@ TasksControl::TasksControl(TasksGameObject* tasks)
     holder_ = std::make_unique<popcap::PropertyControlHolder>(this, position(), dimensions(), path,
                                                               "common_property_manager_id");
     lang_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(path, "lang_property_manager_id");
+    // With the property editor on, "font" offers the game's fonts.
+    if (properties::SelecterRegistry* registry = properties::selecter_registry())
+        if (auto fonts = FontsPropertyValueSelecter::instance())
+            properties::register_value_selecter(*registry, path, "font", fonts);
     const std::weak_ptr<TasksControl*> self = self_;
     auto with = [self](auto apply) {
         return [self, apply](const auto& value) {

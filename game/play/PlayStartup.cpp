@@ -5,9 +5,11 @@
 #include "game/engine/hints/Hinter.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
+#include "game/engine/objects/TakeObjectRenderable.h"
 #include "game/play/ZoomedContentFactory.h"
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/hud/NecessaryObjectsByContourPanel.h"
 #include "game/play/hud/TasksGameObject.h"
 #include "game/play/inventory/Ferrowick3InventoryGameObject.h"
 #include "game/play/inventory/FlyToInventorySlotRenderable.h"
@@ -62,8 +64,23 @@ struct FlightRegistration {
                 flight->set_on_finished(std::move(on_end));
                 return flight;
             });
+        NecessaryObjectsByContourSceneObject::set_control_maker([](NecessaryObjectsByContourSceneObject& list) {
+            return std::make_shared<NecessaryObjectsByContourPanel>(list);
+        });
+        NecessaryObjectsByContourSceneObject::set_flight_maker(
+            [](const std::shared_ptr<Sexy::Image>& picture, const math::Point2<int>& start,
+               const math::Point2<int>& target, const math::Dimensions2<int>& size, std::function<void()> on_end) {
+                auto flight = std::make_shared<TakeObjectRenderable>(picture, start, target, size, 0);
+                flight->set_on_finished(std::move(on_end));
+                return flight;
+            });
     }
-    ~FlightRegistration() { NecessaryObjectsByTypeSceneObject::set_flight_maker({}); }
+    ~FlightRegistration()
+    {
+        NecessaryObjectsByTypeSceneObject::set_flight_maker({});
+        NecessaryObjectsByContourSceneObject::set_control_maker({});
+        NecessaryObjectsByContourSceneObject::set_flight_maker({});
+    }
 };
 
 FlightRegistration flight_registration;

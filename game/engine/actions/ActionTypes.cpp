@@ -348,7 +348,7 @@ void register_fixed_choices(const std::string& type, const popcap::PopCapPropert
         case Domain::starter: selecter = std::make_shared<MiniGameStarterPropertyValueSelecter>(); break;
         case Domain::mini_game: selecter = MiniGamePropertyValueSelecter::instance(); break;
         case Domain::chapter: selecter = GlobalMapChaptersPVS::instance(); break;
-        case Domain::task_context: selecter = std::make_shared<TaskContextsPropertyValueSelecter>(); break;
+        case Domain::task_context: selecter = TaskContextsPropertyValueSelecter::create(); break;
         case Domain::scene: selecter = ScenesPropertyValueSelecter::instance(); break;
         }
         properties::register_value_selecter(*registry, path, key, selecter);

@@ -146,10 +146,10 @@ void CirclesSceneObject::on_start()
 {
     MaterialSceneObject::on_start();
     if (control_)
-        control_->start();
+        control_->load_settings();
 }
 
-bool CirclesSceneObject::is_open() const { return control_ && control_->open_state() == 3; }
+bool CirclesSceneObject::is_open() const { return control_ && control_->state() == CirclesControl::opened; }
 
 bool CirclesSceneObject::has_item(const std::string& name) const
 {
@@ -196,7 +196,7 @@ void CirclesSceneObject::take(const ObjectPtr& object, bool instantly)
     if (!instantly) {
         std::function<void()> done = begin_flight(object);
         if (control_)
-            control_->fly(*object, done);
+            control_->take(object, [done](const ObjectPtr&) { done(); });
         object->hide();
         return;
     }
@@ -220,7 +220,7 @@ void CirclesSceneObject::take_from_inventory(const ObjectPtr& object, const std:
         return;
     std::function<void()> done = begin_flight(object);
     if (control_)
-        control_->fly_from(*object, picture, start, done);
+        control_->fly_to_circle(object, picture, start, [done](const ObjectPtr&) { done(); });
     object->hide();
 }
 
@@ -253,7 +253,7 @@ void CirclesSceneObject::on_press(const math::Point2<int>&)
 {
     if (!enabled_ || !control_)
         return;
-    const int state = control_->open_state();
+    const int state = control_->state();
     if (state == 0 || state == 2)
         open();
     else

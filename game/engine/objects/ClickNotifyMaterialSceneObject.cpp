@@ -48,7 +48,7 @@ void ZoomSceneFaderSceneObject::load(io::IStream& in) { load_wrapped(*this, in);
 
 RenderableSceneObject::Renderable ZoomSceneFaderSceneObject::create_renderable(const std::shared_ptr<ObjectResources>&)
 {
-    const int alpha = static_cast<int>(std::floor(150.0f / 255.0f * 255.0f + 0.5f));
+    const int alpha = static_cast<int>(std::floor(dim_alpha() * 255.0f + 0.5f));
     const int w = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidth : 0;
     const int h = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : 0;
     auto veil = std::make_shared<ColorSceneObjectRenderable>();

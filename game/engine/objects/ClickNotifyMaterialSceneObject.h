@@ -33,6 +33,8 @@ private:
 class ZoomSceneFaderSceneObject : public MaterialSceneObject {
 public:
     ZoomSceneFaderSceneObject();
+    // The veil's darkness: an alpha of 150.
+    static constexpr float dim_alpha() { return 150.0f / 255.0f; }
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;

@@ -4,6 +4,7 @@
 // drop; and the multi item, one entry of the list of objects to find by name that stands for
 // several pieces (items by name) scattered over the scene. It draws nothing; its title counts the
 // pieces left, and when the last one is taken it takes itself.
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/SceneObjectFactory.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 
@@ -17,7 +18,7 @@
 
 namespace tovak::popcap_game::kr_engine {
 
-class ItemByContourSceneObject : public TakeableSceneObject {
+class ItemByContourSceneObject : public TakeableSceneObject, public ContourCollectable {
 public:
     struct ObjectData {
         ActionList actions;
@@ -33,16 +34,21 @@ public:
     void attach() override;
     void detach() override;
 
-    const std::string& contour_group() const { return contour_group_; }
+    const std::string& contour_group() const override { return contour_group_; }
     const std::string& contour_image_id() const { return contour_image_id_; }
     bool use_orig_image() const { return use_orig_image_; }
-    bool start_collected() const { return start_collected_; }
+    bool start_collected() const override { return start_collected_; }
     const std::map<std::string, std::shared_ptr<ObjectData>>& use_on() const { return use_on_; }
     // A named target besides "default" and "any_click".
-    bool has_use_targets() const { return use_on_.size() > 2; }
+    bool has_use_targets() const override { return use_on_.size() > 2; }
     // The dragged image dropped at the position: runs the actions of the topmost target it lands on
     // (else "default"), then "any_click"; true when a target was used.
     bool use_at(const math::Point2<int>& position, Sexy::Image* image, logic::BaseScene& scene);
+    // The drop of the carried picture from the contour panel: use_at.
+    virtual bool drop_test(const math::Point2<int>& position, Sexy::Image* image, logic::BaseScene& scene)
+    {
+        return use_at(position, image, scene);
+    }
 
 private:
     void read_use_on(const std::string& names);

@@ -248,7 +248,7 @@ void MovieSceneObject::on_input_lock_changed(bool locked)
                 scene->remove_object(handler.get());
         }
         apply_playing_effects(false);
-        post_statistics_event("movie:" + name() + (play_over_requested() ? "&action=skip" : "&action=finish"));
+        post_statistics_event("movie:" + name() + (was_skipped() ? "&action=skip" : "&action=finish"));
     }
 }
 

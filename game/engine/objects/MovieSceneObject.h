@@ -88,6 +88,8 @@ public:
     MovieSceneObject() = default;
     MovieSceneObject(const std::string& name, int deep_level) : MaterialSceneObject(name, deep_level) {}
     ~MovieSceneObject() override;
+    // The player skipped the movie (its end is then posted as a skip).
+    bool was_skipped() const { return play_over_requested(); }
 
     void save(io::OStream& out) const override;
     void load(io::IStream& in) override;

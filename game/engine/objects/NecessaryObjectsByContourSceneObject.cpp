@@ -20,6 +20,7 @@
 #include "tovak/io/RefsPtrIo.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -183,8 +184,9 @@ void NecessaryObjectsByContourSceneObject::click(const ItemPtr& object)
 {
     if (!control_)
         return;
-    const int index = control_->cell_index_of(object.get());
-    if (index < 0 || index >= control_->cells_count() || !find_task_item(object.get()) || flights_.contains(object))
+    const int index = control_->index_of(object.get());
+    if (index < 0 || unsigned(index) >= control_->cells_count() || !find_task_item(object.get()) ||
+        flights_.contains(object))
         return;
     std::shared_ptr<Sexy::Image> picture;
     if (auto drawn = std::dynamic_pointer_cast<SceneObjectRenderable>(object->renderable()))
@@ -203,8 +205,8 @@ void NecessaryObjectsByContourSceneObject::click(const ItemPtr& object)
         if (cell && *cell && item && (*cell)->flights_.flying(item))
             (*cell)->on_item_arrived(item);
     };
-    flights_.show(flight_maker() ? flight_maker()(picture, object->position(), control_->cell_position(index),
-                                                  control_->picture_size(), on_end)
+    flights_.show(flight_maker() ? flight_maker()(picture, object->position(), control_->cell_position(unsigned(index)),
+                                                  control_->cell_dim(), on_end)
                                  : nullptr,
                   dispatcher_of(*this), on_end);
 }
@@ -291,6 +293,13 @@ void NecessaryObjectsByContourSceneObject::on_item_arrived(const ItemPtr& object
     flights_.erase(object);
 }
 
+std::weak_ptr<TakeableSceneObject> NecessaryObjectsByContourSceneObject::shown_object_at(size_t index) const
+{
+    if (index >= task_items_.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return task_items_[index];
+}
+
 void NecessaryObjectsByContourSceneObject::take_item(const ItemPtr& object)
 {
     taken_items_.push_back(object);
@@ -316,7 +325,7 @@ void NecessaryObjectsByContourSceneObject::update(float dt)
             const ContourCollectable* contour = contour_of(object.get());
             if (object->owner() && contour && contour->has_use_targets()) {
                 if (control_)
-                    control_->forget_item(object.get());
+                    control_->remove_object(object.get());
             } else if (auto found = std::find(task_items_.begin(), task_items_.end(), object);
                        found != task_items_.end()) {
                 task_items_.erase(found);
@@ -377,7 +386,7 @@ void NecessaryObjectsByContourSceneObject::update(float dt)
     }
 
     if (control_)
-        control_->update_panel(dt);
+        control_->update_contents(dt);
 
     if (!skip_arrivals_once_)
         flights_.take_arrived([this](const ItemPtr& object) { take_item(object); });

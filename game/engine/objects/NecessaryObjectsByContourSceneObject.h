@@ -50,13 +50,14 @@ public:
 // The panel of the list: cells showing the listed objects' silhouettes.
 class NecessaryObjectsByContourControl : public popcap::Control {
 public:
-    virtual int cell_index_of(const logic::BaseSceneObject* object) const = 0; // -1 when in no cell
-    virtual int cells_count() const = 0;
-    virtual math::Point2<int> cell_position(int index) const = 0;
-    virtual math::Dimensions2<int> picture_size() const = 0;
-    virtual void forget_item(const logic::BaseSceneObject* object) = 0;
-    virtual void request_rebuild() = 0; // rebuilds the cells from the list at its next update
-    virtual void update_panel(float dt) = 0;
+    virtual int index_of(const logic::BaseSceneObject* object) const = 0; // -1 when in no cell
+    virtual unsigned cells_count() const = 0;
+    // In window coordinates; an index at or beyond the cells raises std::out_of_range.
+    virtual math::Point2<int> cell_position(unsigned index) const = 0;
+    virtual math::Dimensions2<int> cell_dim() const = 0;
+    virtual void remove_object(const logic::BaseSceneObject* object) = 0;
+    virtual void request_rebuild() = 0; // matches the cells to the list again at its next update
+    virtual void update_contents(float dt) = 0;
 };
 
 class NecessaryObjectsByContourSceneObject : public logic::BaseSceneObject {
@@ -105,6 +106,12 @@ public:
     ItemPtr find_task_item(const logic::BaseSceneObject* object) const;
     void take_item(const ItemPtr& object);
     void release_taken_item(const ItemPtr& object);
+    // An object the panel put in place: it leaves the list at the next update.
+    void object_found(const ItemPtr& object) { release_taken_item(object); }
+    size_t shown_objects_count() const { return task_items_.size(); }
+    // Raises std::out_of_range ("invalid vector<T> subscript") for a bad index.
+    std::weak_ptr<TakeableSceneObject> shown_object_at(size_t index) const;
+    bool lists_object(const logic::BaseSceneObject* object) const { return find_task_item(object) != nullptr; }
     void on_item_arrived(const ItemPtr& object);
     void on_action(const logic::BaseAction& action);
 

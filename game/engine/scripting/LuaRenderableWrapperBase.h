@@ -119,6 +119,16 @@ public:
     bool showing() const { return show_ != nullptr; }
     bool hiding() const { return hide_ != nullptr; }
     bool removed() const { return removed_; }
+    // The read-backs under the scripts' names of the accessors above.
+    math::Point2<float> get_position() const { return position_; }
+    float get_alpha() const { return alpha_; }
+    LuaColor get_color() const { return color_; }
+    bool is_visible() const { return visible_; }
+    bool is_showing() const { return showing(); }
+    bool is_hiding() const { return hiding(); }
+    bool is_removed() const { return removed_; }
+    // The drawn renderable's handle itself; callers lock it.
+    const std::weak_ptr<SceneObjectRenderableInterface>& renderable_handle() const { return renderable_; }
     int draw_mode() const { return draw_mode_; }
     int color_operation() const { return color_operation_; }
     int alpha_operation() const { return alpha_operation_; }

@@ -37,7 +37,7 @@ public:
     ~ZoomFromPointContainerRenderable() override;
 
     void set_on_done(std::function<void()> on_done) { on_done_ = std::move(on_done); }
-    void set_reverse() { reverse_ = true; }
+    void set_closing() { reverse_ = true; }
 
     void update(float dt) override;
     void draw(Sexy::Graphics& g) override;

@@ -106,6 +106,10 @@ protected:
 class TaskContextsPropertyValueSelecter : public NamesPropertyValueSelecter {
 public:
     TaskContextsPropertyValueSelecter() : NamesPropertyValueSelecter(false, false, false, false) {}
+    static std::shared_ptr<TaskContextsPropertyValueSelecter> create()
+    {
+        return std::make_shared<TaskContextsPropertyValueSelecter>();
+    }
 
 protected:
     bool build(std::vector<std::string>& names) const override;

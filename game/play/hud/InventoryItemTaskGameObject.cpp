@@ -1,5 +1,7 @@
 #include "game/play/hud/InventoryItemTaskGameObject.h"
 
+#include "game/play/hud/InventoryItemTaskControl.h"
+
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/logic/ActionNames.h"
@@ -27,18 +29,6 @@ const BasicStrDup key_inventory_item(std::string("inventory_item"));
 const BasicStrDup key_mode(std::string("mode"));
 
 } // namespace
-
-void InventoryItemTaskControl::update(float seconds)
-{
-    popcap::Control::update(seconds);
-    if (refresh_requested_ && task_) {
-        shown_.clear();
-        for (unsigned i = 0; i < task_->item_task_size(); ++i)
-            shown_.emplace_back(task_->entry_name(i), task_->entry_remaining(i));
-    }
-    refresh_requested_ = false;
-    item_dialog_requested_ = false;
-}
 
 InventoryItemTaskGameObject::InventoryItemTaskGameObject()
     : control_concealed_(!is_interface_mode_enabled("inventory_item_task"))
@@ -170,8 +160,7 @@ void InventoryItemTaskGameObject::on_action(const logic::BaseAction& action)
                 --e.remaining;
         }
     if (matched && control_) {
-        control_->request_refresh();
-        control_->clear_item_dialog_request();
+        control_->on_item_taken(name);
     }
 }
 
@@ -193,11 +182,11 @@ void InventoryItemTaskGameObject::on_custom_action(const NamedProperties& params
                 entries_.push_back({part, counts[part], counts[part]});
         view_type_ = view == "image" ? 1 : 0;
         if (control_)
-            control_->request_refresh();
+            control_->invalidate();
     } else if (custom == "show_inventory_item_dialog") {
         std::string item;
         if (params.get_text(key_inventory_item, item) && !item.empty() && control_)
-            control_->request_item_dialog();
+            control_->on_item_dialog_shown(item);
     } else if (custom == "switch_interface_mode") {
         std::string modes;
         if (!control_ || !params.get_text(key_mode, modes))
@@ -209,7 +198,7 @@ void InventoryItemTaskGameObject::on_custom_action(const NamedProperties& params
             control_->remove_from_parent();
             control_concealed_ = true;
         } else if (wanted && control_concealed_ && owner() && owner()->session()) {
-            control_->request_refresh();
+            control_->invalidate();
             attach_task_panel(owner()->session()->actions_dispatcher(), control_);
             control_concealed_ = false;
         }

@@ -14,27 +14,7 @@ namespace tovak::popcap_game::kr_engine {
 
 class BaseInventoryGameObject;
 class InventoryItemTaskGameObject;
-
-// The task panel: it re-reads the task on its next update when asked to refresh, and shows the
-// item dialog it is asked for.
-class InventoryItemTaskControl : public popcap::Control {
-public:
-    explicit InventoryItemTaskControl(InventoryItemTaskGameObject* task) : task_(task) {}
-    void request_refresh() { refresh_requested_ = true; }
-    void request_item_dialog() { item_dialog_requested_ = true; }
-    void clear_item_dialog_request() { item_dialog_requested_ = false; }
-    bool refresh_requested() const { return refresh_requested_; }
-    bool item_dialog_requested() const { return item_dialog_requested_; }
-    void update(float seconds) override;
-    // The entries as the panel last read them: name and remaining count.
-    const std::vector<std::pair<std::string, int32_t>>& shown() const { return shown_; }
-
-private:
-    InventoryItemTaskGameObject* task_;
-    bool refresh_requested_ = true;
-    bool item_dialog_requested_ = false;
-    std::vector<std::pair<std::string, int32_t>> shown_;
-};
+class InventoryItemTaskControl;
 
 class InventoryItemTaskGameObject : public BaseInventoryItemTaskGameObject {
 public:

@@ -1,5 +1,7 @@
 #include "game/play/hud/TasksGameObject.h"
 
+#include "game/play/hud/TasksControl.h"
+
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/objects/SettingsReaders.h"
 #include "game/logic/ActionNames.h"
@@ -32,18 +34,6 @@ bool lists(const std::string& modes, const char* mode)
 }
 
 } // namespace
-
-void TasksControl::update(float seconds)
-{
-    popcap::Control::update(seconds);
-    list_changed_ = false;
-}
-
-void TasksControl::select_task(const std::string& name)
-{
-    if (tasks_)
-        tasks_->show_task_hint(name);
-}
 
 TasksGameObject::TasksGameObject() : interface_off_(!is_interface_mode_enabled("tasks")) {}
 
@@ -96,9 +86,10 @@ void TasksGameObject::detach()
     BaseTasksGameObject::detach();
 }
 
-std::shared_ptr<TasksControl> TasksGameObject::create_control() { return std::make_shared<TasksControl>(this); }
+std::shared_ptr<BaseTasksControl> TasksGameObject::create_control() { return std::make_shared<TasksControl>(this); }
 
-void TasksGameObject::attach_control(logic::ActionDispatcher& dispatcher, const std::shared_ptr<TasksControl>& control)
+void TasksGameObject::attach_control(logic::ActionDispatcher& dispatcher,
+                                     const std::shared_ptr<BaseTasksControl>& control)
 {
     dispatcher.dispatch(AttachControlAction(control.get(), 1, 1));
 }
@@ -120,14 +111,14 @@ void TasksGameObject::on_action(const logic::BaseAction& action)
             return;
         active_tasks_.push_back(text);
         if (control_)
-            control_->mark_list_changed();
+            control_->on_tasks_changed();
     } else if (custom == "set_task_complete") {
         if (!params.get_text(key_name, text) || !is_task_active(text))
             return;
         active_tasks_.erase(std::find(active_tasks_.begin(), active_tasks_.end(), text));
         completed_tasks_.insert(text);
         if (control_)
-            control_->mark_list_changed();
+            control_->on_tasks_changed();
     } else if (custom == "switch_interface_mode") {
         if (!control_ || !params.get_text(key_mode, text))
             return;
@@ -142,8 +133,9 @@ void TasksGameObject::on_action(const logic::BaseAction& action)
     }
 }
 
-void TasksGameObject::show_task_hint(const std::string& name)
+void TasksGameObject::on_task_clicked(const TaskLine& line)
 {
+    const std::string& name = line.name;
     const auto hint = owner() ? find_game_object<BaseHintGameObject>(*owner()) : nullptr;
     const auto* source = dynamic_cast<const PlayTimeSource*>(owner());
     const std::shared_ptr<logic::BaseScene> scene = source ? source->current_scene() : nullptr;

@@ -13,20 +13,22 @@ namespace tovak::popcap_game::kr_engine {
 
 class TasksGameObject;
 
-// The task list control: the object tells it when its list changed; a select press over a task
-// asks the object for the task's hint.
-class TasksControl : public popcap::Control {
-public:
-    explicit TasksControl(TasksGameObject* tasks) : tasks_(tasks) {}
-    void mark_list_changed() { list_changed_ = true; }
-    bool list_changed() const { return list_changed_; }
-    // Lays the list out again when it changed.
-    void update(float seconds) override;
-    void select_task(const std::string& name);
+// A laid-out line of the task list: the task, its text and its rectangle in the panel.
+struct TaskLine {
+    std::string name;
+    std::wstring text;
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
-private:
+// The base of every task panel: it knows its tasks object, which tells it when the active tasks
+// changed.
+class BaseTasksControl : public popcap::Control {
+public:
+    explicit BaseTasksControl(TasksGameObject* tasks) : tasks_(tasks) {}
+    virtual void on_tasks_changed() = 0;
+
+protected:
     TasksGameObject* tasks_;
-    bool list_changed_ = true;
 };
 
 class TasksGameObject : public BaseTasksGameObject {
@@ -38,17 +40,18 @@ public:
     void load(io::IStream& in) override;
     void attach() override;
     void detach() override;
-    virtual std::shared_ptr<TasksControl> create_control();
-    virtual void attach_control(logic::ActionDispatcher& dispatcher, const std::shared_ptr<TasksControl>& control);
+    virtual std::shared_ptr<BaseTasksControl> create_control();
+    virtual void attach_control(logic::ActionDispatcher& dispatcher, const std::shared_ptr<BaseTasksControl>& control);
 
     unsigned string_vector_size() const { return unsigned(active_tasks_.size()); }
     const std::vector<std::string>& active_tasks() const { return active_tasks_; }
     bool is_task_active(const std::string& name) const override;
     bool is_task_complete(const std::string& name) const override;
     bool interface_off() const override { return interface_off_; }
-    // Runs the task's hint when the battery is full (spending all of it), else the low-battery text.
-    void show_task_hint(const std::string& name);
-    const std::shared_ptr<TasksControl>& control() const { return control_; }
+    // A line of the panel clicked: runs the task's hint when the battery is full (spending all of
+    // it), else the low-battery text.
+    void on_task_clicked(const TaskLine& line);
+    const std::shared_ptr<BaseTasksControl>& control() const { return control_; }
 
 private:
     void on_action(const logic::BaseAction& action);
@@ -56,7 +59,7 @@ private:
     std::vector<std::string> active_tasks_;
     std::set<std::string> completed_tasks_;
     bool interface_off_;
-    std::shared_ptr<TasksControl> control_;
+    std::shared_ptr<BaseTasksControl> control_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
 };
 

@@ -1,15 +1,18 @@
 #include "game/play/hud/ZoomContents.h"
 
+#include "game/engine/actions/ActionLists.h"
+#include "game/engine/objects/ObjectResources.h"
+#include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
+#include "game/play/hud/QuestPasswordPad.h"
 
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
-#include "sexy/Font.h"
 #include "sexy/Image.h"
-#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/Static.h"
 
 namespace tovak::popcap_game::kr_engine {
@@ -22,13 +25,33 @@ std::shared_ptr<logic::BaseScene> current_scene(const BaseZoomedContentFactory& 
     return game ? game->current_scene() : nullptr;
 }
 
-std::shared_ptr<popcap::StaticText> text_control(const std::string& text)
+// The pad's view of the current scene: its pictures and manager, the game's fonts and pictures, the
+// scene's sounds.
+PadScene pad_scene(const std::shared_ptr<logic::BaseScene>& scene, const BaseZoomedContentFactory& factory)
 {
-    auto control = std::make_shared<popcap::StaticText>();
-    std::wstring wide;
-    to_wide(text.c_str(), int(text.size()), wide);
-    control->set_text(wide);
-    return control;
+    PadScene made;
+    auto* objects = dynamic_cast<ObjectScene*>(scene.get());
+    if (objects)
+        made.resources = objects->scene_resources();
+    made.manager_id = scene->name();
+    std::weak_ptr<GameResources> game;
+    if (factory.owner())
+        game = resources_of_game(*factory.owner());
+    made.fonts = [game](const std::string& id) -> std::shared_ptr<Sexy::Font> {
+        auto resources = game.lock();
+        return resources ? resources->font(id) : nullptr;
+    };
+    made.game_images = [game](const std::string& id) -> std::shared_ptr<Sexy::Image> {
+        auto resources = game.lock();
+        return resources ? resources->image(id) : nullptr;
+    };
+    std::weak_ptr<logic::BaseScene> weak = scene;
+    if (objects)
+        made.play_sound = [weak](const std::string& name) {
+            if (auto* target = dynamic_cast<ObjectScene*>(weak.lock().get()))
+                target->play_sound(name, false);
+        };
+    return made;
 }
 
 } // namespace
@@ -47,10 +70,13 @@ void register_content_builders(BaseZoomedContentFactory& factory)
 std::shared_ptr<popcap::Control> build_static_image(popcap::PopCapPropertyHolder& node,
                                                     const BaseZoomedContentFactory& factory)
 {
-    auto control = std::make_shared<popcap::StaticImage>();
+    const std::shared_ptr<logic::BaseScene> scene = current_scene(factory);
+    if (!scene)
+        return {};
+    auto control = std::make_shared<popcap::StaticImage>("", "lang_property_manager_id");
     const std::string id = node.value("image", "");
-    const logic::BaseGame* game = factory.owner();
-    const std::shared_ptr<GameResources> resources = game && game->session() ? game->session()->resources() : nullptr;
+    auto* objects = dynamic_cast<ObjectScene*>(scene.get());
+    const std::shared_ptr<ObjectResources> resources = objects ? objects->scene_resources() : nullptr;
     if (std::shared_ptr<Sexy::Image> image = resources && !id.empty() ? resources->image(id) : nullptr) {
         control->set_dimensions({image->mWidth, image->mHeight});
         control->set_image(std::move(image));
@@ -61,30 +87,30 @@ std::shared_ptr<popcap::Control> build_static_image(popcap::PopCapPropertyHolder
 std::shared_ptr<popcap::Control> build_static_text(popcap::PopCapPropertyHolder& node,
                                                    const BaseZoomedContentFactory& factory)
 {
-    std::shared_ptr<popcap::StaticText> control = text_control(node.value("text", ""));
-    // With a font of the game's resources the text is drawn in it and the control takes its size.
-    const std::string font_id = node.value("font", "");
-    const logic::BaseGame* game = factory.owner();
-    const std::shared_ptr<GameResources> resources = game && game->session() ? game->session()->resources() : nullptr;
-    if (std::shared_ptr<Sexy::Font> font = resources && !font_id.empty() ? resources->font(font_id) : nullptr) {
-        const int width = font->StringWidth(control->text()) + 1; // one line, as wide as the text
-        control->set_dimensions({width, font->GetHeight()});
-        control->set_font(std::move(font));
-        control->fit_to_text();
-    }
-    return control;
+    const std::shared_ptr<logic::BaseScene> scene = current_scene(factory);
+    if (!scene)
+        return {};
+    return std::make_shared<ImageWithTextControl>(node.path().str(), pad_scene(scene, factory));
 }
 
 std::shared_ptr<popcap::Control> build_print_password(popcap::PopCapPropertyHolder&,
                                                       const BaseZoomedContentFactory& factory)
 {
     const std::shared_ptr<logic::BaseScene> scene = current_scene(factory);
-    if (!scene)
+    std::shared_ptr<PasswordHolderSceneObject> holder = scene ? find_password_holder(*scene) : nullptr;
+    if (!holder)
         return {};
-    for (size_t i = 0; i < scene->objects_count(); ++i)
-        if (auto* holder = dynamic_cast<PasswordHolderSceneObject*>(scene->object_at(unsigned(i)).get()))
-            return text_control(holder->password());
-    return {};
+    const std::string path = "root/scenes/" + scene->name() + "/objects/zoom/computer/enter_password";
+    auto pad = std::make_shared<EnterQuestPasswordControl>(path, holder->password(), pad_scene(scene, factory));
+    popcap::PopCapPropertyHolder success(path + "/success", scene->name());
+    auto actions = std::make_shared<ActionList>();
+    read_actions(success.value("actions", ""), path + "/success", scene->name(), *actions);
+    std::weak_ptr<logic::BaseScene> weak = scene;
+    pad->set_on_success([actions, weak] {
+        if (auto target = weak.lock())
+            run_action_list(*actions, dynamic_cast<ActionScene*>(target.get()));
+    });
+    return pad;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1,14 +1,18 @@
 #pragma once
-// The content kinds of close-ups, in their least forms: "static_image" (a picture of the game's
-// resources named by the node's "image"), "static_text" (the node's "text", in the font of the
-// game's resources its "font" names, sized to the text) and "print_password"
-// (the text of the current scene's password holder; no content without one).
+// The content kinds of close-ups: "static_image" (a picture of the current scene named by the node's
+// "image"), "static_text" (a picture with a caption on the node) and "print_password" (the keypad of
+// the scene's zoomed computer checking the code of the scene's password holder, running the pad's
+// "/success" actions; no content without a holder). Without a current scene a builder makes nothing.
 #include <memory>
 
 namespace tovak::popcap {
 class Control;
 class PopCapPropertyHolder;
 } // namespace tovak::popcap
+
+namespace tovak::popcap_game::logic {
+class BaseScene;
+}
 
 namespace tovak::popcap_game::kr_engine {
 

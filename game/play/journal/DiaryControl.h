@@ -93,7 +93,7 @@ public:
     std::shared_ptr<popcap::Animation3dButton> make_play_button(const std::shared_ptr<SpotData>& spot);
     void play_record_animation(const std::weak_ptr<SpotData>& spot);
     void request_close() { close_requested_ = true; }
-    bool close_requested() const { return close_requested_; }
+    bool wants_close() const { return close_requested_; }
 
     void set_spot_image(ImageDiarySpot& spot, const std::string& id);
     void set_spot_animation(A3DDiarySpot& spot, const std::string& id);

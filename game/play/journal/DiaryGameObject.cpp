@@ -235,13 +235,22 @@ void DiaryGameObject::on_action(const logic::BaseAction& action)
     }
 }
 
+std::vector<std::string> DiaryGameObject::records_on_view() const
+{
+    std::vector<std::string> shown;
+    for (size_t i = size_t(std::max(page_first_record_, 0)); i < records_.size() && shown.size() < pages_per_spread();
+         ++i)
+        shown.push_back(records_[i]);
+    return shown;
+}
+
 void DiaryGameObject::select_record_page(const std::string& name)
 {
     const auto found = std::find(records_.begin(), records_.end(), name);
     if (found == records_.end())
         return;
     const int32_t i = int32_t(found - records_.begin());
-    page_first_record_ = i - i % 2;
+    page_first_record_ = i - i % int32_t(pages_per_spread());
 }
 
 std::set<std::string> DiaryGameObject::page_records() const
@@ -381,7 +390,7 @@ void DiaryGameObject::update(float)
         if (diary_control_)
             diary_control_->set_visible(true);
     }
-    if (diary_control_ && diary_control_->close_requested()) {
+    if (diary_control_ && diary_control_->wants_close()) {
         release_page_groups();
         if (open_effect_) {
             open_effect_->remove_from_parent();

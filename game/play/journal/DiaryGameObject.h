@@ -80,6 +80,9 @@ public:
     const std::string& record(size_t index) const { return records_.at(index); }
     size_t record_count() const { return records_.size(); }
     void select_record_page(const std::string& name);
+    // The records shown at once, and those on view: at most that many from the page's first one.
+    static constexpr unsigned pages_per_spread() { return 2; }
+    std::vector<std::string> records_on_view() const;
     void open_diary();
     void open_diary_if_closed();
     void request_close();

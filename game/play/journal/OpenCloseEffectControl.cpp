@@ -61,7 +61,7 @@ int OpenCloseEffectControl::darkening_alpha(float m)
 {
     if (m <= 0.5f)
         return 0;
-    return int(std::lround(150.0 / 255.0 * ((m - 0.5) / (1 - 0.5)) * 255.0));
+    return int(std::lround(double(dim_alpha()) * ((m - 0.5) / (1 - 0.5)) * 255.0));
 }
 
 void OpenCloseEffectControl::draw(Sexy::Graphics& g)

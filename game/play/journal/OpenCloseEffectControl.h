@@ -36,6 +36,7 @@ public:
     float progress() const;
     // The darkening's alpha at the progress: 0 up to half way, then rising to 150.
     static int darkening_alpha(float progress);
+    static constexpr float dim_alpha() { return 150.0f / 255.0f; }
     const std::shared_ptr<Sexy::Image>& picture() const { return picture_; }
     // The capture for tests (the application's capture needs its renderer).
     void set_picture(std::shared_ptr<Sexy::Image> picture) { picture_ = std::move(picture); }

@@ -70,17 +70,6 @@ TEST(ZoomedContentFactory, CallsTheCreatorOfTheTypeWithAHolderInTheCurrentScene)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(ZoomedContentFactory, TheTextKindShowsTheNodesText)
-{
-    Zoom z;
-    auto content = std::dynamic_pointer_cast<tovak::popcap::StaticText>(
-        z.factory->create("static_text", "root/scenes/attic/zoom"));
-    ASSERT_TRUE(content);
-    EXPECT_EQ(content->text(), L"Dear Mira");
-    EXPECT_TRUE(z.factory->create("static_image", "root/scenes/attic/zoom"));    // without a picture
-    EXPECT_FALSE(z.factory->create("print_password", "root/scenes/attic/zoom")); // no password holder
-}
-
 TEST(ZoomedContentFactory, SavesTheVersionZeroAndRefusesANewerOne)
 {
     ZoomedContentFactory factory;

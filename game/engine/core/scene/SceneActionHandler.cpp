@@ -172,7 +172,7 @@ void KestrelRoadScene::handle_action(const logic::BaseAction& action)
             dispatch(*this, logic::BaseAction(ids::resume));
             return;
         }
-        auto control = std::make_shared<DeepLevelMapControl>(*this, material_objects_.size());
+        auto control = std::make_shared<DeepLevelMapControl>(*this);
         if (control->empty())
             return;
         deep_level_map_ = control;

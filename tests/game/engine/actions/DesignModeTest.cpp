@@ -4,6 +4,7 @@
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/EngineRuntimeHooks.h"
 #include "game/engine/core/data/LevelFiles.h"
+#include "game/engine/util/ValueSelecters.h"
 #include "game/logic/GameResourcesSetup.h"
 #include "game/logic/SkipableBlocks.h"
 
@@ -253,6 +254,21 @@ TEST(EditorHooks, ReadingFeedsTheEditorsChoicesAndOrder)
     ASSERT_TRUE(style);
     EXPECT_EQ(style->order(), 1);
     tovak::properties::PropertyWndStyleHolder::destroy();
+    tovak::properties::destroy_selecter_registry();
+}
+
+// "set_task_context" offers the scene's task contexts to the editor, and nothing with the editor off.
+TEST(EditorHooks, TaskContextsAreOfferedOnlyWithTheEditorOn)
+{
+    actiontest::ActionWorld world;
+    world.load("hall", R"(<root><scenes><hall><l actions="set_task_context"><set_task_context name="kitchen"/>)"
+                       R"(</l></hall></scenes></root>)");
+    world.read("root/scenes/hall/l", "hall");
+    EXPECT_EQ(tovak::properties::selecter_registry(), nullptr) << "the editor is off: no registry, no selecter";
+    tovak::properties::create_selecter_registry();
+    world.read("root/scenes/hall/l", "hall");
+    EXPECT_TRUE(std::dynamic_pointer_cast<TaskContextsPropertyValueSelecter>(tovak::properties::find_value_selecter(
+        *tovak::properties::selecter_registry(), "root/scenes/hall/l/set_task_context", "name")));
     tovak::properties::destroy_selecter_registry();
 }
 

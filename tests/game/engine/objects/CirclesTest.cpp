@@ -55,6 +55,16 @@ struct CirclesScene {
         ring->control()->update(dt);
         ring->update(dt);
     }
+    // Frames until the flights into the circles have landed.
+    void land()
+    {
+        for (int i = 0; i < 20; ++i) {
+            for (const auto& added : h.screen->added)
+                if (!added.renderable->is_dead())
+                    added.renderable->update(0.1f);
+            frame(0.0f);
+        }
+    }
     bool in_scene(const std::shared_ptr<MaterialSceneObject>& o) { return o->owner() == h.scene.get(); }
 
     Harness h{circles_scene};
@@ -76,15 +86,15 @@ TEST(Circles, ClickFliesTakeObjectCompletesAndTheRingClosesForGood)
     s.h.scene->events.clear();
 
     s.a->on_click({0, 0});
-    EXPECT_EQ(s.ring->control()->open_state(), 1);
+    EXPECT_EQ(s.ring->control()->state(), 1);
     EXPECT_FALSE(s.a->is_visible());
     EXPECT_EQ(s.ring->flying_items().size(), 1u);
-    s.frame(CirclesControl::flight_time);
+    s.land();
     EXPECT_NE(std::find(s.h.scene->events.begin(), s.h.scene->events.end(), "custom_action took_a"),
               s.h.scene->events.end());
     EXPECT_EQ(s.ring->taken_item("a"), s.a);
     EXPECT_FALSE(s.in_scene(s.a)); // the update after the landing
-    s.frame(1.0f);
+    s.frame(1.1f);
     EXPECT_TRUE(s.ring->is_open());
 
     s.h.scene->events.clear();
@@ -95,8 +105,8 @@ TEST(Circles, ClickFliesTakeObjectCompletesAndTheRingClosesForGood)
     EXPECT_EQ(std::count(s.h.scene->events.begin(), s.h.scene->events.end(), "custom_action done"), 1);
     EXPECT_FALSE(s.ring->is_enabled());
     EXPECT_TRUE(s.ring->is_completed());
-    s.frame(1.0f);
-    EXPECT_EQ(s.ring->control()->open_state(), 0);
+    s.frame(1.1f);
+    EXPECT_EQ(s.ring->control()->state(), 0);
 
     s.custom("enable_circles", {{"name", "ring"}, {"enable", "true"}});
     EXPECT_FALSE(s.ring->is_enabled());
@@ -125,7 +135,7 @@ TEST(Circles, LateFlightsInventoryItemsAndTheFader)
     s.a->on_click({0, 0});
     s.custom("enable_circles", {{"name", "other; ring"}, {"enable", "false"}});
     EXPECT_FALSE(s.ring->is_enabled());
-    s.frame(CirclesControl::flight_time);
+    s.land();
     EXPECT_EQ(s.ring->taken_item("a"), nullptr); // landed after the disable: nothing taken
     EXPECT_FALSE(s.a->is_visible());
 
@@ -138,20 +148,21 @@ TEST(Circles, LateFlightsInventoryItemsAndTheFader)
     EXPECT_TRUE(item->is_visible());
 
     s.custom("open_circles", {{"name", ""}});
-    s.frame(1.0f);
+    s.frame(1.1f);
     EXPECT_TRUE(s.ring->is_open());
     s.h.dispatcher().dispatch(logic::GameEvent(ids::container_fader_attached, nullptr));
-    s.frame(1.0f);
-    EXPECT_EQ(s.ring->control()->open_state(), 0);
+    s.frame(1.1f);
+    s.frame(1.1f); // the close starts at the first update, the motion runs from the next
+    EXPECT_EQ(s.ring->control()->state(), 0);
     // Without its parameters an action does nothing.
     s.custom("take_object", {{"name", "b"}});
     EXPECT_EQ(s.ring->taken_item("b"), nullptr);
     // A press toggles.
     s.ring->on_press({0, 0});
-    EXPECT_EQ(s.ring->control()->open_state(), 1);
+    EXPECT_EQ(s.ring->control()->state(), 1);
     s.ring->on_press({0, 0});
     s.frame(0.0f);
-    EXPECT_EQ(s.ring->control()->open_state(), 2);
+    EXPECT_EQ(s.ring->control()->state(), 2);
 }
 
 TEST(Circles, SavedDuringAFlightTakesAtInitAndOldFormsLoad)

@@ -80,7 +80,7 @@ TEST(ZoomFromPoint, OpeningGrowsFromTheStartBoxAndClosingShrinksBackToIt)
     EXPECT_EQ(opening.placement().alpha, 128);
 
     ZoomFromPointContainerRenderable closing(chest.get(), 1.0f);
-    closing.set_reverse();
+    closing.set_closing();
     closing.update(0);
     p = closing.placement();
     EXPECT_EQ(p.alpha, 255);

@@ -149,5 +149,5 @@ TEST_F(DemoDiary, TheSpreadOfTheHallAndTheStrongboxAndItsPlayer)
     EXPECT_TRUE(pushed->closed());
 
     control->close_button()->on_click();
-    EXPECT_TRUE(control->close_requested());
+    EXPECT_TRUE(control->wants_close());
 }

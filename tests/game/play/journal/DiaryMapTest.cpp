@@ -83,6 +83,22 @@ TEST_F(Diary, RecordsPagesAndTheSavedForms)
     EXPECT_ANY_THROW(load(loaded, u32(2) + u32(99999) + str("a")));
 }
 
+TEST_F(Diary, TwoRecordsOnViewFromAnEvenIndex)
+{
+    world.custom("add_diary_record", {{"name", "r0; r1; r2; r3; r4; r5"}});
+    for (const char* name : {"r4", "r5"}) {
+        world.custom("ensure_diary_record_visible", {{"name", name}});
+        EXPECT_EQ(diary->records_on_view(), (std::vector<std::string>{"r4", "r5"})) << name;
+    }
+    auto short_diary = std::make_shared<kr::DiaryGameObject>();
+    world.game->remove_game_object(diary.get());
+    world.game->add_game_object(short_diary);
+    world.custom("add_diary_record", {{"name", "r0; r1; r2; r3; r4"}});
+    world.custom("ensure_diary_record_visible", {{"name", "r4"}});
+    EXPECT_EQ(short_diary->records_on_view(), std::vector<std::string>{"r4"});
+    EXPECT_EQ(kr::DiaryGameObject::pages_per_spread(), 2u);
+}
+
 TEST_F(Diary, OpeningLocksInputRequestsThePageAndClosingFreesItAfterTheShrink)
 {
     ASSERT_TRUE(handler());

@@ -548,7 +548,7 @@ TEST_F(DiaryPages, TouchSwipesTurnPagesAndMouseDragsNever)
     press(300, 300, 0);
     release(330, 300, 0);
     EXPECT_EQ(d.first_record(), 0u) << "to the right on the left page";
-    EXPECT_FALSE(d.close_requested());
+    EXPECT_FALSE(d.wants_close());
 }
 
 TEST_F(DiaryPages, TheExitRectangleSetsItsCursorOnceAndClosesOnARelease)
@@ -572,10 +572,10 @@ TEST_F(DiaryPages, TheExitRectangleSetsItsCursorOnceAndClosesOnARelease)
     EXPECT_NEAR(d.exit_shine()->alpha(), 0.75f, 0.01f);
     EXPECT_EQ(cursors, (std::vector<std::string>{"leave", "normal", "leave", "normal"}));
     release(500, 300, -1);
-    EXPECT_FALSE(d.close_requested()) << "no background: outside the rectangle nothing closes";
+    EXPECT_FALSE(d.wants_close()) << "no background: outside the rectangle nothing closes";
     release(0, 600, -1);
-    EXPECT_TRUE(d.close_requested());
-    EXPECT_FALSE(d.close_requested() && diary->diary_control()) << "the control never closes itself";
+    EXPECT_TRUE(d.wants_close());
+    EXPECT_FALSE(d.wants_close() && diary->diary_control()) << "the control never closes itself";
 }
 
 TEST_F(DiaryPages, AReleaseOnATransparentPixelOfTheBackgroundCloses)
@@ -588,9 +588,9 @@ TEST_F(DiaryPages, AReleaseOnATransparentPixelOfTheBackgroundCloses)
     resources->images["diary/background"] = background;
     kr::DiaryControl& d = open();
     release(20, 20, -1);
-    EXPECT_FALSE(d.close_requested());
+    EXPECT_FALSE(d.wants_close());
     release(50, 50, -1);
-    EXPECT_TRUE(d.close_requested());
+    EXPECT_TRUE(d.wants_close());
 }
 
 // Design mode writes what the editor shows: the defaults nodes, a picture's size, a counter's place.

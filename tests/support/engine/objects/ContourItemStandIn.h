@@ -51,15 +51,15 @@ public:
     explicit ContourPanelStandIn(tovak::popcap_game::kr_engine::NecessaryObjectsByContourSceneObject& list)
         : list_(list)
     {}
-    int cell_index_of(const tovak::popcap_game::logic::BaseSceneObject* object) const override
+    int index_of(const tovak::popcap_game::logic::BaseSceneObject* object) const override
     {
         auto found = std::find(cells.begin(), cells.end(), object);
         return found == cells.end() ? -1 : int(found - cells.begin());
     }
-    int cells_count() const override { return int(cells.size()); }
-    tovak::math::Point2<int> cell_position(int index) const override { return {500 + 60 * index, 700}; }
-    tovak::math::Dimensions2<int> picture_size() const override { return {50, 50}; }
-    void forget_item(const tovak::popcap_game::logic::BaseSceneObject* object) override
+    unsigned cells_count() const override { return unsigned(cells.size()); }
+    tovak::math::Point2<int> cell_position(unsigned index) const override { return {500 + 60 * int(index), 700}; }
+    tovak::math::Dimensions2<int> cell_dim() const override { return {50, 50}; }
+    void remove_object(const tovak::popcap_game::logic::BaseSceneObject* object) override
     {
         std::replace(cells.begin(), cells.end(), object, (const tovak::popcap_game::logic::BaseSceneObject*)nullptr);
         forgotten.push_back(object);
@@ -69,7 +69,7 @@ public:
         ++rebuild_requests;
         dirty = true;
     }
-    void update_panel(float) override
+    void update_contents(float) override
     {
         if (!dirty)
             return;

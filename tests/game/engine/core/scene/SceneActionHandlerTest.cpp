@@ -11,6 +11,7 @@
 #include "game/engine/core/scene/SceneCommands.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneHelperObjects.h"
+#include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/SoundsSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -21,6 +22,7 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include "ScriptTestState.h"
@@ -542,6 +544,20 @@ TEST_F(Handler, AStoredListThatRunsItselfEndsAtTheBoundAndIsLogged)
     EXPECT_TRUE(ping_or_pong) << log;
 }
 
+namespace {
+
+// A material object drawn as a 10 x 10 picture.
+struct Pictured : scenetest::Material {
+    using Material::Material;
+    Renderable create_renderable(const std::shared_ptr<kr::ObjectResources>&) override
+    {
+        auto image = std::make_shared<Sexy::MemoryImage>(10, 10);
+        return std::make_shared<kr::SceneObjectRenderable>(image, 0);
+    }
+};
+
+} // namespace
+
 TEST_F(Handler, TheDeepLevelMapOpensPausedAndClosesWithAResume)
 {
     std::vector<std::string> seen;
@@ -553,6 +569,11 @@ TEST_F(Handler, TheDeepLevelMapOpensPausedAndClosesWithAResume)
     world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
     EXPECT_FALSE(world.hall->deep_level_map()) << "nothing to show";
     world.hall->add_object(std::make_shared<scenetest::Material>("door", 2));
+    world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
+    EXPECT_FALSE(world.hall->deep_level_map()) << "an object without a picture has no box";
+    auto frame = std::make_shared<Pictured>("frame", 2);
+    world.hall->add_object(frame);
+    frame->on_start(); // makes its picture
     world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
     EXPECT_TRUE(world.hall->deep_level_map());
     world.session.actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));

@@ -64,8 +64,7 @@ GlobalMapResourcesParser::GlobalMapResourcesParser(const std::string& map_id)
         layer.image = file.id;
         std::string text;
         int x = 0, y = 0;
-        layer.has_position =
-            record.get_text(key_position, text) && std::sscanf(text.c_str(), "%d ;%d", &x, &y) == 2;
+        layer.has_position = record.get_text(key_position, text) && std::sscanf(text.c_str(), "%d ;%d", &x, &y) == 2;
         layer.x = layer.has_position ? x : 0;
         layer.y = layer.has_position ? y : 0;
         layer.deep_level = record.get_text(key_deep_level, text) ? std::atoi(text.c_str()) : 0;

@@ -14,6 +14,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
 #include "game/play/SavedForms.h"
+#include "game/play/journal/GlobalMapWalk.h"
 
 #include "app/App.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -64,12 +65,6 @@ bool GlobalMapControl::is_place(const logic::BaseGame* game, const std::string& 
         return false;
     std::string chapter;
     return GlobalMapResourcesParser::instance(map_id)->chapter_of(scene, chapter);
-}
-
-bool& GlobalMapControl::walk_break()
-{
-    static bool flag = false;
-    return flag;
 }
 
 void GlobalMapControl::draw(Sexy::Graphics& g)
@@ -204,7 +199,7 @@ void GlobalMapGameObject::on_action(const logic::BaseAction& action)
         const NamedProperties& params = static_cast<const logic::CustomActionEvent&>(action).properties;
         const std::string custom = params.name.str();
         if (custom == "break_global_map_walk") {
-            GlobalMapControl::walk_break() = true;
+            request_walk_break();
         } else if (custom == "set_global_map_chapter") {
             std::string chapter;
             if (params.get_text(key_chapter, chapter))

@@ -30,8 +30,6 @@ public:
     void draw(Sexy::Graphics& g) override;
     // Whether the scene is a place of the game's map (its resource folder's map).
     static bool is_place(const logic::BaseGame* game, const std::string& scene);
-    // The walk across the map stops when set ("break_global_map_walk").
-    static bool& walk_break();
     const std::string& place() const { return place_; }
 
     bool finished = false;

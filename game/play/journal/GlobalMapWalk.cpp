@@ -1,0 +1,228 @@
+#include "game/play/journal/GlobalMapWalk.h"
+
+#include "game/engine/actions/ActionQueries.h"
+#include "game/engine/actions/Conditions.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/ObjectsStaticData.h"
+
+#include "tovak/LogChannel.h"
+#include "app/ConfigValue.h"
+
+#include <list>
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const LogChannel& walk_log()
+{
+    static const LogChannel channel("global_map", 2, 0);
+    return channel;
+}
+
+const BasicStrDup key_name(std::string("name"));
+const BasicStrDup key_prop_base(std::string("prop_base"));
+
+std::string joined(const std::list<std::string>& path, const char* separator)
+{
+    std::string text;
+    for (const std::string& entry : path)
+        text += (text.empty() ? "" : separator) + entry;
+    return text;
+}
+
+class EngineWalkGame : public MapWalkGame {
+public:
+    explicit EngineWalkGame(KestrelRoadGame& game) : game_(game) {}
+    std::shared_ptr<KestrelRoadScene> current_scene() const override
+    {
+        return std::dynamic_pointer_cast<KestrelRoadScene>(game_.current_scene());
+    }
+    std::shared_ptr<KestrelRoadScene> created_scene(const std::string& name) const override
+    {
+        return game_.held_scene(name);
+    }
+    const SceneLinks& scene_links() const override { return game_.scene_links(); }
+    const ObjectsStaticData* static_data() const override { return game_.objects_static_data(); }
+    void run_queued_actions(const std::shared_ptr<KestrelRoadScene>& scene) override
+    {
+        game_.deliver_deferred_actions(scene);
+    }
+    void run_actions(const ActionList& actions, KestrelRoadScene& scene) override
+    {
+        run_action_list(actions, &scene);
+    }
+    bool design_mode() const override { return popcap::config::design_mode.value(); }
+
+private:
+    KestrelRoadGame& game_;
+};
+
+// The step from the scene to the next one of the way: found, and allowed to run.
+struct Step {
+    bool found = false;
+    bool allowed = false;
+};
+
+Step object_step(MapWalkGame& game, KestrelRoadScene& scene, const std::string& next)
+{
+    for (const auto& weak : scene.material_objects()) {
+        const std::shared_ptr<MaterialSceneObject> object = weak.lock();
+        if (!object || !object->is_visible())
+            continue;
+        Step step;
+        ActionList others;
+        for (const auto& action : object->state_actions()) {
+            if (!action)
+                continue;
+            if (action->name.str().find("change_scene") == std::string::npos) {
+                others.push_back(action);
+                continue;
+            }
+            std::string name;
+            if (!step.found && action->get_text(key_name, name) && name == next) {
+                step.found = true;
+                step.allowed = test_active_conditions(*action, &scene);
+            }
+        }
+        if (!step.found)
+            continue;
+        if (step.allowed)
+            game.run_actions(others, scene);
+        else
+            queue_scene_actions(scene, others);
+        return step;
+    }
+    return {};
+}
+
+Step exit_step(MapWalkGame& game, KestrelRoadScene& scene, const std::string& next)
+{
+    const SceneExitRectsHolder& exits = scene.exit_rects();
+    std::vector<std::string> names;
+    exits.exit_names(names);
+    for (const std::string& name : names) {
+        if (exits.target_scene(name) != next)
+            continue;
+        const Step step{true, exits.is_exit_enabled(name)};
+        if (const SceneExitRectsHolder::Actions* actions = exits.exit_actions(name); actions && !actions->empty()) {
+            if (step.allowed)
+                game.run_actions(*actions, scene);
+            else
+                queue_scene_actions(scene, *actions);
+        }
+        return step;
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<MapWalkGame> map_walk_game(KestrelRoadGame& game) { return std::make_unique<EngineWalkGame>(game); }
+
+bool& walk_break_requested()
+{
+    static bool requested = false;
+    return requested;
+}
+
+void request_walk_break() { walk_break_requested() = true; }
+
+void queue_scene_actions(KestrelRoadScene& scene, const ActionList& actions)
+{
+    for (const auto& action : actions)
+        if (action)
+            scene.add_delayed_action(*action, 0);
+}
+
+bool is_walkable(const MapWalkGame& game, const std::string& target)
+{
+    const std::shared_ptr<KestrelRoadScene> current = game.current_scene();
+    if (!current)
+        return false;
+    std::list<std::string> path;
+    if (!KestrelRoadGameScenario::find_scene_route(current->name(), target, game.scene_links(), path) ||
+        path.size() < 2)
+        return false;
+    const std::string before = *std::next(path.rbegin());
+    const std::shared_ptr<KestrelRoadScene> scene = game.created_scene(before);
+    const ObjectsStaticData* data = game.static_data();
+    const ObjectsStaticData::SceneStaticData* entries = data ? data->find(before) : nullptr;
+    if (!scene || !entries)
+        return false;
+    const std::string prefix = ObjectsStaticData::key_of("root/scenes/" + before + "/objects/");
+    for (const auto& [path_of_action, stored_target] : entries->change_scene_targets) {
+        if (path_of_action.size() <= prefix.size() ||
+            ObjectsStaticData::key_of(path_of_action.substr(0, prefix.size())) != prefix)
+            continue;
+        const std::string rest = path_of_action.substr(prefix.size());
+        const std::string object_name = rest.substr(0, rest.find('/'));
+        const auto object = find_scene_object<MaterialSceneObject>(*scene, object_name);
+        if (!object || !object->is_visible() || data->is_covered(object_name, *scene))
+            continue;
+        NamedProperties action{BasicStrDup(std::string("change_scene"))};
+        action.set_text(key_prop_base, path_of_action);
+        std::string leads_to;
+        if (action_change_scene_target(action, *scene, &leads_to) && leads_to == target)
+            return true;
+    }
+    return false;
+}
+
+std::string walk_to_scene(MapWalkGame& game, const std::string& target)
+{
+    walk_break_requested() = false;
+    const std::shared_ptr<KestrelRoadScene> current = game.current_scene();
+    if (!current || current->name() == target)
+        return {};
+    std::list<std::string> path;
+    if (!KestrelRoadGameScenario::find_scene_route(current->name(), target, game.scene_links(), path))
+        return {};
+    if (game.design_mode())
+        if (auto s = walk_log().stream())
+            s << "Way: " << joined(path, "; ") << std::endl;
+
+    std::string reached;
+    for (auto entry = path.begin(); entry != path.end(); ++entry) {
+        reached = *entry;
+        if (walk_break_requested()) {
+            walk_break_requested() = false;
+            break;
+        }
+        const std::shared_ptr<KestrelRoadScene> scene = game.created_scene(*entry);
+        if (!scene) {
+            if (game.design_mode())
+                if (auto s = walk_log().stream())
+                    s << "GlobalMap: the way (" << joined(path, "; ") << ") leads through " << *entry
+                      << ", a scene not visited" << std::endl;
+            break;
+        }
+        const auto next = std::next(entry);
+        if (next == path.end())
+            break;
+        Step step = object_step(game, *scene, *next);
+        if (!step.found)
+            step = exit_step(game, *scene, *next);
+        if (!step.found && game.design_mode() && std::next(next) != path.end())
+            if (auto s = walk_log().stream())
+                s << "GlobalMap: no way " << *entry << " -> " << *next << " (" << joined(path, "; ") << ")"
+                  << std::endl;
+        if (!step.found || !step.allowed)
+            break;
+        const std::shared_ptr<KestrelRoadScene> entered = game.created_scene(*next);
+        if (!entered) {
+            reached = *next;
+            break;
+        }
+        game.run_queued_actions(entered);
+        auto visit = std::make_shared<NamedProperties>(BasicStrDup(std::string("execute")));
+        visit->set_text(key_name, "on_visit");
+        game.run_actions(ActionList{visit}, *entered);
+    }
+    return !reached.empty() && reached != current->name() ? reached : std::string();
+}
+
+} // namespace tovak::popcap_game::kr_engine

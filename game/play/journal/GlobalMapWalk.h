@@ -1,0 +1,53 @@
+#pragma once
+// What the global map judges about scenes: whether a scene not visited yet can be entered from a
+// visited one, and the walk from the current scene to a clicked one through the scenes between,
+// running each scene's own change-of-scene and visit actions as if the player clicked through. A
+// process-wide flag set by game data ("break_global_map_walk") stops a walk at the scene that set it.
+#include "game/engine/actions/ActionLists.h"
+#include "game/logic/Scenario.h"
+
+#include "resources/NamedProperties.h"
+
+#include <memory>
+#include <string>
+
+namespace tovak::popcap_game::kr_engine {
+
+class KestrelRoadGame;
+class KestrelRoadScene;
+class ObjectsStaticData;
+
+// What the walk asks of a game (KestrelRoadGame's form: map_walk_game).
+class MapWalkGame {
+public:
+    virtual ~MapWalkGame() = default;
+    virtual std::shared_ptr<KestrelRoadScene> current_scene() const = 0;
+    // A scene the game has made (entered before); null for none.
+    virtual std::shared_ptr<KestrelRoadScene> created_scene(const std::string& name) const = 0;
+    virtual const SceneLinks& scene_links() const = 0;
+    virtual const ObjectsStaticData* static_data() const = 0;
+    // Runs the actions waiting for the scene (those without a delay get -1) and forgets them.
+    virtual void run_queued_actions(const std::shared_ptr<KestrelRoadScene>& scene) = 0;
+    // The action runner, on the scene.
+    virtual void run_actions(const ActionList& actions, KestrelRoadScene& scene) = 0;
+    virtual bool design_mode() const { return false; }
+};
+
+std::unique_ptr<MapWalkGame> map_walk_game(KestrelRoadGame& game);
+
+// Set by "break_global_map_walk"; cleared when a walk starts and when a walk stops at it.
+bool& walk_break_requested();
+void request_walk_break();
+
+// Appends the actions to the scene's delayed actions with delay 0 (they run at its next update).
+void queue_scene_actions(KestrelRoadScene& scene, const ActionList& actions);
+
+// A scene not made yet can be entered now from the one before it on the way from the current
+// scene: a visible, uncovered object of that scene changes the scene to it.
+bool is_walkable(const MapWalkGame& game, const std::string& target);
+
+// Walks from the current scene towards the target; the scene the player should end up in, empty
+// when the walk did not leave the current scene. The current scene itself is not switched.
+std::string walk_to_scene(MapWalkGame& game, const std::string& target);
+
+} // namespace tovak::popcap_game::kr_engine

@@ -3,13 +3,16 @@
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/actions/Conditions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintData.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ObjectsStaticData.h"
+#include "game/play/hints/HintGameObject.h"
 
-#include "tovak/LogChannel.h"
 #include "app/ConfigValue.h"
+#include "tovak/LogChannel.h"
 
 #include <list>
 
@@ -51,11 +54,38 @@ public:
     {
         game_.deliver_deferred_actions(scene);
     }
-    void run_actions(const ActionList& actions, KestrelRoadScene& scene) override
-    {
-        run_action_list(actions, &scene);
-    }
+    void run_actions(const ActionList& actions, KestrelRoadScene& scene) override { run_action_list(actions, &scene); }
     bool design_mode() const override { return popcap::config::design_mode.value(); }
+    std::vector<std::shared_ptr<KestrelRoadScene>> created_scenes() const override
+    {
+        std::vector<KestrelRoadGame::ScenePtr> started;
+        game_.started_scenes(started);
+        std::vector<std::shared_ptr<KestrelRoadScene>> scenes;
+        for (const auto& scene : started)
+            if (auto engine_scene = std::dynamic_pointer_cast<KestrelRoadScene>(scene))
+                scenes.push_back(engine_scene);
+        return scenes;
+    }
+    bool queued_actions(const std::string& scene, ActionList& out) const override
+    {
+        KestrelRoadGame::ActionList waiting;
+        if (!game_.deferred_actions_for(scene, waiting))
+            return false;
+        out.assign(waiting.begin(), waiting.end());
+        return true;
+    }
+    bool scene_hint(KestrelRoadScene& scene, std::string& description) override
+    {
+        const auto hints = find_game_object<HintGameObject>(game_);
+        const std::shared_ptr<Hinter>& hinter = hints ? hints->procedure().hinter() : nullptr;
+        const auto hint =
+            hinter ? hinter->find_hint(scene, find_game_object<BaseInventoryGameObject>(game_).get(), hint_modes::all)
+                   : nullptr;
+        if (!hint)
+            return false;
+        description = hint->describe();
+        return true;
+    }
 
 private:
     KestrelRoadGame& game_;

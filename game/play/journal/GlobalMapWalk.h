@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -31,6 +32,13 @@ public:
     // The action runner, on the scene.
     virtual void run_actions(const ActionList& actions, KestrelRoadScene& scene) = 0;
     virtual bool design_mode() const { return false; }
+    // Every scene the game has made, by name.
+    virtual std::vector<std::shared_ptr<KestrelRoadScene>> created_scenes() const = 0;
+    // The actions waiting for the scene (copied); false when none do.
+    virtual bool queued_actions(const std::string& scene, ActionList& out) const = 0;
+    // The description of the hint the game's hinter finds in the scene (its search for the map);
+    // false when it finds none.
+    virtual bool scene_hint(KestrelRoadScene&, std::string&) { return false; }
 };
 
 std::unique_ptr<MapWalkGame> map_walk_game(KestrelRoadGame& game);

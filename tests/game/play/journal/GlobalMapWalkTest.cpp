@@ -1,12 +1,17 @@
-// The walk across the global map: the way from the current scene to a clicked one, each step run
+// The global map's judgements of scenes: the marks of scenes that still hold work, and the walk: the way from the current scene to a clicked one, each step run
 // with the scene's own actions as a click would, the scenes entered on the way given their waiting
 // and visit actions, and a scene not made yet that an object of the scene before it leads to.
 #include "game/play/journal/GlobalMapWalk.h"
 
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/play/journal/GlobalMapMarks.h"
 #include "support/engine/life/LifeWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace kr = tovak::popcap_game::kr_engine;
 using tovak::BasicStrDup;
@@ -29,24 +34,16 @@ std::string text(const NamedProperties& record, const char* key)
     return value;
 }
 
-// Links A -> B -> C, current A; B made, C not. A's "door_b" plays a sound and changes to B; B's
-// "door_c" changes to C, in the static data as well; a "show_object" waits for B.
-struct Walk : kr::MapWalkGame {
-    Walk() : w(std::make_shared<kr::KestrelRoadScene>("A")), b(std::make_shared<kr::KestrelRoadScene>("B"))
+// A game of made scenes: the first is current and is the life world's scene.
+struct Scenes : kr::MapWalkGame {
+    explicit Scenes(const std::vector<std::string>& names) : w(std::make_shared<kr::KestrelRoadScene>(names.front()))
     {
         w.enter();
-        w.game->add_game_object(b);
-        links = {{"A", {"B"}}, {"B", {"C"}}};
-        door("door_b", *w.hall, {action("play_sound"), action("change_scene", "B")});
-        door("door_c", *b, {action("change_scene", "C")});
-        kr::ObjectsStaticData::set_scene_builder(
-            [](const tovak::popcap_game::logic::BaseScene&, kr::ObjectsStaticData::SceneStaticData& data) {
-                data.change_scene_targets["root/scenes/B/objects/door_c"] = "C";
-            });
-        w.game->static_data.build_from_scene(*b);
-        kr::ObjectsStaticData::set_scene_builder({});
-        w.game->static_data_used = true;
-        queued["B"] = {action("show_object", "lamp")};
+        made[names.front()] = w.hall;
+        for (size_t i = 1; i < names.size(); ++i) {
+            made[names[i]] = std::make_shared<kr::KestrelRoadScene>(names[i]);
+            w.game->add_game_object(made[names[i]]);
+        }
     }
     static std::shared_ptr<kr::MaterialSceneObject> door(const std::string& name, kr::KestrelRoadScene& scene,
                                                          const kr::ActionList& actions)
@@ -61,7 +58,23 @@ struct Walk : kr::MapWalkGame {
     std::shared_ptr<kr::KestrelRoadScene> current_scene() const override { return w.hall; }
     std::shared_ptr<kr::KestrelRoadScene> created_scene(const std::string& name) const override
     {
-        return name == "A" ? w.hall : name == "B" ? b : nullptr;
+        const auto found = made.find(name);
+        return found == made.end() ? nullptr : found->second;
+    }
+    std::vector<std::shared_ptr<kr::KestrelRoadScene>> created_scenes() const override
+    {
+        std::vector<std::shared_ptr<kr::KestrelRoadScene>> scenes;
+        for (const auto& [name, scene] : made)
+            scenes.push_back(scene);
+        return scenes;
+    }
+    bool queued_actions(const std::string& scene, kr::ActionList& out) const override
+    {
+        const auto found = queued.find(scene);
+        if (found == queued.end())
+            return false;
+        out = found->second;
+        return true;
     }
     const kr::SceneLinks& scene_links() const override { return links; }
     const kr::ObjectsStaticData* static_data() const override { return &w.game->static_data; }
@@ -88,11 +101,30 @@ struct Walk : kr::MapWalkGame {
     }
 
     lifetest::LifeWorld w;
-    std::shared_ptr<kr::KestrelRoadScene> b;
+    std::map<std::string, std::shared_ptr<kr::KestrelRoadScene>> made;
     kr::SceneLinks links;
     std::map<std::string, kr::ActionList> queued;
     std::vector<std::string> ran;
     bool break_on_visit = false;
+};
+
+// Links A -> B -> C, current A; B made, C not. A's "door_b" plays a sound and changes to B; B's
+// "door_c" changes to C, in the static data as well; a "show_object" waits for B.
+struct Walk : Scenes {
+    Walk() : Scenes({"A", "B"})
+    {
+        links = {{"A", {"B"}}, {"B", {"C"}}};
+        door("door_b", *w.hall, {action("play_sound"), action("change_scene", "B")});
+        door("door_c", *made["B"], {action("change_scene", "C")});
+        kr::ObjectsStaticData::set_scene_builder(
+            [](const tovak::popcap_game::logic::BaseScene&, kr::ObjectsStaticData::SceneStaticData& data) {
+                data.change_scene_targets["root/scenes/B/objects/door_c"] = "C";
+            });
+        w.game->static_data.build_from_scene(*made["B"]);
+        kr::ObjectsStaticData::set_scene_builder({});
+        w.game->static_data_used = true;
+        queued["B"] = {action("show_object", "lamp")};
+    }
 };
 
 } // namespace
@@ -132,4 +164,98 @@ TEST(GlobalMapWalk, ABlockedStepStopsBeforeItAndQueuesTheObjectsOtherActions)
     ASSERT_EQ(walk.w.hall->delayed_actions().size(), 1u) << "what a click on the blocked door would do";
     EXPECT_EQ(walk.w.hall->delayed_actions().front().params.name.str(), "play_sound");
     EXPECT_EQ(walk.w.hall->delayed_actions().front().delay, 0.f);
+}
+
+namespace {
+
+struct ScriptObject : kr::LuaScriptSceneObject {
+    using LuaScriptSceneObject::LuaScriptSceneObject;
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+};
+
+// The map "marks": one chapter "ch" whose containers are the scenes "m" and "x".
+struct MarksMap {
+    MarksMap()
+    {
+        std::filesystem::current_path(dir.path());
+        for (const char* picture : {"m.png", "x.png"})
+            testsupport::write_file(dir.file(std::string("data/gui/global_map/marks/ch/") + picture), "");
+        testsupport::write_file(dir.file("data/gui/global_map/marks/ch/layer_positions.xml"),
+                                "<root><m><container items=\"m\"/></m><x><container items=\"x\"/></x></root>");
+        map = std::make_unique<kr::GlobalMapResourcesParser>("marks");
+    }
+    ~MarksMap() { std::filesystem::current_path(previous); }
+    testsupport::TempDir dir;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::unique_ptr<kr::GlobalMapResourcesParser> map;
+};
+
+} // namespace
+
+TEST(GlobalMapMarks, AnOffMapSceneLeavesItsReasonOnTheLastMapSceneOfTheWay)
+{
+    MarksMap map;
+    Scenes game({"m", "hall", "s", "x"});
+    game.links = {{"m", {"x"}}, {"x", {"s"}}};
+    auto wrapper = std::make_shared<kr::LuaSceneMiniGameWrapper>(luabind::object());
+    wrapper->set_active(true);
+    auto puzzle = std::make_shared<ScriptObject>("puzzle");
+    puzzle->set_script_wrapper(wrapper);
+    game.made["s"]->add_object(puzzle);
+    Scenes::door("entrance", *game.made["hall"], {})->set_blink_type("hos");
+
+    kr::GlobalMapMarks marks = kr::find_scene_marks(game, *map.map, "m");
+    EXPECT_EQ(marks.scene_reasons, (std::map<std::string, std::string>{{"x", "s[active_minigame]"}}));
+    EXPECT_EQ(marks.hos_scenes, (std::set<std::string>{"hall"})) << "an entrance alone gives no reason";
+
+    wrapper->set_completed(true);
+    marks = kr::find_scene_marks(game, *map.map, "m");
+    EXPECT_TRUE(marks.scene_reasons.empty());
+}
+
+TEST(GlobalMapMarks, TheToldChapterWinsAndAnOffMapSceneStandsAtTheRememberedOne)
+{
+    MarksMap map;
+    EXPECT_EQ(kr::find_map_scene(*map.map, "x", "m", "").map_scene, "x");
+    EXPECT_EQ(kr::find_map_scene(*map.map, "x", "m", "").chapter, "ch");
+    const kr::GlobalMapScene told = kr::find_map_scene(*map.map, "s", "m", "ch9");
+    EXPECT_EQ(told.map_scene, "m");
+    EXPECT_EQ(told.chapter, "ch9");
+    EXPECT_EQ(kr::find_map_scene(*map.map, "s", "", "").chapter, "");
+}
+
+TEST(GlobalMapMarks, ActionsRevealAnEntranceOnlyWhenTheyCanRunInTheScene)
+{
+    Scenes game({"hall"});
+    auto entrance = Scenes::door("entrance", *game.w.hall, {});
+    entrance->set_blink_type("hos");
+    entrance->set_visible(false);
+    EXPECT_FALSE(kr::scene_has_hos_to_do(game, *game.w.hall));
+    const auto with = [](std::shared_ptr<NamedProperties> record, const char* key, const char* value) {
+        record->set_text(BasicStrDup(std::string(key)), value);
+        return record;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<NamedProperties> record;
+        bool reveals;
+    };
+    const std::vector<Case> cases = {
+        {"shown", action("show_object", "entrance"), true},
+        {"inactive", with(action("show_object", "entrance"), "active", "false"), false},
+        {"for another scene", with(action("show_object", "entrance"), "scene_name", "attic"), false},
+        {"for this scene", with(action("show_object", "entrance"), "scene_name", "hall"), true},
+        {"another object", action("show_object", "lamp"), false},
+        {"blinking a hidden entrance", with(action("enable_blink"), "object_name", "entrance"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kr::actions_reveal_hos(*game.w.hall, {c.record}), c.reveals) << c.what;
+    entrance->set_visible(true);
+    EXPECT_TRUE(kr::actions_reveal_hos(*game.w.hall, {with(action("enable_blink"), "object_name", "entrance")}));
+    EXPECT_FALSE(kr::actions_reveal_hos(
+        *game.w.hall, {with(with(action("enable_blink"), "object_name", "entrance"), "enable", "false")}));
+    game.queued["hall"] = {action("show_object", "entrance")};
+    entrance->set_visible(false);
+    EXPECT_TRUE(kr::scene_has_hos_to_do(game, *game.w.hall)) << "waiting actions show it";
 }

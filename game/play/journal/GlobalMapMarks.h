@@ -38,7 +38,6 @@ bool scene_has_hos_to_do(const MapWalkGame& game, KestrelRoadScene& scene);
 GlobalMapScene find_map_scene(const GlobalMapResourcesParser& map, const std::string& current_scene,
                               const std::string& remembered_map_scene, const std::string& told_chapter);
 
-GlobalMapMarks find_scene_marks(MapWalkGame& game, const GlobalMapResourcesParser& map,
-                                const std::string& map_scene);
+GlobalMapMarks find_scene_marks(MapWalkGame& game, const GlobalMapResourcesParser& map, const std::string& map_scene);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -37,8 +37,8 @@ std::string scene_thumbnail_id(const std::string& map_id, const std::string& cha
     for (const std::string* name : {&map_id, &chapter, &scene})
         if (!is_safe_path_name(*name)) {
             if (auto s = thumbnail_log().stream())
-                s << "no thumbnail for the scene \"" << scene << "\" of the chapter \"" << chapter
-                  << "\": the name \"" << *name << "\" is no file name" << std::endl;
+                s << "no thumbnail for the scene \"" << scene << "\" of the chapter \"" << chapter << "\": the name \""
+                  << *name << "\" is no file name" << std::endl;
             return {};
         }
     return "global_map/thumbs/" + map_id + "/" + chapter + "/" + scene;

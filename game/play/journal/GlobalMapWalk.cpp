@@ -255,4 +255,47 @@ std::string walk_to_scene(MapWalkGame& game, const std::string& target)
     return !reached.empty() && reached != current->name() ? reached : std::string();
 }
 
+SceneSwitchView WalkFinish::view_of(const KestrelRoadGame& game)
+{
+    SceneSwitchView view;
+    if (const auto& current = game.current_scene()) {
+        view.current = current->name();
+        view.current_started = current->is_started();
+    }
+    view.switching = game.next_scene() || game.scene_change_active() || game.worker_running();
+    return view;
+}
+
+ActionList WalkFinish::finish_actions(const std::string& target)
+{
+    auto close = std::make_shared<NamedProperties>(BasicStrDup(std::string("close_container")));
+    close->set_text(key_name, "");
+    close->set_text(BasicStrDup(std::string("immediate")), "true");
+    auto change = std::make_shared<NamedProperties>(BasicStrDup(std::string("change_scene")));
+    change->set_text(key_name, target);
+    change->set_text(BasicStrDup(std::string("start_new")), "false");
+    change->set_text(BasicStrDup(std::string("effect")), "none");
+    return {close, change};
+}
+
+WalkEnd WalkFinish::update(const SceneSwitchView& now, const std::function<void(const ActionList&)>& run)
+{
+    if (now.current.empty())
+        return WalkEnd::waiting;
+    if (now.current == target_)
+        return now.current_started ? WalkEnd::arrived : WalkEnd::waiting;
+    if (!asked_) {
+        asked_ = true;
+        if (run)
+            run(finish_actions(target_));
+        return WalkEnd::waiting;
+    }
+    if (now.switching)
+        return WalkEnd::waiting;
+    if (auto s = walk_log().stream())
+        s << "the walk to " << target_ << " ends in " << now.current << ": the change of scene was refused"
+          << std::endl;
+    return WalkEnd::refused;
+}
+
 } // namespace tovak::popcap_game::kr_engine

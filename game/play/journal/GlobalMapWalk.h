@@ -8,6 +8,7 @@
 
 #include "resources/NamedProperties.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,5 +58,32 @@ bool is_walkable(const MapWalkGame& game, const std::string& target);
 // Walks from the current scene towards the target; the scene the player should end up in, empty
 // when the walk did not leave the current scene. The current scene itself is not switched.
 std::string walk_to_scene(MapWalkGame& game, const std::string& target);
+
+// The end of a walk, once the map's zoom into the target has played. The change to the target is
+// asked once ("close_container" of any open container at once, then "change_scene" to the target
+// without effect); when afterwards no switch is under way and the scene is still not the target,
+// the change was refused and the map browses again.
+enum class WalkEnd { waiting, arrived, refused };
+
+struct SceneSwitchView {
+    std::string current; // the current scene's name; empty without one
+    bool current_started = false;
+    bool switching = false; // a next scene is chosen, a change effect or the preparation runs
+};
+
+class WalkFinish {
+public:
+    explicit WalkFinish(std::string target) : target_(std::move(target)) {}
+    static SceneSwitchView view_of(const KestrelRoadGame& game);
+    static ActionList finish_actions(const std::string& target);
+    // One update: runs the finish actions through the runner the first time the scene is not the
+    // target.
+    WalkEnd update(const SceneSwitchView& now, const std::function<void(const ActionList&)>& run);
+    const std::string& target() const { return target_; }
+
+private:
+    std::string target_;
+    bool asked_ = false;
+};
 
 } // namespace tovak::popcap_game::kr_engine

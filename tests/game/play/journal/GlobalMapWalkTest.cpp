@@ -259,3 +259,36 @@ TEST(GlobalMapMarks, ActionsRevealAnEntranceOnlyWhenTheyCanRunInTheScene)
     entrance->set_visible(false);
     EXPECT_TRUE(kr::scene_has_hos_to_do(game, *game.w.hall)) << "waiting actions show it";
 }
+
+// The change to the walk's target is asked once; a refused change gives the map back.
+TEST(GlobalMapWalk, TheEndOfAWalkAsksTheChangeOnceAndNoticesARefusal)
+{
+    std::vector<std::string> asked;
+    const auto run = [&](const kr::ActionList& actions) {
+        for (const auto& record : actions) {
+            std::string entry = record->name.str();
+            for (const char* key : {"name", "immediate", "start_new", "effect"}) {
+                std::string value;
+                if (record->get_text(BasicStrDup(std::string(key)), value))
+                    entry += std::string(" ") + key + "=" + value;
+            }
+            asked.push_back(entry);
+        }
+    };
+    using View = kr::SceneSwitchView;
+    kr::WalkFinish finish("C");
+    EXPECT_EQ(finish.update(View{"A", true, false}, run), kr::WalkEnd::waiting);
+    EXPECT_EQ(asked, (std::vector<std::string>{"close_container name= immediate=true",
+                                               "change_scene name=C start_new=false effect=none"}));
+    EXPECT_EQ(finish.update(View{"A", true, true}, run), kr::WalkEnd::waiting) << "the switch is under way";
+    EXPECT_EQ(finish.update(View{"C", false, true}, run), kr::WalkEnd::waiting) << "entered, not started yet";
+    EXPECT_EQ(finish.update(View{"C", true, false}, run), kr::WalkEnd::arrived);
+    EXPECT_EQ(asked.size(), 2u) << "asked once";
+
+    kr::WalkFinish refused("C");
+    EXPECT_EQ(refused.update(View{"A", true, false}, run), kr::WalkEnd::waiting);
+    EXPECT_EQ(refused.update(View{"A", true, false}, run), kr::WalkEnd::refused) << "no switch came of it";
+    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_EQ(kr::WalkFinish("A").update(View{"A", true, false}, run), kr::WalkEnd::arrived)
+        << "a walk that did not leave the scene closes the map";
+}

@@ -91,8 +91,11 @@ std::string scene_reason(MapWalkGame& game, const GlobalMapResourcesParser& map,
     if (!unvisited.empty() && has_unmapped_scene(map, unvisited))
         return "not_visited_scene";
     ActionList waiting;
-    if (game.queued_actions(scene.name(), waiting) && actions_offer_hint(waiting, &scene))
-        return "prestart_actions";
+    if (game.queued_actions(scene.name(), waiting))
+        for (const auto& action : waiting)
+            if (action && test_marked_for_hint_conditions(*action, &scene) && test_active_conditions(*action, &scene) &&
+                !already_run(*action, &scene))
+                return "prestart_actions";
     return {};
 }
 

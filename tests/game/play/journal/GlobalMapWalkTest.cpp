@@ -6,6 +6,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
+#include "game/engine/support/SceneExitRectsHolder.h"
 #include "game/play/journal/GlobalMapMarks.h"
 #include "support/engine/life/LifeWorld.h"
 
@@ -212,6 +213,30 @@ TEST(GlobalMapMarks, AnOffMapSceneLeavesItsReasonOnTheLastMapSceneOfTheWay)
     wrapper->set_completed(true);
     marks = kr::find_scene_marks(game, *map.map, "m");
     EXPECT_TRUE(marks.scene_reasons.empty());
+}
+
+// A scene off the map still holds work when it leads to an unmade scene without a marker, or when
+// actions wait for it.
+TEST(GlobalMapMarks, AnUnmappedUnvisitedNeighbourAndWaitingActionsAreReasons)
+{
+    MarksMap map;
+    Scenes game({"m", "hall"});
+    game.links = {{"m", {"hall"}}};
+    const auto exit = [](kr::KestrelRoadScene& scene, const std::string& target) {
+        auto data = std::make_shared<kr::SceneExitRectsHolder::ExitRectData>();
+        data->name = "to_" + target;
+        data->target_scene = target;
+        data->dimensions = {10, 10};
+        scene.exit_rects().exits()[data->name] = data;
+    };
+    exit(*game.made["hall"], "x");
+    EXPECT_TRUE(kr::find_scene_marks(game, *map.map, "m").scene_reasons.empty()) << "x has a marker of its own";
+    game.queued["hall"] = {action("show_object", "lamp")};
+    EXPECT_EQ(kr::find_scene_marks(game, *map.map, "m").scene_reasons,
+              (std::map<std::string, std::string>{{"m", "hall[prestart_actions]"}}));
+    exit(*game.made["hall"], "cellar");
+    EXPECT_EQ(kr::find_scene_marks(game, *map.map, "m").scene_reasons,
+              (std::map<std::string, std::string>{{"m", "hall[not_visited_scene]"}}));
 }
 
 TEST(GlobalMapMarks, TheToldChapterWinsAndAnOffMapSceneStandsAtTheRememberedOne)

@@ -11,8 +11,12 @@
 #include "game/logic/ObjectsStaticData.h"
 #include "game/play/hints/HintGameObject.h"
 
+#include "app/App.h"
 #include "app/ConfigValue.h"
+#include "sexy/KeyCodes.h"
+#include "sexy/WidgetManager.h"
 #include "tovak/LogChannel.h"
+#include "win32/MessageBox.h"
 
 #include <list>
 
@@ -56,6 +60,12 @@ public:
     }
     void run_actions(const ActionList& actions, KestrelRoadScene& scene) override { run_action_list(actions, &scene); }
     bool design_mode() const override { return popcap::config::design_mode.value(); }
+    bool ctrl_held() const override
+    {
+        const popcap::App* app = popcap::App::instance();
+        const Sexy::WidgetManager* widgets = app ? app->mWidgetManager : nullptr;
+        return widgets && widgets->IsKeyDown(Sexy::KEYCODE_CONTROL);
+    }
     std::vector<std::shared_ptr<KestrelRoadScene>> created_scenes() const override
     {
         std::vector<KestrelRoadGame::ScenePtr> started;
@@ -151,6 +161,13 @@ Step exit_step(MapWalkGame& game, KestrelRoadScene& scene, const std::string& ne
 
 } // namespace
 
+void MapWalkGame::show_message(const std::string& text, const std::string& caption)
+{
+    if (auto s = walk_log().stream())
+        s << caption << ": " << text << std::endl;
+    win32::message_box(nullptr, text, caption, win32::MB_OK);
+}
+
 std::unique_ptr<MapWalkGame> map_walk_game(KestrelRoadGame& game) { return std::make_unique<EngineWalkGame>(game); }
 
 bool& walk_break_requested()
@@ -211,9 +228,9 @@ std::string walk_to_scene(MapWalkGame& game, const std::string& target)
     std::list<std::string> path;
     if (!KestrelRoadGameScenario::find_scene_route(current->name(), target, game.scene_links(), path))
         return {};
-    if (game.design_mode())
-        if (auto s = walk_log().stream())
-            s << "Way: " << joined(path, "; ") << std::endl;
+    const std::string way = joined(path, "; ");
+    if (game.design_mode() && game.ctrl_held())
+        game.show_message(way, "Way");
 
     std::string reached;
     for (auto entry = path.begin(); entry != path.end(); ++entry) {
@@ -225,9 +242,7 @@ std::string walk_to_scene(MapWalkGame& game, const std::string& target)
         const std::shared_ptr<KestrelRoadScene> scene = game.created_scene(*entry);
         if (!scene) {
             if (game.design_mode())
-                if (auto s = walk_log().stream())
-                    s << "GlobalMap: the way (" << joined(path, "; ") << ") leads through " << *entry
-                      << ", a scene not visited" << std::endl;
+                game.show_message("GlobalMap: неверный путь (" + way + "). Сцена " + *entry + " не посещена.", "Error");
             break;
         }
         const auto next = std::next(entry);
@@ -237,9 +252,7 @@ std::string walk_to_scene(MapWalkGame& game, const std::string& target)
         if (!step.found)
             step = exit_step(game, *scene, *next);
         if (!step.found && game.design_mode() && std::next(next) != path.end())
-            if (auto s = walk_log().stream())
-                s << "GlobalMap: no way " << *entry << " -> " << *next << " (" << joined(path, "; ") << ")"
-                  << std::endl;
+            game.show_message("GlobalMap: не найден переход " + *entry + " -> " + *next + ". (" + way + ")", "Error");
         if (!step.found || !step.allowed)
             break;
         const std::shared_ptr<KestrelRoadScene> entered = game.created_scene(*next);

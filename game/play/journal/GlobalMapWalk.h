@@ -33,6 +33,9 @@ public:
     // The action runner, on the scene.
     virtual void run_actions(const ActionList& actions, KestrelRoadScene& scene) = 0;
     virtual bool design_mode() const { return false; }
+    virtual bool ctrl_held() const { return false; }
+    // Design mode's developer messages (a message box by default).
+    virtual void show_message(const std::string& text, const std::string& caption);
     // Every scene the game has made, by name.
     virtual std::vector<std::shared_ptr<KestrelRoadScene>> created_scenes() const = 0;
     // The actions waiting for the scene (copied); false when none do.

@@ -101,7 +101,16 @@ struct Scenes : kr::MapWalkGame {
         }
     }
 
+    bool design_mode() const override { return design; }
+    bool ctrl_held() const override { return ctrl; }
+    void show_message(const std::string& text, const std::string& caption) override
+    {
+        messages.push_back(caption + ": " + text);
+    }
+
     lifetest::LifeWorld w;
+    bool design = false, ctrl = false;
+    std::vector<std::string> messages;
     std::map<std::string, std::shared_ptr<kr::KestrelRoadScene>> made;
     kr::SceneLinks links;
     std::map<std::string, kr::ActionList> queued;
@@ -283,6 +292,20 @@ TEST(GlobalMapMarks, ActionsRevealAnEntranceOnlyWhenTheyCanRunInTheScene)
     game.queued["hall"] = {action("show_object", "entrance")};
     entrance->set_visible(false);
     EXPECT_TRUE(kr::scene_has_hos_to_do(game, *game.w.hall)) << "waiting actions show it";
+}
+
+// In design mode the way is shown with Ctrl held, and a way no object or exit takes is reported.
+TEST(GlobalMapWalk, DesignModeShowsTheWayAndAMissingStep)
+{
+    Walk walk;
+    walk.design = true;
+    EXPECT_EQ(kr::walk_to_scene(walk, "C"), "C");
+    EXPECT_TRUE(walk.messages.empty());
+    walk.ctrl = true;
+    walk.links = {{"A", {"D"}}, {"D", {"C"}}};
+    EXPECT_EQ(kr::walk_to_scene(walk, "C"), "");
+    EXPECT_EQ(walk.messages,
+              (std::vector<std::string>{"Way: A; D; C", "Error: GlobalMap: не найден переход A -> D. (A; D; C)"}));
 }
 
 // The change to the walk's target is asked once; a refused change gives the map back.

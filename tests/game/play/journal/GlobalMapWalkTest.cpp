@@ -292,6 +292,12 @@ TEST(GlobalMapMarks, ActionsRevealAnEntranceOnlyWhenTheyCanRunInTheScene)
     game.queued["hall"] = {action("show_object", "entrance")};
     entrance->set_visible(false);
     EXPECT_TRUE(kr::scene_has_hos_to_do(game, *game.w.hall)) << "waiting actions show it";
+    game.queued.clear();
+    EXPECT_FALSE(kr::scene_has_hos_to_do(game, *game.w.hall));
+    game.w.load("hall", R"(<root><scenes><hall><stored_actions>
+        <on_visit actions="play_sound; show_object"><play_sound/><show_object name="entrance"/></on_visit>
+        </stored_actions></hall></scenes></root>)");
+    EXPECT_TRUE(kr::scene_has_hos_to_do(game, *game.w.hall)) << "the visit actions show it";
 }
 
 // In design mode the way is shown with Ctrl held, and a way no object or exit takes is reported.

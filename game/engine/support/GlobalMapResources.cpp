@@ -3,7 +3,6 @@
 #include "game/engine/support/LayerPositions.h"
 #include "game/logic/Paths.h"
 
-#include "app/App.h"
 #include "resources/ResourcesWalker.h"
 #include "resources/SplitList.h"
 
@@ -27,12 +26,6 @@ std::string lowered(std::string text)
     return text;
 }
 
-math::Point2<int> screen_offset()
-{
-    const popcap::App* app = popcap::App::instance();
-    return app ? app->screen_offset() : math::Point2<int>(0, 0);
-}
-
 } // namespace
 
 GlobalMapResourcesParser::GlobalMapResourcesParser(const std::string& map_id)
@@ -43,8 +36,14 @@ GlobalMapResourcesParser::GlobalMapResourcesParser(const std::string& map_id)
     ResourcesWalker walker(gui);
     walker.walk(map_folder, "layer_positions.xml", "*");
 
+    std::vector<const ResourceDescription*> files;
+    for (const ResourceDescription& file : walker.results)
+        files.push_back(&file);
+    std::stable_sort(files.begin(), files.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+
     std::map<std::string, LayerPositions> positions; // by chapter, each read once
-    for (const ResourceDescription& file : walker.results) {
+    for (const ResourceDescription* listed : files) {
+        const ResourceDescription& file = *listed;
         if (file.id.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string rest = file.id.substr(prefix.size());
@@ -65,14 +64,9 @@ GlobalMapResourcesParser::GlobalMapResourcesParser(const std::string& map_id)
         layer.image = file.id;
         std::string text;
         int x = 0, y = 0;
-        if (record.get_text(key_position, text) && std::sscanf(text.c_str(), "%d ;%d", &x, &y) == 2) {
-            layer.x = x;
-            layer.y = y;
-        } else {
-            const math::Point2<int> offset = screen_offset();
-            layer.x = offset.x();
-            layer.y = offset.y();
-        }
+        layer.has_position = record.get_text(key_position, text) && std::sscanf(text.c_str(), "%d ;%d", &x, &y) == 2;
+        layer.x = layer.has_position ? x : 0;
+        layer.y = layer.has_position ? y : 0;
         layer.deep_level = record.get_text(key_deep_level, text) ? std::atoi(text.c_str()) : 0;
         layer.is_container = false;
         if (record.get_text(key_container_items, text)) {
@@ -96,6 +90,7 @@ GlobalMapResourcesParser::GlobalMapResourcesParser(const std::string& map_id)
                 item.image = layer.image;
                 item.x = layer.x;
                 item.y = layer.y;
+                item.has_position = layer.has_position;
                 item.deep_level = layer.deep_level;
                 item.is_container = layer.is_container;
             }

@@ -3,7 +3,10 @@
 // "gui", one sub-folder per chapter, each with its "layer_positions.xml" giving the layers' places
 // and draw order. A layer whose record lists "container_items" stands for the scene of its name and
 // names the layers that make up that scene on the map. One parser per map id, read once for the
-// run (the map id is the game's level-set name).
+// run (the map id is the game's level-set name). The pictures are read in the order of their ids,
+// so a scene listed in two chapters belongs to the last of them on every machine.
+#include "tovak/Point2.h"
+
 #include <list>
 #include <map>
 #include <memory>
@@ -19,8 +22,15 @@ public:
         std::string image; // the resource id of the layer's picture, relative to "gui"
         int x = 0;
         int y = 0;
+        bool has_position = false; // false: the record gave no place, the screen offset stands in
         int deep_level = 0;
         bool is_container = false;
+        // Where the layer is drawn and hit: its own place, or the screen offset of this moment when
+        // its record has none (so a layout switch moves it).
+        math::Point2<int> place(math::Point2<int> screen_offset) const
+        {
+            return has_position ? math::Point2<int>(x, y) : screen_offset;
+        }
     };
     struct Chapter {
         std::map<std::string, LayerInfo> layers;

@@ -14,6 +14,8 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/GameStat.h"
 #include "game/play/SavedForms.h"
+#include "game/play/journal/GlobalMapMarks.h"
+#include "game/play/journal/GlobalMapWalk.h"
 
 #include "app/App.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -53,8 +55,29 @@ GlobalMapControl::GlobalMapControl(GlobalMapGameObject* map)
 {
     if (popcap::App* app = popcap::App::instance())
         set_dimensions(math::Dimensions2<int>(app->mWidth, app->mHeight));
-    if (map)
-        place_ = map->current_map_scene();
+    if (!map)
+        return;
+    map_scene = map->current_map_scene();
+    game_ = map->owner();
+    auto* engine_game = dynamic_cast<KestrelRoadGame*>(game_);
+    if (!engine_game)
+        return;
+    const auto parser = GlobalMapResourcesParser::instance(engine_game->level_set_name());
+    const std::shared_ptr<logic::BaseScene> current = engine_game->current_scene();
+    const GlobalMapScene place =
+        find_map_scene(*parser, current ? current->name() : std::string(), map->current_map_scene(), map->chapter());
+    map_scene = place.map_scene;
+    chapter = place.chapter;
+    const std::unique_ptr<MapWalkGame> walk = map_walk_game(*engine_game);
+    GlobalMapMarks marks = find_scene_marks(*walk, *parser, map_scene);
+    scene_reasons = std::move(marks.scene_reasons);
+    hos_scenes = std::move(marks.hos_scenes);
+}
+
+bool GlobalMapControl::is_walkable(const std::string& scene) const
+{
+    auto* engine_game = dynamic_cast<KestrelRoadGame*>(game_);
+    return engine_game && kr_engine::is_walkable(*map_walk_game(*engine_game), scene);
 }
 
 bool GlobalMapControl::is_place(const logic::BaseGame* game, const std::string& scene)
@@ -64,12 +87,6 @@ bool GlobalMapControl::is_place(const logic::BaseGame* game, const std::string& 
         return false;
     std::string chapter;
     return GlobalMapResourcesParser::instance(map_id)->chapter_of(scene, chapter);
-}
-
-bool& GlobalMapControl::walk_break()
-{
-    static bool flag = false;
-    return flag;
 }
 
 void GlobalMapControl::draw(Sexy::Graphics& g)
@@ -204,7 +221,7 @@ void GlobalMapGameObject::on_action(const logic::BaseAction& action)
         const NamedProperties& params = static_cast<const logic::CustomActionEvent&>(action).properties;
         const std::string custom = params.name.str();
         if (custom == "break_global_map_walk") {
-            GlobalMapControl::walk_break() = true;
+            request_walk_break();
         } else if (custom == "set_global_map_chapter") {
             std::string chapter;
             if (params.get_text(key_chapter, chapter))

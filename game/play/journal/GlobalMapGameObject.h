@@ -9,7 +9,9 @@
 #include "tovak/Point2.h"
 #include "tovak/popcap/gui/Control.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tovak::popcap_game::gui {
@@ -24,22 +26,27 @@ class KestrelRoadSceneInputHandler;
 class PropButtonsWithSpots;
 
 // The map screen: it shows the places of the map's chapter; it sets its finished flag to close.
+// Built, it knows where the player stands on the map, the chapter shown and the marks of the
+// scenes that still hold work.
 class GlobalMapControl : public popcap::Control {
 public:
     explicit GlobalMapControl(GlobalMapGameObject* map);
     void draw(Sexy::Graphics& g) override;
     // Whether the scene is a place of the game's map (its resource folder's map).
     static bool is_place(const logic::BaseGame* game, const std::string& scene);
-    // The walk across the map stops when set ("break_global_map_walk").
-    static bool& walk_break();
-    const std::string& place() const { return place_; }
+    // A scene not made yet that an object of the scene before it on the way leads to.
+    bool is_walkable(const std::string& scene) const;
 
     bool finished = false;
     bool close_with_effect = true;
     bool background_darkening = true;
+    std::string map_scene;
+    std::string chapter;
+    std::map<std::string, std::string> scene_reasons;
+    std::set<std::string> hos_scenes;
 
 private:
-    std::string place_;
+    logic::BaseGame* game_ = nullptr;
 };
 
 // Holds one input lock of the scene's handler and one hold on the inventory panel while it lives.

@@ -63,7 +63,10 @@ TEST(GlobalMapResources, ChaptersLayersAndContainersComeFromTheMapFolder)
     EXPECT_TRUE(hall.is_container);
     EXPECT_TRUE(north.layers.count("inner/tower"));
     const Layer& attic = map.chapters().at("south").layers.at("attic");
-    EXPECT_EQ((std::pair{attic.x, attic.y}), (std::pair{0, 0})) << "the screen offset, without an application";
+    EXPECT_FALSE(attic.has_position);
+    EXPECT_EQ(attic.place({128, 0}), (tovak::math::Point2<int>(128, 0))) << "the offset of the moment stands in";
+    EXPECT_EQ(attic.place({0, 0}), (tovak::math::Point2<int>(0, 0))) << "a layout switch moves it";
+    EXPECT_EQ(hall.place({128, 0}), (tovak::math::Point2<int>(10, 20)));
     EXPECT_FALSE(attic.is_container);
 
     std::list<Layer> items;
@@ -76,6 +79,7 @@ TEST(GlobalMapResources, ChaptersLayersAndContainersComeFromTheMapFolder)
     ++item;
     EXPECT_EQ(item->name, "hall_roof");
     EXPECT_EQ((std::tuple{item->x, item->y, item->deep_level}), (std::tuple{0, 0, 2})) << "one number is no place";
+    EXPECT_FALSE(item->has_position);
     ++item;
     EXPECT_EQ(item->name, "ghost");
     EXPECT_TRUE(item->image.empty()) << "an item without a picture is an empty layer";
@@ -94,4 +98,25 @@ TEST(GlobalMapResources, AMissingMapHasNoChaptersAndEachMapIsReadOnce)
     testsupport::write_file(folder.dir.file("data/gui/global_map/Atlas/East/x.png"), "");
     EXPECT_EQ(GlobalMapResourcesParser::instance("atlas"), first);
     EXPECT_FALSE(first->chapters().count("east"));
+}
+
+// Whatever order the folder lists them in, the chapters are read by name: a scene listed in two
+// chapters belongs to the last.
+TEST(GlobalMapResources, ASceneInTwoChaptersBelongsToTheLastByName)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string map = "data/gui/global_map/twice/";
+    // Made in the reverse order, so a folder listing by creation meets "ch2" first.
+    for (const char* chapter : {"ch2", "ch1"}) {
+        testsupport::write_file(dir.file(map + chapter + "/hall.png"), "");
+        testsupport::write_file(dir.file(map + chapter + "/layer_positions.xml"),
+                                "<root><hall><container items=\"hall\"/></hall></root>");
+    }
+    std::string chapter;
+    const bool found = GlobalMapResourcesParser("twice").chapter_of("hall", chapter);
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(chapter, "ch2");
 }

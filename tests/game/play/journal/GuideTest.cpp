@@ -1,0 +1,288 @@
+#include "game/play/journal/GuideContent.h"
+#include "game/play/journal/GuideGameObject.h"
+#include "game/play/journal/GuidePage.h"
+
+#include "game/gui/base/ButtonWithSpots.h"
+#include "sexy/MemoryImage.h"
+#include "tests/game/play/journal/JournalFixture.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace journaltest;
+using Zoomed = kr::KRGuideControl::ZoomedImageControl;
+
+bool shown(const std::shared_ptr<tovak::popcap_game::gui::ButtonWithSpots>& button)
+{
+    return button && static_cast<const tovak::popcap::Control&>(*button).is_visible();
+}
+
+kr::GuideChapter chapter_of(size_t pages, const std::wstring& title = L"c")
+{
+    kr::GuideChapter chapter;
+    chapter.title = title;
+    chapter.pages.resize(pages);
+    return chapter;
+}
+
+// The run's guide replaced by the chapters given (as if read), restored afterwards.
+struct GuideOfChapters {
+    explicit GuideOfChapters(std::vector<kr::GuideChapter> chapters) : before(kr::guide_chapters())
+    {
+        kr::guide_chapters().chapters = std::move(chapters);
+        kr::guide_chapters().loaded = true;
+    }
+    ~GuideOfChapters() { kr::guide_chapters() = before; }
+    kr::GuideContent before;
+};
+
+TEST(GuideContent, ChaptersTitlesLinesAndPictureIds)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("guide_en.xml");
+    std::ofstream(path) << R"(<xml><guide><c1><h2>The Hall</h2><page><ul><li>a</li><li>b</li><li>c</li></ul>)"
+                           R"(<img src="hall_clock.png"/></page><page><ul><li>d</li></ul><img src="a.b.c.png"/>)"
+                           R"(<img src="photo"/><img/></page></c1><c2><h2>x</h2><h2>Last</h2><pages/></c2><c3/>)"
+                           R"(</guide></xml>)";
+    kr::GuideContent content;
+    content.load(path);
+    ASSERT_EQ(content.chapters.size(), 3u);
+    const kr::GuideChapter& hall = content.chapters[0];
+    EXPECT_EQ(hall.title, L"The Hall");
+    ASSERT_EQ(hall.pages.size(), 2u);
+    EXPECT_EQ(hall.pages[0].lines, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(hall.pages[0].images, (std::vector<std::string>{"guide/hall_clock"}));
+    EXPECT_EQ(hall.pages[1].lines, (std::vector<std::wstring>{L"d"}));
+    EXPECT_EQ(hall.pages[1].images, (std::vector<std::string>{"guide/a.b.c", "guide/photo"}));
+    EXPECT_EQ(content.chapters[1].title, L"Last") << "the last title wins";
+    EXPECT_TRUE(content.chapters[1].pages.empty()) << "\"pages\" is no page";
+    EXPECT_EQ(content.chapters[2].title, L"");
+
+    std::ofstream(path) << "<xml><guide><c1/></guide></xml>";
+    content.load(path);
+    EXPECT_EQ(content.chapters.size(), 3u) << "a second load reads nothing";
+    kr::GuideContent missing;
+    missing.load(dir.file("none.xml"));
+    EXPECT_TRUE(missing.chapters.empty());
+    EXPECT_TRUE(missing.loaded);
+}
+
+TEST(GuideContent, PageNumbersAcrossChapters)
+{
+    kr::GuideContent content;
+    content.chapters = {chapter_of(3), chapter_of(2), chapter_of(4)};
+    EXPECT_EQ(content.total_page_count(), 9);
+    EXPECT_EQ(content.absolute_page_number(1, 1), 4);
+    EXPECT_EQ(content.absolute_page_number(-1, -1), 0);
+    EXPECT_EQ(content.absolute_page_number(3, 0), 0);
+    EXPECT_EQ(kr::GuideContent().total_page_count(), 0);
+}
+
+TEST(GuidePage, LinesAsADashedListWithEverySecondInTheOtherColour)
+{
+    EXPECT_EQ(kr::color_text_tag(Sexy::Color(0, 128, 255, 255)), "#color=(ff0080ff)");
+    EXPECT_EQ(kr::color_text_tag(std::nullopt), "#color=()");
+    const Sexy::Color other(0, 128, 255, 255);
+    EXPECT_EQ(kr::guide_page_text({L"a", L"b", L"c"}, other), L"- a\\n#color=(ff0080ff)- b#color=()\\n- c\\n");
+    EXPECT_EQ(kr::guide_page_text({L"a"}, other), L"- a\\n");
+    EXPECT_EQ(kr::guide_page_text({}, other), L"");
+}
+
+TEST(GuidePage, APageIndexPastTheChapterRaises)
+{
+    JournalWorld world;
+    const kr::GuideChapter chapter = chapter_of(2);
+    EXPECT_THROW(kr::KRGuideControl::PageControl("root/p", nullptr, chapter, 2, {}), std::out_of_range);
+    kr::KRGuideControl::PageControl page("root/p", nullptr, chapter, 1, {});
+    EXPECT_TRUE(page.buttons().empty());
+}
+
+TEST(GuideZoom, GrowsInAQuarterShrinksInASixthAndAPressShrinksFromWhereItIs)
+{
+    Zoomed zoom(nullptr, {100, 100}, {20, 10}, {0, 0}, {220, 110});
+    EXPECT_EQ(zoom.current(), (Zoomed::Rect{100, 100, 20, 10}));
+    zoom.update(0.125f);
+    EXPECT_FLOAT_EQ(zoom.progress(), 0.5f);
+    EXPECT_EQ(zoom.current(), (Zoomed::Rect{50, 50, 120, 60}));
+    EXPECT_EQ(zoom.backdrop_alpha(), 64);
+    zoom.update(0.125f);
+    EXPECT_EQ(zoom.state(), 1);
+    EXPECT_EQ(zoom.current(), (Zoomed::Rect{0, 0, 220, 110}));
+
+    tovak::popcap::Input input;
+    const tovak::popcap::SelectPressEvent press(input, false, 0);
+    EXPECT_TRUE(zoom.process_event(press).handled);
+    EXPECT_EQ(zoom.state(), 2);
+    EXPECT_FALSE(zoom.process_event(press).handled) << "a handled event is left alone";
+    zoom.update(1.0f / 12);
+    EXPECT_NEAR(zoom.progress(), 0.5f, 1e-5f);
+    zoom.update(1.0f / 12 + 1e-4f);
+    EXPECT_TRUE(zoom.finished());
+
+    Zoomed early(nullptr, {0, 0}, {10, 10}, {0, 0}, {20, 20});
+    early.update(0.125f);
+    tovak::popcap::SelectPressEvent again(input, false, 0);
+    early.process_event(again);
+    early.update(0.5f / 6 - 1e-4f);
+    EXPECT_FALSE(early.finished());
+    early.update(2e-4f);
+    EXPECT_TRUE(early.finished()) << "from progress 0.5 the shrink takes 0.5 / 6 s";
+}
+
+struct Book : ::testing::Test {
+    Book()
+    {
+        world.load(tovak::popcap::common_property_manager_id,
+                   R"(<root><gui><interface><guide><screen><chapters chapters_first_pos="400; 100" align="center"/>
+                      </screen></guide></interface></gui></root>)");
+        tovak::popcap::Skin::create(nullptr);
+        tovak::popcap::Skin::instance()->set_value("root/guide/@pages_indicator", L"%current_page%/%total_pages%");
+        world.game->add_game_object(guide);
+    }
+    ~Book() override
+    {
+        guide->detach();
+        tovak::popcap::Skin::destroy();
+    }
+    kr::KRGuideControl& open()
+    {
+        guide->open_guide();
+        return *guide->guide_control();
+    }
+    static void frames(kr::KRGuideControl& book, float seconds)
+    {
+        const float frame = float(tovak::popcap::GuiHost::get().update_interval_ms()) / 1000.0f;
+        for (float t = 0; t < seconds - 1e-4f; t += frame)
+            book.widget()->Update();
+    }
+    void press(kr::KRGuideControl& book)
+    {
+        tovak::popcap::Input input;
+        input.set_cursor_position({5, 5});
+        book.process_event(tovak::popcap::SelectPressEvent(input, false, 0));
+    }
+
+    GuideOfChapters content{{chapter_of(3), chapter_of(2), chapter_of(4)}};
+    JournalWorld world;
+    std::shared_ptr<kr::GuideGameObject> guide = std::make_shared<kr::GuideGameObject>();
+};
+
+TEST_F(Book, NavigatesThePagesOfItsChaptersAndReportsEach)
+{
+    kr::KRGuideControl& book = open();
+    EXPECT_EQ(world.statistics.back(), "guide&action=open_contents");
+    EXPECT_TRUE(shown(book.chapter_buttons().at(0)));
+    EXPECT_FALSE(shown(book.contents_button()));
+    EXPECT_FALSE(book.page_control());
+
+    book.open_chapter(0);
+    EXPECT_EQ(world.statistics.back(), "guide&chapter=1&page=1");
+    EXPECT_FALSE(shown(book.previous_button()));
+    EXPECT_TRUE(shown(book.next_button()));
+    EXPECT_FALSE(shown(book.chapter_buttons().at(0)));
+    EXPECT_TRUE(book.page_control());
+    EXPECT_EQ(book.indicator_text(), L"1/9");
+
+    book.open_chapter(2);
+    book.previous_page();
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(1, 1));
+    EXPECT_EQ(book.indicator_text(), L"5/9");
+    book.next_page();
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(2, 0));
+    EXPECT_EQ(std::pair(guide->last_chapter(), guide->last_page()), std::pair(2, 0));
+    book.open_chapter(2);
+    for (int i = 0; i < 3; ++i)
+        book.next_page();
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(2, 3));
+    EXPECT_FALSE(shown(book.next_button())) << "the last page of all";
+    book.next_page();
+    EXPECT_EQ(book.page(), 3);
+    book.open_contents();
+    EXPECT_EQ(world.statistics.back(), "guide&action=open_contents");
+    EXPECT_FALSE(book.page_control());
+}
+
+TEST_F(Book, ChapterButtonsCentredOnTheirAnchor)
+{
+    kr::KRGuideControl& book = open();
+    ASSERT_EQ(book.chapter_buttons().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& button = static_cast<const tovak::popcap::Control&>(*book.chapter_buttons()[i]);
+        EXPECT_EQ(button.position().x(), 400 - button.dimensions().width() / 2);
+        EXPECT_EQ(button.position().y(), 100 + 25 * int(i));
+    }
+}
+
+TEST_F(Book, ClosesAfterItsFadeAndReopensOnTheSamePage)
+{
+    kr::KRGuideControl& book = open();
+    book.on_attached();
+    frames(book, 0.6f);
+    book.open_chapter(1);
+    press(book); // no background: a press anywhere closes
+    frames(book, 0.25f);
+    EXPECT_FALSE(book.closed());
+    frames(book, 0.3f);
+    EXPECT_TRUE(book.closed());
+    EXPECT_FALSE(book.is_visible());
+    guide->update(0);
+    EXPECT_FALSE(guide->guide_control());
+    EXPECT_EQ(world.statistics.back(), "guide&action=close");
+
+    open();
+    EXPECT_EQ(world.statistics.back(), "guide&chapter=2&page=1");
+}
+
+TEST_F(Book, AZoomedPictureTakesThePressAndShrinks)
+{
+    kr::KRGuideControl& book = open();
+    book.on_attached();
+    book.open_chapter(0);
+    book.zoom_image(std::make_shared<Sexy::MemoryImage>(200, 100), {10, 10}, {20, 10});
+    ASSERT_TRUE(book.zoomed_image());
+    tovak::popcap::Input input;
+    const tovak::popcap::SelectPressEvent press(input, false, 0);
+    book.zoomed_image()->process_event(press);
+    book.process_event(press);
+    EXPECT_TRUE(book.is_visible()) << "the zoomed picture took the press";
+    EXPECT_EQ(book.zoomed_image()->state(), 2);
+    book.zoomed_image()->update(0.5f);
+    book.update(0);
+    EXPECT_FALSE(book.zoomed_image()) << "released once shrunk";
+}
+
+TEST_F(Book, ARememberedPositionOutsideTheGuideOpensTheContents)
+{
+    guide->set_last_chapter(5);
+    guide->set_last_page(0);
+    kr::KRGuideControl& book = open();
+    EXPECT_EQ(book.chapter(), -1);
+    EXPECT_EQ(world.statistics.back(), "guide&action=open_contents");
+    guide->set_last_chapter(1);
+    guide->set_last_page(2);
+    EXPECT_EQ(open().chapter(), -1) << "chapter 1 has two pages";
+}
+
+TEST(GuideBook, AGuideWithoutChaptersSendsNothing)
+{
+    GuideOfChapters none{{}};
+    JournalWorld world;
+    auto guide = std::make_shared<kr::GuideGameObject>();
+    world.game->add_game_object(guide);
+    guide->open_guide();
+    ASSERT_TRUE(guide->guide_control());
+    EXPECT_TRUE(world.statistics.empty());
+    guide->guide_control()->next_page();
+    guide->guide_control()->previous_page();
+    EXPECT_TRUE(world.statistics.empty());
+    guide->detach();
+}
+
+} // namespace

@@ -3,12 +3,20 @@
 #include "game/play/journal/GuidePage.h"
 
 #include "game/gui/base/ButtonWithSpots.h"
+#include "resources/GameResources.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceLookup.h"
+#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "tests/game/play/journal/JournalFixture.h"
+#include "tovak/popcap/gui/ControlVisibilityChangeEffect.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Skin.h"
+#include "win32/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +276,108 @@ TEST_F(Book, ARememberedPositionOutsideTheGuideOpensTheContents)
     guide->set_last_chapter(1);
     guide->set_last_page(2);
     EXPECT_EQ(open().chapter(), -1) << "chapter 1 has two pages";
+}
+
+// Pictures of the game's resources at "data/gui/<id>.png": opaque, or with a transparent left half.
+struct GuidePictures {
+    GuidePictures()
+    {
+        previous_folder = win32::current_folder();
+        win32::set_current_folder(dir.path());
+        manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        manager.set_thread_count(0);
+        manager.start("", "", 2);
+        tovak::popcap::set_group_resource_manager(&manager);
+    }
+    ~GuidePictures()
+    {
+        kr::KRGuideControl::set_resources_source(nullptr);
+        tovak::popcap::set_group_resource_manager(nullptr);
+        manager.release_all();
+        win32::set_current_folder(previous_folder);
+    }
+    void picture(const std::string& id, int width, int height, bool left_half_clear = false)
+    {
+        ImageLib::Image image;
+        ASSERT_TRUE(image.Create(width, height));
+        for (int i = 0; i < width * height; ++i)
+            image.GetBits()[i] = left_half_clear && i % width < width / 2 ? 0u : 0xFFFFFFFFu;
+        const std::string path = dir.file("data/gui/" + id + ".png");
+        testsupport::write_file(path, "");
+        ASSERT_TRUE(ImageLib::write_png(path, image));
+    }
+    std::shared_ptr<tovak::popcap_game::GameResources> load()
+    {
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        kr::KRGuideControl::set_resources_source([this] { return resources; });
+        return resources;
+    }
+
+    testsupport::TempDir dir;
+    std::string previous_folder;
+    tovak::resources::GroupResourceManager manager;
+    std::shared_ptr<tovak::popcap_game::GameResources> resources;
+};
+
+TEST(GuidePage, PicturesLaidOutByTheirCountsLayoutAndMissingOnesLeftOut)
+{
+    GuidePictures pictures;
+    pictures.picture("guide/clock", 40, 30);
+    pictures.picture("guide/chest", 40, 30);
+    JournalWorld world;
+    world.load(tovak::popcap::common_property_manager_id,
+               R"(<root><p><images_arranger_2 button_dim="60; 40" rect_pos="100; 200" rect_dim="300; 100"
+                    columns="2"/><images_arranger_3 button_dim="60; 40" rect_pos="0; 0" rect_dim="200; 300"
+                    columns="-1" item_padding="0; 10"/></p></root>)");
+    const auto resources = pictures.load();
+    kr::GuideChapter chapter = chapter_of(2);
+    chapter.pages[0].images = {"guide/clock", "guide/none"};
+    chapter.pages[1].images = {"guide/clock", "guide/chest", "guide/none"};
+    std::vector<std::pair<int, int>> zooms;
+    kr::KRGuideControl::PageControl two(
+        "root/p", resources, chapter, 0,
+        [&](const std::shared_ptr<Sexy::Image>& image, const tovak::math::Point2<int>& at,
+            const tovak::math::Dimensions2<int>&) { zooms.emplace_back(image->GetWidth(), at.x()); });
+    ASSERT_EQ(two.buttons().size(), 1u) << "the missing picture gets no button";
+    const auto& button = static_cast<const tovak::popcap::Control&>(*two.buttons()[0]);
+    EXPECT_EQ(button.dimensions(), tovak::math::Dimensions2<int>(60, 40)) << "the layout for two pictures";
+    EXPECT_EQ(button.position().y(), 230);
+    two.on_image_click(*two.buttons()[0]);
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_EQ(zooms[0].first, 40);
+
+    kr::KRGuideControl::PageControl three("root/p", resources, chapter, 1, {});
+    ASSERT_EQ(three.buttons().size(), 2u);
+    const auto& first = static_cast<const tovak::popcap::Control&>(*three.buttons()[0]);
+    const auto& second = static_cast<const tovak::popcap::Control&>(*three.buttons()[1]);
+    EXPECT_EQ(first.position().x(), second.position().x()) << "\"columns\" -1 lays out one column";
+    EXPECT_EQ(second.position().y() - first.position().y(), 50);
+}
+
+TEST(GuideBook, APressOnAClearPixelOfTheBackgroundClosesOnAnOpaqueOneNot)
+{
+    GuidePictures pictures;
+    pictures.picture("guide/background", 200, 100, true);
+    GuideOfChapters content{{chapter_of(1)}};
+    JournalWorld world;
+    world.load(tovak::popcap::common_property_manager_id,
+               R"(<root><gui><interface><guide><screen background="guide/background"/></guide></interface>
+                  </gui></root>)");
+    pictures.load();
+    auto guide = std::make_shared<kr::GuideGameObject>();
+    world.game->add_game_object(guide);
+    guide->open_guide();
+    kr::KRGuideControl& book = *guide->guide_control();
+    book.on_attached();
+    tovak::popcap::Input input;
+    input.set_cursor_position({150, 50});
+    book.process_event(tovak::popcap::SelectPressEvent(input, false, 0));
+    EXPECT_FALSE(book.visibility_effect()->hiding) << "an opaque pixel";
+    input.set_cursor_position({50, 50});
+    book.process_event(tovak::popcap::SelectPressEvent(input, false, 0));
+    EXPECT_TRUE(book.visibility_effect()->hiding) << "a clear pixel closes";
+    guide->detach();
 }
 
 TEST(GuideBook, AGuideWithoutChaptersSendsNothing)

@@ -6,6 +6,7 @@
 #include "app/AppPaths.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/GameSession.h"
 #include "game/play/journal/GuideGameObject.h"
 #include "game/play/journal/GuidePage.h"
 #include "support/GoldenPicture.h"
@@ -86,6 +87,20 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     EXPECT_FALSE(guide->guide_control());
     guide->open_guide();
     EXPECT_EQ(std::pair(guide->guide_control()->chapter(), guide->guide_control()->page()), std::pair(0, 1));
+    guide->guide_control()->close();
+    frames(40);
+
+    // A save and a load through the session keep the page.
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->save_game(game, session->user(), false));
+    auto loaded = session->load_game("kr_engine", session->user(), false);
+    ASSERT_TRUE(loaded);
+    const auto reloaded = kr::find_game_object<kr::GuideGameObject>(*loaded);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(std::pair(reloaded->last_chapter(), reloaded->last_page()), std::pair(0, 1));
+    kr::KRGuideControl reopened(session, reloaded.get());
+    EXPECT_EQ(std::pair(reopened.chapter(), reopened.page()), std::pair(0, 1));
 }
 
 } // namespace

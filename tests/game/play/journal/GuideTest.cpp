@@ -82,6 +82,24 @@ TEST(GuideContent, ChaptersTitlesLinesAndPictureIds)
     EXPECT_TRUE(missing.loaded);
 }
 
+TEST(GuideContent, ACutFileReadsWhatItHoldsAndNeverMore)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("guide_en.xml");
+    const std::string whole = R"(<xml><guide><c1><h2>T</h2><page><ul><li>a</li></ul><img src="p.png"/></page>)"
+                              R"(</c1><c2><page/></c2></guide></xml>)";
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        std::ofstream(path, std::ios::trunc) << whole.substr(0, n);
+        kr::GuideContent content;
+        EXPECT_NO_THROW(content.load(path)) << n;
+        EXPECT_LE(content.chapters.size(), 2u) << n;
+        EXPECT_LE(content.total_page_count(), 2) << n;
+        for (const kr::GuideChapter& chapter : content.chapters)
+            for (const kr::GuidePage& page : chapter.pages)
+                EXPECT_LE(page.images.size(), 1u) << n;
+    }
+}
+
 TEST(GuideContent, PageNumbersAcrossChapters)
 {
     kr::GuideContent content;

@@ -6,6 +6,7 @@
 #include "app/AppPaths.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/GameSession.h"
 #include "game/play/journal/GuideGameObject.h"
 #include "game/play/journal/GuidePage.h"
@@ -44,6 +45,20 @@ protected:
             tovak::popcap::snapshot_screen();
         }
     }
+    // A click through the window's widget manager.
+    void click(int x, int y)
+    {
+        app->mWidgetManager->MouseMove(x, y);
+        frames(1);
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frames(1);
+    }
+    void click_on(const tovak::popcap::Control& control)
+    {
+        const auto at = control.absolute_position();
+        click(at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2);
+    }
 };
 
 TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
@@ -63,8 +78,10 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     ASSERT_EQ(book->chapter_buttons().size(), 2u);
     EXPECT_EQ(book->chapter(), -1);
 
-    book->open_chapter(0);
-    book->next_page();
+    click_on(*book->chapter_buttons()[0]);
+    EXPECT_EQ(std::pair(book->chapter(), book->page()), std::pair(0, 0));
+    click_on(*book->next_button());
+    EXPECT_EQ(std::pair(book->chapter(), book->page()), std::pair(0, 1));
     ASSERT_TRUE(book->page_control());
     EXPECT_EQ(book->indicator_text(), L"2/3");
     ASSERT_EQ(book->page_control()->buttons().size(), 1u) << "the chest's picture";
@@ -72,23 +89,27 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
     std::vector<uint32_t> shot = picture();
     testsupport::expect_matches_reference(shot, width, height, "guide_page_hall");
 
-    book->page_control()->on_image_click(*book->page_control()->buttons()[0]);
+    click_on(*book->page_control()->buttons()[0]);
     ASSERT_TRUE(book->zoomed_image());
     frames(20);
     EXPECT_EQ(book->zoomed_image()->state(), 1);
     EXPECT_EQ(book->zoomed_image()->current(), (kr::KRGuideControl::ZoomedImageControl::Rect{352, 264, 320, 240}));
-    book->zoomed_image()->process_event(tovak::popcap::SelectPressEvent(tovak::popcap::Input(), false, 0));
+    click(10, 10); // outside the book: the zoomed picture takes the press and shrinks
     frames(20);
     EXPECT_FALSE(book->zoomed_image());
     EXPECT_TRUE(book->is_visible());
+    EXPECT_FALSE(book->closed());
 
-    book->close();
+    click(10, 10); // outside the book's cover: it closes
     frames(40);
     EXPECT_FALSE(guide->guide_control());
     guide->open_guide();
-    EXPECT_EQ(std::pair(guide->guide_control()->chapter(), guide->guide_control()->page()), std::pair(0, 1));
-    guide->guide_control()->close();
     frames(40);
+    book = guide->guide_control().get();
+    EXPECT_EQ(std::pair(book->chapter(), book->page()), std::pair(0, 1));
+    click_on(*book->close_button());
+    frames(40);
+    EXPECT_FALSE(guide->guide_control()) << "the close button";
 
     // A save and a load through the session keep the page.
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());

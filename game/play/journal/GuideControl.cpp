@@ -141,13 +141,6 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
         properties::register_value_selecter(*registry, s + "/chapters", "align",
                                             properties::make_strings_selecter("left; center; right"));
 
-    // A remembered position outside this guide (a save made with another language's or an older
-    // guide) opens the contents.
-    if (chapter_ != -1 &&
-        (unsigned(chapter_) >= content.size() || unsigned(page_) >= content[size_t(chapter_)].pages.size())) {
-        chapter_ = -1;
-        page_ = -1;
-    }
     show_current_page();
 }
 
@@ -190,6 +183,13 @@ void KRGuideControl::show_current_page()
     const std::vector<GuideChapter>& content = guide_chapters().chapters;
     if (content.empty())
         return;
+    // A position outside this guide (remembered from another language's or an older guide, or a
+    // chapter without pages) opens the contents.
+    if (chapter_ != -1 &&
+        (unsigned(chapter_) >= content.size() || unsigned(page_) >= content[size_t(chapter_)].pages.size())) {
+        chapter_ = -1;
+        page_ = -1;
+    }
     if (guide_) {
         guide_->set_last_chapter(chapter_);
         guide_->set_last_page(page_);
@@ -244,13 +244,19 @@ void KRGuideControl::open_chapter(int chapter)
 void KRGuideControl::previous_page()
 {
     const std::vector<GuideChapter>& content = guide_chapters().chapters;
+    if (unsigned(chapter_) >= content.size())
+        return; // the contents, or a guide without chapters
     if (page_ > 0) {
         --page_;
-    } else if (chapter_ > 0 && unsigned(chapter_) <= content.size()) {
-        --chapter_;
-        page_ = int(content[size_t(chapter_)].pages.size()) - 1;
     } else {
-        return; // the first page of all, or no page shown
+        // The last page of the nearest chapter before that has pages.
+        int chapter = chapter_ - 1;
+        while (chapter >= 0 && content[size_t(chapter)].pages.empty())
+            --chapter;
+        if (chapter < 0)
+            return; // the first page of all
+        chapter_ = chapter;
+        page_ = int(content[size_t(chapter)].pages.size()) - 1;
     }
     show_current_page();
 }
@@ -260,13 +266,16 @@ void KRGuideControl::next_page()
     const std::vector<GuideChapter>& content = guide_chapters().chapters;
     if (unsigned(chapter_) >= content.size())
         return; // the contents, or a guide without chapters
-    ++page_;
-    if (unsigned(page_) >= content[size_t(chapter_)].pages.size()) {
-        if (unsigned(chapter_) + 1 >= content.size()) {
-            --page_;
-            return; // past the last page of all
-        }
-        ++chapter_;
+    if (unsigned(page_) + 1 < content[size_t(chapter_)].pages.size()) {
+        ++page_;
+    } else {
+        // The first page of the nearest chapter after that has pages.
+        size_t chapter = size_t(chapter_) + 1;
+        while (chapter < content.size() && content[chapter].pages.empty())
+            ++chapter;
+        if (chapter == content.size())
+            return; // the last page of all
+        chapter_ = int(chapter);
         page_ = 0;
     }
     show_current_page();

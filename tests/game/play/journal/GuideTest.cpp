@@ -398,6 +398,28 @@ TEST(GuideBook, APressOnAClearPixelOfTheBackgroundClosesOnAnOpaqueOneNot)
     guide->detach();
 }
 
+TEST(GuideBook, ChaptersWithoutPagesAreSteppedOverAndOpenTheContents)
+{
+    GuideOfChapters content{{chapter_of(2), chapter_of(0), chapter_of(1), chapter_of(0)}};
+    JournalWorld world;
+    auto guide = std::make_shared<kr::GuideGameObject>();
+    world.game->add_game_object(guide);
+    guide->open_guide();
+    kr::KRGuideControl& book = *guide->guide_control();
+    book.open_chapter(0);
+    book.next_page();
+    book.next_page();
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(2, 0));
+    book.next_page();
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(2, 0)) << "nothing after it has pages";
+    book.previous_page();
+    EXPECT_EQ(std::pair(book.chapter(), book.page()), std::pair(0, 1));
+    EXPECT_NO_THROW(book.open_chapter(1));
+    EXPECT_EQ(book.chapter(), -1);
+    EXPECT_EQ(world.statistics.back(), "guide&action=open_contents");
+    guide->detach();
+}
+
 TEST(GuideBook, AGuideWithoutChaptersSendsNothing)
 {
     GuideOfChapters none{{}};

@@ -39,27 +39,6 @@ void attach_control(logic::BaseGame* game, popcap::Control* control, int layer, 
 
 } // namespace
 
-// Guide book
-
-KRGuideControl::KRGuideControl(logic::BaseGameSession*, GuideGameObject* guide)
-    : guide_(guide), chapter_(guide ? guide->last_chapter() : -1), page_(guide ? guide->last_page() : -1)
-{
-    show_page(chapter_, page_);
-}
-
-void KRGuideControl::show_page(int32_t chapter, int32_t page)
-{
-    chapter_ = chapter;
-    page_ = chapter < 0 ? -1 : page;
-    if (guide_) {
-        guide_->set_last_chapter(chapter_);
-        guide_->set_last_page(page_);
-    }
-    post_statistics_event(chapter_ < 0
-                              ? std::string("guide&action=open_contents")
-                              : "guide&chapter=" + std::to_string(chapter_) + "&page=" + std::to_string(page_));
-}
-
 // Guide object
 
 GuideGameObject::GuideGameObject() = default;

@@ -3,6 +3,7 @@
 // on its click. The guide remembers the chapter and page it showed last; the info object shows the
 // text level data set ("set_game_info"), or a fixed text while none is set.
 #include "game/logic/GameObjects.h"
+#include "game/play/journal/GuideControl.h"
 #include "tovak/popcap/gui/Control.h"
 
 #include <cstdint>
@@ -17,23 +18,6 @@ namespace tovak::popcap_game::kr_engine {
 
 class GuideGameObject;
 class PropButtonsWithSpots;
-
-// The guide book: it opens at the object's chapter and page (chapter -1 = the contents) and writes
-// each page it shows back into the object; `close` flags it closed for the object to release.
-class KRGuideControl : public popcap::Control {
-public:
-    KRGuideControl(logic::BaseGameSession* session, GuideGameObject* guide);
-    int32_t chapter() const { return chapter_; }
-    int32_t page() const { return page_; }
-    void show_page(int32_t chapter, int32_t page);
-    void close() { closed_ = true; }
-    bool closed() const { return closed_; }
-
-private:
-    GuideGameObject* guide_;
-    int32_t chapter_, page_;
-    bool closed_ = false;
-};
 
 class GuideGameObject : public logic::BaseGameObject {
 public:

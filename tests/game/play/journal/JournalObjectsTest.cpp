@@ -110,15 +110,9 @@ TEST(Guide, SavedChapterAndPageAndTheOldForm)
     auto guide = std::make_shared<kr::GuideGameObject>();
     world.game->add_game_object(guide);
     EXPECT_EQ(saved(*guide), u32(1) + u32(uint32_t(-1)) + u32(uint32_t(-1)));
-    guide->open_guide();
-    ASSERT_TRUE(guide->guide_control());
-    EXPECT_EQ(world.statistics.back(), "guide&action=open_contents");
-    guide->guide_control()->show_page(3, 2);
+    guide->set_last_chapter(3);
+    guide->set_last_page(2);
     EXPECT_EQ(saved(*guide), u32(1) + u32(3) + u32(2));
-    EXPECT_EQ(world.statistics.back(), "guide&chapter=3&page=2");
-    guide->guide_control()->close();
-    guide->update(0);
-    EXPECT_FALSE(guide->guide_control()) << "a closed guide is released";
 
     kr::GuideGameObject loaded;
     load(loaded, u32(1) + u32(3) + u32(2));

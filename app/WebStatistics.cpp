@@ -393,4 +393,20 @@ void WebStatistics::exit()
     wait_for_worker();
 }
 
+std::string encode_statistics_name(const std::string& name)
+{
+    std::string out;
+    for (const char c : name) {
+        if (c == '&')
+            out += "%26";
+        else if (c == '=')
+            out += "%3D";
+        else if (c == '%')
+            out += "%25";
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace tovak::popcap

@@ -110,4 +110,8 @@ private:
     bool started_ = false;
 };
 
+// A name inside an event's "key=value&key=value" text: "&", "=" and "%" become "%26", "%3D" and
+// "%25", so that a name holding them neither splits nor garbles the event's pairs.
+std::string encode_statistics_name(const std::string& name);
+
 } // namespace tovak::popcap

@@ -21,6 +21,7 @@
 
 #include "animation/Model.h"
 #include "app/App.h"
+#include "app/WebStatistics.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/ValueSelecter.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
@@ -167,22 +168,6 @@ Sexy::Color colour_text(const std::string& text, const Sexy::Color& fallback)
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
-
-std::string encode_statistics_name(const std::string& name)
-{
-    std::string out;
-    for (const char c : name) {
-        if (c == '&')
-            out += "%26";
-        else if (c == '=')
-            out += "%3D";
-        else if (c == '%')
-            out += "%25";
-        else
-            out += c;
-    }
-    return out;
-}
 
 void DiaryControl::set_resources_source(ResourcesSource source) { resources_source() = std::move(source); }
 void DiaryControl::set_screen_pusher(ScreenPusher pusher) { screen_pusher() = std::move(pusher); }
@@ -383,7 +368,7 @@ void DiaryControl::refresh_pages()
     for (unsigned i = 0; i < 2 && first_record_ + i < records_.size(); ++i) {
         if (!names.empty())
             names += ";";
-        names += encode_statistics_name(owner_->records().at(first_record_ + i));
+        names += popcap::encode_statistics_name(owner_->records().at(first_record_ + i));
     }
     if (!names.empty())
         post_statistics_event("diary&records=" + names);

@@ -149,7 +149,4 @@ private:
     std::vector<std::shared_ptr<popcap::PropertyControlHolder>> button_rects_;
 };
 
-// "&", "=" and "%" of a name as "%26", "%3D" and "%25", so that it cannot split an event's pairs.
-std::string encode_statistics_name(const std::string& name);
-
 } // namespace tovak::popcap_game::kr_engine

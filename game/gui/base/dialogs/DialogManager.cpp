@@ -39,23 +39,6 @@ DialogManager::QuestionHook& question_hook()
     return hook;
 }
 
-// "&", "=" and "%" would split or garble the event's key=value pairs.
-std::string encode_id(const std::string& id)
-{
-    std::string out;
-    for (const char c : id) {
-        if (c == '&')
-            out += "%26";
-        else if (c == '=')
-            out += "%3D";
-        else if (c == '%')
-            out += "%25";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string to_1251(const char* utf8)
 {
     std::wstring wide;
@@ -192,7 +175,7 @@ void DialogManager::set_question_hook(QuestionHook hook) { question_hook() = std
 
 void DialogManager::send(const std::string& dialog_id, const char* action) const
 {
-    const std::string event = "dialog&base=" + encode_id(dialog_id) + "&action=" + action;
+    const std::string event = "dialog&base=" + popcap::encode_statistics_name(dialog_id) + "&action=" + action;
     if (const auto& sink = statistics_sink())
         sink(event);
     else

@@ -1,4 +1,6 @@
 #include "game/play/journal/DiaryControl.h"
+
+#include "app/WebStatistics.h"
 #include "game/play/journal/DiaryGameObject.h"
 #include "game/play/journal/DiarySpots.h"
 #include "game/play/journal/PlayAnimScreen.h"
@@ -657,8 +659,8 @@ TEST_F(OddNames, TheEventEncodesWhatWouldSplitIt)
 
 TEST(DiaryStatistics, NamesThatWouldSplitTheEventAreEncoded)
 {
-    EXPECT_EQ(kr::encode_statistics_name("a&b=c%d"), "a%26b%3Dc%25d");
-    EXPECT_EQ(kr::encode_statistics_name("plain"), "plain");
+    EXPECT_EQ(tovak::popcap::encode_statistics_name("a&b=c%d"), "a%26b%3Dc%25d");
+    EXPECT_EQ(tovak::popcap::encode_statistics_name("plain"), "plain");
 }
 
 // The player

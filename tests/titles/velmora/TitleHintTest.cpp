@@ -11,10 +11,14 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/ButtonWithSpots.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
@@ -162,6 +166,56 @@ TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
         drawn_frame();
     EXPECT_TRUE(shown(*control->hint_button()));
     EXPECT_FALSE(shown(*control->hint_tip()));
+}
+
+// In the cellar the hint marks one of the names the list shows.
+TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
+{
+    std::shared_ptr<logic::BaseGame> started;
+    ASSERT_TRUE(start_at_the_hall(started));
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+        drawn_frame();
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "cellar");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "cellar"); ++i)
+        drawn_frame();
+    for (int i = 0; i < 16; ++i)
+        drawn_frame();
+    auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(cellar && cellar->name() == "cellar");
+    auto list = kr::find_first_scene_object<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(*cellar);
+    ASSERT_TRUE(list);
+    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    // The hint asked for until it posts its target.
+    const auto hint_target = [&] {
+        posted.clear();
+        hint->add_charge(1);
+        hint->request_hint();
+        for (int i = 0; i < 12; ++i) {
+            drawn_frame();
+            for (const std::string& event : posted)
+                if (event.rfind("hint&target=", 0) == 0)
+                    return event.substr(std::string("hint&target=").size());
+        }
+        return std::string();
+    };
+    // The strongbox's lock waits first (a marked object comes before the names to find).
+    EXPECT_EQ(hint_target(), "strongbox");
+    const auto strongbox = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, "strongbox");
+    ASSERT_TRUE(strongbox);
+    strongbox->hide();
+    const std::string target = hint_target();
+    ASSERT_FALSE(target.empty());
+    const auto marked = kr::find_scene_object<kr::ItemByNameSceneObject>(*cellar, target);
+    ASSERT_TRUE(marked) << target;
+    EXPECT_TRUE(list->lists(*marked)) << target;
+    EXPECT_TRUE(hint->hints_shown());
+    EXPECT_LT(hint->charge(), 1);
 }
 
 } // namespace

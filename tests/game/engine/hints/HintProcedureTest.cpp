@@ -9,7 +9,10 @@
 #include "game/logic/GameObjects.h"
 #include "support/engine/life/LifeWorld.h"
 
+#include "app/ConfigValue.h"
+#include "app/Configuration.h"
 #include "resources/NamedProperties.h"
+#include "win32/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -328,4 +331,36 @@ TEST(HintProcedure, AScriptHintNoScriptListensToIsNeitherChargedNorReported)
     EXPECT_TRUE(rooms.procedure->give_hint());
     EXPECT_EQ(rooms.hint->charge(), 1);
     EXPECT_TRUE(rooms.events.empty());
+}
+
+// With cheats on, holding Control while the hint is given shows its step in a box titled "Hint".
+TEST(HintProcedure, WithCheatsOnAndControlHeldTheStepShowsInABox)
+{
+    std::vector<std::pair<std::string, std::string>> boxes;
+    const win32::MessageBoxHook previous = win32::set_message_box_hook([&](const win32::MessageBoxRequest& request) {
+        boxes.emplace_back(request.caption, request.text);
+        return win32::IDOK;
+    });
+    const auto set_cheats = [](bool on) {
+        tovak::popcap::application_configuration().set_string("debug/@cheat_enabled", on ? "true" : "false");
+        tovak::popcap::config::cheat_enabled.load();
+    };
+    struct Case {
+        bool cheats, control;
+        std::vector<std::pair<std::string, std::string>> boxes;
+    };
+    for (const Case& c : {Case{true, true, {{"Hint", "cup"}}}, Case{true, false, {}}, Case{false, true, {}}}) {
+        set_cheats(c.cheats);
+        kr::HintProcedure::set_control_key_query([&] { return c.control; });
+        boxes.clear();
+        Rooms rooms;
+        rooms.spy->answers[{"room", 12}] = "cup";
+        EXPECT_FALSE(rooms.procedure->give_hint());
+        EXPECT_TRUE(rooms.procedure->give_hint());
+        EXPECT_EQ(boxes, c.boxes) << c.cheats << c.control;
+        EXPECT_EQ(rooms.events, std::vector<std::string>{"hint&target=cup"});
+    }
+    set_cheats(false);
+    kr::HintProcedure::set_control_key_query(nullptr);
+    win32::set_message_box_hook(previous);
 }

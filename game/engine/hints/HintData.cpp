@@ -70,7 +70,7 @@ public:
                 handed = true;
             }
         if (handed)
-            scene.play_sound("hint_exits", false);
+            scene.play_sound("hint_exits", true); // the common sound
         return handed;
     }
     std::string describe() override { return text_; }

@@ -68,7 +68,8 @@ struct FakeHint : kr::BaseHintGameObject {
 
 // "room" is current, with one exit rectangle to "hall", which the game holds and which has no exits.
 struct Rooms {
-    Rooms() : w(std::make_shared<kr::KestrelRoadScene>("room"))
+    explicit Rooms(std::shared_ptr<kr::KestrelRoadScene> room = std::make_shared<kr::KestrelRoadScene>("room"))
+        : w(std::move(room))
     {
         w.enter();
         hall = std::make_shared<kr::KestrelRoadScene>("hall");
@@ -363,4 +364,24 @@ TEST(HintProcedure, WithCheatsOnAndControlHeldTheStepShowsInABox)
     set_cheats(false);
     kr::HintProcedure::set_control_key_query(nullptr);
     win32::set_message_box_hook(previous);
+}
+
+// The marker on the exit towards another scene's hint sounds the common "hint_exits".
+TEST(HintProcedure, TheExitsMarkerSoundsTheCommonHintExits)
+{
+    struct SoundRoom : kr::KestrelRoadScene {
+        SoundRoom() : KestrelRoadScene("room") {}
+        void play_sound(const std::string& name, bool common) override
+        {
+            sounds.push_back(name + (common ? " (common)" : " (scene)"));
+        }
+        std::vector<std::string> sounds;
+    };
+    auto room = std::make_shared<SoundRoom>();
+    Rooms rooms(room);
+    rooms.spy->answers[{"hall", 0}] = "cup";
+    EXPECT_FALSE(rooms.procedure->give_hint());
+    EXPECT_TRUE(rooms.procedure->give_hint());
+    ASSERT_EQ(rooms.hint->shown.size(), 1u);
+    EXPECT_EQ(room->sounds, std::vector<std::string>{"hint_exits (common)"});
 }

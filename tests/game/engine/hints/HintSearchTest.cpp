@@ -4,6 +4,8 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 #include "game/engine/util/Lookups.h"
 #include "support/engine/inventory/TestInventory.h"
@@ -359,5 +361,24 @@ TEST(Hinter, MarkedObjectsAreHintedByNameOrThroughTheirContainer)
         lever->set_visible(c.visible);
         kr::Hinter hinter;
         EXPECT_EQ(hall.find(hinter, 4), c.hint) << c.what;
+    }
+}
+
+// A name the list shows (mode 7): its object when it is visible; one the list does not show, never.
+TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
+{
+    for (const bool listed : {true, false}) {
+        Hall hall;
+        auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
+        cup->set_dimensions({30, 20});
+        hall.w.hall->add_object(cup);
+        auto list = std::make_shared<kr::NecessaryObjectsByNameSceneObject>();
+        if (listed)
+            hall.w.hall->add_object(list);
+        hall.w.hall->start_objects();
+        list->update(0.01f); // the list fills on its update
+        ASSERT_EQ(list->lists(*cup), listed);
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 7), listed ? "cup" : "") << listed;
     }
 }

@@ -33,9 +33,10 @@ std::string top_item(const BaseInventoryGameObject& inventory, int32_t slot)
     return size == 0 ? std::string() : inventory.slot_object(unsigned(slot), size - 1)->item_name().str();
 }
 
-std::shared_ptr<Ferrowick3HintRenderable> make_marker(const logic::BaseGame& game)
+// The star flying from one point to another, with the half-size animation at its start.
+std::shared_ptr<Ferrowick3DoubleHintRenderable> make_marker(const logic::BaseGame& game)
 {
-    auto marker = std::make_shared<Ferrowick3HintRenderable>();
+    auto marker = std::make_shared<Ferrowick3DoubleHintRenderable>();
     if (game.session() && game.session()->resources())
         marker->load_animations(*game.session()->resources());
     return marker;
@@ -69,7 +70,7 @@ public:
                 handed = true;
             }
         if (handed)
-            scene.play_sound("hint_exits", false);
+            scene.play_sound("hint_exits", true); // the common sound
         return handed;
     }
     std::string describe() override { return text_; }

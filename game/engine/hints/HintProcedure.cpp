@@ -2,6 +2,7 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/actions/ActionQueries.h"
+#include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -18,6 +19,9 @@
 
 #include "app/ReadFile.h"
 #include "resources/NamedProperties.h"
+#include "sexy/SexyAppBase.h"
+#include "sexy/WidgetManager.h"
+#include "win32/MessageBox.h"
 
 #include <algorithm>
 #include <limits>
@@ -334,6 +338,26 @@ std::string HintProcedure::describe_hint(BaseHintData& hint, const std::string* 
     return scene_name ? *scene_name + ": " + hint.describe() : hint.describe();
 }
 
+namespace {
+
+std::function<bool()>& control_key_query()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
+bool control_key_held()
+{
+    if (const auto& query = control_key_query())
+        return query();
+    const Sexy::WidgetManager* widgets = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidgetManager : nullptr;
+    return widgets && widgets->IsKeyDown(Sexy::KEYCODE_CONTROL);
+}
+
+} // namespace
+
+void HintProcedure::set_control_key_query(std::function<bool()> query) { control_key_query() = std::move(query); }
+
 bool HintProcedure::give_hint()
 {
     logic::BaseGame* game = owner_ ? owner_->owner() : nullptr;
@@ -378,7 +402,11 @@ bool HintProcedure::give_hint()
         if (scenes && scenes->held_scene(found.first_scene))
             owner_->set_delayed_hint_scene(found.first_scene);
     }
-    post_statistics_event("hint&target=" + describe_hint(*found.hint, here ? nullptr : &found.found_scene));
+    const std::string described = describe_hint(*found.hint, here ? nullptr : &found.found_scene);
+    // The developer's view of the step: with cheats on, Control held shows it in a box.
+    if (cheat_enabled() && control_key_held())
+        win32::message_box(nullptr, described, "Hint", win32::MB_OK | win32::MB_ICONINFORMATION);
+    post_statistics_event("hint&target=" + described);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // While a hint is searched the global mark "in_hint" is set.
 #include "game/engine/hints/Hinter.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -55,6 +56,10 @@ using SceneNameSet = std::set<std::string>;
 class HintProcedure {
 public:
     explicit HintProcedure(BaseHintGameObject* owner) : owner_(owner) {}
+
+    // Whether the Control key is held: the application's widget manager by default (false without
+    // one); replaceable for tests (an empty function restores the default).
+    static void set_control_key_query(std::function<bool()> query);
 
     void set_hinter(std::shared_ptr<Hinter> hinter) { hinter_ = std::move(hinter); }
     const std::shared_ptr<Hinter>& hinter() const { return hinter_; }

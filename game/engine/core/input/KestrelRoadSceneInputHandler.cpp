@@ -1292,10 +1292,13 @@ void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
         if (target_hint_renderable_)
             target_hint_renderable_->kill();
         target_hint_renderable_.reset();
+        target_hint_spent_on_.reset();
         return;
     }
     auto target = item_target_.lock();
-    if (target_hint_renderable_ || !target || !item_in_hand_)
+    if (target_hint_spent_on_.lock() != target)
+        target_hint_spent_on_.reset();
+    if (target_hint_renderable_ || !target || !item_in_hand_ || target_hint_spent_on_.lock() == target)
         return;
     const auto* actions = item_in_hand_->target_actions(target->name());
     if (!actions || actions->empty())
@@ -1310,6 +1313,8 @@ void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
     announce(target_hint_renderable_, 0, 0);
     if (hooks().play_sound)
         hooks().play_sound("item_in_hand_target_hint");
+    if (target_hint_renderable_->is_dead())
+        target_hint_spent_on_ = target;
 }
 
 void KestrelRoadSceneInputHandler::use_item_in_hand()

@@ -244,6 +244,9 @@ private:
     bool item_follows_pointer_ = false;
     std::shared_ptr<BaseRenderable> item_fly_back_renderable_;
     std::shared_ptr<BaseRenderable> target_hint_renderable_;
+    // The target whose highlight ended as it was made (no picture): not shown again, nor sounded,
+    // until the pointer leaves that target.
+    std::weak_ptr<MaterialSceneObject> target_hint_spent_on_;
     std::shared_ptr<BaseRenderable> object_fly_back_renderable_;
     std::shared_ptr<ImageRenderable> object_contour_renderable_;
     mutable std::weak_ptr<BaseTouchModeGameObject> touch_mode_object_; // found on first use

@@ -9,7 +9,10 @@
 #include "game/logic/GameObjects.h"
 #include "support/engine/life/LifeWorld.h"
 
+#include "app/ConfigValue.h"
+#include "app/Configuration.h"
 #include "resources/NamedProperties.h"
+#include "win32/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +68,8 @@ struct FakeHint : kr::BaseHintGameObject {
 
 // "room" is current, with one exit rectangle to "hall", which the game holds and which has no exits.
 struct Rooms {
-    Rooms() : w(std::make_shared<kr::KestrelRoadScene>("room"))
+    explicit Rooms(std::shared_ptr<kr::KestrelRoadScene> room = std::make_shared<kr::KestrelRoadScene>("room"))
+        : w(std::move(room))
     {
         w.enter();
         hall = std::make_shared<kr::KestrelRoadScene>("hall");
@@ -328,4 +332,56 @@ TEST(HintProcedure, AScriptHintNoScriptListensToIsNeitherChargedNorReported)
     EXPECT_TRUE(rooms.procedure->give_hint());
     EXPECT_EQ(rooms.hint->charge(), 1);
     EXPECT_TRUE(rooms.events.empty());
+}
+
+// With cheats on, holding Control while the hint is given shows its step in a box titled "Hint".
+TEST(HintProcedure, WithCheatsOnAndControlHeldTheStepShowsInABox)
+{
+    std::vector<std::pair<std::string, std::string>> boxes;
+    const win32::MessageBoxHook previous = win32::set_message_box_hook([&](const win32::MessageBoxRequest& request) {
+        boxes.emplace_back(request.caption, request.text);
+        return win32::IDOK;
+    });
+    const auto set_cheats = [](bool on) {
+        tovak::popcap::application_configuration().set_string("debug/@cheat_enabled", on ? "true" : "false");
+        tovak::popcap::config::cheat_enabled.load();
+    };
+    struct Case {
+        bool cheats, control;
+        std::vector<std::pair<std::string, std::string>> boxes;
+    };
+    for (const Case& c : {Case{true, true, {{"Hint", "cup"}}}, Case{true, false, {}}, Case{false, true, {}}}) {
+        set_cheats(c.cheats);
+        kr::HintProcedure::set_control_key_query([&] { return c.control; });
+        boxes.clear();
+        Rooms rooms;
+        rooms.spy->answers[{"room", 12}] = "cup";
+        EXPECT_FALSE(rooms.procedure->give_hint());
+        EXPECT_TRUE(rooms.procedure->give_hint());
+        EXPECT_EQ(boxes, c.boxes) << c.cheats << c.control;
+        EXPECT_EQ(rooms.events, std::vector<std::string>{"hint&target=cup"});
+    }
+    set_cheats(false);
+    kr::HintProcedure::set_control_key_query(nullptr);
+    win32::set_message_box_hook(previous);
+}
+
+// The marker on the exit towards another scene's hint sounds the common "hint_exits".
+TEST(HintProcedure, TheExitsMarkerSoundsTheCommonHintExits)
+{
+    struct SoundRoom : kr::KestrelRoadScene {
+        SoundRoom() : KestrelRoadScene("room") {}
+        void play_sound(const std::string& name, bool common) override
+        {
+            sounds.push_back(name + (common ? " (common)" : " (scene)"));
+        }
+        std::vector<std::string> sounds;
+    };
+    auto room = std::make_shared<SoundRoom>();
+    Rooms rooms(room);
+    rooms.spy->answers[{"hall", 0}] = "cup";
+    EXPECT_FALSE(rooms.procedure->give_hint());
+    EXPECT_TRUE(rooms.procedure->give_hint());
+    ASSERT_EQ(rooms.hint->shown.size(), 1u);
+    EXPECT_EQ(room->sounds, std::vector<std::string>{"hint_exits (common)"});
 }

@@ -3,6 +3,9 @@
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 #include "game/engine/util/Lookups.h"
 #include "support/engine/inventory/TestInventory.h"
@@ -328,4 +331,54 @@ TEST(Hinter, ModeFiveHintsAnItemOnlyWhenItWouldBeUsableOnceTaken)
     EXPECT_EQ(hall.find(hinter, 10), "key") << "mode 10 does not look ahead";
     kr::set_look_ahead_item_maker({});
     EXPECT_EQ(hall.find(hinter, 5), "") << "without the inventory's maker";
+}
+
+// Objects whose current state offers a hint (mode 4): a visible one by its name, a hidden one
+// through its container; an inactive action offers nothing.
+TEST(Hinter, MarkedObjectsAreHintedByNameOrThroughTheirContainer)
+{
+    struct Case {
+        const char* what;
+        bool active, visible, in_chest;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"a visible lever with an action", true, true, false, "lever"},
+        {"its action inactive", false, true, false, ""},
+        {"hidden in the chest", true, false, true, "chest -> [lever]"},
+        {"hidden nowhere", true, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        if (c.in_chest)
+            hall.container("chest", "lever");
+        auto lever = std::make_shared<kr::MaterialSceneObject>("lever", 3);
+        lever->set_dimensions({30, 20});
+        auto pull = std::make_shared<tovak::popcap_game::NamedProperties>(BasicStrDup("pull"));
+        pull->set_bool(BasicStrDup("active"), c.active);
+        lever->set_state_actions({pull});
+        hall.w.hall->add_object(lever);
+        lever->set_visible(c.visible);
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 4), c.hint) << c.what;
+    }
+}
+
+// A name the list shows (mode 7): its object when it is visible; one the list does not show, never.
+TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
+{
+    for (const bool listed : {true, false}) {
+        Hall hall;
+        auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
+        cup->set_dimensions({30, 20});
+        hall.w.hall->add_object(cup);
+        auto list = std::make_shared<kr::NecessaryObjectsByNameSceneObject>();
+        if (listed)
+            hall.w.hall->add_object(list);
+        hall.w.hall->start_objects();
+        list->update(0.01f); // the list fills on its update
+        ASSERT_EQ(list->lists(*cup), listed);
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 7), listed ? "cup" : "") << listed;
+    }
 }

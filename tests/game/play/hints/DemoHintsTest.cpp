@@ -119,6 +119,11 @@ TEST_F(DemoHints, TheButtonsFindTheirPicturesAndTheStarItsAnimations)
     ASSERT_TRUE(demo.mounted());
     EXPECT_TRUE(resources->image("interface/hint_normal"));
     EXPECT_TRUE(resources->image("interface/skip_normal"));
+    // The highlight over a target of the item in hand has its picture, so it lives its 0.35 s.
+    kr::ItemInHandTargetHintRenderable target_hint(0.35f, tovak::math::Point2<int>(300, 200), resources.get());
+    EXPECT_FALSE(target_hint.is_dead());
+    target_hint.update(0.2f);
+    EXPECT_FALSE(target_hint.is_dead());
     kr::Ferrowick3DoubleHintRenderable star;
     star.set_target_position(tovak::math::Point2<int>(300, 200));
     star.load_animations(*resources);

@@ -279,6 +279,27 @@ TEST(ItemInHand, ReleasingOverTheTargetUsesTheItemAndTheNextUpdateEmptiesTheHand
     EXPECT_EQ(bench.sounds, std::vector<std::string>{"item_in_hand_target_hint"});
 }
 
+// Without its picture the target's highlight ends as it is made: the pointer moving on over the
+// same target neither shows it again nor sounds again; leaving the target and coming back does.
+TEST(ItemInHand, AHighlightWithoutAPictureSoundsOncePerStayOverTheTarget)
+{
+    ItemBench bench;
+    bench.key->use_entries()["door"].actions = actions({"open_door"});
+    auto& h = bench.handler();
+    h.take_item_from_inventory(bench.key, false, true);
+    for (int x = 4; x < 12; ++x) {
+        h.set_cursor_position({x, 5}, false);
+        h.update(0.02f);
+    }
+    EXPECT_EQ(bench.sounds, std::vector<std::string>{"item_in_hand_target_hint"});
+    h.set_cursor_position({300, 300}, false);
+    h.update(0.02f);
+    h.set_cursor_position({5, 5}, false);
+    h.update(0.02f);
+    h.set_cursor_position({6, 5}, false);
+    EXPECT_EQ(bench.sounds, (std::vector<std::string>{"item_in_hand_target_hint", "item_in_hand_target_hint"}));
+}
+
 TEST(ItemInHand, HoldingTheButtonOverAContainerClicksItOncePerRestingPlace)
 {
     ItemBench bench;

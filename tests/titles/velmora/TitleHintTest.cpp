@@ -1,0 +1,221 @@
+// The hint and skip buttons of the title on the demo's built packages, played through the window:
+// a new game's hall charges the skip tip for its "hall_search" block, shows the skip button when
+// the block's time is up, and a click skips the block; the charged hint button then shows, a click
+// zooms out and the next frame flies the star from the hook to the door
+// (tests/data/golden/hint_hook_to_door.png: the star with its trail on the way, the half-size
+// animation on the hook, the tip's tooltip); the tip counts the recharge down and the button comes
+// back with its charged effect. In the cellar a hint marks one of its listed objects.
+#include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGameScreen.h"
+
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
+#include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/Difficulty.h"
+#include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/play/hints/Ferrowick3HintGameObjectControl.h"
+#include "game/play/hints/HintGameObject.h"
+#include "game/play/hints/TimeLeftTipButton.h"
+
+#include "app/ScreenCapture.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+
+#include "support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace vl = tovak::popcap_game::velmora;
+namespace logic = tovak::popcap_game::logic;
+
+bool shown(const tovak::popcap::Control& control) { return control.is_visible(); }
+
+class TitleHints : public TitleInGame {
+protected:
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        kr::set_statistics_poster([this](const std::string& event) { posted.push_back(event); });
+    }
+    void TearDown() override
+    {
+        kr::set_statistics_poster(nullptr);
+        TitleInGame::TearDown();
+    }
+
+    void drawn_frame()
+    {
+        frame();
+        tovak::popcap::snapshot_screen();
+    }
+    // A click of the window's mouse on the middle of the control.
+    void click(const tovak::popcap::Control& control)
+    {
+        const tovak::math::Point2<int> at = control.absolute_position();
+        const int x = at.x() + control.dimensions().width() / 2, y = at.y() + control.dimensions().height() / 2;
+        app->mWidgetManager->MouseMove(x, y);
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+    }
+    bool was_posted(const std::string& event) const
+    {
+        return std::find(posted.begin(), posted.end(), event) != posted.end();
+    }
+
+    std::vector<std::string> posted;
+};
+
+TEST_F(TitleHints, TheSkipChargesThenTheHintFliesFromTheHookToTheDoor)
+{
+    std::shared_ptr<logic::BaseGame> started;
+    vl::VLGameScreen* screen = start_at_the_hall(started);
+    ASSERT_TRUE(screen);
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    auto* hall = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(hall && hall->name() == "hall");
+    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    auto control = std::dynamic_pointer_cast<kr::Ferrowick3HintGameObjectControl>(hint->control());
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->parent()) << "the control is in the window";
+    EXPECT_TRUE(control->skip_tip()->is_visible());
+    EXPECT_FALSE(shown(*control->skip_button()));
+    EXPECT_GT(control->skip_tip()->time_left(), 20);
+
+    // The block's thirty seconds pass: the skip button; its click skips the block.
+    hall->skipable_blocks().update(30);
+    drawn_frame();
+    ASSERT_TRUE(shown(*control->skip_button()));
+    EXPECT_FALSE(shown(*control->skip_tip()));
+    EXPECT_FALSE(shown(*control->hint_button())) << "hidden in skip mode";
+    click(*control->skip_button());
+    for (int i = 0; i < 8; ++i)
+        drawn_frame();
+    EXPECT_FALSE(hall->skipable_blocks().is_entered("hall_search"));
+    ASSERT_TRUE(shown(*control->hint_button()));
+    EXPECT_FLOAT_EQ(hint->charge(), 1);
+
+    // The hint: the first click zooms out, the next frame flies the star from the hook to the door.
+    click(*control->hint_button());
+    drawn_frame();
+    EXPECT_FALSE(was_posted("hint&target=hook -> door")) << "the zoom out comes first";
+    for (int i = 0; i < 12 && !was_posted("hint&target=hook -> door"); ++i)
+        drawn_frame();
+    EXPECT_TRUE(was_posted("hint&target=hook -> door"));
+    EXPECT_LT(hint->charge(), 1);
+    std::shared_ptr<kr::Ferrowick3DoubleHintRenderable> star;
+    ASSERT_TRUE(hint->renderables());
+    kr::EventConnections::Renderables shown_hints;
+    hint->renderables()->renderables(shown_hints);
+    for (const auto& renderable : shown_hints)
+        if (!star)
+            star = std::dynamic_pointer_cast<kr::Ferrowick3DoubleHintRenderable>(renderable);
+    ASSERT_TRUE(star);
+    const auto hook = kr::find_scene_object<kr::RenderableSceneObject>(*hall, "hook");
+    const auto door = kr::find_scene_object<kr::RenderableSceneObject>(*hall, "door");
+    ASSERT_TRUE(hook && door);
+    const tovak::math::Point2<int> from = kr::object_hint_screen_point(*hook);
+    EXPECT_EQ(star->start_position(), (tovak::math::Point2<float>(float(from.x()), float(from.y()))));
+    EXPECT_EQ(star->target_position(), kr::object_hint_screen_point(*door));
+    EXPECT_TRUE(star->second_player()) << "the half-size animation on the hook";
+    for (int i = 0; i < 3; ++i)
+        drawn_frame();
+    EXPECT_FALSE(star->trail().empty());
+    // The pointer over the hint tip shows the time left of the recharge.
+    ASSERT_TRUE(shown(*control->hint_tip()));
+    const float left = control->hint_tip()->time_left();
+    EXPECT_GT(left, 0);
+    {
+        const tovak::math::Point2<int> at = control->hint_tip()->absolute_position();
+        app->mWidgetManager->MouseMove(at.x() + 48, at.y() + 48);
+        tovak::popcap::Input input;
+        input.set_cursor_position({at.x() + 48, at.y() + 48});
+        control->hint_tip()->process_event(tovak::popcap::PositionEvent(input, 0, 0));
+    }
+    drawn_frame();
+    EXPECT_TRUE(control->hint_tip()->tooltip_renderable());
+    std::vector<uint32_t> flying = picture();
+    testsupport::expect_matches_reference(flying, width, height, "hint_hook_to_door");
+
+    // The tip counts down; the full charge brings the button back with its charged effect.
+    drawn_frame();
+    EXPECT_LT(control->hint_tip()->time_left(), left);
+    hint->add_charge(1);
+    for (int i = 0; i < 3; ++i)
+        drawn_frame();
+    EXPECT_TRUE(shown(*control->hint_button()));
+    EXPECT_FALSE(shown(*control->hint_tip()));
+}
+
+// In the cellar the hint marks one of the names the list shows.
+TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
+{
+    std::shared_ptr<logic::BaseGame> started;
+    ASSERT_TRUE(start_at_the_hall(started));
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+        drawn_frame();
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "cellar");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "cellar"); ++i)
+        drawn_frame();
+    for (int i = 0; i < 16; ++i)
+        drawn_frame();
+    auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(cellar && cellar->name() == "cellar");
+    auto list = kr::find_first_scene_object<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(*cellar);
+    ASSERT_TRUE(list);
+    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    // The hint asked for until it posts its target.
+    const auto hint_target = [&] {
+        posted.clear();
+        hint->add_charge(1);
+        hint->request_hint();
+        for (int i = 0; i < 12; ++i) {
+            drawn_frame();
+            for (const std::string& event : posted)
+                if (event.rfind("hint&target=", 0) == 0)
+                    return event.substr(std::string("hint&target=").size());
+        }
+        return std::string();
+    };
+    // The strongbox's lock waits first (a marked object comes before the names to find).
+    EXPECT_EQ(hint_target(), "strongbox");
+    const auto strongbox = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, "strongbox");
+    ASSERT_TRUE(strongbox);
+    strongbox->hide();
+    const std::string target = hint_target();
+    ASSERT_FALSE(target.empty());
+    const auto marked = kr::find_scene_object<kr::ItemByNameSceneObject>(*cellar, target);
+    ASSERT_TRUE(marked) << target;
+    EXPECT_TRUE(list->lists(*marked)) << target;
+    EXPECT_TRUE(hint->hints_shown());
+    EXPECT_LT(hint->charge(), 1);
+}
+
+} // namespace

@@ -360,6 +360,41 @@ TEST_F(CellarLock, TheStrongboxTakesTheMedalAndTheGearAndOpens)
     EXPECT_EQ(records, (std::vector<std::string>{"r_box"})) << "the box opened gives the diary its record";
 }
 
+// A game saved with the medal in the strongbox's socket loads with the lock holding it there, the
+// gear's socket still free.
+TEST_F(CellarLock, AGameSavedWithTheMedalPlacedLoadsWithItInItsSocket)
+{
+    open(1024, 768);
+    CellarPlay c;
+    ASSERT_TRUE(c.demo.mounted());
+    c.manager.register_loader(tovak::popcap::animation_type_name(),
+                              std::make_shared<tovak::popcap::ResourceA3dLoader>());
+    ASSERT_TRUE(c.start());
+    ASSERT_TRUE(c.press_and_release("strongbox"));
+    for (int i = 0; i < 5; ++i)
+        c.step(0.1f);
+    auto lock = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(lock->use_item("medal", {437, 420}));
+
+    ASSERT_TRUE(c.session.save_game(c.game, c.user, false));
+    c.session.detach_game();
+    lock.reset();
+    auto loaded = std::dynamic_pointer_cast<KestrelRoadGame>(c.session.load_game("kr_engine", c.user, false));
+    ASSERT_TRUE(loaded);
+    c.game = loaded;
+    c.session.attach_game(loaded, false);
+    ASSERT_TRUE(c.scene());
+    ASSERT_EQ(c.scene()->name(), "cellar");
+    for (int i = 0; i < 5; ++i)
+        c.step(0.1f);
+    auto back = std::dynamic_pointer_cast<InventoryItemLockMiniGameSceneObject>(c.scene()->mini_game());
+    ASSERT_TRUE(back) << "the loaded cellar is in its lock again";
+    EXPECT_EQ(back->saveable_data()->placed, (std::set<std::string>{"medal"}));
+    EXPECT_EQ(back->saveable_data()->slots, (std::set<std::string>{"gear", "medal"}));
+    EXPECT_FALSE(back->completed());
+}
+
 // The whole way on the demo's data: the box opened in the cellar gives the diary its record, the
 // diary opens on the spread of the hall's arrival and the box, the box's still plays full screen
 // until a skip ends it, and the close seal closes the diary.

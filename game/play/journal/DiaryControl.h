@@ -10,7 +10,6 @@
 #include "tovak/popcap/gui/Control.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/Spot.h"
-#include "tovak/popcap/gui/VitalityInformer.h"
 
 #include <functional>
 #include <list>
@@ -43,7 +42,7 @@ class ImageDiarySpot;
 class PlayAnimScreen;
 class TextDiarySpot;
 
-class DiaryControl : public popcap::Control, public VitalityInformer {
+class DiaryControl : public popcap::Control {
 public:
     struct SpotData {
         std::shared_ptr<DiarySpot> spot;
@@ -57,7 +56,7 @@ public:
         std::shared_ptr<std::list<std::shared_ptr<SpotData>>> spots;
         std::shared_ptr<popcap::PopCapPropertyHolder> holder;
     };
-    class SideControl : public popcap::Control, public VitalityInformer {
+    class SideControl : public popcap::Control {
     public:
         SideControl(DiaryControl* diary, const std::string& path, const std::string& manager_id);
         ~SideControl() override;

@@ -7,7 +7,6 @@
 #include "tovak/Point2.h"
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Control.h"
-#include "tovak/popcap/gui/VitalityInformer.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +29,7 @@ namespace tovak::popcap_game::kr_engine {
 
 class MovieSkipControl;
 
-class PlayAnimControl : public popcap::Control, public VitalityInformer {
+class PlayAnimControl : public popcap::Control {
 public:
     enum State : unsigned { growing = 0, playing = 1, fading_out = 2, finished = 4 };
 

@@ -5,7 +5,7 @@
 // the pointer (dialog_housekeeper_question.png) and released sets "promised_help" and ends the
 // dialog (its end event).
 #include "titles/velmora/DemoGameStart.h"
-#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/core/data/SceneResourcesObject.h"
@@ -21,19 +21,14 @@
 #include "game/logic/GameSession.h"
 
 #include "app/ScreenCapture.h"
-#include "media/RTImage.h"
 #include "resources/GroupResourceManager.h"
 #include "sexy/WidgetManager.h"
-#include "tovak/popcap/gui/GuiHost.h"
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
-#include "tests/game/logic/DemoPackages.h"
-#include "tests/media/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,23 +44,15 @@ namespace ids = tovak::popcap_game::ids;
 
 const std::string housekeeper = "root/scenes/hall/dialogs/housekeeper";
 
-class TitleDialog : public rendertest::RendererTest {
+class TitleDialog : public TitleInGame {
 protected:
-    static constexpr int width = 1024, height = 768;
+    TitleDialog() : TitleInGame(1024, 768, true) {} // the render layers advance as they are drawn
 
     void SetUp() override
     {
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0);
-        app = std::make_unique<TitleApp>(width, height);
-        window = std::make_unique<TitleWindow>(*app, manager);
-        tovak::popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        give_demo_resources(*system->game_session());
+        TitleInGame::SetUp();
+        if (HasFatalFailure())
+            return;
         // The game's frames take the window's eighth of a second (the headless loop gives none).
         app->mUpdateDuration = window->update_interval_ms();
         ui::DialogManager::set_statistics_sink([this](const std::string& event) { events.push_back(event); });
@@ -75,31 +62,9 @@ protected:
     {
         ui::DialogManager::set_statistics_sink(nullptr);
         ui::load_balloon_styles("");
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
-        tovak::popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        tear_down_demo(manager);
-        RendererTest::TearDown();
+        TitleInGame::TearDown();
     }
 
-    // One frame, drawn (the render layers advance as they are drawn).
-    void frame()
-    {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-        tovak::popcap::snapshot_screen();
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            frame();
-    }
     void move_to(int x, int y)
     {
         app->mWidgetManager->MouseMove(x, y);
@@ -113,20 +78,6 @@ protected:
         app->mWidgetManager->MouseUp(x, y, 1);
         frame();
     }
-    std::vector<uint32_t> picture()
-    {
-        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        if (!shot)
-            return pixels;
-        const uint32_t* bits = shot->get_bits();
-        for (int y = 0; y < height; ++y)
-            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
-                      pixels.begin() + size_t(y) * width);
-        for (uint32_t& pixel : pixels)
-            pixel |= 0xFF000000u;
-        return pixels;
-    }
     kr::KestrelRoadScene* hall()
     {
         auto* game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
@@ -134,13 +85,6 @@ protected:
     }
     const std::shared_ptr<ui::DialogControl>& dialog() { return hall()->dialogs().current_dialog(); }
 
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
     std::shared_ptr<logic::BaseGame> started;
     std::vector<std::string> events;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The title's screen system on the demo's built packages, headless through the renderer: a window
 // of the given size, the title's screens made and the demo's resources given to its session; a
-// frame updates the screens and the controls, `picture` reads the window as the widget manager
-// drew it, and `start_at_the_hall` starts a new game as the main menu does.
+// frame updates the screens and the controls (and draws them, for the fixtures whose render layers
+// advance as they are drawn), `picture` reads the window as the widget manager drew it, and
+// `start_at_the_hall` starts a new game as the main menu does. The title-level fixtures derive from
+// it and add their own set-up around its `SetUp` and `TearDown`.
 #include "titles/velmora/DemoGameStart.h"
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
@@ -28,7 +30,8 @@ class TitleInGame : public rendertest::RendererTest {
 protected:
     using PropertyManagerSelecter = tovak::popcap::PropertyManagerSelecter;
 
-    explicit TitleInGame(int window_width = 1024, int window_height = 768) : width(window_width), height(window_height)
+    explicit TitleInGame(int window_width = 1024, int window_height = 768, bool draw_each_frame = false)
+        : width(window_width), height(window_height), drawn_frames(draw_each_frame)
     {}
     void SetUp() override
     {
@@ -60,11 +63,18 @@ protected:
         RendererTest::TearDown();
     }
 
-    // One frame: the screens, then the controls (the fader, the slides).
+    // One frame: the screens, then the controls (the fader, the slides), then the drawing if asked.
     void frame()
     {
         system->update();
         app->mWidgetManager->UpdateFrame();
+        if (drawn_frames)
+            tovak::popcap::snapshot_screen();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
     }
     // The window as the widget manager draws it.
     std::vector<uint32_t> picture()
@@ -99,6 +109,7 @@ protected:
     }
 
     const int width, height;
+    const bool drawn_frames;
     logictest::DemoPackages demo{"en"};
     testsupport::TempDir profiles;
     std::shared_ptr<PropertyManagerSelecter> selecter;

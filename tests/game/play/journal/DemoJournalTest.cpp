@@ -31,7 +31,6 @@
 #include "game/scripting/ScriptHost.h"
 
 #include "app/ScreenCapture.h"
-#include "media/RTImage.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
@@ -39,10 +38,8 @@
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
-#include "tests/game/logic/DemoPackages.h"
-#include "tests/media/RendererFixture.h"
 #include "tests/titles/velmora/DemoGameStart.h"
-#include "tests/titles/velmora/TitleHarness.h"
+#include "tests/titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -60,25 +57,21 @@ namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 
-class DemoJournal : public rendertest::RendererTest {
+class DemoJournal : public TitleInGame {
 protected:
+    // The title's own window, wide as the program's; the render layers' effects advance as they are drawn.
+    DemoJournal() : TitleInGame(1280, 768, true) {}
+
     void SetUp() override
     {
         kr::make_script_state();
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
-        set_up_demo(manager, 0);
-        app = std::make_unique<TitleApp>(width, height);
-        app->mUpdateDuration = 125; // the window's frames of an eighth of a second
-        window = std::make_unique<TitleWindow>(*app, manager);
-        tovak::popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        give_demo_resources(*system->game_session());
+        TitleInGame::SetUp();
+        if (HasFatalFailure())
+            return;
         kr::HintGameObject::set_sound_sink([this](const std::string& name) { sounds.push_back(name); });
     }
+    // The window's frames of an eighth of a second.
+    void shape(TitleApp& title) override { title.mUpdateDuration = 125; }
     void TearDown() override
     {
         kr::HintGameObject::set_sound_sink(nullptr);
@@ -89,41 +82,10 @@ protected:
         item_task.reset();
         inventory.reset();
         game.reset(); // its scripts go before the script state
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
-        tovak::popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        tear_down_demo(manager);
-        RendererTest::TearDown();
+        TitleInGame::TearDown();
         tovak::popcap_game::close_script_state();
     }
 
-    // A frame, drawn (the render layers' effects advance as they are drawn).
-    void frame()
-    {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-        tovak::popcap::snapshot_screen();
-    }
-    std::vector<uint32_t> picture()
-    {
-        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        if (!shot)
-            return pixels;
-        const uint32_t* bits = shot->get_bits();
-        for (int y = 0; y < height; ++y)
-            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
-                      pixels.begin() + size_t(y) * width);
-        for (uint32_t& pixel : pixels)
-            pixel |= 0xFF000000u;
-        return pixels;
-    }
     void click(int x, int y)
     {
         app->mWidgetManager->MouseMove(x, y);
@@ -156,13 +118,6 @@ protected:
     }
     int recharges() const { return int(std::count(sounds.begin(), sounds.end(), "recharged")); }
 
-    const int width = 1280, height = 768; // the title's own window, wide as the program's
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
     // The demo's scripts as the program's start-up runs them, then a new game at the hall as the
     // main menu starts one, run until the hall's arrival record came.
     void start()

@@ -7,7 +7,7 @@
 // the attic, where a tap on the vase opens the close-up of its note (touch_attic_close_up.png);
 // "zoom_out" takes the view back to zoom 1.
 #include "titles/velmora/DemoGameStart.h"
-#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleInGameFixture.h"
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/engine/core/game/Ferrowick3Game.h"
@@ -21,13 +21,10 @@
 #include "game/render/Animation3DRenderable.h"
 
 #include "app/ScreenCapture.h"
-#include "media/RTImage.h"
 #include "sexy/WidgetManager.h"
 
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
-#include "tests/game/logic/DemoPackages.h"
-#include "tests/media/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,52 +39,25 @@ using namespace titletest;
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 
-class TitleTouch : public rendertest::RendererTest {
+class TitleTouch : public TitleInGame {
 protected:
+    // The title's own window (the whole hall fills it); the change of scene advances as it is drawn.
+    TitleTouch() : TitleInGame(1280, 768, true) {}
+
     void SetUp() override
     {
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
         kr::set_touch_mode(true);
-        selecter = set_up_demo(manager, 0);
-        app = std::make_unique<TitleApp>(width, height);
-        window = std::make_unique<TitleWindow>(*app, manager);
-        tovak::popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        give_demo_resources(*system->game_session());
-        app->mUpdateDuration = window->update_interval_ms();
+        TitleInGame::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->mUpdateDuration = window->update_interval_ms(); // frames of an eighth of a second
     }
     void TearDown() override
     {
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
-        tovak::popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        tear_down_demo(manager);
+        TitleInGame::TearDown();
         kr::set_touch_mode(false);
-        RendererTest::TearDown();
     }
 
-    // One frame of an eighth of a second, drawn (the change of scene advances as it is drawn).
-    void frame()
-    {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-        tovak::popcap::snapshot_screen();
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
     // A finger as the window driver reports it.
     void down(int contact, int x, int y) { app->mWidgetManager->TouchDown(x, y, contact); }
     void move(int contact, int x, int y) { app->mWidgetManager->TouchMove(x, y, contact); }
@@ -97,21 +67,6 @@ protected:
         down(1, x, y);
         up(1, x, y);
         frame();
-    }
-
-    std::vector<uint32_t> picture()
-    {
-        std::shared_ptr<Sexy::RTImage> shot = tovak::popcap::snapshot_screen();
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        if (!shot)
-            return pixels;
-        const uint32_t* bits = shot->get_bits();
-        for (int y = 0; y < height; ++y)
-            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
-                      pixels.begin() + size_t(y) * width);
-        for (uint32_t& pixel : pixels)
-            pixel |= 0xFF000000u; // over the window's black
-        return pixels;
     }
 
     kr::TouchModeGameObject* touch() const
@@ -130,14 +85,6 @@ protected:
                                     : dynamic_cast<tovak::popcap_game::Animation3DRenderable*>(found->second.get());
     }
 
-    const int width = 1280, height = 768; // the title's own window: the whole hall fills it
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    std::shared_ptr<tovak::popcap::PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
     std::shared_ptr<logic::BaseGame> started;
     kr::Ferrowick3Game* game = nullptr;
 };

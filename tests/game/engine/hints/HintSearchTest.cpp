@@ -1,3 +1,7 @@
+#include "ScriptTestState.h"
+
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
 #include "game/engine/hints/LuaHinter.h"
 #include "game/engine/objects/BaseMiniGameSceneObject.h"
@@ -8,6 +12,7 @@
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 #include "game/engine/util/Lookups.h"
+#include "game/scripting/LuaGameScripts.h"
 #include "support/engine/inventory/TestInventory.h"
 #include "support/engine/life/LifeWorld.h"
 
@@ -364,21 +369,76 @@ TEST(Hinter, MarkedObjectsAreHintedByNameOrThroughTheirContainer)
     }
 }
 
-// A name the list shows (mode 7): its object when it is visible; one the list does not show, never.
+// A name the list shows (mode 7): its object when it is visible and nothing visible lies over it;
+// one the list does not show, never.
 TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
 {
-    for (const bool listed : {true, false}) {
+    struct Case {
+        const char* what;
+        bool listed, covered;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"listed and uncovered", true, false, "cup"},
+        {"listed under a visible curtain", true, true, ""},
+        {"not listed", false, false, ""},
+    };
+    for (const Case& c : cases) {
         Hall hall;
         auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
         cup->set_dimensions({30, 20});
         hall.w.hall->add_object(cup);
+        auto curtain = std::make_shared<kr::MaterialSceneObject>("curtain", 3);
+        curtain->set_dimensions({60, 40});
+        hall.w.hall->add_object(curtain);
+        curtain->set_visible(c.covered);
         auto list = std::make_shared<kr::NecessaryObjectsByNameSceneObject>();
-        if (listed)
+        if (c.listed)
             hall.w.hall->add_object(list);
         hall.w.hall->start_objects();
         list->update(0.01f); // the list fills on its update
-        ASSERT_EQ(list->lists(*cup), listed);
+        ASSERT_EQ(list->lists(*cup), c.listed) << c.what;
         kr::Hinter hinter;
-        EXPECT_EQ(hall.find(hinter, 7), listed ? "cup" : "") << listed;
+        EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
+    }
+}
+
+namespace {
+
+// A global script that answers the hint step as it is told.
+struct HintStepScript : kr::GameScript {
+    explicit HintStepScript(bool answer) : answer(answer) {}
+    bool on_hint_step() override { return ++asked, answer; }
+    bool answer;
+    int asked = 0;
+};
+
+} // namespace
+
+// The global scripts of the game are asked the hint step in mode 3; one that takes it ends the
+// search empty.
+TEST(Hinter, AGlobalScriptTakingTheHintStepEndsTheScriptSearchEmpty)
+{
+    scripttest::state();
+    for (const bool answer : {true, false}) {
+        std::shared_ptr<HintStepScript> made;
+        kr::LuaGameScripts::set_script_adopter([&](lua_State*, const std::string&) {
+            made = std::make_shared<HintStepScript>(answer);
+            return made;
+        });
+        auto game = std::make_shared<kr::KestrelRoadGame>();
+        auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
+        game->add_game_object(scene);
+        game->scripts().start("taker", "Taker");
+        game->scripts().update(0);
+        ASSERT_TRUE(made);
+        kr::Hinter hinter;
+        const auto hint = hinter.find_hint(*scene, nullptr, 3);
+        EXPECT_EQ(made->asked, 1) << answer;
+        if (answer)
+            EXPECT_FALSE(hint) << "the script took the step";
+        game->scripts().stop_all();
+        game->remove_game_object(scene.get());
+        kr::LuaGameScripts::set_script_adopter(nullptr);
     }
 }

@@ -1,5 +1,6 @@
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/logic/ActionNames.h"
+#include "game/logic/Difficulty.h"
 #include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/hints/HintGameObject.h"
 #include "game/play/hints/TimeLeftTipButton.h"
@@ -7,6 +8,7 @@
 
 #include "animation/Model.h"
 #include "tovak/popcap/gui/Animation3D.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,31 @@ TEST_F(Buttons, ASkipHidesBothButtonsWhileTheSkipTipSweepsBack)
     const bool skipped = world.hall->skipable_blocks().current_block_name().empty();
     EXPECT_EQ(shown(*control->hint_button()), skipped) << "the charged hint button once the block is gone";
     EXPECT_EQ(shown(*control->skip_button()), !skipped);
+}
+
+// A player whose difficulty gives no hints: under touch input no hint tip at all, with a mouse the
+// tip tells the mode has none.
+TEST_F(Buttons, WithoutHintsTouchShowsNoTipAndAMouseTheReason)
+{
+    auto user = std::make_shared<tovak::popcap_game::logic::User>(u"Ann", "1");
+    auto holder = std::make_shared<kr::DifficultHolderProfileObject>();
+    user->add_profile_object(holder);
+    world.session.set_user(user);
+    tovak::popcap_game::logic::set_current_game_session(&world.session);
+    holder->set_rules(std::make_shared<kr::KRGameDifficultRules>(kr::KRGameDifficultRules::hardcore));
+    ASSERT_FALSE(kr::current_can_hint());
+    set_charge(0.25f);
+
+    tovak::popcap::Skin::set_last_input_touch(true);
+    control->update(0);
+    EXPECT_FALSE(shown(*control->hint_tip())) << "touch";
+    EXPECT_FALSE(shown(*control->hint_button())) << "touch";
+
+    tovak::popcap::Skin::set_last_input_touch(false);
+    control->update(0);
+    ASSERT_TRUE(shown(*control->hint_tip())) << "mouse";
+    EXPECT_EQ(control->hint_tip()->text_key(), "root/screens/game/@cant_hint_in_this_mode");
+    world.session.set_user(nullptr);
 }
 
 TEST(HintAndSkipButtons, AConfirmedSkipRunsOnlyOnYes)

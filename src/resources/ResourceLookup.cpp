@@ -23,6 +23,18 @@ std::shared_ptr<resources::Resource> load(const BasicStrDup& type, const std::st
 void set_group_resource_manager(resources::GroupResourceManager* manager) { g_manager.store(manager); }
 resources::GroupResourceManager* group_resource_manager() { return g_manager.load(); }
 
+GroupScope::GroupScope(const std::string& name) : manager_(group_resource_manager())
+{
+    if (manager_)
+        manager_->push_group(BasicStrDup(name));
+}
+
+GroupScope::~GroupScope()
+{
+    if (manager_)
+        manager_->pop_group();
+}
+
 void register_groups(const std::map<std::string, std::shared_ptr<resources::Group>>& groups)
 {
     resources::GroupResourceManager* manager = g_manager.load();

@@ -23,6 +23,19 @@ namespace tovak::popcap {
 void set_group_resource_manager(resources::GroupResourceManager* manager);
 resources::GroupResourceManager* group_resource_manager();
 
+// The group of the name is the manager's current group while the scope lives (nothing without a
+// manager).
+class GroupScope {
+public:
+    explicit GroupScope(const std::string& name);
+    ~GroupScope();
+    GroupScope(const GroupScope&) = delete;
+    GroupScope& operator=(const GroupScope&) = delete;
+
+private:
+    resources::GroupResourceManager* manager_;
+};
+
 // Publishes every group of the map that exists, in the map's order.
 void register_groups(const std::map<std::string, std::shared_ptr<resources::Group>>& groups);
 

@@ -88,26 +88,6 @@ private:
     std::shared_ptr<DiaryResources> resources_;
 };
 
-// The resource group is current while it lives.
-class GroupScope {
-public:
-    explicit GroupScope(const std::string& name) : manager_(popcap::group_resource_manager())
-    {
-        if (manager_)
-            manager_->push_group(BasicStrDup(name));
-    }
-    ~GroupScope()
-    {
-        if (manager_)
-            manager_->pop_group();
-    }
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-
-private:
-    resources::GroupResourceManager* manager_;
-};
-
 // A spot's kind: its name without a trailing number and one "_" before it.
 std::string spot_kind(const std::string& name)
 {
@@ -203,7 +183,7 @@ void DiaryControl::SideControl::draw(Sexy::Graphics& g)
 DiaryControl::DiaryControl(DiaryGameObject* owner)
     : Control("diary", common_id), owner_(owner), holder_("root/gui/diary", common_id)
 {
-    GroupScope group("diary");
+    popcap::GroupScope group("diary");
     const logic::BaseGame* game = owner_ ? owner_->owner() : nullptr;
     if (resources_source())
         resources_ = resources_source()();
@@ -398,7 +378,7 @@ void DiaryControl::build_record_spots(const std::string& spots, unsigned index)
     if (index >= records_.size() || !records_[index])
         return;
     SideData& record = *records_[index];
-    GroupScope group("diary_" + record.name);
+    popcap::GroupScope group("diary_" + record.name);
     const unsigned side = index % unsigned(sides_.size());
     const bool shown = sides_[side]->record == index;
     if (shown) {

@@ -25,26 +25,6 @@ namespace {
 
 const char* const common_id = "common_property_manager_id";
 
-// The resource group is current while it lives.
-class GroupScope {
-public:
-    explicit GroupScope(const std::string& name) : manager_(popcap::group_resource_manager())
-    {
-        if (manager_)
-            manager_->push_group(BasicStrDup(name));
-    }
-    ~GroupScope()
-    {
-        if (manager_)
-            manager_->pop_group();
-    }
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-
-private:
-    resources::GroupResourceManager* manager_;
-};
-
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 } // namespace
@@ -91,7 +71,7 @@ KRGuideControl::PageControl::PageControl(const std::string& path, const std::sha
     text_ = guide_page_text(shown.lines, alternative);
     spots_->add_spot(gui::SpotsPanelTextSpot::create(text_, path + "/description", common_id, fonts));
 
-    GroupScope group("strategy_guide");
+    popcap::GroupScope group("strategy_guide");
     popcap::PopCapPropertyHolder layout(path + "/images_arranger_" + std::to_string(shown.images.size()), common_id);
     const math::Dimensions2<int> button_size = layout.dimensions_value("button_dim", {120, 100});
     const math::Point2<int> rect_pos = layout.position_value("rect_pos", math::Point2<int>(0, 0));

@@ -42,6 +42,7 @@
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "support/engine/vocabulary/LayerHost.h"
+#include "tests/game/engine/core/game/DemoClicks.h"
 #include "tests/game/logic/DemoPackages.h"
 #include "tests/media/RendererFixture.h"
 #include "tovak/io/IStream.h"
@@ -114,28 +115,7 @@ struct CellarPlay {
         game->update(dt);
         screen.update(dt);
     }
-    KestrelRoadSceneInputHandler* handler() const
-    {
-        for (auto* h : screen.input_handlers())
-            if (auto* engine = dynamic_cast<KestrelRoadSceneInputHandler*>(h))
-                return engine;
-        return nullptr;
-    }
-    // A point of the object that the scene's hit test gives to it.
-    std::optional<tovak::math::Point2<int>> point_of(const std::shared_ptr<MaterialSceneObject>& object) const
-    {
-        if (!object->renderable())
-            return std::nullopt;
-        const auto at = object->renderable()->int_position();
-        const auto size = object->renderable()->dimensions();
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
-                if (KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
-                    return p;
-            }
-        return std::nullopt;
-    }
+    KestrelRoadSceneInputHandler* handler() const { return enginetest::engine_input_handler(screen); }
     // Presses and releases over the object, then plays the take to its end.
     bool click(const std::string& name)
     {
@@ -145,20 +125,7 @@ struct CellarPlay {
             step(0.5f);
         return true;
     }
-    bool press_and_release(const std::string& name)
-    {
-        auto object = find_scene_object<MaterialSceneObject>(*scene(), name);
-        if (!object || !handler())
-            return ADD_FAILURE() << name << (object ? " no handler" : " no object"), false;
-        const auto p = point_of(object);
-        if (!p)
-            return ADD_FAILURE() << name << " is not hit", false;
-        handler()->set_cursor_position(*p, false);
-        handler()->mouse_down(false);
-        handler()->set_cursor_position(*p, false);
-        handler()->mouse_up(false);
-        return true;
-    }
+    bool press_and_release(const std::string& name) { return enginetest::press_and_release(screen, *scene(), name); }
     std::vector<std::string> listed() const
     {
         std::vector<std::string> out;

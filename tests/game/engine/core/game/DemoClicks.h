@@ -1,0 +1,64 @@
+#pragma once
+// Clicks on the demo's scenes as a player makes them: the engine's input handler among the screen's
+// layers, a point of an object that the scene's hit test gives to it, and a press and release there.
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/Lookups.h"
+
+#include "support/engine/vocabulary/LayerHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace enginetest {
+
+inline tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler* engine_input_handler(const LayerHost& screen)
+{
+    for (auto* h : screen.input_handlers())
+        if (auto* engine = dynamic_cast<tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler*>(h))
+            return engine;
+    return nullptr;
+}
+
+inline std::optional<tovak::math::Point2<int>>
+hit_point_of(const tovak::popcap_game::kr_engine::KestrelRoadScene& scene,
+             const std::shared_ptr<tovak::popcap_game::kr_engine::MaterialSceneObject>& object)
+{
+    using tovak::popcap_game::kr_engine::KestrelRoadSceneInputHandler;
+    if (!object->renderable())
+        return std::nullopt;
+    const auto at = object->renderable()->int_position();
+    const auto size = object->renderable()->dimensions();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const tovak::math::Point2<int> p{at.x() + x, at.y() + y};
+            if (KestrelRoadSceneInputHandler::hit_test(scene, p, nullptr, false) == object)
+                return p;
+        }
+    return std::nullopt;
+}
+
+// False (with a failure) when the object, the handler or a point of it is missing.
+inline bool press_and_release(const LayerHost& screen, const tovak::popcap_game::kr_engine::KestrelRoadScene& scene,
+                              const std::string& name)
+{
+    using namespace tovak::popcap_game::kr_engine;
+    auto object = find_scene_object<MaterialSceneObject>(scene, name);
+    KestrelRoadSceneInputHandler* handler = engine_input_handler(screen);
+    if (!object || !handler)
+        return ADD_FAILURE() << name << (object ? " no handler" : " no object"), false;
+    const auto p = hit_point_of(scene, object);
+    if (!p)
+        return ADD_FAILURE() << name << " is not hit", false;
+    handler->set_cursor_position(*p, false);
+    handler->mouse_down(false);
+    handler->set_cursor_position(*p, false);
+    handler->mouse_up(false);
+    return true;
+}
+
+} // namespace enginetest

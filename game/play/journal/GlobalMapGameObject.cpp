@@ -49,57 +49,13 @@ std::string map_id_of(const logic::BaseGame* game)
 
 } // namespace
 
-// The map screen
-
-GlobalMapControl::GlobalMapControl(GlobalMapGameObject* map)
-{
-    if (popcap::App* app = popcap::App::instance())
-        set_dimensions(math::Dimensions2<int>(app->mWidth, app->mHeight));
-    if (!map)
-        return;
-    map_scene = map->current_map_scene();
-    game_ = map->owner();
-    auto* engine_game = dynamic_cast<KestrelRoadGame*>(game_);
-    if (!engine_game)
-        return;
-    const auto parser = GlobalMapResourcesParser::instance(engine_game->level_set_name());
-    const std::shared_ptr<logic::BaseScene> current = engine_game->current_scene();
-    const GlobalMapScene place =
-        find_map_scene(*parser, current ? current->name() : std::string(), map->current_map_scene(), map->chapter());
-    map_scene = place.map_scene;
-    chapter = place.chapter;
-    const std::unique_ptr<MapWalkGame> walk = map_walk_game(*engine_game);
-    GlobalMapMarks marks = find_scene_marks(*walk, *parser, map_scene);
-    scene_reasons = std::move(marks.scene_reasons);
-    hos_scenes = std::move(marks.hos_scenes);
-}
-
-bool GlobalMapControl::is_walkable(const std::string& scene) const
-{
-    auto* engine_game = dynamic_cast<KestrelRoadGame*>(game_);
-    return engine_game && kr_engine::is_walkable(*map_walk_game(*engine_game), scene);
-}
-
-bool GlobalMapControl::is_place(const logic::BaseGame* game, const std::string& scene)
+bool is_map_place(const logic::BaseGame* game, const std::string& scene)
 {
     const std::string map_id = map_id_of(game);
     if (map_id.empty())
         return false;
     std::string chapter;
     return GlobalMapResourcesParser::instance(map_id)->chapter_of(scene, chapter);
-}
-
-void GlobalMapControl::draw(Sexy::Graphics& g)
-{
-    const Sexy::Color before = g.GetColor();
-    if (background_darkening) {
-        g.SetColor(Sexy::Color(0, 0, 0, 150));
-        g.FillRect(0, 0, dimensions().width(), dimensions().height());
-    }
-    const int w = dimensions().width() * 4 / 5, h = dimensions().height() * 4 / 5;
-    g.SetColor(Sexy::Color(214, 196, 150));
-    g.FillRect((dimensions().width() - w) / 2, (dimensions().height() - h) / 2, w, h);
-    g.SetColor(before);
 }
 
 // The input lock and the panel's hold
@@ -212,7 +168,7 @@ void GlobalMapGameObject::on_action(const logic::BaseAction& action)
 {
     if (action.id == ids::attach_scene) {
         const auto scene = static_cast<const logic::GameEvent&>(action).as<logic::BaseScene>();
-        if (scene && GlobalMapControl::is_place(owner(), scene->name()))
+        if (scene && is_map_place(owner(), scene->name()))
             current_map_scene_ = scene->name();
     } else if (action.id == ids::make_app_window) {
         if (button_)
@@ -235,7 +191,7 @@ std::shared_ptr<GlobalMapGameObject::OpenCloseControl> GlobalMapGameObject::make
     GlobalMapControl* map = map_control_.get();
     return std::make_shared<OpenCloseControl>(*map_control_, opening, open_effect_start_center_pos_,
                                               open_effect_start_dim_, open_effect_time_,
-                                              [map](bool on) { map->background_darkening = on; });
+                                              [map](bool on) { map->set_dimmed(on); });
 }
 
 void GlobalMapGameObject::open_map()
@@ -250,7 +206,7 @@ void GlobalMapGameObject::open_map()
         attach_control(input_disabler_.get(), 3, -1);
         handler->set_cursor("normal");
     }
-    map_control_ = std::make_shared<GlobalMapControl>(this);
+    map_control_ = std::make_shared<GlobalMapControl>(map_control_game(owner(), this));
     attach_control(map_control_.get(), 3, 0);
     open_close_effect_ = make_open_close(true);
     attach_control(open_close_effect_.get(), 3, 0);
@@ -268,8 +224,8 @@ void GlobalMapGameObject::update(float)
         if (map_control_)
             map_control_->set_visible(true);
     }
-    if (map_control_ && map_control_->finished) {
-        if (map_control_->close_with_effect) {
+    if (map_control_ && map_control_->close_requested()) {
+        if (map_control_->is_visible()) {
             if (open_close_effect_)
                 open_close_effect_->remove_from_parent();
             open_close_effect_ = make_open_close(false);

@@ -3,6 +3,7 @@
 // of it) and the chapter it shows, and the map screen opened with the diary's grow-and-shrink
 // picture. While the map is open the scene's input is locked and the inventory panel is held open.
 #include "game/logic/GameObjects.h"
+#include "game/play/journal/GlobalMapControl.h"
 #include "game/play/journal/OpenCloseEffectControl.h"
 
 #include "tovak/Dimensions2.h"
@@ -21,33 +22,8 @@ class ButtonWithSpots;
 namespace tovak::popcap_game::kr_engine {
 
 class BaseInventoryGameObject;
-class GlobalMapGameObject;
 class KestrelRoadSceneInputHandler;
 class PropButtonsWithSpots;
-
-// The map screen: it shows the places of the map's chapter; it sets its finished flag to close.
-// Built, it knows where the player stands on the map, the chapter shown and the marks of the
-// scenes that still hold work.
-class GlobalMapControl : public popcap::Control {
-public:
-    explicit GlobalMapControl(GlobalMapGameObject* map);
-    void draw(Sexy::Graphics& g) override;
-    // Whether the scene is a place of the game's map (its resource folder's map).
-    static bool is_place(const logic::BaseGame* game, const std::string& scene);
-    // A scene not made yet that an object of the scene before it on the way leads to.
-    bool is_walkable(const std::string& scene) const;
-
-    bool finished = false;
-    bool close_with_effect = true;
-    bool background_darkening = true;
-    std::string map_scene;
-    std::string chapter;
-    std::map<std::string, std::string> scene_reasons;
-    std::set<std::string> hos_scenes;
-
-private:
-    logic::BaseGame* game_ = nullptr;
-};
 
 // Holds one input lock of the scene's handler and one hold on the inventory panel while it lives.
 class MapInputDisabler : public popcap::Control {
@@ -62,6 +38,9 @@ private:
     std::shared_ptr<KestrelRoadSceneInputHandler> handler_;
     std::shared_ptr<BaseInventoryGameObject> inventory_;
 };
+
+// Whether the scene is a place of the game's map (its level set's map).
+bool is_map_place(const logic::BaseGame* game, const std::string& scene);
 
 class GlobalMapGameObject : public BaseGlobalMapGameObject {
 public:

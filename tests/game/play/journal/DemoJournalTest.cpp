@@ -223,12 +223,12 @@ TEST_F(DemoJournal, TheMapHoldsThePanelTheWayUpShinesAndOnlyPlacesMoveThePlayer)
     EXPECT_EQ(shower->show_count(), holds + 1);
     EXPECT_TRUE(shower->is_shown());
     ASSERT_TRUE(map->map_control());
-    EXPECT_EQ(map->map_control()->map_scene, "hall");
-    EXPECT_EQ(map->map_control()->chapter, "manor");
+    EXPECT_EQ(map->map_control()->map_scene(), "hall");
+    EXPECT_EQ(map->map_control()->chapter(), "manor");
     EXPECT_FALSE(map->map_control()->is_walkable("hall")) << "the current scene is no walk";
     for (int i = 0; i < 6; ++i)
         frame();
-    map->map_control()->finished = true;
+    map->map_control()->request_close();
     for (int i = 0; i < 6; ++i)
         frame();
     EXPECT_FALSE(map->is_map_open());

@@ -290,12 +290,12 @@ TEST_F(Map, OpeningHoldsThePanelAndPostsClosingReleasesItOnce)
     EXPECT_EQ(world.shower->shows[0], (std::pair<int32_t, float>(1, 0.0f)));
     EXPECT_EQ(world.statistics.back(), "global_map&action=open");
     ASSERT_TRUE(map->map_control());
-    map->map_control()->close_with_effect = false;
-    map->map_control()->finished = true;
+    EXPECT_FALSE(map->map_control()->is_visible()) << "hidden behind its opening";
+    map->map_control()->request_close();
     map->update(0);
     EXPECT_FALSE(map->is_map_open());
     EXPECT_EQ(world.shower->hides, 1);
-    EXPECT_FALSE(map->open_close_effect() && !map->open_close_effect()->opening()) << "no shrink without the flag";
+    EXPECT_FALSE(map->open_close_effect() && !map->open_close_effect()->opening()) << "no shrink of a hidden map";
     map->update(0);
     EXPECT_EQ(world.shower->hides, 1);
 }
@@ -306,12 +306,13 @@ TEST_F(Map, TheHoldEndsOnTheControllerOfTheRebuiltWindow)
     map->open_map();
     auto rebuilt = std::make_shared<CountingShower>();
     world.inventory->set_show_controller(rebuilt);
-    map->map_control()->finished = true;
+    map->map_control()->set_visible(true);
+    map->map_control()->request_close();
     map->update(0);
     EXPECT_EQ(rebuilt->hides, 1);
     EXPECT_EQ(world.shower->hides, 0);
     ASSERT_TRUE(map->open_close_effect());
-    EXPECT_FALSE(map->open_close_effect()->opening()) << "closing with the effect shrinks";
+    EXPECT_FALSE(map->open_close_effect()->opening()) << "closing a shown map shrinks it";
 }
 
 TEST_F(Map, SavedFormsAndChapters)

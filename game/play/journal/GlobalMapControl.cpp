@@ -26,6 +26,10 @@
 #include "animation/render/AnimationRender.h"
 #include "app/App.h"
 #include "app/ConfigValue.h"
+#include "app/ScreenCapture.h"
+#include "media/ExtendedMemoryImage.h"
+#include "media/Graphics3D.h"
+#include "media/RTImage.h"
 #include "properties/ValueSelecter.h"
 #include "resources/GameResources.h"
 #include "sexy/Graphics.h"
@@ -44,6 +48,7 @@
 #include "tovak/popcap/gui/Tooltip.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -78,6 +83,50 @@ std::vector<std::string> split_names(const std::string& text)
 }
 
 int round_half(float v) { return int(v + 0.5f); }
+
+// The picture laid over the image at (x, y), pixel by pixel (a packed picture is unpacked for it).
+void over(Sexy::MemoryImage& target, Sexy::Image& picture, int x, int y)
+{
+    uint32_t* bits = target.GetBits();
+    auto* memory = dynamic_cast<Sexy::MemoryImage*>(&picture);
+    const uint32_t* from = memory ? memory->GetBits() : nullptr;
+    if (!bits)
+        return;
+    for (int py = 0; py < picture.GetHeight(); ++py)
+        for (int px = 0; px < picture.GetWidth(); ++px) {
+            const int tx = x + px, ty = y + py;
+            if (tx < 0 || ty < 0 || tx >= target.GetWidth() || ty >= target.GetHeight())
+                continue;
+            const Sexy::Color s = from
+                                      ? Sexy::Color::FromInt(from[size_t(py) * size_t(picture.GetWidth()) + size_t(px)])
+                                      : picture.get_pixel(px, py);
+            uint32_t& d = bits[size_t(ty) * size_t(target.GetWidth()) + size_t(tx)];
+            const int sa = s.mAlpha, da = int(d >> 24);
+            if (sa == 0)
+                continue;
+            const int oa = sa + da * (255 - sa) / 255;
+            if (oa == 0) {
+                d = 0;
+                continue;
+            }
+            auto mix = [&](int sc, int dc) { return (sc * sa + dc * da * (255 - sa) / 255) / oa; };
+            d = uint32_t(oa) << 24 | uint32_t(mix(s.mRed, int(d >> 16 & 255))) << 16 |
+                uint32_t(mix(s.mGreen, int(d >> 8 & 255))) << 8 | uint32_t(mix(s.mBlue, int(d & 255)));
+        }
+}
+
+// A cleared render target of the size with the drawing in it.
+std::shared_ptr<Sexy::RTImage> draw_into_target(int width, int height, const std::function<void(Sexy::Graphics&)>& draw)
+{
+    auto target = std::make_shared<Sexy::RTImage>();
+    target->set_size(width, height);
+    target->clear();
+    Sexy::Graphics3D g(target.get());
+    target->begin_draw(&g);
+    draw(g);
+    target->end_draw();
+    return target;
+}
 
 // The back button's pictures and animations from the game's resources.
 class MapButtonResources : public ObjectResources {
@@ -224,16 +273,19 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
         "position", math::Point2<int>(0, 0),
         properties::make_point_updater([this](const math::Point2<int>& p) { legend_->set_position(p); })));
     rebuild_legend(legend_holder_->value(
-        "legend_spots", "", properties::make_property_value_updater([this](const std::string& v) { rebuild_legend(v); })));
+        "legend_spots", "",
+        properties::make_property_value_updater([this](const std::string& v) { rebuild_legend(v); })));
     if (properties::SelecterRegistry* registry = properties::selecter_registry())
         properties::register_value_selecter(*registry, legend_path, "legend_spots",
                                             properties::make_strings_selecter("image; text", false, true, true));
 
     tooltip_holder_ = std::make_unique<popcap::PopCapPropertyHolder>(tooltip_path, common_id);
     tooltip_v_align_ = tooltip_holder_->value(
-        "v_align", "bottom", properties::make_property_value_updater([this](const std::string& v) { tooltip_v_align_ = v; }));
+        "v_align", "bottom",
+        properties::make_property_value_updater([this](const std::string& v) { tooltip_v_align_ = v; }));
     tooltip_h_align_ = tooltip_holder_->value(
-        "h_align", "center", properties::make_property_value_updater([this](const std::string& v) { tooltip_h_align_ = v; }));
+        "h_align", "center",
+        properties::make_property_value_updater([this](const std::string& v) { tooltip_h_align_ = v; }));
     tooltip_offset_ = tooltip_holder_->position_value(
         "offset", math::Point2<int>(0, 0),
         properties::make_point_updater([this](const math::Point2<int>& p) { tooltip_offset_ = p; }));
@@ -246,13 +298,13 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
         const int vw = visited_scene_image_->GetWidth(), vh = visited_scene_image_->GetHeight();
         const int hw = have_to_do_image_->GetWidth(), hh = have_to_do_image_->GetHeight();
         const int w = std::max(vw, hw), h = std::max(vh, hh);
-        walkable_image_ = std::make_shared<Sexy::MemoryImage>(std::max(w, 1), std::max(h, 1));
-        {
-            Sexy::Graphics g(walkable_image_.get());
-            g.DrawImage(visited_scene_image_.get(), (w - vw) / 2, (h - vh) / 2);
-            g.DrawImage(have_to_do_image_.get(), (w - hw) / 2, (h - hh) / 2);
-        }
-        walkable_image_->BitsChanged();
+        auto walkable = std::make_shared<Sexy::ExtendedMemoryImage>();
+        walkable->Create(std::max(w, 1), std::max(h, 1));
+        walkable->mPurge = false;
+        over(*walkable, *visited_scene_image_, (w - vw) / 2, (h - vh) / 2);
+        over(*walkable, *have_to_do_image_, (w - hw) / 2, (h - hh) / 2);
+        walkable->bits_changed();
+        walkable_image_ = walkable;
     }
 
     hos_blink_ = std::make_unique<popcap::a3d::AnimationRender>();
@@ -291,7 +343,8 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
     exit_rect_[2] = exit_dim.width();
     exit_rect_[3] = exit_dim.height();
     exit_rect_cursor_ = settings.value(
-        "exit_rect_cursor", "", properties::make_property_value_updater([this](const std::string& v) { exit_rect_cursor_ = v; }));
+        "exit_rect_cursor", "",
+        properties::make_property_value_updater([this](const std::string& v) { exit_rect_cursor_ = v; }));
 
     const std::string shine = settings.value("exit_rect_shine_image", "");
     if (auto picture = shine.empty() ? nullptr : image(shine)) {
@@ -489,7 +542,8 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
 {
     const std::string base = tooltip_holder_->value("tooltip_base", "");
     const int line_offset = tooltip_holder_->int_value("scene_tasks_line_offset", 20);
-    const std::string frame = base.empty() ? std::string() : popcap::PopCapPropertyHolder(base, common_id).value("frame_image", "");
+    const std::string frame =
+        base.empty() ? std::string() : popcap::PopCapPropertyHolder(base, common_id).value("frame_image", "");
     popcap::Tooltip tooltip(base, common_id);
     if (auto border = image(frame))
         tooltip.set_border(border);
@@ -544,12 +598,7 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
         else if (auto* picture = dynamic_cast<gui::SpotsPanelImageSpot*>(spot.get()))
             picture->set_offset({offset, 0});
     }
-    auto content_image = std::make_shared<Sexy::MemoryImage>(right, bottom);
-    {
-        Sexy::Graphics g(content_image.get());
-        panel.draw_spots(g);
-    }
-    content_image->BitsChanged();
+    auto content_image = draw_into_target(right, bottom, [&](Sexy::Graphics& g) { panel.draw_spots(g); });
     auto content = std::make_shared<popcap::StaticImage>();
     content->set_image(content_image);
     content->set_dimensions({right, bottom});
@@ -558,13 +607,7 @@ std::shared_ptr<Sexy::Image> GlobalMapControl::make_tooltip(const std::string& s
     const math::Dimensions2<int> size = tooltip.dimensions();
     if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
-    auto picture = std::make_shared<Sexy::MemoryImage>(size.width(), size.height());
-    {
-        Sexy::Graphics g(picture.get());
-        tooltip.draw_to(g, 0, 0);
-    }
-    picture->BitsChanged();
-    return picture;
+    return draw_into_target(size.width(), size.height(), [&](Sexy::Graphics& g) { tooltip.draw_to(g, 0, 0); });
 }
 
 math::Point2<int> GlobalMapControl::tooltip_position(const math::Point2<int>& pointer,
@@ -614,16 +657,10 @@ void GlobalMapControl::on_click(const math::Point2<int>& release)
             back_button_->set_visible(false);
         const int cx = target->x + target->image->GetWidth() / 2, cy = target->y + target->image->GetHeight() / 2;
         taking_snapshot_ = true;
-        auto picture = std::make_shared<Sexy::MemoryImage>(std::max(dimensions().width(), 1),
-                                                           std::max(dimensions().height(), 1));
-        {
-            Sexy::Graphics g(picture.get());
-            draw(g);
-        }
-        picture->BitsChanged();
+        std::shared_ptr<Sexy::MemoryImage> picture = popcap::capture_control(*widget());
         taking_snapshot_ = false;
-        walk_effect_ = std::make_shared<ImageZoomInEffectRenderable>(picture, 1.25f, 0.75f, 0.35f,
-                                                                     math::Point2<int>(cx, cy));
+        walk_effect_ =
+            std::make_shared<ImageZoomInEffectRenderable>(picture, 1.25f, 0.75f, 0.35f, math::Point2<int>(cx, cy));
         walk_finish_.emplace(walk_target_);
         game_->play_sound("global_map_walk");
         return;
@@ -675,11 +712,8 @@ void GlobalMapControl::update(float seconds)
             walk_finish_.reset();
             close_requested_ = true;
             break;
-        case WalkEnd::refused:
-            browse_again();
-            break;
-        case WalkEnd::waiting:
-            break;
+        case WalkEnd::refused: browse_again(); break;
+        case WalkEnd::waiting: break;
         }
         return;
     }

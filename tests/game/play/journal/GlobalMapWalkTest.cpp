@@ -2,6 +2,7 @@
 // with the scene's own actions as a click would, the scenes entered on the way given their waiting
 // and visit actions, and a scene not made yet that an object of the scene before it leads to.
 #include "game/play/journal/GlobalMapWalk.h"
+#include "tests/game/play/journal/GlobalMapWalkFixture.h"
 
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
@@ -14,130 +15,7 @@
 
 #include <filesystem>
 
-namespace kr = tovak::popcap_game::kr_engine;
-using tovak::BasicStrDup;
-using tovak::popcap_game::NamedProperties;
-
-namespace {
-
-std::shared_ptr<NamedProperties> action(const char* type, const std::string& name = {})
-{
-    auto record = std::make_shared<NamedProperties>(BasicStrDup(std::string(type)));
-    if (!name.empty())
-        record->set_text(BasicStrDup(std::string("name")), name);
-    return record;
-}
-
-std::string text(const NamedProperties& record, const char* key)
-{
-    std::string value;
-    record.get_text(BasicStrDup(std::string(key)), value);
-    return value;
-}
-
-// A game of made scenes: the first is current and is the life world's scene.
-struct Scenes : kr::MapWalkGame {
-    explicit Scenes(const std::vector<std::string>& names) : w(std::make_shared<kr::KestrelRoadScene>(names.front()))
-    {
-        w.enter();
-        made[names.front()] = w.hall;
-        for (size_t i = 1; i < names.size(); ++i) {
-            made[names[i]] = std::make_shared<kr::KestrelRoadScene>(names[i]);
-            w.game->add_game_object(made[names[i]]);
-        }
-    }
-    static std::shared_ptr<kr::MaterialSceneObject> door(const std::string& name, kr::KestrelRoadScene& scene,
-                                                         const kr::ActionList& actions)
-    {
-        auto object = std::make_shared<kr::MaterialSceneObject>(name, 1);
-        object->set_dimensions({40, 60});
-        scene.add_object(object);
-        object->set_state_actions(actions);
-        return object;
-    }
-
-    std::shared_ptr<kr::KestrelRoadScene> current_scene() const override { return w.hall; }
-    std::shared_ptr<kr::KestrelRoadScene> created_scene(const std::string& name) const override
-    {
-        const auto found = made.find(name);
-        return found == made.end() ? nullptr : found->second;
-    }
-    std::vector<std::shared_ptr<kr::KestrelRoadScene>> created_scenes() const override
-    {
-        std::vector<std::shared_ptr<kr::KestrelRoadScene>> scenes;
-        for (const auto& [name, scene] : made)
-            scenes.push_back(scene);
-        return scenes;
-    }
-    bool queued_actions(const std::string& scene, kr::ActionList& out) const override
-    {
-        const auto found = queued.find(scene);
-        if (found == queued.end())
-            return false;
-        out = found->second;
-        return true;
-    }
-    const kr::SceneLinks& scene_links() const override { return links; }
-    const kr::ObjectsStaticData* static_data() const override { return &w.game->static_data; }
-    void run_queued_actions(const std::shared_ptr<kr::KestrelRoadScene>& scene) override
-    {
-        kr::ActionList actions = std::move(queued[scene->name()]);
-        queued.erase(scene->name());
-        for (const auto& record : actions)
-            if (text(*record, "action_delay").empty())
-                record->set_text(BasicStrDup(std::string("action_delay")), "-1");
-        run_actions(actions, *scene);
-    }
-    void run_actions(const kr::ActionList& actions, kr::KestrelRoadScene& scene) override
-    {
-        for (const auto& record : actions) {
-            std::string entry = scene.name() + ", " + record->name.str();
-            for (const char* key : {"name", "action_delay"})
-                if (!text(*record, key).empty())
-                    entry += std::string(" ") + key + "=" + text(*record, key);
-            ran.push_back(entry);
-            if (entry == "B, execute name=on_visit" && break_on_visit)
-                kr::request_walk_break(); // B's visit actions break the walk off
-        }
-    }
-
-    bool design_mode() const override { return design; }
-    bool ctrl_held() const override { return ctrl; }
-    void show_message(const std::string& text, const std::string& caption) override
-    {
-        messages.push_back(caption + ": " + text);
-    }
-
-    lifetest::LifeWorld w;
-    bool design = false, ctrl = false;
-    std::vector<std::string> messages;
-    std::map<std::string, std::shared_ptr<kr::KestrelRoadScene>> made;
-    kr::SceneLinks links;
-    std::map<std::string, kr::ActionList> queued;
-    std::vector<std::string> ran;
-    bool break_on_visit = false;
-};
-
-// Links A -> B -> C, current A; B made, C not. A's "door_b" plays a sound and changes to B; B's
-// "door_c" changes to C, in the static data as well; a "show_object" waits for B.
-struct Walk : Scenes {
-    Walk() : Scenes({"A", "B"})
-    {
-        links = {{"A", {"B"}}, {"B", {"C"}}};
-        door("door_b", *w.hall, {action("play_sound"), action("change_scene", "B")});
-        door("door_c", *made["B"], {action("change_scene", "C")});
-        kr::ObjectsStaticData::set_scene_builder(
-            [](const tovak::popcap_game::logic::BaseScene&, kr::ObjectsStaticData::SceneStaticData& data) {
-                data.change_scene_targets["root/scenes/B/objects/door_c"] = "C";
-            });
-        w.game->static_data.build_from_scene(*made["B"]);
-        kr::ObjectsStaticData::set_scene_builder({});
-        w.game->static_data_used = true;
-        queued["B"] = {action("show_object", "lamp")};
-    }
-};
-
-} // namespace
+using namespace maptest;
 
 TEST(GlobalMapWalk, WalksThroughTheMadeScenesToTheOneAnObjectLeadsTo)
 {

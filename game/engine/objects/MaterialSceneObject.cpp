@@ -416,7 +416,9 @@ void MaterialSceneObject::set_any_inventory_item_actions_enabled(bool enabled)
 void MaterialSceneObject::load_input_mask()
 {
     StateDataPtr data = current_state_data();
-    if (!data || data->mask_loaded)
+    // Without its property node (an object of a scene that is not attached, met by a search over the
+    // made scenes) the mask waits until the object is attached again.
+    if (!data || data->mask_loaded || !properties())
         return;
     data->mask_loaded = true;
     ObjectScene* scene = object_scene(*this);

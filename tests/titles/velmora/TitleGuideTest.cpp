@@ -1,4 +1,4 @@
-// The demo's guide book in the running title: opened over the hall, it shows the contents with the
+// The demo's guide book in the running title: opened by its button on the panel's bar over the hall, it shows the contents with the
 // two chapters of xml_en/guide_en.xml; the hall's second page shows its title, its lines as a dashed
 // list in two colours, the chest's picture button and "2/3"
 // (tests/data/golden/guide_page_hall.png); the picture zooms and shrinks back, and once closed the
@@ -71,8 +71,12 @@ TEST_F(TitleGuide, OpensOnTheContentsShowsTheHallsSecondPageAndZoomsItsPicture)
         guide = std::make_shared<kr::GuideGameObject>();
         game->add_game_object(guide);
     }
-    guide->open_guide();
-    ASSERT_TRUE(guide->guide_control());
+    // Its book on the panel's bar (176, 712; 48 by 48) opens it.
+    frames(2);
+    ASSERT_TRUE(guide->button());
+    EXPECT_EQ(guide->button()->absolute_position(), tovak::math::Point2<int>(176, 712));
+    click_on(*guide->button());
+    ASSERT_TRUE(guide->guide_control()) << "the button's click";
     frames(40);
     kr::KRGuideControl* book = guide->guide_control().get();
     ASSERT_EQ(book->chapter_buttons().size(), 2u);

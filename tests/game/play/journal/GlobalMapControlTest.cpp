@@ -9,8 +9,8 @@
 
 #include "support/RenderedCanvas.h"
 
-#include "app/Configuration.h"
 #include "app/ConfigValue.h"
+#include "app/Configuration.h"
 #include "resources/GameResources.h"
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceImage.h"
@@ -51,8 +51,7 @@ struct MapWorld : Scenes {
         w.game->static_data.build_from_scene(*made["b"]);
         kr::ObjectsStaticData::set_scene_builder({});
         w.game->static_data_used = true;
-        w.load(tovak::popcap::common_property_manager_id,
-               "<root><gui><global_map " + settings + "/></gui></root>");
+        w.load(tovak::popcap::common_property_manager_id, "<root><gui><global_map " + settings + "/></gui></root>");
 
         previous_folder = win32::current_folder();
         win32::set_current_folder(dir.path());
@@ -281,9 +280,8 @@ TEST(GlobalMapControl, WithoutTheOverlayPictureNoUnvisitedSceneIsWalkable)
     Map map(world.self());
     EXPECT_FALSE(map.walkable_image());
     ASSERT_TRUE(map.find_layer("c"));
-    EXPECT_EQ(map.find_layer("c")->image.get(), world.pictures->image("global_map/walk" +
-                                                                      world.map.substr(4) + "/ch/c")
-                                                     .get());
+    EXPECT_EQ(map.find_layer("c")->image.get(),
+              world.pictures->image("global_map/walk" + world.map.substr(4) + "/ch/c").get());
     move(map, {510, 110});
     EXPECT_EQ(world.cursors.back(), "normal");
     click(map, {510, 110});

@@ -112,10 +112,7 @@ struct Scenes : kr::MapControlGame {
     std::shared_ptr<tovak::popcap_game::GameResources> resources() const override { return pictures; }
     void set_cursor(const std::string& name) override { cursors.push_back(name); }
     void play_sound(const std::string& name) override { sounds.push_back(name); }
-    kr::SceneSwitchView switch_view() const override
-    {
-        return {current_scene()->name(), started, switching};
-    }
+    kr::SceneSwitchView switch_view() const override { return {current_scene()->name(), started, switching}; }
     bool touch_mode() const override { return touch; }
     tovak::math::Point2<int> screen_offset() const override { return offset; }
     tovak::math::Dimensions2<int> screen_size() const override { return {1024, 768}; }

@@ -1,0 +1,152 @@
+// The demo's global map in the running title on the built packages, at the program's wide window
+// of 1280 by 768: after the attic's puzzle the map button opens the manor's map with the attic's
+// marker current, the hall's visited (with the hall's drawing) and the cellar's unvisited; resting
+// on the hall's marker shows its name (tests/data/golden/global_map_manor.png); a click walks to the
+// hall by the attic's stairs, the scene changes to the hall (its visit actions run) and the map
+// closes.
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/StartupHooks.h"
+#include "game/play/journal/GlobalMapControl.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/scripting/ScriptHost.h"
+#include "support/GoldenPicture.h"
+#include "titles/velmora/TitleInGameFixture.h"
+
+#include "sexy/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+using Map = kr::GlobalMapControl;
+
+class TitleGlobalMap : public titletest::TitleInGame {
+protected:
+    TitleGlobalMap() : TitleInGame(1280, 768, true) {}
+    void SetUp() override
+    {
+        kr::make_script_state();
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms();
+    }
+    void TearDown() override
+    {
+        map.reset();
+        game = nullptr;
+        started.reset(); // the game's scripts go before the script state
+        TitleInGame::TearDown();
+        tovak::popcap_game::close_script_state();
+    }
+    void move(int x, int y)
+    {
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+    }
+    void click(int x, int y)
+    {
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frame();
+    }
+    bool in(const std::string& scene) const
+    {
+        return game && game->current_scene() && game->current_scene()->name() == scene;
+    }
+    // Up to the attic as its way from the hall does, and on until it has settled.
+    void go_to_the_attic()
+    {
+        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+        change.set_text(tovak::BasicStrDup("name"), "attic");
+        change.set_text(tovak::BasicStrDup("start_new"), "false");
+        for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+            frame();
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        for (int i = 0; i < 40 && !in("attic"); ++i)
+            frame();
+        frames(16);
+    }
+
+    std::shared_ptr<logic::BaseGame> started;
+    kr::Ferrowick3Game* game = nullptr;
+    std::shared_ptr<kr::GlobalMapGameObject> map;
+};
+
+} // namespace
+
+TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheHall)
+{
+    ASSERT_TRUE(kr::run_first_script());
+    ASSERT_TRUE(start_at_the_hall(started));
+    game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && in("hall"));
+    map = kr::find_game_object<kr::GlobalMapGameObject>(*game);
+    ASSERT_TRUE(map);
+
+    // The attic, and its puzzle won at the trunk's clasp (876, 452; 28 by 24); the lamp fades in.
+    go_to_the_attic();
+    ASSERT_TRUE(in("attic"));
+    click(890, 464);
+    for (int i = 0; i < 40 && !game->has_global_mark("attic_puzzle_done"); ++i)
+        frame();
+    ASSERT_TRUE(game->has_global_mark("attic_puzzle_done"));
+    frames(4);
+
+    // The map's button (112, 712; 48 by 48) opens the map; it shows once its opening has played.
+    click(136, 736);
+    ASSERT_TRUE(map->is_map_open());
+    for (int i = 0; i < 16 && map->open_close_effect(); ++i)
+        frame();
+    ASSERT_TRUE(map->map_control());
+    Map& control = *map->map_control();
+    EXPECT_TRUE(control.is_visible());
+    EXPECT_EQ(control.map_scene(), "attic");
+    EXPECT_EQ(control.chapter(), "manor");
+    const Map::Layer* attic = control.find_layer("attic");
+    const Map::Layer* hall = control.find_layer("hall");
+    const Map::Layer* cellar = control.find_layer("cellar");
+    ASSERT_TRUE(attic && hall && cellar);
+    EXPECT_EQ(attic->kind, Map::visited_scene);
+    EXPECT_EQ(hall->kind, Map::visited_scene);
+    EXPECT_EQ(cellar->kind, Map::unvisited_scene);
+    EXPECT_NE(attic->image, hall->image) << "the current scene's marker";
+    ASSERT_TRUE(control.find_layer("hall_deco")) << "the hall's drawing, the hall being visited";
+    EXPECT_TRUE(control.find_layer("hall_deco")->image);
+
+    // Resting on the hall's marker (608, 290; 64 by 64) shows its name above the pointer.
+    move(640, 330);
+    EXPECT_EQ(control.hovered_scene(), "hall");
+    ASSERT_TRUE(control.tooltip_image());
+    frames(2);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "global_map_manor");
+
+    // A click walks to the hall by the attic's stairs.
+    const int entries = game->counter("hall_entries");
+    click(640, 330);
+    ASSERT_TRUE(map->map_control());
+    ASSERT_TRUE(control.walking());
+    EXPECT_EQ(control.walk_target(), "hall");
+    // The zoom into the hall's marker, then the change of scene; the map closes there.
+    for (int i = 0; i < 80 && (map->is_map_open() || !in("hall")); ++i)
+        frame();
+    EXPECT_TRUE(in("hall"));
+    EXPECT_EQ(game->counter("hall_entries"), entries + 1) << "the hall's \"on_visit\"";
+    EXPECT_FALSE(map->is_map_open());
+    EXPECT_FALSE(map->map_control());
+    auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(scene);
+    const auto handler = kr::scene_input_handler(*scene);
+    ASSERT_TRUE(handler);
+    frames(8);
+    EXPECT_TRUE(handler->input_enabled()) << "the map's lock is gone";
+}

@@ -275,3 +275,25 @@ TEST(ObjectHitTests, TheCoversOfManyOverlappingObjectsStayThoseOfThePairwiseTest
     EXPECT_EQ(data.uncovered()["s1"].size(), 81u);
     EXPECT_EQ(fnv1a(uncovered), 3586482904295273933ull) << uncovered;
 }
+
+// The hint search of the global map runs over every made scene, the scenes not attached among them:
+// their objects have no property node, so their input masks are left for when they are attached.
+TEST(ObjectHitTests, AnObjectWithoutItsPropertyNodeLeavesItsInputMaskForLater)
+{
+    Harness h("<root><scenes><s1><objects><low position=\"10; 10\"/><high position=\"0; 0\"/></objects></s1>"
+              "</scenes></root>");
+    h.scene->resources->images["low"] = opaque_image(8, 8);
+    h.scene->resources->images["high"] = opaque_image(40, 40);
+    h.scene->resources->images["inputs/low_input"] = opaque_image(8, 8);
+    h.scene->resources->images["inputs/high_input"] = opaque_image(40, 40);
+    auto low = std::make_shared<MaterialSceneObject>("low", 1);
+    auto high = std::make_shared<MaterialSceneObject>("high", 2);
+    h.add_and_start(low);
+    h.add_and_start(high);
+    low->detach();
+    high->detach();
+    ASSERT_FALSE(high->properties());
+    EXPECT_NO_FATAL_FAILURE(is_not_covered({low, high}, *low));
+    high->load_input_mask();
+    EXPECT_FALSE(high->properties());
+}

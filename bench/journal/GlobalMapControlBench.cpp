@@ -111,7 +111,10 @@ struct MapBench : Scenes {
         testsupport::write_file(path, "");
         ImageLib::write_png(path, image);
     }
-    std::shared_ptr<kr::MapControlGame> self() { return std::shared_ptr<kr::MapControlGame>(std::shared_ptr<void>(), this); }
+    std::shared_ptr<kr::MapControlGame> self()
+    {
+        return std::shared_ptr<kr::MapControlGame>(std::shared_ptr<void>(), this);
+    }
     void open()
     {
         control = std::make_unique<Map>(self());

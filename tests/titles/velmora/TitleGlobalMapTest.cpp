@@ -2,8 +2,8 @@
 // of 1280 by 768: after the attic's puzzle the map button opens the manor's map with the attic's
 // marker current, the hall's visited (with the hall's drawing) and the cellar's unvisited; resting
 // on the hall's marker shows its name (tests/data/golden/global_map_manor.png); a click walks to the
-// hall by the attic's stairs, the scene changes to the hall (its visit actions run) and the map
-// closes.
+// hall by the attic's stairs (the hall's visit actions run), the scene changes to the hall and the
+// map closes.
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -36,6 +36,7 @@ protected:
         kr::make_script_state();
         TitleInGame::SetUp();
         app->mUpdateDuration = window->update_interval_ms();
+        app->engine_session = system->game_session().get(); // the actions' current game, as the program has it
     }
     void TearDown() override
     {
@@ -130,17 +131,18 @@ TEST_F(TitleGlobalMap, AfterTheAtticsPuzzleTheMapShowsTheManorAndWalksBackToTheH
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "global_map_manor");
 
-    // A click walks to the hall by the attic's stairs.
+    // A click walks to the hall by the attic's stairs, the hall's visit actions run on the way.
     const int entries = game->counter("hall_entries");
     click(640, 330);
     ASSERT_TRUE(map->map_control());
+    EXPECT_EQ(game->counter("hall_entries"), entries + 1) << "the hall's \"on_visit\", run by the walk";
     ASSERT_TRUE(control.walking());
     EXPECT_EQ(control.walk_target(), "hall");
     // The zoom into the hall's marker, then the change of scene; the map closes there.
     for (int i = 0; i < 80 && (map->is_map_open() || !in("hall")); ++i)
         frame();
     EXPECT_TRUE(in("hall"));
-    EXPECT_EQ(game->counter("hall_entries"), entries + 1) << "the hall's \"on_visit\"";
+    EXPECT_EQ(game->counter("hall_entries"), entries + 2) << "and again as the hall is entered";
     EXPECT_FALSE(map->is_map_open());
     EXPECT_FALSE(map->map_control());
     auto* scene = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());

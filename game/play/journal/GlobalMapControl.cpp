@@ -4,6 +4,7 @@
 #include "game/play/journal/GlobalMapMarks.h"
 #include "game/play/journal/GlobalMapThumbnails.h"
 #include "game/play/journal/SceneTasksGameObject.h"
+#include "game/play/journal/WindowButtonResources.h"
 
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -127,25 +128,6 @@ std::shared_ptr<Sexy::RTImage> draw_into_target(int width, int height, const std
     target->end_draw();
     return target;
 }
-
-// The back button's pictures and animations from the game's resources.
-class MapButtonResources : public ObjectResources {
-public:
-    explicit MapButtonResources(std::shared_ptr<GameResources> resources) : resources_(std::move(resources)) {}
-    std::shared_ptr<Sexy::Image> image(const std::string& id) override
-    {
-        return resources_ ? resources_->image(id) : nullptr;
-    }
-    std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) override
-    {
-        return resources_ ? resources_->animation(id) : nullptr;
-    }
-    int kind(const std::string&) override { return unknown; }
-    void ids(std::vector<std::string>& out) override { out.clear(); }
-
-private:
-    std::shared_ptr<GameResources> resources_;
-};
 
 // The engine game's map; without an engine game there is no scene to stand in.
 class EngineMapGame : public MapControlGame {
@@ -354,7 +336,7 @@ GlobalMapControl::GlobalMapControl(std::shared_ptr<MapControlGame> game)
     }
 
     if (settings.bool_value("need_back_button", false)) {
-        auto window_resources = std::make_shared<MapButtonResources>(resources_);
+        auto window_resources = std::make_shared<WindowButtonResources>(resources_);
         window_resources_ = window_resources;
         back_button_ = make_window_button(std::string(map_path) + "/back_button", "back", window_resources, this);
         if (back_button_)

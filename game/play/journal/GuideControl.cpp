@@ -2,6 +2,7 @@
 
 #include "game/play/journal/GuideGameObject.h"
 #include "game/play/journal/GuidePage.h"
+#include "game/play/journal/WindowButtonResources.h"
 
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/objects/ObjectResources.h"
@@ -38,25 +39,6 @@ KRGuideControl::ResourcesSource& resources_source()
     static KRGuideControl::ResourcesSource source;
     return source;
 }
-
-// The window buttons' pictures and animations from the guide's resources.
-class GuideButtonResources : public ObjectResources {
-public:
-    explicit GuideButtonResources(std::shared_ptr<GameResources> resources) : resources_(std::move(resources)) {}
-    std::shared_ptr<Sexy::Image> image(const std::string& id) override
-    {
-        return resources_ ? resources_->image(id) : nullptr;
-    }
-    std::shared_ptr<popcap::a3d::Animation> animation(const std::string& id) override
-    {
-        return resources_ ? resources_->animation(id) : nullptr;
-    }
-    int kind(const std::string&) override { return unknown; }
-    void ids(std::vector<std::string>& out) override { out.clear(); }
-
-private:
-    std::shared_ptr<GameResources> resources_;
-};
 
 std::wstring replace_all(std::wstring text, const std::wstring& from, const std::wstring& to)
 {
@@ -99,7 +81,7 @@ KRGuideControl::KRGuideControl(logic::BaseGameSession* session, GuideGameObject*
     const std::string background = holder_.value("background", "");
     background_ = resources_ && !background.empty() ? resources_->image(background) : nullptr;
 
-    auto window_resources = std::make_shared<GuideButtonResources>(resources_);
+    auto window_resources = std::make_shared<WindowButtonResources>(resources_);
     window_resources_ = window_resources;
     const std::string s = screen_path;
     close_button_ = make_window_button(s + "/back", "guide_back", window_resources, this);

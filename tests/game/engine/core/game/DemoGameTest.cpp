@@ -543,7 +543,8 @@ TEST(DemoGame, TheCellarsOilCanIsTakenCarriedAndUsedOnTheBarrel)
 
 // The demo's exits stand in its scenes' parameters, where the scenes read them: the running hall
 // finds its exit to the attic under a point of its rectangle, with the cursor the common node gives
-// that exit, and the attic its exit to the cellar with the cursor named after the exit.
+// that exit, and the attic its exit to the cellar (beside its way back) with the cursor named after
+// the exit.
 TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
 {
     struct Case {
@@ -561,7 +562,7 @@ TEST(DemoGame, TheHallsExitLeadsToTheAtticAndTheAtticsToTheCellar)
         ASSERT_TRUE(scene) << c.scene;
         std::vector<std::string> names;
         scene->exit_rects().exit_names(names);
-        EXPECT_EQ(names, std::vector<std::string>{c.exit}) << c.scene;
+        EXPECT_NE(std::find(names.begin(), names.end(), c.exit), names.end()) << testing::PrintToString(names);
         EXPECT_EQ(scene->exit_rects().target_scene(c.exit), c.target);
         EXPECT_EQ(scene->exit_rects().cursor(c.exit), c.cursor);
         EXPECT_EQ(scene->exit_rects().change_effect(c.exit), "fade");

@@ -18,6 +18,7 @@
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/PasswordHolderSceneObject.h"

@@ -1,5 +1,6 @@
 // The panel of names as a row: where the titles start, glide and settle as the list changes, the
 // delimiters between them, the hover and the hint asked by a click, and the cheat keys.
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
@@ -331,10 +332,10 @@ TEST(ObjectsByNameGrid, NamesKeepTheirCellsAndLongOnesFitTheColumn)
     for (const bool with_small : {true, false}) {
         Grid g("", with_small ? "small_font=\"small\"" : "small_font=\"\"");
         ASSERT_EQ(g.list->entry_count(), 6u);
-        ASSERT_EQ(g.list->name_entry_count(), 6u);
+        ASSERT_EQ(g.list->slot_count(), 6u);
         for (size_t i = 0; i < 6; ++i) {
             const auto& slot = g.slot_of(i);
-            EXPECT_EQ(g.list->index_of(slot), i); // the list's entries follow the list's order
+            EXPECT_EQ(g.list->assign_slot(slot), i); // the list's entries follow the list's order
             const int w = slot.size().width();
             const auto expected = i < 4 ? math::Point2<int>(20 + int(i) * 210 + (200 - w) / 2, 30)
                                         : math::Point2<int>(20 + int(i - 4) * 210 + (200 - w) / 2, 60);
@@ -397,7 +398,7 @@ TEST(ObjectsByNameGrid, StrikeOutOutOfSightAndTakenNames)
     g.h.scene->update(0);
     g.draw();
     EXPECT_EQ(g.list->entry_count(), 5u);
-    EXPECT_FALSE(g.list->name_entry(2).active);
+    EXPECT_FALSE(g.list->slot_record(2).occupied);
     ASSERT_EQ(g.panel().taken_slots().count("o2"), 1u);
     const auto& taken = *g.panel().taken_slots().at("o2");
     EXPECT_EQ(taken.color(), Sexy::Color(155, 155, 155));

@@ -27,7 +27,7 @@
 #include "game/engine/objects/SettingsReaders.h"
 #include "resources/GameResources.h"
 
-#include "app/App.h"
+#include "tovak/popcap/gui/GuiHost.h"
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
@@ -248,10 +248,8 @@ std::shared_ptr<BaseRenderable> Ferrowick3HintGameObject::make_object_hint(std::
         const math::Dimensions2<int> size = shown->dimensions();
         start = math::Point2<int>(at.x() + size.width() / 2, at.y() + size.height() / 2);
     }
-    if (popcap::App* app = popcap::App::instance()) {
-        const math::Point2<int> offset = app->screen_offset();
-        start = math::Point2<int>(start.x() + offset.x(), start.y() + offset.y());
-    }
+    const math::Point2<int> offset = popcap::GuiHost::get().screen_offset();
+    start = math::Point2<int>(start.x() + offset.x(), start.y() + offset.y());
     hint->set_start_position(float(start.x()), float(start.y()));
     give_resources(*hint, owner());
     return hint;

@@ -613,7 +613,7 @@ TEST(NecessaryObjectsByName, TheFerrowick3ListIsMadeUnderItsOwnNames)
     take.set_text(tovak::BasicStrDup("instantly"), "true");
     h.dispatcher().dispatch(logic::CustomActionEvent(take));
     h.scene->update(0);
-    // Without a panel no cell was given; the found object frees none.
+    // The panel laid out no cell yet: the found object had none to free.
     EXPECT_EQ(list->slot_count(), 0u);
     NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
 }

@@ -215,8 +215,7 @@ std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>& ferrowick3
 }
 } // namespace
 
-void Ferrowick3GameScenario::set_scene_maker(
-    std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
+void Ferrowick3GameScenario::set_scene_maker(std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
 {
     std::lock_guard<std::mutex> lock(hooks_mutex());
     ferrowick3_scene_maker() = std::move(maker);

@@ -141,8 +141,8 @@ void Ferrowick3NecessaryObjectsByNameControl::draw(Sexy::Graphics& g)
             continue;
         auto& slot = taken_slots_[entry.name];
         if (!slot) {
-            slot =
-                std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text, style());
+            slot = std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text,
+                                                                         style());
             slot->show_as_taken();
             const int width = std::min(slot->measure().width(), column_width_);
             slot->set_size({width, row_height_});

@@ -27,11 +27,11 @@
 #include "game/engine/objects/SettingsReaders.h"
 #include "resources/GameResources.h"
 
-#include "tovak/popcap/gui/GuiHost.h"
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,8 +227,8 @@ Ferrowick3HintGameObject::make_inventory_item_hint(std::weak_ptr<BaseInventorySl
         const math::Point2<int> cell = panel->panel_slot_position(slot);
         const math::Point2<int> offset = shower->panel_position(int32_t(inventory->slots_count()));
         const math::Dimensions2<int> size = panel->panel_slot_dimensions(slot);
-        hint->set_target_position(math::Point2<int>(cell.x() + offset.x() + size.width() / 2,
-                                                    cell.y() + offset.y() + size.height() / 2));
+        hint->set_target_position(
+            math::Point2<int>(cell.x() + offset.x() + size.width() / 2, cell.y() + offset.y() + size.height() / 2));
     }
     const math::Point2<int> start = hint_start_position();
     hint->set_start_position(float(start.x()), float(start.y()));

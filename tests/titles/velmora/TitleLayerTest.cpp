@@ -255,7 +255,8 @@ TEST_F(TitleLayer, InTheCellarAMissSoundsAndTheCellsKeepTheirTextsThroughASave)
     auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(system->game_session().get());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->save_game(game, session->user(), false));
-    auto loaded = std::dynamic_pointer_cast<kr::KestrelRoadGame>(session->load_game("kr_engine", session->user(), false));
+    auto loaded =
+        std::dynamic_pointer_cast<kr::KestrelRoadGame>(session->load_game("kr_engine", session->user(), false));
     ASSERT_TRUE(loaded);
     auto cellar = std::dynamic_pointer_cast<kr::Ferrowick3Scene>(loaded->visited_scene("cellar"));
     ASSERT_TRUE(cellar);

@@ -8,7 +8,6 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/Paths.h"
 
-#include "win32/MessageBox.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -16,6 +15,7 @@
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
 #include "tovak/popcap/xml/Document.h"
+#include "win32/MessageBox.h"
 
 #include <cstdio>
 #include <optional>

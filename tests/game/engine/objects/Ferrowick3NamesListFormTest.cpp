@@ -31,8 +31,9 @@ TEST(Ferrowick3NamesListForm, TheTableFollowsTheEngineListsForm)
 {
     List list;
     list.assign_slot(NecessaryObjectByNameSlot("", "a", L"A"));
-    EXPECT_EQ(hex(saved(list)), hex(unhex("00000000") + engine_form() +
-                                     unhex("01000000 00000000 01000000 01000000 00000000 01000000 61 01000000 4100 01")));
+    EXPECT_EQ(hex(saved(list)),
+              hex(unhex("00000000") + engine_form() +
+                  unhex("01000000 00000000 01000000 01000000 00000000 01000000 61 01000000 4100 01")));
     List two;
     two.assign_slot(NecessaryObjectByNameSlot("b", "x", L"Ё"));
     two.assign_slot(NecessaryObjectByNameSlot("a", "y", L"Y"));
@@ -63,8 +64,8 @@ TEST(Ferrowick3NamesListForm, OlderAndAnnouncedFormsRead)
 
 TEST(Ferrowick3NamesListForm, CountsBeyondTheBytesLeftFailBeforeAnythingIsMade)
 {
-    for (const char* table : {"FFFFFF7F", "01000000 00000000 FFFFFF7F", "01000000 00000000 FEFFFFFF FFFFFF7F",
-                              "FEFFFFFF FFFFFF7F"}) {
+    for (const char* table :
+         {"FFFFFF7F", "01000000 00000000 FFFFFF7F", "01000000 00000000 FEFFFFFF FFFFFF7F", "FEFFFFFF FFFFFF7F"}) {
         SCOPED_TRACE(table);
         bool good = true;
         const List list = loaded(table, &good);

@@ -16,9 +16,9 @@
 #include "sexy/MemoryImage.h"
 #include "support/TestSupport.h"
 #include "support/engine/objects/ObjectsHarness.h"
+#include "tovak/Factory.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
-#include "tovak/Factory.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +127,7 @@ struct LayerBench {
         kr::KestrelRoadSceneInputHandler::set_hooks({});
         popcap::PropertyManagerSelecter::set_instance(nullptr);
     }
-    kr::Ferrowick3InputHandler& handler()
-    {
-        return static_cast<kr::Ferrowick3InputHandler&>(*scene->input_handler());
-    }
+    kr::Ferrowick3InputHandler& handler() { return static_cast<kr::Ferrowick3InputHandler&>(*scene->input_handler()); }
     void move(const Point& p) { handler().set_cursor_position(p, false); }
     void take_key()
     {
@@ -171,7 +168,8 @@ TEST(Ferrowick3InputHandler, TheItemChoosesTheCursorOverNothingAContainerAndAnOb
         std::string key_node, common;
         std::string nothing, container;
     } cases[] = {
-        {"the item's own node", R"(cursor="hand_item")", R"(<common><item_in_hand cursor="c" over_container_cursor="oc"/></common>)", "hand_item", "oc"},
+        {"the item's own node", R"(cursor="hand_item")",
+         R"(<common><item_in_hand cursor="c" over_container_cursor="oc"/></common>)", "hand_item", "oc"},
         {"the common node", "", R"(<common><item_in_hand cursor="c" over_container_cursor="oc"/></common>)", "c", "oc"},
         {"neither", "", "", "normal", "normal"},
     };
@@ -180,10 +178,10 @@ TEST(Ferrowick3InputHandler, TheItemChoosesTheCursorOverNothingAContainerAndAnOb
         LayerBench b(c.key_node, c.common);
         b.take_key();
         std::vector<std::string> shown;
-        for (const Point& p : {Point{620, 620}, // nothing
-                               Point{10, 310},  // the container
-                               Point{210, 210}, // an object whose state leads to another scene
-                               Point{110, 210}, // an object the key has no use for
+        for (const Point& p : {Point{620, 620},    // nothing
+                               Point{10, 310},     // the container
+                               Point{210, 210},    // an object whose state leads to another scene
+                               Point{110, 210},    // an object the key has no use for
                                Point{110, 110}}) { // its target
             b.move(p);
             shown.push_back(b.handler().current_cursor());
@@ -290,8 +288,9 @@ TEST(Ferrowick3InputHandler, NoContourWithoutAPictureOrWithTheFlagAndAnyOtherTyp
         EXPECT_FALSE(b.handler().contour_renderable());
     }
     for (const char* type : {"both", "bogus"}) {
-        LayerBench b(R"(cursor="hand_item")", std::string(R"(<gui><contours><item_in_hand_over_object contour_type=")") +
-                                                  type + R"(" depth="4" color="0; 255; 0"/></contours></gui>)");
+        LayerBench b(R"(cursor="hand_item")",
+                     std::string(R"(<gui><contours><item_in_hand_over_object contour_type=")") + type +
+                         R"(" depth="4" color="0; 255; 0"/></contours></gui>)");
         b.take_key();
         b.move({110, 110});
         ASSERT_EQ(b.added.size(), 1u) << type;

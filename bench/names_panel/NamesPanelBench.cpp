@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/render/ImageRenderable.h"
 

@@ -7,8 +7,11 @@
 
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
+#include "game/engine/core/scene/Ferrowick3Scene.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MiniGameSceneObjects.h"
+#include "game/engine/objects/NecessaryObjectByNameSlot.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
@@ -412,6 +415,15 @@ void saved_games()
         attic->add_object(lock);
     }
     game->add_game_object(attic);
+    // The cellar: the title's scene, its list of objects to find by name with cells in two contexts.
+    {
+        auto cellar = std::make_shared<kr::Ferrowick3Scene>("cellar");
+        auto list = std::make_shared<kr::Ferrowick3NecessaryObjectsByNameSceneObject>();
+        list->assign_slot(kr::NecessaryObjectByNameSlot("", "cup", L"Cup"));
+        list->assign_slot(kr::NecessaryObjectByNameSlot("k", "key", L"Ключ"));
+        cellar->add_object(list);
+        game->add_game_object(cellar);
+    }
     // The hall's dialogs: an item dialog shown, its text replaced and its dispatcher the item's, and a
     // hint queued behind it.
     {

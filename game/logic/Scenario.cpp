@@ -207,6 +207,30 @@ std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::make_scene(const std:
     return maker ? maker(name) : std::make_shared<logic::BaseScene>(name);
 }
 
+namespace {
+std::function<std::shared_ptr<logic::BaseScene>(const std::string&)>& ferrowick3_scene_maker()
+{
+    static std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
+    return maker;
+}
+} // namespace
+
+void Ferrowick3GameScenario::set_scene_maker(std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker)
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex());
+    ferrowick3_scene_maker() = std::move(maker);
+}
+
+std::shared_ptr<logic::BaseScene> Ferrowick3GameScenario::make_scene(const std::string& name, const std::string& type)
+{
+    std::function<std::shared_ptr<logic::BaseScene>(const std::string&)> maker;
+    {
+        std::lock_guard<std::mutex> lock(hooks_mutex());
+        maker = ferrowick3_scene_maker();
+    }
+    return maker ? maker(name) : KestrelRoadGameScenario::make_scene(name, type);
+}
+
 std::shared_ptr<logic::BaseScene> KestrelRoadGameScenario::build_scene(const std::string& name) const
 {
     popcap::xml::Node description(name);

@@ -89,10 +89,13 @@ private:
     std::map<std::string, popcap::xml::Node> descriptions_;
 };
 
-// The sibling title's scenario: the engine's, with nothing of its own.
+// The sibling title's scenario: the engine's, whose scenes are the title's scene class.
 class Ferrowick3GameScenario : public KestrelRoadGameScenario {
 public:
     Ferrowick3GameScenario() = default;
+    // The title's scene maker's scene; the engine's without one.
+    std::shared_ptr<logic::BaseScene> make_scene(const std::string& name, const std::string& type) override;
+    static void set_scene_maker(std::function<std::shared_ptr<logic::BaseScene>(const std::string& name)> maker);
 };
 
 // The "scenario/scenes" element of a part of the scenario file (a child of its "root"); null when

@@ -1,7 +1,8 @@
 // demosounds: writes the demo's own sounds. A short chime as a 16-bit mono WAV and a few bars of
-// menu music as Ogg Vorbis (libvorbisenc), both synthesised here from sine tones.
+// menu music as Ogg Vorbis (libvorbisenc), both synthesised here from sine tones; given two more
+// paths, the two variants of the miss click (short low knocks) as 16-bit mono WAVs.
 //
-//   demosounds <chime.wav> <music.ogg>
+//   demosounds <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -130,8 +131,8 @@ bool write_ogg(const std::string& path, const std::vector<float>& samples, int r
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: demosounds <chime.wav> <music.ogg>\n";
+    if (argc != 3 && argc != 5) {
+        std::cerr << "usage: demosounds <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]\n";
         return 2;
     }
     const int rate = 22050;
@@ -161,6 +162,15 @@ int main(int argc, char** argv)
     if (!write_ogg(argv[2], music, rate)) {
         std::cerr << "demosounds: cannot write " << argv[2] << "\n";
         return 1;
+    }
+    // A dull knock of a tenth of a second, a little lower in the second variant.
+    for (int variant = 0; argc == 5 && variant < 2; ++variant) {
+        std::vector<float> knock;
+        add_tone(knock, rate, 0.0, 0.12, variant == 0 ? 220.0 : 185.0, 0.45);
+        if (!write_wav(argv[3 + variant], knock, rate)) {
+            std::cerr << "demosounds: cannot write " << argv[3 + variant] << "\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -42,5 +42,6 @@ mkdir -p "$data/objects/manor/cellar/mini_games/strongbox/open_lock" "$data/gui/
 "$make" demo/animations/diary/diary_close.txt "$data/gui/diary_buttons/diary_close.a3d"
 
 mkdir -p "$data/intro_sound"
-"$build/tools/demo/demosounds" "$data/sounds/chime.wav" "$data/musics/01_menu.ogg"
+"$build/tools/demo/demosounds" "$data/sounds/chime.wav" "$data/musics/01_menu.ogg" \
+  "$data/sounds/miss_click_0.wav" "$data/sounds/miss_click_1.wav"
 "$build/tools/demo/demosounds" "$data/intro_sound/title.wav" "$data/intro_sound/menu_music.ogg"

@@ -108,6 +108,7 @@ void install_action_runtime_hooks()
         });
     KestrelRoadSceneInputHandler::Hooks input;
     input.play_sound = [](const std::string& name) { play_sound(name); };
+    input.play_sound_variant = [](const std::string& name) { play_sound_variant(name); };
     input.run_actions = [](const ActionList& list, logic::BaseScene& scene) {
         run_action_list(list, dynamic_cast<ActionScene*>(&scene));
     };

@@ -1,7 +1,7 @@
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
 
 #include "game/engine/core/data/Screen.h"
-#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectResources.h"
 #include "game/gui/base/SpotsPanel.h"
 
@@ -116,12 +116,12 @@ math::Point2<int> Ferrowick3NecessaryObjectsByNameControl::cell_position(size_t 
 
 void Ferrowick3NecessaryObjectsByNameControl::place_new_slot(NecessaryObjectByNameSlot& slot, math::Point2<int>& start)
 {
-    start = cell_position(grid_owner_.index_of(slot), slot.size().width());
+    start = cell_position(grid_owner_.assign_slot(slot), slot.size().width());
 }
 
 void Ferrowick3NecessaryObjectsByNameControl::place_target(NecessaryObjectByNameSlot& slot, TargetRecord& target)
 {
-    const math::Point2<int> at = cell_position(grid_owner_.index_of(slot), slot.size().width());
+    const math::Point2<int> at = cell_position(grid_owner_.assign_slot(slot), slot.size().width());
     target = TargetRecord{at.x(), at.y(), 0.0f, 0.0f};
 }
 
@@ -135,14 +135,14 @@ void Ferrowick3NecessaryObjectsByNameControl::draw(Sexy::Graphics& g)
     NecessaryObjectsByNameControl::draw(g);
     if (!font())
         return;
-    for (size_t i = 0; i < grid_owner_.name_entry_count(); ++i) {
-        const auto& entry = grid_owner_.name_entry(i);
-        if (entry.active)
+    for (size_t i = 0; i < grid_owner_.slot_count(); ++i) {
+        const auto& entry = grid_owner_.slot_record(i);
+        if (entry.occupied)
             continue;
         auto& slot = taken_slots_[entry.name];
         if (!slot) {
-            slot =
-                std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.context, entry.name, entry.title, style());
+            slot = std::make_shared<Ferrowick3NecessaryObjectByNameSlot>(entry.task_context, entry.name, entry.text,
+                                                                         style());
             slot->show_as_taken();
             const int width = std::min(slot->measure().width(), column_width_);
             slot->set_size({width, row_height_});

@@ -73,8 +73,14 @@ public:
     // Fires "want_hint" with the object; handled.
     virtual bool on_name_clicked(const std::shared_ptr<ItemByNameSceneObject>& object);
 
-    void request_relayout() { dirty_ = true; }
+    // The cells are matched to the list again before the panel next draws.
+    void request_relayout()
+    {
+        dirty_ = true;
+        ++relayout_requests_;
+    }
     bool is_dirty() const { return dirty_; }
+    unsigned relayout_requests() const { return relayout_requests_; }
     // Glides every slot a tenth of its remaining way per 32 ms (at most all of it in one frame).
     void update_slots(float dt);
     size_t slot_count() const { return slots_.size(); }
@@ -118,6 +124,7 @@ private:
     void take_cheat(const std::shared_ptr<ItemByNameSceneObject>& object, bool ctrl);
 
     NecessaryObjectsByNameSceneObject& owner_;
+    unsigned relayout_requests_ = 0;
     std::string path_;
     std::shared_ptr<Sexy::Image> background_;
     std::vector<Slot> slots_;

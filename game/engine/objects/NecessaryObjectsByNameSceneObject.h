@@ -143,45 +143,6 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The ferrowick_3 title's list: its names stay in fixed cells of a grid. Per task context it keeps
-// the names it has shown (not saved yet); a name turns inactive when its object leaves the list and
-// is then drawn in its cell as taken.
-class Ferrowick3NecessaryObjectsByNameSceneObject : public NecessaryObjectsByNameSceneObject {
-public:
-    struct NameEntry {
-        std::string context;
-        std::string name;
-        std::wstring title;
-        bool active = true;
-    };
-
-    const char* class_name() const override
-    {
-        return "class tovak::popcap_game::kr_engine::Ferrowick3NecessaryObjectsByNameSceneObject";
-    }
-    void attach() override;
-    void detach() override;
-    Panel create_panel() override;
-    void entry_removed(size_t position) override;
-
-    // The entries of the current task context.
-    size_t name_entry_count() const;
-    // Raises std::out_of_range for an index out of range.
-    const NameEntry& name_entry(size_t i) const;
-    // The index of the entry of the slot's task context with the slot's name; when none has it, a
-    // new active entry is written over the first inactive one, or appended.
-    size_t index_of(const NecessaryObjectByNameSlot& slot);
-    // The names found, in order, per task context.
-    const std::map<std::string, std::vector<std::string>>& found() const { return found_; }
-
-private:
-    void on_show_hide(const logic::BaseAction& action);
-
-    std::map<std::string, std::vector<NameEntry>> names_;
-    std::map<std::string, std::vector<std::string>> found_;
-    std::shared_ptr<logic::PacketActionRegistrator> show_hide_;
-};
-
 // The scene's first list of objects to find by name; empty when it has none.
 std::shared_ptr<NecessaryObjectsByNameSceneObject> find_necessary_objects_by_name(const logic::BaseScene& scene);
 std::vector<std::shared_ptr<ItemByNameSceneObject>> collect_items_by_name(const logic::BaseScene& scene);

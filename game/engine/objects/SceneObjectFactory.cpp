@@ -12,6 +12,7 @@
 #include "game/engine/objects/ClickNotifyMaterialSceneObject.h"
 #include "game/engine/objects/ClickPenaltySceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/LanternSceneObjects.h"

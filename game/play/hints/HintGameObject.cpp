@@ -24,10 +24,14 @@
 #include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/hints/HintGameObjectControl.h"
 
+#include "game/engine/objects/SettingsReaders.h"
+#include "resources/GameResources.h"
+
 #include "app/ConfigValue.h"
 #include "resources/SplitList.h"
 #include "tovak/io/IStream.h"
 #include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/GuiHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,9 +179,80 @@ std::shared_ptr<popcap::Control> HintGameObject::make_control()
     return std::make_shared<HintGameObjectControl>(this);
 }
 
+// The sibling title's hint object
+
+Ferrowick3HintGameObject::Ferrowick3HintGameObject() = default;
+Ferrowick3HintGameObject::~Ferrowick3HintGameObject() = default;
+
+void Ferrowick3HintGameObject::save(io::OStream& out) const
+{
+    out.write_i32_le(0);
+    HintGameObject::save(out);
+}
+
+void Ferrowick3HintGameObject::load(io::IStream& in)
+{
+    int32_t version = 0;
+    in.read_i32_le(version);
+    saved_forms::check(in, "Ferrowick3HintGameObject", "version");
+    HintGameObject::load(in);
+}
+
 std::shared_ptr<popcap::Control> Ferrowick3HintGameObject::make_control()
 {
     return std::make_shared<Ferrowick3HintGameObjectControl>(this);
+}
+
+namespace {
+
+void give_resources(Ferrowick3HintRenderable& hint, const logic::BaseGame* game)
+{
+    if (game && game->session())
+        if (const std::shared_ptr<GameResources> resources = game->session()->resources())
+            hint.load_animations(*resources);
+}
+
+} // namespace
+
+std::shared_ptr<BaseRenderable>
+Ferrowick3HintGameObject::make_inventory_item_hint(std::weak_ptr<BaseInventorySlotGameObject> item)
+{
+    const auto inventory = owner() ? find_game_object<BaseInventoryGameObject>(*owner()) : nullptr;
+    auto hint = std::make_shared<Ferrowick3HintRenderable>();
+    const auto shown = item.lock();
+    const int slot = inventory && shown ? inventory->find_slot(shown->item_name().str()) : -1;
+    const auto panel = inventory ? inventory->inventory_panel().lock() : nullptr;
+    const auto shower = inventory ? inventory->show_controller().lock() : nullptr;
+    if (slot >= 0 && unsigned(slot) < inventory->slots_count() && panel && shower) {
+        const math::Point2<int> cell = panel->panel_slot_position(slot);
+        const math::Point2<int> offset = shower->panel_position(int32_t(inventory->slots_count()));
+        const math::Dimensions2<int> size = panel->panel_slot_dimensions(slot);
+        hint->set_target_position(
+            math::Point2<int>(cell.x() + offset.x() + size.width() / 2, cell.y() + offset.y() + size.height() / 2));
+    }
+    const math::Point2<int> start = hint_start_position();
+    hint->set_start_position(float(start.x()), float(start.y()));
+    give_resources(*hint, owner());
+    hint->set_scale(0.5f);
+    return hint;
+}
+
+std::shared_ptr<BaseRenderable> Ferrowick3HintGameObject::make_object_hint(std::weak_ptr<RenderableSceneObject> object)
+{
+    auto hint = std::make_shared<Ferrowick3HintRenderable>();
+    if (const auto target = object.lock())
+        hint->set_target_position(object_hint_screen_point(*target));
+    math::Point2<int> start(0, 0);
+    if (const std::shared_ptr<popcap::Control>& shown = control()) {
+        const math::Point2<int> at = shown->absolute_position();
+        const math::Dimensions2<int> size = shown->dimensions();
+        start = math::Point2<int>(at.x() + size.width() / 2, at.y() + size.height() / 2);
+    }
+    const math::Point2<int> offset = popcap::GuiHost::get().screen_offset();
+    start = math::Point2<int>(start.x() + offset.x(), start.y() + offset.y());
+    hint->set_start_position(float(start.x()), float(start.y()));
+    give_resources(*hint, owner());
+    return hint;
 }
 
 std::shared_ptr<BaseRenderable>

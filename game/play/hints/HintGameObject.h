@@ -117,11 +117,21 @@ private:
     popcap::PopCapPropertyHolder properties_;
 };
 
-// The sibling title's hint object.
+// The sibling title's hint object: its control is the title's hint and skip panel, and every hint
+// is a 3-D star that flies to the centre of its target: from the centre of the hint control for a
+// scene object, from "hint_start_pos" at half scale for an inventory item (no target when the
+// item is in no slot, or the inventory has no panel or show controller yet). Saved: the version
+// 0, then the engine object's form.
 class Ferrowick3HintGameObject : public HintGameObject {
 public:
-    std::shared_ptr<popcap::Control> make_control() override;
+    Ferrowick3HintGameObject();
+    ~Ferrowick3HintGameObject() override;
+    void save(io::OStream& out) const override;
+    void load(io::IStream& in) override;
     const char* class_name() const override { return "class tovak::popcap_game::kr_engine::Ferrowick3HintGameObject"; }
+    std::shared_ptr<popcap::Control> make_control() override;
+    std::shared_ptr<BaseRenderable> make_inventory_item_hint(std::weak_ptr<BaseInventorySlotGameObject> item) override;
+    std::shared_ptr<BaseRenderable> make_object_hint(std::weak_ptr<RenderableSceneObject> object) override;
 };
 
 } // namespace tovak::popcap_game::kr_engine

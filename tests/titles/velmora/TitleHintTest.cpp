@@ -11,6 +11,7 @@
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/RenderableSceneObject.h"

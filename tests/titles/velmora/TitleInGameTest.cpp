@@ -19,6 +19,7 @@
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/ButtonSceneObject.h"
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/scripting/LuaGameScriptWrapper.h"
 #include "game/engine/scripting/LuaRenderableWrappers.h"

@@ -5,6 +5,7 @@
 #include "game/engine/core/builder/HiddenObjectsSceneBuilder.h"
 #include "game/engine/core/data/LevelFiles.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/Ferrowick3Scene.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/EngineScriptRegistration.h"
 #include "game/engine/scripting/LuaSceneScriptWrapper.h"
@@ -33,6 +34,8 @@ struct SceneMakerRegistration {
     {
         KestrelRoadGameScenario::set_scene_maker(
             [](const std::string& name) { return std::make_shared<KestrelRoadScene>(name); });
+        Ferrowick3GameScenario::set_scene_maker(
+            [](const std::string& name) { return std::make_shared<Ferrowick3Scene>(name); });
         KestrelRoadGameScenario::set_builders_registrar(
             [](const KestrelRoadGameScenario& scenario, SceneBuilders& builders) {
                 if (dynamic_cast<const Ferrowick3GameScenario*>(&scenario))
@@ -44,6 +47,7 @@ struct SceneMakerRegistration {
     ~SceneMakerRegistration()
     {
         KestrelRoadGameScenario::set_scene_maker({});
+        Ferrowick3GameScenario::set_scene_maker({});
         KestrelRoadGameScenario::set_builders_registrar({});
     }
 };

@@ -7,7 +7,9 @@
 #include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/Ferrowick3InputHandler.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/Ferrowick3Scene.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 
@@ -113,6 +115,8 @@ constexpr ClassFactoryRow rows[] = {
     X(ItemsByType)                                                                                                     \
     X(SceneResourcesObject)                                                                                            \
     X(Ferrowick3Game)                                                                                                  \
+    X(Ferrowick3Scene)                                                                                                 \
+    X(Ferrowick3InputHandler)                                                                                          \
     X(DialogPageSceneActionDispatcher)                                                                                 \
     X(DialogPageInventoryItemActionDispatcher)                                                                         \
     X(DialogPageCompoundInventoryItemActionDispatcher)                                                                 \

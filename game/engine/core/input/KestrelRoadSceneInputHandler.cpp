@@ -1275,9 +1275,7 @@ void KestrelRoadSceneInputHandler::move_with_item()
         if (target)
             run_actions(item_in_hand_->over_actions_of(target->name()));
     }
-    // The item's cursor over its target, the normal one elsewhere.
-    if (auto over = item_target_.lock(); permanent_cursor_.empty())
-        set_cursor(over ? item_in_hand_->over_object_cursor(over->name()).str() : ids::normal_cursor);
+    choose_item_cursor(item_target_.lock());
     // The highlight search shares the first two groups with the target search: a hit there is a
     // highlight; otherwise only the objects global items are used on can give one.
     if (hand_renderable_)
@@ -1285,6 +1283,14 @@ void KestrelRoadSceneInputHandler::move_with_item()
                                                                  search_targets(Search::linked) != nullptr));
     update_target_hint(false);
 }
+
+void KestrelRoadSceneInputHandler::choose_item_cursor(const std::shared_ptr<MaterialSceneObject>& over)
+{
+    if (permanent_cursor_.empty())
+        set_cursor(over ? item_in_hand_->over_object_cursor(over->name()).str() : ids::normal_cursor);
+}
+
+const KestrelRoadSceneInputHandler::Hooks& KestrelRoadSceneInputHandler::installed_hooks() { return hooks(); }
 
 void KestrelRoadSceneInputHandler::update_target_hint(bool hide)
 {

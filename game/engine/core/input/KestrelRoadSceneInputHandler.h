@@ -136,9 +136,12 @@ public:
         std::function<std::string(MaterialSceneObject&, logic::BaseScene&)> leads_to_scene;
         // The objects of the scene on which some global inventory item is used in that scene.
         std::function<void(const logic::BaseScene&, std::set<std::string>&)> global_item_targets;
+        // A common sound by name, or one of its numbered variants at random when it has them.
+        std::function<void(const std::string&)> play_sound_variant;
     };
     static void set_hooks(Hooks hooks);
 
+    std::weak_ptr<NecessaryObjectsByNameSceneObject> wanted_by_name() const { return wanted_by_name_; }
     std::weak_ptr<NecessaryObjectsByTypeSceneObject> wanted_by_type() const { return wanted_by_type_; }
     std::weak_ptr<NecessaryObjectsByContourSceneObject> wanted_by_contour() const { return wanted_by_contour_; }
 
@@ -206,8 +209,15 @@ public:
     // The top of the visible area on screen, which a carried object never leaves (0 by default).
     static void set_screen_top(int y);
 
-private:
+protected:
     KestrelRoadScene* scene() const;
+    std::string leads_to_scene(MaterialSceneObject& object, KestrelRoadScene& scene) const;
+    static const Hooks& installed_hooks();
+    // The cursor of a move with the item in hand: the item's cursor over its target, the normal one
+    // elsewhere (unless a permanent cursor is set).
+    virtual void choose_item_cursor(const std::shared_ptr<MaterialSceneObject>& target);
+
+private:
     bool reachable(const KestrelRoadScene& s, MaterialSceneObject& object, const RenderableSceneObject* close_up) const;
     enum : uint8_t { kind_container = 1, kind_fader = 2 };
     const std::vector<uint8_t>& material_kinds(const KestrelRoadScene& s);
@@ -217,7 +227,6 @@ private:
     enum class Search { targets, highlight, linked };
     // first_hit (when given) tells whether a named target or a container was hit.
     std::shared_ptr<MaterialSceneObject> search_targets(Search search, bool* first_hit = nullptr);
-    std::string leads_to_scene(MaterialSceneObject& object, KestrelRoadScene& scene) const;
     void move_with_item();
     void long_press();
     KestrelRoadGame* game() const;

@@ -1,5 +1,6 @@
 // The panel of names as a row: where the titles start, glide and settle as the list changes, the
 // delimiters between them, the hover and the hint asked by a click, and the cheat keys.
+#include "game/engine/objects/Ferrowick3NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
@@ -331,10 +332,10 @@ TEST(ObjectsByNameGrid, NamesKeepTheirCellsAndLongOnesFitTheColumn)
     for (const bool with_small : {true, false}) {
         Grid g("", with_small ? "small_font=\"small\"" : "small_font=\"\"");
         ASSERT_EQ(g.list->entry_count(), 6u);
-        ASSERT_EQ(g.list->name_entry_count(), 6u);
+        ASSERT_EQ(g.list->slot_count(), 6u);
         for (size_t i = 0; i < 6; ++i) {
             const auto& slot = g.slot_of(i);
-            EXPECT_EQ(g.list->index_of(slot), i); // the list's entries follow the list's order
+            EXPECT_EQ(g.list->assign_slot(slot), i); // the list's entries follow the list's order
             const int w = slot.size().width();
             const auto expected = i < 4 ? math::Point2<int>(20 + int(i) * 210 + (200 - w) / 2, 30)
                                         : math::Point2<int>(20 + int(i - 4) * 210 + (200 - w) / 2, 60);
@@ -397,7 +398,7 @@ TEST(ObjectsByNameGrid, StrikeOutOutOfSightAndTakenNames)
     g.h.scene->update(0);
     g.draw();
     EXPECT_EQ(g.list->entry_count(), 5u);
-    EXPECT_FALSE(g.list->name_entry(2).active);
+    EXPECT_FALSE(g.list->slot_record(2).occupied);
     ASSERT_EQ(g.panel().taken_slots().count("o2"), 1u);
     const auto& taken = *g.panel().taken_slots().at("o2");
     EXPECT_EQ(taken.color(), Sexy::Color(155, 155, 155));
@@ -519,4 +520,95 @@ TEST(ObjectsByNamePanel, TheTakeCheatOnAKindClicksItsObjects)
     EXPECT_TRUE(r.panel().process_event(popcap::ContextPressEvent(r.input, false)).handled);
     EXPECT_EQ(clicked, (std::vector<std::string>{"cup_a", "cup_b"}));
     EXPECT_TRUE(r.h.scene->ran.empty());
+}
+
+// A found object's cell is free but keeps its text until the next new object takes it; an object
+// with a cell keeps it.
+TEST(ObjectsByNameGrid, AFoundObjectsCellKeepsItsTextUntilTheNextNewObjectTakesIt)
+{
+    Grid g;
+    ASSERT_EQ(g.list->slot_count(), 6u);
+    NamedProperties take{tovak::BasicStrDup("take_object")};
+    take.set_text(tovak::BasicStrDup("name"), "o1");
+    take.set_text(tovak::BasicStrDup("instantly"), "true");
+    g.h.dispatcher().dispatch(logic::CustomActionEvent(take));
+    g.h.scene->update(0);
+    using Record = Ferrowick3NecessaryObjectsByNameSceneObject::SlotRecord;
+    EXPECT_EQ(g.list->slot_record(1), (Record{"", "o1", L"Lamp", false}));
+    EXPECT_EQ(g.list->assign_slot(NecessaryObjectByNameSlot("", "o1", L"Lamp")), 1u);
+    EXPECT_FALSE(g.list->slot_record(1).occupied) << "asking again leaves the record as it is";
+    EXPECT_EQ(g.list->assign_slot(NecessaryObjectByNameSlot("", "d", L"D")), 1u);
+    EXPECT_EQ(g.list->slot_record(1), (Record{"", "d", L"D", true}));
+    EXPECT_EQ(g.list->assign_slot(NecessaryObjectByNameSlot("", "o0", L"Cup")), 0u);
+    EXPECT_EQ(g.list->assign_slot(NecessaryObjectByNameSlot("", "e", L"E")), 6u) << "no cell free: a new one";
+}
+
+TEST(ObjectsByNameGrid, EachTaskContextHasItsOwnRow)
+{
+    Grid g;
+    EXPECT_EQ(g.list->assign_slot(NecessaryObjectByNameSlot("k", "x", L"X")), 0u);
+    EXPECT_EQ(g.list->slot_count(), 6u);
+    EXPECT_THROW(g.list->slot_record(6), std::out_of_range);
+    const auto set_context = [&](const std::string& name) {
+        NamedProperties context{tovak::BasicStrDup("set_task_context")};
+        context.set_text(tovak::BasicStrDup("name"), name);
+        g.h.dispatcher().dispatch(logic::CustomActionEvent(context));
+    };
+    set_context("k");
+    EXPECT_EQ(g.list->slot_count(), 1u);
+    EXPECT_EQ(g.list->slot_record(0).name, "x");
+    set_context("z");
+    EXPECT_EQ(g.list->slot_count(), 0u);
+    EXPECT_EQ(g.list->slot_table().count("z"), 0u) << "none made";
+    const auto& empty = g.list->slot_record(0);
+    EXPECT_EQ(&empty, &g.list->slot_record(5)) << "one shared empty record";
+    EXPECT_TRUE(empty.name.empty() && empty.text.empty() && !empty.occupied);
+}
+
+TEST(ObjectsByNameGrid, ShowingOrHidingAListedObjectRebuildsThePanelOnce)
+{
+    Grid g;
+    const unsigned before = g.panel().relayout_requests();
+    const auto custom = [&](const std::string& type, const std::string& names) {
+        NamedProperties action{tovak::BasicStrDup(type)};
+        action.set_text(tovak::BasicStrDup("name"), names);
+        g.h.dispatcher().dispatch(logic::CustomActionEvent(action));
+    };
+    custom("hide_object", "x; o3");
+    EXPECT_EQ(g.panel().relayout_requests(), before + 1);
+    custom("show_object", "o3; o4");
+    EXPECT_EQ(g.panel().relayout_requests(), before + 2) << "the first listed name stops the walk";
+    custom("hide_object", "x; y");
+    custom("move_object", "o3");
+    custom("hide_object", "");
+    EXPECT_EQ(g.panel().relayout_requests(), before + 2);
+}
+
+TEST(ObjectsByNameGrid, APieceOfAListedObjectRebuildsThePanelItsOwnNameDoesNotAndWithoutAPanelNothing)
+{
+    Harness h;
+    NecessaryObjectsByNameSceneObject::set_random_source([] { return 0; });
+    auto set = std::make_shared<MultiItemByNameSceneObject>("set", 0);
+    auto piece = std::make_shared<ItemByNameSceneObject>("piece", 0);
+    piece->set_takeable(false);
+    set->add_part(piece);
+    h.add_and_start(piece);
+    h.add_and_start(set);
+    auto list = std::make_shared<Ferrowick3NecessaryObjectsByNameSceneObject>();
+    NamedProperties hide{tovak::BasicStrDup("hide_object")};
+    hide.set_text(tovak::BasicStrDup("name"), "piece");
+    list->on_custom_action(hide); // no panel yet
+    h.add_and_start(list);
+    h.scene->update(0);
+    NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+    ASSERT_EQ(list->entry_count(), 1u);
+    ASSERT_TRUE(list->panel());
+    EXPECT_TRUE(list->is_listed("piece"));
+    EXPECT_FALSE(list->is_listed("set"));
+    const unsigned before = list->panel()->relayout_requests();
+    h.dispatcher().dispatch(logic::CustomActionEvent(hide));
+    EXPECT_EQ(list->panel()->relayout_requests(), before + 1);
+    hide.set_text(tovak::BasicStrDup("name"), "set");
+    h.dispatcher().dispatch(logic::CustomActionEvent(hide));
+    EXPECT_EQ(list->panel()->relayout_requests(), before + 1);
 }

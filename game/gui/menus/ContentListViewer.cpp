@@ -66,15 +66,17 @@ void FadedControl::set_alpha(float alpha)
 
 void FadedControl::capture()
 {
+    capturing_ = true; // the capture draws this control: without the picture being made
     inner().set_visible(true);
     captured_ = popcap::capture_control(*widget());
     ++captures_;
     inner().set_visible(false);
+    capturing_ = false;
 }
 
 void FadedControl::draw(Sexy::Graphics& g)
 {
-    if (!captured_)
+    if (!captured_ || capturing_)
         return;
     if (!captured_->ready_to_draw()) // the texture went with the device: draw the control again
         capture();

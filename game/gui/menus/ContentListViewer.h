@@ -104,6 +104,7 @@ private:
     float alpha_ = 1.0f;
     std::shared_ptr<Sexy::RTImage> captured_;
     int captures_ = 0;
+    bool capturing_ = false;
 };
 
 class ContentListViewer::ButtonsControl : public FadedControl {

@@ -3,6 +3,7 @@
 #include "media/ImageLock.h"
 #include "sexy/Image.h"
 #include "sexy/ImageLib.h"
+#include "sexy/MemoryImage.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 
@@ -43,7 +44,11 @@ bool save_image_file(Sexy::Image& image, const std::string& path)
     ImageLib::Image copy;
     if (w <= 0 || h <= 0 || !copy.Create(w, h))
         return fail(path, "the picture has no pixels");
-    {
+    if (auto* memory = dynamic_cast<Sexy::MemoryImage*>(&image); memory && memory->GetBits()) {
+        const uint32_t* from = memory->GetBits();
+        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
+            copy.GetBits()[i] = from[i] | 0xFF000000u;
+    } else {
         Sexy::Image::Lock lock(image, Sexy::Rect(0, 0, w, h), Sexy::LOCK_READ_ONLY);
         if (!lock.locked())
             return fail(path, "the picture's pixels cannot be read");

@@ -1,7 +1,10 @@
 // demosounds: writes the demo's own sounds. A short chime as a 16-bit mono WAV and a few bars of
 // menu music as Ogg Vorbis (libvorbisenc), both synthesised here from sine tones.
 //
-//   demosounds <chime.wav> <music.ogg>
+//   demosounds <chime.wav> <music.ogg> [semitones]
+//
+// The music is shifted by the given number of semitones (0 when none is given), so that one tune
+// gives several tracks.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -130,10 +133,11 @@ bool write_ogg(const std::string& path, const std::vector<float>& samples, int r
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: demosounds <chime.wav> <music.ogg>\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: demosounds <chime.wav> <music.ogg> [semitones]\n";
         return 2;
     }
+    const double shift = std::pow(2.0, (argc == 4 ? std::atoi(argv[3]) : 0) / 12.0);
     const int rate = 22050;
     std::vector<float> chime;
     add_tone(chime, rate, 0.0, 0.5, 880.0, 0.5);
@@ -150,9 +154,9 @@ int main(int argc, char** argv)
         {392.0, 493.88, 587.33, 493.88},
     };
     for (int bar = 0; bar < 4; ++bar) {
-        add_tone(music, rate, bar * 4 * beat, 4 * beat, bass[bar], 0.3);
+        add_tone(music, rate, bar * 4 * beat, 4 * beat, bass[bar] * shift, 0.3);
         for (int note = 0; note < 4; ++note)
-            add_tone(music, rate, (bar * 4 + note) * beat, 1.5 * beat, arpeggio[bar][note], 0.25);
+            add_tone(music, rate, (bar * 4 + note) * beat, 1.5 * beat, arpeggio[bar][note] * shift, 0.25);
     }
     if (!write_wav(argv[1], chime, rate)) {
         std::cerr << "demosounds: cannot write " << argv[1] << "\n";

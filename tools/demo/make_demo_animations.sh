@@ -43,7 +43,7 @@ mkdir -p "$data/objects/manor/cellar/mini_games/strongbox/open_lock" "$data/gui/
 
 mkdir -p "$data/intro_sound"
 # The bonus content's two tracks, the tune a fourth up and a third down, each with its copy to save.
-for track in "02_garden 5" "03_night -4"; do
+for track in "garden_theme 5" "night_theme -4"; do
   set -- $track
   "$build/tools/demo/demosounds" "$(mktemp)" "$data/musics/$1.ogg" "$2"
   cp "$data/musics/$1.ogg" "$data/musics/$1_bc.ogg"

@@ -46,7 +46,8 @@ std::shared_ptr<popcap::Control> BonusContentFactory::make_gallery(const std::st
     for (size_t i = 0; i < names.size(); ++i) {
         auto button = std::make_shared<popcap::ImagePushButton>();
         std::shared_ptr<Sexy::Image> image =
-            images_ ? images_->load("bonus_content/screenshots/" + (locked ? std::string("locked") : names[i])) : nullptr;
+            images_ ? images_->load("bonus_content/screenshots/" + (locked ? std::string("locked") : names[i]))
+                    : nullptr;
         button->set_normal_image(image);
         button->set_active_image(image);
         button->set_selected_image(image);

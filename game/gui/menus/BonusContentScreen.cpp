@@ -75,9 +75,8 @@ std::shared_ptr<gui::ButtonWithSpots> make_menu_button(const std::string& path, 
     holder = std::make_shared<popcap::PropertyControlHolder>(button.get(), path, common_id);
     button->set_property_holder(holder);
     popcap::register_property_view(path + "/back", common_id, "root/templates/gui/button/image");
-    button->add_spot(gui::ImageButtonSpot::create(path + "/back", common_id,
-                                                  gui::GameResourcesImageLoader::create(resources)),
-                     0);
+    button->add_spot(
+        gui::ImageButtonSpot::create(path + "/back", common_id, gui::GameResourcesImageLoader::create(resources)), 0);
     popcap::register_property_view(path + "/text", common_id, "root/templates/gui/button/text");
     popcap::Skin* skin = popcap::Skin::instance();
     button->add_spot(gui::TextButtonSpot::create(skin ? skin->value(caption_key) : std::wstring(), path + "/text",

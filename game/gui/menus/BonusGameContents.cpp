@@ -43,16 +43,19 @@ BonusScenesContent::BonusScenesContent(const std::string& path, std::shared_ptr<
     if (images_ && !background.empty())
         background_ = images_->load(background);
     const math::Dimensions2<int> button_dim = holder_->dimensions_value("button_dim", math::Dimensions2<int>(160, 120));
-    columns_ = static_cast<unsigned>(std::max(1, holder_->int_value("columns_count", 3, properties::make_int_updater([this](int v) {
-                                                                            columns_ = static_cast<unsigned>(std::max(1, v));
-                                                                        }))));
-    center_last_line_ = holder_->bool_value("center_last_line", true, properties::make_bool_updater(&center_last_line_));
+    columns_ = static_cast<unsigned>(
+        std::max(1, holder_->int_value("columns_count", 3, properties::make_int_updater([this](int v) {
+                                           columns_ = static_cast<unsigned>(std::max(1, v));
+                                       }))));
+    center_last_line_ =
+        holder_->bool_value("center_last_line", true, properties::make_bool_updater(&center_last_line_));
     y_offset_ = holder_->int_value("y_offset", 0, properties::make_int_updater([this](int v) { y_offset_ = v; }));
     split_list(names_, holder_->value("buttons", ""));
     locked_ = !bonus_content_unlocked();
     for (const std::string& name : names_) {
         auto button = std::make_shared<popcap::ImagePushButton>();
-        std::shared_ptr<Sexy::Image> image = images_ ? images_->load(image_prefix + (locked_ ? "locked" : name)) : nullptr;
+        std::shared_ptr<Sexy::Image> image =
+            images_ ? images_->load(image_prefix + (locked_ ? "locked" : name)) : nullptr;
         button->set_normal_image(image);
         button->set_active_image(image);
         button->set_selected_image(image);

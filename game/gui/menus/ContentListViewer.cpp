@@ -68,7 +68,7 @@ void FadedControl::capture()
 {
     capturing_ = true; // the capture draws this control: without the picture being made
     inner().set_visible(true);
-    captured_ = popcap::capture_control(*widget());
+    popcap::recapture_control(*widget(), captured_); // the same target while its size holds
     ++captures_;
     inner().set_visible(false);
     capturing_ = false;
@@ -112,7 +112,8 @@ ContentListViewer::ButtonsControl::ButtonsControl(const std::string& path, std::
     columns_ = static_cast<unsigned>(std::max(1, holder_->int_value("columns_count", 1)));
     center_last_line_ = holder_->bool_value("center_last_line", false);
     y_offset_ = holder_->int_value("y_offset", 0);
-    with_content_pos_ = holder_->position_value("with_content_pos", math::Point2<int>(0, 0), point_updater(with_content_pos_));
+    with_content_pos_ =
+        holder_->position_value("with_content_pos", math::Point2<int>(0, 0), point_updater(with_content_pos_));
     hidden_with_content_ = holder_->bool_value("hidden_with_content", false);
     min_fade_time_ = holder_->float_value("min_fade_time", 0);
     background_->set_dimensions(dimensions());
@@ -193,7 +194,8 @@ ContentListViewer::ContentControl::ContentControl(const std::string& path, std::
                                                               math::Dimensions2<int>(500, 500), path, common_id);
     fading_arrive_ = holder_->bool_value("fading_arrive", false);
     min_fade_time_ = holder_->float_value("min_fade_time", 0);
-    show_start_pos_ = holder_->position_value("show_start_pos", math::Point2<int>(400, -500), point_updater(show_start_pos_));
+    show_start_pos_ =
+        holder_->position_value("show_start_pos", math::Point2<int>(400, -500), point_updater(show_start_pos_));
     hide_end_pos_ = holder_->position_value("hide_end_pos", math::Point2<int>(400, 768), point_updater(hide_end_pos_));
     closable_ = holder_->bool_value("closable", false);
     const std::string frame_base = holder_->value("frame_tooltip_base", "");

@@ -150,8 +150,7 @@ private:
 
 class ContentListViewer::ContentControl : public FadedControl {
 public:
-    ContentControl(const std::string& path, std::shared_ptr<popcap::ImageLoader> images,
-                   std::function<void()> close);
+    ContentControl(const std::string& path, std::shared_ptr<popcap::ImageLoader> images, std::function<void()> close);
     ~ContentControl() override;
 
     void set_content(std::shared_ptr<popcap::Control> content);
@@ -215,6 +214,5 @@ private:
     float from_, to_, duration_;
     float elapsed_ = 0;
 };
-
 
 } // namespace tovak::popcap_game::kr_engine

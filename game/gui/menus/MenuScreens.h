@@ -5,7 +5,7 @@
 // as popups with a close button. The credits have no content yet, so their factory gives none.
 #include "game/gui/menus/BaseKRScreen.h"
 #include "game/gui/menus/BonusContentScreen.h" // the bonus pages among them
-#include "game/gui/menus/RateNowScreen.h"       // the rate-now page among them
+#include "game/gui/menus/RateNowScreen.h"      // the rate-now page among them
 #include "game/gui/menus/StartBonusScreen.h"
 
 #include "tovak/popcap/gui/BasicScreen.h"

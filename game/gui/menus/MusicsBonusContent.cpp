@@ -154,8 +154,8 @@ MusicsBonusContent::PlayMusicControl::PlayMusicControl(const std::string& path, 
       save_(std::make_shared<gui::ButtonWithSpots>())
 {
     popcap::Skin* skin = popcap::Skin::instance();
-    title_.add_spot(gui::SpotsPanelTextSpot::create(skin ? skin->value("root/bonus_content/musics/@" + track) : std::wstring(),
-                                                    path + "/title", common_id, fonts));
+    title_.add_spot(gui::SpotsPanelTextSpot::create(
+        skin ? skin->value("root/bonus_content/musics/@" + track) : std::wstring(), path + "/title", common_id, fonts));
 
     const std::string play_path = path + "/play_button";
     play_holder_ = std::make_shared<popcap::PropertyControlHolder>(play_.get(), play_path, common_id);
@@ -215,7 +215,8 @@ bool MusicsBonusContent::PlayMusicControl::save_to_file(const std::string& track
     if (!chosen || chosen->empty())
         return false;
     std::string target = *chosen;
-    if (target.size() < extension.size() || target.compare(target.size() - extension.size(), extension.size(), extension) != 0)
+    if (target.size() < extension.size() ||
+        target.compare(target.size() - extension.size(), extension.size(), extension) != 0)
         target += extension;
     create_parent_folders(target);
     return paklib::copy_file_to_disk(music_folder() + "/" + base + extension, target) == paklib::CopyResult::copied;

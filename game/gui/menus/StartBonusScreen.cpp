@@ -64,12 +64,12 @@ ScreensControl::~ScreensControl() = default;
 
 void ScreensControl::read_times()
 {
-    show_time_ = holder_->float_value("time_to_arrive", 3.0f,
-                                      std::make_shared<properties::PropertyValueUpdater<float>>(
-                                          [this](float v) { show_time_ = v; }));
-    fade_time_ = holder_->float_value("arrive_time", 0.5f,
-                                      std::make_shared<properties::PropertyValueUpdater<float>>(
-                                          [this](float v) { fade_time_ = v; }));
+    show_time_ = holder_->float_value(
+        "time_to_arrive", 3.0f,
+        std::make_shared<properties::PropertyValueUpdater<float>>([this](float v) { show_time_ = v; }));
+    fade_time_ = holder_->float_value(
+        "arrive_time", 0.5f,
+        std::make_shared<properties::PropertyValueUpdater<float>>([this](float v) { fade_time_ = v; }));
     show_left_ = show_time_;
 }
 
@@ -147,7 +147,8 @@ StartBonusControl::StartBonusControl(const std::string& path, std::shared_ptr<po
     : screens_(path + "/screens", images)
 {
     add_child(&screens_);
-    const std::string frame_base = popcap::PopCapPropertyHolder(path + "/frame", common_id).value("frame_tooltip_base", "");
+    const std::string frame_base =
+        popcap::PopCapPropertyHolder(path + "/frame", common_id).value("frame_tooltip_base", "");
     if (!frame_base.empty() && images) {
         const std::string frame_image = popcap::PopCapPropertyHolder(frame_base, common_id).value("frame_image", "");
         if (std::shared_ptr<Sexy::Image> image = frame_image.empty() ? nullptr : images->load(frame_image)) {
@@ -194,8 +195,9 @@ StartBonusScreen::StartBonusScreen(gui::GameScreenSystem& system, std::function<
     control().set_dimensions(screen);
     logic::BaseGameSession* session = system.current_game_session();
     const std::weak_ptr<GameResources> resources = session ? session->resources() : nullptr;
-    panel_ = std::make_shared<start_bonus::StartBonusControl>(base_path + "/control", gui::GameResourcesImageLoader::create(resources),
-                                                 gui::GameResourcesFontLoader::create(resources));
+    panel_ = std::make_shared<start_bonus::StartBonusControl>(base_path + "/control",
+                                                              gui::GameResourcesImageLoader::create(resources),
+                                                              gui::GameResourcesFontLoader::create(resources));
     panel_->set_dimensions(screen);
     control().add_child(panel_.get());
     start_button_ = make_menu_button(base_path + "/start_button", "root/buttons/@start_bonus_screen_start", resources,

@@ -8,21 +8,21 @@
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
+#include "app/ScreenCapture.h"
 #include "game/engine/core/data/EngineActions.h"
-#include "game/logic/ActionNames.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/dialogs/DialogControl.h"
 #include "game/gui/menus/BonusContentScreen.h"
 #include "game/gui/menus/BonusGameContents.h"
 #include "game/gui/menus/BonusUnlock.h"
-#include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/ContentListViewer.h"
+#include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/MusicsBonusContent.h"
 #include "game/gui/menus/ScreenShotsContent.h"
 #include "game/gui/menus/StartBonusScreen.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Publisher.h"
-#include "app/ScreenCapture.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "media/RTImage.h"
@@ -31,6 +31,7 @@
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/BasicButton.h"
 #include "tovak/popcap/gui/PushButtons.h"
+#include "tovak/popcap/gui/Skin.h"
 #include "win32/SaveFileChooser.h"
 
 #include "support/GoldenPicture.h"
@@ -78,7 +79,7 @@ protected:
         give_demo_resources(*system->game_session());
         // The demo's publisher settings for the bonus (demo/publisher/app.xml), in a file of the test's.
         testsupport::write_file("publisher/app.xml", "<app language=\"en\" edition=\"ce\"/>"
-                                                   "<bonus game_enabled=\"true\" content_enabled=\"true\"/>");
+                                                     "<bonus game_enabled=\"true\" content_enabled=\"true\"/>");
         kr::read_publisher_settings("publisher/app.xml"); // in the tests' empty working folder
     }
     void TearDown() override
@@ -138,10 +139,7 @@ protected:
         menu->new_player()->ok_button().on_click();
         ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
     }
-    kr::BonusContentScreen* bonus_screen() const
-    {
-        return dynamic_cast<kr::BonusContentScreen*>(system->top().get());
-    }
+    kr::BonusContentScreen* bonus_screen() const { return dynamic_cast<kr::BonusContentScreen*>(system->top().get()); }
     void pick(kr::ContentListViewer& viewer, const std::string& name)
     {
         auto& column = viewer.buttons();
@@ -198,11 +196,8 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
     hoses->buttons()[0]->on_click();
     ASSERT_TRUE(frames_until([&] { return screen.dialogs().current_dialog() != nullptr; }, 60));
     EXPECT_EQ(screen.dialogs().shown_request()->dialog_id, "root/scenes/common_scene/dialogs/text_hint_dialog");
-    std::vector<uint8_t> english;
-    ASSERT_TRUE(logictest::read_packaged_file("xml_en/en.xml", english));
-    EXPECT_NE(std::string(english.begin(), english.end())
-                  .find("<bonus_content bonus_content_locked=\"Finish the story to open the bonus content.\">"),
-              std::string::npos);
+    EXPECT_EQ(popcap::Skin::instance()->value("root/bonus_content/@bonus_content_locked"),
+              L"Finish the story to open the bonus content.");
     EXPECT_EQ(screen.dialogs().current_dialog()->parent(), &screen.control());
     EXPECT_FALSE(system->game_session()->game());
 
@@ -236,14 +231,14 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
     auto musics = std::dynamic_pointer_cast<kr::MusicsBonusContent>(screen.viewer().current_panel()->content());
     ASSERT_TRUE(musics);
     ASSERT_EQ(musics->tracks().size(), 2u);
-    musics->tracks().at("02_garden").row->on_play_clicked();
-    EXPECT_EQ(musics->current_track(), "02_garden");
-    EXPECT_GE(musics->tracks().at("02_garden").song_id, 0);
+    musics->tracks().at("garden_theme").row->on_play_clicked();
+    EXPECT_EQ(musics->current_track(), "garden_theme");
+    EXPECT_GE(musics->tracks().at("garden_theme").song_id, 0);
     win32::RecordingSaveFileChooser chooser;
     win32::SaveFileChooserScope scope(chooser);
     chooser.answer(profiles.file("saved/garden"));
-    EXPECT_TRUE(musics->tracks().at("02_garden").row->save_to_file("02_garden"));
-    EXPECT_EQ(chooser.requests().at(0).preset_name, "02_garden_bc");
+    EXPECT_TRUE(musics->tracks().at("garden_theme").row->save_to_file("garden_theme"));
+    EXPECT_EQ(chooser.requests().at(0).preset_name, "garden_theme_bc");
     EXPECT_GT(std::filesystem::file_size(profiles.file("saved/garden.ogg")), 1000u);
 
     // A thumbnail opens its screenshot; the gallery half way in, at 0.5.

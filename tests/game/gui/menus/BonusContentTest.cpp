@@ -83,10 +83,7 @@ protected:
         logic::set_current_game_session(nullptr);
         MenusTest::TearDown();
     }
-    void add_player()
-    {
-        system->game_session()->set_user(std::make_shared<logic::User>(u"Ann", "ann"));
-    }
+    void add_player() { system->game_session()->set_user(std::make_shared<logic::User>(u"Ann", "ann")); }
     // Steps the viewer in tenths of a second.
     static void run(kr::ContentListViewer& viewer, float seconds)
     {

@@ -49,7 +49,8 @@ protected:
 
 TEST_F(ScreensTest, TheContentSetIsTrimmedAndDefaultsToTheFourKinds)
 {
-    write_properties(R"(<root><gui><bonus_content><control content_set=" minigames ;  hoses;"/></bonus_content></gui></root>)");
+    write_properties(
+        R"(<root><gui><bonus_content><control content_set=" minigames ;  hoses;"/></bonus_content></gui></root>)");
     kr::BonusContentScreen trimmed(*system);
     EXPECT_EQ(button_names(trimmed), (std::vector<std::string>{"minigames", "hoses"}));
     write_properties("<root/>");

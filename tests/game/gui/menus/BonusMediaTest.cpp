@@ -15,6 +15,8 @@
 #include "sexy/Graphics.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/Loaders.h"
 #include "win32/Folders.h"
 #include "win32/SaveFileChooser.h"
@@ -211,6 +213,14 @@ TEST_F(MediaTest, AScreenshotIsFittedConsumesPressesAndIsSavedOpaqueAsPng)
     small->set_dimensions({500, 500});
     const auto all = small->placement();
     EXPECT_EQ((std::vector<int>{all.x, all.y, all.width, all.height}), (std::vector<int>{0, 0, 500, 500}));
+    // A press on the picture is consumed; one beside it is not, nor any key.
+    tovak::popcap::Input input;
+    input.set_cursor_position({250, 250});
+    EXPECT_TRUE(wide->wants_event(tovak::popcap::SelectPressEvent(input, false, -1)).interested);
+    EXPECT_TRUE(wide->process_event(tovak::popcap::SelectPressEvent(input, false, -1)).handled);
+    EXPECT_FALSE(wide->wants_event(tovak::popcap::KeyPressEvent(input, 27)).interested);
+    input.set_cursor_position({600, 250});
+    EXPECT_FALSE(wide->process_event(tovak::popcap::SelectPressEvent(input, false, -1)).handled);
     Sexy::MemoryImage canvas(500, 500);
     Sexy::Graphics g(&canvas);
     wide->draw(g);

@@ -77,13 +77,29 @@ std::shared_ptr<Sexy::RTImage> capture_control(Sexy::Widget& control)
     auto target = std::make_shared<Sexy::RTImage>();
     target->set_size(control.mWidth, control.mHeight);
     target->clear();
+    draw_control_into(control, *target);
+    return target;
+}
+
+void draw_control_into(Sexy::Widget& control, Sexy::RTImage& target)
+{
     const bool borrowed = !control.mWidgetManager && Sexy::gSexyAppBase && Sexy::gSexyAppBase->mWidgetManager;
     if (borrowed)
         set_widget_manager_recursive(&control, Sexy::gSexyAppBase->mWidgetManager);
-    draw_into(*target, [&](Sexy::Graphics3D& g) { draw_control_to(control, g, 0, 0); });
+    draw_into(target, [&](Sexy::Graphics3D& g) { draw_control_to(control, g, 0, 0); });
     if (borrowed)
         set_widget_manager_recursive(&control, nullptr);
-    return target;
+}
+
+void recapture_control(Sexy::Widget& control, std::shared_ptr<Sexy::RTImage>& target)
+{
+    if (!target || target.use_count() > 1 || !target->ready_to_draw() || target->mWidth != control.mWidth ||
+        target->mHeight != control.mHeight) {
+        target = capture_control(control);
+        return;
+    }
+    target->clear();
+    draw_control_into(control, *target);
 }
 
 std::shared_ptr<Sexy::RTImage> snapshot_screen()

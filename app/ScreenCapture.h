@@ -30,6 +30,11 @@ std::unique_ptr<Sexy::RTImage> capture_screen_texture(Sexy::Widget& root);
 // control has no width or height. A control outside the widget tree borrows the application's
 // widget manager for the drawing.
 std::shared_ptr<Sexy::RTImage> capture_control(Sexy::Widget& control);
+// Draws the control at (0, 0) into the target as it is (no clearing).
+void draw_control_into(Sexy::Widget& control, Sexy::RTImage& target);
+// The same picture as capture_control, drawn into the target again when the target is held only by
+// the caller, still has its texture and has the control's size; otherwise a new one replaces it.
+void recapture_control(Sexy::Widget& control, std::shared_ptr<Sexy::RTImage>& target);
 // A render target of the application's size rounded up to powers of two, with the whole screen
 // drawn into its (0, 0, width, height) area by the widget manager when the application has one.
 std::shared_ptr<Sexy::RTImage> snapshot_screen();

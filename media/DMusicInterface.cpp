@@ -28,20 +28,27 @@ void DMusicInterface::play_music(int32_t id, int32_t, bool no_loop)
 
 void DMusicInterface::stop_music(int32_t id)
 {
-    if (auto& c = music_[id])
-        c->stop();
+    auto it = music_.find(id);
+    if (it != music_.end() && it->second)
+        it->second->stop();
 }
 
 void DMusicInterface::pause_music(int32_t id)
 {
-    auto& c = music_[id];
+    auto it = music_.find(id);
+    if (it == music_.end())
+        return;
+    auto& c = it->second;
     if (c && c->is_playing() && ++c->pause_count == 1)
         c->pause();
 }
 
 void DMusicInterface::resume_music(int32_t id)
 {
-    auto& c = music_[id];
+    auto it = music_.find(id);
+    if (it == music_.end())
+        return;
+    auto& c = it->second;
     if (c && c->pause_count > 0 && --c->pause_count == 0)
         c->resume();
 }
@@ -55,12 +62,14 @@ void DMusicInterface::stop_all_music()
 
 void DMusicInterface::unload_music(int32_t id)
 {
-    auto& c = music_[id];
-    if (c) {
+    auto it = music_.find(id);
+    if (it == music_.end())
+        return; // nothing loaded under the id (-1 among them): no entry is made for it
+    if (auto& c = it->second) {
         c->stop();
         c->release();
+        c.reset();
     }
-    c.reset();
 }
 
 void DMusicInterface::unload_all_music()

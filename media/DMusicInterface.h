@@ -35,6 +35,8 @@ public:
     void set_volume(double volume) override;
 
     std::shared_ptr<SoundInstance> channel(int32_t id) { return music_[id]; }
+    // Whether the id was ever loaded (an entry stays once made).
+    bool knows(int32_t id) const { return music_.count(id) != 0; }
 
 private:
     DSoundManager& manager_;

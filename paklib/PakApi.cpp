@@ -2,6 +2,10 @@
 
 #include "paklib/Pak_local.h"
 
+#include "tovak/FilePlacement.h"
+#include "tovak/LogChannel.h"
+
+#include <cstdio>
 #include <vector>
 
 namespace paklib {
@@ -158,6 +162,45 @@ bool pak_extract_file(const std::string& source, const std::string& target)
     }
     pak_fclose(in);
     return ok;
+}
+
+CopyResult copy_pak_file(PakFile* in, const std::function<size_t(const void* data, size_t size)>& sink)
+{
+    constexpr size_t chunk = 262144;
+    std::vector<uint8_t> buffer(chunk);
+    for (;;) {
+        const size_t got = pak_fread(buffer.data(), 1, chunk, in);
+        if (got > 0 && sink(buffer.data(), got) != got)
+            return CopyResult::write_error;
+        if (got < chunk)
+            return pak_ferror(in) ? CopyResult::read_error : CopyResult::copied;
+    }
+}
+
+CopyResult copy_file_to_disk(const std::string& source, const std::string& destination)
+{
+    auto report = [&](CopyResult result, const char* what) {
+        if (auto s = tovak::logs::io_error().stream())
+            s << "copying \"" << source << "\" to \"" << destination << "\" failed: " << what << std::endl;
+        return result;
+    };
+    PakFile* in = pak_file_exists(source) ? pak_fopen(source, "rb") : nullptr;
+    if (!in)
+        return report(CopyResult::missing_source, "the source is missing");
+    CopyResult result = CopyResult::write_error;
+    const bool written = tovak::write_file_atomically(destination, [&](const std::string& temp) {
+        auto out = DiskFile::open(temp, "wb");
+        if (!out)
+            return false;
+        result = copy_pak_file(in, [&out](const void* data, size_t size) { return out->write(data, 1, size); });
+        return result == CopyResult::copied;
+    });
+    pak_fclose(in);
+    if (written)
+        return CopyResult::copied;
+    if (result == CopyResult::copied) // the temporary file could not be synced or renamed
+        result = CopyResult::write_error;
+    return report(result, result == CopyResult::read_error ? "the source could not be read" : "writing failed");
 }
 
 } // namespace paklib

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace paklib {
@@ -36,5 +37,16 @@ bool pak_find_close(FindHandle handle);
 // Copies a file that pak_file_exists finds to a new file on disk, in chunks of 262144 bytes.
 // False when the source is missing, the target cannot be created or a write fails.
 bool pak_extract_file(const std::string& source, const std::string& target);
+
+// How a copy ended.
+enum class CopyResult { copied, missing_source, read_error, write_error };
+// Copies the open file to the sink in blocks of 262144 bytes to its end: a read error of the file
+// or a sink that takes fewer bytes than it was given ends the copy with that result.
+CopyResult copy_pak_file(PakFile* in, const std::function<size_t(const void* data, size_t size)>& sink);
+// Copies a file (in the packages or on the disk) to a file on the disk through a temporary file
+// beside the destination, which goes into place only when the whole file was copied. A missing
+// source, a read error, a short write or a destination that cannot be made is logged and leaves
+// no destination file (an existing one stays as it was).
+CopyResult copy_file_to_disk(const std::string& source, const std::string& destination);
 
 } // namespace paklib

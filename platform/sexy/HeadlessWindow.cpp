@@ -35,6 +35,7 @@ struct Headless {
     int frames = 0;
     bool dump_failed = false;
     bool close_pending = false; // a failed frame dump ends the run
+    bool minimized = false;
     struct sigaction previous_term {};
     struct sigaction previous_int {};
 };
@@ -165,6 +166,9 @@ bool OpenHeadlessWindowDriver(WindowDriver& d, const WindowDriverOptions& option
     d.window_rect = window_rect;
     d.client_rect = client_rect;
     d.move_window = move_window;
+    d.minimize_window = [](WindowDriver& w) { static_cast<Headless*>(w.self)->minimized = true; };
+    d.restore_window = [](WindowDriver& w) { static_cast<Headless*>(w.self)->minimized = false; };
+    d.is_minimized = [](WindowDriver& w) { return static_cast<Headless*>(w.self)->minimized; };
     return true;
 }
 

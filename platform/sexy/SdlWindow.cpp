@@ -420,6 +420,26 @@ void hide_window(WindowDriver& d)
         SDL_HideWindow(s.window);
 }
 
+void minimize_window(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    if (s.window)
+        SDL_MinimizeWindow(s.window);
+}
+
+void restore_window(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    if (s.window)
+        SDL_RestoreWindow(s.window);
+}
+
+bool is_minimized(WindowDriver& d)
+{
+    Sdl& s = state(d);
+    return s.window && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void set_icon(WindowDriver& d, const uint32_t* pixels, int width, int height)
 {
     Sdl& s = state(d);
@@ -460,6 +480,9 @@ bool OpenSdlWindowDriver(WindowDriver& d, const WindowDriverOptions&)
     d.key_state = key_state;
     d.focus_window = focus_window;
     d.hide_window = hide_window;
+    d.minimize_window = minimize_window;
+    d.restore_window = restore_window;
+    d.is_minimized = is_minimized;
     return true;
 }
 

@@ -304,6 +304,20 @@ void SexyAppBase::DrawFrame()
 
 void SexyAppBase::SleepMs(uint32_t ms) { win32::sleep_ms(ms); }
 
+void SexyAppBase::MinimizeWindow()
+{
+    if (mDriver)
+        mDriver->minimize_window(*mDriver);
+}
+
+void SexyAppBase::RestoreWindow()
+{
+    if (mDriver)
+        mDriver->restore_window(*mDriver);
+}
+
+bool SexyAppBase::IsWindowMinimized() const { return mDriver && mDriver->is_minimized(*mDriver); }
+
 void SexyAppBase::FatalExceptionOccurred()
 {
     if (mDriver)

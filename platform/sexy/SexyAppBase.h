@@ -158,6 +158,10 @@ public:
     void SetFrameRenderer(FrameRenderer* renderer);
     FrameRenderer* GetFrameRenderer() const { return mFrameRenderer; }
     WindowDriver* GetWindowDriver() const { return mDriver.get(); }
+    // The window to the task bar and back (nothing without a window driver).
+    void MinimizeWindow();
+    void RestoreWindow();
+    bool IsWindowMinimized() const;
 
     // Identity.
     std::string mCompanyName;

@@ -35,6 +35,8 @@ int unknown_key_state(WindowDriver&, int) { return -1; }
 void no_focus(WindowDriver&) {}
 void no_hide(WindowDriver&) {}
 void no_warp(WindowDriver&, int, int) {}
+void no_minimize(WindowDriver&) {}
+bool never_minimized(WindowDriver&) { return false; }
 // Without a window frame the client area starts at the window's corner.
 bool outer_origin(WindowDriver& d, int& x, int& y)
 {
@@ -88,6 +90,12 @@ void fill_defaults(WindowDriver& d)
         d.focus_window = no_focus;
     if (!d.hide_window)
         d.hide_window = no_hide;
+    if (!d.minimize_window)
+        d.minimize_window = no_minimize;
+    if (!d.restore_window)
+        d.restore_window = no_minimize;
+    if (!d.is_minimized)
+        d.is_minimized = never_minimized;
 }
 
 } // namespace

@@ -94,6 +94,11 @@ struct WindowDriver {
     void (*hide_window)(WindowDriver&) = nullptr;
     // Moves the system cursor to a point of the client area; headless: nothing.
     void (*warp_cursor)(WindowDriver&, int x, int y) = nullptr;
+    // Minimises the window to the task bar, and brings a minimised one back; headless keeps the
+    // state only.
+    void (*minimize_window)(WindowDriver&) = nullptr;
+    void (*restore_window)(WindowDriver&) = nullptr;
+    bool (*is_minimized)(WindowDriver&) = nullptr;
 };
 
 // The backend names, in the order they are tried.

@@ -226,26 +226,36 @@ int32_t open_music(const std::string& path)
 
 void close_music(int32_t id)
 {
+    if (id < 0) // -1: a song that never loaded
+        return;
     if (auto* m = music_system())
         m->unload_music(id);
 }
 void play_music(int32_t id, int32_t offset, bool no_loop)
 {
+    if (id < 0) // -1: a song that never loaded
+        return;
     if (auto* m = music_system())
         m->play_music(id, offset, no_loop);
 }
 void stop_music(int32_t id)
 {
+    if (id < 0) // -1: a song that never loaded
+        return;
     if (auto* m = music_system())
         m->stop_music(id);
 }
 void pause_music(int32_t id)
 {
+    if (id < 0) // -1: a song that never loaded
+        return;
     if (auto* m = music_system())
         m->pause_music(id);
 }
 void resume_music(int32_t id)
 {
+    if (id < 0) // -1: a song that never loaded
+        return;
     if (auto* m = music_system())
         m->resume_music(id);
 }

@@ -187,3 +187,17 @@ TEST_F(MusicTest, PauseDuringAFadeCompletesOnALaterUpdateAndResumeBringsItBack)
 }
 
 } // namespace
+
+namespace {
+
+// A song id that never loaded (-1) is nothing: calls with it reach no channel and make no entry.
+TEST_F(MusicTest, TheIdOfASongThatNeverLoadedIsNothing)
+{
+    music.stop_music(-1);
+    music.pause_music(-1);
+    music.resume_music(-1);
+    music.unload_music(-1);
+    EXPECT_FALSE(music.knows(-1));
+}
+
+} // namespace

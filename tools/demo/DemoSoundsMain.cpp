@@ -2,7 +2,10 @@
 // menu music as Ogg Vorbis (libvorbisenc), both synthesised here from sine tones; given two more
 // paths, the two variants of the miss click (short low knocks) as 16-bit mono WAVs.
 //
-//   demosounds <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
+//   demosounds [--shift <semitones>] <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
+//
+// The music is shifted by the given number of semitones (0 when none is given), so that one tune
+// gives several tracks.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -131,10 +134,18 @@ bool write_ogg(const std::string& path, const std::vector<float>& samples, int r
 
 int main(int argc, char** argv)
 {
+    int semitones = 0;
+    if (argc >= 3 && std::string(argv[1]) == "--shift") {
+        semitones = std::atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 3 && argc != 5) {
-        std::cerr << "usage: demosounds <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]\n";
+        std::cerr << "usage: demosounds [--shift <semitones>] <chime.wav> <music.ogg> "
+                     "[<miss_click_0.wav> <miss_click_1.wav>]\n";
         return 2;
     }
+    const double shift = std::pow(2.0, semitones / 12.0);
     const int rate = 22050;
     std::vector<float> chime;
     add_tone(chime, rate, 0.0, 0.5, 880.0, 0.5);
@@ -151,9 +162,9 @@ int main(int argc, char** argv)
         {392.0, 493.88, 587.33, 493.88},
     };
     for (int bar = 0; bar < 4; ++bar) {
-        add_tone(music, rate, bar * 4 * beat, 4 * beat, bass[bar], 0.3);
+        add_tone(music, rate, bar * 4 * beat, 4 * beat, bass[bar] * shift, 0.3);
         for (int note = 0; note < 4; ++note)
-            add_tone(music, rate, (bar * 4 + note) * beat, 1.5 * beat, arpeggio[bar][note], 0.25);
+            add_tone(music, rate, (bar * 4 + note) * beat, 1.5 * beat, arpeggio[bar][note] * shift, 0.25);
     }
     if (!write_wav(argv[1], chime, rate)) {
         std::cerr << "demosounds: cannot write " << argv[1] << "\n";

@@ -42,6 +42,12 @@ mkdir -p "$data/objects/manor/cellar/mini_games/strongbox/open_lock" "$data/gui/
 "$make" demo/animations/diary/diary_close.txt "$data/gui/diary_buttons/diary_close.a3d"
 
 mkdir -p "$data/intro_sound"
+# The bonus content's two tracks, the tune a fourth up and a third down, each with its copy to save.
+for track in "garden_theme 5" "night_theme -4"; do
+  set -- $track
+  "$build/tools/demo/demosounds" --shift "$2" "$(mktemp)" "$data/musics/$1.ogg"
+  cp "$data/musics/$1.ogg" "$data/musics/$1_bc.ogg"
+done
 "$build/tools/demo/demosounds" "$data/sounds/chime.wav" "$data/musics/01_menu.ogg" \
   "$data/sounds/miss_click_0.wav" "$data/sounds/miss_click_1.wav"
 "$build/tools/demo/demosounds" "$data/intro_sound/title.wav" "$data/intro_sound/menu_music.ogg"

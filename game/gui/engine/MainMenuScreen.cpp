@@ -996,7 +996,7 @@ void MainMenuScreen::open_bonus_game()
 void MainMenuScreen::open_bonus_content()
 {
     post_statistics_event("main_menu&to=bonus_content");
-    push_screen(std::make_shared<BonusContentScreen>());
+    push_screen(std::make_shared<BonusContentScreen>(game_screen_system()));
 }
 
 void MainMenuScreen::open_more_games()

@@ -445,23 +445,6 @@ void KRSelectDifficultScreen::choose(int difficulty)
     rules_ = std::make_shared<KRGameDifficultRules>(std::clamp(difficulty, 0, 3));
 }
 
-StartBonusScreen::StartBonusScreen(gui::GameScreenSystem& system, std::function<void()> start)
-    : start_(std::move(start)), start_button_(std::make_unique<popcap::BasicButton>())
-{
-    (void)system;
-    control().add_child(start_button_.get());
-    start_button_->set_on_click([this] { this->start(); });
-}
-
-StartBonusScreen::~StartBonusScreen() = default;
-
-void StartBonusScreen::start()
-{
-    close();
-    if (start_)
-        start_();
-}
-
 std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system)
 {
     (void)system;

@@ -4,7 +4,9 @@
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
 // as popups with a close button. The credits have no content yet, so their factory gives none.
 #include "game/gui/menus/BaseKRScreen.h"
-#include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
+#include "game/gui/menus/BonusContentScreen.h" // the bonus pages among them
+#include "game/gui/menus/RateNowScreen.h"      // the rate-now page among them
+#include "game/gui/menus/StartBonusScreen.h"
 
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Spot.h"
@@ -189,21 +191,8 @@ private:
 };
 
 class HighScoresScreen : public MenuPopupScreen {};
-class BonusContentScreen : public MenuPopupScreen {};
 class MoreGamesScreen : public MenuPopupScreen {};
 class CreditsScreen : public MenuPopupScreen {};
-
-// The bonus game's page: its start button closes it and runs the start.
-class StartBonusScreen : public MenuPopupScreen {
-public:
-    StartBonusScreen(gui::GameScreenSystem& system, std::function<void()> start);
-    ~StartBonusScreen() override;
-    void start();
-
-private:
-    std::function<void()> start_;
-    std::unique_ptr<popcap::BasicButton> start_button_;
-};
 
 // The credits of the game; none while they have no content.
 std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system);

@@ -1,0 +1,63 @@
+#pragma once
+// The save-file chooser: the player picks where a file is written, starting from a proposed file
+// name. The chooser is a replaceable hook; without a desktop file dialog (SDL has none) the default
+// answers as a cancel, and tests install a recorder that answers from a list.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+struct SaveFileRequest {
+    void* owner = nullptr;   // the window the chooser belongs to
+    std::string preset_name; // a bare file name, no folder and no extension
+};
+
+// The chosen path (the player's choice, used as it is), or nothing for a cancel.
+using SaveFileChooser = std::function<std::optional<std::string>(const SaveFileRequest&)>;
+
+// Installs a chooser (an empty one restores the default) and returns the previous one.
+SaveFileChooser set_save_file_chooser(SaveFileChooser chooser);
+
+// Asks the installed chooser. A preset name that holds a path separator, a drive colon or ".." is
+// refused before anything is shown: nothing is chosen.
+std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name);
+
+// A chooser for tests: it writes down each request and answers with the next queued answer (a
+// cancel once they run out).
+class RecordingSaveFileChooser {
+public:
+    void answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+    const std::vector<SaveFileRequest>& requests() const { return requests_; }
+    std::optional<std::string> operator()(const SaveFileRequest& request)
+    {
+        requests_.push_back(request);
+        if (answers_.empty())
+            return std::nullopt;
+        std::optional<std::string> next = std::move(answers_.front());
+        answers_.pop_front();
+        return next;
+    }
+
+private:
+    std::deque<std::optional<std::string>> answers_;
+    std::vector<SaveFileRequest> requests_;
+};
+
+// Installs a recorder for the life of the scope and puts the previous chooser back after it.
+class SaveFileChooserScope {
+public:
+    explicit SaveFileChooserScope(RecordingSaveFileChooser& recorder)
+        : previous_(set_save_file_chooser([&recorder](const SaveFileRequest& r) { return recorder(r); }))
+    {}
+    SaveFileChooserScope(const SaveFileChooserScope&) = delete;
+    SaveFileChooserScope& operator=(const SaveFileChooserScope&) = delete;
+    ~SaveFileChooserScope() { set_save_file_chooser(std::move(previous_)); }
+
+private:
+    SaveFileChooser previous_;
+};
+
+} // namespace win32

@@ -118,6 +118,12 @@ public:
     std::vector<Drawn> drawn;
 };
 
+// A texture the pick of the animation player can read.
+struct PixelImage : Sexy::MemoryImage {
+    using MemoryImage::MemoryImage;
+    Sexy::Color pixel_at(int x, int y) override { return Sexy::Color::FromInt(GetBits()[y * mWidth + x]); }
+};
+
 // A w × h opaque square below the origin, drawn all along the length.
 inline std::shared_ptr<tovak::popcap::a3d::Animation> square_animation(float length, float w, float h)
 {
@@ -133,7 +139,7 @@ inline std::shared_ptr<tovak::popcap::a3d::Animation> square_animation(float len
     object->set_mesh(mesh);
     object->material.set_alpha(1);
     object->material.diffuse_color = Sexy::Color(255, 255, 255, 255);
-    auto texture = std::make_shared<Sexy::MemoryImage>(4, 4);
+    auto texture = std::make_shared<PixelImage>(4, 4);
     for (int i = 0; i < 16; ++i)
         texture->GetBits()[i] = 0xFFFFFFFFu;
     texture->BitsChanged();

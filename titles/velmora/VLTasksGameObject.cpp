@@ -19,6 +19,8 @@
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include <algorithm>
+
 namespace tovak::popcap_game::velmora {
 
 namespace {
@@ -72,9 +74,12 @@ VLTasksControl::VLTasksControl(kr_engine::TasksGameObject* tasks) : BaseTasksCon
     text_color_ = lang_holder_->color_value("color", Sexy::Color(255, 255, 255), make_value_updater(&text_color_));
     font_id_ = lang_holder_->value("font", "", make_value_updater(&font_id_, [this] { font_ = font_of(font_id_); }));
     font_ = font_of(font_id_);
-    normal_anim_pos_ = holder_->position_value("normal_anim_pos", math::Point2<int>(0, 0), make_value_updater(&normal_anim_pos_));
-    active_anim_pos_ = holder_->position_value("active_anim_pos", math::Point2<int>(0, 0), make_value_updater(&active_anim_pos_));
-    opened_anim_pos_ = holder_->position_value("opened_anim_pos", math::Point2<int>(0, 0), make_value_updater(&opened_anim_pos_));
+    normal_anim_pos_ =
+        holder_->position_value("normal_anim_pos", math::Point2<int>(0, 0), make_value_updater(&normal_anim_pos_));
+    active_anim_pos_ =
+        holder_->position_value("active_anim_pos", math::Point2<int>(0, 0), make_value_updater(&active_anim_pos_));
+    opened_anim_pos_ =
+        holder_->position_value("opened_anim_pos", math::Point2<int>(0, 0), make_value_updater(&opened_anim_pos_));
     text_texture_dim_ =
         holder_->dimensions_value("text_texture_dim", {512, 64}, make_value_updater(&text_texture_dim_));
     time_to_close_ = holder_->float_value("time_to_close", 3.0f, make_value_updater(&time_to_close_));
@@ -162,8 +167,9 @@ void VLTasksControl::draw_task_text()
     if (width <= 0 || height <= 0)
         return;
     auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    std::fill(image->GetBits(), image->GetBits() + size_t(width) * size_t(height), 0u);
+    image->BitsChanged();
     Sexy::Graphics g(image.get());
-    g.ClearRect(0, 0, width, height);
     const std::string key = "root/tasks/@" + tasks_->active_tasks().back();
     popcap::Skin* skin = popcap::Skin::instance();
     const std::wstring text = skin ? skin->value(key) : std::wstring();

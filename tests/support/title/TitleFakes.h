@@ -25,7 +25,7 @@ namespace titletest {
 struct RanAction {
     std::string name;
     std::vector<std::pair<std::string, std::string>> values; // in name order
-    std::string scene;                                        // the context, empty for none
+    std::string scene;                                       // the context, empty for none
 };
 
 // Installed for its life time.
@@ -34,8 +34,7 @@ public:
     RecordingRunner()
     {
         tovak::popcap_game::velmora::set_action_list_runner(
-            [this](const tovak::popcap_game::kr_engine::ActionList& list,
-                   tovak::popcap_game::logic::BaseScene* scene) {
+            [this](const tovak::popcap_game::kr_engine::ActionList& list, tovak::popcap_game::logic::BaseScene* scene) {
                 for (const auto& action : list) {
                     RanAction ran{action->name.str(), {}, scene ? scene->name() : std::string()};
                     for (const auto& [key, value] : action->values)

@@ -131,7 +131,8 @@ TEST_F(MirrorRoom, StaysWhereTheChangeCannotOrMustNotHappen)
 
 TEST(MirrorRoomActions, TheReaderKnowsTheTwoTypesAndTheEditorListsThem)
 {
-    tovak::popcap::PopCapPropertyHolder holder("root/scenes/hall/objects/mirror", tovak::popcap::common_property_manager_id);
+    tovak::popcap::PopCapPropertyHolder holder("root/scenes/hall/objects/mirror",
+                                               tovak::popcap::common_property_manager_id);
     kr_engine::ActionPtr action;
     ASSERT_TRUE(velmora::mirror_room_callback("open_mirror_room", holder, action));
     ASSERT_TRUE(action);
@@ -233,7 +234,8 @@ TEST(TitleClasses, EachKeyMakesItsClassAndAGameLoadsBackUnderItsKey)
         return factory ? static_cast<tovak::io::Object*>(factory->create()) : nullptr;
     };
     const std::unique_ptr<tovak::io::Object> game(made("class tovak::popcap_game::velmora::VLGame"));
-    const std::unique_ptr<tovak::io::Object> inventory(made("class tovak::popcap_game::velmora::VLInventoryGameObject"));
+    const std::unique_ptr<tovak::io::Object> inventory(
+        made("class tovak::popcap_game::velmora::VLInventoryGameObject"));
     const std::unique_ptr<tovak::io::Object> tasks(made("class tovak::popcap_game::velmora::VLTasksGameObject"));
     EXPECT_TRUE(dynamic_cast<velmora::VLGame*>(game.get()));
     EXPECT_TRUE(dynamic_cast<velmora::VLInventoryGameObject*>(inventory.get()));

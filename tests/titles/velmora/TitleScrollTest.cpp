@@ -43,14 +43,13 @@ protected:
         tovak::popcap::Skin::instance()->set_value("root/tasks/@find_key", L"Find the key");
         tovak::popcap::Skin::instance()->set_value("root/tasks/@light_lamp", L"Light the lamp");
         tovak::TextUsageLog::instance().set_enabled(true);
-        VLTasksControl::set_sources({[this](const std::string& id) {
-                                         asked.push_back(id);
-                                         return titletest::square_animation(1.0f, 100, 50);
-                                     },
-                                     [this](const std::string& id) {
-                                         return with_font && id == "scroll_font" ? font : nullptr;
-                                     },
-                                     [this](const std::string& name) { sounds.push_back(name); }});
+        VLTasksControl::set_sources(
+            {[this](const std::string& id) {
+                 asked.push_back(id);
+                 return titletest::square_animation(1.0f, 100, 50);
+             },
+             [this](const std::string& id) { return with_font && id == "scroll_font" ? font : nullptr; },
+             [this](const std::string& name) { sounds.push_back(name); }});
         session.attach_game(game, false);
         watch.add(logic::actions::attach_control(), [this](const logic::BaseAction& a) {
             const auto& attach = static_cast<const AttachControlAction&>(a);
@@ -119,7 +118,8 @@ protected:
 TEST_F(Scroll, OpensWithTheTaskStaysOpenRollsUpAndSoundsOncePerMove)
 {
     VLTasksControl& s = scroll();
-    EXPECT_EQ(asked, (std::vector<std::string>{"interface/task_normal", "interface/task_active", "interface/task_opened"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"interface/task_normal", "interface/task_active", "interface/task_opened"}));
     ASSERT_EQ(attached.size(), 1u);
     EXPECT_EQ(attached[0].control, &s);
     EXPECT_EQ(attached[0].layer, 1);

@@ -117,7 +117,8 @@ struct Bench {
 struct ScrollRig {
     explicit ScrollRig(Bench& b) : bench(b)
     {
-        vl::VLTasksControl::set_sources({{}, [this](const std::string& id) { return bench.resources->font(id); }, [](const std::string&) {}});
+        vl::VLTasksControl::set_sources(
+            {{}, [this](const std::string& id) { return bench.resources->font(id); }, [](const std::string&) {}});
         b.system->game_session()->attach_game(game, false);
         game->add_game_object(tasks);
         scroll = dynamic_cast<vl::VLTasksControl*>(tasks->control().get());
@@ -131,10 +132,7 @@ struct ScrollRig {
         bench.system->game_session()->detach_game();
         vl::VLTasksControl::set_sources({});
     }
-    bool complete() const
-    {
-        return scroll && scroll->font() && scroll->player() && scroll->player()->animation();
-    }
+    bool complete() const { return scroll && scroll->font() && scroll->player() && scroll->player()->animation(); }
     void activate(int n)
     {
         NamedProperties record{tovak::BasicStrDup(std::string("activate_task"))};

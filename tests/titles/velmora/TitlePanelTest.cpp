@@ -100,7 +100,8 @@ TEST_F(TitlePanel, TheMirrorsDeepLevelOrdersItAndItsClickRunsItsActionsWithTheSc
     EXPECT_EQ(runner.ran()[0].name, "open_mirror_room");
     EXPECT_EQ(runner.ran()[0].scene, "forest");
     const auto& values = runner.ran()[0].values; // with the shared options the reader adds
-    const auto room = std::find_if(values.begin(), values.end(), [](const auto& v) { return v.first == "mirror_room_name"; });
+    const auto room =
+        std::find_if(values.begin(), values.end(), [](const auto& v) { return v.first == "mirror_room_name"; });
     ASSERT_NE(room, values.end());
     EXPECT_EQ(room->second, "mirror_room");
 

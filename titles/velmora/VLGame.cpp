@@ -108,7 +108,9 @@ bool VLGame::makes_scene(const std::string& name) const
 {
     if (visited(name) || preparing(name))
         return true;
-    const auto& order = scenario() ? scenario()->scene_order() : std::vector<std::string>();
+    if (!scenario())
+        return false;
+    const std::vector<std::string>& order = scenario()->scene_order();
     return std::find(order.begin(), order.end(), name) != order.end();
 }
 

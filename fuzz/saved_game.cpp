@@ -1,7 +1,8 @@
 // Saved games: the session's loading of a slot whose current save holds the input, with a game of
 // scenes (the engine's among them) and objects registered under their class names and the links
 // between scenes, or the engine's game with its whole record (its class factories are linked with
-// the engine core), followed by the usage-statistics block and the resource groups' ignore lists
+// the engine core), or the title's game with its inventory (its factories come with the title),
+// followed by the usage-statistics block and the resource groups' ignore lists
 // that start-up's services read and put in place.
 #include "FuzzSupport.h"
 #include "SavedGameFuzzObjects.h"

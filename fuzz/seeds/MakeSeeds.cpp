@@ -5,6 +5,9 @@
 #include "SavedGameFuzzObjects.h"
 #include "SubSceneFuzzObjects.h"
 
+#include "titles/velmora/VLGame.h"
+#include "titles/velmora/VLInventoryGameObject.h"
+
 #include "game/engine/core/data/DialogPageDispatchers.h"
 #include "game/engine/core/data/DialogResources.h"
 #include "game/engine/core/scene/Ferrowick3Scene.h"
@@ -517,6 +520,20 @@ void saved_games()
         tovak::popcap_game::kr_engine::statistics_and_ignores_blocks().save(out);
     }
     put("saved_game", "engine_scenes.sav", buf.str());
+    // The title's game with its inventory (each a version word before its base's form).
+    {
+        auto title = std::make_shared<tovak::popcap_game::velmora::VLGame>();
+        title->add_game_object(std::make_shared<tovak::popcap_game::velmora::VLInventoryGameObject>());
+        std::stringbuf title_buf;
+        {
+            SaveStream out(&title_buf);
+            out.write_header();
+            out.write_u32_le(0);
+            tovak::io::save_shared_ptr(out, std::shared_ptr<tovak::popcap_game::logic::BaseGame>(title));
+            tovak::popcap_game::kr_engine::statistics_and_ignores_blocks().save(out);
+        }
+        put("saved_game", "title_game.sav", title_buf.str());
+    }
     std::string with_script = buf.str();
     const std::string params = std::string("\x03\0\0\0key", 7) + std::string(8, '\0');
     if (const size_t at = with_script.find(params + '\0'); at != std::string::npos) {

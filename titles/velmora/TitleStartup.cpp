@@ -1,7 +1,9 @@
 // The title's part of the program's start-up: the program's application is the title's, and its
 // first screen is the title's main menu, with the intro when the logo is shown, and the dialog
-// balloon styles read once the menu is there.
+// balloon styles read once the menu is there. The mirror room's action types join the action
+// reader and the editor's list before the menu, so before any level is read, after the engine's.
 #include "titles/velmora/VLApp.h"
+#include "titles/velmora/VLGame.h"
 #include "titles/velmora/VLMainMenu.h"
 
 #include "game/gui/base/GameScreenSystem.h"
@@ -45,6 +47,7 @@ struct TitleRegistration {
     {
         popcap::set_application_factory([] { return std::unique_ptr<popcap::App>(std::make_unique<VLApp>()); });
         popcap::set_first_screen([] {
+            register_mirror_room_actions();
             auto* app = dynamic_cast<gui::App*>(popcap::App::instance());
             if (gui::GameScreenSystem* system = app ? app->game_screen_system() : nullptr)
                 show_main_menu(*system);

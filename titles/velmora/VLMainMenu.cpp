@@ -23,12 +23,12 @@ std::shared_ptr<popcap::a3d::Animation> VLMainMenu::read_animation(const std::st
 
 std::shared_ptr<popcap::NoProgressEffect> VLMainMenu::make_loading_effect()
 {
-    std::shared_ptr<popcap::a3d::Animation> animation = read_animation(loading_animation_path);
-    if (!animation)
-        return nullptr;
+    // The snapshot is taken now, so the effect shows the menu as it looks at this call; whatever
+    // the look-up gives (none for a missing file) is played over it.
+    std::shared_ptr<Sexy::Image> snapshot = screen_picture();
     auto render = std::make_shared<popcap::a3d::AnimationRender>();
-    render->set_animation(std::move(animation));
-    return std::make_shared<popcap::A3dNPEffect>(screen_picture(), std::move(render));
+    render->set_animation(read_animation(loading_animation_path));
+    return std::make_shared<popcap::A3dNPEffect>(std::move(snapshot), std::move(render));
 }
 
 } // namespace tovak::popcap_game::velmora

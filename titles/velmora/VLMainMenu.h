@@ -20,8 +20,8 @@ public:
     ~VLMainMenu() override;
 
     std::shared_ptr<logic::BaseGame> make_game() override;
-    // The loading animation of its file over a snapshot of the screen; none when the file does not
-    // load.
+    // The loading animation of its file (none when the file does not load) over a snapshot of the
+    // screen taken at the call.
     std::shared_ptr<popcap::NoProgressEffect> make_loading_effect() override;
 
 protected:

@@ -1,8 +1,12 @@
 // demosounds: writes the demo's own sounds. A short chime as a 16-bit mono WAV and a few bars of
 // menu music as Ogg Vorbis (libvorbisenc), both synthesised here from sine tones; given two more
-// paths, the two variants of the miss click (short low knocks) as 16-bit mono WAVs.
+// paths, the two variants of the miss click (short low knocks) as 16-bit mono WAVs; or, with
+// --effects, the title's interface sounds into a folder: the task scroll's rustle
+// ("tasks_scroll.wav", a falling sweep of short tones) and the clicks of the mirror and game-menu
+// buttons ("mirror_button_activated.wav", "game_menu_button_activated.wav").
 //
 //   demosounds [--shift <semitones>] <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
+//   demosounds --effects <folder>
 //
 // The music is shifted by the given number of semitones (0 when none is given), so that one tune
 // gives several tracks.
@@ -130,10 +134,38 @@ bool write_ogg(const std::string& path, const std::vector<float>& samples, int r
     return write_file(path, bytes);
 }
 
+int write_effects(const std::string& folder, int rate)
+{
+    std::vector<float> rustle;
+    for (int i = 0; i < 12; ++i)
+        add_tone(rustle, rate, i * 0.03, 0.08, 1800.0 - i * 90.0, 0.18);
+    std::vector<float> mirror_click;
+    add_tone(mirror_click, rate, 0.0, 0.25, 1567.98, 0.4);
+    add_tone(mirror_click, rate, 0.05, 0.3, 2093.0, 0.25);
+    std::vector<float> menu_click;
+    add_tone(menu_click, rate, 0.0, 0.12, 660.0, 0.4);
+    const std::pair<const char*, const std::vector<float>*> sounds[] = {
+        {"tasks_scroll.wav", &rustle},
+        {"mirror_button_activated.wav", &mirror_click},
+        {"game_menu_button_activated.wav", &menu_click},
+    };
+    for (const auto& [name, samples] : sounds) {
+        const std::string path = folder + "/" + name;
+        if (!write_wav(path, *samples, rate)) {
+            std::cerr << "demosounds: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int rate = 22050;
+    if (argc == 3 && std::string(argv[1]) == "--effects")
+        return write_effects(argv[2], rate);
     int semitones = 0;
     if (argc >= 3 && std::string(argv[1]) == "--shift") {
         semitones = std::atoi(argv[2]);
@@ -142,11 +174,10 @@ int main(int argc, char** argv)
     }
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: demosounds [--shift <semitones>] <chime.wav> <music.ogg> "
-                     "[<miss_click_0.wav> <miss_click_1.wav>]\n";
+                     "[<miss_click_0.wav> <miss_click_1.wav>] | demosounds --effects <folder>\n";
         return 2;
     }
     const double shift = std::pow(2.0, semitones / 12.0);
-    const int rate = 22050;
     std::vector<float> chime;
     add_tone(chime, rate, 0.0, 0.5, 880.0, 0.5);
     add_tone(chime, rate, 0.08, 0.5, 1318.5, 0.35);

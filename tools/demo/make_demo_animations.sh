@@ -40,6 +40,15 @@ mkdir -p "$data/objects/manor/cellar/mini_games/strongbox/open_lock" "$data/gui/
   "$data/objects/manor/cellar/mini_games/strongbox/open_lock/open_lock.a3d"
 "$make" demo/animations/diary/diary_play_button.txt "$data/gui/diary_buttons/diary_play_button.a3d"
 "$make" demo/animations/diary/diary_close.txt "$data/gui/diary_buttons/diary_close.a3d"
+# The title's mirror and game-menu buttons and its task scroll, each set in a folder of its own
+# beside its textures (data/gui/interface/common.xml names them).
+mkdir -p "$data/gui/title_buttons" "$data/gui/tasks_scroll"
+for name in mirror_normal mirror_active game_menu_normal game_menu_active; do
+  "$make" "demo/animations/title/$name.txt" "$data/gui/title_buttons/$name.a3d"
+done
+for name in task_normal task_active task_opened; do
+  "$make" "demo/animations/title/$name.txt" "$data/gui/tasks_scroll/$name.a3d"
+done
 
 mkdir -p "$data/intro_sound"
 # The bonus content's two tracks, the tune a fourth up and a third down, each with its copy to save.
@@ -51,3 +60,4 @@ done
 "$build/tools/demo/demosounds" "$data/sounds/chime.wav" "$data/musics/01_menu.ogg" \
   "$data/sounds/miss_click_0.wav" "$data/sounds/miss_click_1.wav"
 "$build/tools/demo/demosounds" "$data/intro_sound/title.wav" "$data/intro_sound/menu_music.ogg"
+"$build/tools/demo/demosounds" --effects "$data/sounds"

@@ -77,6 +77,9 @@ public:
     bool lists(const ItemByNameSceneObject& object) const { return listed(&object); }
     // The object's take is under way: its effect runs, or it waits to leave the list at the next update.
     bool is_take_under_way(const MaterialSceneObject& object) const;
+    // Taken objects still to leave the list: queued for the next update, or waiting for their take
+    // effect to end before they are queued.
+    bool removals_pending() const { return !finished_.empty() || !pending_.empty(); }
     bool panel_off() const { return panel_off_; }
     const std::string& task_context() const { return task_context_; }
     int32_t size() const { return size_; }

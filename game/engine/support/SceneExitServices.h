@@ -2,7 +2,7 @@
 // What the scene's exits ask of the engine's other parts: the conditions and actions of level data,
 // the scene's resources, its open container and its list of objects to find. The engine's action
 // runtime and scene objects install the real answers; until then the defaults hold (conditions
-// hold, no actions, no resources, no open container, no pending takes).
+// hold, no actions, no resources, no open container; the pending takes are the engine list's).
 #include "resources/NamedProperties.h"
 
 #include <memory>
@@ -37,7 +37,8 @@ public:
     // Whether the scene has its resources object; its image of the id, empty when it has none.
     virtual bool has_scene_resources(logic::BaseScene* scene);
     virtual std::shared_ptr<Sexy::Image> scene_image(logic::BaseScene* scene, const std::string& id);
-    // The scene's list of objects to find by name, and whether it holds takes still to process.
+    // The scene's list of objects to find by name, and whether it holds takes still to process (its
+    // removals still pending).
     virtual std::shared_ptr<logic::BaseSceneObject> objects_to_find_by_name(logic::BaseScene* scene);
     virtual bool has_pending_takes(logic::BaseSceneObject& objects_to_find);
 };

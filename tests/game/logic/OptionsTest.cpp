@@ -125,6 +125,7 @@ TEST(DataPaths, TheTableReadsEveryPartOfTheDemoScenario)
                                          {"fountain", "data/objects/fountain"},
                                          {"greenhouse", "data/objects/Garden\\Greenhouse"},
                                          {"hall", "data/objects/Manor\\Hall"},
+                                         {"mirror_room", "data/objects/Manor\\Mirror_Room"},
                                          {"workshop", "data/objects/Workshop"}};
     EXPECT_EQ(read_objects_folder_table(), expected);
 }

@@ -363,8 +363,8 @@ TEST(PackagedScenario, TheDemoScenesAreCreated)
     ASSERT_TRUE(doc.load(scenario_path()));
     auto main = std::make_shared<TestScenario>();
     main->set_scenes(doc.find("root/main/scenario/scenes").get());
-    EXPECT_EQ(main->scene_order(),
-              (std::vector<std::string>{"hall", "attic", "cellar", "greenhouse", "clock_tower", "fountain"}));
+    EXPECT_EQ(main->scene_order(), (std::vector<std::string>{"hall", "attic", "cellar", "greenhouse", "clock_tower",
+                                                             "fountain", "mirror_room"}));
     for (const std::string& name : main->scene_order())
         EXPECT_TRUE(main->build_scene(name)) << name;
     auto bonus = std::make_shared<TestScenario>();

@@ -38,7 +38,8 @@ std::shared_ptr<logic::User> some_player(kr_engine::KestrelRoadGameSession& sess
 
 } // namespace
 
-std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, const std::string& level_set)
+std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, const std::string& level_set,
+                                                 std::shared_ptr<kr_engine::KestrelRoadGame> game)
 {
     auto* session = dynamic_cast<kr_engine::KestrelRoadGameSession*>(system.game_session().get());
     if (!session)
@@ -46,7 +47,8 @@ std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, 
     if (!session->user())
         session->set_user(some_player(*session));
 
-    auto game = std::make_shared<kr_engine::Ferrowick3Game>();
+    if (!game)
+        game = std::make_shared<kr_engine::Ferrowick3Game>();
     if (!game->init(level_set) || !game->scenario() || game->scenario()->scene_order().empty()) {
         note("demo game: the level set " + level_set + " does not load");
         return nullptr;

@@ -16,10 +16,16 @@ namespace tovak::popcap_game::gui {
 class GameScreenSystem;
 }
 
+namespace tovak::popcap_game::kr_engine {
+class KestrelRoadGame;
+}
+
 namespace tovak::popcap_game::velmora {
 
 // The game started on the system's session, empty when the session is not the engine's or the
-// level set does not load.
-std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, const std::string& level_set);
+// level set does not load. The game is the sibling title's unless one is given (the title's, as
+// its main menu makes it).
+std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, const std::string& level_set,
+                                                 std::shared_ptr<kr_engine::KestrelRoadGame> game = nullptr);
 
 } // namespace tovak::popcap_game::velmora

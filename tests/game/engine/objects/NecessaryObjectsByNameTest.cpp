@@ -4,6 +4,7 @@
 #include "game/engine/objects/FindableItems.h"
 #include "game/engine/objects/SceneMarkObjects.h"
 #include "game/engine/objects/SceneObjectFactory.h"
+#include "game/engine/support/SceneExitServices.h"
 #include "game/logic/ActionNames.h"
 #include "game/render/BaseRenderable.h"
 
@@ -116,10 +117,14 @@ TEST(NecessaryObjectsByName, FillsFourDistinctAndTakesAClickedObjectAfterItsEffe
     EXPECT_THROW(f.list->entry(4), std::out_of_range);
 
     const auto clicked = f.list->entry(0);
+    // The exits (and the title's mirror room) ask whether taken objects are still to leave the list.
+    SceneExitServices services;
+    EXPECT_FALSE(services.has_pending_takes(*f.list));
     f.h.screen->added.clear();
     clicked->on_click({0, 0});
     EXPECT_FALSE(clicked->is_visible());
     EXPECT_TRUE(f.list->is_pending(*clicked));
+    EXPECT_TRUE(services.has_pending_takes(*f.list)) << "its take effect runs";
     ASSERT_EQ(f.h.screen->added.size(), 1u);
     EXPECT_EQ(f.h.screen->added[0].layer, 1);
     EXPECT_TRUE(f.fired.empty());
@@ -127,8 +132,10 @@ TEST(NecessaryObjectsByName, FillsFourDistinctAndTakesAClickedObjectAfterItsEffe
     EXPECT_EQ(f.fired,
               (std::vector<std::string>{"take_object " + clicked->name(), "take_object_by_name " + clicked->name()}));
     EXPECT_TRUE(f.list->is_finished(*clicked));
+    EXPECT_TRUE(services.has_pending_takes(*f.list)) << "it leaves the list at the next update";
     f.h.scene->update(0);
     EXPECT_EQ(clicked->owner(), nullptr);
+    EXPECT_FALSE(services.has_pending_takes(*f.list));
     EXPECT_EQ(f.list->entry_count(), 4u);
     EXPECT_FALSE(f.listed().count(clicked.get()));
 

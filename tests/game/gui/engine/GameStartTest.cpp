@@ -473,7 +473,8 @@ TEST_F(GameStartTest, TheTitleMenuMakesItsGameEffectAndThreeDimensionalButtons)
 {
     log_in();
     auto m = make<ReadingVLMenu>();
-    m->title_effect();
+    // Without the animation the effect is still made, over the menu's picture.
+    EXPECT_TRUE(m->title_effect());
     EXPECT_EQ(m->read, (std::vector<std::string>{"data/gui/loading_np/loading_np.a3d"}));
     EXPECT_TRUE(std::dynamic_pointer_cast<tovak::popcap_game::velmora::VLGame>(m->make_game()));
     EXPECT_TRUE(std::dynamic_pointer_cast<kr::KRSelectDifficultScreen>(m->make_difficulty_screen()));

@@ -392,7 +392,7 @@ std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
 {
     auto renderable = std::make_shared<MenuRenderable>(
         wide_screen_key(menu_path + "/background", popcap::common_property_manager_id), game_resources());
-    renderable->load();
+    renderable->attach();
     background_ = renderable;
     return renderable;
 }
@@ -766,7 +766,8 @@ bool MainMenuScreen::create_foreground(popcap::Control& menu)
     gui::size_to_layout(game_screen_system(), {foreground_control_.get()});
     auto renderable = std::make_shared<MenuRenderable>(
         wide_screen_key(menu_path + "/foreground", popcap::common_property_manager_id), game_resources());
-    if (!renderable->load()) {
+    renderable->attach();
+    if (!renderable->shows_anything()) {
         foreground_.reset();
         foreground_control_.reset();
         return false;
@@ -786,7 +787,8 @@ bool MainMenuScreen::create_edition_title(popcap::Control& menu)
     edition_title_control_->set_position(menu.position());
     edition_title_control_->set_dimensions(menu.dimensions());
     auto renderable = std::make_shared<MenuRenderable>(menu_path + "/edition_title_" + edition, game_resources());
-    if (!renderable->load()) {
+    renderable->attach();
+    if (!renderable->shows_anything()) {
         edition_title_.reset();
         edition_title_control_.reset();
         return false;
@@ -966,7 +968,7 @@ void MainMenuScreen::on_leave()
         request_group(resource_group(), 0);
     for (const std::weak_ptr<MenuRenderable>& weak : {background_, foreground_, edition_title_})
         if (const std::shared_ptr<MenuRenderable> renderable = weak.lock())
-            renderable->unload();
+            renderable->detach();
     player_button_holder_.reset();
     player_button_.reset();
     for (ButtonPair* pair : {&start_, &bonus_game_, &bonus_content_, &more_games_, &high_scores_, &options_, &exit_,

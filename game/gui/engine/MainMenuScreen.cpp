@@ -877,7 +877,7 @@ void MainMenuScreen::open_player_popup()
         player_selection_ = make_player_selection_screen();
         push_popup(player_selection_);
     } else {
-        new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 0);
+        new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), false);
         push_popup(new_player_);
     }
 }
@@ -900,7 +900,7 @@ void MainMenuScreen::on_input_enabled()
             show_profile_corrupted();
         player_selection_.reset();
         if (session && session->users().names().empty()) {
-            new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 0);
+            new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), false);
             push_popup(new_player_);
         }
     }

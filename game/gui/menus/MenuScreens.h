@@ -4,6 +4,7 @@
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
 // as popups with a close button. The credits have no content yet, so their factory gives none.
 #include "game/gui/menus/BaseKRScreen.h"
+#include "game/gui/menus/NewPlayerScreen.h"
 #include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
 
 #include "tovak/popcap/gui/BasicScreen.h"
@@ -66,27 +67,6 @@ public:
 
 private:
     std::unique_ptr<popcap::BasicButton> close_button_;
-};
-
-// An edit box and OK: a name not yet taken becomes a new player, current and the last player.
-class NewPlayerScreen : public MenuPopupScreen {
-public:
-    NewPlayerScreen(gui::GameScreenSystem& system, int mode);
-    ~NewPlayerScreen() override;
-    void on_enter_key() override { ok(); }
-
-    void set_name(const std::u16string& name);
-    std::u16string name() const;
-    // False (the screen stays) for an empty or taken name or without the engine's session.
-    bool ok();
-    int mode() const { return mode_; }
-    popcap::BasicButton& ok_button() const { return *ok_button_; }
-
-private:
-    gui::GameScreenSystem& system_;
-    int mode_;
-    std::unique_ptr<popcap::EditBox> edit_;
-    std::unique_ptr<popcap::BasicButton> ok_button_;
 };
 
 // The player list, one text line ("slot") per player under "root/gui/select_player/slots/slot_<n>",

@@ -359,7 +359,7 @@ TEST_F(MainMenuTest, ThePlayerPopupsOfTheShownMenu)
         }
         if (c.popups == Log{"popup new player"}) {
             ASSERT_NE(menu->new_player(), nullptr);
-            EXPECT_EQ(menu->new_player()->mode(), 0);
+            EXPECT_EQ(menu->new_player()->can_cancel(), false);
         }
         TearDown();
         SetUp();
@@ -373,7 +373,7 @@ TEST_F(MainMenuTest, ANewPlayerFromThePopupBecomesCurrentAndTheButtonShowsTheNam
     ASSERT_NE(menu->player_button(), nullptr);
     EXPECT_FALSE(static_cast<popcap::Control*>(menu->player_button())->is_visible());
     menu->new_player()->set_name(u"Ann");
-    EXPECT_TRUE(menu->new_player()->ok());
+    menu->new_player()->accept();
     system->run_requests(); // the popup goes, the menu takes input again
     EXPECT_EQ(player(), "Ann");
     EXPECT_EQ(menu->new_player(), nullptr);

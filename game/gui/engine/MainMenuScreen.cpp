@@ -950,7 +950,7 @@ void MainMenuScreen::watch_difficulty()
     auto* screen = dynamic_cast<KRSelectDifficultScreen*>(difficulty_.get());
     if (!screen)
         return;
-    if (screen->is_done()) {
+    if (screen->cancelled()) {
         screen->close();
         difficulty_.reset();
     } else if (screen->rules()) {
@@ -1024,7 +1024,7 @@ void MainMenuScreen::open_credits()
 
 void MainMenuScreen::open_high_scores()
 {
-    high_scores_screen_ = std::make_shared<HighScoresScreen>();
+    high_scores_screen_ = std::make_shared<HighScoresScreen>(game_screen_system());
     push_popup(high_scores_screen_);
 }
 

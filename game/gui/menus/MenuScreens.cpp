@@ -386,29 +386,6 @@ void SelectPlayerScreen::draw(Sexy::Graphics& g)
     }
 }
 
-KRSelectDifficultScreen::KRSelectDifficultScreen(gui::GameScreenSystem& system,
-                                                 std::shared_ptr<popcap::FontLoader> fonts,
-                                                 std::shared_ptr<popcap::ImageLoader> images)
-{
-    (void)system;
-    (void)fonts;
-    (void)images;
-    for (int difficulty = KRGameDifficultRules::casual; difficulty <= KRGameDifficultRules::hardcore; ++difficulty) {
-        auto button = std::make_unique<popcap::BasicButton>();
-        control().add_child(button.get());
-        button->set_on_click([this, difficulty] { choose(difficulty); });
-        buttons_.push_back(std::move(button));
-    }
-    close_button().set_on_click([this] { cancel(); });
-}
-
-KRSelectDifficultScreen::~KRSelectDifficultScreen() = default;
-
-void KRSelectDifficultScreen::choose(int difficulty)
-{
-    rules_ = std::make_shared<KRGameDifficultRules>(std::clamp(difficulty, 0, 3));
-}
-
 StartBonusScreen::StartBonusScreen(gui::GameScreenSystem& system, std::function<void()> start)
     : start_(std::move(start)), start_button_(std::make_unique<popcap::BasicButton>())
 {

@@ -4,7 +4,9 @@
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
 // as popups with a close button. The credits have no content yet, so their factory gives none.
 #include "game/gui/menus/BaseKRScreen.h"
+#include "game/gui/menus/HighScoresScreen.h"
 #include "game/gui/menus/NewPlayerScreen.h"
+#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
 
 #include "tovak/popcap/gui/BasicScreen.h"
@@ -147,28 +149,6 @@ public:
     std::shared_ptr<popcap::PropertySpotHolder> holder;
 };
 
-// A button per difficulty (0 to 3) and a cancel. The owner polls: done without a choice, or the
-// chosen rules.
-class KRSelectDifficultScreen : public MenuPopupScreen {
-public:
-    KRSelectDifficultScreen(gui::GameScreenSystem& system, std::shared_ptr<popcap::FontLoader> fonts,
-                            std::shared_ptr<popcap::ImageLoader> images);
-    ~KRSelectDifficultScreen() override;
-    void on_escape_key() override { cancel(); }
-
-    void choose(int difficulty);
-    void cancel() { done_ = true; }
-    bool is_done() const { return done_; }
-    const std::shared_ptr<GameDifficultRules>& rules() const { return rules_; }
-    popcap::BasicButton& difficulty_button(int difficulty) const { return *buttons_.at(difficulty); }
-
-private:
-    std::vector<std::unique_ptr<popcap::BasicButton>> buttons_;
-    bool done_ = false;
-    std::shared_ptr<GameDifficultRules> rules_;
-};
-
-class HighScoresScreen : public MenuPopupScreen {};
 class BonusContentScreen : public MenuPopupScreen {};
 class MoreGamesScreen : public MenuPopupScreen {};
 class CreditsScreen : public MenuPopupScreen {};

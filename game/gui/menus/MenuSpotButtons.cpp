@@ -1,0 +1,46 @@
+#include "game/gui/menus/MenuSpotButtons.h"
+
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/TextButtonSpot.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/Skin.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+const char* const manager_id = "common_property_manager_id";
+} // namespace
+
+std::shared_ptr<gui::ButtonWithSpots> make_spot_button(const std::string& path)
+{
+    auto button = std::make_shared<gui::ButtonWithSpots>();
+    button->set_property_holder(std::make_shared<popcap::PropertyControlHolder>(button.get(), path, manager_id));
+    return button;
+}
+
+void add_image_spot(gui::ButtonWithSpots& button, const std::string& path,
+                    const std::shared_ptr<popcap::ImageLoader>& images, int show_mode)
+{
+    popcap::register_property_view(path, manager_id, "root/templates/gui/button/image");
+    button.add_spot(gui::ImageButtonSpot::create(path, manager_id, images), show_mode);
+}
+
+void add_text_spot(gui::ButtonWithSpots& button, const std::string& path,
+                   const std::shared_ptr<popcap::FontLoader>& fonts, const std::string& skin_key, int show_mode)
+{
+    popcap::register_property_view(path, manager_id, "root/templates/gui/button/text");
+    if (skin_key.empty())
+        button.add_spot(gui::TextButtonSpot::create(path, manager_id, fonts), show_mode);
+    else
+        button.add_spot(gui::TextButtonSpot::create(menu_skin_text(skin_key), path, manager_id, fonts), show_mode);
+}
+
+std::wstring menu_skin_text(const std::string& key)
+{
+    popcap::Skin* skin = popcap::Skin::instance();
+    return skin && skin->exists(key) ? skin->value(key) : std::wstring();
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -11,6 +11,7 @@
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/LoadingScreen.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/engine/MainMenuCheatsPanel.h"
@@ -133,6 +134,8 @@ public:
             return "rate now";
         if (dynamic_cast<const kr::ImageFaderScreen*>(&s))
             return "image fader";
+        if (dynamic_cast<const ui::LoadingScreen*>(&s))
+            return "loading";
         return "other";
     }
     std::vector<std::string> drawers_asked;
@@ -349,7 +352,7 @@ TEST_F(MainMenuTest, ThePlayerPopupsOfTheShownMenu)
         show_menu();
         Log popups;
         for (const std::string& line : log)
-            if (line.rfind("popup ", 0) == 0)
+            if (line.rfind("popup ", 0) == 0 && line != "popup loading") // a popup's group loads over it
                 popups.push_back(line);
         EXPECT_EQ(popups, c.popups);
         EXPECT_EQ(player(), c.current);

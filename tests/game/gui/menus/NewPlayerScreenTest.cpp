@@ -145,6 +145,7 @@ TEST_F(NewPlayerTest, TheGroupLoadsBehindTheLoadingAnimation)
     auto loading = screen.make_loading_screen();
     auto* shown = dynamic_cast<tovak::popcap_game::gui::LoadingScreen*>(loading.get());
     ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->show_as_popup()); // the opener stays entered under it
     EXPECT_EQ(screen.resource_group(), "new_player");
     EXPECT_TRUE(std::dynamic_pointer_cast<kr::LoadingProgressRenderable>(shown->progress_renderable()));
 }

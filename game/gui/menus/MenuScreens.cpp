@@ -403,12 +403,6 @@ void StartBonusScreen::start()
         start_();
 }
 
-std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system)
-{
-    (void)system;
-    return nullptr;
-}
-
 // --- the fading image ------------------------------------------------------------------------------
 
 ImageFaderScreen::ImageFaderScreen(gui::GameScreenSystem& system, std::shared_ptr<Sexy::Image> image, float seconds,

@@ -2,8 +2,9 @@
 // The screens the main menu opens, in their plain forms: the player screens (a new player from a
 // typed name, the choice among the players), the difficulty choice, the image that fades over the
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
-// as popups with a close button. The credits have no content yet, so their factory gives none.
+// as popups with a close button.
 #include "game/gui/menus/BaseKRScreen.h"
+#include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/HighScoresScreen.h"
 #include "game/gui/menus/NewPlayerScreen.h"
 #include "game/gui/menus/SelectDifficultScreen.h"
@@ -151,7 +152,6 @@ public:
 
 class BonusContentScreen : public MenuPopupScreen {};
 class MoreGamesScreen : public MenuPopupScreen {};
-class CreditsScreen : public MenuPopupScreen {};
 
 // The bonus game's page: its start button closes it and runs the start.
 class StartBonusScreen : public MenuPopupScreen {
@@ -164,9 +164,6 @@ private:
     std::function<void()> start_;
     std::unique_ptr<popcap::BasicButton> start_button_;
 };
-
-// The credits of the game; none while they have no content.
-std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system);
 
 // A picture over the whole window fading out (or in) over its time, placed at the play area's
 // corner; when the fade ends the fader closes itself, once it is on top (a popup opened over it in

@@ -5,7 +5,8 @@
 #include "game/gui/base/TextButtonSpot.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "tovak/popcap/gui/ControlPropertyHolder.h"
-#include "tovak/popcap/gui/Skin.h"
+#include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/SkinAccess.h"
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -37,10 +38,21 @@ void add_text_spot(gui::ButtonWithSpots& button, const std::string& path,
         button.add_spot(gui::TextButtonSpot::create(menu_skin_text(skin_key), path, manager_id, fonts), show_mode);
 }
 
+bool menu_skin_has(const std::string& key)
+{
+    const size_t at = key.find("/@");
+    return at != std::string::npos && popcap::SkinAccess::skin().has_value(key.substr(0, at), key.substr(at + 2));
+}
+
 std::wstring menu_skin_text(const std::string& key)
 {
-    popcap::Skin* skin = popcap::Skin::instance();
-    return skin && skin->exists(key) ? skin->value(key) : std::wstring();
+    if (!menu_skin_has(key))
+        return {};
+    const std::string utf8 = popcap::SkinAccess::skin().language_text(key);
+    std::wstring out;
+    if (!utf8.empty())
+        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
+    return out;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -1004,7 +1004,7 @@ void MainMenuScreen::open_bonus_content()
 void MainMenuScreen::open_more_games()
 {
     post_statistics_event("main_menu&to=more_games");
-    push_screen(std::make_shared<MoreGamesScreen>());
+    push_screen(std::make_shared<MoreGamesScreen>(game_screen_system()));
 }
 
 void MainMenuScreen::open_options()

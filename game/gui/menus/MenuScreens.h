@@ -6,6 +6,7 @@
 #include "game/gui/menus/BaseKRScreen.h"
 #include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/HighScoresScreen.h"
+#include "game/gui/menus/MoreGamesScreen.h"
 #include "game/gui/menus/NewPlayerScreen.h"
 #include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
@@ -151,7 +152,6 @@ public:
 };
 
 class BonusContentScreen : public MenuPopupScreen {};
-class MoreGamesScreen : public MenuPopupScreen {};
 
 // The bonus game's page: its start button closes it and runs the start.
 class StartBonusScreen : public MenuPopupScreen {

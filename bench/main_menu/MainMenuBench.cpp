@@ -108,7 +108,7 @@ public:
     bool complete() const
     {
         for (const auto& picture : pictures_)
-            if (!picture->is_loaded())
+            if (!picture->shows_anything())
                 return false;
         for (const auto& player : buttons_)
             if (!player->animation())

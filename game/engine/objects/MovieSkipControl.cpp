@@ -61,9 +61,9 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
     button_->use_widget_finger_cursor();
     button_->set_on_click([this] { skip_requested_ = true; });
     popcap::register_property_view(skip + "/button/back", manager_id, "root/templates/gui/button/image");
-    button_->add_spot(gui::ImageButtonSpot::create(skip + "/button/back", manager_id,
-                                                   std::make_shared<ResourceImages>(resources_)),
-                      0);
+    button_->add_spot(
+        gui::ImageButtonSpot::create(skip + "/button/back", manager_id, std::make_shared<ResourceImages>(resources_)),
+        0);
     if (in_design_mode()) {
         const math::Point2<int> from = button_->spots_position();
         const math::Point2<int> to = button_->spots_end_position();
@@ -105,9 +105,7 @@ popcap::EventResult MovieSkipControl::process_event(const popcap::events::Event&
 void MovieSkipControl::wake()
 {
     switch (state_) {
-    case shown:
-        timer_ = 0;
-        break;
+    case shown: timer_ = 0; break;
     case fading_out:
         state_ = fading_in;
         timer_ = (1 - timer_ / fade_out_time_) * fade_in_time_;
@@ -119,8 +117,7 @@ void MovieSkipControl::wake()
             first_delay_ = 0;
         }
         break;
-    case fading_in:
-        break;
+    case fading_in: break;
     }
 }
 
@@ -171,14 +168,10 @@ void MovieSkipControl::update(float seconds)
 float MovieSkipControl::opacity() const
 {
     switch (state_) {
-    case fading_in:
-        return std::clamp(timer_ / fade_in_time_, 0.0f, 1.0f);
-    case fading_out:
-        return std::clamp(1 - timer_ / fade_out_time_, 0.0f, 1.0f);
-    case shown:
-        return 1;
-    default:
-        return 0;
+    case fading_in: return std::clamp(timer_ / fade_in_time_, 0.0f, 1.0f);
+    case fading_out: return std::clamp(1 - timer_ / fade_out_time_, 0.0f, 1.0f);
+    case shown: return 1;
+    default: return 0;
     }
 }
 

@@ -26,7 +26,8 @@ CustomScreen::CustomScreen(gui::GameScreenSystem& system, const std::string& pat
         "dimensions", math::Dimensions2<int>(640, 480),
         properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { control().set_dimensions(d); })));
     set_renderables(renderables_holder_->value(
-        "renderables", "", properties::make_property_value_updater([this](const std::string& v) { set_renderables(v); })));
+        "renderables", "",
+        properties::make_property_value_updater([this](const std::string& v) { set_renderables(v); })));
     set_buttons(buttons_holder_->value(
         "buttons", "", properties::make_property_value_updater([this](const std::string& v) { set_buttons(v); })));
 }
@@ -53,12 +54,12 @@ void CustomScreen::set_renderables(const std::string& list)
                     place(*s);
                 }
             }));
-        set_back_spot_resource(*spot, spot->holder->value("resource_id", "",
-                                                          properties::make_property_value_updater(
-                                                              [this, weak](const std::string& id) {
-                                                                  if (const std::shared_ptr<BackSpot> s = weak.lock())
-                                                                      set_back_spot_resource(*s, id);
-                                                              })));
+        set_back_spot_resource(
+            *spot, spot->holder->value("resource_id", "",
+                                       properties::make_property_value_updater([this, weak](const std::string& id) {
+                                           if (const std::shared_ptr<BackSpot> s = weak.lock())
+                                               set_back_spot_resource(*s, id);
+                                       })));
         back_spots_.push_back(std::move(spot));
     }
 }

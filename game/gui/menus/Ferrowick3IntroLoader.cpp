@@ -57,8 +57,8 @@ FW3Intro::FW3Intro(popcap::Control& parent, const std::string& animation_path,
     : animations_(std::make_shared<FW3AnimLoader>(std::move(animation)))
 {
     const std::shared_ptr<GameResources> held = resources.lock();
-    intro_ = std::make_shared<popcap::TextRenderControl>(&parent, std::make_shared<FW3FontLoader>(held),
-                                                         animation_path, animations_.get(), nullptr);
+    intro_ = std::make_shared<popcap::TextRenderControl>(&parent, std::make_shared<FW3FontLoader>(held), animation_path,
+                                                         animations_.get(), nullptr);
     skip_ = std::make_shared<MovieSkipControl>(held);
     intro_->set_dimensions(parent.dimensions());
     const popcap::GuiHost& host = popcap::GuiHost::get();
@@ -66,8 +66,8 @@ FW3Intro::FW3Intro(popcap::Control& parent, const std::string& animation_path,
         float x = 0, y = 0;
         player->position(x, y);
         IntroFit fit;
-        if (fit_intro({x, y}, player->scale(), player->bounds(), {host.width(), host.height()},
-                      host.reference_size(), host.screen_offset(), fit)) {
+        if (fit_intro({x, y}, player->scale(), player->bounds(), {host.width(), host.height()}, host.reference_size(),
+                      host.screen_offset(), fit)) {
             player->set_position(fit.x, fit.y);
             player->set_scale(fit.scale_x, fit.scale_y, 1.0f);
         }

@@ -34,9 +34,9 @@ HighScoresScreen::HighScoresScreen(gui::GameScreenSystem& system) : BaseKRScreen
     line_y_offset_ = settings_->int_value("line_y_offset", 20, make_int_updater([this](int v) { line_y_offset_ = v; }));
     result_x_offset_ =
         settings_->int_value("result_x_offset", 200, make_int_updater([this](int v) { result_x_offset_ = v; }));
-    out_board_position_ = settings_->position_value(
-        "out_board_position", out_board_position_,
-        make_point_updater([this](const math::Point2<int>& p) { out_board_position_ = p; }));
+    out_board_position_ =
+        settings_->position_value("out_board_position", out_board_position_,
+                                  make_point_updater([this](const math::Point2<int>& p) { out_board_position_ = p; }));
     // The colours are read again at each change: the updaters get the property's text.
     for (auto [name, field] : {std::pair<const char*, Sexy::Color*>{"color", &color_},
                                std::pair<const char*, Sexy::Color*>{"out_board_color", &out_board_color_},

@@ -55,12 +55,12 @@ void MenuRenderable::set_spots_count(int count)
         spot->holder->value("res_id", "", properties::make_property_value_updater([this, weak](const std::string& id) {
                                 set_spot_res_id(id, weak);
                             }));
-        spot->holder->position_value("position", math::Point2<int>(0, 0),
-                                     properties::make_point_updater([this, weak](const math::Point2<int>& p) {
-                                         set_spot_position(p, weak);
-                                     }));
-        spot->holder->int_value("deep_level", 0,
-                                properties::make_int_updater([this, weak](int level) { set_spot_deep_level(level, weak); }));
+        spot->holder->position_value(
+            "position", math::Point2<int>(0, 0),
+            properties::make_point_updater([this, weak](const math::Point2<int>& p) { set_spot_position(p, weak); }));
+        spot->holder->int_value("deep_level", 0, properties::make_int_updater([this, weak](int level) {
+                                    set_spot_deep_level(level, weak);
+                                }));
     }
 }
 

@@ -8,8 +8,8 @@
 #include "game/gui/menus/HighScoresScreen.h"
 #include "game/gui/menus/MoreGamesScreen.h"
 #include "game/gui/menus/NewPlayerScreen.h"
-#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
+#include "game/gui/menus/SelectDifficultScreen.h"
 
 #include "tovak/popcap/gui/BasicScreen.h"
 #include "tovak/popcap/gui/Spot.h"

@@ -4,8 +4,8 @@
 #include "game/gui/base/ImageButtonSpot.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
-#include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
 #include "tovak/popcap/gui/SkinAccess.h"
 
 namespace tovak::popcap_game::kr_engine {

@@ -63,7 +63,8 @@ private:
 class MoreGameControl : public popcap::Control {
 public:
     MoreGameControl(const std::string& base_path, std::pair<std::string, std::string> game,
-                    const std::shared_ptr<popcap::ImageLoader>& images, const std::shared_ptr<popcap::FontLoader>& fonts);
+                    const std::shared_ptr<popcap::ImageLoader>& images,
+                    const std::shared_ptr<popcap::FontLoader>& fonts);
     ~MoreGameControl() override;
 
     void update(float seconds) override;

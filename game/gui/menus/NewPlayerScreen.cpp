@@ -102,8 +102,8 @@ NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, bool can_cancel)
                 edit_->set_font(std::move(f));
     };
     font(edit_text_->value("font", "", make_property_value_updater(font)));
-    const int max_chars =
-        edit_layout_->int_value("max_chars", 12, properties::make_int_updater([this](int n) { edit_->set_max_chars(n); }));
+    const int max_chars = edit_layout_->int_value(
+        "max_chars", 12, properties::make_int_updater([this](int n) { edit_->set_max_chars(n); }));
     edit_->set_max_chars(max_chars);
     // The colours are read again at each change: the updaters get the property's text.
     auto color = [this](popcap::PopCapPropertyHolder& holder, const char* name, const Sexy::Color& fallback,

@@ -52,10 +52,12 @@ KRSelectDifficultScreen::KRSelectDifficultScreen(gui::GameScreenSystem& system,
       settings_(std::make_shared<popcap::PopCapPropertyHolder>(settings_path, manager_id))
 {
     using properties::make_property_value_updater;
-    set_background(settings_->value("background", "game_difficult/background",
-                                    make_property_value_updater([this](const std::string& id) { set_background(id); })));
+    set_background(
+        settings_->value("background", "game_difficult/background",
+                         make_property_value_updater([this](const std::string& id) { set_background(id); })));
     single_info_ = settings_->bool_value(
-        "single_info", false, make_property_value_updater([this](const std::string& v) { single_info_ = v == "true"; }));
+        "single_info", false,
+        make_property_value_updater([this](const std::string& v) { single_info_ = v == "true"; }));
     confirm_hardcore_ = settings_->bool_value(
         "confirm_hardcore", false,
         make_property_value_updater([this](const std::string& v) { confirm_hardcore_ = v == "true"; }));

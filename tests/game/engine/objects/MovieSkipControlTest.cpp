@@ -41,10 +41,7 @@ protected:
         input.set_cursor_position({10, 10});
         skip.process_event(tovak::popcap::PositionEvent(input, 1, 1));
     }
-    bool release(Skip& skip)
-    {
-        return skip.process_event(tovak::popcap::SelectReleaseEvent(input, -1)).handled;
-    }
+    bool release(Skip& skip) { return skip.process_event(tovak::popcap::SelectReleaseEvent(input, -1)).handled; }
     // Updates of a quarter second for the given time.
     static void run(Skip& skip, float seconds)
     {

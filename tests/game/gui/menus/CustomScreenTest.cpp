@@ -82,7 +82,8 @@ TEST_F(CustomScreenTest, APositionEditMovesThePictureAndAnIdEditReplacesIt)
     auto* image = dynamic_cast<ImageRenderable*>(first.get());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->position().x(), 5);
-    EXPECT_TRUE(std::dynamic_pointer_cast<tovak::popcap_game::Animation3DRenderable>(screen.back_spots()[1]->renderable));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<tovak::popcap_game::Animation3DRenderable>(screen.back_spots()[1]->renderable));
     EXPECT_FALSE(screen.back_spots()[2]->renderable);
     edit("root/gui/s/renderables/one", "position", "7; 9");
     EXPECT_EQ(screen.back_spots()[0]->renderable, first); // moved, not made anew

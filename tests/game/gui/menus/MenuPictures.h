@@ -67,8 +67,7 @@ public:
     // The resources over what was written so far.
     std::shared_ptr<tovak::popcap_game::GameResources> make()
     {
-        resources =
-            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
         resources->load_descriptions();
         return resources;
     }

@@ -118,8 +118,8 @@ TEST_F(NewPlayerTest, WithoutCancellingEscapeDoesNothingAndCancelIsDisabled)
 TEST_F(NewPlayerTest, EnterInTheFieldEnterOnTheScreenAndOkAlikeAndTheFieldHasTheFocusAgain)
 {
     const std::vector<std::function<void(kr::NewPlayerScreen&)>> ways = {
-        [](kr::NewPlayerScreen& s) { s.edit_box().notify_enter(); },
-        [](kr::NewPlayerScreen& s) { s.on_enter_key(); }, [](kr::NewPlayerScreen& s) { s.ok_button().on_click(); }};
+        [](kr::NewPlayerScreen& s) { s.edit_box().notify_enter(); }, [](kr::NewPlayerScreen& s) { s.on_enter_key(); },
+        [](kr::NewPlayerScreen& s) { s.ok_button().on_click(); }};
     int n = 0;
     for (const auto& way : ways) {
         auto screen = open(true);

@@ -249,7 +249,7 @@ TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
         options.change_difficulty();
         frame();
         options.selection_screen()->select(Rules::casual);
-    options.selection_screen()->accept();
+        options.selection_screen()->accept();
         frame();
     };
     holder->set_rules(std::make_shared<Rules>(Rules::hardcore));

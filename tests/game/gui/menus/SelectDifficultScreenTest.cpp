@@ -1,5 +1,5 @@
-#include "game/gui/menus/HighScoresScreen.h"
 #include "game/gui/menus/SelectDifficultScreen.h"
+#include "game/gui/menus/HighScoresScreen.h"
 
 #include "MenuPictures.h"
 #include "MenusFixture.h"
@@ -33,8 +33,8 @@ protected:
     }
     void give(int mode)
     {
-        auto holder = std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(
-            user->profile_object("difficult_holder"));
+        auto holder =
+            std::dynamic_pointer_cast<kr::DifficultHolderProfileObject>(user->profile_object("difficult_holder"));
         if (!holder) {
             holder = std::make_shared<kr::DifficultHolderProfileObject>();
             user->add_profile_object(holder);

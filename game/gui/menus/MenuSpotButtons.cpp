@@ -46,8 +46,6 @@ bool menu_skin_has(const std::string& key)
 
 std::wstring menu_skin_text(const std::string& key)
 {
-    if (!menu_skin_has(key))
-        return {};
     const std::string utf8 = popcap::SkinAccess::skin().language_text(key);
     std::wstring out;
     if (!utf8.empty())

@@ -26,7 +26,7 @@ void add_image_spot(gui::ButtonWithSpots& button, const std::string& path,
 void add_text_spot(gui::ButtonWithSpots& button, const std::string& path,
                    const std::shared_ptr<popcap::FontLoader>& fonts, const std::string& skin_key = {},
                    int show_mode = 0);
-// The skin's text at the key ("path/@attribute"), empty when the skin has none.
+// Whether the skin's values hold the key ("path/@attribute"), and the skin's text at the key.
 bool menu_skin_has(const std::string& key);
 std::wstring menu_skin_text(const std::string& key);
 

@@ -14,6 +14,7 @@
 #include "game/gui/menus/Ferrowick3IntroLoader.h"
 #include "game/gui/menus/MenuRenderable.h"
 #include "game/gui/menus/MenuScreens.h"
+#include "game/gui/menus/MenuSpotButtons.h"
 #include "game/gui/menus/MoreGamesScreen.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Publisher.h"
@@ -229,6 +230,7 @@ TEST_F(TitleMenuScreens, CreditsAndMoreGamesOpenFromTheMenuAndClose)
     auto more = std::dynamic_pointer_cast<kr::MoreGamesScreen>(system->top());
     ASSERT_EQ(more->entries().size(), 1u);
     EXPECT_TRUE(more->background());
+    EXPECT_EQ(kr::menu_skin_text("root/more_games/amber_keep/@title"), L"Amber Keep");
     more->entries()[0]->play_button().on_click();
     EXPECT_EQ(opened, std::vector<std::string>{"https://brandelore.example/games/amber_keep"});
     more->exit_button().on_click();

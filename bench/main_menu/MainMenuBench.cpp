@@ -79,7 +79,7 @@ public:
     {
         for (const char* node : {"/background", "/foreground"}) {
             auto spots = std::make_shared<kr::MenuRenderable>(menu_path + node, resources);
-            spots->load();
+            spots->attach();
             pictures_.push_back(spots);
         }
         for (const char* name : {"/start", "/options", "/credits", "/trophy_room", "/exit"}) {
@@ -108,7 +108,7 @@ public:
     bool complete() const
     {
         for (const auto& picture : pictures_)
-            if (!picture->is_loaded())
+            if (!picture->shows_anything())
                 return false;
         for (const auto& player : buttons_)
             if (!player->animation())

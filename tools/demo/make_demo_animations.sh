@@ -34,6 +34,12 @@ done
 for description in demo/animations/main_menu/*.txt; do
   "$make" "$description" "$data/gui/main_menu/buttons/$(basename "${description%.txt}").a3d"
 done
+# The main menu's animated spots, the credits' rising text (both editions), each in a folder of its own.
+mkdir -p "$data/gui/main_menu/edition_shine" "$data/gui/main_menu/fireflies" "$data/gui/credits/texts"
+"$make" demo/animations/menu_spots/shine.txt "$data/gui/main_menu/edition_shine/shine.a3d"
+"$make" demo/animations/menu_spots/fireflies.txt "$data/gui/main_menu/fireflies/fireflies.a3d"
+"$make" demo/animations/credits/texts.txt "$data/gui/credits/texts/texts.a3d"
+"$make" demo/animations/credits/texts.txt "$data/gui/credits/texts/texts_ce.a3d"
 # The cellar strongbox's lock, and the diary's play and close buttons, each in a folder of its own.
 mkdir -p "$data/objects/manor/cellar/mini_games/strongbox/open_lock" "$data/gui/diary_buttons"
 "$make" demo/animations/mini_games/strongbox_open_lock.txt \

@@ -90,6 +90,10 @@ KRDialogControl::KRDialogControl(std::shared_ptr<gui::DialogResources> resources
 {
     popcap::PopCapPropertyHolder settings(DialogCursorDrawer::settings_path, ids::common_property_manager_id);
     enabled_ = settings.value("enabled", "false") == "true";
+    // A dialog that takes the input starts with the normal cursor, whatever the scene showed.
+    if (!input_transparent())
+        if (logic::BaseGameSession* session = logic::current_game_session(); session && session->game())
+            session->actions_dispatcher().dispatch(SetCursorEvent("normal"));
     // The dialog may keep its place against a side of a window of another shape.
     popcap::Tooltip::register_border_link_properties(this, dialog_id, manager_id);
 }

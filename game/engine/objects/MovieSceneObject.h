@@ -7,6 +7,7 @@
 // another scene lays a black cover over the screen until the scene changes.
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/MovieSkipControl.h"
 
 #include "game/logic/BaseInputHandler.h"
 #include "game/render/BaseRenderable.h"
@@ -23,27 +24,6 @@ class GameResources;
 namespace tovak::popcap_game::kr_engine {
 
 class MovieSceneObject;
-
-// The control over the whole screen that a movie offers while it plays: a click asks to skip.
-class MovieSkipControl : public popcap::Control {
-public:
-    MovieSkipControl() : Control("movie_skip", "") {}
-    // The game's resources are kept for the skip button's looks.
-    explicit MovieSkipControl(std::shared_ptr<GameResources> resources)
-        : Control("movie_skip", ""), resources_(std::move(resources))
-    {}
-    void on_select_release(int x, int y) override
-    {
-        Control::on_select_release(x, y);
-        skip_requested_ = true;
-    }
-    bool skip_requested() const { return skip_requested_; }
-    void request_skip() { skip_requested_ = true; }
-
-private:
-    std::shared_ptr<GameResources> resources_;
-    bool skip_requested_ = false;
-};
 
 // Covers the screen in opaque black while its scene is the current game's current scene.
 class BlackRenderable : public BaseRenderable {

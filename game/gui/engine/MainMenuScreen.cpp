@@ -392,7 +392,7 @@ std::shared_ptr<BaseRenderable> MainMenuScreen::make_background_renderable()
 {
     auto renderable = std::make_shared<MenuRenderable>(
         wide_screen_key(menu_path + "/background", popcap::common_property_manager_id), game_resources());
-    renderable->load();
+    renderable->attach();
     background_ = renderable;
     return renderable;
 }
@@ -766,7 +766,8 @@ bool MainMenuScreen::create_foreground(popcap::Control& menu)
     gui::size_to_layout(game_screen_system(), {foreground_control_.get()});
     auto renderable = std::make_shared<MenuRenderable>(
         wide_screen_key(menu_path + "/foreground", popcap::common_property_manager_id), game_resources());
-    if (!renderable->load()) {
+    renderable->attach();
+    if (!renderable->shows_anything()) {
         foreground_.reset();
         foreground_control_.reset();
         return false;
@@ -786,7 +787,8 @@ bool MainMenuScreen::create_edition_title(popcap::Control& menu)
     edition_title_control_->set_position(menu.position());
     edition_title_control_->set_dimensions(menu.dimensions());
     auto renderable = std::make_shared<MenuRenderable>(menu_path + "/edition_title_" + edition, game_resources());
-    if (!renderable->load()) {
+    renderable->attach();
+    if (!renderable->shows_anything()) {
         edition_title_.reset();
         edition_title_control_.reset();
         return false;
@@ -875,7 +877,7 @@ void MainMenuScreen::open_player_popup()
         player_selection_ = make_player_selection_screen();
         push_popup(player_selection_);
     } else {
-        new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 0);
+        new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), false);
         push_popup(new_player_);
     }
 }
@@ -898,7 +900,7 @@ void MainMenuScreen::on_input_enabled()
             show_profile_corrupted();
         player_selection_.reset();
         if (session && session->users().names().empty()) {
-            new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 0);
+            new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), false);
             push_popup(new_player_);
         }
     }
@@ -948,7 +950,7 @@ void MainMenuScreen::watch_difficulty()
     auto* screen = dynamic_cast<KRSelectDifficultScreen*>(difficulty_.get());
     if (!screen)
         return;
-    if (screen->is_done()) {
+    if (screen->cancelled()) {
         screen->close();
         difficulty_.reset();
     } else if (screen->rules()) {
@@ -966,7 +968,7 @@ void MainMenuScreen::on_leave()
         request_group(resource_group(), 0);
     for (const std::weak_ptr<MenuRenderable>& weak : {background_, foreground_, edition_title_})
         if (const std::shared_ptr<MenuRenderable> renderable = weak.lock())
-            renderable->unload();
+            renderable->detach();
     player_button_holder_.reset();
     player_button_.reset();
     for (ButtonPair* pair : {&start_, &bonus_game_, &bonus_content_, &more_games_, &high_scores_, &options_, &exit_,
@@ -1002,7 +1004,7 @@ void MainMenuScreen::open_bonus_content()
 void MainMenuScreen::open_more_games()
 {
     post_statistics_event("main_menu&to=more_games");
-    push_screen(std::make_shared<MoreGamesScreen>());
+    push_screen(std::make_shared<MoreGamesScreen>(game_screen_system()));
 }
 
 void MainMenuScreen::open_options()
@@ -1022,7 +1024,7 @@ void MainMenuScreen::open_credits()
 
 void MainMenuScreen::open_high_scores()
 {
-    high_scores_screen_ = std::make_shared<HighScoresScreen>();
+    high_scores_screen_ = std::make_shared<HighScoresScreen>(game_screen_system());
     push_popup(high_scores_screen_);
 }
 

@@ -53,8 +53,8 @@ void Ferrowick3MainMenu::create_trophy_room_button(popcap::Control& parent, Butt
 std::shared_ptr<popcap::BasicScreen> Ferrowick3MainMenu::make_difficulty_screen()
 {
     return std::make_shared<KRSelectDifficultScreen>(screen_system_,
-                                                     gui::GameResourcesFontLoader::create(game_resources()),
-                                                     gui::GameResourcesImageLoader::create(game_resources()));
+                                                     gui::GameResourcesImageLoader::create(game_resources()),
+                                                     gui::GameResourcesFontLoader::create(game_resources()));
 }
 
 KRMainMenu::KRMainMenu(gui::GameScreenSystem& system) : Ferrowick3MainMenu(system) {}

@@ -37,6 +37,14 @@ private:
     const BaseKRScreen& screen_;
 };
 
+// A menu screen's groups load over the screens below it: the loading screen is a popup, so the
+// opener (the main menu under the new player popup) stays entered meanwhile.
+class MenuLoadingScreen : public gui::LoadingScreen {
+public:
+    using LoadingScreen::LoadingScreen;
+    bool show_as_popup() override { return true; }
+};
+
 } // namespace
 
 BaseKRScreen::BaseKRScreen(gui::GameScreenSystem& system, const std::string& resource_group) : system_(system)
@@ -48,7 +56,7 @@ BaseKRScreen::~BaseKRScreen() = default;
 
 std::shared_ptr<popcap::GrmLoadingScreen> BaseKRScreen::make_loading_screen()
 {
-    return std::make_shared<gui::LoadingScreen>(std::make_shared<LoadingProgressRenderable>(), resource_group());
+    return std::make_shared<MenuLoadingScreen>(std::make_shared<LoadingProgressRenderable>(), resource_group());
 }
 
 std::weak_ptr<GameResources> BaseKRScreen::game_resources() const

@@ -1,71 +1,133 @@
 #include "game/gui/menus/MenuRenderable.h"
 
-#include "animation/render/AnimationRender.h"
+#include "game/render/Animation3DRenderable.h"
+#include "game/render/ImageRenderable.h"
+#include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
-#include "sexy/Graphics.h"
-#include "sexy/Image.h"
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace tovak::popcap_game::kr_engine {
+
+namespace {
+const char* const manager_id = "common_property_manager_id";
+} // namespace
 
 MenuRenderable::MenuRenderable(std::string path, std::weak_ptr<GameResources> resources)
     : path_(std::move(path)), resources_(std::move(resources))
 {}
 
-MenuRenderable::~MenuRenderable() = default;
+MenuRenderable::~MenuRenderable() { detach(); }
 
-bool MenuRenderable::load()
+void MenuRenderable::attach()
 {
-    unload();
-    const std::shared_ptr<GameResources> resources = resources_.lock();
-    if (!resources)
-        return false;
-    popcap::PopCapPropertyHolder node(path_, "common_property_manager_id");
-    const int count = std::atoi(node.value("spots_count", "0").c_str());
+    if (!detached_)
+        return;
+    detached_ = false;
+    holder_ = std::make_shared<popcap::PopCapPropertyHolder>(path_, manager_id);
+    holder_->int_value("spots_count", 0, properties::make_int_updater([this](int count) { set_spots_count(count); }));
+}
+
+void MenuRenderable::detach()
+{
+    if (detached_)
+        return;
+    detached_ = true;
+    layers_.clear();
+    // The resources may be gone before the menu: then there is nothing to release.
+    if (const std::shared_ptr<GameResources> resources = resources_.lock())
+        for (const std::shared_ptr<SpotData>& spot : spots_)
+            if (!spot->res_id.empty())
+                resources->release(spot->res_id);
+    spots_.clear();
+    holder_.reset();
+}
+
+void MenuRenderable::set_spots_count(int count)
+{
+    layers_.clear();
+    spots_.clear();
     for (int i = 1; i <= count; ++i) {
-        popcap::PopCapPropertyHolder holder(path_ + "/spot_" + std::to_string(i), "common_property_manager_id");
-        Spot spot;
-        spot.res_id = holder.value("res_id", "");
-        spot.position = holder.position_value("position", math::Point2<int>(0, 0));
-        spot.deep_level = std::atoi(holder.value("deep_level", "0").c_str());
-        if (spot.res_id.empty())
-            continue;
-        spot.image = resources->image(spot.res_id);
-        if (!spot.image)
-            if (std::shared_ptr<popcap::a3d::Animation> animation = resources->animation(spot.res_id)) {
-                spot.player = std::make_shared<popcap::a3d::AnimationRender>();
-                spot.player->set_animation(std::move(animation));
-                spot.player->set_time(0);
-                spot.player->set_position(static_cast<float>(spot.position.x()), static_cast<float>(spot.position.y()));
-            }
-        if (spot.image || spot.player)
-            spots_.push_back(std::move(spot));
-    }
-    std::stable_sort(spots_.begin(), spots_.end(),
-                     [](const Spot& a, const Spot& b) { return a.deep_level < b.deep_level; });
-    return is_loaded();
-}
-
-void MenuRenderable::unload() { spots_.clear(); }
-
-void MenuRenderable::update(float seconds)
-{
-    for (Spot& spot : spots_)
-        if (spot.player)
-            spot.player->update(seconds);
-}
-
-void MenuRenderable::draw(Sexy::Graphics& g)
-{
-    for (Spot& spot : spots_) {
-        if (spot.image)
-            g.DrawImage(spot.image.get(), spot.position.x(), spot.position.y());
-        else if (spot.player)
-            spot.player->draw(g);
+        auto spot = std::make_shared<SpotData>();
+        spots_.push_back(spot);
+        spot->holder = std::make_shared<popcap::PopCapPropertyHolder>(path_ + "/spot_" + std::to_string(i),
+                                                                      holder_ ? holder_->manager_id() : manager_id);
+        const std::weak_ptr<SpotData> weak = spot;
+        spot->holder->value("res_id", "", properties::make_property_value_updater([this, weak](const std::string& id) {
+                                set_spot_res_id(id, weak);
+                            }));
+        spot->holder->position_value(
+            "position", math::Point2<int>(0, 0),
+            properties::make_point_updater([this, weak](const math::Point2<int>& p) { set_spot_position(p, weak); }));
+        spot->holder->int_value("deep_level", 0, properties::make_int_updater([this, weak](int level) {
+                                    set_spot_deep_level(level, weak);
+                                }));
     }
 }
+
+void MenuRenderable::set_spot_res_id(const std::string& id, const std::weak_ptr<SpotData>& weak)
+{
+    const std::shared_ptr<SpotData> spot = weak.lock();
+    if (!spot)
+        return;
+    spot->res_id = id;
+    if (const std::shared_ptr<BaseRenderable> old = spot->renderable.lock())
+        old->kill();
+    spot->renderable.reset();
+    const std::shared_ptr<GameResources> resources = resources_.lock();
+    if (!resources || id.empty())
+        return;
+    std::shared_ptr<BaseRenderable> made;
+    if (std::shared_ptr<Sexy::Image> image = resources->image(id)) {
+        auto picture = std::make_shared<ImageRenderable>(std::move(image), 0);
+        picture->set_position(spot->position);
+        made = picture;
+    } else if (std::shared_ptr<popcap::a3d::Animation> animation = resources->animation(id)) {
+        auto player = std::make_shared<Animation3DRenderable>();
+        player->set_animation(std::move(animation));
+        player->set_time(0);
+        player->set_position(spot->position);
+        made = player;
+    }
+    if (!made)
+        return;
+    made->set_deep_level(spot->deep_level);
+    layers_.add(made, 0);
+    spot->renderable = made;
+}
+
+void MenuRenderable::set_spot_position(const math::Point2<int>& point, const std::weak_ptr<SpotData>& weak)
+{
+    const std::shared_ptr<SpotData> spot = weak.lock();
+    if (!spot)
+        return;
+    spot->position = point;
+    const std::shared_ptr<BaseRenderable> renderable = spot->renderable.lock();
+    if (auto* picture = dynamic_cast<ImageRenderable*>(renderable.get()))
+        picture->set_position(point);
+    else if (auto* player = dynamic_cast<Animation3DRenderable*>(renderable.get()))
+        player->set_position(point);
+}
+
+void MenuRenderable::set_spot_deep_level(int level, const std::weak_ptr<SpotData>& weak)
+{
+    const std::shared_ptr<SpotData> spot = weak.lock();
+    if (!spot)
+        return;
+    spot->deep_level = level;
+    if (const std::shared_ptr<BaseRenderable> renderable = spot->renderable.lock())
+        renderable->set_deep_level(level);
+}
+
+bool MenuRenderable::shows_anything() const
+{
+    for (const std::shared_ptr<SpotData>& spot : spots_)
+        if (!spot->renderable.expired())
+            return true;
+    return false;
+}
+
+void MenuRenderable::update(float seconds) { layers_.update(seconds); }
+
+void MenuRenderable::draw(Sexy::Graphics& g) { layers_.draw(g); }
 
 } // namespace tovak::popcap_game::kr_engine

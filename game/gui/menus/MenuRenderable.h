@@ -1,9 +1,11 @@
 #pragma once
 // The pictures and animations of the game resources placed by a menu node: its "spots_count" spots,
 // each a node "spot_" + i naming by "res_id" a picture (or, when no picture has the id, a 3-D
-// animation), with its "position" and "deep_level" (drawn from the lowest level up, spot order
-// within a level). Read from the common properties when loaded.
+// animation), with its "position" and "deep_level". Every value is live: an edit of the count
+// rebuilds all spots, an edit of a spot's attribute changes that spot only. Read from the common
+// properties between `attach` and `detach`.
 #include "game/render/BaseRenderable.h"
+#include "game/render/RenderLayers.h"
 
 #include "tovak/Point2.h"
 
@@ -11,12 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace Sexy {
-class Image;
-}
-
-namespace tovak::popcap::a3d {
-class AnimationRender;
+namespace tovak::popcap {
+class PopCapPropertyHolder;
 }
 
 namespace tovak::popcap_game {
@@ -27,33 +25,45 @@ namespace tovak::popcap_game::kr_engine {
 
 class MenuRenderable : public BaseRenderable {
 public:
-    struct Spot {
+    struct SpotData {
         std::string res_id;
-        std::shared_ptr<Sexy::Image> image;
-        std::shared_ptr<popcap::a3d::AnimationRender> player;
+        int32_t deep_level = 0;
         math::Point2<int> position{0, 0};
-        int deep_level = 0;
+        std::weak_ptr<BaseRenderable> renderable; // owned by the render layers
+        std::shared_ptr<popcap::PopCapPropertyHolder> holder;
     };
 
     MenuRenderable(std::string path, std::weak_ptr<GameResources> resources);
-    ~MenuRenderable() override;
+    ~MenuRenderable() override; // detaches
 
-    // True when a spot of the node shows a picture or an animation the resources hold.
-    bool load();
-    void unload();
-    bool is_loaded() const { return !spots_.empty(); }
+    // Reads the node: its spots exist when it returns. Nothing when attached already.
+    void attach();
+    // Drops the spots, releasing each spot's resource from the game resources (when they are still
+    // there). Nothing when detached already.
+    void detach();
+    bool is_attached() const { return !detached_; }
+
+    void set_spots_count(int count);
+    void set_spot_res_id(const std::string& id, const std::weak_ptr<SpotData>& spot);
+    void set_spot_position(const math::Point2<int>& point, const std::weak_ptr<SpotData>& spot);
+    void set_spot_deep_level(int level, const std::weak_ptr<SpotData>& spot);
 
     void update(float seconds) override;
     void draw(Sexy::Graphics& g) override;
 
     const std::string& path() const { return path_; }
-    // The spots that show something, in drawing order.
-    const std::vector<Spot>& spots() const { return spots_; }
+    const std::vector<std::shared_ptr<SpotData>>& spots() const { return spots_; }
+    // True when a spot shows a picture or an animation.
+    bool shows_anything() const;
+    RenderLayers& render_layers() { return layers_; }
 
 private:
     std::string path_;
     std::weak_ptr<GameResources> resources_;
-    std::vector<Spot> spots_;
+    std::vector<std::shared_ptr<SpotData>> spots_;
+    RenderLayers layers_;
+    std::shared_ptr<popcap::PopCapPropertyHolder> holder_;
+    bool detached_ = true;
 };
 
 } // namespace tovak::popcap_game::kr_engine

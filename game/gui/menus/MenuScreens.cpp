@@ -93,42 +93,6 @@ MenuPopupScreen::MenuPopupScreen() : close_button_(std::make_unique<popcap::Basi
 
 MenuPopupScreen::~MenuPopupScreen() = default;
 
-NewPlayerScreen::NewPlayerScreen(gui::GameScreenSystem& system, int mode)
-    : system_(system), mode_(mode), edit_(std::make_unique<popcap::EditBox>(control().widget())),
-      ok_button_(std::make_unique<popcap::BasicButton>())
-{
-    control().add_child(ok_button_.get());
-    ok_button_->set_on_click([this] { ok(); });
-}
-
-NewPlayerScreen::~NewPlayerScreen() = default;
-
-void NewPlayerScreen::set_name(const std::u16string& name) { edit_->set_text(player_name_text(name)); }
-
-std::u16string NewPlayerScreen::name() const
-{
-    std::string utf8;
-    const std::wstring& text = edit_->text();
-    if (!text.empty())
-        to_narrow(text.c_str(), utf8, code_page_utf8);
-    return player_name_of(utf8);
-}
-
-bool NewPlayerScreen::ok()
-{
-    const std::u16string typed = name();
-    KestrelRoadGameSession* session = engine_session(system_);
-    if (typed.empty() || !session || session->users().is_name_taken(typed))
-        return false;
-    std::shared_ptr<logic::User> user = session->users().create_user(typed);
-    if (!user)
-        return false;
-    session->users().set_last_user(typed);
-    session->set_user(user);
-    close();
-    return true;
-}
-
 SelectPlayerScreen::Slot::~Slot() { holder.reset(); }
 
 void SelectPlayerScreen::Slot::set_alignment(const std::string& word)
@@ -349,7 +313,7 @@ void SelectPlayerScreen::log_in_selected_player()
 
 void SelectPlayerScreen::open_new_player_screen()
 {
-    new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), 1);
+    new_player_ = std::make_shared<NewPlayerScreen>(game_screen_system(), true);
     game_screen_system().push_popup(new_player_);
 }
 
@@ -420,35 +384,6 @@ void SelectPlayerScreen::draw(Sexy::Graphics& g)
         slot->set_color(name == selected_ ? selected_color_ : name == hovered_ ? overed_color_ : normal_color_);
         slot->draw(&g);
     }
-}
-
-KRSelectDifficultScreen::KRSelectDifficultScreen(gui::GameScreenSystem& system,
-                                                 std::shared_ptr<popcap::FontLoader> fonts,
-                                                 std::shared_ptr<popcap::ImageLoader> images)
-{
-    (void)system;
-    (void)fonts;
-    (void)images;
-    for (int difficulty = KRGameDifficultRules::casual; difficulty <= KRGameDifficultRules::hardcore; ++difficulty) {
-        auto button = std::make_unique<popcap::BasicButton>();
-        control().add_child(button.get());
-        button->set_on_click([this, difficulty] { choose(difficulty); });
-        buttons_.push_back(std::move(button));
-    }
-    close_button().set_on_click([this] { cancel(); });
-}
-
-KRSelectDifficultScreen::~KRSelectDifficultScreen() = default;
-
-void KRSelectDifficultScreen::choose(int difficulty)
-{
-    rules_ = std::make_shared<KRGameDifficultRules>(std::clamp(difficulty, 0, 3));
-}
-
-std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system)
-{
-    (void)system;
-    return nullptr;
 }
 
 // --- the fading image ------------------------------------------------------------------------------

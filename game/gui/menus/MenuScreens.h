@@ -2,10 +2,15 @@
 // The screens the main menu opens, in their plain forms: the player screens (a new player from a
 // typed name, the choice among the players), the difficulty choice, the image that fades over the
 // screen, and the pages (high scores, bonus content, more games, the bonus game's start, rate now)
-// as popups with a close button. The credits have no content yet, so their factory gives none.
+// as popups with a close button.
 #include "game/gui/menus/BaseKRScreen.h"
 #include "game/gui/menus/BonusContentScreen.h" // the bonus pages among them
-#include "game/gui/menus/RateNowScreen.h"      // the rate-now page among them
+#include "game/gui/menus/CreditsScreen.h"
+#include "game/gui/menus/HighScoresScreen.h"
+#include "game/gui/menus/MoreGamesScreen.h"
+#include "game/gui/menus/NewPlayerScreen.h"
+#include "game/gui/menus/RateNowScreen.h" // the rate-now page among them
+#include "game/gui/menus/SelectDifficultScreen.h"
 #include "game/gui/menus/StartBonusScreen.h"
 
 #include "tovak/popcap/gui/BasicScreen.h"
@@ -68,27 +73,6 @@ public:
 
 private:
     std::unique_ptr<popcap::BasicButton> close_button_;
-};
-
-// An edit box and OK: a name not yet taken becomes a new player, current and the last player.
-class NewPlayerScreen : public MenuPopupScreen {
-public:
-    NewPlayerScreen(gui::GameScreenSystem& system, int mode);
-    ~NewPlayerScreen() override;
-    void on_enter_key() override { ok(); }
-
-    void set_name(const std::u16string& name);
-    std::u16string name() const;
-    // False (the screen stays) for an empty or taken name or without the engine's session.
-    bool ok();
-    int mode() const { return mode_; }
-    popcap::BasicButton& ok_button() const { return *ok_button_; }
-
-private:
-    gui::GameScreenSystem& system_;
-    int mode_;
-    std::unique_ptr<popcap::EditBox> edit_;
-    std::unique_ptr<popcap::BasicButton> ok_button_;
 };
 
 // The player list, one text line ("slot") per player under "root/gui/select_player/slots/slot_<n>",
@@ -169,33 +153,6 @@ public:
     std::shared_ptr<popcap::PropertySpotHolder> holder;
 };
 
-// A button per difficulty (0 to 3) and a cancel. The owner polls: done without a choice, or the
-// chosen rules.
-class KRSelectDifficultScreen : public MenuPopupScreen {
-public:
-    KRSelectDifficultScreen(gui::GameScreenSystem& system, std::shared_ptr<popcap::FontLoader> fonts,
-                            std::shared_ptr<popcap::ImageLoader> images);
-    ~KRSelectDifficultScreen() override;
-    void on_escape_key() override { cancel(); }
-
-    void choose(int difficulty);
-    void cancel() { done_ = true; }
-    bool is_done() const { return done_; }
-    const std::shared_ptr<GameDifficultRules>& rules() const { return rules_; }
-    popcap::BasicButton& difficulty_button(int difficulty) const { return *buttons_.at(difficulty); }
-
-private:
-    std::vector<std::unique_ptr<popcap::BasicButton>> buttons_;
-    bool done_ = false;
-    std::shared_ptr<GameDifficultRules> rules_;
-};
-
-class HighScoresScreen : public MenuPopupScreen {};
-class MoreGamesScreen : public MenuPopupScreen {};
-class CreditsScreen : public MenuPopupScreen {};
-
-// The credits of the game; none while they have no content.
-std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system);
 
 // A picture over the whole window fading out (or in) over its time, placed at the play area's
 // corner; when the fade ends the fader closes itself, once it is on top (a popup opened over it in

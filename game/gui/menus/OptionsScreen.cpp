@@ -412,8 +412,8 @@ void OptionsScreen::show_credits()
 void OptionsScreen::change_difficulty()
 {
     selection_ = std::make_shared<KRSelectDifficultScreen>(game_screen_system(),
-                                                           gui::GameResourcesFontLoader::create(game_resources()),
-                                                           gui::GameResourcesImageLoader::create(game_resources()));
+                                                           gui::GameResourcesImageLoader::create(game_resources()),
+                                                           gui::GameResourcesFontLoader::create(game_resources()));
     game_screen_system().push_popup(selection_);
 }
 
@@ -478,7 +478,7 @@ void OptionsScreen::update()
     }
     if (!selection_)
         return;
-    if (selection_->is_done() && !selection_->rules()) {
+    if (selection_->cancelled() && !selection_->rules()) {
         selection_->close();
         selection_.reset();
     } else if (std::shared_ptr<GameDifficultRules> chosen = selection_->rules()) {

@@ -26,31 +26,6 @@ const char* const common_id = "common_property_manager_id";
 const std::string rate_now_path = "root/gui/rate_now_screen";
 } // namespace
 
-CustomScreen::CustomScreen(gui::GameScreenSystem& system, const std::string& path)
-    : BaseKRScreen(system, ""), path_(path), holder_(std::make_shared<popcap::PopCapPropertyHolder>(path, common_id))
-{
-    holder_->dimensions_value(
-        "dimensions", math::Dimensions2<int>(640, 480),
-        properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { control().set_dimensions(d); }));
-    holder_->value("buttons", "", properties::make_property_value_updater([this](const std::string& list) {
-                       buttons_.clear();
-                       std::vector<std::string> names;
-                       split_list(names, list);
-                       for (const std::string& name : names) {
-                           auto button = std::make_unique<PropButtonsWithSpots>(path_ + "/" + name, common_id);
-                           button->button()->set_on_click([this, name] { on_custom_button(name); });
-                           control().add_child(button->button().get());
-                           buttons_.push_back(std::move(button));
-                       }
-                   }));
-}
-
-CustomScreen::~CustomScreen()
-{
-    for (auto& b : buttons_)
-        b->button()->remove_from_parent();
-}
-
 ScreensControl::ScreensControl(const std::string& path, std::shared_ptr<popcap::ImageLoader> images,
                                const std::string& gui_folder)
 {
@@ -164,7 +139,7 @@ RateNowScreen::~RateNowScreen()
 
 void RateNowScreen::on_escape_key() { game_screen_system().pop_top(); }
 
-void RateNowScreen::on_custom_button(const std::string& name)
+void RateNowScreen::on_button(const std::string& name)
 {
     if (name == "close")
         on_escape_key();

@@ -1,8 +1,8 @@
 #pragma once
 // The rate-now popup: a screen built from "root/gui/rate_now_screen" whose strip cycles through the
 // game's screenshots ("gui/screenshots/") with a cross-fade, optionally inside a tooltip frame. Its
-// custom button "close" (and Escape) closes it.
-#include "game/gui/menus/BaseKRScreen.h"
+// button "close" (and Escape) closes it.
+#include "game/gui/menus/CustomScreen.h"
 
 #include "tovak/popcap/gui/Control.h"
 
@@ -27,24 +27,6 @@ class GameScreenSystem;
 }
 
 namespace tovak::popcap_game::kr_engine {
-
-class PropButtonsWithSpots;
-
-// A screen from the property tree at its path: its "dimensions" and the buttons of its "buttons"
-// list (each a button made of spots at the path, "/" and its name) calling `on_custom_button`.
-class CustomScreen : public BaseKRScreen {
-public:
-    CustomScreen(gui::GameScreenSystem& system, const std::string& path);
-    ~CustomScreen() override;
-    virtual void on_custom_button(const std::string& name) { (void)name; }
-    const std::string& path() const { return path_; }
-    const std::vector<std::unique_ptr<PropButtonsWithSpots>>& buttons() const { return buttons_; }
-
-private:
-    std::string path_;
-    std::shared_ptr<popcap::PopCapPropertyHolder> holder_;
-    std::vector<std::unique_ptr<PropButtonsWithSpots>> buttons_;
-};
 
 // The screenshot strip: each screenshot stays "time_to_arrive" seconds, then the next one fades in
 // over "arrive_time" seconds; each is drawn fitted into the strip and centred.
@@ -78,7 +60,7 @@ public:
     ~RateNowScreen() override;
     void on_escape_key() override;
     // "close" closes; any other name shows a system message box named after it.
-    void on_custom_button(const std::string& name) override;
+    void on_button(const std::string& name) override;
 
     ScreensControl& screenshots() const { return *screens_; }
     popcap::Tooltip* frame() const { return frame_.get(); }

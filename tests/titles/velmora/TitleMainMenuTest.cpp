@@ -221,7 +221,8 @@ TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinue
     ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
     auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(menu->difficulty().get());
     ASSERT_TRUE(difficulty);
-    difficulty->choose(1);
+    difficulty->select(1);
+    difficulty->accept();
     bool loading_seen = false;
     ASSERT_TRUE(frames_until([&] {
         loading_seen = loading_seen || dynamic_cast<tovak::popcap::NoProgressLoadingScreen*>(system->top().get());

@@ -226,7 +226,8 @@ TEST_F(TitleMenus, ThePauseMenuPausesOpensTheOptionsResumesAndSavesAndExitsAfter
     ASSERT_TRUE(start);
     start->on_click();
     ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
-    dynamic_cast<kr::KRSelectDifficultScreen&>(*menu->difficulty()).choose(1);
+    dynamic_cast<kr::KRSelectDifficultScreen&>(*menu->difficulty()).select(1);
+    dynamic_cast<kr::KRSelectDifficultScreen&>(*menu->difficulty()).accept();
     ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
     EXPECT_TRUE(menu->music().is_faded());
 
@@ -287,7 +288,7 @@ TEST_F(TitleMenus, TheMenuShowsTheRateNowStripAndChangesCreatesAndDeletesPlayers
     }));
     EXPECT_EQ(rate->screenshots().images().size(), 2u);
     EXPECT_TRUE(rate->frame());
-    rate->on_custom_button("close");
+    rate->on_button("close");
     ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
 
     // Another player: the list, New and a name; the list closes with the new player current.

@@ -5,6 +5,7 @@
 #include "game/engine/core/data/EngineConstants.h"
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/logic/Actions.h"
+#include "game/logic/GameSession.h"
 #include "media/ExtendedMemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "support/engine/life/LifeWorld.h"
@@ -134,4 +135,16 @@ TEST(SkipPageCursor, ItShowsOnceTheNoSkipTimeIsOverAndNeverOverATransparentDialo
     ASSERT_TRUE(glass->input_transparent());
     glass->advance(1);
     EXPECT_FALSE(glass->skip_page_cursor_on());
+}
+
+// A dialog that takes the input starts with the normal cursor; one that lets it through leaves it.
+TEST(SkipPageCursor, ADialogTakingTheInputStartsWithTheNormalCursor)
+{
+    CursorWorld c("false");
+    tovak::popcap_game::logic::set_current_game_session(&c.w.session);
+    c.control("glass");
+    EXPECT_TRUE(c.cursors.empty());
+    c.control();
+    EXPECT_EQ(c.cursors, std::vector<std::string>{"normal"});
+    tovak::popcap_game::logic::set_current_game_session(nullptr);
 }

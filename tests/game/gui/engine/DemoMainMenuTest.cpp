@@ -91,14 +91,15 @@ TEST(DemoMainMenu, EveryPictureAndButtonTheMenuNamesIsThere)
 {
     DemoMenu world("en");
     ASSERT_TRUE(world.demo.mounted());
-    // The spots of the background (plain and wide) and the foreground, each a game resource.
+    // The spots of the background (plain and wide) and the foreground, each a picture or an
+    // animation of the game resources.
     for (const char* node : {"/background", "/background_wide", "/foreground", "/foreground_wide"}) {
         SCOPED_TRACE(node);
         const int count = std::stoi(world.common(menu + node, "spots_count"));
         ASSERT_GT(count, 0);
         for (int i = 1; i <= count; ++i) {
             const std::string id = world.common(menu + node + "/spot_" + std::to_string(i), "res_id");
-            EXPECT_TRUE(world.resources->image(id)) << id;
+            EXPECT_TRUE(world.resources->image(id) || world.resources->animation(id)) << id;
         }
     }
     auto background = world.resources->image("main_menu/background");

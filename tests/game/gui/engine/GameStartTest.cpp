@@ -317,7 +317,8 @@ TEST_F(GameStartTest, APlayerWithoutRulesChoosesADifficultyFirst)
     system->run_requests();
     popup = dynamic_cast<kr::KRSelectDifficultScreen*>(m->difficulty().get());
     ASSERT_TRUE(popup);
-    popup->choose(2);
+    popup->select(2);
+    popup->accept();
     m->update();
     EXPECT_FALSE(m->difficulty());
     EXPECT_NE(system->top().get(), popup) << "popped at once";

@@ -11,6 +11,7 @@
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/gui/base/GuiApp.h"
 #include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/LoadingScreen.h"
 #include "game/gui/base/MessageBoxScreen.h"
 #include "game/gui/base/TextButtonSpot.h"
 #include "game/gui/engine/MainMenuCheatsPanel.h"
@@ -133,6 +134,8 @@ public:
             return "rate now";
         if (dynamic_cast<const kr::ImageFaderScreen*>(&s))
             return "image fader";
+        if (dynamic_cast<const ui::LoadingScreen*>(&s))
+            return "loading";
         return "other";
     }
     std::vector<std::string> drawers_asked;
@@ -349,7 +352,7 @@ TEST_F(MainMenuTest, ThePlayerPopupsOfTheShownMenu)
         show_menu();
         Log popups;
         for (const std::string& line : log)
-            if (line.rfind("popup ", 0) == 0)
+            if (line.rfind("popup ", 0) == 0 && line != "popup loading") // a popup's group loads over it
                 popups.push_back(line);
         EXPECT_EQ(popups, c.popups);
         EXPECT_EQ(player(), c.current);
@@ -359,7 +362,7 @@ TEST_F(MainMenuTest, ThePlayerPopupsOfTheShownMenu)
         }
         if (c.popups == Log{"popup new player"}) {
             ASSERT_NE(menu->new_player(), nullptr);
-            EXPECT_EQ(menu->new_player()->mode(), 0);
+            EXPECT_EQ(menu->new_player()->can_cancel(), false);
         }
         TearDown();
         SetUp();
@@ -373,7 +376,7 @@ TEST_F(MainMenuTest, ANewPlayerFromThePopupBecomesCurrentAndTheButtonShowsTheNam
     ASSERT_NE(menu->player_button(), nullptr);
     EXPECT_FALSE(static_cast<popcap::Control*>(menu->player_button())->is_visible());
     menu->new_player()->set_name(u"Ann");
-    EXPECT_TRUE(menu->new_player()->ok());
+    menu->new_player()->accept();
     system->run_requests(); // the popup goes, the menu takes input again
     EXPECT_EQ(player(), "Ann");
     EXPECT_EQ(menu->new_player(), nullptr);

@@ -218,7 +218,8 @@ TEST_F(OptionsTest, LeavingHardcoreAsksBeforeDeletingSavesAndRefusesWhileAGameRu
     frame();
     ASSERT_TRUE(options->selection_screen());
     // Without rules the choice is taken at once (no player here: nothing to hand them to).
-    options->selection_screen()->choose(kr::KRGameDifficultRules::casual);
+    options->selection_screen()->select(kr::KRGameDifficultRules::casual);
+    options->selection_screen()->accept();
     frame();
     EXPECT_FALSE(options->selection_screen());
     EXPECT_FALSE(options->confirmation());
@@ -247,7 +248,8 @@ TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
     auto choose_casual = [&](kr::OptionsScreen& options) {
         options.change_difficulty();
         frame();
-        options.selection_screen()->choose(Rules::casual);
+        options.selection_screen()->select(Rules::casual);
+        options.selection_screen()->accept();
         frame();
     };
     holder->set_rules(std::make_shared<Rules>(Rules::hardcore));
@@ -289,7 +291,8 @@ TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
     choose_casual(*options); // casual to casual: at once too
     options->change_difficulty();
     frame();
-    options->selection_screen()->choose(Rules::hardcore);
+    options->selection_screen()->select(Rules::hardcore);
+    options->selection_screen()->accept();
     frame();
     EXPECT_EQ(mode(), Rules::hardcore);
     EXPECT_FALSE(options->confirmation());

@@ -120,10 +120,10 @@ TEST_F(RateNowTest, CloseClosesAndAnotherButtonIsNamedInABox)
     system->push_popup(screen);
     frame();
     log.clear();
-    screen->on_custom_button("other");
+    screen->on_button("other");
     EXPECT_EQ(boxes, std::vector<std::string>{"other|other"});
     EXPECT_TRUE(log.empty());
-    screen->on_custom_button("close");
+    screen->on_button("close");
     EXPECT_EQ(log, Log{"pop"});
     win32::set_message_box_hook(previous);
 }

@@ -1,0 +1,135 @@
+#include "game/gui/menus/CreditsScreen.h"
+
+#include "game/gui/menus/MenuSpotButtons.h"
+
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/GameResourcesLoaders.h"
+#include "game/gui/base/GameScreenSystem.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Publisher.h"
+#include "game/render/Animation3DRenderable.h"
+#include "game/render/ImageRenderable.h"
+#include "resources/GameResources.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/GuiHost.h"
+#include "tovak/popcap/gui/ScreenControl.h"
+#include "tovak/popcap/gui/TextMarkup.h"
+#include "tovak/popcap/gui/TextRenderControl.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+
+const std::string credits_path = CreditsScreen::path;
+
+// Animations are tried before images.
+std::shared_ptr<BaseRenderable> picture_of(GameResources& resources, const std::string& id)
+{
+    if (std::shared_ptr<popcap::a3d::Animation> animation = resources.animation(id)) {
+        auto player = std::make_shared<Animation3DRenderable>();
+        player->set_animation(std::move(animation));
+        player->set_time(0);
+        return player;
+    }
+    if (std::shared_ptr<Sexy::Image> image = resources.image(id))
+        return std::make_shared<ImageRenderable>(std::move(image), 0);
+    return nullptr;
+}
+
+} // namespace
+
+CreditsScreen::BackgroundControl::BackgroundControl(CreditsScreen& screen,
+                                                    const std::shared_ptr<GameResources>& resources)
+    : screen_(screen)
+{
+    if (!resources)
+        return;
+    const std::string edition = publisher_edition();
+    if (!edition.empty())
+        picture_ = picture_of(*resources, "credits/background_" + edition);
+    if (!picture_)
+        picture_ = picture_of(*resources, "credits/background");
+}
+
+CreditsScreen::BackgroundControl::~BackgroundControl() = default;
+
+popcap::EventInterest CreditsScreen::BackgroundControl::wants_event(const popcap::events::Event& e)
+{
+    return {dynamic_cast<const popcap::SelectPressEvent*>(&e) != nullptr, false};
+}
+
+popcap::EventResult CreditsScreen::BackgroundControl::process_event(const popcap::events::Event& e)
+{
+    popcap::EventResult result;
+    const auto* press = dynamic_cast<const popcap::SelectPressEvent*>(&e);
+    if (e.handled() || !press)
+        return result;
+    result.handled = true;
+    if (!press->is_touch())
+        screen_.close();
+    return result;
+}
+
+void CreditsScreen::BackgroundControl::update(float seconds)
+{
+    if (picture_)
+        picture_->update(seconds);
+}
+
+void CreditsScreen::BackgroundControl::draw(Sexy::Graphics& g)
+{
+    if (picture_ && picture_->is_visible())
+        picture_->draw(g);
+}
+
+CreditsScreen::CreditsScreen(gui::GameScreenSystem& system)
+{
+    set_resource_group("credits");
+    if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
+        root->set_heatmap_names("menu", "credits");
+    const popcap::GuiHost& host = popcap::GuiHost::get();
+    control().set_dimensions({host.width(), host.height()});
+    logic::BaseGameSession* session = system.current_game_session();
+    const std::shared_ptr<GameResources> resources = session ? session->resources() : nullptr;
+    background_ = std::make_shared<BackgroundControl>(*this, resources);
+    background_->set_dimensions(control().dimensions());
+    auto images = gui::GameResourcesImageLoader::create(resources);
+    auto fonts = gui::GameResourcesFontLoader::create(resources);
+
+    exit_button_ = make_spot_button(credits_path + "/exit_button");
+    add_image_spot(*exit_button_, credits_path + "/exit_button/back", images);
+    add_text_spot(*exit_button_, credits_path + "/exit_button/text", fonts, "root/buttons/@credits_back");
+    exit_button_->set_on_click([this] { close(); });
+    control().add_child(background_.get());
+
+    const std::string edition = publisher_edition();
+    animation_path_ = "data/gui/credits/texts/texts" + (edition.empty() ? std::string() : "_" + edition) + ".a3d";
+    credits_text_ = std::make_shared<popcap::TextRenderControl>(&control(), fonts, animation_path_, nullptr, nullptr);
+    credits_text_->set_dimensions(control().dimensions());
+    control().add_child(credits_text_.get());
+
+    if (menu_skin_has("root/app/@copyright")) {
+        copyright_ = std::make_shared<popcap::StaticTextMarkup>(credits_path + "/copyright_text", fonts, images,
+                                                                "common_property_manager_id");
+        copyright_->set_text(menu_skin_text("root/app/@copyright"));
+        control().add_child(copyright_.get());
+    }
+    control().add_child(exit_button_.get());
+}
+
+CreditsScreen::~CreditsScreen()
+{
+    exit_button_->remove_from_parent();
+    if (copyright_)
+        copyright_->remove_from_parent();
+    credits_text_->remove_from_parent();
+    background_->remove_from_parent();
+}
+
+std::shared_ptr<CreditsScreen> make_credits_screen(gui::GameScreenSystem& system)
+{
+    auto screen = std::make_shared<CreditsScreen>(system);
+    return screen->background().picture() ? screen : nullptr;
+}
+
+} // namespace tovak::popcap_game::kr_engine

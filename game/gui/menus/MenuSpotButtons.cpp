@@ -1,0 +1,56 @@
+#include "game/gui/menus/MenuSpotButtons.h"
+
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/base/ImageButtonSpot.h"
+#include "game/gui/base/TextButtonSpot.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/ControlPropertyHolder.h"
+#include "tovak/popcap/gui/SkinAccess.h"
+
+namespace tovak::popcap_game::kr_engine {
+
+namespace {
+const char* const manager_id = "common_property_manager_id";
+} // namespace
+
+std::shared_ptr<gui::ButtonWithSpots> make_spot_button(const std::string& path)
+{
+    auto button = std::make_shared<gui::ButtonWithSpots>();
+    button->set_property_holder(std::make_shared<popcap::PropertyControlHolder>(button.get(), path, manager_id));
+    return button;
+}
+
+void add_image_spot(gui::ButtonWithSpots& button, const std::string& path,
+                    const std::shared_ptr<popcap::ImageLoader>& images, int show_mode)
+{
+    popcap::register_property_view(path, manager_id, "root/templates/gui/button/image");
+    button.add_spot(gui::ImageButtonSpot::create(path, manager_id, images), show_mode);
+}
+
+void add_text_spot(gui::ButtonWithSpots& button, const std::string& path,
+                   const std::shared_ptr<popcap::FontLoader>& fonts, const std::string& skin_key, int show_mode)
+{
+    popcap::register_property_view(path, manager_id, "root/templates/gui/button/text");
+    if (skin_key.empty())
+        button.add_spot(gui::TextButtonSpot::create(path, manager_id, fonts), show_mode);
+    else
+        button.add_spot(gui::TextButtonSpot::create(menu_skin_text(skin_key), path, manager_id, fonts), show_mode);
+}
+
+bool menu_skin_has(const std::string& key)
+{
+    const size_t at = key.find("/@");
+    return at != std::string::npos && popcap::SkinAccess::skin().has_value(key.substr(0, at), key.substr(at + 2));
+}
+
+std::wstring menu_skin_text(const std::string& key)
+{
+    const std::string utf8 = popcap::SkinAccess::skin().language_text(key);
+    std::wstring out;
+    if (!utf8.empty())
+        to_wide(utf8.c_str(), static_cast<int>(utf8.size()), out);
+    return out;
+}
+
+} // namespace tovak::popcap_game::kr_engine

@@ -153,7 +153,6 @@ public:
     std::shared_ptr<popcap::PropertySpotHolder> holder;
 };
 
-
 // A picture over the whole window fading out (or in) over its time, placed at the play area's
 // corner; when the fade ends the fader closes itself, once it is on top (a popup opened over it in
 // the meantime stays open).

@@ -281,8 +281,10 @@ TEST_F(TitleBonus, TheStartBonusScreenCrossFadesAndStartsTheBonusGame)
     kr::unlock_bonus_game();
     start->start_button().on_click();
     frames(5);
-    if (auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(system->top().get()))
-        difficulty->choose(1);
+    if (auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(system->top().get())) {
+        difficulty->select(1);
+        difficulty->accept();
+    }
     ASSERT_TRUE(frames_until([&] { return system->game_session()->game() != nullptr; }, 400))
         << typeid(*system->top()).name();
     auto* game = dynamic_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(system->game_session()->game().get());

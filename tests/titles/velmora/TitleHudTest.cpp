@@ -15,6 +15,9 @@
 #include "game/engine/objects/CirclesControl.h"
 #include "game/engine/objects/CirclesSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
 #include "game/engine/support/DeepLevelMapControl.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
@@ -22,10 +25,14 @@
 #include "game/logic/StartupHooks.h"
 #include "game/play/hud/InventoryItemTaskControl.h"
 #include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/hud/NecessaryObjectsByContourPanel.h"
+#include "game/play/hud/QuestPasswordPad.h"
 #include "game/play/hud/TasksGameObject.h"
 #include "game/scripting/ScriptHost.h"
 
 #include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/PushButtons.h"
 
 #include "support/GoldenPicture.h"
 
@@ -137,6 +144,40 @@ protected:
         return names;
     }
 
+    // Into the attic, its puzzle won at the trunk's lid and its lamp lit.
+    bool go_to_the_attic()
+    {
+        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+        change.set_text(tovak::BasicStrDup("name"), "attic");
+        change.set_text(tovak::BasicStrDup("start_new"), "false");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        for (int i = 0; i < 80 && scene()->name() != "attic"; ++i)
+            frames(1);
+        frames(16);
+        if (scene()->name() != "attic" || !click_on("trunk_lid"))
+            return false;
+        frames(160); // the lamp fades in while the input is locked
+        return true;
+    }
+    // The first control of the kind among the window's widgets.
+    template <class T>
+    T* find_control() const
+    {
+        std::vector<Sexy::Widget*> widgets(app->mWidgetManager->mWidgets.begin(), app->mWidgetManager->mWidgets.end());
+        for (size_t i = 0; i < widgets.size(); ++i) {
+            if (auto* found = dynamic_cast<T*>(tovak::popcap::Control::control_of_widget(widgets[i])))
+                return found;
+            widgets.insert(widgets.end(), widgets[i]->mWidgets.begin(), widgets[i]->mWidgets.end());
+        }
+        return nullptr;
+    }
+    void click_middle(const tovak::popcap::Control& control)
+    {
+        const Point at = control.absolute_position();
+        click({at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2});
+    }
+    bool global_mark(const std::string& name) const { return game->has_global_mark(name); }
+
     static constexpr int bar_top = 704;
     std::shared_ptr<kr::Ferrowick3Game> game;
     std::shared_ptr<kr::TasksGameObject> tasks;
@@ -202,6 +243,67 @@ TEST_F(TitleHud, TheDeepLevelMapLaysItsBoxesOverTheHall)
     testsupport::expect_matches_reference(shown, width, height, "deep_level_map_hall");
     system->game_session()->actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
     frames(1);
+}
+
+TEST_F(TitleHud, TheAtticsContourCellsShowSilhouettesAndAClickedObjectFliesIntoItsCell)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(go_to_the_attic());
+    const auto list = kr::find_first_scene_object<kr::NecessaryObjectsByContourSceneObject>(*scene());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->shown_objects_count(), 2u);
+    auto* panel = dynamic_cast<kr::NecessaryObjectsByContourPanel*>(list->control().get());
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->cells_count(), 2u);
+    const auto candlestick = kr::find_scene_object<kr::ItemByContourSceneObject>(*scene(), "candlestick");
+    ASSERT_TRUE(candlestick);
+    const int cell = panel->index_of(candlestick.get());
+    ASSERT_GE(cell, 0);
+
+    ASSERT_TRUE(click_on("candlestick"));
+    frames(12); // on its way into its cell
+    EXPECT_TRUE(list->lists_object(candlestick.get()));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "hud_contours_attic");
+    for (int i = 0; i < 200 && list->lists_object(candlestick.get()); ++i)
+        frames(1);
+    EXPECT_FALSE(list->lists_object(candlestick.get()));
+    EXPECT_FALSE(candlestick->is_visible());
+}
+
+TEST_F(TitleHud, TheComputersPadRunsItsSuccessActionsForTheCodeALoadedGameBrings)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(go_to_the_attic());
+    // Level data stores no code: the holder comes with a saved game.
+    scene()->add_object(std::make_shared<kr::PasswordHolderSceneObject>("4711"));
+    ASSERT_TRUE(click_on("computer"));
+    frames(4);
+    auto* pad = find_control<kr::EnterQuestPasswordControl>();
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(pad->background());
+    std::vector<tovak::popcap::ImagePushButton*> digits(10, nullptr);
+    int digit = 0;
+    for (const auto& button : pad->digit_buttons())
+        digits[size_t(digit++)] = button.first.get();
+    ASSERT_EQ(digit, 10);
+
+    // A wrong code shows the incorrect message; a click on it clears the field.
+    for (int d : {4, 7, 1, 2})
+        click_middle(*digits[size_t(d)]);
+    EXPECT_EQ(pad->field_text(), L"4712");
+    click_middle(*pad->submit_button().first);
+    ASSERT_TRUE(pad->incorrect_message());
+    click_middle(*pad->incorrect_message());
+    EXPECT_EQ(pad->field_text(), L"");
+    EXPECT_FALSE(global_mark("computer_unlocked"));
+
+    for (int d : {4, 7, 1, 1})
+        click_middle(*digits[size_t(d)]);
+    click_middle(*pad->submit_button().first);
+    frames(2);
+    EXPECT_TRUE(pad->done_message());
+    EXPECT_TRUE(global_mark("computer_unlocked"));
 }
 
 } // namespace

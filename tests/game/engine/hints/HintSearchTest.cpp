@@ -369,8 +369,9 @@ TEST(Hinter, MarkedObjectsAreHintedByNameOrThroughTheirContainer)
     }
 }
 
-// A name the list shows (mode 7): its object when it is visible and nothing visible lies over it;
-// one the list does not show, never.
+// A name the list shows (mode 7): its object when it is visible and nothing visible lies over it
+// (by the scene's objects static data: the curtain drawn after it covers it); one the list does not
+// show, never.
 TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
 {
     struct Case {
@@ -396,8 +397,49 @@ TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
         if (c.listed)
             hall.w.hall->add_object(list);
         hall.w.hall->start_objects();
+        hall.w.game->static_data_used = true;
+        hall.w.game->static_data.ensure_scene(*hall.w.hall);
         list->update(0.01f); // the list fills on its update
         ASSERT_EQ(list->lists(*cup), c.listed) << c.what;
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
+    }
+}
+
+// The cover test reads the scene's objects static data, made when the scene was set up, not the
+// shapes as they lie now: a curtain drawn over the cup then covers it, one put over it afterwards
+// does not (the live test would find both over it).
+TEST(Hinter, TheCoverTestReadsTheScenesStaticData)
+{
+    struct Case {
+        const char* what;
+        bool there_at_first;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"over the cup when the data was made", true, ""},
+        {"put over the cup after the data was made", false, "cup"},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
+        cup->set_dimensions({30, 20});
+        hall.w.hall->add_object(cup);
+        auto list = std::make_shared<kr::NecessaryObjectsByNameSceneObject>();
+        hall.w.hall->add_object(list);
+        auto curtain = std::make_shared<kr::MaterialSceneObject>("curtain", 3);
+        curtain->set_dimensions({60, 40});
+        if (c.there_at_first)
+            hall.w.hall->add_object(curtain);
+        hall.w.hall->start_objects();
+        hall.w.game->static_data_used = true;
+        hall.w.game->static_data.build_from_scene(*hall.w.hall);
+        if (!c.there_at_first) {
+            hall.w.hall->add_object(curtain);
+            hall.w.hall->start_objects();
+        }
+        ASSERT_TRUE(curtain->is_visible()) << c.what;
+        list->update(0.01f);
         kr::Hinter hinter;
         EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
     }

@@ -9,9 +9,11 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "game/scripting/LuaGameScripts.h"
 #include "support/engine/inventory/TestInventory.h"
 #include "support/engine/life/LifeWorld.h"
@@ -384,6 +386,7 @@ TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
         {"listed under a visible curtain", true, true, ""},
         {"not listed", false, false, ""},
     };
+    kr::install_scene_cover_tests(); // the engine's builder, whatever ran before
     for (const Case& c : cases) {
         Hall hall;
         auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
@@ -406,6 +409,46 @@ TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
     }
 }
 
+// Mode 0: a visible object of blink type "hos" whose state action is a scene change the scene's
+// objects static data records (its conditions holding) is hinted as an entry into that scene.
+TEST(Hinter, SceneEntriesAreHosObjectsWhoseClickChangesTheScene)
+{
+    struct Case {
+        const char* what;
+        const char* blink;
+        bool visible, recorded;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"a visible hos door that leads on", "hos", true, true, "door"},
+        {"another blink type", "default", true, true, ""},
+        {"hidden", "hos", false, true, ""},
+        {"a scene change the data does not record", "hos", true, false, ""},
+    };
+    const std::string path = "root/scenes/room/objects/door/actions/change_scene";
+    for (const Case& c : cases) {
+        Hall hall;
+        auto door = std::make_shared<kr::MaterialSceneObject>("door", 1);
+        door->set_dimensions({40, 60});
+        hall.w.hall->add_object(door);
+        door->set_blink_type(c.blink);
+        auto change = std::make_shared<tovak::popcap_game::NamedProperties>(BasicStrDup("change_scene"));
+        change->set_text(BasicStrDup("prop_base"), path);
+        door->set_state_actions({change});
+        door->set_visible(c.visible);
+        kr::ObjectsStaticData::set_scene_builder(
+            [&](const tovak::popcap_game::logic::BaseScene&, kr::ObjectsStaticData::SceneStaticData& data) {
+                if (c.recorded)
+                    data.change_scene_targets[path] = "attic";
+            });
+        hall.w.game->static_data.build_from_scene(*hall.w.hall);
+        kr::install_scene_cover_tests(); // the engine's builder again
+        hall.w.game->static_data_used = true;
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 0), c.hint) << c.what;
+    }
+}
+
 // The cover test reads the scene's objects static data, made when the scene was set up, not the
 // shapes as they lie now: a curtain drawn over the cup then covers it, one put over it afterwards
 // does not (the live test would find both over it).
@@ -420,6 +463,7 @@ TEST(Hinter, TheCoverTestReadsTheScenesStaticData)
         {"over the cup when the data was made", true, ""},
         {"put over the cup after the data was made", false, "cup"},
     };
+    kr::install_scene_cover_tests(); // the engine's builder, whatever ran before
     for (const Case& c : cases) {
         Hall hall;
         auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);

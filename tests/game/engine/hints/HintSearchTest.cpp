@@ -1,5 +1,6 @@
 #include "ScriptTestState.h"
 
+#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
@@ -12,6 +13,8 @@
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ObjectsStaticData.h"
 #include "game/scripting/LuaGameScripts.h"
@@ -21,6 +24,7 @@
 #include "resources/NamedProperties.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 #include <functional>
 #include <stdexcept>
@@ -446,6 +450,53 @@ TEST(Hinter, SceneEntriesAreHosObjectsWhoseClickChangesTheScene)
         hall.w.game->static_data_used = true;
         kr::Hinter hinter;
         EXPECT_EQ(hall.find(hinter, 0), c.hint) << c.what;
+    }
+}
+
+namespace {
+
+struct PuzzleObject : kr::LuaScriptSceneObject {
+    using LuaScriptSceneObject::LuaScriptSceneObject;
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+};
+
+} // namespace
+
+// Mode 9: a visible, enabled chest whose opening attaches a scripted mini-game of the scene is
+// hinted with the mini-game's name; a plain script, or a disabled chest, is not.
+TEST(Hinter, AChestWhoseOpeningAttachesAScriptedMiniGameIsHinted)
+{
+    kr::install_action_runtime_hooks(); // the level data's actions are read
+    ASSERT_TRUE(scripttest::run("puzzle_script = {}"));
+    const luabind::object script = luabind::globals(scripttest::state())["puzzle_script"];
+    struct Case {
+        const char* what;
+        bool mini_game, enabled;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"a mini-game behind the chest", true, true, "chest [puzzle]"},
+        {"a plain script", false, true, ""},
+        {"the chest disabled", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        hall.w.load("hall", "<root><scenes><hall><objects><chest><container items=\"lid\">"
+                            "<on_open_actions actions=\"attach_script\"><attach_script name=\"puzzle\"/>"
+                            "</on_open_actions></container></chest></objects></hall></scenes></root>");
+        auto chest = hall.container("chest", "lid");
+        auto puzzle = std::make_shared<PuzzleObject>("puzzle");
+        if (c.mini_game)
+            puzzle->set_script_wrapper(std::make_shared<kr::LuaSceneMiniGameWrapper>(script));
+        else
+            puzzle->set_script_wrapper(std::make_shared<kr::LuaSceneScriptWrapper>(script));
+        hall.w.hall->add_object(puzzle);
+        hall.w.hall->start_objects();
+        chest->set_enabled(c.enabled);
+        ASSERT_EQ(chest->on_open_actions().size(), 1u) << c.what;
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 9), c.hint) << c.what;
     }
 }
 

@@ -20,6 +20,7 @@ function HallScript:on_create()
         self:create_controller(key):move(Position(600, 400), 1)
     end
     self.glow = self:add_renderable('effects/glow')
+    self.glow:set_position(Position(644, 186)) -- its 32 px disc on the lamp (at 660, 202)
     self.glow:set_alpha(0)
     self:create_controller(self.glow):alpha(1, 1)
 end

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Draws the attic computer's keypad buttons as SVG: ten digit keys and the erase and submit keys,
 each a rounded key with its sign in seven-segment strokes (no text, so no font is needed).
-Run from the repository root; writes demo/art/data/data/objects/manor/attic/buttons/*.svg."""
+Run from the repository root; writes demo/art/data/data/gui/buttons/*.svg."""
 import os
 
-OUT = "demo/art/data/data/objects/manor/attic/buttons"
+OUT = "demo/art/data/data/gui/buttons"
 W, H = 44, 44
 # Segments a-g of a digit in a 16 x 26 box at (14, 9): (x, y, width, height).
 SEGMENTS = {

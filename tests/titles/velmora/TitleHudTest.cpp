@@ -5,8 +5,9 @@
 // the task list once the chest is open; the item task shows the key and the medal and drops each
 // when it is taken; "draw_deep_level_map" lays its boxes over the hall
 // (deep_level_map_hall.png). In the attic the contour cells show their silhouettes and a clicked
-// object flies into its cell (hud_contours_attic.png), and the computer's pad runs its "/success"
-// actions for the code a loaded game brings.
+// object flies into its cell (hud_contours_attic.png), and the computer's pad
+// (hud_password_pad_attic.png: its keys, the typed code on its display) runs its "/success" actions
+// for the code a loaded game brings.
 #include "titles/velmora/TitleInGameFixture.h"
 
 #include "game/engine/core/game/Ferrowick3Game.h"
@@ -292,6 +293,8 @@ TEST_F(TitleHud, TheComputersPadRunsItsSuccessActionsForTheCodeALoadedGameBrings
     for (int d : {4, 7, 1, 2})
         click_middle(*digits[size_t(d)]);
     EXPECT_EQ(pad->field_text(), L"4712");
+    std::vector<uint32_t> shown = picture(); // the pad over the attic, "4712" on its display
+    testsupport::expect_matches_reference(shown, width, height, "hud_password_pad_attic");
     click_middle(*pad->submit_button().first);
     ASSERT_TRUE(pad->incorrect_message());
     click_middle(*pad->incorrect_message());

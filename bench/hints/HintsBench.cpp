@@ -13,6 +13,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/ObjectsStaticData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,9 @@ public:
         return found == held.end() ? nullptr : found->second;
     }
     bool prestart_actions(const std::string&, Actions&) const override { return false; }
+    const kr::ObjectsStaticData* objects_static_data() const override { return &static_data; }
 
+    kr::ObjectsStaticData static_data; // the covers, made for every scene as a game makes them
     std::shared_ptr<kr::KestrelRoadScene> current;
     std::map<std::string, std::shared_ptr<kr::KestrelRoadScene>> held;
 };
@@ -110,6 +113,9 @@ struct World {
             }
             all.push_back(scene);
         }
+        kr::install_scene_cover_tests();
+        for (const auto& scene : all)
+            game->static_data.build_from_scene(*scene);
         game->add_game_object(hint);
     }
     ~World() { session.detach_game(); }

@@ -83,7 +83,6 @@ void collect_scene_exits(KestrelRoadScene& scene, SceneExits& exits, const HintS
     Hinter::Containers containers;
     collect_scene_objects<ContainerSceneObject>(scene, containers);
     const std::shared_ptr<ContainerSceneObject> open = find_open_container(scene);
-    const std::vector<std::shared_ptr<MaterialSceneObject>> drawn = drawn_material_objects(scene);
     const logic::BaseGame* owner = scene.owner();
 
     for (const auto& object : objects) {
@@ -95,7 +94,7 @@ void collect_scene_exits(KestrelRoadScene& scene, SceneExits& exits, const HintS
         if (!changes_scene || visited.count(target))
             continue;
         if (!lies_in_open_container(containers, open, object->name()) || !accepts_input_in_mini_game(scene, *object) ||
-            !is_not_covered(drawn, *object))
+            !is_object_uncovered(scene, object->name()))
             continue;
         std::shared_ptr<MaterialSceneObject> exit = object;
         bool through_container = false;

@@ -2,6 +2,7 @@
 
 #include "game/engine/actions/ActionQueries.h"
 #include "game/engine/actions/Conditions.h"
+#include "game/engine/core/data/EngineServices.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/inventory/BaseInventoryGameObject.h"
 #include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
@@ -19,6 +20,7 @@
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "game/scripting/GameScriptEvents.h"
 
 #include "tovak/RuntimeRand.h"
@@ -29,6 +31,13 @@
 #include <utility>
 
 namespace tovak::popcap_game::kr_engine {
+
+bool is_object_uncovered(const KestrelRoadScene& scene, const std::string& name)
+{
+    const ActionGame* game = scene.owner_game() ? scene.owner_game() : current_game();
+    const ObjectsStaticData* data = game ? game->objects_static_data() : nullptr;
+    return !data || !data->is_covered(name, scene);
+}
 
 bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
                             std::string name)
@@ -54,14 +63,12 @@ struct SearchState {
     Hinter::ObjectList objects;
     Hinter::Containers containers;
     std::shared_ptr<ContainerSceneObject> open_container;
-    std::vector<std::shared_ptr<MaterialSceneObject>> drawn;
 
     explicit SearchState(KestrelRoadScene& searched) : scene(searched)
     {
         collect_renderable_objects(scene, objects);
         collect_scene_objects<ContainerSceneObject>(scene, containers);
         open_container = find_open_container(scene);
-        drawn = drawn_material_objects(scene);
     }
 
     bool reachable(const std::string& name) const { return lies_in_open_container(containers, open_container, name); }
@@ -69,7 +76,7 @@ struct SearchState {
     {
         return accepts_input_in_mini_game(scene, object);
     }
-    bool uncovered(const MaterialSceneObject& object) const { return is_not_covered(drawn, object); }
+    bool uncovered(const MaterialSceneObject& object) const { return is_object_uncovered(scene, object.name()); }
 };
 
 bool wanted(HintSearchMode mode, std::initializer_list<HintSearchMode> modes)
@@ -451,7 +458,7 @@ bool Hinter::can_hint_take_item(InventoryItemSceneObject& item, const ObjectList
         return !look_ahead;
     if (!lies_in_open_container(containers, open_container, pointed->name()))
         return false;
-    if (!accepts_input_in_mini_game(*scene, *pointed) || !is_not_covered(drawn_material_objects(*scene), item))
+    if (!accepts_input_in_mini_game(*scene, *pointed) || !is_object_uncovered(*scene, name))
         return false;
     return !look_ahead || item_has_use_ahead(item);
 }

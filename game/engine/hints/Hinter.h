@@ -97,6 +97,11 @@ std::string& hint_item_in_hand();
 bool target_accepts_item(const RenderableSceneObject& target, const std::string& item);
 
 // No close-up is open, or the named object lies in the open one, at any depth.
+// Whether nothing covers the named object: asked of the objects static data of the scene's game (of
+// the current game while the scene belongs to none), which lists what is drawn over it; true
+// without static data.
+bool is_object_uncovered(const KestrelRoadScene& scene, const std::string& name);
+
 bool lies_in_open_container(const Hinter::Containers& containers, const std::shared_ptr<ContainerSceneObject>& open,
                             std::string name);
 

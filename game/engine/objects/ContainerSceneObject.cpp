@@ -11,6 +11,7 @@
 #include "game/engine/effects/EffectFrame.h"
 #include "game/engine/support/ContainerFrameRenderable.h"
 #include "game/engine/support/ShowHideObjectManager.h"
+#include "game/engine/support/ZoomFromPointContainerRenderable.h"
 #include "game/logic/Paths.h"
 
 #include "app/ConfigValue.h"
@@ -255,6 +256,10 @@ ContainerSceneObject::~ContainerSceneObject()
     *container_self_ = nullptr;
     if (fader_)
         fader_->set_click_callback(nullptr);
+}
+
+namespace {
+const char* const zoom_from_point = "zoom_from_point";
 }
 
 const std::string& ContainerSceneObject::opening_event_name()
@@ -770,17 +775,36 @@ void ContainerSceneObject::open(bool by_player, bool check_conditions, bool run_
     lay_out_close_up();
     float delay = show_time_;
     ShowHideObjectManager* manager = scene ? scene->show_hide_manager() : nullptr;
-    if (fader_ && manager)
-        manager->show(fader_, 0);
-    if (fader_)
-        fader_->start_appearance(show_time_);
-    set(*show, "name", visible_items_text());
-    set(*show, "show_time", two_decimals(show_time_));
-    set(*show, "container_name", name());
-    run_record(show);
-    if (scene)
-        scene->add_marker(opening_event_name());
-    opening_left_ = show_time_;
+    if (open_close_effect_ == zoom_from_point) {
+        // The close-up grows out of the container; its items show once it has grown.
+        auto zoom = std::make_shared<ZoomFromPointContainerRenderable>(this, show_time_);
+        std::weak_ptr<ContainerSceneObject*> self = container_self_;
+        zoom->set_on_done([self] {
+            if (auto cell = self.lock(); cell && *cell)
+                (*cell)->show_items();
+        });
+        start_zoom_effect(zoom);
+        if (fader_ && manager)
+            manager->show(fader_, 0);
+        if (fader_)
+            fader_->start_appearance(show_time_);
+        opening_ = true;
+        if (scene)
+            scene->add_marker(opening_event_name());
+        opening_left_ = show_time_;
+    } else {
+        if (fader_ && manager)
+            manager->show(fader_, 0);
+        if (fader_)
+            fader_->start_appearance(show_time_);
+        set(*show, "name", visible_items_text());
+        set(*show, "show_time", two_decimals(show_time_));
+        set(*show, "container_name", name());
+        run_record(show);
+        if (scene)
+            scene->add_marker(opening_event_name());
+        opening_left_ = show_time_;
+    }
     fader_attached_ = need_fader_;
     min_deep_level_set_ = false;
     bool floor = opaque_full_screen_;
@@ -800,6 +824,18 @@ void ContainerSceneObject::open(bool by_player, bool check_conditions, bool run_
         dispatch_event("container_fader_attached");
     dispatch_text("container_opened");
     play(sound_open_name_);
+}
+
+void ContainerSceneObject::start_zoom_effect(const std::shared_ptr<ZoomFromPointContainerRenderable>& zoom)
+{
+    if (zoom_renderable_)
+        zoom_renderable_->kill();
+    zoom_renderable_ = zoom;
+    math::Point2<int> position;
+    math::Dimensions2<int> dimensions;
+    zoom->set_deep_level(zoom_deep_level(position, dimensions));
+    if (logic::ActionDispatcher* dispatcher = dispatcher_of(*this))
+        dispatcher->dispatch(RenderableAction(zoom, 0, 0));
 }
 
 void ContainerSceneObject::show_items()
@@ -844,6 +880,13 @@ void ContainerSceneObject::close(bool by_player, bool run_close_actions, bool in
     set(*hide, "name", names);
     set(*hide, "hide_time", two_decimals(t));
     set(*hide, "container_name", name());
+    if (open_close_effect_ == zoom_from_point) {
+        // The close-up shrinks back into the container; its items leave at once.
+        auto zoom = std::make_shared<ZoomFromPointContainerRenderable>(this, t);
+        zoom->set_closing();
+        start_zoom_effect(zoom);
+        set(*hide, "hide_time", "-1");
+    }
     run_record(hide);
     if (run_close_actions && scene)
         scene->execute_action_options(on_close_actions_, this);

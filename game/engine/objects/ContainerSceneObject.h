@@ -20,6 +20,7 @@
 namespace tovak::popcap_game::kr_engine {
 
 class ContainerSceneObject;
+class ZoomFromPointContainerRenderable;
 
 // The first object of the class with the name in the scene's order; null when none.
 template <class T>
@@ -140,6 +141,8 @@ public:
     void close(bool by_player, bool run_close_actions, bool instant);
     void close_by_fader(const math::Point2<int>& point);
     void show_items();
+    // Puts the "zoom_from_point" effect on the screen in place of a running one.
+    void start_zoom_effect(const std::shared_ptr<ZoomFromPointContainerRenderable>& zoom);
     void disable_and_remove(float delay);
     void close_nested_containers(bool instant);
     void add_item(const std::string& name);

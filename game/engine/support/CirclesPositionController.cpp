@@ -45,9 +45,16 @@ math::Point2<float> CirclesPositionController::position_at(unsigned index, float
 {
     if (!animation_)
         return {};
+    // The path is the node "position", or the object of that tag when there is no such node (the
+    // animations our tools write have objects only).
     float x0 = 0, y0 = 0, x = 0, y = 0;
-    animation_->node_position(path_node, 0, x0, y0);
-    animation_->node_position(path_node, t, x, y);
+    if (animation_->has_node(path_node)) {
+        animation_->node_position(path_node, 0, x0, y0);
+        animation_->node_position(path_node, t, x, y);
+    } else {
+        animation_->object_position(path_node, 0, x0, y0);
+        animation_->object_position(path_node, t, x, y);
+    }
     const float dx = x - x0, dy = y - y0;
     const float angle = base_angle_ + angle_step_ * float(index);
     const float c = std::cos(angle), s = std::sin(angle);

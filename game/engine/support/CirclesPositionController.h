@@ -1,6 +1,6 @@
 #pragma once
 // Lays out the items of the circles panel along the path of the object "position" of the panel's
-// animation: the controller runs the animation's time forward (the circles open) or back (they
+// animation (its node of that name, else its first object of that tag): the controller runs the animation's time forward (the circles open) or back (they
 // close), and each item index gets the point on that path turned about the path's start by an angle
 // that grows with the index. It never finishes by itself; its panel keeps it.
 #include "game/render/BaseController.h"

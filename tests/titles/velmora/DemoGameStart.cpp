@@ -39,7 +39,8 @@ std::shared_ptr<logic::User> some_player(kr_engine::KestrelRoadGameSession& sess
 } // namespace
 
 std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, const std::string& level_set,
-                                                 std::shared_ptr<kr_engine::KestrelRoadGame> game)
+                                                 std::shared_ptr<kr_engine::KestrelRoadGame> game,
+                                                 const std::function<void(logic::BaseGame&)>& prepare)
 {
     auto* session = dynamic_cast<kr_engine::KestrelRoadGameSession*>(system.game_session().get());
     if (!session)
@@ -58,6 +59,8 @@ std::shared_ptr<logic::BaseGame> start_demo_game(gui::GameScreenSystem& system, 
         start = game->scenario()->scene_order().front();
         game->select_start_scene(start);
     }
+    if (prepare)
+        prepare(*game);
     system.show_pending_game_screen();
     popcap::GuiHost& host = popcap::GuiHost::get();
     host.queue_resource_group("game");

@@ -12,6 +12,7 @@
 #include "app/ScreenCapture.h"
 #include "game/logic/GameSession.h"
 #include "media/RTImage.h"
+#include "sexy/Rand.h"
 #include "sexy/WidgetManager.h"
 #include "tovak/popcap/gui/GuiHost.h"
 
@@ -40,6 +41,7 @@ protected:
         ASSERT_TRUE(demo.mounted());
         selecter = set_up_demo(manager, 0);
         app = std::make_unique<TitleApp>(width, height);
+        Sexy::SRand(1); // the application seeds its draws afresh: the pictures want the same ones
         shape(*app);
         window = std::make_unique<TitleWindow>(*app, manager);
         tovak::popcap::GuiHost::install(window.get());

@@ -273,6 +273,29 @@ TEST(HintProcedure, OtherScenesAreReachedThroughTheExitsBreadthFirst)
     EXPECT_EQ(unvisited, (kr::SceneNameSet{"garden"}));
 }
 
+// Mode 14 finds a neighbouring scene whose prestart actions offer a hint; actions that do not (an
+// inactive one) leave the search empty, and mode 14 never searches the current scene.
+TEST(HintProcedure, PrestartActionsAreFoundInANeighbouringScene)
+{
+    for (const bool active : {true, false}) {
+        Rooms rooms;
+        auto open_gate = std::make_shared<tovak::popcap_game::NamedProperties>(BasicStrDup("open_gate"));
+        open_gate->set_bool(BasicStrDup("active"), active);
+        rooms.w.game->prestart["hall"] = {open_gate};
+        rooms.w.game->prestart["room"] = {open_gate};
+        const kr::HintSearchResult result =
+            rooms.procedure->find_hint_in_other_scenes(*rooms.w.hall, kr::hint_modes::prestart_actions);
+        if (!active) {
+            EXPECT_FALSE(result.hint);
+            continue;
+        }
+        ASSERT_TRUE(result.hint);
+        EXPECT_EQ(result.hint->describe(), "prestart_actions");
+        EXPECT_EQ(result.found_scene, "hall");
+        EXPECT_EQ(result.first_scene, "hall");
+    }
+}
+
 TEST(HintProcedure, ExitObjectsAndRectanglesToOneTarget)
 {
     Rooms rooms;

@@ -1,5 +1,6 @@
 #include "ScriptTestState.h"
 
+#include "game/engine/actions/ActionsStartup.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
@@ -9,9 +10,13 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
+#include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
+#include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/logic/ObjectsStaticData.h"
 #include "game/scripting/LuaGameScripts.h"
 #include "support/engine/inventory/TestInventory.h"
 #include "support/engine/life/LifeWorld.h"
@@ -19,6 +24,7 @@
 #include "resources/NamedProperties.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 #include <functional>
 #include <stdexcept>
@@ -369,8 +375,9 @@ TEST(Hinter, MarkedObjectsAreHintedByNameOrThroughTheirContainer)
     }
 }
 
-// A name the list shows (mode 7): its object when it is visible and nothing visible lies over it;
-// one the list does not show, never.
+// A name the list shows (mode 7): its object when it is visible and nothing visible lies over it
+// (by the scene's objects static data: the curtain drawn after it covers it); one the list does not
+// show, never.
 TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
 {
     struct Case {
@@ -383,6 +390,7 @@ TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
         {"listed under a visible curtain", true, true, ""},
         {"not listed", false, false, ""},
     };
+    kr::install_scene_cover_tests(); // the engine's builder, whatever ran before
     for (const Case& c : cases) {
         Hall hall;
         auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
@@ -396,8 +404,137 @@ TEST(Hinter, ObjectsToFindByNameAreHintedWhenTheListShowsThem)
         if (c.listed)
             hall.w.hall->add_object(list);
         hall.w.hall->start_objects();
+        hall.w.game->static_data_used = true;
+        hall.w.game->static_data.ensure_scene(*hall.w.hall);
         list->update(0.01f); // the list fills on its update
         ASSERT_EQ(list->lists(*cup), c.listed) << c.what;
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
+    }
+}
+
+// Mode 0: a visible object of blink type "hos" whose state action is a scene change the scene's
+// objects static data records (its conditions holding) is hinted as an entry into that scene.
+TEST(Hinter, SceneEntriesAreHosObjectsWhoseClickChangesTheScene)
+{
+    struct Case {
+        const char* what;
+        const char* blink;
+        bool visible, recorded;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"a visible hos door that leads on", "hos", true, true, "door"},
+        {"another blink type", "default", true, true, ""},
+        {"hidden", "hos", false, true, ""},
+        {"a scene change the data does not record", "hos", true, false, ""},
+    };
+    const std::string path = "root/scenes/room/objects/door/actions/change_scene";
+    for (const Case& c : cases) {
+        Hall hall;
+        auto door = std::make_shared<kr::MaterialSceneObject>("door", 1);
+        door->set_dimensions({40, 60});
+        hall.w.hall->add_object(door);
+        door->set_blink_type(c.blink);
+        auto change = std::make_shared<tovak::popcap_game::NamedProperties>(BasicStrDup("change_scene"));
+        change->set_text(BasicStrDup("prop_base"), path);
+        door->set_state_actions({change});
+        door->set_visible(c.visible);
+        kr::ObjectsStaticData::set_scene_builder(
+            [&](const tovak::popcap_game::logic::BaseScene&, kr::ObjectsStaticData::SceneStaticData& data) {
+                if (c.recorded)
+                    data.change_scene_targets[path] = "attic";
+            });
+        hall.w.game->static_data.build_from_scene(*hall.w.hall);
+        kr::install_scene_cover_tests(); // the engine's builder again
+        hall.w.game->static_data_used = true;
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 0), c.hint) << c.what;
+    }
+}
+
+namespace {
+
+struct PuzzleObject : kr::LuaScriptSceneObject {
+    using LuaScriptSceneObject::LuaScriptSceneObject;
+    void save(tovak::io::OStream&) const override {}
+    void load(tovak::io::IStream&) override {}
+};
+
+} // namespace
+
+// Mode 9: a visible, enabled chest whose opening attaches a scripted mini-game of the scene is
+// hinted with the mini-game's name; a plain script, or a disabled chest, is not.
+TEST(Hinter, AChestWhoseOpeningAttachesAScriptedMiniGameIsHinted)
+{
+    kr::install_action_runtime_hooks(); // the level data's actions are read
+    ASSERT_TRUE(scripttest::run("puzzle_script = {}"));
+    const luabind::object script = luabind::globals(scripttest::state())["puzzle_script"];
+    struct Case {
+        const char* what;
+        bool mini_game, enabled;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"a mini-game behind the chest", true, true, "chest [puzzle]"},
+        {"a plain script", false, true, ""},
+        {"the chest disabled", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        hall.w.load("hall", "<root><scenes><hall><objects><chest><container items=\"lid\">"
+                            "<on_open_actions actions=\"attach_script\"><attach_script name=\"puzzle\"/>"
+                            "</on_open_actions></container></chest></objects></hall></scenes></root>");
+        auto chest = hall.container("chest", "lid");
+        auto puzzle = std::make_shared<PuzzleObject>("puzzle");
+        if (c.mini_game)
+            puzzle->set_script_wrapper(std::make_shared<kr::LuaSceneMiniGameWrapper>(script));
+        else
+            puzzle->set_script_wrapper(std::make_shared<kr::LuaSceneScriptWrapper>(script));
+        hall.w.hall->add_object(puzzle);
+        hall.w.hall->start_objects();
+        chest->set_enabled(c.enabled);
+        ASSERT_EQ(chest->on_open_actions().size(), 1u) << c.what;
+        kr::Hinter hinter;
+        EXPECT_EQ(hall.find(hinter, 9), c.hint) << c.what;
+    }
+}
+
+// The cover test reads the scene's objects static data, made when the scene was set up, not the
+// shapes as they lie now: a curtain drawn over the cup then covers it, one put over it afterwards
+// does not (the live test would find both over it).
+TEST(Hinter, TheCoverTestReadsTheScenesStaticData)
+{
+    struct Case {
+        const char* what;
+        bool there_at_first;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"over the cup when the data was made", true, ""},
+        {"put over the cup after the data was made", false, "cup"},
+    };
+    kr::install_scene_cover_tests(); // the engine's builder, whatever ran before
+    for (const Case& c : cases) {
+        Hall hall;
+        auto cup = std::make_shared<kr::ItemByNameSceneObject>("cup", 2);
+        cup->set_dimensions({30, 20});
+        hall.w.hall->add_object(cup);
+        auto list = std::make_shared<kr::NecessaryObjectsByNameSceneObject>();
+        hall.w.hall->add_object(list);
+        auto curtain = std::make_shared<kr::MaterialSceneObject>("curtain", 3);
+        curtain->set_dimensions({60, 40});
+        if (c.there_at_first)
+            hall.w.hall->add_object(curtain);
+        hall.w.hall->start_objects();
+        hall.w.game->static_data_used = true;
+        hall.w.game->static_data.build_from_scene(*hall.w.hall);
+        if (!c.there_at_first) {
+            hall.w.hall->add_object(curtain);
+            hall.w.hall->start_objects();
+        }
+        ASSERT_TRUE(curtain->is_visible()) << c.what;
+        list->update(0.01f);
         kr::Hinter hinter;
         EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
     }

@@ -1,5 +1,6 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
+#include "game/engine/support/ZoomFromPointContainerRenderable.h"
 
 #include "support/engine/objects/ObjectsHarness.h"
 
@@ -204,6 +205,50 @@ TEST(ContainerSceneObject, OpeningAChestRunsItsRecordsAndAnImmediateCloseUndoesT
     EXPECT_EQ(text_of(c.h.scene->ran[1], "action_delay"), "0.00");
     EXPECT_EQ(log.lines, (std::vector<std::string>{"container_fader_detached", "container_closed chest"}));
     EXPECT_EQ(c.h.scene->sounds.back(), "container_close");
+}
+
+// With "zoom_from_point" the close-up grows out of the chest, its items shown once it has grown,
+// and a close shrinks a new one back into it while the items leave at once.
+TEST(ContainerSceneObject, AZoomFromPointChestGrowsItsCloseUpAndAClosingOneShrinksBack)
+{
+    Chest c("<root><scenes><s1><objects><chest><container items=\"a; b\" show_time=\"0.5\" hide_time=\"0.5\" "
+            "open_close_effect=\"zoom_from_point\"/></chest><a/><b/></objects></s1></scenes></root>");
+    std::vector<std::shared_ptr<ZoomFromPointContainerRenderable>> zooms;
+    logic::PacketActionRegistrator added(&c.h.dispatcher());
+    added.add(logic::ActionId("add_renderable"), [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const RenderableAction&>(a);
+        if (auto zoom = std::dynamic_pointer_cast<ZoomFromPointContainerRenderable>(r.renderable)) {
+            EXPECT_EQ(r.render_set, 0);
+            EXPECT_EQ(r.layer, 0);
+            zooms.push_back(zoom);
+        }
+    });
+    c.chest->on_click({1, 1});
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_FLOAT_EQ(zooms[0]->progress(), 0); // opening: from the point
+    const auto ran_names = [&] {
+        std::vector<std::string> names;
+        for (const NamedProperties& r : c.h.scene->ran)
+            names.push_back(r.name.str());
+        return names;
+    };
+    EXPECT_EQ(ran_names(), std::vector<std::string>{"set_objects_min_deep_level"}); // no items yet
+    for (int i = 0; i < 50 && !zooms[0]->is_dead(); ++i)
+        zooms[0]->update(0.05f);
+    ASSERT_TRUE(zooms[0]->is_dead());
+    EXPECT_EQ(ran_names(), (std::vector<std::string>{"set_objects_min_deep_level", "show_object"}));
+    EXPECT_EQ(text_of(c.h.scene->ran[1], "show_time"), "0.00");
+    c.chest->update(0.6f);
+    ASSERT_TRUE(c.chest->is_open());
+
+    c.h.scene->ran.clear();
+    c.chest->close(true, true, false);
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_FLOAT_EQ(zooms[1]->progress(), 1); // closing: from its full size
+    ASSERT_FALSE(c.h.scene->ran.empty());
+    EXPECT_EQ(c.h.scene->ran[0].name.str(), "hide_object");
+    EXPECT_EQ(text_of(c.h.scene->ran[0], "hide_time"), "-1");
+    EXPECT_TRUE(c.chest->is_zooming());
 }
 
 TEST(ContainerSceneObject, FailedConditionsRunTheCantOpenActionsAndAZoomOutDefersTheOpening)

@@ -66,6 +66,27 @@ TEST(CirclesPositionController, ItemsFanOutAboutThePathsStart)
     EXPECT_NEAR(c.item_end_position(2).y(), 0, 1e-3);
 }
 
+// The animations the project's tools write have no nodes: there the path is the object "position".
+TEST(CirclesPositionController, WithoutANodeTheObjectOfThatTagIsThePath)
+{
+    auto animation = std::make_shared<tovak::popcap::a3d::Animation>();
+    auto track = std::make_shared<tovak::g::LinearVectorTrack>();
+    track->insert({0, 0, 0}, 0);
+    track->insert({10, 0, 0}, 1);
+    auto object = std::make_shared<tovak::popcap::a3d::Object>();
+    object->tag = "position";
+    object->transformation.set_position_track(track);
+    object->transformation.set_mode(0);
+    animation->objects.push_back(object);
+    CirclesPositionController c(animation, 0, 1.5707964f);
+    c.open();
+    c.step(1);
+    EXPECT_NEAR(c.item_end_position(0).x(), 10, 1e-4);
+    EXPECT_NEAR(c.item_end_position(0).y(), 0, 1e-4);
+    EXPECT_NEAR(c.item_end_position(1).x(), 0, 1e-4);
+    EXPECT_NEAR(c.item_end_position(1).y(), 10, 1e-4);
+}
+
 TEST(MoveControlController, ArrivesOnTheTargetAfterItsTravelTime)
 {
     Harness h;

@@ -1,6 +1,7 @@
 -- The hall's script, started by the hall's first visit ("start_script" hall_script, HallScript):
 -- the key glides out of the chest to the middle of the room and the lamp's glow fades in, both over
--- a second; the script counts the frames it has seen and keeps the count in the saved game.
+-- a second; the script counts the frames it has seen and keeps the count in the saved game. When
+-- the chest opens, the task "open_chest" is complete.
 -- Scene scripts derive from the engine's "Script"; without the engine there is nothing to define.
 if not Script then
     return
@@ -19,8 +20,22 @@ function HallScript:on_create()
         self:create_controller(key):move(Position(600, 400), 1)
     end
     self.glow = self:add_renderable('effects/glow')
+    self.glow:set_position(Position(644, 186)) -- its 32 px disc on the lamp (at 660, 202)
     self.glow:set_alpha(0)
     self:create_controller(self.glow):alpha(1, 1)
+end
+
+-- Listening starts anew after every attach (a started hall or a loaded one).
+function HallScript:on_attach()
+    self:listen_event('container_opened')
+end
+
+function HallScript:on_event(name)
+    if name == 'container_opened' then
+        local done = NamedProperties('set_task_complete')
+        done:set_value('name', 'open_chest')
+        self:scene():dispatch_custom_action(done)
+    end
 end
 
 function HallScript:on_update(elapsed)

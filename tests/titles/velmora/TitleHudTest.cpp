@@ -1,0 +1,312 @@
+// The other panels of the demo's interface as the program plays them on the built packages,
+// through the window: in the hall a click on the ring opens its fan and a click on the coin flies
+// it into its circle, where it turns from grey to colour (tests/data/golden/hud_circles_hall.png:
+// the open fan with its shadows, the coin coloured, the feather grey); the task "open_chest" leaves
+// the task list once the chest is open; the item task shows the key and the medal and drops each
+// when it is taken; "draw_deep_level_map" lays its boxes over the hall
+// (deep_level_map_hall.png). In the attic the contour cells show their silhouettes and a clicked
+// object flies into its cell (hud_contours_attic.png), and the computer's pad
+// (hud_password_pad_attic.png: its keys, the typed code on its display) runs its "/success" actions
+// for the code a loaded game brings.
+#include "titles/velmora/TitleInGameFixture.h"
+
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/CirclesControl.h"
+#include "game/engine/objects/CirclesSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/FindableItems.h"
+#include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
+#include "game/engine/objects/PasswordHolderSceneObject.h"
+#include "game/engine/support/DeepLevelMapControl.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/StartupHooks.h"
+#include "game/play/hud/InventoryItemTaskControl.h"
+#include "game/play/hud/InventoryItemTaskGameObject.h"
+#include "game/play/hud/NecessaryObjectsByContourPanel.h"
+#include "game/play/hud/QuestPasswordPad.h"
+#include "game/play/hud/TasksGameObject.h"
+#include "game/scripting/ScriptHost.h"
+
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/Control.h"
+#include "tovak/popcap/gui/PushButtons.h"
+
+#include "support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+using Point = tovak::math::Point2<int>;
+
+class TitleHud : public titletest::TitleInGame {
+protected:
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
+        // The scenes' scripts, as the program's start-up loads them.
+        kr::make_script_state();
+        ASSERT_TRUE(kr::run_first_script());
+    }
+    void TearDown() override
+    {
+        TitleInGame::TearDown();
+        game.reset(); // its scripts go before the state they live in
+        tasks.reset();
+        tovak::popcap_game::close_script_state();
+    }
+
+    // Starts at the hall, with a tasks object (the engine's game makes none).
+    bool start()
+    {
+        std::shared_ptr<logic::BaseGame> started =
+            tovak::popcap_game::velmora::start_demo_game(*system, "kr_engine", nullptr, [this](logic::BaseGame& made) {
+                tasks = std::make_shared<kr::TasksGameObject>();
+                made.add_game_object(tasks);
+            });
+        game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(started);
+        if (!game)
+            return false;
+        frames(40);
+        for (int i = 0; i < 80 && game->scene_change_active(); ++i)
+            frames(1);
+        return scene() && scene()->name() == "hall";
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            frame();
+            tovak::popcap::snapshot_screen();
+        }
+    }
+    std::shared_ptr<kr::KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
+    }
+    // A point of the window where the scene's hit test finds the object, above the bottom bar.
+    std::optional<Point> point_of(const std::string& name) const
+    {
+        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
+        if (!object || !object->renderable())
+            return std::nullopt;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        std::vector<Point> hits;
+        for (int y = 0; y < size.height(); y += 2)
+            for (int x = 0; x < size.width(); x += 2)
+                if (const Point p{at.x() + x, at.y() + y};
+                    p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < bar_top &&
+                    kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+                    hits.push_back(p);
+        if (hits.empty())
+            return std::nullopt;
+        return hits[hits.size() / 2];
+    }
+    void click(const Point& p)
+    {
+        app->mWidgetManager->MouseMove(p.x(), p.y());
+        frames(1);
+        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
+        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
+        frames(1);
+    }
+    bool click_on(const std::string& name)
+    {
+        const auto p = point_of(name);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        click(*p);
+        return true;
+    }
+    std::shared_ptr<kr::InventoryItemTaskGameObject> item_task() const
+    {
+        return kr::find_game_object<kr::InventoryItemTaskGameObject>(*game);
+    }
+    std::vector<std::string> wanted_items() const
+    {
+        std::vector<std::string> names;
+        const auto task = item_task();
+        for (unsigned i = 0; task && i < task->item_task_size(); ++i)
+            if (!task->entry_collected(i))
+                names.push_back(task->entry_name(i));
+        return names;
+    }
+
+    // Into the attic, its puzzle won at the trunk's lid and its lamp lit.
+    bool go_to_the_attic()
+    {
+        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+        change.set_text(tovak::BasicStrDup("name"), "attic");
+        change.set_text(tovak::BasicStrDup("start_new"), "false");
+        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+        for (int i = 0; i < 80 && scene()->name() != "attic"; ++i)
+            frames(1);
+        frames(16);
+        if (scene()->name() != "attic" || !click_on("trunk_lid"))
+            return false;
+        frames(160); // the lamp fades in while the input is locked
+        return true;
+    }
+    // The first control of the kind among the window's widgets.
+    template <class T>
+    T* find_control() const
+    {
+        std::vector<Sexy::Widget*> widgets(app->mWidgetManager->mWidgets.begin(), app->mWidgetManager->mWidgets.end());
+        for (size_t i = 0; i < widgets.size(); ++i) {
+            if (auto* found = dynamic_cast<T*>(tovak::popcap::Control::control_of_widget(widgets[i])))
+                return found;
+            widgets.insert(widgets.end(), widgets[i]->mWidgets.begin(), widgets[i]->mWidgets.end());
+        }
+        return nullptr;
+    }
+    void click_middle(const tovak::popcap::Control& control)
+    {
+        const Point at = control.absolute_position();
+        click({at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2});
+    }
+    bool global_mark(const std::string& name) const { return game->has_global_mark(name); }
+
+    static constexpr int bar_top = 704;
+    std::shared_ptr<kr::Ferrowick3Game> game;
+    std::shared_ptr<kr::TasksGameObject> tasks;
+};
+
+TEST_F(TitleHud, TheRingOpensItsFanAndTheCoinFliesIntoItsCircleInColour)
+{
+    ASSERT_TRUE(start());
+    const auto ring = kr::find_scene_object<kr::CirclesSceneObject>(*scene(), "ring");
+    ASSERT_TRUE(ring && ring->control());
+    ASSERT_TRUE(click_on("ring"));
+    for (int i = 0; i < 120 && ring->control()->state() != kr::CirclesControl::opened; ++i)
+        frames(1);
+    ASSERT_EQ(ring->control()->state(), kr::CirclesControl::opened);
+
+    ASSERT_TRUE(click_on("coin"));
+    EXPECT_EQ(ring->flying_items().size(), 1u);
+    for (int i = 0; i < 200 && !ring->flying_items().empty(); ++i)
+        frames(1);
+    EXPECT_TRUE(ring->flying_items().empty());
+    EXPECT_TRUE(ring->taken_item("coin"));
+    EXPECT_FALSE(ring->taken_item("feather"));
+    EXPECT_EQ(ring->control()->state(), kr::CirclesControl::opened);
+    app->mWidgetManager->MouseMove(512, 400); // the pointer away from the circles
+    frames(2);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "hud_circles_hall");
+}
+
+TEST_F(TitleHud, TheChestTaskLeavesTheListWhenTheChestOpensAndTheItemTaskDropsWhatIsTaken)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(tasks);
+    EXPECT_TRUE(tasks->is_task_active("open_chest"));
+    const auto task = item_task();
+    ASSERT_TRUE(task && task->control());
+    EXPECT_FALSE(task->interface_off());
+    EXPECT_EQ(wanted_items(), (std::vector<std::string>{"key", "medal"}));
+
+    ASSERT_TRUE(click_on("chest"));
+    frames(8);
+    const auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*scene(), "chest");
+    ASSERT_TRUE(chest && chest->is_open());
+    EXPECT_FALSE(tasks->is_task_active("open_chest"));
+    EXPECT_TRUE(tasks->is_task_complete("open_chest"));
+
+    ASSERT_TRUE(click_on("medal"));
+    frames(60);
+    EXPECT_EQ(wanted_items(), std::vector<std::string>{"key"});
+    ASSERT_TRUE(click_on("key"));
+    frames(60);
+    EXPECT_TRUE(wanted_items().empty());
+}
+
+TEST_F(TitleHud, TheDeepLevelMapLaysItsBoxesOverTheHall)
+{
+    ASSERT_TRUE(start());
+    system->game_session()->actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
+    frames(1);
+    app->mWidgetManager->MouseMove(300, 450); // over the housekeeper, the hall and its light
+    frames(2);
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "deep_level_map_hall");
+    system->game_session()->actions_dispatcher().dispatch(logic::BaseAction(ids::draw_deep_level_map));
+    frames(1);
+}
+
+TEST_F(TitleHud, TheAtticsContourCellsShowSilhouettesAndAClickedObjectFliesIntoItsCell)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(go_to_the_attic());
+    const auto list = kr::find_first_scene_object<kr::NecessaryObjectsByContourSceneObject>(*scene());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->shown_objects_count(), 2u);
+    auto* panel = dynamic_cast<kr::NecessaryObjectsByContourPanel*>(list->control().get());
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->cells_count(), 2u);
+    const auto candlestick = kr::find_scene_object<kr::ItemByContourSceneObject>(*scene(), "candlestick");
+    ASSERT_TRUE(candlestick);
+    const int cell = panel->index_of(candlestick.get());
+    ASSERT_GE(cell, 0);
+
+    ASSERT_TRUE(click_on("candlestick"));
+    frames(12); // on its way into its cell
+    EXPECT_TRUE(list->lists_object(candlestick.get()));
+    std::vector<uint32_t> shown = picture();
+    testsupport::expect_matches_reference(shown, width, height, "hud_contours_attic");
+    for (int i = 0; i < 200 && list->lists_object(candlestick.get()); ++i)
+        frames(1);
+    EXPECT_FALSE(list->lists_object(candlestick.get()));
+    EXPECT_FALSE(candlestick->is_visible());
+}
+
+TEST_F(TitleHud, TheComputersPadRunsItsSuccessActionsForTheCodeALoadedGameBrings)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(go_to_the_attic());
+    // Level data stores no code: the holder comes with a saved game.
+    scene()->add_object(std::make_shared<kr::PasswordHolderSceneObject>("4711"));
+    ASSERT_TRUE(click_on("computer"));
+    frames(4);
+    auto* pad = find_control<kr::EnterQuestPasswordControl>();
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(pad->background());
+    std::vector<tovak::popcap::ImagePushButton*> digits(10, nullptr);
+    int digit = 0;
+    for (const auto& button : pad->digit_buttons())
+        digits[size_t(digit++)] = button.first.get();
+    ASSERT_EQ(digit, 10);
+
+    // A wrong code shows the incorrect message; a click on it clears the field.
+    for (int d : {4, 7, 1, 2})
+        click_middle(*digits[size_t(d)]);
+    EXPECT_EQ(pad->field_text(), L"4712");
+    std::vector<uint32_t> shown = picture(); // the pad over the attic, "4712" on its display
+    testsupport::expect_matches_reference(shown, width, height, "hud_password_pad_attic");
+    click_middle(*pad->submit_button().first);
+    ASSERT_TRUE(pad->incorrect_message());
+    click_middle(*pad->incorrect_message());
+    EXPECT_EQ(pad->field_text(), L"");
+    EXPECT_FALSE(global_mark("computer_unlocked"));
+
+    for (int d : {4, 7, 1, 1})
+        click_middle(*digits[size_t(d)]);
+    click_middle(*pad->submit_button().first);
+    frames(2);
+    EXPECT_TRUE(pad->done_message());
+    EXPECT_TRUE(global_mark("computer_unlocked"));
+}
+
+} // namespace

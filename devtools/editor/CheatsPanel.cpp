@@ -5,11 +5,11 @@
 
 #include "app/App.h"
 #include "sexy/Graphics.h"
+#include "tovak/StringHelpers.h"
 #include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/ScrollablePanel.h"
 #include "tovak/popcap/gui/Tooltip.h"
 #include "tovak/popcap/xml/Document.h"
-#include "tovak/StringHelpers.h"
 
 #include <algorithm>
 

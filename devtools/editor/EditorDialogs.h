@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 namespace tovak::popcap_game::kr_engine {
 
 class GameConditionsDialogCallback : public mfc_extentions::GameConditionsDialogCallbackInterface {};

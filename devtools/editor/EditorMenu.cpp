@@ -26,8 +26,8 @@
 #include "resources/SplitList.h"
 #include "sexy/ImageLib.h"
 #include "tovak/FilePlacement.h"
-#include "tovak/popcap/gui/Skin.h"
 #include "tovak/StringHelpers.h"
+#include "tovak/popcap/gui/Skin.h"
 #include "win32/MessageBox.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ std::shared_ptr<RenderableSceneObject> mask_object(const KestrelRoadScene& scene
     const std::string rest = path.substr(folder.size() + 1);
     std::vector<std::string> parts;
     size_t from = 0;
-    for (size_t at = rest.find('/'); ; at = rest.find('/', from)) {
+    for (size_t at = rest.find('/');; at = rest.find('/', from)) {
         parts.push_back(rest.substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos)
             break;
@@ -146,7 +146,10 @@ void information(const std::string& text, const std::string& caption)
     win32::message_box(nullptr, text, caption, win32::MB_OK | win32::MB_ICONINFORMATION);
 }
 
-void error_box(const std::string& text) { win32::message_box(nullptr, text, "Error", win32::MB_OK | win32::MB_ICONERROR); }
+void error_box(const std::string& text)
+{
+    win32::message_box(nullptr, text, "Error", win32::MB_OK | win32::MB_ICONERROR);
+}
 
 void run_records(const ActionList& records, KestrelRoadScene& scene) { scene.execute_action_options(records, nullptr); }
 

@@ -56,8 +56,8 @@ struct FakeDialogs {
     template <class T>
     static T* get(const char* name)
     {
-        void* module = dlopen((std::string(VELMORA_EDITOR_MODULES) + "/libmfc_extentions.so").c_str(),
-                              RTLD_NOW | RTLD_NOLOAD);
+        void* module =
+            dlopen((std::string(VELMORA_EDITOR_MODULES) + "/libmfc_extentions.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!module)
             return nullptr;
         using Export = T* (*)();
@@ -74,11 +74,17 @@ struct FakeDialogs {
     {
         return *get<std::deque<std::pair<bool, std::vector<uint8_t>>>>("fake_condition_answers");
     }
-    static std::vector<mfc::GameConditionEntry>& shown() { return *get<std::vector<mfc::GameConditionEntry>>("fake_shown_entries"); }
+    static std::vector<mfc::GameConditionEntry>& shown()
+    {
+        return *get<std::vector<mfc::GameConditionEntry>>("fake_shown_entries");
+    }
 };
 
 class HallGame : public titletest::TitleInGame {
 protected:
+    explicit HallGame(int window_width = 1024, int window_height = 768, bool draw_each_frame = false)
+        : TitleInGame(window_width, window_height, draw_each_frame)
+    {}
     void SetUp() override
     {
         previous_folder = win32::set_library_folder(VELMORA_EDITOR_MODULES);

@@ -48,7 +48,8 @@ protected:
             listener->add(id, [this](const tovak::popcap_game::logic::BaseAction& a) {
                 posted.push_back(a.id);
                 if (a.id == ids::create_input_mask)
-                    masked.push_back(static_cast<const tovak::popcap_game::logic::GameEvent&>(a).as<kr::RenderableSceneObject>());
+                    masked.push_back(
+                        static_cast<const tovak::popcap_game::logic::GameEvent&>(a).as<kr::RenderableSceneObject>());
             });
     }
     void TearDown() override
@@ -151,7 +152,8 @@ TEST_F(EditorMenu, TestsShowAndChangeNothingWhileRunsRun)
     node("root/scenes/hall/stored_actions/probe_list", {{"actions", "inc_counter"}});
     node("root/scenes/hall/stored_actions/probe_list/inc_counter", {{"name", "probe"}});
     node("root/scenes/hall/stored_actions/probe_list/inc_counter/conditions", {{"conditions", "have_global_marks"}});
-    node("root/scenes/hall/stored_actions/probe_list/inc_counter/conditions/have_global_marks", {{"keys", "never_set"}});
+    node("root/scenes/hall/stored_actions/probe_list/inc_counter/conditions/have_global_marks",
+         {{"keys", "never_set"}});
     kr::editor_menu_command(e::do_actions, "root/scenes/hall/stored_actions/probe_list");
     frame();
     EXPECT_EQ(game->counter("probe"), 0);

@@ -75,9 +75,6 @@ FAKE_EXPORT mfc::EnterTextDialog* enter_text_dialog_interface() { return &g_text
 #endif
 FAKE_EXPORT std::vector<std::string>* fake_calls() { return &g_calls; }
 FAKE_EXPORT std::deque<std::pair<bool, std::string>>* fake_text_answers() { return &g_text_answers; }
-FAKE_EXPORT std::deque<std::pair<bool, std::vector<uint8_t>>>* fake_condition_answers()
-{
-    return &g_condition_answers;
-}
+FAKE_EXPORT std::deque<std::pair<bool, std::vector<uint8_t>>>* fake_condition_answers() { return &g_condition_answers; }
 FAKE_EXPORT std::vector<mfc::GameConditionEntry>* fake_shown_entries() { return &g_shown_entries; }
 FAKE_EXPORT void fake_watch_unload(bool* flag) { g_unloaded = flag; }

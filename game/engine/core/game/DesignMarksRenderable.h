@@ -8,7 +8,9 @@
 
 #include "sexy/Color.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovak::popcap_game::kr_engine {
@@ -23,12 +25,26 @@ public:
         Sexy::Color color;
         bool header = false;
     };
+    // What the overlay lists of a game.
+    struct Listing {
+        std::vector<std::string> global_marks; // in name order
+        bool has_scene = false;
+        std::vector<std::string> local_marks;                  // the current scene's, in name order
+        bool has_tasks = false;                                // a tasks object
+        std::vector<std::string> active_tasks;                 // in task order
+        std::vector<std::pair<std::string, int32_t>> counters; // in name order
+        std::vector<std::string> trophies;                     // the player's, in name order
+    };
     ~DesignMarksRenderable() override;
     // Nothing without a current game.
     void draw(Sexy::Graphics& g) override;
 
-    // The lines the overlay shows for the game, in order.
-    static std::vector<Line> lines_of(const KestrelRoadGame& game);
+    static Listing listing_of(const KestrelRoadGame& game);
+    // The lines of the listing, in order.
+    static std::vector<Line> lines_of(const Listing& listing);
+    // The baselines of the lines below the origin: the ascent, then a line spacing further for each
+    // line, headers after the first line 5 pixels more.
+    static std::vector<int> baselines(const std::vector<Line>& lines, int ascent, int line_spacing);
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -105,7 +105,8 @@ TEST_F(CheatsPanel, AnUnlistedSceneStartsNothing)
     struct Content : Panel::ScenesContent {
         using ScenesContent::ScenesContent;
         void add(const std::string& scene, const std::string& scenario) { add_button(scene, scenario, scene, ""); }
-    } content([this](const std::string& a, const std::string& b, const std::string& c) { started.emplace_back(a, b, c); });
+    } content(
+        [this](const std::string& a, const std::string& b, const std::string& c) { started.emplace_back(a, b, c); });
     content.add("nowhere", "");
     content.buttons().front()->on_click();
     EXPECT_TRUE(started.empty());

@@ -53,16 +53,15 @@ TEST(DesignMarksOverlay, ListsTheSectionsThatHaveEntries)
     full.local_marks = {"x"};
     full.has_tasks = true;
     full.counters = {{"n", 3}};
-    EXPECT_EQ(described(full), (std::vector<std::string>{"H:" + cp1251("Глобальные метки"), "a", "b",
-                                                          "H:" + cp1251("Локальные метки"), "x",
-                                                          "N:" + cp1251("нет активных тасков"),
-                                                          "H:" + cp1251("Счетчики"), "n: 3"}));
+    EXPECT_EQ(described(full),
+              (std::vector<std::string>{"H:" + cp1251("Глобальные метки"), "a", "b", "H:" + cp1251("Локальные метки"),
+                                        "x", "N:" + cp1251("нет активных тасков"), "H:" + cp1251("Счетчики"), "n: 3"}));
     full.active_tasks = {"find_key"};
     full.trophies = {"fast"};
     full.has_scene = false; // without a scene: neither local marks nor tasks
-    EXPECT_EQ(described(full), (std::vector<std::string>{"H:" + cp1251("Глобальные метки"), "a", "b",
-                                                          "H:" + cp1251("Счетчики"), "n: 3",
-                                                          "H:" + cp1251("Трофеи"), "fast"}));
+    EXPECT_EQ(described(full),
+              (std::vector<std::string>{"H:" + cp1251("Глобальные метки"), "a", "b", "H:" + cp1251("Счетчики"), "n: 3",
+                                        "H:" + cp1251("Трофеи"), "fast"}));
     full.has_scene = true;
     const std::vector<std::string> lines = described(full);
     EXPECT_EQ(lines.at(5), "H:" + cp1251("Активные таски"));

@@ -6,9 +6,9 @@
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/data/LevelData.h"
-#include "game/logic/ActionNames.h"
-#include "game/gui/engine/MainMenuScreen.h"
 #include "game/engine/objects/SceneMarkObjects.h"
+#include "game/gui/engine/MainMenuScreen.h"
+#include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 
 #include "properties/popcap/PropertyWnd.h"
@@ -96,7 +96,8 @@ TEST_F(DialogsInGame, TheStartConditionsDialogAppliesTheAcceptedFlags)
     ASSERT_TRUE(kr::editing_dialogs_module());
     ASSERT_TRUE(kr::game_conditions_dialog());
     FakeDialogs::conditions() = {{true, std::vector<uint8_t>(64, 1)}};
-    system->game_session()->actions_dispatcher().dispatch(kr::FlagAction(tovak::popcap_game::ids::restart_current_scene, true));
+    system->game_session()->actions_dispatcher().dispatch(
+        kr::FlagAction(tovak::popcap_game::ids::restart_current_scene, true));
     const std::vector<mfc::GameConditionEntry> shown = FakeDialogs::shown();
     ASSERT_FALSE(shown.empty());
     for (const mfc::GameConditionEntry& entry : shown)
@@ -113,7 +114,8 @@ TEST_F(DialogsInGame, TheStartConditionsDialogAppliesTheAcceptedFlags)
     }
     // Cancelled, nothing changes.
     FakeDialogs::conditions() = {{false, std::vector<uint8_t>(64, 0)}};
-    system->game_session()->actions_dispatcher().dispatch(kr::FlagAction(tovak::popcap_game::ids::restart_current_scene, true));
+    system->game_session()->actions_dispatcher().dispatch(
+        kr::FlagAction(tovak::popcap_game::ids::restart_current_scene, true));
     for (const mfc::GameConditionEntry& entry : shown) {
         if (entry.kind == "global_marks")
             EXPECT_TRUE(game->has_global_mark(entry.name)) << entry.name;
@@ -164,9 +166,9 @@ TEST_F(ActionsDebuggerModule, LogsEveryActionAndOpensNodes)
         ASSERT_TRUE(debugger->load());
         EXPECT_TRUE(debugger->load());
         std::vector<std::string> expected{"set_callback", "set_string_pool"};
-        for (const char* name : {"scene_name", "active", "execute_once", "conditions", "marked_for_hint_conditions",
-                                 "conditions_prop_base", "marked_for_hint_conditions_prop_base", "prop_base",
-                                 "property_manager_id"})
+        for (const char* name :
+             {"scene_name", "active", "execute_once", "conditions", "marked_for_hint_conditions",
+              "conditions_prop_base", "marked_for_hint_conditions_prop_base", "prop_base", "property_manager_id"})
             expected.push_back(std::string("add_option_name ") + name);
         EXPECT_EQ(debugger_calls(), expected);
         debugger_calls().clear();

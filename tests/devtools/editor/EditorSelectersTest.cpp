@@ -8,8 +8,8 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/ReentryGuard.h"
 
-#include "media/RTImage.h"
 #include "media/Graphics3D.h"
+#include "media/RTImage.h"
 
 #include <stdexcept>
 

@@ -13,6 +13,9 @@
 #include "sexy/SysFont.h"
 #include "tovak/StringHelpers.h"
 
+#include <array>
+#include <map>
+
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
@@ -26,6 +29,33 @@ std::string from_utf8(const char* utf8)
     std::string out;
     to_narrow(wide.c_str(), static_cast<int>(wide.size()), out, code_page_1251);
     return out;
+}
+
+// The overlay's fixed texts, converted once.
+const std::string& text_of(const char* utf8)
+{
+    static std::map<const char*, std::string> converted;
+    auto it = converted.find(utf8);
+    if (it == converted.end())
+        it = converted.emplace(utf8, from_utf8(utf8)).first;
+    return it->second;
+}
+
+// Code page 1251 to wide text through a table made once (a line is converted at every draw).
+void widen_1251(const std::string& text, std::wstring& out)
+{
+    static const std::array<wchar_t, 256> table = [] {
+        std::array<wchar_t, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const char one[2] = {static_cast<char>(c), 0};
+            std::wstring wide;
+            t[size_t(c)] = c && to_wide(one, 1, wide, code_page_1251) > 0 && !wide.empty() ? wide[0] : wchar_t(c);
+        }
+        return t;
+    }();
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = table[static_cast<unsigned char>(text[i])];
 }
 
 const Sexy::Color header_color(200, 255, 200);
@@ -58,9 +88,11 @@ DesignMarksRenderable::Listing DesignMarksRenderable::listing_of(const KestrelRo
 std::vector<DesignMarksRenderable::Line> DesignMarksRenderable::lines_of(const Listing& listing)
 {
     std::vector<Line> lines;
-    const auto header = [&](const char* text) { lines.push_back({from_utf8(text), header_color, true}); };
+    lines.reserve(listing.global_marks.size() + listing.local_marks.size() + listing.active_tasks.size() +
+                  listing.counters.size() + listing.trophies.size() + 6);
+    const auto header = [&](const char* text) { lines.push_back({text_of(text), header_color, true}); };
     const auto item = [&](const std::string& text) { lines.push_back({text, item_color, false}); };
-    const auto none = [&](const char* text) { lines.push_back({from_utf8(text), none_color, false}); };
+    const auto none = [&](const char* text) { lines.push_back({text_of(text), none_color, false}); };
 
     if (!listing.global_marks.empty()) {
         header("Глобальные метки");
@@ -111,26 +143,31 @@ std::vector<int> DesignMarksRenderable::baselines(const std::vector<Line>& lines
     return out;
 }
 
+void DesignMarksRenderable::draw_listing(Sexy::Graphics& g, const Listing& listing, int x, int y, int width, int height)
+{
+    const std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
+    if (!font)
+        return;
+    const Sexy::Rect clip(0, 0, width, height);
+    const Sexy::Color previous = g.GetColor();
+    const std::vector<Line> lines = lines_of(listing);
+    const std::vector<int> lows = baselines(lines, font->GetAscent(), font->GetLineSpacing());
+    std::wstring text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        widen_1251(lines[i].text, text);
+        font->DrawString(&g, x, y + lows[i], text, lines[i].color, clip);
+    }
+    g.SetColor(previous);
+}
+
 void DesignMarksRenderable::draw(Sexy::Graphics& g)
 {
     const auto* game = dynamic_cast<const KestrelRoadGame*>(current_game());
     popcap::App* app = popcap::App::instance();
     if (!game || !app)
         return;
-    const std::shared_ptr<Sexy::SysFont> font = popcap::get_sys_font("Courier New", 12);
-    if (!font)
-        return;
     const math::Point2<int> origin = app->screen_offset();
-    const Sexy::Rect clip(0, 0, app->mWidth, app->mHeight);
-    const Sexy::Color previous = g.GetColor();
-    const std::vector<Line> lines = lines_of(listing_of(*game));
-    const std::vector<int> lows = baselines(lines, font->GetAscent(), font->GetLineSpacing());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::wstring text;
-        to_wide(lines[i].text.c_str(), -1, text, code_page_1251);
-        font->DrawString(&g, origin.x(), origin.y() + lows[i], text, lines[i].color, clip);
-    }
-    g.SetColor(previous);
+    draw_listing(g, listing_of(*game), origin.x(), origin.y(), app->mWidth, app->mHeight);
 }
 
 } // namespace tovak::popcap_game::kr_engine

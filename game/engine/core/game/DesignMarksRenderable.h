@@ -45,6 +45,8 @@ public:
     // The baselines of the lines below the origin: the ascent, then a line spacing further for each
     // line, headers after the first line 5 pixels more.
     static std::vector<int> baselines(const std::vector<Line>& lines, int ascent, int line_spacing);
+    // Draws the listing's lines from the origin, clipped to the width and height.
+    static void draw_listing(Sexy::Graphics& g, const Listing& listing, int x, int y, int width, int height);
 };
 
 } // namespace tovak::popcap_game::kr_engine

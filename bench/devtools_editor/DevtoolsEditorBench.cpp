@@ -60,7 +60,8 @@ void BM_DesignMarksPeer(benchmark::State& state)
     Sexy::Graphics g(&canvas);
     const std::shared_ptr<Sexy::SysFont> font = tovak::popcap::get_sys_font("Courier New", 12);
     const std::vector<kr::DesignMarksRenderable::Line> lines = kr::DesignMarksRenderable::lines_of(full_listing());
-    const std::vector<int> lows = kr::DesignMarksRenderable::baselines(lines, font->GetAscent(), font->GetLineSpacing());
+    const std::vector<int> lows =
+        kr::DesignMarksRenderable::baselines(lines, font->GetAscent(), font->GetLineSpacing());
     std::vector<std::wstring> texts;
     for (const auto& line : lines) {
         std::wstring text;

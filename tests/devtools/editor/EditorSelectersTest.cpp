@@ -135,6 +135,10 @@ TEST_F(EditorSelectersInGame, AStandaloneSceneLoadsApartFromThePlayedGame)
         EXPECT_NE(standalone.session().get(), system->game_session().get());
         EXPECT_EQ(standalone.session()->game(), standalone.game());
         EXPECT_TRUE(kr::ReentryGuard::is_free("scene_attaching_actions"));
+        // The attic's entry actions did not run, in its game nor in the played one.
+        EXPECT_FALSE(standalone.game()->has_global_mark("attic_seen"));
+        EXPECT_EQ(standalone.game()->counter("attic_visits"), 0);
+        EXPECT_FALSE(game->has_global_mark("attic_seen"));
         EXPECT_EQ(system->game_session()->game(), played);
         EXPECT_EQ(scene()->name(), "hall");
     }

@@ -11,7 +11,9 @@
 #include "game/logic/ActionNames.h"
 #include "game/logic/GameSession.h"
 
+#include "game/engine/core/data/LevelPaths.h"
 #include "properties/popcap/PropertyWnd.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "support/TestSupport.h"
 #include "win32/MessageBox.h"
 
@@ -143,6 +145,24 @@ TEST_F(DialogsInGame, TheMenuRegistersThePairWithTheWindow)
     frame();
     EXPECT_EQ(game->counter("hall_entries"), before + registered);
     tovak::popcap::PropertyWnd::destroy_instance();
+}
+
+// A menu made in design mode registers each "inventory/" picture as the preview of its item's image
+// id, drawn from the current game's resources.
+TEST_F(DialogsInGame, TheMenuRegistersTheInventoryPreviews)
+{
+    ASSERT_TRUE(start());
+    tovak::popcap::PropertyWndInfoHolder::create();
+    {
+        kr::MainMenuScreen menu(*system);
+        tovak::popcap::PropertyWndInfoHolder* previews = tovak::popcap::PropertyWndInfoHolder::instance();
+        ASSERT_TRUE(previews);
+        const auto size = previews->preview_size(kr::inventory_image_id("inventory/key"), 1);
+        ASSERT_TRUE(size);
+        EXPECT_GT(size->width, 0);
+        EXPECT_GT(size->height, 0);
+    }
+    tovak::popcap::PropertyWndInfoHolder::destroy();
 }
 
 // The actions debugger: one load; the callback, the string pool and the nine option names; every

@@ -4,6 +4,7 @@
 
 #include "game/engine/objects/RenderableSceneObject.h"
 #include "game/engine/objects/SceneObjectOrder.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/ValueSelecters.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/ReentryGuard.h"
@@ -88,9 +89,27 @@ TEST_F(EditorSelectersInGame, StartersCursorsAndTaskContexts)
     for (int i = 2; i < cursors.count(); ++i)
         EXPECT_STRNE(cursors.item(i), "normal");
 
+    // The hall has no takeable objects: no task context; one without a context gives one empty entry.
+    kr::TaskContextsPropertyValueSelecter contexts;
+    EXPECT_EQ(contexts.count(), 0);
+    auto takeable = std::make_shared<kr::TakeableSceneObject>("probe", 1);
+    scene()->add_object(takeable);
+    ASSERT_EQ(contexts.count(), 1);
+    EXPECT_STREQ(contexts.item(0), "");
+    scene()->remove_object(takeable.get());
+
     kr::MiniGameStarterPropertyValueSelecter starters;
     EXPECT_EQ(starters.names(), (std::vector<std::string>{"clock_puzzle", "strongbox"}));
-    EXPECT_THROW(starters.item(starters.count()), std::out_of_range);
+    kr::LuaScriptsPropertyValueSelecter scripts;
+    for (const tovak::properties::StringListPropertyValueSelecter* list :
+         std::initializer_list<const tovak::properties::StringListPropertyValueSelecter*>{&starters, &scripts}) {
+        try {
+            list->item(list->count());
+            ADD_FAILURE() << "no error past the end";
+        } catch (const std::out_of_range& error) {
+            EXPECT_STREQ(error.what(), "invalid vector<T> subscript");
+        }
+    }
 }
 
 // The inventory preview: the item's picture of the current game, asked once; without a game

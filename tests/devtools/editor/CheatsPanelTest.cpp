@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         HallGame::SetUp();
+        working.emplace(); // the level files on the disk are listed too: none here
         parent.set_dimensions({1280, 768});
         panel = std::make_shared<Panel>([this](const std::string& a, const std::string& b, const std::string& c) {
             started.emplace_back(a, b, c);
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         panel.reset();
+        working.reset();
         HallGame::TearDown();
     }
     Panel::PanelData& section(size_t i) { return *panel->sections().at(i); }
@@ -47,6 +49,7 @@ protected:
         return control.parent() == &in;
     }
 
+    std::optional<EmptyWorkingFolder> working;
     tovak::popcap::Control parent;
     std::shared_ptr<Panel> panel;
     std::vector<Started> started;
@@ -145,19 +148,15 @@ protected:
     void SetUp() override
     {
         HallGame::SetUp();
-        folder.emplace();
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder->path());
+        working.emplace();
     }
     void TearDown() override
     {
-        std::filesystem::current_path(previous);
-        folder.reset();
+        working.reset();
         HallGame::TearDown();
     }
     DeveloperSwitches cheats{"debug/@cheat_panel"};
-    std::optional<testsupport::TempDir> folder;
-    std::filesystem::path previous;
+    std::optional<EmptyWorkingFolder> working;
 };
 
 TEST_F(CheatsPanelOnTheMenu, TheCellarButtonStartsTheGameThere)

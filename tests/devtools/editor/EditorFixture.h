@@ -15,13 +15,16 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "support/TestSupport.h"
 #include "win32/Library.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <dlfcn.h>
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +52,17 @@ struct DeveloperSwitches {
         tovak::popcap::application_configuration().load_values();
     }
     std::vector<const char*> keys;
+};
+
+// An empty working folder for as long as it lives (the level files and pictures on the disk are
+// looked for, and written, below it).
+struct EmptyWorkingFolder {
+    EmptyWorkingFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(folder.path()); }
+    ~EmptyWorkingFolder() { std::filesystem::current_path(previous); }
+    EmptyWorkingFolder(const EmptyWorkingFolder&) = delete;
+    EmptyWorkingFolder& operator=(const EmptyWorkingFolder&) = delete;
+    testsupport::TempDir folder;
+    std::filesystem::path previous;
 };
 
 // The scripted dialogs of the stand-in module, reached through its exports while it is loaded.

@@ -232,18 +232,14 @@ protected:
     void SetUp() override
     {
         EditorMenu::SetUp();
-        folder.emplace();
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder->path()); // the pictures are written below it
+        working.emplace(); // the pictures are written below it
     }
     void TearDown() override
     {
-        std::filesystem::current_path(previous);
-        folder.reset();
+        working.reset();
         EditorMenu::TearDown();
     }
-    std::optional<testsupport::TempDir> folder;
-    std::filesystem::path previous;
+    std::optional<EmptyWorkingFolder> working;
     DeveloperSwitches design{"debug/@design_mode"};
 };
 

@@ -12,6 +12,8 @@
 #include "media/Graphics3D.h"
 #include "media/RTImage.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace editortest {
@@ -69,6 +71,30 @@ TEST(EditorSelecters, SceneObjectOrder)
     low.remove_object(five.get());
     high.remove_object(deep.get());
     high.remove_object(shallow.get());
+}
+
+// The starters' file on the disk, whole, cut at every length and missing: the names read in
+// document order, a cut file at most what it still holds, no file none.
+TEST(EditorSelecters, StarterNamesFromWholeCutAndMissingFiles)
+{
+    EmptyWorkingFolder working;
+    EXPECT_TRUE(kr::mini_game_starter_names().empty());
+    EXPECT_TRUE(kr::mini_game_starter_entry_names("cellar").empty());
+    const std::string whole = "<?xml version=\"1.0\"?><root><common><mini_game_starter>"
+                              "<cellar><strongbox actions=\"start_mini_game\"/><clock/></cellar><hall><x/></hall>"
+                              "</mini_game_starter></common></root>";
+    std::filesystem::create_directories("xml");
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        std::ofstream("xml/mini_game_starter.xml", std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+        const std::vector<std::string> names = kr::mini_game_starter_names();
+        const std::vector<std::string> cellar = kr::mini_game_starter_entry_names("cellar");
+        EXPECT_LE(names.size(), 2u) << length;
+        EXPECT_LE(cellar.size(), 2u) << length;
+        if (length == whole.size()) {
+            EXPECT_EQ(names, (std::vector<std::string>{"cellar", "hall"}));
+            EXPECT_EQ(cellar, (std::vector<std::string>{"strongbox", "clock"}));
+        }
+    }
 }
 
 class EditorSelectersInGame : public HallGame {};

@@ -91,6 +91,8 @@ public:
     virtual bool is_task_active(const std::string& name) const = 0;
     virtual bool is_task_complete(const std::string& name) const = 0;
     virtual bool interface_off() const = 0;
+    // The active tasks in the order they were given (the design marks overlay lists them).
+    virtual std::vector<std::string> active_task_names() const { return {}; }
 };
 
 class BaseInventoryItemTaskGameObject : public logic::BaseGameObject {

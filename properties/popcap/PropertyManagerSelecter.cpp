@@ -55,6 +55,16 @@ std::vector<properties::PropertyManager*> PropertyManagerSelecter::managers()
     return out;
 }
 
+std::vector<std::string> PropertyManagerSelecter::ids()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<std::string> out;
+    for (auto& [id, entry] : entries_)
+        if (entry.manager)
+            out.push_back(id);
+    return out;
+}
+
 const std::string& PropertyManagerSelecter::resolve(const std::string& id) const
 {
     auto it = aliases_.find(id);

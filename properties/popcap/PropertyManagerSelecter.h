@@ -48,6 +48,8 @@ public:
     void save_all();
     // Every manager, in id order.
     std::vector<properties::PropertyManager*> managers();
+    // The ids of every manager, in id order.
+    std::vector<std::string> ids();
     void set_read_only_all();
 
 private:

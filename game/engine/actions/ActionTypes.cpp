@@ -268,11 +268,13 @@ void register_fixed_choices(const std::string& type, const popcap::PopCapPropert
         {"change_scene",
          {{"effect", "default; fade; zoom; fish_eye; none"}, {"effect_hard", "default; fade; zoom; fish_eye; none"}}},
         {"inventory_item_task", {{"view_type", "name; image"}}},
-        {"switch_interface_mode", {{"mode", "inventory; item_by_name; item_by_contour; tasks; inventory_item_task"}}}};
+    };
     const std::string path = holder.path().str();
     if (const auto it = choices.find(type); it != choices.end())
         for (const auto& [key, list] : it->second)
             properties::register_value_selecter(*registry, path, key, properties::make_strings_selecter(list));
+    if (type == "switch_interface_mode")
+        properties::register_value_selecter(*registry, path, "mode", make_interface_modes_selecter());
     // The keys that name something of the game's data.
     enum class Domain {
         scene_object,

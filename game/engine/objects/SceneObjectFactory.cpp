@@ -29,6 +29,7 @@
 #include "game/engine/objects/TextSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
 #include "game/engine/objects/objects_local.h"
+#include "game/engine/util/ValueSelecters.h"
 
 #include "game/engine/core/data/LevelPaths.h"
 #include "game/engine/core/game/ClassFactories.h"
@@ -159,6 +160,9 @@ void create_scene_objects(const std::vector<std::string>& names, const std::stri
         popcap::PopCapPropertyHolder holder(path, scene);
         std::string text;
         const std::string type = holder.value("object_type", record_text(record, "object_type", text) ? text : "image");
+        if (properties::SelecterRegistry* registry = properties::selecter_registry())
+            properties::register_value_selecter(*registry, path, "object_type",
+                                                ObjectTypePropertyValueSelecter::instance());
         int deep_level = 0;
         if (record_text(record, "deep_level", text))
             deep_level = std::atoi(text.c_str());

@@ -2,6 +2,7 @@
 
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectOrder.h"
 #include "game/engine/objects/objects_local.h"
 #include "game/logic/GameStat.h"
 #include "game/logic/ObjectTree.h"
@@ -67,14 +68,7 @@ SelectMaterialObjectPropertyValueSelecter::ObjectSelecterControl::ObjectSelecter
     for (size_t i = 0; i < scene.objects_count(); ++i)
         if (auto o = std::dynamic_pointer_cast<RenderableSceneObject>(scene.object_at(unsigned(i))))
             candidates_.push_back(o);
-    auto layer = [](const Object& o) {
-        const ObjectScene* s = object_scene(*o);
-        return s ? s->layer_index() : 0;
-    };
-    std::stable_sort(candidates_.begin(), candidates_.end(), [&](const Object& a, const Object& b) {
-        const int la = layer(a), lb = layer(b);
-        return la != lb ? la > lb : a->deep_level() > b->deep_level();
-    });
+    std::stable_sort(candidates_.begin(), candidates_.end(), SceneObjectOrder(false));
     for (const std::string& name : names_of(text))
         for (const Object& o : candidates_)
             if (o->name() == name) {

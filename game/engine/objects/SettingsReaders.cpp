@@ -2,6 +2,7 @@
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/objects/objects_local.h"
+#include "game/engine/util/ValueSelecters.h"
 #include "game/render/ContourImages.h"
 
 #include "properties/Properties.h"
@@ -35,10 +36,8 @@ bool is_interface_mode_enabled(const std::string& mode)
         modes = std::set<std::string>(parts.begin(), parts.end());
         if (properties::SelecterRegistry* registry = properties::selecter_registry())
             if (!params.path().str().empty())
-                properties::register_value_selecter(
-                    *registry, params.path().str(), "enabled_interface_modes",
-                    properties::make_strings_selecter(
-                        "inventory; item_by_name; item_by_contour; tasks; inventory_item_task"));
+                properties::register_value_selecter(*registry, params.path().str(), "enabled_interface_modes",
+                                                    make_interface_modes_selecter());
     }
     return modes.count(mode) != 0;
 }

@@ -18,9 +18,14 @@
 #include "game/logic/GameObjects.h"
 #include "game/logic/GameSession.h"
 
+#include "app/ConfigValue.h"
+#include "game/engine/core/data/LevelPaths.h"
 #include "paklib/PakApi.h"
+#include "properties/popcap/PropertyWndInfoHolder.h"
 #include "resources/GameResources.h"
 #include "resources/ResourceDescription.h"
+#include "sexy/Graphics.h"
+#include "sexy/Image.h"
 #include "tovak/popcap/xml/Document.h"
 
 #include <algorithm>
@@ -356,6 +361,102 @@ bool GlobalMapChaptersPVS::build(std::vector<std::string>& names) const
 properties::SelecterPtr scene_change_effects_selecter()
 {
     return properties::make_strings_selecter("default; fade; zoom; fish_eye; none");
+}
+
+properties::SelecterPtr make_interface_modes_selecter()
+{
+    return properties::make_strings_selecter("inventory; item_by_name; item_by_contour; tasks; inventory_item_task",
+                                             true, false, false);
+}
+
+namespace {
+const std::vector<std::string>& object_type_names()
+{
+    static const std::vector<std::string> names{
+        "image",         "material",     "movie",           "circles",        "container",
+        "item_by_name",  "item_by_type", "item_by_contour", "inventory_item", "global_inventory_item",
+        "phantom_owner", "ultra_violet", "darkness",        "button",         "object_in_hand",
+        "text"};
+    return names;
+}
+
+std::vector<std::string> child_names_of(const std::string& path)
+{
+    std::vector<std::string> names;
+    popcap::xml::Document document;
+    if (document.load("xml/mini_game_starter.xml"))
+        if (const popcap::xml::Node::Ptr node = document.find(path))
+            for (const popcap::xml::Node::Ptr& child : node->children())
+                names.push_back(child->name());
+    return names;
+}
+} // namespace
+
+std::shared_ptr<ObjectTypePropertyValueSelecter> ObjectTypePropertyValueSelecter::instance()
+{
+    static const auto selecter = std::make_shared<ObjectTypePropertyValueSelecter>();
+    return selecter;
+}
+
+int32_t ObjectTypePropertyValueSelecter::count() const { return static_cast<int32_t>(object_type_names().size()); }
+
+const char* ObjectTypePropertyValueSelecter::item(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= object_type_names().size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return object_type_names()[static_cast<size_t>(index)].c_str();
+}
+
+std::vector<std::string> mini_game_starter_names() { return child_names_of("root/common/mini_game_starter"); }
+
+std::vector<std::string> mini_game_starter_entry_names(const std::string& starter)
+{
+    return child_names_of("root/common/mini_game_starter/" + starter);
+}
+
+std::shared_ptr<Sexy::Image> GameResourcesPropertyInfoContext::image() const
+{
+    if (std::shared_ptr<Sexy::Image> kept = image_.lock())
+        return kept;
+    if (failed_)
+        return nullptr;
+    const auto* game = dynamic_cast<const logic::BaseGame*>(current_game());
+    const std::shared_ptr<GameResources> resources = game ? resources_of_game(*game) : nullptr;
+    std::shared_ptr<Sexy::Image> found = resources ? resources->image(id_) : nullptr;
+    if (!found) {
+        failed_ = true;
+        return nullptr;
+    }
+    image_ = found;
+    return found;
+}
+
+math::Dimensions2<int> GameResourcesPropertyInfoContext::size() const
+{
+    const std::shared_ptr<Sexy::Image> picture = image();
+    return picture ? math::Dimensions2<int>(picture->GetWidth(), picture->GetHeight()) : math::Dimensions2<int>(0, 0);
+}
+
+void GameResourcesPropertyInfoContext::draw(Sexy::Graphics& graphics)
+{
+    if (const std::shared_ptr<Sexy::Image> picture = image())
+        graphics.DrawImage(picture.get(), 0, 0);
+}
+
+void register_inventory_previews(const GameResources& resources)
+{
+    popcap::PropertyWndInfoHolder* previews = popcap::PropertyWndInfoHolder::instance();
+    if (!popcap::config::design_mode.value() || !previews)
+        return;
+    std::vector<ResourceDescription> descriptions;
+    resources.descriptions(descriptions);
+    for (const ResourceDescription& d : descriptions) {
+        if (d.id.rfind("inventory/", 0) != 0)
+            continue;
+        const std::string path = inventory_image_id(d.id);
+        previews->remove(path);
+        previews->add(path, std::make_shared<GameResourcesPropertyInfoContext>(d.id), 1);
+    }
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -6,11 +6,19 @@
 // the keys of its types while the editor's registry exists. Those over the current scene list
 // nothing without one.
 #include "properties/ValueSelecter.h"
+#include "properties/popcap/PropertyWndInfoContext.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Sexy {
+class Image;
+}
+namespace tovak::popcap_game {
+class GameResources;
+}
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -189,5 +197,50 @@ protected:
 
 // "default; fade; zoom; fish_eye; none".
 properties::SelecterPtr scene_change_effects_selecter();
+
+// "inventory; item_by_name; item_by_contour; tasks; inventory_item_task" with the flags (true,
+// false, false): the choice for "switch_interface_mode" and "enabled_interface_modes".
+properties::SelecterPtr make_interface_modes_selecter();
+
+// The scene-object type names for "object_type", "image" first and "text" last; one for the
+// process.
+class ObjectTypePropertyValueSelecter : public properties::StringListPropertyValueSelecter {
+public:
+    static std::shared_ptr<ObjectTypePropertyValueSelecter> instance();
+    bool flag_a() const override { return false; }
+    bool flag_b() const override { return false; }
+    bool flag_c() const override { return false; }
+    int32_t count() const override;
+    // Raises std::out_of_range ("invalid vector<T> subscript") past the end.
+    const char* item(int32_t index) const override;
+};
+
+// The names of the children of "root/common/mini_game_starter" in "xml/mini_game_starter.xml", and
+// those of the children of one starter's node, in document order; none when the file does not read.
+std::vector<std::string> mini_game_starter_names();
+std::vector<std::string> mini_game_starter_entry_names(const std::string& starter);
+
+// The property editor's preview of a game resource's picture (the "inventory/" items'): the
+// current game's image of the id, asked once; without a game or an image the preview is empty for
+// good.
+class GameResourcesPropertyInfoContext : public popcap::PropertyWndInfoContext {
+public:
+    explicit GameResourcesPropertyInfoContext(std::string id) : id_(std::move(id)) {}
+    math::Point2<int> position() const override { return {0, 0}; }
+    math::Dimensions2<int> size() const override;
+    void draw(Sexy::Graphics& graphics) override;
+    std::shared_ptr<Sexy::Image> image() const;
+    const std::string& id() const { return id_; }
+
+private:
+    std::string id_;
+    mutable std::weak_ptr<Sexy::Image> image_;
+    mutable bool failed_ = false;
+};
+
+// In design mode, with the editor's preview holder: one preview per resource of the game resources
+// whose id begins with "inventory/", under the image id of the item the rest names (replacing the
+// one registered there before).
+void register_inventory_previews(const GameResources& resources);
 
 } // namespace tovak::popcap_game::kr_engine

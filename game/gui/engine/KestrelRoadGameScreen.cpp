@@ -88,12 +88,8 @@ popcap::EventResult KestrelRoadGameScreen::InputHandler::process_event(const pop
                Sexy::gSexyAppBase->mIsWindowed) {
         mail_saved_game(screen_.session().game().get());
     } else if (key == f10_key) {
-        if (auto* debugger = dynamic_cast<ActionsDebugger*>(actions_log())) {
-            if (debugger->is_shown())
-                debugger->hide();
-            else
-                debugger->show();
-        }
+        if (auto* debugger = dynamic_cast<ActionsDebugger*>(actions_log()))
+            debugger->toggle();
     }
     if (cheat_enabled()) {
         if (key == 'L') {

@@ -254,9 +254,26 @@ void MainMenuScreen::ProductVersion::draw(Sexy::Graphics& g)
 
 // --- the menu --------------------------------------------------------------------------------------
 
+namespace {
+MainMenuScreen::EditorHooks& editor_hooks()
+{
+    static MainMenuScreen::EditorHooks hooks;
+    return hooks;
+}
+} // namespace
+
+MainMenuScreen::EditorHooks MainMenuScreen::set_editor_hooks(EditorHooks hooks)
+{
+    EditorHooks previous = std::move(editor_hooks());
+    editor_hooks() = std::move(hooks);
+    return previous;
+}
+
 MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)
     : BaseMainMenuScreen(system), properties_(menu_path, language_id)
 {
+    if (design_mode() && editor_hooks().attach)
+        editor_hooks_id_ = editor_hooks().attach();
     if (logic::BaseGameSession* session = game_screen_system().current_game_session()) {
         actions_ = std::make_unique<logic::PacketActionRegistrator>(&session->actions_dispatcher());
         for (const logic::ActionId& id : {ids::attach_game, ids::detach_game, ids::make_app_window,
@@ -274,6 +291,8 @@ MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)
 
 MainMenuScreen::~MainMenuScreen()
 {
+    if (design_mode() && editor_hooks_id_ >= 0 && editor_hooks().detach)
+        editor_hooks().detach(editor_hooks_id_);
     actions_.reset();
     cheats_panel_.reset();
     copyright_text_.reset();

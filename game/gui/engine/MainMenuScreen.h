@@ -136,6 +136,15 @@ public:
         }
     };
 
+    // The developer tools' registration with the property editor while a main menu lives in design
+    // mode: `attach` returns its id, `detach` takes it back. Without hooks nothing is registered.
+    struct EditorHooks {
+        std::function<int()> attach;
+        std::function<void(int id)> detach;
+    };
+    // Installs the hooks (empty ones remove them); returns the previous ones.
+    static EditorHooks set_editor_hooks(EditorHooks hooks);
+
     explicit MainMenuScreen(gui::GameScreenSystem& system);
     ~MainMenuScreen() override;
 
@@ -252,6 +261,7 @@ public:
     const std::shared_ptr<StaticRenderable>& foreground_control() const { return foreground_control_; }
     const std::shared_ptr<StaticRenderable>& edition_title_control() const { return edition_title_control_; }
     const std::shared_ptr<MainMenuCheatsPanel>& cheats_panel() const { return cheats_panel_; }
+    int editor_hooks_id() const { return editor_hooks_id_; }
     const std::shared_ptr<popcap::StaticTextMarkup>& copyright_text() const { return copyright_text_; }
 
 protected:

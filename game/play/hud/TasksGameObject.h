@@ -45,6 +45,7 @@ public:
 
     unsigned string_vector_size() const { return unsigned(active_tasks_.size()); }
     const std::vector<std::string>& active_tasks() const { return active_tasks_; }
+    std::vector<std::string> active_task_names() const override { return active_tasks_; }
     bool is_task_active(const std::string& name) const override;
     bool is_task_complete(const std::string& name) const override;
     bool interface_off() const override { return interface_off_; }

@@ -10,8 +10,10 @@
 
 #include "app/ConfigValue.h"
 #include "paklib/PakApi.h"
+#include "properties/PropertyManager.h"
 #include "properties/popcap/BasePropertyLayer.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "properties/popcap/PropertyWnd.h"
 #include "resources/SoundPlayback.h"
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
@@ -267,24 +269,44 @@ std::shared_ptr<screens::Screen> KestrelRoadApp::create_trophy_room_screen(const
 std::shared_ptr<ActionsDebugger> KestrelRoadApp::create_actions_debugger()
 {
     auto debugger = std::make_shared<ActionsDebugger>();
-    if (!debugger->open())
-        note("actions debugger: the module is not there");
-    return debugger;
+    if (debugger->load())
+        return debugger;
+    note("actions debugger: the module is not there");
+    return nullptr;
 }
+
+void ActionsDebuggerCallback::open_property(const char* path, const char* manager_id)
+{
+    popcap::PropertyWnd& window = popcap::PropertyWnd::instance();
+    if (!path || !manager_id || !window.is_available())
+        return;
+    popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
+    properties::PropertyManager* manager = selecter ? selecter->manager(manager_id) : nullptr;
+    if (!manager || !*manager_id)
+        return;
+    if (const properties::PropertyManager::NodePtr node = manager->find(std::string(path)))
+        window.select(node.get());
+}
+
+void* ActionsDebuggerCallback::main_window() { return Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHWnd : nullptr; }
+
+bool ActionsDebuggerCallback::save_window_pos() { return config::app_save_window_pos.value(); }
 
 ActionsDebugger::~ActionsDebugger()
 {
+    if (window_)
+        window_->set_callback(nullptr);
     window_ = nullptr;
     if (module_)
         win32::free_library(module_);
 }
 
-bool ActionsDebugger::open()
+bool ActionsDebugger::load()
 {
-    if (window_)
-        return true;
-    if (!module_)
-        module_ = win32::load_library("actions_debugger");
+    if (tried_)
+        return window_ != nullptr;
+    tried_ = true;
+    module_ = win32::load_library("actions_debugger");
     if (!module_)
         return false;
     using Export = ActionsDebuggerWindow* (*)();
@@ -296,29 +318,32 @@ bool ActionsDebugger::open()
 
 void ActionsDebugger::set_window(ActionsDebuggerWindow* window)
 {
+    tried_ = true;
     window_ = window;
-    if (window_)
-        window_->set_common_options({"scene_name", "active", "execute_once", "conditions", "marked_for_hint_conditions",
-                                     "conditions_prop_base", "marked_for_hint_conditions_prop_base", "prop_base",
-                                     "property_manager_id"});
+    if (!window_)
+        return;
+    window_->set_callback(&callback_);
+    window_->set_string_pool(BasicStrDup::static_data());
+    for (const char* name :
+         {"scene_name", "active", "execute_once", "conditions", "marked_for_hint_conditions", "conditions_prop_base",
+          "marked_for_hint_conditions_prop_base", "prop_base", "property_manager_id"})
+        window_->add_option_name(name);
 }
 
-void ActionsDebugger::show()
+void ActionsDebugger::toggle()
 {
-    shown_ = true;
-    note("actions debugger: window shown");
-}
-
-void ActionsDebugger::hide()
-{
-    shown_ = false;
-    note("actions debugger: window hidden");
+    if (!window_)
+        return;
+    if (window_->is_shown())
+        window_->hide();
+    else
+        window_->show();
 }
 
 void ActionsDebugger::log(const NamedProperties& record)
 {
     if (window_)
-        window_->log(record);
+        window_->log_action(record);
 }
 
 std::string Ferrowick3App::debug_overlay_text()

@@ -4,6 +4,7 @@
 // maintenance switches "-cleanup" and "-trim_wide", the trophy room, saving the game in play when
 // the window closes, and in design mode the developer tools. Ferrowick3App changes the screen
 // system and the overlay line; KRApp is the program's application.
+#include "game/engine/core/app/ActionsDebuggerInterface.h"
 #include "game/engine/core/data/EngineServices.h"
 #include "game/gui/base/GuiApp.h"
 
@@ -39,40 +40,40 @@ void set_level_maintenance(LevelMaintenance maintenance);
 void run_clean_up_passes();
 void run_trim_wide_data();
 
-// The window of the optional developer module "actions_debugger", which exports
-// "actions_debugger_interface" (no arguments) returning it.
-class ActionsDebuggerWindow {
+// The program's side of the window: it opens property paths in the property editor window and
+// answers the program's main window and the "app/@save_window_pos" setting.
+class ActionsDebuggerCallback : public actions_debugger::ActionsDebuggerCallbackInterface {
 public:
-    virtual ~ActionsDebuggerWindow() = default;
-    // The names of the options every action of the level data carries, told once on loading.
-    virtual void set_common_options(const std::vector<std::string>& names) = 0;
-    virtual void log(const NamedProperties& record) = 0;
+    // Nothing while the property editor window is not available, or for an unknown manager or node.
+    void open_property(const char* path, const char* manager_id) override;
+    void* main_window() override;
+    bool save_window_pos() override;
 };
 
-// The design mode's actions log: it hands every action that runs to the module's window, and does
-// nothing while the module is not loaded.
+// The design mode's actions log: it hands every action that runs to the module's window.
 class ActionsDebugger : public BaseActionsLog {
 public:
     ActionsDebugger() = default;
-    ~ActionsDebugger() override; // lets the module go
+    ~ActionsDebugger() override; // drops the callback, then lets the module go
     ActionsDebugger(const ActionsDebugger&) = delete;
     ActionsDebugger& operator=(const ActionsDebugger&) = delete;
 
-    // Loads the module and tells its window the common options; false without the module.
-    bool open();
-    // Takes the window (the module's, or another) and tells it the common options.
+    // On the first call only: loads the module, hands its window the callback, the string pool and
+    // the common option names. Whether a window is held (later calls answer the same).
+    bool load();
+    // Takes a window of the caller's in place of the module's (no module is loaded afterwards).
     void set_window(ActionsDebuggerWindow* window);
     ActionsDebuggerWindow* window() const { return window_; }
-    void log(const NamedProperties& record) override;
-    // Whether the window is shown (F10 in play toggles it); each change is logged.
-    bool is_shown() const { return shown_; }
-    void show();
-    void hide();
+    ActionsDebuggerCallback& callback() { return callback_; }
+    void log(const NamedProperties& record) override; // to the window's log_action
+    // F10 in play: hides a shown window, shows a hidden one; nothing without a window.
+    void toggle();
 
 private:
+    bool tried_ = false;
     void* module_ = nullptr;
+    ActionsDebuggerCallback callback_;
     ActionsDebuggerWindow* window_ = nullptr;
-    bool shown_ = false;
 };
 
 // The engine's screen systems (KestrelRoadScreenSystem, Ferrowick3ScreenSystem) live with the
@@ -120,12 +121,12 @@ public:
     std::unique_ptr<gui::GameScreenSystem> make_game_screen_system() override;
     // The installed maker's room for the trophies to reveal; none without a maker or screen system.
     virtual std::shared_ptr<screens::Screen> create_trophy_room_screen(const std::set<std::string>& trophies);
+    // In design mode: a debugger whose module loaded, else none (no actions log then).
     virtual std::shared_ptr<ActionsDebugger> create_actions_debugger();
 
     // The platform folders for the name and the language, added as data path localizers.
     void add_platform_data_paths(const std::string& name, const std::string& language);
-    // The developer tools made by Init in design mode (the debugger, also when its module did not
-    // open).
+    // The developer tools made by Init in design mode (the debugger only when its module loaded).
     bool has_developer_tools() const { return developer_tools_; }
     const std::shared_ptr<ActionsDebugger>& actions_debugger() const { return actions_debugger_; }
 

@@ -8,6 +8,7 @@
 #include "game/engine/effects/ShowSceneRenderable.h"
 #include "game/engine/effects/ShowSceneZoomInRenderable.h"
 #include "game/engine/objects/RenderableSceneObject.h"
+#include "game/engine/objects/SceneObjectOrder.h"
 #include "game/logic/GameObjects.h"
 #include "game/logic/Publisher.h"
 #include "game/render/TransformationRenderable.h"
@@ -84,12 +85,6 @@ void remove_by_name(logic::BaseGame& game, const std::string& name)
         }
 }
 
-int32_t render_order_of(const RenderableSceneObject& object)
-{
-    const auto* scene = dynamic_cast<const KestrelRoadScene*>(object.owner());
-    return scene ? scene->render_order() : 0;
-}
-
 } // namespace
 
 void collect_scene_objects(const logic::BaseScene& scene, std::vector<std::shared_ptr<RenderableSceneObject>>& out)
@@ -104,10 +99,7 @@ std::vector<std::shared_ptr<RenderableSceneObject>> snapshot_draw_order(const lo
 {
     std::vector<std::shared_ptr<RenderableSceneObject>> objects;
     collect_scene_objects(scene, objects);
-    std::stable_sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
-        const int32_t ra = render_order_of(*a), rb = render_order_of(*b);
-        return ra != rb ? ra < rb : a->deep_level() < b->deep_level();
-    });
+    std::stable_sort(objects.begin(), objects.end(), SceneObjectOrder(true));
     return objects;
 }
 

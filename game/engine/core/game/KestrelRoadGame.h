@@ -184,6 +184,8 @@ public:
 
     bool has_global_mark(const std::string& name) const override { return global_marks_.count(name) != 0; }
     void remove_global_mark(const std::string& name) { global_marks_.erase(name); }
+    const std::set<std::string>& global_marks() const { return global_marks_; }
+    const std::map<std::string, int32_t>& counters() const { return counters_; }
     // Only a scene whose started flag is set.
     ScenePtr visited_scene(const std::string& name) const;
     void started_scenes(std::vector<ScenePtr>& scenes) const; // in name order

@@ -329,6 +329,9 @@ public:
         return items_by_name_groups_;
     }
     const std::shared_ptr<SceneResourcesObject>& resources() const { return resources_; }
+    // A new resources object in place of the old one, first of the scene's objects, so that files
+    // added to the scene's folders are found (nothing without one).
+    void renew_resources();
     const std::shared_ptr<BlinksSceneObject>& blinks() const { return blinks_; }
     const std::vector<std::shared_ptr<NamedProperties>>& on_hint_actions() const { return on_hint_actions_; }
     const std::vector<std::shared_ptr<NamedProperties>>& user_defined_actions() const { return user_defined_actions_; }

@@ -685,4 +685,14 @@ void SceneCommands::run(KestrelRoadScene& scene, const NamedProperties& command)
         it->second(scene, CommandParams(command));
 }
 
+void KestrelRoadScene::renew_resources()
+{
+    if (!resources_)
+        return;
+    remove_object(resources_.get());
+    auto fresh = std::make_shared<SceneResourcesObject>();
+    resources_ = fresh;
+    insert_object(fresh, 0);
+}
+
 } // namespace tovak::popcap_game::kr_engine

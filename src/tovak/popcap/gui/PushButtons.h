@@ -59,6 +59,7 @@ public:
     void draw(Sexy::Graphics& g) override;
     void set_label(const std::string& label);
     void set_text_color(const Sexy::Color& color);
+    const std::string& label() const { return label_; }
     math::Dimensions2<int> preferred_size() const;
 
 private:

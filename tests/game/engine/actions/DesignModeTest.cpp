@@ -272,6 +272,28 @@ TEST(EditorHooks, TaskContextsAreOfferedOnlyWithTheEditorOn)
     tovak::properties::destroy_selecter_registry();
 }
 
+// "switch_interface_mode" offers the five interface modes (the editor's first flag set) while the
+// registry exists, and nothing without it.
+TEST(EditorHooks, InterfaceModesAreOfferedOnlyWithTheEditorOn)
+{
+    actiontest::ActionWorld world;
+    world.load("hall", R"(<root><scenes><hall><l actions="switch_interface_mode">)"
+                       R"(<switch_interface_mode mode="tasks"/></l></hall></scenes></root>)");
+    world.read("root/scenes/hall/l", "hall");
+    EXPECT_EQ(tovak::properties::selecter_registry(), nullptr);
+    tovak::properties::create_selecter_registry();
+    world.read("root/scenes/hall/l", "hall");
+    const auto modes = std::dynamic_pointer_cast<tovak::properties::StringListPropertyValueSelecter>(
+        tovak::properties::find_value_selecter(*tovak::properties::selecter_registry(),
+                                               "root/scenes/hall/l/switch_interface_mode", "mode"));
+    ASSERT_TRUE(modes);
+    ASSERT_EQ(modes->count(), 5);
+    EXPECT_STREQ(modes->item(2), "item_by_contour");
+    EXPECT_TRUE(modes->flag_a());
+    EXPECT_FALSE(modes->flag_b());
+    tovak::properties::destroy_selecter_registry();
+}
+
 // In design mode an open editor window learns, as each entry is read, of the attributes its
 // templates lent it (each reported as changed). A normal game tells nobody.
 TEST(EditorHooks, InDesignModeAnEntryShowsTheAttributesItsTemplatesLent)

@@ -578,13 +578,25 @@ TEST_F(InGameScreenTest, F1MailsTheGameAndF10TogglesTheDebuggerWindow)
     kr::set_saved_game_mailer(nullptr);
 
     key(121); // no debugger: nothing
+    struct Window : kr::ActionsDebuggerWindow {
+        void set_callback(kr::actions_debugger::ActionsDebuggerCallbackInterface*) override {}
+        void show() override { shown = true; }
+        void hide() override { shown = false; }
+        void log_action(const tovak::popcap_game::NamedProperties&) override {}
+        void add_option_name(const std::string&) override {}
+        bool is_shown() override { return shown; }
+        void set_string_pool(const std::shared_ptr<tovak::BasicStrDup::StaticData>&) override {}
+        bool shown = false;
+    } window;
     auto debugger = std::make_shared<kr::ActionsDebugger>();
+    debugger->set_window(&window);
     kr::set_actions_log(debugger);
     key(121);
-    EXPECT_TRUE(debugger->is_shown());
+    EXPECT_TRUE(window.shown);
     key(121);
-    EXPECT_FALSE(debugger->is_shown());
+    EXPECT_FALSE(window.shown);
     kr::reset_actions_log();
+    debugger.reset();
     EXPECT_TRUE(log.empty()); // neither key fires an action
 }
 

@@ -226,30 +226,53 @@ TEST(EngineApp, OverlayLineShowsTheScriptHeapInKilobytes)
 namespace {
 
 struct RecordingWindow : ActionsDebuggerWindow {
-    void set_common_options(const std::vector<std::string>& names) override { options = names; }
-    void log(const tovak::popcap_game::NamedProperties& record) override { logged.push_back(record.name.str()); }
+    void set_callback(actions_debugger::ActionsDebuggerCallbackInterface* callback) override
+    {
+        calls.push_back(callback ? "set_callback" : "set_callback(null)");
+    }
+    void show() override { shown = true; }
+    void hide() override { shown = false; }
+    void log_action(const tovak::popcap_game::NamedProperties& record) override { logged.push_back(record.name.str()); }
+    void add_option_name(const std::string& name) override { options.push_back(name); }
+    bool is_shown() override { return shown; }
+    void set_string_pool(const std::shared_ptr<tovak::BasicStrDup::StaticData>& pool) override
+    {
+        calls.push_back(pool ? "set_string_pool" : "set_string_pool(null)");
+    }
+    std::vector<std::string> calls;
     std::vector<std::string> options;
     std::vector<std::string> logged;
+    bool shown = false;
 };
 
 } // namespace
 
-// The debugger logs nothing until a window is there; a window hears the common options once,
-// then every record.
+// The debugger logs nothing without a window (no module beside the tests, and a second load does
+// not try again); a window gets the callback, the string pool and the nine option names, then
+// every record; destruction takes the callback back.
 TEST(EngineApp, TheActionsDebuggerHandsEveryRecordToItsWindow)
 {
-    ActionsDebugger debugger;
-    EXPECT_FALSE(debugger.open()); // no module beside the tests
-    const tovak::popcap_game::NamedProperties show(tovak::BasicStrDup(std::string("show_object")));
-    debugger.log(show);
     RecordingWindow window;
-    debugger.set_window(&window);
-    EXPECT_TRUE(debugger.open());
-    EXPECT_EQ(window.options,
-              (std::vector<std::string>{"scene_name", "active", "execute_once", "conditions",
-                                        "marked_for_hint_conditions", "conditions_prop_base",
-                                        "marked_for_hint_conditions_prop_base", "prop_base", "property_manager_id"}));
-    debugger.log(show);
-    debugger.log(tovak::popcap_game::NamedProperties(tovak::BasicStrDup(std::string("hide_object"))));
-    EXPECT_EQ(window.logged, (std::vector<std::string>{"show_object", "hide_object"}));
+    {
+        ActionsDebugger debugger;
+        EXPECT_FALSE(debugger.load());
+        EXPECT_FALSE(debugger.load());
+        const tovak::popcap_game::NamedProperties show(tovak::BasicStrDup(std::string("show_object")));
+        debugger.log(show);
+        debugger.toggle(); // nothing without a window
+        debugger.set_window(&window);
+        EXPECT_EQ(window.calls, (std::vector<std::string>{"set_callback", "set_string_pool"}));
+        EXPECT_EQ(window.options, (std::vector<std::string>{"scene_name", "active", "execute_once", "conditions",
+                                                            "marked_for_hint_conditions", "conditions_prop_base",
+                                                            "marked_for_hint_conditions_prop_base", "prop_base",
+                                                            "property_manager_id"}));
+        debugger.log(show);
+        debugger.log(tovak::popcap_game::NamedProperties(tovak::BasicStrDup(std::string("hide_object"))));
+        EXPECT_EQ(window.logged, (std::vector<std::string>{"show_object", "hide_object"}));
+        debugger.toggle();
+        EXPECT_TRUE(window.shown);
+        debugger.toggle();
+        EXPECT_FALSE(window.shown);
+    }
+    EXPECT_EQ(window.calls.back(), "set_callback(null)");
 }

@@ -16,6 +16,7 @@
 #include "game/gui/menus/BonusGameContents.h"
 #include "game/gui/menus/BonusUnlock.h"
 #include "game/gui/menus/ContentListViewer.h"
+#include "game/gui/menus/CreditsScreen.h"
 #include "game/gui/menus/MenuScreens.h"
 #include "game/gui/menus/MusicsBonusContent.h"
 #include "game/gui/menus/ScreenShotsContent.h"
@@ -208,6 +209,10 @@ TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndSho
     // The story's final picture over the screens (it fades by the frame time, which these frames lack).
     if (auto* fader = dynamic_cast<kr::ImageFaderScreen*>(system->top().get()))
         fader->close();
+    frames(2);
+    // The credits roll once the story is finished; Escape leaves them.
+    if (auto* credits = dynamic_cast<kr::CreditsScreen*>(system->top().get()))
+        credits->on_escape_key();
     ASSERT_TRUE(frames_until([&] { return bonus_screen() == &screen; }, 100)) << typeid(*system->top()).name();
     EXPECT_TRUE(kr::bonus_content_unlocked());
     screen.dialogs().clear();

@@ -124,7 +124,7 @@ TEST_F(TitleMirrorRoom, ANewGameShowsTheScrollAndTheMirrorLeadsToTheRoomAndBack)
         ++frames_to_open;
     }
     ASSERT_EQ(scroll->state(), velmora::VLTasksControl::opened);
-    EXPECT_EQ(tasks->active_tasks(), std::vector<std::string>{"find_key"});
+    EXPECT_EQ(tasks->active_tasks(), (std::vector<std::string>{"open_chest", "find_key"})); // the later one shows
     EXPECT_TRUE(tovak::TextUsageLog::instance().texts().count(L"Find the key to the door."));
     EXPECT_TRUE(scroll->player()->texture_override(velmora::VLTasksControl::text_texture));
     std::vector<uint32_t> shown = picture();

@@ -38,7 +38,7 @@ TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
     ASSERT_TRUE(world.selecter->manager(tovak::popcap::templates_property_manager_id));
 
     const ActionList list = world.read("root/scenes/hall/stored_actions/on_start", "hall");
-    ASSERT_EQ(list.size(), 9u);
+    ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(value(*list[2], "other_dialog_policy"), "push_back"); // the type's template
     EXPECT_EQ(value(*list[2], "execute_once"), "true");
     EXPECT_EQ(value(*list[3], "show_time"), "0.50");
@@ -46,14 +46,16 @@ TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
 
     world.hall->marks.emplace(); // the hall's marks: the chest is not open
     EXPECT_TRUE(run_action_list(list, world.hall.get()));
-    EXPECT_EQ(world.fired_names(), (std::vector<std::string>{"set_global_mark", "inc_counter", "set_hint",
-                                                             "enter_skipable_block", "start_script", "add_diary_record",
-                                                             "set_game_info", "inventory_item_task", "activate_task"}));
+    EXPECT_EQ(world.fired_names(),
+              (std::vector<std::string>{"set_global_mark", "inc_counter", "set_hint", "enter_skipable_block",
+                                        "start_script", "add_diary_record", "set_game_info", "inventory_item_task",
+                                        "activate_task", "activate_task"}));
     EXPECT_EQ(value(world.fired[3], "time"), "30.00"); // the hall search's own time
     EXPECT_EQ(value(world.fired[4], "class_name"), "HallScript");
     EXPECT_EQ(value(world.fired[5], "name"), "hall_arrival");
     EXPECT_EQ(value(world.fired[6], "text_key"), "root/game_info/@hall");
-    EXPECT_EQ(value(world.fired[8], "name"), "find_key"); // the title's task scroll opens with it
+    EXPECT_EQ(value(world.fired[8], "name"), "open_chest");
+    EXPECT_EQ(value(world.fired[9], "name"), "find_key"); // the later task: the title's scroll opens with it
     EXPECT_EQ(world.game->counter("hall_visits"), 1);
 
     world.fired.clear();
@@ -61,7 +63,7 @@ TEST(DemoActions, TheHallsFirstVisitListRunsAsItsDataSay)
     run_action_list(world.read("root/scenes/hall/stored_actions/on_start", "hall"), world.hall.get());
     EXPECT_EQ(world.fired_names(),
               (std::vector<std::string>{"set_global_mark", "inc_counter", "start_script", "add_diary_record",
-                                        "set_game_info", "inventory_item_task", "activate_task"}))
+                                        "set_game_info", "inventory_item_task", "activate_task", "activate_task"}))
         << "the hint ran once; two visits fail the counter, and the else list's block was entered";
 
     world.fired.clear();

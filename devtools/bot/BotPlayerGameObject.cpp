@@ -56,16 +56,11 @@ void set_bot_update_multiplier(double multiplier)
 std::shared_ptr<BaseBotStepManager> make_bot_step_manager(uint32_t kind, KestrelRoadGame* game)
 {
     switch (kind) {
-    case 0:
-        return std::make_shared<BotStepByHintManager>(game, bot_mode(), false);
-    case 1:
-        return std::make_shared<BotStepByHintManager>(game, bot_mode(), true);
-    case 2:
-        return std::make_shared<BenderBotStepManager>(game, bot_mode());
-    case 3:
-        return std::make_shared<TextReaderBotStepManager>(game);
-    default:
-        return nullptr;
+    case 0: return std::make_shared<BotStepByHintManager>(game, bot_mode(), false);
+    case 1: return std::make_shared<BotStepByHintManager>(game, bot_mode(), true);
+    case 2: return std::make_shared<BenderBotStepManager>(game, bot_mode());
+    case 3: return std::make_shared<TextReaderBotStepManager>(game);
+    default: return nullptr;
     }
 }
 
@@ -113,15 +108,16 @@ void BotPlayerGameObject::attach()
     faster_button_ = make_button("+ Speed", origin, [this] { on_faster(); });
     const int gap = faster_button_->dimensions().height() + 10;
     slower_button_ = make_button("- Speed", {origin.x(), origin.y() + gap}, [this] { on_slower(); });
-    detach_button_ = make_button("Dettach Bot", {origin.x(), slower_button_->position().y() + gap},
-                                 [this] { on_detach(); });
+    detach_button_ =
+        make_button("Dettach Bot", {origin.x(), slower_button_->position().y() + gap}, [this] { on_detach(); });
     if (owner() && owner()->session()) {
         for (const auto& button : {faster_button_, slower_button_, detach_button_})
             actions_dispatcher().dispatch(AttachControlAction(button.get(), 3, 0));
         // The scenario's end reaches the bot after its game left the session: the closing report.
         if (!completion_)
             completion_ = std::make_shared<logic::PacketActionRegistrator>(&actions_dispatcher());
-        completion_->add(ids::scenario_complete, [](const logic::BaseAction&) { bot_report_close("scenario complete"); });
+        completion_->add(ids::scenario_complete,
+                         [](const logic::BaseAction&) { bot_report_close("scenario complete"); });
     }
 }
 

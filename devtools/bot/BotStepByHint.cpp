@@ -54,7 +54,10 @@ void BotStepByHint::reset()
     closing_container_.reset();
 }
 
-bool BotStepByHint::is_done() { return !pending_container_hint_ && closing_container_.expired() && idle_countdown_ == 0; }
+bool BotStepByHint::is_done()
+{
+    return !pending_container_hint_ && closing_container_.expired() && idle_countdown_ == 0;
+}
 
 bool BotStepByHint::do_step()
 {
@@ -153,8 +156,8 @@ bool BotStepByHint::act_on(KestrelRoadScene& scene, const std::shared_ptr<BaseHi
         const BasicStrDup name_key(std::string("name"));
         for (const auto& action : dispatch->actions()) {
             std::string name;
-            if (action && strip_number_suffix(action->name.str()) == "hint_object" && action->get_text(name_key, name) &&
-                actions_offer_hint(std::vector<QueryActionPtr>{action}, &scene)) {
+            if (action && strip_number_suffix(action->name.str()) == "hint_object" &&
+                action->get_text(name_key, name) && actions_offer_hint(std::vector<QueryActionPtr>{action}, &scene)) {
                 if (find_scene_object<MaterialSceneObject>(scene, name)) {
                     if (bot_click_object(name, scene))
                         return true;

@@ -109,8 +109,8 @@ void bot_click_at(const math::Point2<int>& point, KestrelRoadScene& scene)
     if (!game || !game->session())
         return;
     const std::shared_ptr<GameResources> resources = game->session()->resources();
-    auto mark = std::make_shared<Animation3DHintRenderable>(resources ? resources->animation("game/bot_click_anim")
-                                                                      : nullptr);
+    auto mark =
+        std::make_shared<Animation3DHintRenderable>(resources ? resources->animation("game/bot_click_anim") : nullptr);
     mark->set_target_position(point);
     game->actions_dispatcher().dispatch(RenderableAction(mark, 2, 0));
 }
@@ -153,7 +153,8 @@ bool bot_click_object(const std::string& name, KestrelRoadScene& scene)
         if (x < 0 || y < 0 || x >= w || y >= h || !image->is_opaque_at(x, y))
             continue;
         const math::Point2<int> at{origin.x() + x, origin.y() + y};
-        const bool covered = std::any_of(above.begin(), above.end(), [&](const auto& o) { return o->inside_scene(at); });
+        const bool covered =
+            std::any_of(above.begin(), above.end(), [&](const auto& o) { return o->inside_scene(at); });
         if (covered)
             continue;
         const math::Point2<int> screen = object->renderable() ? object->renderable()->local_to_screen(at) : at;

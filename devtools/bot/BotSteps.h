@@ -104,8 +104,7 @@ public:
 // Alternately takes a random inventory item into the hand and clicks a random point of the area.
 class BotStepUseInventoryItemOnTarget : public BaseBotStep {
 public:
-    BotStepUseInventoryItemOnTarget(KestrelRoadGame* game, const math::Box2<int>& area)
-        : BaseBotStep(game), area_(area)
+    BotStepUseInventoryItemOnTarget(KestrelRoadGame* game, const math::Box2<int>& area) : BaseBotStep(game), area_(area)
     {}
     void reset() override {}
     bool is_done() override { return !item_in_hand_; }

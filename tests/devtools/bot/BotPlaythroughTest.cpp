@@ -4,14 +4,10 @@
 #include "devtools/bot/BotPlayerGameObject.h"
 #include "devtools/bot/BotServices.h"
 
-#include "game/engine/core/game/KestrelRoadGame.h"
-#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
-#include "game/engine/core/scene/KestrelRoadScene.h"
-#include "game/engine/objects/MaterialSceneObject.h"
-#include "game/engine/util/Lookups.h"
-#include "game/engine/objects/ObjectInHandSceneObject.h"
-#include "game/engine/objects/ObjectSceneHooks.h"
 #include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
@@ -20,11 +16,12 @@
 #include "app/Configuration.h"
 #include "sexy/Rand.h"
 
+#include "support/GoldenPicture.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,32 +57,33 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
     bool complete = false;
     auto registrator = std::make_shared<logic::PacketActionRegistrator>(&game->actions_dispatcher());
     registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
-    std::string events;
-    registrator->add(ids::scene_complete, [&](const logic::BaseAction&) { events += "scene_complete "; });
-    registrator->add(ids::necessary_objects_by_name_taked, [&](const logic::BaseAction&) { events += "by_name "; });
-    registrator->add(ids::necessary_objects_by_type_taked, [&](const logic::BaseAction&) { events += "by_type "; });
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
     ASSERT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
-    for (int i = 0; i < 30000 && !complete; ++i)
+    // The screen at the first object click in each scene, the click's mark on the hinted object.
+    std::vector<std::string> captured;
+    for (int i = 0; i < 30000 && !complete; ++i) {
+        const size_t before = lines.size();
         frame();
+        for (size_t l = before; l < lines.size(); ++l) {
+            const std::string scene = lines[l].substr(0, lines[l].find(':'));
+            if (lines[l].find(": click ") == std::string::npos ||
+                std::find(captured.begin(), captured.end(), scene) != captured.end())
+                continue;
+            captured.push_back(scene);
+            frame(); // the mark's first frame drawn
+            std::vector<uint32_t> shot = picture();
+            testsupport::expect_matches_reference(shot, width, height, "bot_playthrough_" + scene);
+        }
+    }
     std::string all;
     for (const std::string& line : lines)
         all += line + "\n";
-    auto bot = std::dynamic_pointer_cast<kr::BotPlayerGameObject>(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
-    auto* m = bot ? dynamic_cast<kr::BotStepByHintManager*>(bot->manager().get()) : nullptr;
-    auto* g = dynamic_cast<kr::KestrelRoadGame*>(game.get());
-    std::cout << all << events << std::endl;
-    EXPECT_TRUE(complete) << all << events << " bot " << bool(bot) << " manager " << bool(m) << " timer " << (m ? m->timer() : -1)
-                          << " scene " << (g && g->current_scene() ? g->current_scene()->name() : "none")
-                          << " owner " << (bot ? bool(bot->owner()) : false);
-    auto* scene = kr::bot_scene(g);
-    auto* h = scene ? kr::bot_input_handler(*scene) : nullptr;
-    if (h)
-        ADD_FAILURE() << "ready " << h->ready_for_input() << " in hand " << bool(h->object_in_hand()) << " follows "
-                      << h->object_follows_pointer() << " saved locks " << h->saved_locks() << " script locks "
-                      << h->script_locks() << " change " << g->scene_change_active() << " upd "
-                      << g->is_update_enabled() << " dialog " << bool(scene->dialogs().current_dialog());
+    EXPECT_TRUE(complete) << all;
+    EXPECT_EQ(captured, (std::vector<std::string>{"hall", "attic", "cellar"})) << all;
+    EXPECT_EQ(kr::bot_run_report().scenes, (std::vector<std::string>{"hall", "attic", "cellar"}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().find("scenes hall -> attic -> cellar; decisions "), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("; scenario complete"), std::string::npos) << lines.back();
 }
 
 } // namespace
-

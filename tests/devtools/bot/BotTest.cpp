@@ -99,12 +99,11 @@ TEST_F(BotInHall, SwitchingTwiceRemovesTheBotAndEachKindMakesItsManager)
     for (const Case c : {Case{0, "hint", false}, Case{1, "hint", true}, Case{2, "bender", false},
                          Case{3, "text", false}, Case{7, "", false}}) {
         auto made = kr::make_bot_step_manager(c.kind, game);
-        const std::string kind =
-            !made                                                          ? ""
-            : dynamic_cast<kr::TextReaderBotStepManager*>(made.get())      ? "text"
-            : dynamic_cast<kr::BenderBotStepManager*>(made.get())          ? "bender"
-            : dynamic_cast<kr::BotStepByHintManager*>(made.get())          ? "hint"
-                                                                           : "other";
+        const std::string kind = !made                                                     ? ""
+                                 : dynamic_cast<kr::TextReaderBotStepManager*>(made.get()) ? "text"
+                                 : dynamic_cast<kr::BenderBotStepManager*>(made.get())     ? "bender"
+                                 : dynamic_cast<kr::BotStepByHintManager*>(made.get())     ? "hint"
+                                                                                           : "other";
         EXPECT_EQ(kind, c.manager) << c.kind;
         if (auto* hint = dynamic_cast<kr::BotStepByHintManager*>(made.get())) {
             EXPECT_EQ(hint->hint_step().travel_by_map(), c.travels) << c.kind;

@@ -31,11 +31,19 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
+void set_bot_mode(bool on)
+{
+    tovak::popcap::Configuration& c = tovak::popcap::application_configuration();
+    c.set_bool("debug/@bot_mode", on);
+    c.load_values();
+}
+
 class BotPlaythrough : public titletest::TitleInGame {
 protected:
     BotPlaythrough() : TitleInGame(1280, 768, true) {}
     void SetUp() override
     {
+        set_bot_mode(true); // as the main menu starts it: the level data's bot-mode conditions hold
         TitleInGame::SetUp();
         kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
         kr::bot_run_report() = {};
@@ -45,6 +53,7 @@ protected:
     {
         kr::reset_bot_services();
         TitleInGame::TearDown();
+        set_bot_mode(false);
     }
     std::vector<std::string> lines;
 };
@@ -59,15 +68,17 @@ TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
     registrator->add(ids::scenario_complete, [&](const logic::BaseAction&) { complete = true; });
     game->actions_dispatcher().dispatch(kr::IntAction(ids::switch_bot_mode, 0));
     ASSERT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
-    // The screen at the first object click in each scene, the click's mark on the hinted object.
+    // The screen at the first click in each scene, its mark on the hinted object (in the attic, whose
+    // vase is put away for the bot, on the way down).
     std::vector<std::string> captured;
     for (int i = 0; i < 30000 && !complete; ++i) {
         const size_t before = lines.size();
         frame();
         for (size_t l = before; l < lines.size(); ++l) {
             const std::string scene = lines[l].substr(0, lines[l].find(':'));
-            if (lines[l].find(": click ") == std::string::npos ||
-                std::find(captured.begin(), captured.end(), scene) != captured.end())
+            const bool click =
+                lines[l].find(": click ") != std::string::npos || lines[l].find(": exit ") != std::string::npos;
+            if (!click || std::find(captured.begin(), captured.end(), scene) != captured.end())
                 continue;
             captured.push_back(scene);
             frame(); // the mark's first frame drawn

@@ -20,16 +20,17 @@ TEST(BotProgram, PlaysTheDemoToItsEndAndTheProgramEndsByItself)
     std::filesystem::create_directory_symlink(std::string(VELMORA_BUILD_DIR) + "/app/packages",
                                               dir.file("game/packages"));
     testsupport::write_file(dir.file("game/velmora.log.ini"), "[!] +*\n[*] +*\n");
-    testsupport::write_file(dir.file("game/config/config.cfg.xml"),
-                            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root><debug bot_mode=\"true\"/></root>\n");
+    testsupport::write_file(
+        dir.file("game/config/config.cfg.xml"),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root><debug bot_mode=\"true\"/></root>\n");
     const std::vector<std::string> env = {"HOME=" + dir.file("home"), "XDG_DATA_HOME=" + dir.file("home"),
                                           "XDG_CONFIG_HOME=" + dir.file("home"), "SDL_VIDEODRIVER=dummy",
                                           "SDL_AUDIODRIVER=dummy"};
     ASSERT_EQ(testsupport::run_program(exe, {"--frames", "50000", "--window", "headless"}, env), 0);
     const std::string log = testsupport::read_file(dir.file("game/velmora.log"));
     // A line per acting decision, then the closing line.
-    for (const char* line : {"[devtools.bot] hall: hint", "[devtools.bot] hall: click", "[devtools.bot] attic: ",
-                             "[devtools.bot] cellar: click"})
+    for (const char* line : {"[devtools.bot] hall: hint", "[devtools.bot] hall: click",
+                             "[devtools.bot] attic: ", "[devtools.bot] cellar: click"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     const size_t closing = log.find("[devtools.bot] scenes hall -> attic -> cellar; decisions ");
     ASSERT_NE(closing, std::string::npos) << log;

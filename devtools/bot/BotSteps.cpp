@@ -138,12 +138,15 @@ bool bot_click_object(const std::string& name, KestrelRoadScene& scene)
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint32_t(i);
-    bot_shuffle(pixels);
 
     const float angle = object->angle();
     const double c = std::cos(angle), s = std::sin(angle);
     const double cx = object->rotation_center().x(), cy = object->rotation_center().y();
-    for (const uint32_t index : pixels) {
+    // The pixels in uniformly random order, drawn one at a time (a shuffle that stops at the first
+    // pixel that qualifies, so a mostly clear picture costs only the pixels tried).
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        std::swap(pixels[i], pixels[i + size_t(bot_random(int(pixels.size() - i)))]);
+        const uint32_t index = pixels[i];
         int x = int(index % uint32_t(w)), y = int(index / uint32_t(w));
         if (angle != 0) {
             const double dx = x - cx, dy = y - cy;

@@ -156,6 +156,15 @@ TEST_F(BotInHall, SaveWritesAZeroAndALoadedBotLeavesAtItsFirstUpdate)
     ASSERT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
     loaded->update(0.1f);
     EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+
+    for (size_t cut = 0; cut < 4; ++cut) { // a truncated record: the stream fails, the bot still leaves
+        kr::BotPlayerGameObject truncated;
+        std::stringbuf short_buf(std::string(cut, '\0'));
+        tovak::io::IStream short_in(&short_buf);
+        truncated.load(short_in);
+        EXPECT_FALSE(short_in.good()) << cut;
+        EXPECT_TRUE(truncated.detached()) << cut;
+    }
 }
 
 TEST_F(BotInHall, ItsButtonsStackBelowThePlayAreaOffsetOnTheTopControlLayer)

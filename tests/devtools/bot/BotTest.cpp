@@ -17,6 +17,7 @@
 
 #include "app/App.h"
 #include "app/Configuration.h"
+#include "media/ExtendedMemoryImage.h"
 #include "sexy/Rand.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/CrashDump.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <set>
 #include <sstream>
 
 namespace kr = tovak::popcap_game::kr_engine;
@@ -304,6 +307,66 @@ TEST_F(BotInHall, AnObjectIsClickedOnAVisiblePixelAndLeavesItsMark)
     EXPECT_TRUE(coin->inside_scene(handler->current_position()));
     EXPECT_EQ(marks, (std::vector<std::string>{"2 0"}));
     EXPECT_FALSE(kr::bot_click_object("no_such_object", *hall));
+}
+
+// A 4 x 4 input mask opaque only at (2, 1), on an object at (10, 10) drawn above the hall.
+std::shared_ptr<kr::MaterialSceneObject> add_probe(kr::KestrelRoadScene& scene, const std::string& name, int size,
+                                                   bool full, tovak::math::Point2<int> at)
+{
+    auto mask = std::make_shared<Sexy::ExtendedMemoryImage>();
+    mask->Create(size, size);
+    uint32_t* bits = mask->GetBits();
+    std::fill(bits, bits + size * size, full ? 0xFFFFFFFFu : 0u);
+    if (!full)
+        bits[1 * size + 2] = 0xFFFFFFFFu;
+    mask->BitsChanged();
+    auto object = std::make_shared<kr::MaterialSceneObject>(name, 1000);
+    scene.add_object(object);
+    auto state = object->current_state_data();
+    state->input_mask = mask;
+    state->mask_loaded = true;
+    object->set_position(at);
+    object->set_visible(true);
+    return object;
+}
+
+TEST_F(BotInHall, AnObjectIsClickedOnItsOpaquePixelTurnedWithItAndNotWhereCovered)
+{
+    bottest::FakeNeighbours fakes;
+    auto probe = add_probe(*hall, "probe", 4, false, {10, 10});
+    EXPECT_TRUE(kr::bot_click_object("probe", *hall));
+    EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(12, 11));
+    probe->set_angle(float(M_PI), tovak::math::Point2<float>(2, 2));
+    handler->set_cursor_position({0, 0}, false);
+    EXPECT_TRUE(kr::bot_click_object("probe", *hall)) << "the rotated pixel is tested and clicked";
+    EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(12, 11));
+    add_probe(*hall, "cover", 20, true, {0, 0});
+    EXPECT_FALSE(kr::bot_click_object("probe", *hall)) << "a later visible object covers it";
+}
+
+TEST_F(BotInHall, ExplorationStepsOnTheHall)
+{
+    bottest::FakeNeighbours fakes;
+    std::set<std::string> tried{"chest"};
+    kr::OpenAnyContainerBotStep open(game, &tried);
+    fakes.lines.clear();
+    EXPECT_TRUE(open.run()) << "all containers tried: no click, still true";
+    EXPECT_TRUE(fakes.lines.empty());
+    tried.clear();
+    EXPECT_TRUE(open.run());
+    EXPECT_EQ(tried, (std::set<std::string>{"chest"}));
+
+    handler->set_cursor_position({0, 0}, false);
+    kr::CloseContainersBotStep close(game);
+    EXPECT_TRUE(close.run());
+    const int w = kr::bot_window_width();
+    EXPECT_GE(handler->current_position().x(), w / 2);
+    EXPECT_LE(handler->current_position().x(), w / 2 + 1);
+    EXPECT_LE(handler->current_position().y(), 1);
+
+    kr::BotStepUseInventoryItemOnTarget use(game, tovak::math::Box2<int>(0, 0, 100, 100));
+    EXPECT_FALSE(use.run()) << "an empty inventory: nothing taken";
+    EXPECT_TRUE(use.is_done());
 }
 
 // The hint step in bot mode

@@ -4,6 +4,8 @@
 #include "devtools/bot/BotServices.h"
 #include "devtools/bot/TextReaderBot.h"
 
+#include "game/play/journal/DiaryGameObject.h"
+
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
@@ -482,6 +484,71 @@ TEST_F(BotInHall, WithoutASystemCursorTheMoverHandsEachPointToTheHandler)
     }
     EXPECT_EQ(distances, (std::vector<int>{35, 10, 0}));
     EXPECT_TRUE(mover.is_finished());
+}
+
+// The text reader
+
+TEST_F(BotInHall, TheTextKeysOfTheThreeTextActionsAndTheUsedOnes)
+{
+    kr::TextReaderBotStepManager::LookForSetHintActionsBotStep step(game, 0);
+    kr::used_text_keys().clear();
+    auto action = [](const char* type, const char* name) {
+        tovak::popcap_game::NamedProperties a{tovak::BasicStrDup(std::string(type))};
+        if (name)
+            a.set_text(tovak::BasicStrDup(std::string("name")), name);
+        return a;
+    };
+    EXPECT_EQ(step.text_key(action("set_hint", "look"), "set_hint", "", *hall), "look");
+    EXPECT_EQ(step.text_key(action("add_diary_record", "r1"), "add_diary_record", "diary_record#", *hall),
+              "diary_record#r1");
+    EXPECT_EQ(step.text_key(action("show_dialog_2", "greeting"), "show_dialog", "show_dialog#", *hall),
+              "show_dialog#greeting")
+        << "the type begins with the name";
+    EXPECT_EQ(step.text_key(action("show_dialog", nullptr), "show_dialog", "show_dialog#", *hall), "show_dialog#name");
+    EXPECT_EQ(step.text_key(action("set_hint", "look"), "show_dialog", "show_dialog#", *hall), "");
+    auto off = action("set_hint", "quiet");
+    off.set_bool(tovak::BasicStrDup(std::string("active")), false);
+    EXPECT_EQ(step.text_key(off, "set_hint", "", *hall), "") << "switched off";
+    kr::used_text_keys().insert("look");
+    EXPECT_EQ(step.text_key(action("set_hint", "look"), "set_hint", "", *hall), "") << "a used key is never chosen";
+    kr::used_text_keys().clear();
+}
+
+TEST_F(BotInHall, TheDiaryIsReadSpreadBySpreadAndClosesAtItsEnd)
+{
+    auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
+    ASSERT_TRUE(diary);
+    ASSERT_GT(diary->record_count(), 0u);
+    kr::diary_record_index() = 0;
+    kr::DiaryBotStep step(game);
+    EXPECT_FALSE(step.is_done());
+    ASSERT_TRUE(step.run());
+    EXPECT_TRUE(diary->is_open());
+    frames(30); // the diary opens
+    kr::DiaryBotStep::set_frame_time_source([] { return 5.0f; });
+    EXPECT_FALSE(step.tick(0.1f)) << "the last spread read: the diary closes";
+    kr::DiaryBotStep::set_frame_time_source({});
+    EXPECT_EQ(kr::diary_record_index(), int(diary->record_count()));
+    EXPECT_TRUE(step.is_done());
+    EXPECT_FALSE(step.run()) << "idle until the diary gains records";
+    kr::diary_record_index() = 0;
+}
+
+TEST_F(BotInHall, ADialogStaysThreeSecondsBeforeItsPageIsTurned)
+{
+    bottest::FakeNeighbours fakes;
+    ASSERT_TRUE(kr::bot_click_object("housekeeper", *hall));
+    for (int i = 0; i < 20 && !hall->dialogs().current_dialog(); ++i)
+        frame();
+    ASSERT_TRUE(hall->dialogs().current_dialog()) << "the housekeeper's greeting";
+    kr::TextReaderBotStepManager reader(game);
+    for (int tick = 1; tick <= 5; ++tick) {
+        reader.tick(0.5f);
+        EXPECT_FLOAT_EQ(reader.dialog_time(), 0.5f * tick) << tick;
+    }
+    EXPECT_EQ(fakes.searches, 0) << "a dialog up blocks every step";
+    reader.tick(0.5f);
+    EXPECT_FLOAT_EQ(reader.dialog_time(), 0.0f) << "at 3 s its page is turned and the time starts again";
 }
 
 } // namespace

@@ -20,6 +20,14 @@ namespace {
 
 const Sexy::Color white(255, 255, 255, 255);
 
+// The game's session; the current one for a balloon made before its game had an owner.
+logic::BaseGameSession* session_of(logic::BaseGame* game)
+{
+    if (logic::BaseGameSession* session = game ? game->session() : nullptr)
+        return session;
+    return logic::current_game_session();
+}
+
 } // namespace
 
 BaloonHint::BaloonHint(logic::BaseGame* game, const std::string& path)
@@ -89,7 +97,7 @@ void BaloonHint::show()
     renderable_ = std::make_shared<ImageRenderable>(image_, 0);
     renderable_->set_position(math::Point2<float>(float(position_.x()), float(position_.y())));
     renderable_->set_alpha(0.0f);
-    if (logic::BaseGameSession* session = game_ ? game_->session() : nullptr)
+    if (logic::BaseGameSession* session = session_of(game_))
         session->actions_dispatcher().dispatch(RenderableAction(renderable_, 1, 0));
     controllers_.add(std::make_shared<AlphaImageRenderableController>(renderable_, 0.0f, 1.0f, fade_time));
 }
@@ -99,7 +107,7 @@ void BaloonHint::render()
     image_.reset();
     if (tooltip_base_.empty())
         return;
-    logic::BaseGameSession* session = game_ ? game_->session() : nullptr;
+    logic::BaseGameSession* session = session_of(game_);
     const TextImageResources resources = text_image_resources(session ? session->resources() : nullptr);
     auto tooltip = std::make_shared<popcap::Tooltip>(tooltip_base_, popcap::common_property_manager_id);
     popcap::PopCapPropertyHolder frame(tooltip_base_, popcap::common_property_manager_id);

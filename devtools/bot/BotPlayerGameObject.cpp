@@ -114,10 +114,11 @@ void BotPlayerGameObject::attach()
         for (const auto& button : {faster_button_, slower_button_, detach_button_})
             actions_dispatcher().dispatch(AttachControlAction(button.get(), 3, 0));
         // The scenario's end reaches the bot after its game left the session: the closing report.
-        if (!completion_)
+        if (!completion_) {
             completion_ = std::make_shared<logic::PacketActionRegistrator>(&actions_dispatcher());
-        completion_->add(ids::scenario_complete,
-                         [](const logic::BaseAction&) { bot_report_close("scenario complete"); });
+            completion_->add(ids::scenario_complete,
+                             [](const logic::BaseAction&) { bot_report_close("scenario complete"); });
+        }
     }
 }
 

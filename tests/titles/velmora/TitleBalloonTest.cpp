@@ -1,13 +1,13 @@
 // The hint indicator's balloon in the title's hall: a click on the indicator while the hint charges
 // shows the framed text above it, faded in; a second click lets it go.
-#include "titles/velmora/TitleInGameFixture.h"
-#include "titles/velmora/VLGameScreen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/play/hints/BaloonHint.h"
 #include "game/play/hints/Ferrowick3HintGameObjectControl.h"
 #include "game/play/hints/HintGameObject.h"
 #include "game/render/ImageRenderable.h"
 #include "support/GoldenPicture.h"
+#include "titles/velmora/TitleInGameFixture.h"
+#include "titles/velmora/VLGameScreen.h"
 
 #include <gtest/gtest.h>
 

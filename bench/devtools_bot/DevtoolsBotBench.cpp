@@ -67,4 +67,3 @@ void BM_ScanEachPixelOnce(benchmark::State& state)
 BENCHMARK(BM_ScanEachPixelOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

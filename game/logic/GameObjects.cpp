@@ -19,6 +19,30 @@ void LeastGameObject::save(io::OStream& out) const { out.write_i32_le(0); }
 
 void LeastGameObject::load(io::IStream& in) { io::read_block_version(in, class_name(), 0); }
 
+namespace {
+BotPlayerMaker& bot_maker()
+{
+    static BotPlayerMaker maker;
+    return maker;
+}
+} // namespace
+
+void set_bot_player_maker(BotPlayerMaker maker) { bot_maker() = std::move(maker); }
+
+std::shared_ptr<logic::BaseGameObject> make_bot_player(int32_t kind)
+{
+    return bot_maker() ? bot_maker()(kind) : nullptr;
+}
+
+std::shared_ptr<logic::BaseGameObject> find_game_object_of_class(const logic::BaseGame& game, const char* class_name)
+{
+    const std::string_view wanted(class_name);
+    for (size_t i = 0; i < game.game_objects_count(); ++i)
+        if (auto object = game.game_object_at(unsigned(i)); object && wanted == object->class_name())
+            return object;
+    return {};
+}
+
 std::shared_ptr<popcap::Control> BaseZoomedContentFactory::create(const std::string& type,
                                                                   const std::string& path) const
 {

@@ -2,7 +2,7 @@
 // The engine's per-game objects as the layers below the game objects see them: the interfaces of
 // the hint, task, scene-task, info, diary and map objects (their classes live above the engine,
 // which makes them by their stored names), and the least forms of the zoomed content, touch mode and
-// the play-through bot (a saved class under its stored name whose record is its version, 0 here).
+// the play-through bot's maker (a saved class under its stored name whose record is its version, 0 here).
 #include "game/logic/ObjectTree.h"
 
 #include "resources/NamedProperties.h"
@@ -64,17 +64,13 @@ private:
     std::map<std::string, Creator> creators_;
 };
 
-// The play-through bot's presence in a game, made with the bot's kind (which player it runs: 0 to
-// 3). Its record is its version alone: a loaded one comes back of kind 0.
-class BotPlayerGameObject : public LeastGameObject {
-public:
-    explicit BotPlayerGameObject(int32_t kind = 0) : kind_(kind) {}
-    const char* class_name() const override { return "class tovak::popcap_game::kr_engine::BotPlayerGameObject"; }
-    int32_t kind() const { return kind_; }
-
-private:
-    int32_t kind_;
-};
+// The play-through bot as the engine reaches it: the name a saved game stores it under, and the
+// maker of a bot of a kind (which player it runs) that the developer tools install. Without a maker
+// no bot is made.
+inline constexpr const char* bot_player_class_name = "class tovak::popcap_game::kr_engine::BotPlayerGameObject";
+using BotPlayerMaker = std::function<std::shared_ptr<logic::BaseGameObject>(int32_t kind)>;
+void set_bot_player_maker(BotPlayerMaker maker);
+std::shared_ptr<logic::BaseGameObject> make_bot_player(int32_t kind); // empty without a maker
 
 // The scene tasks as the engine sees them: the scene's own "set_hint" registers one.
 class BaseSceneTasksGameObject : public logic::BaseGameObject {
@@ -213,5 +209,8 @@ std::shared_ptr<T> find_game_object(const logic::BaseGame& game)
             return found;
     return {};
 }
+
+// The first object of the game whose class name is the text, or empty.
+std::shared_ptr<logic::BaseGameObject> find_game_object_of_class(const logic::BaseGame& game, const char* class_name);
 
 } // namespace tovak::popcap_game::kr_engine

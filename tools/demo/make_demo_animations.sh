@@ -24,7 +24,7 @@ done
 "$make" demo/animations/game/zoom_touch.txt "$data/gui/game_animations/zoom_touch.a3d"
 "$make" demo/animations/game/diary_add_record.txt "$data/gui/game_animations/diary_add_record.a3d"
 "$make" demo/animations/game/exit_hint_exit_scene_up_touch.txt "$data/gui/game_animations/exit_hint_exit_scene_up_touch.a3d"
-for name in hint_anim hint_anim_star hint_anim_track circle_animation; do
+for name in hint_anim hint_anim_star hint_anim_track circle_animation bot_click_anim; do
   "$make" "demo/animations/game/$name.txt" "$data/gui/game_animations/$name.a3d"
 done
 mkdir -p "$data/gui/hint"

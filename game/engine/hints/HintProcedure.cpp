@@ -17,7 +17,7 @@
 #include "game/logic/Difficulty.h"
 #include "game/logic/GameObjects.h"
 
-#include "app/ReadFile.h"
+#include "paklib/PakApi.h"
 #include "resources/NamedProperties.h"
 #include "sexy/SexyAppBase.h"
 #include "sexy/WidgetManager.h"
@@ -421,9 +421,9 @@ void HintProcedure::resume()
 
 namespace {
 
-std::vector<std::string>& order_store()
+SceneOrder& order_store()
 {
-    static std::vector<std::string> order;
+    static SceneOrder order;
     return order;
 }
 
@@ -433,51 +433,80 @@ bool& order_read()
     return read;
 }
 
+// A line of the file; a carriage return before its line feed is not part of the name (files saved
+// on Windows end their lines so), every other byte is.
+void rank_line(std::string& line, bool ended_by_feed, SceneOrder& order, int& rank)
+{
+    if (ended_by_feed && !line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!line.empty())
+        order[line] = rank++;
+    line.clear();
+}
+
 } // namespace
 
-const std::vector<std::string>& scene_order()
+SceneOrder read_scene_order(const std::string& path)
+{
+    SceneOrder order;
+    paklib::PakFile* file = paklib::pak_fopen(path, "rb");
+    if (!file)
+        return order;
+    std::string carried;
+    int rank = 0;
+    char block[1024];
+    for (;;) {
+        const size_t got = paklib::pak_fread(block, 1, sizeof block, file);
+        if (got == 0)
+            break;
+        size_t from = 0;
+        for (size_t i = 0; i < got; ++i)
+            if (block[i] == '\n') {
+                carried.append(block + from, i - from);
+                rank_line(carried, true, order, rank);
+                from = i + 1;
+            }
+        carried.append(block + from, got - from);
+    }
+    rank_line(carried, false, order, rank);
+    paklib::pak_fclose(file);
+    return order;
+}
+
+const SceneOrder& scene_order()
 {
     if (!order_read()) {
         order_read() = true;
-        std::string text;
-        if (popcap::read_whole_file("xml/scenes.txt", text)) {
-            size_t at = 0;
-            while (at <= text.size()) {
-                size_t end = text.find('\n', at);
-                if (end == std::string::npos)
-                    end = text.size();
-                std::string line = text.substr(at, end - at);
-                while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-                    line.pop_back();
-                const size_t first = line.find_first_not_of(" \t");
-                if (first != std::string::npos)
-                    order_store().push_back(line.substr(first));
-                at = end + 1;
-            }
-        }
+        order_store() = read_scene_order("xml/scenes.txt");
     }
     return order_store();
 }
 
-void set_scene_order(std::vector<std::string> order)
+void set_scene_order(SceneOrder order)
 {
     order_store() = std::move(order);
     order_read() = true;
 }
 
+void set_scene_order(const std::vector<std::string>& names)
+{
+    SceneOrder order;
+    int rank = 0;
+    for (const std::string& name : names)
+        order[name] = rank++;
+    set_scene_order(std::move(order));
+}
+
 std::string first_in_scene_order(const SceneNameSet& names)
 {
-    const std::vector<std::string>& order = scene_order();
-    std::string best;
-    size_t best_rank = std::numeric_limits<size_t>::max();
-    for (const std::string& name : names) { // name order: the first of equal rank stays
-        const size_t rank = size_t(std::find(order.begin(), order.end(), name) - order.begin());
-        if (best.empty() || rank < best_rank) {
-            best = name;
-            best_rank = rank;
-        }
+    const SceneOrder& order = scene_order();
+    std::vector<std::pair<std::string, int>> ranked;
+    for (const std::string& name : names) {
+        const auto found = order.find(name);
+        ranked.emplace_back(name, found == order.end() ? std::numeric_limits<int32_t>::max() : found->second);
     }
-    return best;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return ranked.empty() ? std::string() : ranked.front().first;
 }
 
 } // namespace tovak::popcap_game::kr_engine

@@ -101,11 +101,16 @@ void expand_frontier(const HintSceneSource& game, std::vector<std::string>& fron
 void collect_unvisited_scenes(const std::string& name, const HintSceneSource& game, SceneNameSet& visited,
                               SceneNameSet& out);
 
-// The scene order list "xml/scenes.txt", one name a line, read at the first use.
-const std::vector<std::string>& scene_order();
-void set_scene_order(std::vector<std::string> order); // replaces the list read (tests, tools)
-// The name listed first; names missing from the list come after all listed ones, ties in name
-// order. Empty for no names.
+// The scene order list "xml/scenes.txt" (through the packages), one name a line, read at the first
+// use and kept: a name's rank is the count of non-empty lines before its last line. A carriage
+// return that ends a line is dropped; nothing else of a line is trimmed.
+using SceneOrder = std::map<std::string, int>;
+const SceneOrder& scene_order();
+SceneOrder read_scene_order(const std::string& path); // empty when the file does not open
+void set_scene_order(SceneOrder order);               // replaces the list read (tests, tools)
+void set_scene_order(const std::vector<std::string>& names);
+// The name of the lowest rank; names missing from the list rank after all listed ones (as
+// 2147483647), ties in name order. Empty for no names.
 std::string first_in_scene_order(const SceneNameSet& names);
 
 } // namespace tovak::popcap_game::kr_engine

@@ -432,7 +432,9 @@ void MaterialSceneObject::load_input_mask()
             uses_normal = true;
         }
     }
-    if (!data->input_mask)
+    // An object whose scene was left has let its settings go (the hint search still looks at the
+    // scenes held): the mask is kept, its offset stays as it is.
+    if (!data->input_mask || !properties())
         return;
     std::weak_ptr<StateData> weak = data;
     auto offset_updater = properties::make_point_updater([weak](const math::Point2<int>& p) {

@@ -1,4 +1,5 @@
 #include "game/play/hints/Ferrowick3HintGameObjectControl.h"
+#include "game/play/hints/BaloonHint.h"
 
 #include "game/engine/actions/ActionLists.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
@@ -106,7 +107,9 @@ std::shared_ptr<popcap::a3d::Animation> node_animation(const std::string& node, 
 void Ferrowick3HintGameObjectControl::set_skip_confirmer(SkipConfirmer confirm) { confirmer() = std::move(confirm); }
 
 Ferrowick3HintGameObjectControl::Ferrowick3HintGameObjectControl(Ferrowick3HintGameObject* owner)
-    : hint_game_object_(owner), holder_(this, indicator_node, popcap::common_property_manager_id)
+    : hint_game_object_(owner), holder_(this, indicator_node, popcap::common_property_manager_id),
+      balloon_(std::make_unique<BaloonHint>(owner ? owner->owner() : nullptr,
+                                            std::string(indicator_node) + "/on_indicator_click_hint"))
 {
     if (owner)
         hide_hint_in_skip_mode_ = owner->properties().bool_value(
@@ -200,6 +203,7 @@ void Ferrowick3HintGameObjectControl::play_charged_effect(const std::shared_ptr<
 
 void Ferrowick3HintGameObjectControl::update(float seconds)
 {
+    balloon_->update(seconds);
     const std::shared_ptr<KestrelRoadScene> scene = current_scene();
     const std::string block = scene ? scene->skipable_blocks().current_block_name() : std::string();
     const float charge = hint_charge();
@@ -321,6 +325,10 @@ void Ferrowick3HintGameObjectControl::hint_click()
     if (logic::ActionDispatcher* dispatcher = dispatcher_of(hint_game_object_))
         dispatcher->dispatch(logic::BaseAction(ids::hint_button_pressed));
     if (!current_can_hint() || hint_charge() != 1) {
+        if (balloon_->is_shown())
+            balloon_->hide_soon();
+        else
+            balloon_->request_show();
         if (hinting_animation_) {
             hinting_renderable_ = std::make_shared<Animation3DRenderable>();
             hinting_renderable_->set_animation(hinting_animation_);
@@ -328,7 +336,8 @@ void Ferrowick3HintGameObjectControl::hint_click()
             hint_reverse_left_ = hint_reverse_time_;
         }
         hint_tip_->set_time_left(0);
-    }
+    } else if (balloon_->is_shown())
+        balloon_->hide_soon();
     post_statistics_event("hint&state=active");
 }
 

@@ -30,6 +30,7 @@ class PacketActionRegistrator;
 
 namespace tovak::popcap_game::kr_engine {
 
+class BaloonHint;
 class Ferrowick3HintGameObject;
 class KestrelRoadScene;
 class PropButtonsWithSpots;
@@ -60,6 +61,8 @@ public:
     // The clicks, as the buttons run them.
     void hint_click();
     void skip_click();
+    // The balloon a click on the indicator shows while it cannot give a hint.
+    BaloonHint& balloon() { return *balloon_; }
 
 private:
     std::shared_ptr<KestrelRoadScene> current_scene() const;
@@ -87,6 +90,7 @@ private:
     std::shared_ptr<Animation3DRenderable> hinting_renderable_;
     std::shared_ptr<popcap::a3d::Animation> hint_charged_effect_, skip_charged_effect_;
     std::shared_ptr<logic::PacketActionRegistrator> actions_;
+    std::unique_ptr<BaloonHint> balloon_;
 };
 
 } // namespace tovak::popcap_game::kr_engine

@@ -39,10 +39,10 @@ popcap::EventResult HintGameObjectControl::process_event(const popcap::events::E
     const math::Point2<int> p = press->position();
     const bool inside =
         p.x() >= at.x() && p.x() < at.x() + size.width() && p.y() >= at.y() && p.y() < at.y() + size.height();
-    if (e.handled() || !inside || balloon_->is_showing())
-        balloon_->fade_out();
+    if (e.handled() || !inside || balloon_->is_shown())
+        balloon_->hide_soon();
     else
-        balloon_->show();
+        balloon_->request_show();
     return {};
 }
 

@@ -16,8 +16,7 @@ using namespace tovak::popcap_game::kr_engine;
 // record.
 TEST(LeastGameObjects, VersionRecordUnderTheirNames)
 {
-    const std::vector<std::shared_ptr<LeastGameObject>> objects{std::make_shared<BotPlayerGameObject>(),
-                                                                std::make_shared<BaseZoomedContentFactory>(),
+    const std::vector<std::shared_ptr<LeastGameObject>> objects{std::make_shared<BaseZoomedContentFactory>(),
                                                                 std::make_shared<BaseTouchModeGameObject>()};
     for (const auto& object : objects) {
         const std::string name = object->class_name();

@@ -106,9 +106,9 @@ constexpr ClassFactoryRow rows[] = {
     {"Ferrowick3NecessaryObjectsByNameSceneObject", ferrowick_3},
 };
 
-// The classes this library registers, in the table's order (the others register where they live).
+// The classes this library registers, in the table's order (the others register where they live: the
+// bot in the developer tools).
 #define VELMORA_ENGINE_CLASSES(X)                                                                                      \
-    X(BotPlayerGameObject)                                                                                             \
     X(KestrelRoadGame)                                                                                                 \
     X(KestrelRoadScene)                                                                                                \
     X(KestrelRoadSceneInputHandler)                                                                                    \

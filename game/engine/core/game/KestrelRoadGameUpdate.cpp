@@ -220,10 +220,10 @@ void KestrelRoadGame::execute(const logic::BaseAction& action)
 
 void KestrelRoadGame::switch_bot_mode(int32_t kind)
 {
-    if (auto bot = find_game_object<BotPlayerGameObject>(*this))
+    if (auto bot = find_game_object_of_class(*this, bot_player_class_name))
         remove_game_object(bot.get());
-    else
-        add_game_object(std::make_shared<BotPlayerGameObject>(kind));
+    else if (auto made = make_bot_player(kind))
+        add_game_object(made);
 }
 
 void KestrelRoadGame::switch_design_marks()

@@ -264,7 +264,7 @@ TEST(HintProcedure, OtherScenesAreReachedThroughTheExitsBreadthFirst)
     EXPECT_EQ(result.found_scene, "tower");
     EXPECT_EQ(result.first_scene, "hall");
     EXPECT_EQ(result.hint->describe(), "not_visited_scene");
-    kr::set_scene_order({});
+    kr::set_scene_order(kr::SceneOrder{});
     EXPECT_EQ(kr::first_in_scene_order({"tower", "garden"}), "garden") << "unlisted: name order";
 
     kr::SceneNameSet unvisited = {"stale"};

@@ -157,11 +157,11 @@ TEST_F(DemoHall, TheHookShowsTheKeyAtTheDoorAndTheCirclesCollectTwoObjects)
     std::vector<uint32_t> hall = draw_hall(r, h, {0, 1});
     rendertest::expect_matches_reference(hall, hall_w, hall_h, "demo_hall_hook_over_panel");
 
-    // Released on the door's handle, the hook shows the key.
+    // Released on the door's handle, the hook shows the key and is used up.
     h.scene->events.clear();
     hook->set_position(math::Point2<int>(door->position().x() + 130, door->position().y() + 166));
     EXPECT_TRUE(hook->use_on_objects());
-    EXPECT_EQ(h.scene->events, (std::vector<std::string>{"custom_action show_object"}));
+    EXPECT_EQ(h.scene->events, (std::vector<std::string>{"custom_action show_object", "custom_action hide_object"}));
 
     // A click on the coin sends it towards the circles.
     auto coin = std::dynamic_pointer_cast<MaterialSceneObject>(by_name["coin"]);

@@ -202,18 +202,12 @@ TEST(HintIndicator, BarsForEachFullThirdAndTheBalloonToggle)
         EXPECT_FALSE(indicator.process_event(event).handled);
         indicator.update(0.1f);
     };
+    // Without a "tooltip_base" nothing is drawn: the press's request is consumed and nothing shows.
     press({10, 10}, false);
-    EXPECT_TRUE(indicator.balloon().is_showing());
-    press({10, 10}, false);
-    EXPECT_EQ(indicator.balloon().state(), kr::BaloonHint::State::fading);
-    indicator.update(0.5f);
-    press({10, 10}, false);
-    EXPECT_TRUE(indicator.balloon().is_showing());
+    EXPECT_FALSE(indicator.balloon().show_requested());
+    EXPECT_FALSE(indicator.balloon().is_shown());
     press({100, 10}, false);
-    EXPECT_EQ(indicator.balloon().state(), kr::BaloonHint::State::fading) << "a press outside";
-    indicator.update(0.5f);
-    press({10, 10}, true);
-    EXPECT_EQ(indicator.balloon().state(), kr::BaloonHint::State::closed) << "a press another control handled";
+    EXPECT_EQ(indicator.balloon().remaining_time(), kr::BaloonHint::fade_time) << "a press outside: hide soon";
     popcap::PositionEvent moved(input, 0, 0);
     EXPECT_FALSE(indicator.wants_event(moved).interested);
     popcap::PropertyManagerSelecter::set_instance(nullptr);

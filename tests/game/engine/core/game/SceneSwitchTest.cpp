@@ -581,13 +581,23 @@ TEST(GameActions, TheBotAndTheMarksOverlaySwitchOnAndOff)
         const auto& r = static_cast<const RenderableAction&>(a);
         added.emplace_back(r.renderable, std::to_string(r.render_set) + " " + std::to_string(r.layer));
     });
+    // The developer tools' maker stands in: a bot that keeps its kind under the bot's class name.
+    struct Bot : LeastGameObject {
+        explicit Bot(int32_t k) : kind(k) {}
+        const char* class_name() const override { return bot_player_class_name; }
+        int32_t kind;
+    };
     auto& bus = f.session.actions_dispatcher();
     bus.dispatch(IntAction(ids::switch_bot_mode, 2));
-    auto bot = find_game_object<BotPlayerGameObject>(*f.game);
+    EXPECT_FALSE(find_game_object_of_class(*f.game, bot_player_class_name)) << "no maker: no bot";
+    set_bot_player_maker([](int32_t kind) { return std::make_shared<Bot>(kind); });
+    bus.dispatch(IntAction(ids::switch_bot_mode, 2));
+    auto bot = std::dynamic_pointer_cast<Bot>(find_game_object_of_class(*f.game, bot_player_class_name));
     ASSERT_TRUE(bot);
-    EXPECT_EQ(bot->kind(), 2);
+    EXPECT_EQ(bot->kind, 2);
     bus.dispatch(IntAction(ids::switch_bot_mode, 3)); // a bot present: it goes, whatever the kind
-    EXPECT_FALSE(find_game_object<BotPlayerGameObject>(*f.game));
+    EXPECT_FALSE(find_game_object_of_class(*f.game, bot_player_class_name));
+    set_bot_player_maker({});
 
     bus.dispatch(logic::BaseAction(ids::draw_marks));
     ASSERT_EQ(added.size(), 1u);

@@ -1,0 +1,554 @@
+// The bot's object, managers, clicks and hint step on the demo's hall (built packages, headless),
+// with the hint search, the map, the save and the screens faked.
+#include "devtools/bot/BotPlayerGameObject.h"
+#include "devtools/bot/BotServices.h"
+#include "devtools/bot/TextReaderBot.h"
+
+#include "game/play/journal/DiaryGameObject.h"
+
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
+#include "game/logic/GameObjects.h"
+
+#include "app/App.h"
+#include "app/Configuration.h"
+#include "media/ExtendedMemoryImage.h"
+#include "sexy/Rand.h"
+#include "sexy/SexyAppBase.h"
+#include "tovak/CrashDump.h"
+#include "tovak/io/IStream.h"
+#include "tovak/io/OStream.h"
+#include "tovak/popcap/gui/PushButtons.h"
+#include "win32/Crash.h"
+
+#include "support/devtools/BotFakes.h"
+#include "titles/velmora/TitleInGameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <set>
+#include <sstream>
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+namespace ids = tovak::popcap_game::ids;
+
+namespace {
+
+void set_bot_mode(bool on)
+{
+    tovak::popcap::Configuration& c = tovak::popcap::application_configuration();
+    c.set_bool("debug/@bot_mode", on);
+    c.load_values();
+}
+
+class BotInHall : public titletest::TitleInGame {
+protected:
+    BotInHall() : TitleInGame(1280, 768) {}
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        app->mUpdateDuration = 50;
+        ASSERT_TRUE(start_at_the_hall(started));
+        game = dynamic_cast<kr::KestrelRoadGame*>(started.get());
+        ASSERT_TRUE(game);
+        hall = kr::bot_scene(game);
+        ASSERT_TRUE(hall);
+        handler = kr::bot_input_handler(*hall);
+        ASSERT_TRUE(handler);
+        // The housekeeper's greeting and its block, which would take the first decisions.
+        for (int i = 0; i < 4 && !hall->skipable_blocks().current_block_name().empty(); ++i)
+            hall->skipable_blocks().skip(hall->skipable_blocks().current_block_name());
+        hall->dialogs().clear();
+        frames(2);
+        Sexy::SRand(7);
+    }
+    void TearDown() override
+    {
+        set_bot_mode(false);
+        TitleInGame::TearDown();
+    }
+    std::shared_ptr<logic::BaseGame> started;
+    kr::KestrelRoadGame* game = nullptr;
+    kr::KestrelRoadScene* hall = nullptr;
+    kr::KestrelRoadSceneInputHandler* handler = nullptr;
+};
+
+// The bot object
+
+TEST_F(BotInHall, SwitchingTwiceRemovesTheBotAndEachKindMakesItsManager)
+{
+    auto& bus = game->actions_dispatcher();
+    bus.dispatch(kr::IntAction(ids::switch_bot_mode, 1));
+    auto bot = std::dynamic_pointer_cast<kr::BotPlayerGameObject>(
+        kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+    ASSERT_TRUE(bot);
+    EXPECT_EQ(bot->kind(), 1u);
+    bus.dispatch(kr::IntAction(ids::switch_bot_mode, 2)); // whatever the second kind
+    EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+
+    struct Case {
+        uint32_t kind;
+        const char* manager;
+        bool travels;
+    };
+    for (const Case c : {Case{0, "hint", false}, Case{1, "hint", true}, Case{2, "bender", false},
+                         Case{3, "text", false}, Case{7, "", false}}) {
+        auto made = kr::make_bot_step_manager(c.kind, game);
+        const std::string kind = !made                                                     ? ""
+                                 : dynamic_cast<kr::TextReaderBotStepManager*>(made.get()) ? "text"
+                                 : dynamic_cast<kr::BenderBotStepManager*>(made.get())     ? "bender"
+                                 : dynamic_cast<kr::BotStepByHintManager*>(made.get())     ? "hint"
+                                                                                           : "other";
+        EXPECT_EQ(kind, c.manager) << c.kind;
+        if (auto* hint = dynamic_cast<kr::BotStepByHintManager*>(made.get())) {
+            EXPECT_EQ(hint->hint_step().travel_by_map(), c.travels) << c.kind;
+            EXPECT_FALSE(hint->skip_movies()) << c.kind << ": not in bot mode";
+        }
+    }
+    set_bot_mode(true);
+    auto reader = kr::make_bot_step_manager(3, game);
+    EXPECT_FALSE(static_cast<kr::BotStepByHintManager&>(*reader).skip_movies()) << "the reader never skips";
+    EXPECT_TRUE(static_cast<kr::BotStepByHintManager&>(*kr::make_bot_step_manager(0, game)).skip_movies());
+}
+
+TEST_F(BotInHall, BotModeSpeedsTheGameUpAndDestructionRestoresIt)
+{
+    Sexy::gSexyAppBase->mUpdateMultiplier = 1.0;
+    {
+        kr::BotPlayerGameObject outside(0);
+        outside.on_faster();
+        EXPECT_EQ(kr::bot_update_multiplier(), 2.0);
+    }
+    EXPECT_EQ(kr::bot_update_multiplier(), 2.0) << "outside bot mode destruction leaves it";
+    Sexy::gSexyAppBase->mUpdateMultiplier = 1.0;
+    set_bot_mode(true);
+    {
+        kr::BotPlayerGameObject bot(0);
+        EXPECT_EQ(kr::bot_update_multiplier(), 32.0);
+        for (int i = 0; i < 3; ++i)
+            bot.on_faster();
+        EXPECT_EQ(kr::bot_update_multiplier(), 256.0);
+        bot.on_slower();
+        EXPECT_EQ(kr::bot_update_multiplier(), 128.0);
+    }
+    EXPECT_EQ(kr::bot_update_multiplier(), 1.0);
+}
+
+TEST_F(BotInHall, SaveWritesAZeroAndALoadedBotLeavesAtItsFirstUpdate)
+{
+    kr::BotPlayerGameObject bot(2);
+    std::stringbuf buf;
+    tovak::io::OStream out(&buf);
+    bot.save(out);
+    EXPECT_EQ(buf.str(), std::string(4, '\0'));
+
+    auto loaded = std::make_shared<kr::BotPlayerGameObject>();
+    std::stringbuf in_buf(buf.str());
+    tovak::io::IStream in(&in_buf);
+    loaded->load(in);
+    EXPECT_TRUE(loaded->detached());
+    game->add_game_object(loaded);
+    ASSERT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+    loaded->update(0.1f);
+    EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+
+    for (size_t cut = 0; cut < 4; ++cut) { // a truncated record: the stream fails, the bot still leaves
+        kr::BotPlayerGameObject truncated;
+        std::stringbuf short_buf(std::string(cut, '\0'));
+        tovak::io::IStream short_in(&short_buf);
+        truncated.load(short_in);
+        EXPECT_FALSE(short_in.good()) << cut;
+        EXPECT_TRUE(truncated.detached()) << cut;
+    }
+}
+
+TEST_F(BotInHall, ItsButtonsStackBelowThePlayAreaOffsetOnTheTopControlLayer)
+{
+    std::vector<std::string> attached;
+    std::vector<tovak::popcap::Control*> controls;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(logic::actions::attach_control(), [&](const logic::BaseAction& a) {
+        const auto& c = static_cast<const tovak::popcap_game::AttachControlAction&>(a);
+        controls.push_back(c.control);
+        attached.push_back(std::to_string(c.host) + " " + std::to_string(c.order));
+    });
+    auto bot = std::make_shared<kr::BotPlayerGameObject>(0);
+    game->add_game_object(bot);
+    ASSERT_TRUE(bot->manager());
+    const tovak::math::Point2<int> origin = tovak::popcap::App::instance()->screen_offset();
+    const int h = bot->faster_button()->dimensions().height();
+    EXPECT_EQ(bot->faster_button()->position(), origin);
+    EXPECT_EQ(bot->slower_button()->position(), tovak::math::Point2<int>(origin.x(), origin.y() + h + 10));
+    EXPECT_EQ(bot->detach_button()->position(), tovak::math::Point2<int>(origin.x(), origin.y() + 2 * h + 20));
+    EXPECT_EQ(attached, (std::vector<std::string>{"3 0", "3 0", "3 0"}));
+    EXPECT_EQ(controls, (std::vector<tovak::popcap::Control*>{bot->faster_button().get(), bot->slower_button().get(),
+                                                              bot->detach_button().get()}));
+
+    kr::BotPlayerGameObject alone(0); // no owner game: buttons, no events
+    alone.attach();
+    EXPECT_TRUE(alone.detach_button());
+    EXPECT_EQ(attached.size(), 3u);
+
+    bot->on_detach();
+    bot->update(0.1f);
+    EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+}
+
+// A crash in bot mode ends the process without a window, with its dump and report and a failure.
+TEST(BotCrash, LeavesItsDumpAndReportAndFails)
+{
+    testsupport::TempDir dir;
+    const int code = testsupport::run_in_child([&] {
+        tovak::set_dump_folder(dir.path());
+        tovak::init_minidump("bot");
+        win32::set_unhandled_exception_filter(&kr::BotPlayerGameObject::bot_exception_filter);
+        std::raise(SIGSEGV);
+        return 0;
+    });
+    EXPECT_EQ(code, kr::BotPlayerGameObject::crash_exit_code);
+    int dumps = 0, reports = 0;
+    for (const std::string& name : testsupport::list_folder(dir.path())) {
+        dumps += name.size() > 4 && name.substr(name.size() - 4) == ".dmp";
+        reports += name.size() > 4 && name.substr(name.size() - 4) == ".txt";
+    }
+    EXPECT_EQ(dumps, 1) << testing::PrintToString(testsupport::list_folder(dir.path()));
+    EXPECT_EQ(reports, 1);
+}
+
+// The decisions
+
+TEST_F(BotInHall, DecisionsComeEveryIntervalTheFirstInASceneOnlyDismisses)
+{
+    bottest::FakeNeighbours fakes;
+    kr::BotStepByHintManager manager(game, false, false);
+    handler->set_cursor_position({300, 200}, false);
+    std::vector<int> searched_on;
+    for (int tick = 1; tick <= 12; ++tick) {
+        const int before = fakes.searches;
+        manager.tick(0.25f);
+        if (tick == 1) {
+            EXPECT_EQ(manager.last_scene_name(), "hall");
+            EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(300, 200)) << "the cursor moved back";
+        }
+        if (fakes.searches != before)
+            searched_on.push_back(tick);
+    }
+    EXPECT_EQ(searched_on, (std::vector<int>{6, 11})) << "decisions on ticks 1, 6 and 11; hints from the second";
+}
+
+TEST_F(BotInHall, TheGuardsHoldTheDecisionInOrder)
+{
+    bottest::FakeNeighbours fakes;
+    kr::BotStepByHintManager manager(game, false, false);
+    manager.tick(0.25f); // the dismissing click
+    auto decide = [&] {
+        for (int i = 0; i < 5; ++i)
+            manager.tick(0.25f);
+    };
+    game->enable_update(false);
+    decide();
+    EXPECT_EQ(fakes.searches, 0) << "updates off";
+    game->enable_update(true);
+    handler->lock_input(false, false);
+    decide();
+    EXPECT_EQ(fakes.searches, 0) << "a busy handler";
+    handler->lock_input(true, false);
+    hall->add_busy_event("container_opening_event");
+    decide();
+    EXPECT_EQ(fakes.searches, 0) << "a container opening";
+    hall->remove_busy_event("container_opening_event");
+    decide();
+    EXPECT_EQ(fakes.searches, 1);
+}
+
+// The clicks
+
+TEST_F(BotInHall, AWayThroughAnExitIsClickedInItsTopLeftQuarterAndReported)
+{
+    bottest::FakeNeighbours fakes;
+    const std::array<int, 4> r = hall->exit_rects().exit_rect("to_attic");
+    std::vector<tovak::math::Point2<int>> presses;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(kr::bot_go_to_scene("attic", *hall)) << "a click through an exit reports itself";
+        presses.push_back(handler->current_position());
+        if (kr::bot_scene(game) != hall)
+            break;
+    }
+    for (const auto& p : presses) {
+        EXPECT_GE(p.x(), r[0]);
+        EXPECT_LT(p.x(), r[0] + (r[2] - r[0] + 1) / 2);
+        EXPECT_GE(p.y(), r[1]);
+        EXPECT_LT(p.y(), r[1] + (r[3] - r[1] + 1) / 2);
+    }
+    EXPECT_FALSE(kr::bot_go_to_scene("nowhere", *hall));
+}
+
+TEST_F(BotInHall, AnObjectIsClickedOnAVisiblePixelAndLeavesItsMark)
+{
+    bottest::FakeNeighbours fakes;
+    std::vector<std::string> marks;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(ids::add_renderable, [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const kr::RenderableAction&>(a);
+        if (dynamic_cast<kr::Animation3DHintRenderable*>(r.renderable.get()))
+            marks.push_back(std::to_string(r.render_set) + " " + std::to_string(r.layer));
+    });
+    auto coin = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "coin");
+    ASSERT_TRUE(coin);
+    EXPECT_TRUE(kr::bot_click_object("coin", *hall));
+    EXPECT_TRUE(coin->inside_scene(handler->current_position()));
+    EXPECT_EQ(marks, (std::vector<std::string>{"2 0"}));
+    EXPECT_FALSE(kr::bot_click_object("no_such_object", *hall));
+}
+
+// A 4 x 4 input mask opaque only at (2, 1), on an object at (10, 10) drawn above the hall.
+std::shared_ptr<kr::MaterialSceneObject> add_probe(kr::KestrelRoadScene& scene, const std::string& name, int size,
+                                                   bool full, tovak::math::Point2<int> at)
+{
+    auto mask = std::make_shared<Sexy::ExtendedMemoryImage>();
+    mask->Create(size, size);
+    uint32_t* bits = mask->GetBits();
+    std::fill(bits, bits + size * size, full ? 0xFFFFFFFFu : 0u);
+    if (!full)
+        bits[1 * size + 2] = 0xFFFFFFFFu;
+    mask->BitsChanged();
+    auto object = std::make_shared<kr::MaterialSceneObject>(name, 1000);
+    scene.add_object(object);
+    auto state = object->current_state_data();
+    state->input_mask = mask;
+    state->mask_loaded = true;
+    object->set_position(at);
+    object->set_visible(true);
+    return object;
+}
+
+TEST_F(BotInHall, AnObjectIsClickedOnItsOpaquePixelTurnedWithItAndNotWhereCovered)
+{
+    bottest::FakeNeighbours fakes;
+    auto probe = add_probe(*hall, "probe", 4, false, {10, 10});
+    EXPECT_TRUE(kr::bot_click_object("probe", *hall));
+    EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(12, 11));
+    probe->set_angle(float(M_PI), tovak::math::Point2<float>(2, 2));
+    handler->set_cursor_position({0, 0}, false);
+    EXPECT_TRUE(kr::bot_click_object("probe", *hall)) << "the rotated pixel is tested and clicked";
+    EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(12, 11));
+    add_probe(*hall, "cover", 20, true, {0, 0});
+    EXPECT_FALSE(kr::bot_click_object("probe", *hall)) << "a later visible object covers it";
+}
+
+TEST_F(BotInHall, ExplorationStepsOnTheHall)
+{
+    bottest::FakeNeighbours fakes;
+    std::set<std::string> tried{"chest"};
+    kr::OpenAnyContainerBotStep open(game, &tried);
+    fakes.lines.clear();
+    EXPECT_TRUE(open.run()) << "all containers tried: no click, still true";
+    EXPECT_TRUE(fakes.lines.empty());
+    tried.clear();
+    EXPECT_TRUE(open.run());
+    EXPECT_EQ(tried, (std::set<std::string>{"chest"}));
+
+    handler->set_cursor_position({0, 0}, false);
+    kr::CloseContainersBotStep close(game);
+    EXPECT_TRUE(close.run());
+    const int w = kr::bot_window_width();
+    EXPECT_GE(handler->current_position().x(), w / 2);
+    EXPECT_LE(handler->current_position().x(), w / 2 + 1);
+    EXPECT_LE(handler->current_position().y(), 1);
+
+    kr::BotStepUseInventoryItemOnTarget use(game, tovak::math::Box2<int>(0, 0, 100, 100));
+    EXPECT_FALSE(use.run()) << "an empty inventory: nothing taken";
+    EXPECT_TRUE(use.is_done());
+}
+
+// The hint step in bot mode
+
+TEST_F(BotInHall, ActingOnOneSceneTwoHundredAndFiftyTimesEndsTheRunWithASave)
+{
+    bottest::FakeNeighbours fakes;
+    fakes.next_hint = [] { return bottest::FakeNeighbours::simple({"no_such_object"}, "s"); };
+    set_bot_mode(true);
+    kr::BotStepByHint step(game, false);
+    for (int i = 0; i < 249; ++i)
+        step.run();
+    EXPECT_TRUE(fakes.events.empty());
+    step.run();
+    EXPECT_EQ(fakes.events, (std::vector<std::string>{"save_game", "clear"}));
+    EXPECT_EQ(step.target_counts().at("s"), 250);
+    step.run();
+    EXPECT_EQ(fakes.events.size(), 2u) << "cumulative: only the 250th run is stuck";
+}
+
+TEST_F(BotInHall, ThirtyOneIdleRunsInARowEndTheRunAndAHintRestartsTheCount)
+{
+    bottest::FakeNeighbours fakes;
+    bool hinted = false;
+    fakes.next_hint = [&] {
+        return hinted ? bottest::FakeNeighbours::simple({"no_such_object"}, "hall") : kr::HintSearchResult{};
+    };
+    set_bot_mode(true);
+    kr::BotStepByHint step(game, false);
+    for (int i = 0; i < 20; ++i)
+        step.run();
+    EXPECT_FALSE(step.is_done()) << "idling keeps the step busy";
+    hinted = true;
+    step.run();
+    EXPECT_EQ(step.idle_countdown(), 0);
+    hinted = false;
+    for (int i = 0; i < 30; ++i)
+        step.run();
+    EXPECT_TRUE(fakes.events.empty());
+    step.run();
+    EXPECT_EQ(fakes.events, (std::vector<std::string>{"save_game", "clear"}));
+
+    set_bot_mode(false);
+    fakes.events.clear();
+    kr::BotStepByHint outside(game, false);
+    for (int i = 0; i < 40; ++i)
+        outside.run();
+    EXPECT_TRUE(fakes.events.empty());
+    EXPECT_TRUE(outside.is_done()) << "outside bot mode idle runs leave it done";
+}
+
+TEST_F(BotInHall, AHintAboutAnotherSceneWalksThereWithoutUsingTheCharge)
+{
+    bottest::FakeNeighbours fakes;
+    fakes.next_hint = [] { return bottest::FakeNeighbours::simple({"coin"}, "attic", "attic"); };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+    kr::BotStepByHint step(game, false);
+    step.run();
+    EXPECT_EQ(hint->charge(), 1.0f);
+    ASSERT_FALSE(fakes.lines.empty());
+    bool exit_clicked = false;
+    for (const std::string& line : fakes.lines)
+        exit_clicked |= line.find("exit to_attic") != std::string::npos;
+    EXPECT_TRUE(exit_clicked);
+    for (const std::string& line : fakes.lines)
+        EXPECT_EQ(line.find("click coin"), std::string::npos) << "a way exists: no fallback click";
+}
+
+TEST_F(BotInHall, TheMapTakesTheRouteTrimmedToItsMarks)
+{
+    bottest::FakeNeighbours fakes;
+    fakes.next_hint = [] { return bottest::FakeNeighbours::simple({"coin"}, "m2", "attic"); };
+    fakes.route = {"hall", "m1", "m2"};
+    fakes.marks = {"m1"};
+    kr::BotStepByHint by_map(game, true);
+    by_map.run();
+    EXPECT_EQ(fakes.travels, (std::vector<std::string>{"m1"}));
+    fakes.marks.clear();
+    fakes.travels.clear();
+    by_map.run();
+    EXPECT_TRUE(fakes.travels.empty()) << "only the current scene left: the way instead";
+}
+
+// The exploring manager
+
+TEST_F(BotInHall, TheExplorerWithoutAHintObjectReadsItsChargeAsEmpty)
+{
+    bottest::FakeNeighbours fakes;
+    if (auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game))
+        game->remove_game_object(hint.get());
+    ASSERT_FALSE(kr::find_game_object<kr::BaseHintGameObject>(*game));
+    kr::BenderBotStepManager manager(game, false);
+    for (int i = 0; i < 11; ++i)
+        manager.tick(0.25f);
+    EXPECT_FALSE(manager.select_step().candidates().empty()) << "it explores";
+}
+
+// The text reader's cursor
+
+TEST_F(BotInHall, WithoutASystemCursorTheMoverHandsEachPointToTheHandler)
+{
+    auto coin = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "coin");
+    ASSERT_TRUE(coin);
+    kr::TextReaderBotStepManager::CursorMoverController mover(*coin);
+    const auto target = mover.target_point();
+    handler->set_cursor_position({target.x() + 60, target.y()}, false);
+    std::vector<int> distances;
+    for (int tick = 0; tick < 3 && !mover.is_finished(); ++tick) {
+        mover.step(1.0f / 60);
+        distances.push_back(handler->current_position().x() - target.x());
+    }
+    EXPECT_EQ(distances, (std::vector<int>{35, 10, 0}));
+    EXPECT_TRUE(mover.is_finished());
+}
+
+// The text reader
+
+TEST_F(BotInHall, TheTextKeysOfTheThreeTextActionsAndTheUsedOnes)
+{
+    kr::TextReaderBotStepManager::LookForSetHintActionsBotStep step(game, 0);
+    kr::used_text_keys().clear();
+    auto action = [](const char* type, const char* name) {
+        tovak::popcap_game::NamedProperties a{tovak::BasicStrDup(std::string(type))};
+        if (name)
+            a.set_text(tovak::BasicStrDup(std::string("name")), name);
+        return a;
+    };
+    EXPECT_EQ(step.text_key(action("set_hint", "look"), "set_hint", "", *hall), "look");
+    EXPECT_EQ(step.text_key(action("add_diary_record", "r1"), "add_diary_record", "diary_record#", *hall),
+              "diary_record#r1");
+    EXPECT_EQ(step.text_key(action("show_dialog_2", "greeting"), "show_dialog", "show_dialog#", *hall),
+              "show_dialog#greeting")
+        << "the type begins with the name";
+    EXPECT_EQ(step.text_key(action("show_dialog", nullptr), "show_dialog", "show_dialog#", *hall), "show_dialog#name");
+    EXPECT_EQ(step.text_key(action("set_hint", "look"), "show_dialog", "show_dialog#", *hall), "");
+    auto off = action("set_hint", "quiet");
+    off.set_bool(tovak::BasicStrDup(std::string("active")), false);
+    EXPECT_EQ(step.text_key(off, "set_hint", "", *hall), "") << "switched off";
+    kr::used_text_keys().insert("look");
+    EXPECT_EQ(step.text_key(action("set_hint", "look"), "set_hint", "", *hall), "") << "a used key is never chosen";
+    kr::used_text_keys().clear();
+}
+
+TEST_F(BotInHall, TheDiaryIsReadSpreadBySpreadAndClosesAtItsEnd)
+{
+    auto diary = kr::find_game_object<kr::DiaryGameObject>(*game);
+    ASSERT_TRUE(diary);
+    ASSERT_GT(diary->record_count(), 0u);
+    kr::diary_record_index() = 0;
+    kr::DiaryBotStep step(game);
+    EXPECT_FALSE(step.is_done());
+    ASSERT_TRUE(step.run());
+    EXPECT_TRUE(diary->is_open());
+    frames(30); // the diary opens
+    kr::DiaryBotStep::set_frame_time_source([] { return 5.0f; });
+    EXPECT_FALSE(step.tick(0.1f)) << "the last spread read: the diary closes";
+    kr::DiaryBotStep::set_frame_time_source({});
+    EXPECT_EQ(kr::diary_record_index(), int(diary->record_count()));
+    EXPECT_TRUE(step.is_done());
+    EXPECT_FALSE(step.run()) << "idle until the diary gains records";
+    kr::diary_record_index() = 0;
+}
+
+TEST_F(BotInHall, ADialogStaysThreeSecondsBeforeItsPageIsTurned)
+{
+    bottest::FakeNeighbours fakes;
+    ASSERT_TRUE(kr::bot_click_object("housekeeper", *hall));
+    for (int i = 0; i < 20 && !hall->dialogs().current_dialog(); ++i)
+        frame();
+    ASSERT_TRUE(hall->dialogs().current_dialog()) << "the housekeeper's greeting";
+    kr::TextReaderBotStepManager reader(game);
+    for (int tick = 1; tick <= 5; ++tick) {
+        reader.tick(0.5f);
+        EXPECT_FLOAT_EQ(reader.dialog_time(), 0.5f * tick) << tick;
+    }
+    EXPECT_EQ(fakes.searches, 0) << "a dialog up blocks every step";
+    reader.tick(0.5f);
+    EXPECT_FLOAT_EQ(reader.dialog_time(), 0.0f) << "at 3 s its page is turned and the time starts again";
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Fakes of the play-through bot's neighbours: a scripted hint search, route marks and map travel
+// that record what they were asked, a save and a screen clear that only count, and a report that
+// keeps its lines. Installed for a scope; the engine's answers come back at its end.
+#include "devtools/bot/BotServices.h"
+
+#include "game/engine/hints/HintData.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bottest {
+
+namespace kr = tovak::popcap_game::kr_engine;
+
+struct FakeNeighbours {
+    FakeNeighbours()
+    {
+        kr::BotServices& s = kr::bot_services();
+        s.find_hint = [this](kr::KestrelRoadGame&, kr::KestrelRoadScene&) {
+            ++searches;
+            return next_hint ? next_hint() : kr::HintSearchResult{};
+        };
+        s.find_scene_route = [this](kr::KestrelRoadGame&, const std::string&, const std::string&,
+                                    std::list<std::string>& out) {
+            if (route.empty())
+                return false;
+            out = route;
+            return true;
+        };
+        s.find_mark = [this](kr::KestrelRoadGame&, const std::string& scene) {
+            for (const std::string& m : marks)
+                if (m == scene)
+                    return true;
+            return false;
+        };
+        s.travel_by_global_map = [this](kr::KestrelRoadGame&, const std::string& scene) {
+            travels.push_back(scene);
+            return scene;
+        };
+        s.save_game = [this](kr::KestrelRoadGame&) {
+            events.push_back("save_game");
+            return std::string("saved.sav");
+        };
+        s.clear_screens = [this] { events.push_back("clear"); };
+        s.report = [this](const std::string& line) { lines.push_back(line); };
+        kr::bot_run_report() = {};
+    }
+    ~FakeNeighbours() { kr::reset_bot_services(); }
+
+    // A hint of clicking the names, about the scene (found there when next is empty).
+    static kr::HintSearchResult simple(const std::vector<std::string>& names, const std::string& scene,
+                                       const std::string& next = {})
+    {
+        auto data = std::make_shared<kr::SimpleHintData>();
+        for (const std::string& name : names)
+            data->add_name(name);
+        return {data, scene, next};
+    }
+
+    std::function<kr::HintSearchResult()> next_hint;
+    std::list<std::string> route;
+    std::vector<std::string> marks;
+    std::vector<std::string> travels;
+    std::vector<std::string> events;
+    std::vector<std::string> lines;
+    int searches = 0;
+};
+
+} // namespace bottest

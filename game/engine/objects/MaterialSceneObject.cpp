@@ -416,9 +416,7 @@ void MaterialSceneObject::set_any_inventory_item_actions_enabled(bool enabled)
 void MaterialSceneObject::load_input_mask()
 {
     StateDataPtr data = current_state_data();
-    // Without its property node (an object of a scene that is not attached, met by a search over the
-    // made scenes) the mask waits until the object is attached again.
-    if (!data || data->mask_loaded || !properties())
+    if (!data || data->mask_loaded)
         return;
     data->mask_loaded = true;
     ObjectScene* scene = object_scene(*this);
@@ -432,8 +430,8 @@ void MaterialSceneObject::load_input_mask()
             uses_normal = true;
         }
     }
-    // An object whose scene was left has let its settings go (the hint search still looks at the
-    // scenes held): the mask is kept, its offset stays as it is.
+    // An object without its property node (its scene was left or is not attached, and a search over
+    // the made scenes meets it) keeps the mask; its offset stays as it is.
     if (!data->input_mask || !properties())
         return;
     std::weak_ptr<StateData> weak = data;

@@ -101,8 +101,17 @@ protected:
     {}
     void SetUp() override
     {
+        // Design mode writes level data and the scenes' static data into the current folder: each
+        // test works in a folder of its own, so no later test reads what this one wrote.
+        previous_cwd = std::filesystem::current_path();
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        work_folder = std::filesystem::path(testing::TempDir()) /
+                      (std::string("editor_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(work_folder);
+        std::filesystem::create_directories(work_folder);
         previous_folder = win32::set_library_folder(VELMORA_EDITOR_MODULES);
-        TitleInGame::SetUp();
+        TitleInGame::SetUp(); // the application makes its own folder the current one
+        std::filesystem::current_path(work_folder);
         app->mUpdateDuration = window->update_interval_ms();
         app->engine_session = system->game_session().get();
     }
@@ -112,7 +121,11 @@ protected:
         game.reset();
         TitleInGame::TearDown();
         win32::set_library_folder(previous_folder);
+        std::filesystem::current_path(previous_cwd);
+        std::error_code ignored;
+        std::filesystem::remove_all(work_folder, ignored);
     }
+    std::filesystem::path previous_cwd, work_folder;
 
     bool start()
     {

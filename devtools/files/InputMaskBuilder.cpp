@@ -9,6 +9,7 @@
 #include "game/logic/Paths.h"
 #include "game/render/ImagePixels.h"
 #include "media/AlphaRunMap.h"
+#include "media/ExtendedMemoryImage.h"
 #include "properties/Property.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/Graphics.h"
@@ -88,8 +89,11 @@ std::shared_ptr<Sexy::MemoryImage> fill_mask_polygon(const std::vector<math::Poi
     const int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0)
         return nullptr;
-    auto image = std::make_shared<Sexy::MemoryImage>(width, height);
+    // A picture that hands out locks, so that its opacity map can be built.
+    auto image = std::make_shared<Sexy::ExtendedMemoryImage>();
+    image->Create(width, height);
     uint32_t* bits = image->GetBits();
+    std::fill(bits, bits + size_t(width) * height, 0u);
     std::vector<double> crossings;
     for (int y = 0; y < height; ++y) {
         const double cy = y + 0.5;

@@ -13,7 +13,9 @@
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/util/Lookups.h"
+#include "game/engine/support/LayerPositions.h"
 #include "media/ImageLock.h"
+#include "sexy/ImageLib.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
@@ -23,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -323,7 +327,64 @@ math::Dimensions2<int> canvas_size(const std::vector<std::shared_ptr<BasePSDLaye
     return {std::max(max_w - min_w, screen_w), std::max(max_h - min_h, screen_h)};
 }
 
+// The picture of a PNG file in new memory; null when it does not load.
+Image read_picture(const std::string& path)
+{
+    std::unique_ptr<ImageLib::Image> file = ImageLib::read_png(path);
+    if (!file || file->GetWidth() <= 0 || file->GetHeight() <= 0)
+        return nullptr;
+    auto image = std::make_shared<Sexy::MemoryImage>(file->GetWidth(), file->GetHeight());
+    std::copy(file->GetBits(), file->GetBits() + size_t(file->GetWidth()) * file->GetHeight(), image->GetBits());
+    image->BitsChanged();
+    return image;
+}
+
 } // namespace
+
+void read_comment_layers(const std::string& folder, PSDLayersGroup& group)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    LayerPositions positions;
+    read_layer_positions(positions, folder, false);
+    std::vector<std::filesystem::directory_entry> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(error)) {
+            auto sub = std::make_shared<PSDLayersGroup>(name);
+            sub->set_visible(false);
+            read_comment_layers(entry.path().string(), *sub);
+            if (sub->count() > 0)
+                group.add_child(sub);
+            continue;
+        }
+        const size_t png = name.rfind(".png");
+        if (png == std::string::npos)
+            continue;
+        Image picture = read_picture(entry.path().string());
+        if (!picture)
+            continue;
+        const std::string layer_name = name.substr(0, png);
+        math::Point2<int> at;
+        float alpha = 1;
+        NamedProperties record;
+        std::string lower = layer_name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (find_layer_position(positions, lower, record)) {
+            std::string text;
+            int x = 0, y = 0;
+            if (record.get_text(BasicStrDup("position"), text) && std::sscanf(text.c_str(), "%d;%d", &x, &y) == 2)
+                at = {x, y};
+            record.get_float(BasicStrDup("alpha"), alpha);
+        }
+        group.add_child(make_layer(layer_name, picture, at, true, uint8_t(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))));
+    }
+}
 
 void StandaloneScene::set_loader(Loader installed) { loader() = std::move(installed); }
 
@@ -342,6 +403,11 @@ std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, 
     if (!document.sub_scene().empty())
         path += "_" + document.sub_scene();
     path += ".psd";
+    auto comments = std::make_shared<PSDLayersGroup>("//comments");
+    comments->set_visible(false);
+    read_comment_layers(path.substr(0, path.size() - 4) + "_comments", *comments);
+    if (comments->count() > 0)
+        roots.push_back(comments);
     if (roots.empty())
         return {};
     const math::Dimensions2<int> size = canvas_size(roots);

@@ -14,6 +14,10 @@ namespace tovak::popcap_game::logic {
 class BaseScene;
 }
 
+namespace tovak::popcap {
+class PSDLayersGroup;
+}
+
 namespace tovak::popcap_game::devtools {
 
 // A scene loaded by name apart from the game being played. Until the editor tools bring their own,
@@ -38,6 +42,9 @@ inline constexpr uint32_t animation_anchor[6] = {0x01A3DA3D, 0x05A3DA3D, 0x02A3D
 // Empty (and no file) when the document would hold nothing, and empty with a line in the log when
 // the file could not be written.
 std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, const std::string& folder);
+// The pictures of the folder as visible layers of the group, placed by the folder's
+// "layer_positions.xml" ("position", "alpha"); its sub-folders as hidden groups when they hold any.
+void read_comment_layers(const std::string& folder, popcap::PSDLayersGroup& group);
 // The same for the scene of that name, loaded apart; empty when it does not load.
 std::string export_scene_to_psd(const std::string& scene, bool skip_input_masks, const std::string& folder);
 

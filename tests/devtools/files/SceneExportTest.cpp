@@ -9,6 +9,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "sexy/ImageLib.h"
 #include "sexy/SexyAppBase.h"
 #include "support/TestSupport.h"
 #include "support/engine/objects/ObjectsHarness.h"
@@ -166,6 +167,25 @@ TEST_F(Export, AnAnimationsPictureCarriesTheAnchorAtItsPosition)
     ASSERT_LE(at + 6, r.argb.size());
     EXPECT_EQ(std::vector<uint32_t>(r.argb.begin() + at, r.argb.begin() + at + 6),
               std::vector<uint32_t>(std::begin(devtools::animation_anchor), std::end(devtools::animation_anchor)));
+}
+
+TEST_F(Export, TheCommentsFolderGivesAGroupAndASubFolderWithoutPicturesNone)
+{
+    add<MaterialSceneObject>("coin", 6);
+    ImageLib::Image note;
+    note.Create(2, 2);
+    std::fill(note.GetBits(), note.GetBits() + 4, 0xFF0000FFu);
+    std::filesystem::create_directories(h.dir.file("psd_scenes/s1_comments/empty"));
+    ASSERT_TRUE(ImageLib::write_png(h.dir.file("psd_scenes/s1_comments/note.png"), note));
+    testsupport::write_file(h.dir.file("psd_scenes/s1_comments/empty/readme.txt"), "text");
+    testsupport::write_file(h.dir.file("psd_scenes/s1_comments/layer_positions.xml"),
+                            "<root><note position=\"7; 9\" alpha=\"0.5\"/></root>");
+    const psdtest::Document d = exported(true);
+    EXPECT_EQ(names(d), (std::vector<std::string>{"coin", "</Layer group>", "note", "//comments (hidden) [folder]"}));
+    ASSERT_EQ(d.records.size(), 4u);
+    EXPECT_EQ(d.records[2].left, 7);
+    EXPECT_EQ(d.records[2].top, 9);
+    EXPECT_EQ(d.records[2].opacity, 128);
 }
 
 } // namespace

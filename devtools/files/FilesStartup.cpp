@@ -4,12 +4,25 @@
 #include "devtools/files/SavedGameMailer.h"
 #include "devtools/files/SceneExport.h"
 
+#include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/gui/base/BaseGameScreen.h"
+#include "game/gui/base/GameScreenSystem.h"
+#include "game/logic/GameSession.h"
 #include "sexy/SexyAppBase.h"
 
 namespace tovak::popcap_game::devtools {
 
 namespace {
+
+// Until the editor tools load a scene apart, the export reads the running game's scene of the name.
+std::shared_ptr<kr_engine::KestrelRoadScene> running_scene(const std::string& name)
+{
+    gui::BaseGameScreen* screen = gui::BaseGameScreen::instance();
+    logic::BaseGameSession* session = screen ? screen->game_screen_system().current_game_session() : nullptr;
+    auto* game = session ? dynamic_cast<kr_engine::KestrelRoadGame*>(session->game().get()) : nullptr;
+    return game ? game->held_scene(name) : nullptr;
+}
 
 struct FilesToolsRegistration {
     FilesToolsRegistration()
@@ -24,6 +37,7 @@ struct FilesToolsRegistration {
         });
         kr_engine::KestrelRoadScene::Hooks hooks = kr_engine::KestrelRoadScene::installed_hooks();
         hooks.export_scene = export_scene_to_psd;
+        StandaloneScene::set_loader(running_scene);
         kr_engine::KestrelRoadScene::set_hooks(std::move(hooks));
     }
     ~FilesToolsRegistration()
@@ -32,6 +46,7 @@ struct FilesToolsRegistration {
         kr_engine::set_saved_game_mailer({});
         kr_engine::KestrelRoadScene::Hooks hooks = kr_engine::KestrelRoadScene::installed_hooks();
         hooks.export_scene = nullptr;
+        StandaloneScene::set_loader({});
         kr_engine::KestrelRoadScene::set_hooks(std::move(hooks));
     }
 };
@@ -41,3 +56,6 @@ FilesToolsRegistration files_tools_registration;
 } // namespace
 
 } // namespace tovak::popcap_game::devtools
+
+// The marker by which every link of the library takes these registrations.
+extern "C" const int velmora_devtools_files_startup = 1;

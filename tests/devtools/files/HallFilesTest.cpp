@@ -1,0 +1,75 @@
+// The file-writing tools on the demo's built packages: T in the hall writes "psd_scenes/hall.psd"
+// (its composite is tests/data/golden/psd_export_hall.png) and asks for it to be opened.
+#include "devtools/files/SceneExport.h"
+#include "tests/devtools/files/PsdReading.h"
+#include "titles/velmora/TitleInGameFixture.h"
+
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/logic/ActionNames.h"
+#include "support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace ids = tovak::popcap_game::ids;
+
+class HallFiles : public titletest::TitleInGame {
+protected:
+    HallFiles() : TitleInGame(1024, 768) {}
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_folder);
+        kr::KestrelRoadScene::Hooks hooks = kr::KestrelRoadScene::installed_hooks();
+        hooks.open_file = nullptr;
+        kr::KestrelRoadScene::set_hooks(hooks);
+        TitleInGame::TearDown();
+    }
+    std::filesystem::path previous_folder = std::filesystem::current_path();
+    testsupport::TempDir work;
+};
+
+TEST_F(HallFiles, TInTheHallWritesItsLayersAndAsksForTheFileToOpen)
+{
+    std::shared_ptr<tovak::popcap_game::logic::BaseGame> game;
+    ASSERT_TRUE(start_at_the_hall(game));
+    std::vector<std::string> opened;
+    kr::KestrelRoadScene::Hooks hooks = kr::KestrelRoadScene::installed_hooks();
+    ASSERT_TRUE(hooks.export_scene) << "installed at start-up";
+    hooks.open_file = [&](const std::string& path) { opened.push_back(path); };
+    kr::KestrelRoadScene::set_hooks(hooks);
+    std::filesystem::current_path(work.path());
+
+    system->game_session()->actions_dispatcher().dispatch(kr::TwoFlagsAction(ids::make_psd_from_scene, true, false));
+    ASSERT_EQ(opened, (std::vector<std::string>{"psd_scenes/hall.psd"}));
+    const psdtest::Document d = psdtest::read_document(testsupport::read_file(work.file("psd_scenes/hall.psd")));
+    ASSERT_TRUE(d.good);
+    std::vector<std::string> names;
+    for (const auto& r : d.records)
+        names.push_back(r.name);
+    for (const char* layer : {"chest", "lamp_a3d"})
+        EXPECT_NE(std::find(names.begin(), names.end(), layer), names.end()) << layer;
+    // The chest's group holds the key and the medal.
+    const auto folder = std::find_if(d.records.begin(), d.records.end(),
+                                     [](const psdtest::Record& r) { return r.section == 2 && r.name == "chest"; });
+    ASSERT_NE(folder, d.records.end());
+    EXPECT_TRUE(folder->hidden);
+    auto divider = folder;
+    while (divider != d.records.begin() && divider->section != 3)
+        --divider;
+    std::vector<std::string> inside;
+    for (auto r = divider + 1; r != folder; ++r)
+        inside.push_back(r->name);
+    EXPECT_NE(std::find(inside.begin(), inside.end(), "key"), inside.end());
+    EXPECT_NE(std::find(inside.begin(), inside.end(), "medal"), inside.end());
+
+    std::vector<uint32_t> composite = d.composite;
+    testsupport::expect_matches_reference(composite, d.width, d.height, "psd_export_hall");
+}
+
+} // namespace

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace tovak::popcap_game::devtools {
 
@@ -63,6 +65,32 @@ void draw_line(Sexy::Graphics& g, math::Point2<int> a, const math::Point2<int>& 
             y += sy;
         }
     }
+}
+
+// The folder as it lies on the disk: "\\" read as "/", and each part that does not exist as
+// written taken from the one existing entry that matches it case-insensitively, so that a mask joins
+// the other pictures of a scenario folder named in other capitals; parts that match nothing stay.
+std::string disk_folder(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::filesystem::path resolved;
+    std::error_code error;
+    for (const auto& part : std::filesystem::path(path)) {
+        std::filesystem::path next = resolved / part;
+        if (!std::filesystem::exists(next, error) && std::filesystem::is_directory(resolved.empty() ? "." : resolved, error)) {
+            const auto lower = [](std::string text) {
+                std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                return text;
+            };
+            for (const auto& entry : std::filesystem::directory_iterator(resolved.empty() ? "." : resolved, error))
+                if (lower(entry.path().filename().string()) == lower(part.string())) {
+                    next = resolved / entry.path().filename();
+                    break;
+                }
+        }
+        resolved = next;
+    }
+    return resolved.generic_string();
 }
 
 math::Point2<int> object_position(kr_engine::MaterialSceneObject& object)
@@ -227,7 +255,7 @@ void CreateInputMaskControl::save_mask()
         return;
     const std::string state = target_->state_name().str();
     const bool normal = state.empty() || state == "normal";
-    const std::string path = kr_engine::sub_scene_objects_path(scene->name(), "") + "/inputs/" + target_->name() +
+    const std::string path = disk_folder(kr_engine::sub_scene_objects_path(scene->name(), "")) + "/inputs/" + target_->name() +
                              (normal ? std::string() : "_" + state) + "_input";
     if (file_exists(path + ".png"))
         delete_file(path + ".png");

@@ -5,6 +5,7 @@
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"
+#include "game/logic/Paths.h"
 #include "media/AlphaRunMap.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "sexy/MemoryImage.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -64,6 +66,13 @@ struct InputMask : ::testing::Test {
         c.process_event(popcap::SelectPressEvent(input, second, -1));
     }
     void key(devtools::CreateInputMaskControl& c, int code) { c.process_event(popcap::KeyPressEvent(input, code)); }
+    // The file in the inputs folder of the hall's objects folder (the scenario's, when one was read).
+    static std::string inputs(const std::string& file)
+    {
+        std::string folder = tovak::popcap_game::kr_engine::sub_scene_objects_path("hall", "");
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        return folder + "/inputs/" + file;
+    }
     std::string attribute(const std::string& path)
     {
         popcap::PopCapPropertyHolder holder(path, "hall");
@@ -80,7 +89,7 @@ struct InputMask : ::testing::Test {
 TEST_F(InputMask, ThreePressesAndEnterWriteTheStatesMaskAndOffset)
 {
     auto target = door("open");
-    testsupport::write_file("data/objects/hall/inputs/door_open_input.png", "old");
+    testsupport::write_file(inputs("door_open_input.png"), "old");
     auto c = control(target);
     ASSERT_TRUE(c);
     EXPECT_FALSE(app.mCustomCursorsEnabled) << "the standard pointer while drawing";
@@ -89,9 +98,9 @@ TEST_F(InputMask, ThreePressesAndEnterWriteTheStatesMaskAndOffset)
     key(*c, 13);
     EXPECT_TRUE(c->is_done());
     EXPECT_TRUE(app.mCustomCursorsEnabled);
-    EXPECT_FALSE(std::filesystem::exists("data/objects/hall/inputs/door_open_input.png"));
-    ASSERT_TRUE(std::filesystem::exists("data/objects/hall/inputs/door_open_input.om"));
-    tovak::io::IFStream in("data/objects/hall/inputs/door_open_input.om", tovak::file_read,
+    EXPECT_FALSE(std::filesystem::exists(inputs("door_open_input.png")));
+    ASSERT_TRUE(std::filesystem::exists(inputs("door_open_input.om")));
+    tovak::io::IFStream in(inputs("door_open_input.om"), tovak::file_read,
                            tovak::io::Stream::usual_mask);
     Sexy::AlphaRunMap map;
     map.load(in);
@@ -110,7 +119,7 @@ TEST_F(InputMask, TheNormalStateWritesOnTheObjectsNode)
     for (Point p : {Point(10, 10), Point(30, 10), Point(10, 30)})
         press(*c, p);
     key(*c, 13);
-    EXPECT_TRUE(std::filesystem::exists("data/objects/hall/inputs/door_input.om"));
+    EXPECT_TRUE(std::filesystem::exists(inputs("door_input.om")));
     EXPECT_EQ(attribute("root/scenes/hall/objects/door"), "10; 10");
 }
 
@@ -125,7 +134,7 @@ TEST_F(InputMask, PointsOnOneLineEscapeAndTooFewPointsWriteNothing)
             press(*c, p);
         key(*c, 13);
         EXPECT_TRUE(c->is_done());
-        EXPECT_FALSE(std::filesystem::exists("data/objects/hall/inputs")) << points.size();
+        EXPECT_FALSE(std::filesystem::exists(inputs(""))) << points.size();
         world.leave();
         world.hall->remove_object(target.get());
     }
@@ -136,7 +145,7 @@ TEST_F(InputMask, PointsOnOneLineEscapeAndTooFewPointsWriteNothing)
     key(*c, 27);
     EXPECT_TRUE(c->is_done());
     EXPECT_TRUE(app.mCustomCursorsEnabled) << "custom cursors back";
-    EXPECT_FALSE(std::filesystem::exists("data/objects/hall/inputs"));
+    EXPECT_FALSE(std::filesystem::exists(inputs("")));
     EXPECT_EQ(attribute("root/scenes/hall/objects/door/states/open"), "(none)");
 }
 
@@ -150,7 +159,21 @@ TEST_F(InputMask, ADoubleClicksFirstPressAddsAPointAndItsSecondFinishes)
     press(*c, {10, 30}, true);
     EXPECT_EQ(c->points().size(), 3u);
     EXPECT_TRUE(c->is_done());
-    EXPECT_TRUE(std::filesystem::exists("data/objects/hall/inputs/door_open_input.om"));
+    EXPECT_TRUE(std::filesystem::exists(inputs("door_open_input.om")));
+}
+
+TEST_F(InputMask, TheMaskJoinsTheObjectsFolderAsTheDiskWritesItsCapitals)
+{
+    std::string upper = inputs("");
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::filesystem::create_directories(upper);
+    auto target = door("normal");
+    auto c = control(target);
+    for (Point p : {Point(10, 10), Point(30, 10), Point(10, 30)})
+        press(*c, p);
+    key(*c, 13);
+    EXPECT_TRUE(std::filesystem::exists(upper + "door_input.om"));
+    EXPECT_FALSE(std::filesystem::exists(inputs(""))) << "no second folder in other capitals";
 }
 
 TEST(InputMaskFill, TheFillStaysInsideThePictureOnePixelNarrowerThanItsPoints)

@@ -255,7 +255,7 @@ void CreateInputMaskControl::save_mask()
         return;
     const std::string state = target_->state_name().str();
     const bool normal = state.empty() || state == "normal";
-    const std::string path = disk_folder(kr_engine::sub_scene_objects_path(scene->name(), "")) + "/inputs/" + target_->name() +
+    const std::string path = disk_folder(kr_engine::sub_scene_objects_path(scene->name(), "") + "/inputs") + "/" + target_->name() +
                              (normal ? std::string() : "_" + state) + "_input";
     if (file_exists(path + ".png"))
         delete_file(path + ".png");

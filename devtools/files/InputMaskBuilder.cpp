@@ -197,9 +197,13 @@ void CreateInputMaskControl::draw(Sexy::Graphics& g)
 {
     if (target_) {
         const math::Point2<int> at = target_->position();
-        const math::Dimensions2<int> size = target_->dimensions();
+        math::Dimensions2<int> size = target_->dimensions();
+        const auto& renderable = target_->renderable();
+        // An object whose level gives no dimensions has its picture's.
+        if (renderable && (size.width() <= 0 || size.height() <= 0))
+            size = renderable->dimensions();
         math::Box2<int> box(at.x(), at.y(), size.width(), size.height());
-        if (const auto& renderable = target_->renderable())
+        if (renderable)
             box = renderable->local_to_screen_box(box);
         g.SetColor(Sexy::Color(255, 0, 0, 50));
         g.FillRect(box.x(), box.y(), box.width(), box.height());

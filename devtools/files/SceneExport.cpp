@@ -1,5 +1,6 @@
 #include "devtools/files/SceneExport.h"
 
+#include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ButtonSceneObject.h"
@@ -22,12 +23,14 @@
 #include "tovak/FilePlacement.h"
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/PSDExport.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace tovak::popcap_game::devtools {
@@ -405,6 +408,22 @@ std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, 
     path += ".psd";
     auto comments = std::make_shared<PSDLayersGroup>("//comments");
     comments->set_visible(false);
+    auto inventory = std::make_shared<PSDLayersGroup>("inventory_items");
+    inventory->set_visible(false);
+    if (auto* engine = dynamic_cast<kr_engine::KestrelRoadScene*>(&scene)) {
+        std::set<std::string> items; // in name order
+        kr_engine::global_items_used_by_scene(*engine, items);
+        const int screen_w = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mWidth : 0;
+        const int screen_h = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : 0;
+        for (const std::string& item : items)
+            if (Image picture = read_picture(popcap::Skin::data_path("gui/inventory/" + item + ".png")))
+                inventory->add_child(make_layer(item, picture,
+                                                {(screen_w - picture->GetWidth()) / 2,
+                                                 (screen_h - picture->GetHeight()) / 2},
+                                                false));
+    }
+    if (inventory->count() > 0)
+        comments->add_child(inventory);
     read_comment_layers(path.substr(0, path.size() - 4) + "_comments", *comments);
     if (comments->count() > 0)
         roots.push_back(comments);

@@ -12,7 +12,9 @@
 #include "sexy/ImageLib.h"
 #include "sexy/SexyAppBase.h"
 #include "support/TestSupport.h"
+#include "support/engine/life/LifeWorld.h"
 #include "support/engine/objects/ObjectsHarness.h"
+#include "tovak/popcap/gui/Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,44 @@ TEST_F(Export, TheCommentsFolderGivesAGroupAndASubFolderWithoutPicturesNone)
     EXPECT_EQ(d.records[2].left, 7);
     EXPECT_EQ(d.records[2].top, 9);
     EXPECT_EQ(d.records[2].opacity, 128);
+}
+
+// The inventory items the scene's objects are used with: hidden layers centred on the screen in a
+// group "inventory_items" inside "//comments".
+TEST(ExportInventory, TheItemsUsedInTheSceneGoCentredIntoTheirGroup)
+{
+    lifetest::LifeWorld world;
+    world.load("common_scene", "<root><scenes><common_scene><objects><coin_item>"
+                               "<inventory_actions objects=\"door\"/></coin_item><ring>"
+                               "<inventory_actions objects=\"window\"/></ring></objects></common_scene></scenes></root>");
+    world.load("hall", "<root/>");
+    world.hall->add_object(std::make_shared<MaterialSceneObject>("door", 1));
+    world.enter();
+    const std::string data = tovak::popcap::Skin::data_folder();
+    tovak::popcap::Skin::set_data_folder(world.dir.path());
+    ImageLib::Image item;
+    item.Create(40, 20);
+    std::fill(item.GetBits(), item.GetBits() + 800, 0xFF00FF00u);
+    std::filesystem::create_directories(world.dir.file("gui/inventory"));
+    ASSERT_TRUE(ImageLib::write_png(world.dir.file("gui/inventory/coin_item.png"), item));
+    ASSERT_TRUE(ImageLib::write_png(world.dir.file("gui/inventory/ring.png"), item));
+    Sexy::SexyAppBase* previous = Sexy::gSexyAppBase;
+    Sexy::SexyAppBase app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    Sexy::gSexyAppBase = &app;
+    const std::string path = devtools::export_scene_layers(*world.hall, true, world.dir.file("psd_scenes"));
+    Sexy::gSexyAppBase = previous;
+    tovak::popcap::Skin::set_data_folder(data);
+    const psdtest::Document d = psdtest::read_document(testsupport::read_file(path));
+    std::vector<std::string> names;
+    for (const auto& r : d.records)
+        names.push_back(r.name + (r.hidden ? " (hidden)" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"</Layer group>", "</Layer group>", "coin_item (hidden)",
+                                               "inventory_items (hidden)", "//comments (hidden)"}));
+    ASSERT_EQ(d.records.size(), 5u);
+    EXPECT_EQ(d.records[2].left, 620);
+    EXPECT_EQ(d.records[2].top, 374);
 }
 
 } // namespace

@@ -77,9 +77,11 @@ std::string disk_folder(std::string path)
     std::error_code error;
     for (const auto& part : std::filesystem::path(path)) {
         std::filesystem::path next = resolved / part;
-        if (!std::filesystem::exists(next, error) && std::filesystem::is_directory(resolved.empty() ? "." : resolved, error)) {
+        if (!std::filesystem::exists(next, error) &&
+            std::filesystem::is_directory(resolved.empty() ? "." : resolved, error)) {
             const auto lower = [](std::string text) {
-                std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                std::transform(text.begin(), text.end(), text.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
                 return text;
             };
             for (const auto& entry : std::filesystem::directory_iterator(resolved.empty() ? "." : resolved, error))
@@ -259,8 +261,8 @@ void CreateInputMaskControl::save_mask()
         return;
     const std::string state = target_->state_name().str();
     const bool normal = state.empty() || state == "normal";
-    const std::string path = disk_folder(kr_engine::sub_scene_objects_path(scene->name(), "") + "/inputs") + "/" + target_->name() +
-                             (normal ? std::string() : "_" + state) + "_input";
+    const std::string path = disk_folder(kr_engine::sub_scene_objects_path(scene->name(), "") + "/inputs") + "/" +
+                             target_->name() + (normal ? std::string() : "_" + state) + "_input";
     if (file_exists(path + ".png"))
         delete_file(path + ".png");
     Sexy::AlphaRunMap map;
@@ -297,11 +299,11 @@ std::shared_ptr<kr_engine::CreateInputMaskControl> make_create_input_mask_contro
 {
     // The record of "create_input_mask" is an object pointer record.
     if (record.id == ids::create_input_mask)
-        if (auto* material =
-                dynamic_cast<kr_engine::MaterialSceneObject*>(static_cast<const kr_engine::ObjectPointerAction&>(record).object))
+        if (auto* material = dynamic_cast<kr_engine::MaterialSceneObject*>(
+                static_cast<const kr_engine::ObjectPointerAction&>(record).object))
             if (auto* scene = material->owner())
-                if (auto object = std::dynamic_pointer_cast<kr_engine::MaterialSceneObject>(
-                        scene->find_object(material)))
+                if (auto object =
+                        std::dynamic_pointer_cast<kr_engine::MaterialSceneObject>(scene->find_object(material)))
                     return std::make_shared<CreateInputMaskControl>(object);
     return std::make_shared<kr_engine::CreateInputMaskControl>(record);
 }

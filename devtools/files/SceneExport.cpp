@@ -13,11 +13,11 @@
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/TakeableSceneObject.h"
-#include "game/engine/util/Lookups.h"
 #include "game/engine/support/LayerPositions.h"
+#include "game/engine/util/Lookups.h"
 #include "media/ImageLock.h"
-#include "sexy/ImageLib.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
+#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/FilePlacement.h"
@@ -265,8 +265,8 @@ void Export::export_object(kr_engine::RenderableSceneObject& object)
     append(object, make_layer(name, picture, at, visible, uint8_t(std::lround(object.alpha() * 255))));
     if (Image full = copy_image(object.full_image())) {
         const auto offset = object.full_image_offset();
-        append(object, make_layer(object.name() + "_full_image", full, {at.x() + offset.x(), at.y() + offset.y()},
-                                  false));
+        append(object,
+               make_layer(object.name() + "_full_image", full, {at.x() + offset.x(), at.y() + offset.y()}, false));
     }
     auto* material = dynamic_cast<kr_engine::MaterialSceneObject*>(&object);
     if (material && !skip_input_masks_) {
@@ -274,14 +274,14 @@ void Export::export_object(kr_engine::RenderableSceneObject& object)
         if (const auto& mask = material->input_mask())
             if (Image layer = mask_layer_image(*mask)) {
                 const auto offset = material->input_offset();
-                append(object, make_layer(object.name() + "_input", layer, {at.x() + offset.x(), at.y() + offset.y()},
-                                          false));
+                append(object,
+                       make_layer(object.name() + "_input", layer, {at.x() + offset.x(), at.y() + offset.y()}, false));
             }
     }
     if (auto* button = dynamic_cast<kr_engine::ButtonSceneObject*>(&object)) {
         for (const char* state : {"active", "selected", "disabled"}) {
-            Image look = copy_image(resources_ ? resources_->image("buttons/" + object.resource_id() + "_" + state)
-                                               : nullptr);
+            Image look =
+                copy_image(resources_ ? resources_->image("buttons/" + object.resource_id() + "_" + state) : nullptr);
             if (!look)
                 continue;
             const auto offset = button->state_offset(state);
@@ -377,7 +377,8 @@ void read_comment_layers(const std::string& folder, PSDLayersGroup& group)
         float alpha = 1;
         NamedProperties record;
         std::string lower = layer_name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         if (find_layer_position(positions, lower, record)) {
             std::string text;
             int x = 0, y = 0;
@@ -385,7 +386,8 @@ void read_comment_layers(const std::string& folder, PSDLayersGroup& group)
                 at = {x, y};
             record.get_float(BasicStrDup("alpha"), alpha);
         }
-        group.add_child(make_layer(layer_name, picture, at, true, uint8_t(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))));
+        group.add_child(
+            make_layer(layer_name, picture, at, true, uint8_t(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255))));
     }
 }
 
@@ -417,10 +419,9 @@ std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, 
         const int screen_h = Sexy::gSexyAppBase ? Sexy::gSexyAppBase->mHeight : 0;
         for (const std::string& item : items)
             if (Image picture = read_picture(popcap::Skin::data_path("gui/inventory/" + item + ".png")))
-                inventory->add_child(make_layer(item, picture,
-                                                {(screen_w - picture->GetWidth()) / 2,
-                                                 (screen_h - picture->GetHeight()) / 2},
-                                                false));
+                inventory->add_child(
+                    make_layer(item, picture,
+                               {(screen_w - picture->GetWidth()) / 2, (screen_h - picture->GetHeight()) / 2}, false));
     }
     if (inventory->count() > 0)
         comments->add_child(inventory);

@@ -13,9 +13,9 @@
 #include "game/gui/engine/DeveloperTools.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Paths.h"
+#include "support/GoldenPicture.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
-#include "support/GoldenPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,7 @@ TEST_F(HallFiles, TheDoorsMaskIsDrawnOverTheHallAndWritten)
     ASSERT_TRUE(door);
     std::filesystem::current_path(work.path());
 
-    system->game_session()->actions_dispatcher().dispatch(
-        kr::ObjectPointerAction(ids::create_input_mask, door.get()));
+    system->game_session()->actions_dispatcher().dispatch(kr::ObjectPointerAction(ids::create_input_mask, door.get()));
     ASSERT_TRUE(builder) << "the in-game screen made the builder for the door";
     tovak::popcap::Input input;
     for (auto [x, y] : {std::pair{730, 260}, std::pair{840, 250}, std::pair{820, 520}}) {

@@ -46,8 +46,8 @@ struct InputMask : ::testing::Test {
 
     std::shared_ptr<kr::MaterialSceneObject> door(const std::string& state)
     {
-        world.load("hall", "<root><scenes><hall><objects><door position=\"0; 0\" state=\"" + state +
-                               "\"><states><" + state + "/></states></door></objects></hall></scenes></root>");
+        world.load("hall", "<root><scenes><hall><objects><door position=\"0; 0\" state=\"" + state + "\"><states><" +
+                               state + "/></states></door></objects></hall></scenes></root>");
         auto object = std::make_shared<kr::MaterialSceneObject>("door", 1);
         world.hall->add_object(object);
         world.enter();
@@ -100,8 +100,7 @@ TEST_F(InputMask, ThreePressesAndEnterWriteTheStatesMaskAndOffset)
     EXPECT_TRUE(app.mCustomCursorsEnabled);
     EXPECT_FALSE(std::filesystem::exists(inputs("door_open_input.png")));
     ASSERT_TRUE(std::filesystem::exists(inputs("door_open_input.om")));
-    tovak::io::IFStream in(inputs("door_open_input.om"), tovak::file_read,
-                           tovak::io::Stream::usual_mask);
+    tovak::io::IFStream in(inputs("door_open_input.om"), tovak::file_read, tovak::io::Stream::usual_mask);
     Sexy::AlphaRunMap map;
     map.load(in);
     EXPECT_EQ(map.width(), 20);

@@ -13,14 +13,14 @@ struct Record {
     int32_t top = 0, left = 0, bottom = 0, right = 0;
     bool hidden = false;
     uint8_t opacity = 255;
-    int section = 0; // 0 a layer, 1 or 2 a folder, 3 a group's end
+    int section = 0;            // 0 a layer, 1 or 2 a folder, 3 a group's end
     std::vector<uint32_t> argb; // the pixels, from the four channels
 };
 
 struct Document {
     bool good = false;
     int32_t width = 0, height = 0;
-    std::vector<Record> records; // in file order (the lowest first)
+    std::vector<Record> records;     // in file order (the lowest first)
     std::vector<uint32_t> composite; // ARGB, opaque
 };
 

@@ -102,8 +102,8 @@ TEST_F(Export, ContainersGiveHiddenGroupsAndTheHeaderFollowsTheFormat)
                              26);
     EXPECT_EQ(bytes.substr(0, 26), header);
     ASSERT_TRUE(d.good);
-    EXPECT_EQ(names(d), (std::vector<std::string>{"box", "</Layer group>", "coin",
-                                                  "box (hidden) [folder]", "key#shelf#drawer"}));
+    EXPECT_EQ(names(d),
+              (std::vector<std::string>{"box", "</Layer group>", "coin", "box (hidden) [folder]", "key#shelf#drawer"}));
     EXPECT_EQ(d.records[4].left, 8);
     EXPECT_EQ(d.records[4].top, 1);
     EXPECT_EQ(d.records[4].right - d.records[4].left, 4);
@@ -195,9 +195,10 @@ TEST_F(Export, TheCommentsFolderGivesAGroupAndASubFolderWithoutPicturesNone)
 TEST(ExportInventory, TheItemsUsedInTheSceneGoCentredIntoTheirGroup)
 {
     lifetest::LifeWorld world;
-    world.load("common_scene", "<root><scenes><common_scene><objects><coin_item>"
-                               "<inventory_actions objects=\"door\"/></coin_item><ring>"
-                               "<inventory_actions objects=\"window\"/></ring></objects></common_scene></scenes></root>");
+    world.load("common_scene",
+               "<root><scenes><common_scene><objects><coin_item>"
+               "<inventory_actions objects=\"door\"/></coin_item><ring>"
+               "<inventory_actions objects=\"window\"/></ring></objects></common_scene></scenes></root>");
     world.load("hall", "<root/>");
     world.hall->add_object(std::make_shared<MaterialSceneObject>("door", 1));
     world.enter();

@@ -14,6 +14,7 @@
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/support/LayerPositions.h"
+#include "game/engine/support/TextSceneObjectRenderable.h"
 #include "game/engine/util/Lookups.h"
 #include "media/ImageLock.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -234,7 +235,12 @@ void Export::export_object(kr_engine::RenderableSceneObject& object)
     math::Point2<int> at = object.position();
     Image picture, shadow;
     math::Point2<int> shadow_at = at;
-    if (auto* plain = dynamic_cast<kr_engine::SceneObjectRenderable*>(renderable.get())) {
+    if (auto* text = dynamic_cast<kr_engine::TextSceneObjectRenderable*>(renderable.get())) {
+        if (!text->image())
+            text->render_to_image();
+        picture = copy_image(text->image());
+        name += "_text_object";
+    } else if (auto* plain = dynamic_cast<kr_engine::SceneObjectRenderable*>(renderable.get())) {
         picture = copy_image(plain->image());
         shadow = copy_image(resources_ ? resources_->image(object.shadow_path()) : nullptr);
         shadow_at = {at.x() + plain->shadow_offset().x(), at.y() + plain->shadow_offset().y()};

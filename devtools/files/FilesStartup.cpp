@@ -4,11 +4,13 @@
 #include "devtools/files/SavedGameMailer.h"
 #include "devtools/files/SceneExport.h"
 
+#include "app/ScreenCapture.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/gui/base/BaseGameScreen.h"
 #include "game/gui/base/GameScreenSystem.h"
 #include "game/logic/GameSession.h"
+#include "media/RTImage.h"
 #include "sexy/SexyAppBase.h"
 
 namespace tovak::popcap_game::devtools {
@@ -31,9 +33,11 @@ struct FilesToolsRegistration {
         kr_engine::set_saved_game_mailer([](logic::BaseGame* game) {
             Sexy::SexyAppBase* app = Sexy::gSexyAppBase;
             MapiMailSender sender;
+            // The screen as the widget manager draws it.
+            std::shared_ptr<Sexy::RTImage> screen = app ? popcap::snapshot_screen() : nullptr;
             send_saved_game_mail(game, app ? app->mProductName : std::string(),
-                                 app ? app->mProductVersion : std::string(), app ? app->GetScreenImage() : nullptr,
-                                 sender);
+                                 app ? app->mProductVersion : std::string(), screen.get(), app ? app->mWidth : 0,
+                                 app ? app->mHeight : 0, sender);
         });
         kr_engine::KestrelRoadScene::Hooks hooks = kr_engine::KestrelRoadScene::installed_hooks();
         hooks.export_scene = export_scene_to_psd;

@@ -1,12 +1,14 @@
 #include "devtools/files/SavedGameMailer.h"
 
 #include "game/logic/ObjectTree.h"
+#include "media/ImageLock.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "tovak/File.h"
 #include "tovak/LogChannel.h"
 #include "tovak/io/OFStream.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,17 +63,31 @@ bool write_game(logic::BaseGame& game, const std::string& path)
     }
 }
 
-bool write_screen(Sexy::MemoryImage& screen, const std::string& path)
+bool write_screen(Sexy::Image& screen, int width, int height, const std::string& path)
 {
-    const uint32_t* bits = screen.GetBits();
-    if (!bits || screen.GetWidth() <= 0 || screen.GetHeight() <= 0)
+    width = std::min(width, screen.GetWidth());
+    height = std::min(height, screen.GetHeight());
+    if (width <= 0 || height <= 0)
         return false;
     ImageLib::Image picture;
-    if (!picture.Create(screen.GetWidth(), screen.GetHeight()))
+    if (!picture.Create(width, height))
         return false;
-    const size_t count = size_t(screen.GetWidth()) * size_t(screen.GetHeight());
-    for (size_t i = 0; i < count; ++i)
-        picture.GetBits()[i] = bits[i] | 0xFF000000u;
+    uint32_t* out = picture.GetBits();
+    Sexy::Image::Lock lock(screen, Sexy::Rect(0, 0, width, height), Sexy::LOCK_READ_ONLY);
+    if (lock.locked()) {
+        for (int y = 0; y < height; ++y)
+            std::copy(lock.row(y), lock.row(y) + width, out + size_t(y) * width);
+    } else {
+        // A plain memory image hands out no lock: its own pixels are read.
+        auto* memory = dynamic_cast<Sexy::MemoryImage*>(&screen);
+        if (!memory || !memory->GetBits())
+            return false;
+        for (int y = 0; y < height; ++y)
+            std::copy(memory->GetBits() + size_t(y) * screen.GetWidth(),
+                      memory->GetBits() + size_t(y) * screen.GetWidth() + width, out + size_t(y) * width);
+    }
+    for (size_t i = 0, n = size_t(width) * height; i < n; ++i)
+        out[i] |= 0xFF000000u;
     return ImageLib::write_jpeg(path, picture, screenshot_quality);
 }
 
@@ -87,7 +103,7 @@ bool MapiMailSender::send(const std::string&, const std::string&, const std::str
 void MapiMailSender::logoff() {}
 
 void send_saved_game_mail(logic::BaseGame* game, const std::string& product, const std::string& version,
-                          Sexy::MemoryImage* screen, MailSender& sender)
+                          Sexy::Image* screen, int width, int height, MailSender& sender)
 {
     const std::filesystem::path folder = private_folder();
     if (folder.empty()) {
@@ -99,7 +115,7 @@ void send_saved_game_mail(logic::BaseGame* game, const std::string& product, con
     std::vector<std::string> attachments;
     if (game && write_game(*game, game_file))
         attachments.push_back(game_file);
-    if (screen && write_screen(*screen, screen_file))
+    if (screen && write_screen(*screen, width, height, screen_file))
         attachments.push_back(screen_file);
 
     sender.logon(0);

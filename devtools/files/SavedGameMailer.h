@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace Sexy {
-class MemoryImage;
+class Image;
 }
 
 namespace tovak::popcap_game::logic {
@@ -39,11 +39,11 @@ public:
 // The developers' address the messages go to.
 extern const char* const saved_game_mail_address;
 
-// Writes the game ("dbg_game.sav", an object stream) and the screen ("save_screen.jpg", quality
-// 60; none without a screen) to a new private temporary folder, sends them with the subject
-// "<product> <version>: save file" and deletes the files and the folder. The game may be null
-// (nothing is written for it).
+// Writes the game ("dbg_game.sav", an object stream) and the screen's top-left width x height
+// ("save_screen.jpg", quality 60; none without a screen) to a new private temporary folder, sends
+// them with the subject "<product> <version>: save file" and deletes the files and the folder. The
+// game may be null (nothing is written for it).
 void send_saved_game_mail(logic::BaseGame* game, const std::string& product, const std::string& version,
-                          Sexy::MemoryImage* screen, MailSender& sender);
+                          Sexy::Image* screen, int width, int height, MailSender& sender);
 
 } // namespace tovak::popcap_game::devtools

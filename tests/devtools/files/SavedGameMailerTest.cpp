@@ -63,10 +63,10 @@ TEST(SavedGameMailer, TheClientGetsTheGameThenTheScreenAndBothGoAfterwards)
 {
     CountGame game;
     game.count = 41;
-    Sexy::MemoryImage screen(64, 48);
-    std::fill(screen.GetBits(), screen.GetBits() + 64 * 48, 0xFF336699u);
+    Sexy::MemoryImage screen(128, 64); // a screen picture larger than the window, as render targets are
+    std::fill(screen.GetBits(), screen.GetBits() + 128 * 64, 0xFF336699u);
     Recording sender;
-    devtools::send_saved_game_mail(&game, "P", "1.0", &screen, sender);
+    devtools::send_saved_game_mail(&game, "P", "1.0", &screen, 64, 48, sender);
     EXPECT_EQ(sender.calls, (std::vector<std::string>{"logon", "send", "logoff"}));
     EXPECT_EQ(sender.subject, "P 1.0: save file");
     EXPECT_EQ(sender.to, devtools::saved_game_mail_address);
@@ -91,7 +91,7 @@ TEST(SavedGameMailer, TheFilesGoInANewPrivateFolderAndNothingThereIsOverwritten)
     testsupport::write_file("c:/dbg_game.sav", "keep");
     CountGame game;
     Recording sender;
-    devtools::send_saved_game_mail(&game, "P", "1.0", nullptr, sender);
+    devtools::send_saved_game_mail(&game, "P", "1.0", nullptr, 0, 0, sender);
     std::filesystem::current_path(previous);
     EXPECT_EQ(testsupport::read_file(work.file("c:/dbg_game.sav")), "keep");
     ASSERT_EQ(sender.attachments.size(), 1u) << "no screen, no screenshot";
@@ -107,7 +107,7 @@ TEST(SavedGameMailer, TheSystemsSenderStartsNoMailAndTheFilesStillGo)
     size_t count_before = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
         count_before += e.path().filename().string().rfind("velmora-mail-", 0) == 0;
-    devtools::send_saved_game_mail(&game, "P", "1.0", nullptr, sender);
+    devtools::send_saved_game_mail(&game, "P", "1.0", nullptr, 0, 0, sender);
     size_t count_after = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
         count_after += e.path().filename().string().rfind("velmora-mail-", 0) == 0;

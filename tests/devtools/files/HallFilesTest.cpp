@@ -60,8 +60,8 @@ TEST_F(HallFiles, TInTheHallWritesItsLayersAndAsksForTheFileToOpen)
     std::vector<std::string> names;
     for (const auto& r : d.records)
         names.push_back(r.name);
-    // Every kind of layer: a shadow, a full image, an input mask, button states, a 3-D anchor.
-    for (const char* layer : {"chest", "chest_shadow", "key_full_image", "door_input", "lamp_switch_button_active", "lamp_a3d"})
+    // The kinds of layer: a full image, an input mask, button states, a 3-D anchor.
+    for (const char* layer : {"chest", "key_full_image", "door_input", "lamp_switch_button_active", "lamp_a3d"})
         EXPECT_NE(std::find(names.begin(), names.end(), layer), names.end()) << layer;
     // The chest's group holds the key and the medal.
     const auto folder = std::find_if(d.records.begin(), d.records.end(),

@@ -272,6 +272,7 @@ public:
         std::function<bool(KestrelRoadScene&)> glue;
     };
     static void set_hooks(Hooks hooks);
+    static Hooks installed_hooks(); // a copy, for installers that change one member
 
     // Moves a material object whose deep level changed to its place in the deep-level order.
     void resort_material_object(const MaterialSceneObject* object);

@@ -134,6 +134,7 @@ std::string join_strings(const std::vector<std::string>& names)
 }
 
 void KestrelRoadScene::set_hooks(Hooks installed) { hooks() = std::move(installed); }
+KestrelRoadScene::Hooks KestrelRoadScene::installed_hooks() { return hooks(); }
 
 void SceneCommands::run_list(KestrelRoadScene& scene, const std::vector<std::shared_ptr<NamedProperties>>& list)
 {

@@ -17,15 +17,6 @@ namespace tovak::popcap_game::devtools {
 
 namespace {
 
-// Until the editor tools load a scene apart, the export reads the running game's scene of the name.
-std::shared_ptr<kr_engine::KestrelRoadScene> running_scene(const std::string& name)
-{
-    gui::BaseGameScreen* screen = gui::BaseGameScreen::instance();
-    logic::BaseGameSession* session = screen ? screen->game_screen_system().current_game_session() : nullptr;
-    auto* game = session ? dynamic_cast<kr_engine::KestrelRoadGame*>(session->game().get()) : nullptr;
-    return game ? game->held_scene(name) : nullptr;
-}
-
 struct FilesToolsRegistration {
     FilesToolsRegistration()
     {
@@ -41,7 +32,6 @@ struct FilesToolsRegistration {
         });
         kr_engine::KestrelRoadScene::Hooks hooks = kr_engine::KestrelRoadScene::installed_hooks();
         hooks.export_scene = export_scene_to_psd;
-        StandaloneScene::set_loader(running_scene);
         kr_engine::KestrelRoadScene::set_hooks(std::move(hooks));
     }
     ~FilesToolsRegistration()
@@ -50,7 +40,6 @@ struct FilesToolsRegistration {
         kr_engine::set_saved_game_mailer({});
         kr_engine::KestrelRoadScene::Hooks hooks = kr_engine::KestrelRoadScene::installed_hooks();
         hooks.export_scene = nullptr;
-        StandaloneScene::set_loader({});
         kr_engine::KestrelRoadScene::set_hooks(std::move(hooks));
     }
 };

@@ -1,5 +1,7 @@
 #include "devtools/files/SceneExport.h"
 
+#include "devtools/editor/StandaloneScene.h"
+
 #include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -42,12 +44,6 @@ using popcap::BasePSDLayer;
 using popcap::PSDLayer;
 using popcap::PSDLayersGroup;
 using Image = std::shared_ptr<Sexy::MemoryImage>;
-
-StandaloneScene::Loader& loader()
-{
-    static StandaloneScene::Loader installed;
-    return installed;
-}
 
 void note(const std::string& text)
 {
@@ -397,14 +393,6 @@ void read_comment_layers(const std::string& folder, PSDLayersGroup& group)
     }
 }
 
-void StandaloneScene::set_loader(Loader installed) { loader() = std::move(installed); }
-
-StandaloneScene::StandaloneScene(const std::string& name)
-{
-    if (loader())
-        scene_ = loader()(name);
-}
-
 std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, const std::string& folder)
 {
     Export document(scene, skip_input_masks);
@@ -447,8 +435,8 @@ std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, 
 
 std::string export_scene_to_psd(const std::string& scene, bool skip_input_masks, const std::string& folder)
 {
-    StandaloneScene loaded(scene);
-    if (!loaded.scene()) {
+    kr_engine::StandaloneScene loaded;
+    if (!loaded.load(scene) || !loaded.scene()) {
         note("scene export: the scene \"" + scene + "\" could not be loaded");
         return {};
     }

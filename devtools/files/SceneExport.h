@@ -20,20 +20,6 @@ class PSDLayersGroup;
 
 namespace tovak::popcap_game::devtools {
 
-// A scene loaded by name apart from the game being played. Until the editor tools bring their own,
-// the scene comes from an installed loader; without one nothing loads.
-class StandaloneScene {
-public:
-    using Loader = std::function<std::shared_ptr<kr_engine::KestrelRoadScene>(const std::string& name)>;
-    static void set_loader(Loader loader); // empty: none
-
-    explicit StandaloneScene(const std::string& name);
-    const std::shared_ptr<kr_engine::KestrelRoadScene>& scene() const { return scene_; }
-
-private:
-    std::shared_ptr<kr_engine::KestrelRoadScene> scene_;
-};
-
 // The anchor row that marks where a 3-D animation's object stands in its layer's picture.
 inline constexpr uint32_t animation_anchor[6] = {0x01A3DA3D, 0x05A3DA3D, 0x02A3DA3D,
                                                  0x07A3DA3D, 0x01A3DA3D, 0x02A3DA3D};
@@ -45,7 +31,8 @@ std::string export_scene_layers(logic::BaseScene& scene, bool skip_input_masks, 
 // The pictures of the folder as visible layers of the group, placed by the folder's
 // "layer_positions.xml" ("position", "alpha"); its sub-folders as hidden groups when they hold any.
 void read_comment_layers(const std::string& folder, popcap::PSDLayersGroup& group);
-// The same for the scene of that name, loaded apart; empty when it does not load.
+// The same for the scene of that name, loaded apart from the game being played; empty when it
+// does not load.
 std::string export_scene_to_psd(const std::string& scene, bool skip_input_masks, const std::string& folder);
 
 } // namespace tovak::popcap_game::devtools

@@ -34,25 +34,6 @@ const char* const common_id = "common_property_manager_id";
 const std::string base_path = "root/gui/bonus_content";
 const char* const default_content_set = "minigames; hoses; screenshots; musics";
 
-class GroupScope {
-public:
-    explicit GroupScope(const std::string& name) : manager_(popcap::group_resource_manager())
-    {
-        if (manager_)
-            manager_->push_group(BasicStrDup(name.c_str()));
-    }
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-    ~GroupScope()
-    {
-        if (manager_)
-            manager_->pop_group();
-    }
-
-private:
-    resources::GroupResourceManager* manager_;
-};
-
 } // namespace
 
 void show_menu_hint(gui::DialogManager& dialogs, const std::string& text_key)
@@ -92,7 +73,7 @@ BonusContentScreen::BonusContentScreen(gui::GameScreenSystem& system)
 {
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
         root->set_heatmap_names("menu", "bonus_content");
-    GroupScope group("bonus_content");
+    popcap::GroupScope group("bonus_content");
     popcap::App& app = system.app();
     const math::Dimensions2<int> screen(app.mWidth, app.mHeight);
     control().set_dimensions(screen);

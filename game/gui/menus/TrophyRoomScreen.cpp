@@ -85,26 +85,6 @@ const std::set<std::string>* session_trophies(const gui::GameScreenSystem& syste
     return stat ? &stat->trophies() : nullptr;
 }
 
-// Makes the group current for the rest of the scope.
-class GroupScope {
-public:
-    explicit GroupScope(const std::string& name) : manager_(popcap::group_resource_manager())
-    {
-        if (manager_)
-            manager_->push_group(BasicStrDup(name.c_str()));
-    }
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-    ~GroupScope()
-    {
-        if (manager_)
-            manager_->pop_group();
-    }
-
-private:
-    resources::GroupResourceManager* manager_;
-};
-
 } // namespace
 
 // The screen
@@ -137,7 +117,7 @@ void TrophyRoomScreen::on_resources_ready()
     BaseKRScreen::on_resources_ready();
     if (room_)
         return; // built once
-    GroupScope group(group_name);
+    popcap::GroupScope group(group_name);
     popcap::App& app = game_screen_system().app();
     if (auto* root = dynamic_cast<popcap::ScreenControl*>(&control()))
         root->disable_fader();

@@ -38,9 +38,11 @@ HighScoresScreen::HighScoresScreen(gui::GameScreenSystem& system) : BaseKRScreen
         settings_->position_value("out_board_position", out_board_position_,
                                   make_point_updater([this](const math::Point2<int>& p) { out_board_position_ = p; }));
     // The colours are read again at each change: the updaters get the property's text.
-    for (auto [name, field] : {std::pair<const char*, Sexy::Color*>{"color", &color_},
-                               std::pair<const char*, Sexy::Color*>{"out_board_color", &out_board_color_},
-                               std::pair<const char*, Sexy::Color*>{"result_color", &result_color_}}) {
+    for (const auto& entry : {std::pair<const char*, Sexy::Color*>{"color", &color_},
+                              std::pair<const char*, Sexy::Color*>{"out_board_color", &out_board_color_},
+                              std::pair<const char*, Sexy::Color*>{"result_color", &result_color_}}) {
+        const char* name = entry.first;
+        Sexy::Color* field = entry.second;
         const Sexy::Color fallback = *field;
         *field = settings_->color_value(name, fallback,
                                         make_property_value_updater([this, name, field, fallback](const std::string&) {

@@ -446,8 +446,12 @@ void copy_folder(const std::string& from, const std::string& to)
         const std::string target = to + "/" + found.file_name;
         if (found.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY)
             copy_folder(source, target);
-        else if (!file_exists(target))
-            paklib::copy_file_to_disk(source, target);
+        else if (!file_exists(target)) {
+            // A loose file is copied by the file system; a packed one through the pak layer.
+            std::error_code error;
+            if (paklib::pak_is_packed(source) || !std::filesystem::copy_file(source, target, error))
+                paklib::copy_file_to_disk(source, target);
+        }
     } while (paklib::pak_find_next_file(handle, found));
     paklib::pak_find_close(handle);
 }
@@ -457,16 +461,21 @@ bool is_picture_extension(const std::string& extension)
     return classify_resource(lower_case(extension)) == ResourceKind::image;
 }
 
-// The files of the folder whose name without extension is the entry's (in any case) and which are
-// pictures: the cut picture's siblings in other formats.
-std::vector<std::filesystem::path> pictures_named(const std::string& folder, const std::string& id)
+// The pictures of the folder by their lower-case names without extension, each name's files in
+// the loader's order of preference (".webp", ".png", ".jpg", ".gif", then the others).
+std::map<std::string, std::vector<std::filesystem::path>> pictures_by_name(const std::string& folder)
 {
-    std::vector<std::filesystem::path> found;
+    auto rank = [](const std::filesystem::path& file) {
+        static const std::vector<std::string> order = {".webp", ".png", ".jpg", ".gif"};
+        return std::find(order.begin(), order.end(), lower_case(file.extension().string())) - order.begin();
+    };
+    std::map<std::string, std::vector<std::filesystem::path>> found;
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(folder, error))
-        if (file.is_regular_file(error) && lower_case(file.path().stem().string()) == id &&
-            is_picture_extension(file.path().extension().string()))
-            found.push_back(file.path());
+        if (file.is_regular_file(error) && is_picture_extension(file.path().extension().string()))
+            found[lower_case(file.path().stem().string())].push_back(file.path());
+    for (auto& [name, files] : found)
+        std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     return found;
 }
 
@@ -494,14 +503,17 @@ void trim_wide_scene(const std::string& scene, const std::string& folder, const 
 
     ResourcesWalker walker(folder);
     walker.walk("", "layer_positions.xml", "*");
+    const std::map<std::string, std::vector<std::filesystem::path>> pictures = pictures_by_name(folder);
     for (const ResourceDescription& entry : walker.results) {
         if (entry.kind != ResourceKind::image || entry.id.find('/') != std::string::npos)
             continue;
-        const std::vector<std::filesystem::path> files = pictures_named(folder, entry.id);
-        if (files.empty())
+        auto named = pictures.find(entry.id);
+        if (named == pictures.end())
             continue;
+        const std::vector<std::filesystem::path>& files = named->second;
         const std::string stem = (std::filesystem::path(folder) / files.front().stem()).string();
-        std::unique_ptr<ImageLib::Image> picture = ImageLib::get_image(stem);
+        // The file the loader would take (its alpha picture merged in as the loader does).
+        std::unique_ptr<ImageLib::Image> picture = ImageLib::get_image(files.front().string());
         if (!picture || !picture->GetBits())
             continue;
         xml::Node::Ptr object = child_named(*objects, entry.id);
@@ -520,8 +532,8 @@ void trim_wide_scene(const std::string& scene, const std::string& folder, const 
             if (cut.Create(empty ? 1 : kept.width(), empty ? 1 : kept.height())) {
                 if (!empty)
                     for (int row = 0; row < kept.height(); ++row)
-                        std::copy_n(picture->GetBits() + size_t(kept.top - y + row) * w + (kept.left - x),
-                                    kept.width(), cut.GetBits() + size_t(row) * kept.width());
+                        std::copy_n(picture->GetBits() + size_t(kept.top - y + row) * w + (kept.left - x), kept.width(),
+                                    cut.GetBits() + size_t(row) * kept.width());
                 const std::string png = stem + ".png";
                 if (ImageLib::write_png(png, cut))
                     // The loader prefers another format of the same name: only the cut one stays.
@@ -561,8 +573,8 @@ void trim_wide(const TrimWideSettings& settings)
     const std::string overlays = no_wide_properties_folder(settings.platform, settings.language);
     delete_folder_tree(data);
     delete_folder_tree(overlays);
-    const std::string& source = popcap::Skin::data_folder().empty() ? kr_engine::game_data_folder()
-                                                                    : popcap::Skin::data_folder();
+    const std::string& source =
+        popcap::Skin::data_folder().empty() ? kr_engine::game_data_folder() : popcap::Skin::data_folder();
     copy_folder(source, data);
 
     const int ox = (settings.full_width - settings.narrow_width) / 2;

@@ -118,19 +118,21 @@ void write_clean_up_data()
     fs::create_directories("data/objects/s");
     WorkingFolder::write("xml/levels/Gone.xml", level("Gone", "<objects/>"));
     WorkingFolder::write("xml/levels/s.xml",
-                         level("s", "<objects><x object_type=\"t\"/><y_phantom_1 object_type=\"t\"/><z name=\"z\"/>"
-                                    "<w object_type=\"t\"/></objects>"
-                                    "<P actions=\"a; b\"><a active=\"false\"/><b x=\"1\"/><c x=\"1\"/></P>"
-                                    "<dialogs><P actions=\"a; b\"><a active=\"false\"/><b x=\"1\"/><c x=\"1\"/></P>"
-                                    "<talk><page spots=\"s1; s2\"><s1 text_key=\"root/missing\"/><s2 text_key=\"\"/>"
-                                    "</page></talk>"
-                                    "<hello><page spots=\"s1\"><s1 text_key=\"root/known\"/></page></hello></dialogs>"));
+                         level("s",
+                               "<objects><x object_type=\"t\"/><y_phantom_1 object_type=\"t\"/><z name=\"z\"/>"
+                               "<w object_type=\"t\"/></objects>"
+                               "<P actions=\"a; b\"><a active=\"false\"/><b x=\"1\"/><c x=\"1\"/></P>"
+                               "<dialogs><P actions=\"a; b\"><a active=\"false\"/><b x=\"1\"/><c x=\"1\"/></P>"
+                               "<talk><page spots=\"s1; s2\"><s1 text_key=\"root/missing\"/><s2 text_key=\"\"/>"
+                               "</page></talk>"
+                               "<hello><page spots=\"s1\"><s1 text_key=\"root/known\"/></page></hello></dialogs>"));
     write_picture("data/objects/s/w.png", 2, 2, column_colour);
     fs::create_directories("data/objects/params_only");
     WorkingFolder::write("xml/levels/params_only.xml",
                          level("params_only", "<objects><v object_type=\"t\"/></objects><params a=\"1\"/>"));
     fs::create_directories("data/objects/nothing_else");
-    WorkingFolder::write("xml/levels/nothing_else.xml", level("nothing_else", "<objects><v object_type=\"t\"/></objects>"));
+    WorkingFolder::write("xml/levels/nothing_else.xml",
+                         level("nothing_else", "<objects><v object_type=\"t\"/></objects>"));
     WorkingFolder::write("xml/levels/common_scene.xml",
                          level("common_scene", "<objects><coin><inventory_actions/></coin></objects>"));
     WorkingFolder::write("xml_en/properties_en.xml",
@@ -248,16 +250,14 @@ void write_trim_data()
     write_picture("data/objects/s/thin.png", 1, 30, column_colour);
     write_picture("data/objects/s/photo.jpg", 100, 50, column_colour);
     // A scene whose pictures stand in a scenario folder.
-    WorkingFolder::write("xml/scenario.xml",
-                         "<root><part1><scenario><scenes><h objects_folder=\"ch/h\"/></scenes></scenario></part1></root>");
+    WorkingFolder::write(
+        "xml/scenario.xml",
+        "<root><part1><scenario><scenes><h objects_folder=\"ch/h\"/></scenes></scenario></part1></root>");
     WorkingFolder::write("xml/levels/h.xml", level("h", "<objects><lamp position=\"100; 0\"/></objects>"));
     write_picture("data/objects/ch/h/lamp.png", 100, 50, column_colour);
 }
 
-dev::TrimWideSettings trim_settings(const std::string& platform)
-{
-    return {1280, 768, 1024, 768, platform, "en"};
-}
+dev::TrimWideSettings trim_settings(const std::string& platform) { return {1280, 768, 1024, 768, platform, "en"}; }
 
 TEST(TrimWide, CutsEveryPictureToTheNarrowScreen)
 {

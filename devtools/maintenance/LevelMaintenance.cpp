@@ -479,6 +479,39 @@ std::map<std::string, std::vector<std::filesystem::path>> pictures_by_name(const
     return found;
 }
 
+// The folder on the disk that the name means as the pak layer reads names: "\\" as "/", each part
+// in any case (the scenario may write "Manor\\Hall" for "data/objects/manor/hall"). Empty when none.
+std::string disk_folder(const std::string& name)
+{
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::filesystem::path found;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty())
+            continue;
+        const std::filesystem::path here = found.empty() ? std::filesystem::path(".") : found;
+        std::error_code error;
+        if (std::filesystem::is_directory(here / part, error)) {
+            found = found.empty() ? std::filesystem::path(part) : found / part;
+            continue;
+        }
+        std::filesystem::path match;
+        for (const auto& entry : std::filesystem::directory_iterator(here, error))
+            if (entry.is_directory(error) && lower_case(entry.path().filename().string()) == lower_case(part)) {
+                match = entry.path().filename();
+                break;
+            }
+        if (match.empty())
+            return {};
+        found = found.empty() ? match : found / match;
+    }
+    return found.string();
+}
+
 xml::Node::Ptr child_named(const xml::Node& node, const std::string& name)
 {
     for (const xml::Node::Ptr& child : node.children())
@@ -587,8 +620,8 @@ void trim_wide(const TrimWideSettings& settings)
         const std::string folder = folders.of(level.scene);
         if (folder.compare(0, data_prefix.size(), data_prefix) != 0)
             continue;
-        const std::string copy = data + "/" + folder.substr(data_prefix.size());
-        if (std::filesystem::is_directory(copy))
+        const std::string copy = disk_folder(data + "/" + folder.substr(data_prefix.size()));
+        if (!copy.empty())
             trim_wide_scene(level.scene, copy, visible, overlays);
     }
 }

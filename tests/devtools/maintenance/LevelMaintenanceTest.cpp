@@ -249,10 +249,10 @@ void write_trim_data()
     write_picture("data/objects/s/inside.png", 20, 20, column_colour);
     write_picture("data/objects/s/thin.png", 1, 30, column_colour);
     write_picture("data/objects/s/photo.jpg", 100, 50, column_colour);
-    // A scene whose pictures stand in a scenario folder.
+    // A scene whose pictures stand in a scenario folder, written as the demo writes it.
     WorkingFolder::write(
         "xml/scenario.xml",
-        "<root><part1><scenario><scenes><h objects_folder=\"ch/h\"/></scenes></scenario></part1></root>");
+        "<root><part1><scenario><scenes><h objects_folder=\"Ch\\H\"/></scenes></scenario></part1></root>");
     WorkingFolder::write("xml/levels/h.xml", level("h", "<objects><lamp position=\"100; 0\"/></objects>"));
     write_picture("data/objects/ch/h/lamp.png", 100, 50, column_colour);
 }

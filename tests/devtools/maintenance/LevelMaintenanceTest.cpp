@@ -355,3 +355,94 @@ TEST(TrimWide, IntegerPairs)
 }
 
 } // namespace
+
+namespace {
+
+// The demo's loose levels, texts and pictures as the content build leaves them.
+void copy_demo_data()
+{
+    const std::string built = std::string(VELMORA_BUILD_DIR) + "/demo/packages/";
+    for (const char* folder : {"data/data", "xml/xml", "xml_en/xml_en"})
+        fs::copy(built + folder, fs::path(folder).filename(), fs::copy_options::recursive);
+}
+
+// Every object name and every "actions" list of the level files, by level and path.
+std::map<std::string, std::string> objects_and_actions()
+{
+    std::map<std::string, std::string> found;
+    std::function<void(const std::string&, const xml::Node&)> walk = [&](const std::string& path, const xml::Node& node) {
+        std::string actions;
+        if (xml::find_attribute(node, "actions", actions))
+            found[path] = actions;
+        for (const xml::Node::Ptr& child : node.children())
+            walk(path + "/" + child->name(), *child);
+    };
+    for (const auto& file : fs::directory_iterator("xml/levels")) {
+        xml::Document doc;
+        EXPECT_TRUE(doc.load(file.path().string())) << file.path();
+        const std::string scene = file.path().stem().string();
+        if (xml::Node::Ptr objects = doc.find("root/scenes/" + scene + "/objects"))
+            for (const xml::Node::Ptr& object : objects->children())
+                found[scene + "/objects/" + object->name()] = "object";
+        for (const xml::Node::Ptr& root : doc.roots())
+            walk(scene + ":" + root->name(), *root);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(LevelMaintenanceOnTheDemo, CleanUpKeepsWhatTheDemoUsesAndTheCopyFitsTheNarrowScreen)
+{
+    MaintenanceApp app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.m3x4Width = 1024;
+    app.m3x4Height = 768;
+    WorkingFolder work;
+    copy_demo_data();
+    std::map<std::string, std::string> before;
+    objects_and_actions().swap(before);
+    ASSERT_FALSE(before.empty());
+
+    // A level nothing shows, and an action child its parent does not list.
+    WorkingFolder::write("xml/levels/planted.xml", level("planted", "<objects><o object_type=\"t\"/></objects>"));
+    std::string hall = WorkingFolder::read("xml/levels/hall.xml");
+    const std::string listed = "<play_sound name=\"lamp_switch\"/>";
+    ASSERT_NE(hall.find(listed), std::string::npos);
+    hall.replace(hall.find(listed), listed.size(), listed + "<stop_sound name=\"lamp_switch\"/>");
+    WorkingFolder::write("xml/levels/hall.xml", hall);
+    {
+        Boxes boxes;
+        ASSERT_TRUE(app.handle_command_line_param("-cleanup", ""));
+    }
+    EXPECT_FALSE(fs::exists("xml/levels/planted.xml"));
+    const std::string hall_objects = "root/scenes/hall/objects";
+    EXPECT_FALSE(find("xml/levels/hall.xml", hall_objects + "/lamp_switch/button/actions/stop_sound"));
+    EXPECT_TRUE(find("xml/levels/hall.xml", hall_objects + "/lamp_switch/button/actions/play_sound"));
+    EXPECT_EQ(objects_and_actions(), before);
+
+    app.mShutdown = false;
+    {
+        Boxes boxes;
+        ASSERT_TRUE(app.handle_command_line_param("-trim_wide", ""));
+    }
+    const std::string overlay = "xml_no_wide/xml/levels/hall.xml";
+    xml::Node::Ptr placed = find(overlay, hall_objects);
+    ASSERT_TRUE(placed);
+    EXPECT_FALSE(placed->children().empty());
+    for (const xml::Node::Ptr& object : placed->children()) {
+        int x = 0, y = 0;
+        std::string position;
+        ASSERT_TRUE(xml::find_attribute(*object, "position", position));
+        ASSERT_TRUE(dev::parse_int_pair(position, x, y));
+        std::unique_ptr<ImageLib::Image> picture = ImageLib::get_image("data_no_wide/objects/manor/hall/" + object->name());
+        ASSERT_TRUE(picture) << object->name();
+        if (picture->GetWidth() <= 1 || picture->GetHeight() <= 1)
+            continue;
+        EXPECT_GE(x, 128) << object->name();
+        EXPECT_GE(y, 0) << object->name();
+        EXPECT_LE(x + picture->GetWidth(), 1152) << object->name();
+        EXPECT_LE(y + picture->GetHeight(), 768) << object->name();
+    }
+}

@@ -595,15 +595,18 @@ void trim_wide_scene(const std::string& scene, const std::string& folder, const 
 
 void trim_wide(const TrimWideSettings& settings)
 {
-    if (settings.narrow_width <= 0 && settings.narrow_height <= 0)
+    if (settings.narrow_width <= 0 && settings.narrow_height <= 0) {
+        note("trim wide data: no narrow screen size, nothing written");
         return;
+    }
     // The platform names two folders that are deleted and written: only a plain folder name may.
     if (!settings.platform.empty() && !kr_engine::is_safe_path_name(settings.platform)) {
-        note("trim wide: the platform \"" + settings.platform + "\" is no plain folder name; nothing written");
+        note("trim wide data: the platform \"" + settings.platform + "\" is no plain folder name; nothing written");
         return;
     }
     const std::string data = no_wide_data_folder(settings.platform);
     const std::string overlays = no_wide_properties_folder(settings.platform, settings.language);
+    note("trim wide data into " + data + " and " + overlays);
     delete_folder_tree(data);
     delete_folder_tree(overlays);
     const std::string& source =

@@ -370,7 +370,8 @@ void copy_demo_data()
 std::map<std::string, std::string> objects_and_actions()
 {
     std::map<std::string, std::string> found;
-    std::function<void(const std::string&, const xml::Node&)> walk = [&](const std::string& path, const xml::Node& node) {
+    std::function<void(const std::string&, const xml::Node&)> walk = [&](const std::string& path,
+                                                                         const xml::Node& node) {
         std::string actions;
         if (xml::find_attribute(node, "actions", actions))
             found[path] = actions;
@@ -436,7 +437,8 @@ TEST(LevelMaintenanceOnTheDemo, CleanUpKeepsWhatTheDemoUsesAndTheCopyFitsTheNarr
         std::string position;
         ASSERT_TRUE(xml::find_attribute(*object, "position", position));
         ASSERT_TRUE(dev::parse_int_pair(position, x, y));
-        std::unique_ptr<ImageLib::Image> picture = ImageLib::get_image("data_no_wide/objects/manor/hall/" + object->name());
+        std::unique_ptr<ImageLib::Image> picture =
+            ImageLib::get_image("data_no_wide/objects/manor/hall/" + object->name());
         ASSERT_TRUE(picture) << object->name();
         if (picture->GetWidth() <= 1 || picture->GetHeight() <= 1)
             continue;

@@ -1,13 +1,17 @@
 // The scene export of a 1280 x 768 scene of 200 picture objects (40 x 30 each) beside the peer:
 // `write_psd` of the same 200 layers built directly (pictures copied as the export copies them).
-// And the mask of a 50-point polygon spanning 1024 x 768 (its fill and opacity map).
+// And the mask of a 50-point polygon spanning 1024 x 768 (its fill and opacity map). And the
+// narrow-screen preparation over 200 pictures (160 x 120, each cut on the left) beside the peer:
+// copying the same 200 files and decoding and encoding each as PNG.
 #include <benchmark/benchmark.h>
 
 #include "devtools/files/InputMaskBuilder.h"
 #include "devtools/files/SceneExport.h"
+#include "devtools/maintenance/LevelMaintenance.h"
 
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "media/AlphaRunMap.h"
+#include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/popcap/gui/PSDExport.h"
@@ -15,6 +19,8 @@
 #include "support/engine/objects/ObjectsHarness.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,5 +119,56 @@ void BM_Mask50Points(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Mask50Points)->Unit(benchmark::kMillisecond);
+
+// A working folder of 200 scene pictures, each cut by the narrow screen's left edge, and their level.
+struct TrimData {
+    TrimData() : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir.path());
+        std::filesystem::create_directories("data/objects/s");
+        std::filesystem::create_directories("xml/levels");
+        std::string xml = "<root><scenes><s><objects>";
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "p" + std::to_string(i);
+            ImageLib::Image image;
+            image.Create(160, 120);
+            for (int p = 0; p < 160 * 120; ++p)
+                image.GetBits()[p] = 0xFF000000u | uint32_t(i * 7919 + p * 13);
+            ImageLib::write_png("data/objects/s/" + name + ".png", image);
+            xml += "<" + name + " position=\"" + std::to_string(i % 60) + "; " + std::to_string(i * 3) + "\"/>";
+        }
+        std::ofstream("xml/levels/s.xml") << xml + "</objects></s></scenes></root>";
+    }
+    ~TrimData() { std::filesystem::current_path(previous); }
+    testsupport::TempDir dir;
+    std::filesystem::path previous;
+};
+
+void BM_TrimWide200(benchmark::State& state)
+{
+    TrimData data;
+    for (auto _ : state)
+        devtools::trim_wide({1280, 768, 1024, 768, "", "en"});
+    if (!std::filesystem::exists("xml_no_wide/xml/levels/s.xml"))
+        state.SkipWithError("no overlay written");
+}
+BENCHMARK(BM_TrimWide200)->Unit(benchmark::kMillisecond);
+
+void BM_CopyEncodePeer(benchmark::State& state)
+{
+    TrimData data;
+    for (auto _ : state) {
+        std::filesystem::remove_all("peer");
+        std::filesystem::create_directories("peer");
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "p" + std::to_string(i) + ".png";
+            std::filesystem::copy_file("data/objects/s/" + name, "peer/" + name);
+            std::unique_ptr<ImageLib::Image> image = ImageLib::read_png("peer/" + name);
+            if (!image || !ImageLib::write_png("peer/" + name, *image))
+                state.SkipWithError("not encoded");
+        }
+    }
+}
+BENCHMARK(BM_CopyEncodePeer)->Unit(benchmark::kMillisecond);
 
 } // namespace

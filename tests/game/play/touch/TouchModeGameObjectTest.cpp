@@ -529,7 +529,7 @@ TEST(TouchModeGameObject, AnOpenCloseUpWithoutAFaderKeepsTheViewInsideItsRectang
     t.game->add_game_object(t.scene); // the scene finds the touch object through its game
     auto chest = std::make_shared<ContainerSceneObject>("chest");
     t.scene->add_object(chest);
-    chest->attach(); // its settings read, as an attached scene does
+    chest->attach();                      // its settings read, as an attached scene does
     t.scene->logic::BaseScene::update(0); // started
     chest->open(false, false, false);
     for (int i = 0; i < 2; ++i) { // open once its show time (half a second) has passed

@@ -221,9 +221,13 @@ TEST_F(OptionsTest, EmptyLabelsHideTheirChecksButNeverFullScreenOrCustomCursor)
 
 TEST_F(OptionsTest, LeavingHardcoreAsksBeforeDeletingSavesAndRefusesWhileAGameRuns)
 {
-    give_difficulty_background();
     auto options = open();
     EXPECT_FALSE(options->button("credits"));
+    options->change_difficulty(); // without its background there is no difficulty choice
+    frame();
+    EXPECT_FALSE(options->selection_screen());
+    EXPECT_EQ(system->top(), options);
+    give_difficulty_background();
     options->change_difficulty();
     frame();
     ASSERT_TRUE(options->selection_screen());

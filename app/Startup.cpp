@@ -159,11 +159,13 @@ ScriptLayer*& script_layer()
 
 void set_game_layer(GameLayer* layer) { game_layer_slot() = layer; }
 void set_application_factory(ApplicationFactory factory) { application_factory() = std::move(factory); }
+const ApplicationFactory& registered_application_factory() { return application_factory(); }
 void set_level_scan(LevelScanHooks hooks) { level_scan() = std::move(hooks); }
 GameLayer* game_layer() { return game_layer_slot(); }
 
 void set_script_layer(ScriptLayer* layer) { script_layer() = layer; }
 void set_first_screen(std::function<void()> show) { first_screen() = std::move(show); }
+const std::function<void()>& registered_first_screen() { return first_screen(); }
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {

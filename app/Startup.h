@@ -25,10 +25,12 @@ void set_game_layer(GameLayer* layer); // not owned; null removes it
 // one (or when it makes none) the shell's own application runs.
 using ApplicationFactory = std::function<std::unique_ptr<App>()>;
 void set_application_factory(ApplicationFactory factory);
-GameLayer* game_layer(); // null when none is set
+const ApplicationFactory& registered_application_factory(); // empty when none is set
+GameLayer* game_layer();                                    // null when none is set
 // Shows the program's first screen once the game resources are there (the title's main menu);
 // without one none is shown.
 void set_first_screen(std::function<void()> show);
+const std::function<void()>& registered_first_screen(); // empty when none is set
 
 // The engine's scan of the level list: started at start-up once the window has its title, and
 // joined before the property managers go (on every way out of the run).

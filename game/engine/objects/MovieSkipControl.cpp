@@ -3,6 +3,7 @@
 #include "game/engine/objects/objects_local.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/base/ImageButtonSpot.h"
+#include "game/scripting/PropertyCopy.h"
 #include "media/ExtendedMemoryImage.h"
 #include "properties/PropertyManager.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
@@ -52,6 +53,11 @@ MovieSkipControl::MovieSkipControl(std::shared_ptr<GameResources> resources)
     const std::string skip = skip_path;
     properties::PropertyManager* manager = popcap::property_manager(manager_id);
     wide_available_ = manager && manager->find(skip + "/wide") && !manager->is_modified();
+    if (in_design_mode() && manager && manager->find(skip + "/back") && !manager->is_modified()) {
+        // The older layout kept the image below the skip node and the rectangle on the node itself.
+        properties::copy_properties(skip + "/back", manager_id, skip + "/button/back", manager_id, true, true);
+        properties::copy_properties(skip, manager_id, skip + "/normal", manager_id, false, true);
+    }
     screen_size(seen_width_, seen_height_);
     const bool wide_screen = seen_width_ * 3 != seen_height_ * 4;
     layout_path_ = skip + (wide_available_ && wide_screen ? "/wide" : "/normal");

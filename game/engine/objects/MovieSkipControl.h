@@ -6,7 +6,8 @@
 // The fades draw a snapshot of the button taken at the first update.
 //
 // Settings below "root/gui/movie/skip" (common manager): "/normal" and "/wide" give the button's
-// rectangle for 4:3 and for wide screens, "/button/back" its image spot.
+// rectangle for 4:3 and for wide screens, "/button/back" its image spot. In design mode an older
+// layout (the rectangle on the skip node itself, the image at "/back") is copied to those nodes.
 #include "tovak/popcap/gui/Control.h"
 
 #include <memory>

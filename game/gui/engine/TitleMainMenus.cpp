@@ -52,9 +52,7 @@ void Ferrowick3MainMenu::create_trophy_room_button(popcap::Control& parent, Butt
 
 std::shared_ptr<popcap::BasicScreen> Ferrowick3MainMenu::make_difficulty_screen()
 {
-    return std::make_shared<KRSelectDifficultScreen>(screen_system_,
-                                                     gui::GameResourcesImageLoader::create(game_resources()),
-                                                     gui::GameResourcesFontLoader::create(game_resources()));
+    return make_select_difficult_screen(screen_system_);
 }
 
 KRMainMenu::KRMainMenu(gui::GameScreenSystem& system) : Ferrowick3MainMenu(system) {}

@@ -411,10 +411,9 @@ void OptionsScreen::show_credits()
 
 void OptionsScreen::change_difficulty()
 {
-    selection_ = std::make_shared<KRSelectDifficultScreen>(game_screen_system(),
-                                                           gui::GameResourcesImageLoader::create(game_resources()),
-                                                           gui::GameResourcesFontLoader::create(game_resources()));
-    game_screen_system().push_popup(selection_);
+    selection_ = make_select_difficult_screen(game_screen_system());
+    if (selection_)
+        game_screen_system().push_popup(selection_);
 }
 
 std::shared_ptr<gui::MessageBoxScreen> OptionsScreen::show_box(const std::string& name, const std::string& buttons,

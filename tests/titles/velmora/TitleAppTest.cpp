@@ -3,12 +3,15 @@
 // system makes.
 #include "titles/velmora/VLApp.h"
 #include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLScreenSystem.h"
 
 #include "game/gui/engine/EngineScreenSystems.h"
 #include "game/gui/engine/KestrelRoadGameScreen.h"
 
+#include "app/Startup.h"
 #include "support/TestSupport.h"
+#include "tovak/popcap/gui/Screen.h"
 #include "win32/Folders.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +74,33 @@ TEST(TitleApp, EachApplicationMakesItsScreenSystemAndEachSystemItsInGameScreen)
         const ui::BaseGameScreen& screen = *system->game_screen();
         EXPECT_EQ(typeid(screen), row.screen) << row.name;
     }
+}
+
+// The program's start-up as the title registers it: its application is a VLApp, and the first
+// screen, once that application has started, is the title's main menu on its screen stack.
+TEST(TitleApp, TheRegistrationMakesAVLAppAndPushesTheMainMenuFirst)
+{
+    AppFolder folder;
+    const tovak::popcap::ApplicationFactory& factory = tovak::popcap::registered_application_factory();
+    ASSERT_TRUE(factory);
+    std::unique_ptr<tovak::popcap::App> made = factory();
+    auto* app = dynamic_cast<vl::VLApp*>(made.get());
+    ASSERT_TRUE(app);
+    app->mWindowDriverName = "headless";
+    app->mWidth = 320;
+    app->mHeight = 240;
+    app->Init();
+    ui::GameScreenSystem* system = app->game_screen_system();
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->top());
+    const std::function<void()>& first_screen = tovak::popcap::registered_first_screen();
+    ASSERT_TRUE(first_screen);
+    first_screen();
+    system->run_requests(); // the push is queued
+    ASSERT_FALSE(system->screens().empty());
+    const tovak::screens::Screen& first = *system->screens().front();
+    EXPECT_TRUE(dynamic_cast<const vl::VLMainMenu*>(&first)) << typeid(first).name();
+    system->reset();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "game/engine/objects/objects_local.h"
 #include "game/gui/base/ButtonWithSpots.h"
 
+#include "properties/PropertyManager.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Image.h"
 #include "tovak/popcap/gui/Events.h"
@@ -92,6 +94,51 @@ TEST_F(MovieSkipTest, InDesignModeAReleaseAnywhereSkips)
     Skip skip;
     EXPECT_TRUE(release(skip));
     EXPECT_TRUE(skip.skip_requested());
+}
+
+// The older layout: the rectangle on the skip node itself and the image at "back".
+TEST_F(MovieSkipTest, InDesignModeTheOlderLayoutIsCopiedToTheNormalAndButtonNodesOnce)
+{
+    const std::string skip = Skip::skip_path;
+    const auto older = [&] {
+        testsupport::write_file(dir.file("skip.xml"),
+                                "<root><gui><movie><skip position=\"900; 500\" dimensions=\"100; 40\">"
+                                "<back image=\"movie/skip_button\"/></skip></movie></gui></root>");
+        auto selecter = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+        selecter->add(tovak::popcap::common_property_manager_id, dir.file("skip.xml"));
+        tovak::popcap::PropertyManagerSelecter::set_instance(selecter);
+        return tovak::popcap::property_manager(tovak::popcap::common_property_manager_id);
+    };
+    const auto value = [&](const std::string& path, const char* key) {
+        return tovak::popcap::PopCapPropertyHolder(path, tovak::popcap::common_property_manager_id).value(key, "");
+    };
+
+    tovak::properties::PropertyManager* manager = older();
+    ASSERT_TRUE(manager);
+    {
+        Skip playing;
+    } // out of design mode the tree is left as it is
+    EXPECT_NE(value(skip + "/normal", "position"), "900; 500");
+    EXPECT_NE(value(skip + "/button/back", "image"), "movie/skip_button");
+
+    kr::override_design_mode(1);
+    manager = older();
+    Skip converted;
+    ASSERT_TRUE(manager->find(skip + "/normal"));
+    ASSERT_TRUE(manager->find(skip + "/button/back"));
+    EXPECT_EQ(value(skip + "/normal", "position"), "900; 500");
+    EXPECT_EQ(value(skip + "/normal", "dimensions"), "100; 40");
+    EXPECT_EQ(value(skip + "/button/back", "image"), "movie/skip_button");
+    EXPECT_TRUE(manager->is_modified()); // saved with the designer's edits
+    EXPECT_EQ(converted.layout_path(), skip + "/normal");
+
+    // Converted once: the tree is modified now, so a later control copies nothing over the edits.
+    tovak::popcap::PopCapPropertyHolder(skip, tovak::popcap::common_property_manager_id)
+        .properties()
+        ->find_property("position")
+        ->set_value("10; 10");
+    Skip again;
+    EXPECT_EQ(value(skip + "/normal", "position"), "900; 500");
 }
 
 TEST_F(MovieSkipTest, AWideScreenWithoutAWideLayoutKeepsTheNormalOneAgainstItsSide)

@@ -27,6 +27,7 @@
 #include "resources/GroupResourceManager.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
+#include "sexy/ImageLib.h"
 #include "tovak/popcap/gui/Animation3D.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/NoProgressEffects.h"
@@ -37,6 +38,9 @@
 #include "win32/Folders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <memory>
 #include <optional>
@@ -175,6 +179,10 @@ protected:
         if (system && system->game_session())
             system->game_session()->detach_game();
         system.reset();
+        if (pictures_started) {
+            popcap::set_group_resource_manager(nullptr);
+            pictures.release_all();
+        }
         logic::set_current_game_session(nullptr);
         scope.reset();
         set_config(false, "");
@@ -235,6 +243,26 @@ protected:
         return g->next_scene() ? g->next_scene()->name() : "none";
     }
     bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    // The difficulty popup's background among the session's resources (without it the title has no
+    // difficulty choice).
+    void give_difficulty_background()
+    {
+        pictures.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+        pictures.set_thread_count(0);
+        pictures.start("", "", 2);
+        popcap::set_group_resource_manager(&pictures);
+        pictures_started = true;
+        ImageLib::Image image;
+        image.Create(16, 12);
+        std::fill(image.GetBits(), image.GetBits() + 16 * 12, 0xFFFFFFFFu);
+        const std::string file = dir.file("data/gui/game_difficult/background.png");
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        ASSERT_TRUE(ImageLib::write_png(file, image));
+        auto resources =
+            std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->load_descriptions();
+        session().set_resources(resources);
+    }
 
     testsupport::TempDir dir;
     std::string profiles;
@@ -246,6 +274,8 @@ protected:
     Log log;
     std::unique_ptr<TestSystem> system;
     std::shared_ptr<kr::MainMenuScreen> menu;
+    tovak::resources::GroupResourceManager pictures;
+    bool pictures_started = false;
 };
 
 TEST_F(GameStartTest, ASavedGameContinuesUnlessCtrlForcesANewOneInDesignMode)
@@ -297,6 +327,7 @@ TEST_F(GameStartTest, TheStartLevelPicksTheScenarioOnlyForTheMainStart)
 
 TEST_F(GameStartTest, APlayerWithoutRulesChoosesADifficultyFirst)
 {
+    give_difficulty_background();
     log_in(false);
     auto m = make<TitleMenu>();
     m->start_scenario("main");
@@ -472,6 +503,7 @@ public:
 
 TEST_F(GameStartTest, TheTitleMenuMakesItsGameEffectAndThreeDimensionalButtons)
 {
+    give_difficulty_background();
     log_in();
     auto m = make<ReadingVLMenu>();
     // Without the animation the effect is still made, over the menu's picture.

@@ -1,5 +1,6 @@
 #include "game/gui/menus/OptionsScreen.h"
 
+#include "MenuPictures.h"
 #include "MenusFixture.h"
 #include "game/gui/base/ButtonWithSpots.h"
 #include "game/gui/menus/MenuScreens.h"
@@ -96,7 +97,15 @@ protected:
                "&sfx_volume=" +
                sfx + "&music_volume=50";
     }
+    // The difficulty popup's background among the session's resources (without it there is no
+    // difficulty choice).
+    void give_difficulty_background()
+    {
+        pictures.picture("game_difficult/background", 16, 12);
+        system->game_session()->set_resources(pictures.make());
+    }
     Sounds sounds;
+    menustest::MenuPictures pictures;
 };
 
 } // namespace
@@ -214,6 +223,11 @@ TEST_F(OptionsTest, LeavingHardcoreAsksBeforeDeletingSavesAndRefusesWhileAGameRu
 {
     auto options = open();
     EXPECT_FALSE(options->button("credits"));
+    options->change_difficulty(); // without its background there is no difficulty choice
+    frame();
+    EXPECT_FALSE(options->selection_screen());
+    EXPECT_EQ(system->top(), options);
+    give_difficulty_background();
     options->change_difficulty();
     frame();
     ASSERT_TRUE(options->selection_screen());
@@ -253,6 +267,7 @@ TEST_F(OptionsTest, LeavingHardcoreDeletesTheSavesOnlyAfterAYes)
         frame();
     };
     holder->set_rules(std::make_shared<Rules>(Rules::hardcore));
+    give_difficulty_background();
     for (const char* slot : {"main", "bonus"})
         testsupport::write_file(session.checked_save_path(*session.user(), 0, slot, false), "saved");
     auto saved = [&](const char* slot) { return session.saved_game_exists(slot, session.user()); };

@@ -518,3 +518,70 @@ TEST(TouchHints, ExitsOverAnOpenCloseUpAreHintedOnlyInTheHardZoomStyle)
     EXPECT_FALSE(t.touch->touch_hints().count("exit_rect@to_attic") && t.touch->touch_hints().at("exit_rect@to_attic"));
     t.scene->remove_object(fader.get());
 }
+
+// A close-up without a fader leaves the gestures on: each frame the scene gets the view and the
+// close-up's rectangle becomes the area the view keeps covered, until it closes.
+TEST(TouchModeGameObject, AnOpenCloseUpWithoutAFaderKeepsTheViewInsideItsRectangle)
+{
+    Touch t("<root/>", R"(<root><scenes><hall><objects><chest><container need_fader="false" opaque_full_screen="true">
+  <active_zone active_zone_position="200; 100" active_zone_dimensions="400; 300"/>
+</container></chest></objects></hall></scenes></root>)");
+    t.game->add_game_object(t.scene); // the scene finds the touch object through its game
+    auto chest = std::make_shared<ContainerSceneObject>("chest");
+    t.scene->add_object(chest);
+    chest->attach();                      // its settings read, as an attached scene does
+    t.scene->logic::BaseScene::update(0); // started
+    chest->open(false, false, false);
+    for (int i = 0; i < 2; ++i) { // open once its show time (half a second) has passed
+        EXPECT_FALSE(chest->is_open());
+        t.touch->update(0.25f);
+        EXPECT_EQ(t.touch->allowed_area().width(), 0); // not yet while it opens
+        chest->update(0.25f);
+    }
+    ASSERT_TRUE(chest->is_open());
+    ASSERT_FALSE(chest->fader());
+    ASSERT_TRUE(chest->zoom_block());
+    const container_zoom::Rect& r = chest->zoom_block()->target;
+    const auto area = tovak::math::Box2<int>::from_corners(int(r.left), int(r.top), int(r.right), int(r.bottom));
+    ASSERT_GT(area.width(), 0);
+    ASSERT_GT(area.height(), 0);
+    ASSERT_LT(area.width(), 1024); // smaller than the screen, so the area is what holds the view
+    t.touch->update(0.01f);
+    EXPECT_EQ(t.touch->allowed_area(), area);
+    EXPECT_TRUE(t.pan_zoom().gestures_enabled()); // no fader: the gestures stay on
+
+    // The close-up's rectangle, as the view shows it, covers the rectangle itself after every gesture.
+    const auto inside = [&](const char* step) {
+        const gui::PanZoomControl::View& v = t.pan_zoom().view();
+        EXPECT_LE(float(area.left()) * v.scale_x + v.offset_x, float(area.left()) + 1e-3f) << step;
+        EXPECT_LE(float(area.top()) * v.scale_y + v.offset_y, float(area.top()) + 1e-3f) << step;
+        EXPECT_GE(float(area.right()) * v.scale_x + v.offset_x, float(area.right()) - 1e-3f) << step;
+        EXPECT_GE(float(area.bottom()) * v.scale_y + v.offset_y, float(area.bottom()) - 1e-3f) << step;
+    };
+    tovak::popcap::Input input;
+    input.set_cursor_position({0, 0});
+    t.pan_zoom().process_event(tovak::popcap::WheelEvent(input, 1200)); // zoom at the screen's corner
+    EXPECT_FLOAT_EQ(t.pan_zoom().zoom(), 1.5f);
+    inside("wheel at (0, 0)");
+    t.pan_zoom().pan_by(-1000, -1000);
+    inside("pan up left");
+    t.pan_zoom().pan_by(1000, 1000);
+    inside("pan down right");
+    t.pan_zoom().zoom_at(1000, 700, 1.2f);
+    inside("zoom at (1000, 700)");
+    t.touch->update(0.01f);
+    EXPECT_EQ(t.touch->allowed_area(), area);
+
+    chest->close(false, false, true);
+    ASSERT_FALSE(chest->is_open());
+    t.touch->update(0.01f);
+    EXPECT_EQ(t.touch->allowed_area().width(), 0);
+    EXPECT_EQ(t.touch->allowed_area().height(), 0);
+    t.pan_zoom().pan_by(-1000, -1000); // the whole content again
+    const gui::PanZoomControl::View& v = t.pan_zoom().view();
+    EXPECT_FLOAT_EQ(v.offset_x, 1024 * (1 - t.pan_zoom().zoom()));
+    EXPECT_FLOAT_EQ(v.offset_y, 768 * (1 - t.pan_zoom().zoom()));
+    chest->detach();
+    t.scene->remove_object(chest.get());
+    t.game->remove_game_object(t.scene.get());
+}

@@ -1,7 +1,6 @@
 #include "devtools/files/InputMaskBuilder.h"
 
 #include "game/engine/core/data/EngineActions.h"
-#include "game/engine/core/data/SceneResourcesObject.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/SceneObjectRenderableInterface.h"
@@ -282,9 +281,7 @@ void CreateInputMaskControl::save_mask()
     }
 
     // Fresh resources, and the object taken out and put back so that it reads its masks again.
-    if (const auto& old = scene->resources())
-        scene->remove_object(old.get());
-    scene->insert_object(std::make_shared<kr_engine::SceneResourcesObject>(), 0);
+    scene->renew_resources();
     if (auto object = scene->remove_object(target_.get()))
         scene->add_object(object);
 }

@@ -2,6 +2,7 @@
 
 #include "devtools/editor/StandaloneScene.h"
 
+#include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/game/SceneDependencies.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
@@ -13,6 +14,7 @@
 #include "game/engine/objects/ObjectResources.h"
 #include "game/engine/objects/ObjectScene.h"
 #include "game/engine/objects/PhantomOwnerSceneObject.h"
+#include "game/engine/objects/SceneObjectOrder.h"
 #include "game/engine/objects/SceneObjectRenderable.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/support/LayerPositions.h"
@@ -31,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -307,8 +308,7 @@ void Export::build()
     for (auto& [key, data] : containers_)
         for (const std::string& item : data.container->items())
             container_of_item_[item] = &data;
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const auto& a, const auto& b) { return a->deep_level() < b->deep_level(); });
+    std::stable_sort(objects.begin(), objects.end(), kr_engine::SceneObjectOrder(true)); // as drawn
     for (const auto& object : objects)
         export_object(*object);
 }
@@ -348,30 +348,30 @@ Image read_picture(const std::string& path)
 
 void read_comment_layers(const std::string& folder, PSDLayersGroup& group)
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    // The entries through the packages' search (loose files when no package holds the folder).
+    std::vector<paklib::FindData> entries = kr_engine::find_files(folder + "/*.*");
+    if (entries.empty())
         return;
     LayerPositions positions;
     read_layer_positions(positions, folder, false);
-    std::vector<std::filesystem::directory_entry> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        entries.push_back(entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.file_name < b.file_name; });
+    std::set<std::string> seen; // a name both packed and loose is read once
     for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_directory(error)) {
+        const std::string& name = entry.file_name;
+        if (name.empty() || name == "." || name == ".." || !seen.insert(kr_engine::lower_case(name)).second)
+            continue;
+        if (entry.file_attributes & paklib::FILE_ATTRIBUTE_DIRECTORY) {
             auto sub = std::make_shared<PSDLayersGroup>(name);
             sub->set_visible(false);
-            read_comment_layers(entry.path().string(), *sub);
+            read_comment_layers(folder + "/" + name, *sub);
             if (sub->count() > 0)
                 group.add_child(sub);
             continue;
         }
-        const size_t png = name.rfind(".png");
+        const size_t png = kr_engine::lower_case(name).rfind(".png"); // packed names may be capitals
         if (png == std::string::npos)
             continue;
-        Image picture = read_picture(entry.path().string());
+        Image picture = read_picture(folder + "/" + name);
         if (!picture)
             continue;
         const std::string layer_name = name.substr(0, png);

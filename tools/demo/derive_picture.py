@@ -13,6 +13,8 @@ Operations:
     grey                        every colour turned to its grey, alpha kept
     copy                        the source as it is, under a second name
     crop <x> <y> <w> <h>        the part of the source in that box
+    silhouette [min_alpha]      opaque black where the source's alpha reaches min_alpha (default
+                                255), clear elsewhere
 Pictures are read as rsvg-convert writes them (8-bit RGB or RGBA PNG files) and written as 8-bit RGBA.
 """
 import struct
@@ -118,6 +120,8 @@ def main(argv):
         rows = widen(rows, int(args[0]))
     elif operation == "shade":
         rows = [[tuple(min(255, int(c * args[0])) for c in p[:3]) + (p[3],) for p in row] for row in rows]
+    elif operation == "silhouette":
+        rows = [[(0, 0, 0, 255) if p[3] >= (args[0] if args else 255) else (0, 0, 0, 0) for p in row] for row in rows]
     elif operation == "copy":
         pass
     elif operation == "crop":

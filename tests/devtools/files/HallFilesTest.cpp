@@ -7,6 +7,7 @@
 
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/util/Lookups.h"
@@ -60,9 +61,15 @@ TEST_F(HallFiles, TInTheHallWritesItsLayersAndAsksForTheFileToOpen)
     std::vector<std::string> names;
     for (const auto& r : d.records)
         names.push_back(r.name);
-    // The kinds of layer: a full image, an input mask, button states, a 3-D anchor.
-    for (const char* layer : {"chest", "key_full_image", "door_input", "lamp_switch_button_active", "lamp_a3d"})
+    // Every kind of layer: a shadow, a full image, an input mask, button states, a 3-D anchor.
+    for (const char* layer :
+         {"chest", "chest_shadow", "key_full_image", "door_input", "lamp_switch_button_active", "lamp_a3d"})
         EXPECT_NE(std::find(names.begin(), names.end(), layer), names.end()) << layer;
+    // The chest's shadow lies right below the chest (hidden beneath it on the composite).
+    const auto shadow = std::find(names.begin(), names.end(), "chest_shadow");
+    ASSERT_NE(shadow, names.end());
+    ASSERT_NE(shadow + 1, names.end());
+    EXPECT_EQ(*(shadow + 1), "chest");
     // The chest's group holds the key and the medal.
     const auto folder = std::find_if(d.records.begin(), d.records.end(),
                                      [](const psdtest::Record& r) { return r.section == 2 && r.name == "chest"; });
@@ -113,6 +120,9 @@ TEST_F(HallFiles, TheDoorsMaskIsDrawnOverTheHallAndWritten)
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "input_mask_builder_door");
 
+    // Before: the door answers only on its handle, so the middle of the new triangle misses it.
+    const tovak::math::Point2<int> inside_new{797, 343};
+    EXPECT_NE(kr::KestrelRoadSceneInputHandler::hit_test(*hall, inside_new, nullptr, false), door);
     builder->process_event(tovak::popcap::KeyPressEvent(input, 13));
     std::string folder = kr::sub_scene_objects_path("hall", "");
     std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -120,6 +130,13 @@ TEST_F(HallFiles, TheDoorsMaskIsDrawnOverTheHallAndWritten)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(work.path()))
         written = written || entry.path().filename() == "door_input.om";
     EXPECT_TRUE(written) << "below " << folder;
+    // The scene reads the written mask from the working copy: a click inside it reaches the door.
+    door = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "door");
+    ASSERT_TRUE(door);
+    door->load_input_mask();
+    ASSERT_TRUE(door->input_mask()) << "the door's own mask, not its picture, answers";
+    EXPECT_EQ(door->input_mask()->GetWidth(), 840 - 730) << "the new mask, not the packed handle's";
+    EXPECT_EQ(kr::KestrelRoadSceneInputHandler::hit_test(*hall, inside_new, nullptr, false), door);
     kr::set_input_mask_control_maker({});
 }
 

@@ -4,16 +4,21 @@
 #include "devtools/files/SceneExport.h"
 #include "tests/devtools/files/PsdReading.h"
 
+#include "app/ResourceSetup.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/objects/Animation3dSceneObjectRenderable.h"
 #include "game/engine/objects/ButtonSceneObject.h"
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
+#include "paklib/PakInterface.h"
+#include "sexy/FileReader.h"
 #include "sexy/ImageLib.h"
 #include "sexy/SexyAppBase.h"
 #include "support/TestSupport.h"
 #include "support/engine/life/LifeWorld.h"
 #include "support/engine/objects/ObjectsHarness.h"
+#include "tests/paklib/PakTestSupport.h"
 #include "tovak/popcap/gui/Skin.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +193,59 @@ TEST_F(Export, TheCommentsFolderGivesAGroupAndASubFolderWithoutPicturesNone)
     EXPECT_EQ(d.records[2].left, 7);
     EXPECT_EQ(d.records[2].top, 9);
     EXPECT_EQ(d.records[2].opacity, 128);
+}
+
+// The comments folder read out of a package, nothing loose: its pictures (named as the packer stores
+// them, in capitals), its positions and its sub-folders are found through the packages' search.
+TEST_F(Export, TheCommentsFolderIsReadOutOfAPackage)
+{
+    add<MaterialSceneObject>("coin", 6);
+    ImageLib::Image note;
+    note.Create(2, 2);
+    std::fill(note.GetBits(), note.GetBits() + 4, 0xFF0000FFu);
+    ASSERT_TRUE(ImageLib::write_png(h.dir.file("note.png"), note));
+    const std::string png = testsupport::read_file(h.dir.file("note.png"));
+    paktest::write_pak(h.dir.file("comments.pak"),
+                       {{"psd_scenes\\s1_comments\\layer_positions.xml", "<root><note position=\"7; 9\"/></root>"},
+                        {"psd_scenes\\s1_comments\\NOTE.PNG", png},
+                        {"psd_scenes\\s1_comments\\pins\\pin.png", png},
+                        {"psd_scenes\\s1_comments\\empty\\readme.txt", "text"}});
+    paklib::PakInterface packages;
+    ASSERT_TRUE(packages.mount_archive(h.dir.file("comments.pak")));
+    const Sexy::FileReader reader = Sexy::SetFileReader(tovak::popcap::read_package_file);
+    testsupport::TempDir work; // the document is written here; nothing of the comments is loose
+    std::string path;
+    {
+        paktest::WorkingFolder here(work.path());
+        path = devtools::export_scene_layers(*h.scene, true, "psd_scenes");
+        path = work.file(path);
+    }
+    Sexy::SetFileReader(reader);
+    const psdtest::Document d = psdtest::read_document(testsupport::read_file(path));
+    EXPECT_EQ(names(d), (std::vector<std::string>{"coin", "</Layer group>", "NOTE", "</Layer group>", "PIN",
+                                                  "PINS (hidden) [folder]", "//comments (hidden) [folder]"}));
+    ASSERT_EQ(d.records.size(), 7u);
+    EXPECT_EQ(d.records[2].left, 7) << "placed by the packed positions";
+    EXPECT_EQ(d.records[2].top, 9);
+    EXPECT_EQ(d.records[2].argb, std::vector<uint32_t>(4, 0xFF0000FFu));
+}
+
+// The layers lie in the order the scene draws its objects (the engine's order: the scene's layer,
+// then the deep level, equal ones as listed).
+TEST_F(Export, LayersFollowTheScenesDrawingOrder)
+{
+    h.scene->resources->images["lamp"] = coloured(4, 4, 0xFF0000FF);
+    h.scene->resources->images["thin"] = coloured(4, 4, 0xFF00FF00);
+    add<MaterialSceneObject>("key", 10);
+    add<MaterialSceneObject>("lamp", 3);
+    add<MaterialSceneObject>("coin", 3);
+    add<MaterialSceneObject>("thin", -4);
+    const psdtest::Document d = exported(true);
+    std::vector<std::string> drawn;
+    for (const auto& object : tovak::popcap_game::kr_engine::snapshot_draw_order(*h.scene))
+        drawn.push_back(object->name());
+    EXPECT_EQ(names(d), drawn);
+    EXPECT_EQ(names(d), (std::vector<std::string>{"thin", "lamp", "coin", "key"}));
 }
 
 // The inventory items the scene's objects are used with: hidden layers centred on the screen in a

@@ -21,6 +21,7 @@
 #include "resources/ResourceFont.h"
 #include "resources/ResourceImage.h"
 #include "resources/ResourceLookup.h"
+#include "resources/ResourceOpacityMap.h"
 #include "sexy/FileReader.h"
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Skin.h"
@@ -100,6 +101,7 @@ set_up_demo(tovak::resources::GroupResourceManager& manager, int loading_threads
     tovak::popcap_game::kr_engine::install_action_runtime_hooks();
     tovak::popcap_game::kr_engine::register_templates_property_manager();
     manager.register_loader(Sexy::image_type_name(), std::make_shared<Sexy::ResourceImageLoader>());
+    manager.register_loader(Sexy::opacity_map_type_name(), std::make_shared<Sexy::ResourceOpacityMapLoader>());
     manager.register_loader(Sexy::font_type_name(), std::make_shared<Sexy::ResourceFontLoader>());
     manager.register_loader(popcap::animation_type_name(), std::make_shared<popcap::ResourceA3dLoader>());
     manager.set_thread_count(loading_threads);

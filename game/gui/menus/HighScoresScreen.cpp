@@ -42,10 +42,11 @@ HighScoresScreen::HighScoresScreen(gui::GameScreenSystem& system) : BaseKRScreen
                                std::pair<const char*, Sexy::Color*>{"out_board_color", &out_board_color_},
                                std::pair<const char*, Sexy::Color*>{"result_color", &result_color_}}) {
         const Sexy::Color fallback = *field;
-        *field = settings_->color_value(name, fallback,
-                                        make_property_value_updater([this, name, field, fallback](const std::string&) {
-                                            *field = settings_->color_value(name, fallback);
-                                        }));
+        *field = settings_->color_value(
+            name, fallback,
+            make_property_value_updater([this, name = name, field = field, fallback](const std::string&) {
+                *field = settings_->color_value(name, fallback);
+            }));
     }
     auto set_font = [this](const std::string& id) {
         const std::shared_ptr<GameResources> resources = game_resources().lock();

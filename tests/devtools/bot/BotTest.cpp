@@ -6,20 +6,29 @@
 
 #include "game/play/journal/DiaryGameObject.h"
 
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/LuaGameWrapper.h"
+#include "game/logic/User.h"
 
 #include "app/App.h"
 #include "app/Configuration.h"
 #include "media/ExtendedMemoryImage.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Rand.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/CrashDump.h"
@@ -35,6 +44,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -204,6 +214,44 @@ TEST_F(BotInHall, ItsButtonsStackBelowThePlayAreaOffsetOnTheTopControlLayer)
     EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
 }
 
+// A break condition that already holds: the first update detaches the bot, the second removes it.
+// The property editor is offered the condition names for it, whatever the conditions hold.
+TEST_F(BotInHall, ABreakConditionThatHoldsDetachesAtTheFirstUpdateAndRemovesAtTheSecond)
+{
+    tovak::popcap::PropertyManagerSelecter* selecter = tovak::popcap::PropertyManagerSelecter::instance();
+    ASSERT_TRUE(selecter);
+    testsupport::TempDir dir;
+    auto use_conditions = [&](const std::string& file, const std::string& conditions) {
+        const std::string path = dir.file(file);
+        testsupport::write_file(path, "<root><common><bot_break conditions=\"" + conditions + "\"/></common></root>");
+        selecter->remove("user_defined");
+        selecter->add("user_defined", path);
+    };
+
+    tovak::properties::create_selecter_registry();
+    use_conditions("empty.xml", "");
+    auto kept = std::make_shared<kr::BotPlayerGameObject>(7); // no manager: only the break test
+    game->add_game_object(kept);
+    kept->update(0.1f);
+    kept->update(0.1f);
+    EXPECT_FALSE(kept->detached()) << "empty conditions never stop the bot";
+    EXPECT_EQ(tovak::properties::find_value_selecter(*tovak::properties::selecter_registry(), "root/common/bot_break",
+                                                     "conditions"),
+              kr::ConditionsPropertyValueSelecter::instance());
+    game->remove_game_object(kept.get());
+    tovak::properties::destroy_selecter_registry();
+
+    use_conditions("true.xml", "true");
+    auto bot = std::make_shared<kr::BotPlayerGameObject>(7);
+    game->add_game_object(bot);
+    bot->update(0.1f);
+    EXPECT_TRUE(bot->detached());
+    EXPECT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name)) << "removed only at the next update";
+    bot->update(0.1f);
+    EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+    selecter->remove("user_defined");
+}
+
 // A crash in bot mode ends the process without a window, with its dump and report and a failure.
 TEST(BotCrash, LeavesItsDumpAndReportAndFails)
 {
@@ -336,8 +384,23 @@ TEST_F(BotInHall, AnObjectIsClickedOnItsOpaquePixelTurnedWithItAndNotWhereCovere
 {
     bottest::FakeNeighbours fakes;
     auto probe = add_probe(*hall, "probe", 4, false, {10, 10});
+    std::vector<std::shared_ptr<kr::Animation3DHintRenderable>> marks;
+    std::vector<std::string> placed;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(ids::add_renderable, [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const kr::RenderableAction&>(a);
+        if (auto mark = std::dynamic_pointer_cast<kr::Animation3DHintRenderable>(r.renderable)) {
+            marks.push_back(mark);
+            placed.push_back(std::to_string(r.render_set) + " " + std::to_string(r.layer));
+        }
+    });
     EXPECT_TRUE(kr::bot_click_object("probe", *hall));
     EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(12, 11));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(placed, (std::vector<std::string>{"2 0"}));
+    EXPECT_EQ(marks[0]->target_position(), tovak::math::Point2<int>(12, 11));
+    ASSERT_TRUE(marks[0]->animation());
+    EXPECT_EQ(marks[0]->animation(), game->session()->resources()->animation("game/bot_click_anim"));
     probe->set_angle(float(M_PI), tovak::math::Point2<float>(2, 2));
     handler->set_cursor_position({0, 0}, false);
     EXPECT_TRUE(kr::bot_click_object("probe", *hall)) << "the rotated pixel is tested and clicked";
@@ -369,6 +432,80 @@ TEST_F(BotInHall, ExplorationStepsOnTheHall)
     kr::BotStepUseInventoryItemOnTarget use(game, tovak::math::Box2<int>(0, 0, 100, 100));
     EXPECT_FALSE(use.run()) << "an empty inventory: nothing taken";
     EXPECT_TRUE(use.is_done());
+}
+
+// Records the input events the scene's handler hands its script objects, in order.
+class InputRecorder : public kr::ScriptSceneObject {
+public:
+    InputRecorder() : ScriptSceneObject("recorder") {}
+    void on_lb_down(const Point& p) override { events.push_back("press " + text(p)); }
+    void on_lb_up(const Point& p) override { events.push_back("release " + text(p)); }
+    void on_touch_down(int, const Point& p) override { events.push_back("touch press " + text(p)); }
+    void on_touch_up(int, const Point& p) override { events.push_back("touch release " + text(p)); }
+    static std::string text(const Point& p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
+    std::vector<std::string> events;
+};
+
+TEST_F(BotInHall, ATouchClickPressesTouchThenButtonAndReleasesInTheSameOrder)
+{
+    bottest::FakeNeighbours fakes;
+    auto recorder = std::make_shared<InputRecorder>();
+    hall->add_object(recorder);
+    const tovak::math::Point2<int> point(400, 300);
+    kr::bot_click_at(point, *hall);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"press 400,300", "release 400,300"})) << "no touch";
+    recorder->events.clear();
+    kr::set_touch_mode(true);
+    kr::bot_click_at(point, *hall);
+    kr::set_touch_mode(false);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"touch press 400,300", "press 400,300",
+                                                          "touch release 400,300", "release 400,300"}));
+}
+
+TEST_F(BotInHall, TheItemUseInAContainerAimsAtTheTopmostVisibleFrame)
+{
+    bottest::FakeNeighbours fakes;
+    auto hidden = std::make_shared<kr::ContainerFrameSceneObject>("far", "", "", tovak::math::Point2<int>(0, 0),
+                                                                  tovak::math::Dimensions2<int>(50, 50));
+    auto frame = std::make_shared<kr::ContainerFrameSceneObject>("near", "", "", tovak::math::Point2<int>(100, 50),
+                                                                 tovak::math::Dimensions2<int>(300, 200));
+    hall->add_object(hidden);
+    hall->add_object(frame);
+    hidden->set_visible(false);
+    frame->set_visible(true);
+    const tovak::math::Box2<int> window = tovak::math::Box2<int>::from_corners(0, 0, 1280, 768);
+    kr::BotStepCheckInContainerUseInventoryItemOnTarget use(game, window);
+    use.run();
+    EXPECT_EQ(use.area(), tovak::math::Box2<int>::from_corners(100, 50, 400, 250));
+    frame->set_visible(false);
+    use.set_area(window);
+    use.run();
+    EXPECT_EQ(use.area(), window) << "no visible frame: the area stays";
+}
+
+// A stuck run in bot mode saves into the current player's regular saves, not the quick save.
+TEST_F(BotInHall, AStuckRunSavesIntoThePlayersRegularSaves)
+{
+    const auto engine_save = kr::bot_services().save_game;
+    bottest::FakeNeighbours fakes;
+    kr::bot_services().save_game = engine_save;
+    fakes.next_hint = [] { return kr::HintSearchResult{}; };
+    set_bot_mode(true);
+    kr::BotStepByHint step(game, false);
+    for (int i = 0; i < 31; ++i)
+        step.run();
+    EXPECT_EQ(fakes.events, (std::vector<std::string>{"clear"}));
+    ASSERT_FALSE(fakes.lines.empty());
+    const std::string& closing = fakes.lines.back();
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(game->session());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->user());
+    const std::string regular = session->checked_save_path(*session->user(), 0, kr::slot_name_of(*game), false);
+    const std::string quick = session->checked_save_path(*session->user(), 0, kr::slot_name_of(*game), true);
+    ASSERT_FALSE(regular.empty());
+    EXPECT_NE(closing.find("stuck, saved " + regular), std::string::npos) << closing;
+    EXPECT_TRUE(std::filesystem::exists(regular));
+    EXPECT_NE(regular, quick);
 }
 
 // The hint step in bot mode

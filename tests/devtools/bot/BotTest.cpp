@@ -13,6 +13,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
@@ -481,6 +482,31 @@ TEST_F(BotInHall, TheItemUseInAContainerAimsAtTheTopmostVisibleFrame)
     use.set_area(window);
     use.run();
     EXPECT_EQ(use.area(), window) << "no visible frame: the area stays";
+}
+
+TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
+{
+    bottest::FakeNeighbours fakes;
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    frames(2);
+    ASSERT_GT(inventory->slots_count(), 0u);
+    const auto area = tovak::math::Box2<int>::from_corners(500, 300, 540, 320);
+    kr::BotStepUseInventoryItemOnTarget use(game, area);
+    EXPECT_TRUE(use.run()) << "run 1 takes the item";
+    EXPECT_TRUE(use.item_in_hand());
+    EXPECT_FALSE(use.is_done());
+    EXPECT_TRUE(handler->item_in_hand()) << "the item is in the hand";
+    EXPECT_TRUE(use.run()) << "run 2 clicks in the area";
+    EXPECT_TRUE(use.is_done());
+    const auto at = handler->current_position();
+    EXPECT_GE(at.x(), 500);
+    EXPECT_LT(at.x(), 540);
+    EXPECT_GE(at.y(), 300);
+    EXPECT_LT(at.y(), 320);
 }
 
 // A stuck run in bot mode saves into the current player's regular saves, not the quick save.

@@ -13,6 +13,7 @@
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
 #include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
@@ -507,6 +508,60 @@ TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
     EXPECT_LT(at.x(), 540);
     EXPECT_GE(at.y(), 300);
     EXPECT_LT(at.y(), 320);
+}
+
+// Containers c1 in c2 in c3 on the hall: after the run receiving the hint, one run opens each, the
+// next clicks the object and spends the charge.
+TEST_F(BotInHall, AHintInNestedContainersOpensEachThenClicksTheObject)
+{
+    bottest::FakeNeighbours fakes;
+    std::vector<std::shared_ptr<kr::ContainerSceneObject>> containers;
+    for (int i = 0; i < 3; ++i) {
+        auto mask = std::make_shared<Sexy::ExtendedMemoryImage>();
+        mask->Create(20, 20);
+        std::fill(mask->GetBits(), mask->GetBits() + 400, 0xFFFFFFFFu);
+        mask->BitsChanged();
+        auto container = std::make_shared<kr::ContainerSceneObject>("c" + std::to_string(i + 1), 1000 + i);
+        hall->add_object(container);
+        auto state = container->current_state_data();
+        state->input_mask = mask;
+        state->mask_loaded = true;
+        container->set_position(tovak::math::Point2<int>(20 + 40 * i, 20));
+        container->set_visible(true);
+        container->set_enabled(true);
+        containers.push_back(container);
+    }
+    fakes.next_hint = [] {
+        auto data = std::make_shared<kr::ItemInContainerHintData>();
+        data->set_containers({"c1", "c2", "c3"});
+        data->set_name("coin");
+        return kr::HintSearchResult{data, "hall", ""};
+    };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+    kr::BotStepByHint step(game, false);
+    step.run(); // receives the hint
+    EXPECT_EQ(hint->charge(), 1.0f);
+    std::vector<std::string> clicked;
+    auto last_click = [&] {
+        for (auto it = fakes.lines.rbegin(); it != fakes.lines.rend(); ++it)
+            if (const size_t at = it->find(": click "); at != std::string::npos)
+                return it->substr(at + 8, it->find(" at ", at + 8) - at - 8);
+        return std::string();
+    };
+    for (auto& container : containers) {
+        fakes.lines.clear();
+        step.run();
+        clicked.push_back(last_click());
+        container->set_open(true); // as the click opens it
+    }
+    EXPECT_EQ(clicked, (std::vector<std::string>{"c1", "c2", "c3"}));
+    EXPECT_EQ(hint->charge(), 1.0f);
+    fakes.lines.clear();
+    step.run();
+    EXPECT_EQ(last_click(), "coin");
+    EXPECT_EQ(hint->charge(), 0.0f);
 }
 
 // A stuck run in bot mode saves into the current player's regular saves, not the quick save.

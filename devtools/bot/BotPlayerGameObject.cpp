@@ -14,6 +14,7 @@
 #include "game/logic/Paths.h"
 
 #include "app/App.h"
+#include "properties/ValueSelecter.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/NamedProperties.h"
@@ -156,6 +157,14 @@ void BotPlayerGameObject::test_bot_break()
     if (!selecter->manager(user_defined_id))
         popcap::register_property_manager_file(user_defined_id, user_defined_path());
     popcap::PopCapPropertyHolder holder(bot_break_path, user_defined_id);
+    // The live property editor offers the condition names for the break conditions; registered once
+    // a process, at the first test the editor's registry is active.
+    static bool selecter_registered = false;
+    if (properties::SelecterRegistry* registry = properties::selecter_registry(); registry && !selecter_registered) {
+        properties::register_value_selecter(*registry, bot_break_path, "conditions",
+                                            ConditionsPropertyValueSelecter::instance());
+        selecter_registered = true;
+    }
     const std::string conditions = holder.value("conditions", "");
     if (conditions.empty())
         return;

@@ -36,8 +36,9 @@ namespace {
 
 const BasicStrDup& key_of(const char* text)
 {
-    // The few keys the reader asks, interned once each.
-    static std::map<std::string, BasicStrDup> keys;
+    // The few keys the reader asks, interned once each; every caller names its key by a literal, so
+    // the text's address finds it.
+    static std::map<const char*, BasicStrDup> keys;
     auto found = keys.find(text);
     if (found == keys.end())
         found = keys.emplace(text, BasicStrDup(std::string(text))).first;

@@ -363,6 +363,9 @@ void texts()
                                  "level1";
     put("command_line", "frames", std::string(frames, sizeof frames - 1));
     put("command_line", "help", std::string("--help"));
+    put("scene_order", "crlf_and_blanks.txt", "b\n\nc\r\na");
+    put("scene_order", "twice.txt", "x\ny\nx\n");
+    put("scene_order", "over_blocks.txt", "hall\n" + std::string(1500, 'n') + "\r\ncellar\r\n");
     win32::set_registry_file_override(temp("registry.ini"));
     win32::reg_write_dword("Software\\Brandelore\\CommonParam\\AppPos\\3x4", "x", 16);
     win32::reg_write_string("Software\\Brandelore\\CommonParam\\AppPos\\3x4", "pos", "10; 20");

@@ -6,20 +6,31 @@
 
 #include "game/play/journal/DiaryGameObject.h"
 
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/data/EngineActions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintRenderables.h"
+#include "game/engine/objects/ContainerFrameSceneObject.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameObjects.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/LuaGameWrapper.h"
+#include "game/logic/User.h"
 
 #include "app/App.h"
 #include "app/Configuration.h"
 #include "media/ExtendedMemoryImage.h"
+#include "properties/ValueSelecter.h"
+#include "properties/popcap/PopCapPropertyHolder.h"
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "sexy/Rand.h"
 #include "sexy/SexyAppBase.h"
 #include "tovak/CrashDump.h"
@@ -35,6 +46,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -204,6 +216,44 @@ TEST_F(BotInHall, ItsButtonsStackBelowThePlayAreaOffsetOnTheTopControlLayer)
     EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
 }
 
+// A break condition that already holds: the first update detaches the bot, the second removes it.
+// The property editor is offered the condition names for it, whatever the conditions hold.
+TEST_F(BotInHall, ABreakConditionThatHoldsDetachesAtTheFirstUpdateAndRemovesAtTheSecond)
+{
+    tovak::popcap::PropertyManagerSelecter* selecter = tovak::popcap::PropertyManagerSelecter::instance();
+    ASSERT_TRUE(selecter);
+    testsupport::TempDir dir;
+    auto use_conditions = [&](const std::string& file, const std::string& conditions) {
+        const std::string path = dir.file(file);
+        testsupport::write_file(path, "<root><common><bot_break conditions=\"" + conditions + "\"/></common></root>");
+        selecter->remove("user_defined");
+        selecter->add("user_defined", path);
+    };
+
+    tovak::properties::create_selecter_registry();
+    use_conditions("empty.xml", "");
+    auto kept = std::make_shared<kr::BotPlayerGameObject>(7); // no manager: only the break test
+    game->add_game_object(kept);
+    kept->update(0.1f);
+    kept->update(0.1f);
+    EXPECT_FALSE(kept->detached()) << "empty conditions never stop the bot";
+    EXPECT_EQ(tovak::properties::find_value_selecter(*tovak::properties::selecter_registry(), "root/common/bot_break",
+                                                     "conditions"),
+              kr::ConditionsPropertyValueSelecter::instance());
+    game->remove_game_object(kept.get());
+    tovak::properties::destroy_selecter_registry();
+
+    use_conditions("true.xml", "true");
+    auto bot = std::make_shared<kr::BotPlayerGameObject>(7);
+    game->add_game_object(bot);
+    bot->update(0.1f);
+    EXPECT_TRUE(bot->detached());
+    EXPECT_TRUE(kr::find_game_object_of_class(*game, kr::bot_player_class_name)) << "removed only at the next update";
+    bot->update(0.1f);
+    EXPECT_FALSE(kr::find_game_object_of_class(*game, kr::bot_player_class_name));
+    selecter->remove("user_defined");
+}
+
 // A crash in bot mode ends the process without a window, with its dump and report and a failure.
 TEST(BotCrash, LeavesItsDumpAndReportAndFails)
 {
@@ -336,8 +386,23 @@ TEST_F(BotInHall, AnObjectIsClickedOnItsOpaquePixelTurnedWithItAndNotWhereCovere
 {
     bottest::FakeNeighbours fakes;
     auto probe = add_probe(*hall, "probe", 4, false, {10, 10});
+    std::vector<std::shared_ptr<kr::Animation3DHintRenderable>> marks;
+    std::vector<std::string> placed;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(ids::add_renderable, [&](const logic::BaseAction& a) {
+        const auto& r = static_cast<const kr::RenderableAction&>(a);
+        if (auto mark = std::dynamic_pointer_cast<kr::Animation3DHintRenderable>(r.renderable)) {
+            marks.push_back(mark);
+            placed.push_back(std::to_string(r.render_set) + " " + std::to_string(r.layer));
+        }
+    });
     EXPECT_TRUE(kr::bot_click_object("probe", *hall));
     EXPECT_EQ(handler->current_position(), tovak::math::Point2<int>(12, 11));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(placed, (std::vector<std::string>{"2 0"}));
+    EXPECT_EQ(marks[0]->target_position(), tovak::math::Point2<int>(12, 11));
+    ASSERT_TRUE(marks[0]->animation());
+    EXPECT_EQ(marks[0]->animation(), game->session()->resources()->animation("game/bot_click_anim"));
     probe->set_angle(float(M_PI), tovak::math::Point2<float>(2, 2));
     handler->set_cursor_position({0, 0}, false);
     EXPECT_TRUE(kr::bot_click_object("probe", *hall)) << "the rotated pixel is tested and clicked";
@@ -369,6 +434,180 @@ TEST_F(BotInHall, ExplorationStepsOnTheHall)
     kr::BotStepUseInventoryItemOnTarget use(game, tovak::math::Box2<int>(0, 0, 100, 100));
     EXPECT_FALSE(use.run()) << "an empty inventory: nothing taken";
     EXPECT_TRUE(use.is_done());
+}
+
+// Records the input events the scene's handler hands its script objects, in order.
+class InputRecorder : public kr::ScriptSceneObject {
+public:
+    InputRecorder() : ScriptSceneObject("recorder") {}
+    void on_lb_down(const Point& p) override { events.push_back("press " + text(p)); }
+    void on_lb_up(const Point& p) override { events.push_back("release " + text(p)); }
+    void on_touch_down(int, const Point& p) override { events.push_back("touch press " + text(p)); }
+    void on_touch_up(int, const Point& p) override { events.push_back("touch release " + text(p)); }
+    static std::string text(const Point& p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
+    std::vector<std::string> events;
+};
+
+// Under load the hall may still be starting when a test begins: its handler takes input once it
+// runs. Clicks the window's top centre (outside every object) frame by frame until one arrives.
+template <class Frame>
+void until_the_hall_takes_input(kr::KestrelRoadScene& hall, Frame&& frame)
+{
+    auto probe = std::make_shared<InputRecorder>();
+    hall.add_object(probe);
+    for (int i = 0; i < 200 && probe->events.empty(); ++i) {
+        frame();
+        kr::bot_click_at({kr::bot_window_width() / 2, 0}, hall);
+    }
+    hall.remove_object(probe.get());
+}
+
+TEST_F(BotInHall, ATouchClickPressesTouchThenButtonAndReleasesInTheSameOrder)
+{
+    bottest::FakeNeighbours fakes;
+    auto recorder = std::make_shared<InputRecorder>();
+    hall->add_object(recorder);
+    const tovak::math::Point2<int> point(400, 300);
+    until_the_hall_takes_input(*hall, [&] { frame(); });
+    recorder->events.clear();
+    kr::bot_click_at(point, *hall);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"press 400,300", "release 400,300"})) << "no touch";
+    recorder->events.clear();
+    kr::set_touch_mode(true);
+    kr::bot_click_at(point, *hall);
+    kr::set_touch_mode(false);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"touch press 400,300", "press 400,300",
+                                                          "touch release 400,300", "release 400,300"}));
+}
+
+TEST_F(BotInHall, TheItemUseInAContainerAimsAtTheTopmostVisibleFrame)
+{
+    bottest::FakeNeighbours fakes;
+    auto hidden = std::make_shared<kr::ContainerFrameSceneObject>("far", "", "", tovak::math::Point2<int>(0, 0),
+                                                                  tovak::math::Dimensions2<int>(50, 50));
+    auto frame = std::make_shared<kr::ContainerFrameSceneObject>("near", "", "", tovak::math::Point2<int>(100, 50),
+                                                                 tovak::math::Dimensions2<int>(300, 200));
+    hall->add_object(hidden);
+    hall->add_object(frame);
+    hidden->set_visible(false);
+    frame->set_visible(true);
+    const tovak::math::Box2<int> window = tovak::math::Box2<int>::from_corners(0, 0, 1280, 768);
+    kr::BotStepCheckInContainerUseInventoryItemOnTarget use(game, window);
+    use.run();
+    EXPECT_EQ(use.area(), tovak::math::Box2<int>::from_corners(100, 50, 400, 250));
+    frame->set_visible(false);
+    use.set_area(window);
+    use.run();
+    EXPECT_EQ(use.area(), window) << "no visible frame: the area stays";
+}
+
+TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
+{
+    bottest::FakeNeighbours fakes;
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    frames(2);
+    ASSERT_GT(inventory->slots_count(), 0u);
+    const auto area = tovak::math::Box2<int>::from_corners(500, 300, 540, 320);
+    until_the_hall_takes_input(*hall, [&] { frame(); });
+    kr::BotStepUseInventoryItemOnTarget use(game, area);
+    // A run picks a slot at random; one that lands on an empty slot takes nothing and says so.
+    bool took = false;
+    for (int i = 0; i < 50 && !took; ++i)
+        took = use.run();
+    ASSERT_TRUE(took) << "a run takes the item";
+    EXPECT_TRUE(use.item_in_hand());
+    EXPECT_FALSE(use.is_done());
+    EXPECT_TRUE(handler->item_in_hand()) << "the item is in the hand";
+    EXPECT_TRUE(use.run()) << "run 2 clicks in the area";
+    EXPECT_TRUE(use.is_done());
+    const auto at = handler->current_position();
+    EXPECT_GE(at.x(), 500);
+    EXPECT_LT(at.x(), 540);
+    EXPECT_GE(at.y(), 300);
+    EXPECT_LT(at.y(), 320);
+}
+
+// Containers c1 in c2 in c3 on the hall: after the run receiving the hint, one run opens each, the
+// next clicks the object and spends the charge.
+TEST_F(BotInHall, AHintInNestedContainersOpensEachThenClicksTheObject)
+{
+    bottest::FakeNeighbours fakes;
+    std::vector<std::shared_ptr<kr::ContainerSceneObject>> containers;
+    for (int i = 0; i < 3; ++i) {
+        auto mask = std::make_shared<Sexy::ExtendedMemoryImage>();
+        mask->Create(20, 20);
+        std::fill(mask->GetBits(), mask->GetBits() + 400, 0xFFFFFFFFu);
+        mask->BitsChanged();
+        auto container = std::make_shared<kr::ContainerSceneObject>("c" + std::to_string(i + 1), 1000 + i);
+        hall->add_object(container);
+        auto state = container->current_state_data();
+        state->input_mask = mask;
+        state->mask_loaded = true;
+        container->set_position(tovak::math::Point2<int>(20 + 40 * i, 20));
+        container->set_visible(true);
+        container->set_enabled(true);
+        containers.push_back(container);
+    }
+    fakes.next_hint = [] {
+        auto data = std::make_shared<kr::ItemInContainerHintData>();
+        data->set_containers({"c1", "c2", "c3"});
+        data->set_name("coin");
+        return kr::HintSearchResult{data, "hall", ""};
+    };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+    kr::BotStepByHint step(game, false);
+    step.run(); // receives the hint
+    EXPECT_EQ(hint->charge(), 1.0f);
+    std::vector<std::string> clicked;
+    auto last_click = [&] {
+        for (auto it = fakes.lines.rbegin(); it != fakes.lines.rend(); ++it)
+            if (const size_t at = it->find(": click "); at != std::string::npos)
+                return it->substr(at + 8, it->find(" at ", at + 8) - at - 8);
+        return std::string();
+    };
+    for (auto& container : containers) {
+        fakes.lines.clear();
+        step.run();
+        clicked.push_back(last_click());
+        container->set_open(true); // as the click opens it
+    }
+    EXPECT_EQ(clicked, (std::vector<std::string>{"c1", "c2", "c3"}));
+    EXPECT_EQ(hint->charge(), 1.0f);
+    fakes.lines.clear();
+    step.run();
+    EXPECT_EQ(last_click(), "coin");
+    EXPECT_EQ(hint->charge(), 0.0f);
+}
+
+// A stuck run in bot mode saves into the current player's regular saves, not the quick save.
+TEST_F(BotInHall, AStuckRunSavesIntoThePlayersRegularSaves)
+{
+    const auto engine_save = kr::bot_services().save_game;
+    bottest::FakeNeighbours fakes;
+    kr::bot_services().save_game = engine_save;
+    fakes.next_hint = [] { return kr::HintSearchResult{}; };
+    set_bot_mode(true);
+    kr::BotStepByHint step(game, false);
+    for (int i = 0; i < 31; ++i)
+        step.run();
+    EXPECT_EQ(fakes.events, (std::vector<std::string>{"clear"}));
+    ASSERT_FALSE(fakes.lines.empty());
+    const std::string& closing = fakes.lines.back();
+    auto* session = dynamic_cast<kr::KestrelRoadGameSession*>(game->session());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->user());
+    const std::string regular = session->checked_save_path(*session->user(), 0, kr::slot_name_of(*game), false);
+    const std::string quick = session->checked_save_path(*session->user(), 0, kr::slot_name_of(*game), true);
+    ASSERT_FALSE(regular.empty());
+    EXPECT_NE(closing.find("stuck, saved " + regular), std::string::npos) << closing;
+    EXPECT_TRUE(std::filesystem::exists(regular));
+    EXPECT_NE(regular, quick);
 }
 
 // The hint step in bot mode

@@ -44,11 +44,10 @@ HighScoresScreen::HighScoresScreen(gui::GameScreenSystem& system) : BaseKRScreen
         const char* name = entry.first;
         Sexy::Color* field = entry.second;
         const Sexy::Color fallback = *field;
-        *field = settings_->color_value(
-            name, fallback,
-            make_property_value_updater([this, name = name, field = field, fallback](const std::string&) {
-                *field = settings_->color_value(name, fallback);
-            }));
+        *field = settings_->color_value(name, fallback,
+                                        make_property_value_updater([this, name, field, fallback](const std::string&) {
+                                            *field = settings_->color_value(name, fallback);
+                                        }));
     }
     auto set_font = [this](const std::string& id) {
         const std::shared_ptr<GameResources> resources = game_resources().lock();

@@ -5,6 +5,7 @@
 #include "game/logic/ObjectTree.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
+#include "support/GlobalGuard.h"
 #include "support/TestSupport.h"
 #include "tovak/File.h"
 #include "tovak/io/IFStream.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -101,6 +104,17 @@ TEST(SavedGameMailer, TheFilesGoInANewPrivateFolderAndNothingThereIsOverwritten)
 
 TEST(SavedGameMailer, TheSystemsSenderStartsNoMailAndTheFilesStillGo)
 {
+    // A temporary folder of its own: other tests make and remove their mail folders meanwhile.
+    testsupport::TempDir temp;
+    const char* const old_tmpdir = std::getenv("TMPDIR");
+    const std::string previous_tmpdir = old_tmpdir ? old_tmpdir : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    testsupport::OnScopeExit back([&] {
+        if (old_tmpdir)
+            setenv("TMPDIR", previous_tmpdir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    });
     CountGame game;
     devtools::MapiMailSender sender;
     EXPECT_FALSE(sender.send("a@b", "s", "b", {}));

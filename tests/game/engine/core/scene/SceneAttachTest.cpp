@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -165,6 +166,12 @@ TEST(SceneAttach, JoiningAGameAgainMakesAFreshInputHandlerAndKeepsOne)
 
 TEST(SceneAttach, TheMiniGameStarterLivesWhileAttachedWithTheCheatPanelOn)
 {
+    // The starter reads and writes "xml/mini_game_starter.xml" below the current folder: a folder of
+    // its own, so no other test's file is met half written.
+    testsupport::TempDir folder;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    testsupport::OnScopeExit back([&] { std::filesystem::current_path(previous); });
     auto& cheat_panel = tovak::popcap::config::cheat_panel;
     LifeWorld world;
     world.enter();

@@ -214,11 +214,29 @@ std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::else_key(con
 std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::action_key(const NamedProperties& action,
                                                                                KestrelRoadScene& scene)
 {
-    if (std::string key = text_key(action, "set_hint", "", scene); !key.empty())
-        return key;
-    if (std::string key = text_key(action, "add_diary_record", "diary_record#", scene); !key.empty())
-        return key;
-    return text_key(action, "show_dialog", "show_dialog#", scene);
+    // The three kinds of text in turn, the action's own tests made once for all of them: with its
+    // conditions holding only the kind its name starts with can give a key, else each kind is
+    // looked for in the else list.
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"set_hint", ""}, {"add_diary_record", "diary_record#"}, {"show_dialog", "show_dialog#"}};
+    if (attribute_false(action, "active"))
+        return {};
+    if (test_active_conditions(action, &scene)) {
+        for (const auto& [type, prefix] : kinds) {
+            if (action.name.str().rfind(type, 0) != 0)
+                continue;
+            std::string name = "name";
+            action.get_text(key_of("name"), name);
+            const std::string key = prefix + name;
+            if (!used_text_keys().count(key))
+                return key;
+        }
+        return {};
+    }
+    for (const auto& [type, prefix] : kinds)
+        if (std::string key = else_key(action, type, prefix, scene); !key.empty())
+            return key;
+    return {};
 }
 
 void TextReaderBotStepManager::LookForSetHintActionsBotStep::scan(KestrelRoadScene& scene)

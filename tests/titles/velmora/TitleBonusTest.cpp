@@ -4,7 +4,7 @@
 // the gallery (tests/data/golden/bonus_panel_half_faded.png: the gallery half way in at 0.5), and
 // the start bonus screen's cross-fade (start_bonus_crossfade.png: the second picture at 0.5 over
 // the first) before the "bonus" game starts.
-#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
@@ -55,105 +55,24 @@ namespace logic = tovak::popcap_game::logic;
 namespace popcap = tovak::popcap;
 namespace vl = tovak::popcap_game::velmora;
 
-class TitleBonus : public rendertest::RendererTest {
+class TitleBonus : public TitleMenuFixture {
 protected:
-    static constexpr int width = 1024, height = 768;
-
     void SetUp() override
     {
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0);
-        Sexy::DSoundManager::Options options;
-        options.backend = "null";
-        options.update_thread = false;
-        sound = std::make_unique<Sexy::DSoundManager>(options);
-        music = std::make_unique<Sexy::DMusicInterface>(*sound);
-        popcap::set_sound_system(sound.get(), music.get());
-        app = std::make_unique<TitleApp>(width, height);
-        window = std::make_unique<TitleWindow>(*app, manager);
-        popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        give_demo_resources(*system->game_session());
-        // The demo's publisher settings for the bonus (demo/publisher/app.xml), in a file of the test's.
-        testsupport::write_file("publisher/app.xml", "<app language=\"en\" edition=\"ce\"/>"
-                                                     "<bonus game_enabled=\"true\" content_enabled=\"true\"/>");
-        kr::read_publisher_settings("publisher/app.xml"); // in the tests' empty working folder
-    }
-    void TearDown() override
-    {
-        testsupport::write_file("publisher/app.xml", "<app/>");
-        kr::read_publisher_settings("publisher/app.xml");
-        menu.reset();
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
-        popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        popcap::reset_sound_playback();
-        popcap::set_sound_system(nullptr, nullptr);
-        music.reset();
-        sound.reset();
-        tear_down_demo(manager);
-        RendererTest::TearDown();
-    }
-    void frame()
-    {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-    }
-    bool frames_until(const std::function<bool()>& done, int most = 400)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            frame();
-        }
-        return done();
-    }
-    void expect_picture(const std::string& name)
-    {
-        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = popcap::snapshot_screen_image();
-        ASSERT_TRUE(shot);
-        std::vector<uint32_t> shown(shot->get_bits(), shot->get_bits() + size_t(width) * height);
-        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-        if (update && *update == '1')
-            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
-                                                    width, height));
-        else
-            testsupport::expect_matches_reference(shown, width, height, name);
-    }
-    void show_the_menu_to_ada()
-    {
-        menu = std::make_shared<vl::VLMainMenu>(*system);
-        system->push(menu);
-        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
-        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
-        menu->new_player()->set_name(u"Ada");
-        menu->new_player()->ok_button().on_click();
-        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+        TitleMenuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The demo's publisher settings for the bonus (demo/publisher/app.xml).
+        use_publisher_settings("<app language=\"en\" edition=\"ce\"/>"
+                               "<bonus game_enabled=\"true\" content_enabled=\"true\"/>");
     }
     kr::BonusContentScreen* bonus_screen() const { return dynamic_cast<kr::BonusContentScreen*>(system->top().get()); }
+    // The content of that name picked as its button's click picks it.
     void pick(kr::ContentListViewer& viewer, const std::string& name)
     {
-        auto& column = viewer.buttons();
-        for (size_t i = 0; i < column.button_count(); ++i) {
-            viewer.on_button_clicked(name); // the button's own click names it the same way
-            break;
-        }
+        if (viewer.buttons().button_count() > 0)
+            viewer.on_button_clicked(name);
         frames(40);
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
     }
     int saved_games() const
     {
@@ -163,17 +82,6 @@ protected:
                 ++count;
         return count;
     }
-
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    std::shared_ptr<popcap::PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<Sexy::DSoundManager> sound;
-    std::unique_ptr<Sexy::DMusicInterface> music;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
-    std::shared_ptr<vl::VLMainMenu> menu;
 };
 
 TEST_F(TitleBonus, TheBonusContentOpensLockedThenPlaysTheCellarPlaysATrackAndShowsAScreenshot)

@@ -4,7 +4,7 @@
 // difficulty, the loading effect, the hall under the interface panel with the menu music faded out
 // (main_menu_new_game_hall.png); Escape, save and exit back to the menu and its music; a second
 // start continues the save, fading in from black.
-#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 #include "titles/velmora/VLScreenSystem.h"
@@ -71,127 +71,23 @@ namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
 using tovak::popcap::PropertyManagerSelecter;
 
-class TitleMainMenu : public rendertest::RendererTest {
+class TitleMainMenu : public TitleMenuFixture {
 protected:
-    explicit TitleMainMenu(int window_width = 1024, int window_height = 768)
-        : width(window_width), height(window_height)
-    {}
-    void SetUp() override
-    {
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0);
-        Sexy::DSoundManager::Options options;
-        options.backend = "null";
-        options.update_thread = false;
-        sound = std::make_unique<Sexy::DSoundManager>(options);
-        music = std::make_unique<Sexy::DMusicInterface>(*sound);
-        tovak::popcap::set_sound_system(sound.get(), music.get());
-        app = std::make_unique<TitleApp>(width, height);
-        window = std::make_unique<TitleWindow>(*app, manager);
-        tovak::popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        give_demo_resources(*system->game_session());
-    }
-    void TearDown() override
-    {
-        menu.reset();
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
-        tovak::popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        tovak::popcap::reset_sound_playback();
-        tovak::popcap::set_sound_system(nullptr, nullptr);
-        music.reset();
-        sound.reset();
-        tear_down_demo(manager);
-        RendererTest::TearDown();
-    }
+    using TitleMenuFixture::TitleMenuFixture;
 
-    // One frame: the screens, then the controls (the fader, the slides).
-    void frame()
-    {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-    }
-    // Frames until the condition holds (at most the count given).
-    bool frames_until(const std::function<bool()>& done, int most = 400)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            frame();
-        }
-        return done();
-    }
-    // The window as the widget manager draws it.
-    std::vector<uint32_t> picture()
-    {
-        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = tovak::popcap::snapshot_screen_image();
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        if (shot)
-            std::copy(shot->get_bits(), shot->get_bits() + pixels.size(), pixels.begin());
-        return pixels;
-    }
-    // The picture against its reference; written (and the test goes on) with VELMORA_UPDATE_GOLDEN=1.
-    void expect_picture(const std::string& name)
-    {
-        std::vector<uint32_t> shown = picture();
-        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-        if (update && *update == '1')
-            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
-                                                    width, height));
-        else
-            testsupport::expect_matches_reference(shown, width, height, name);
-    }
-    kr::Ferrowick3Game* game() const { return dynamic_cast<kr::Ferrowick3Game*>(system->game_session()->game().get()); }
-    vl::VLGameScreen* game_screen() const { return dynamic_cast<vl::VLGameScreen*>(system->game_screen().get()); }
-    // The hall entered and loaded under the in-game screen.
-    bool in_the_hall() const
-    {
-        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
-               !game_screen()->is_loading() && system->top().get() == game_screen();
-    }
     static void click(const std::shared_ptr<tovak::popcap::Control>& control)
     {
         auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control.get());
         ASSERT_TRUE(button);
         button->on_click();
     }
-
     // The menu shown to a new player named Ada, a few frames after the name was given.
     void show_the_menu_to_ada()
     {
-        menu = std::make_shared<vl::VLMainMenu>(*system);
-        system->push(menu);
-        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
-        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
-        menu->new_player()->set_name(u"Ada");
-        menu->new_player()->ok_button().on_click();
-        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
-        for (int i = 0; i < 4; ++i)
-            frame();
+        TitleMenuFixture::show_the_menu_to_ada();
+        if (!HasFatalFailure())
+            frames(4);
     }
-
-    const int width, height;
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    std::shared_ptr<PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<Sexy::DSoundManager> sound;
-    std::unique_ptr<Sexy::DMusicInterface> music;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
-    std::shared_ptr<vl::VLMainMenu> menu;
 };
 
 TEST_F(TitleMainMenu, ANewPlayerStartsInTheHallSavesGoesBackToTheMenuAndContinues)

@@ -4,7 +4,7 @@
 // tests/data/golden/menu_new_player.png) and a typed name; the difficulty asked at the first new
 // game; the credits and the publisher's other games opened from the menu and closed; the intro's
 // skip button fading in on a move and skipping the intro.
-#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLMainMenu.h"
 
 #include "game/engine/objects/MovieSkipControl.h"
@@ -54,33 +54,15 @@ namespace vl = tovak::popcap_game::velmora;
 namespace logic = tovak::popcap_game::logic;
 using tovak::popcap::PropertyManagerSelecter;
 
-class TitleMenuScreens : public rendertest::RendererTest {
+class TitleMenuScreens : public TitleMenuFixture {
 protected:
-    static constexpr int width = 1024, height = 768;
-
     void SetUp() override
     {
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0);
-        Sexy::DSoundManager::Options options;
-        options.backend = "null";
-        options.update_thread = false;
-        sound = std::make_unique<Sexy::DSoundManager>(options);
-        music = std::make_unique<Sexy::DMusicInterface>(*sound);
-        tovak::popcap::set_sound_system(sound.get(), music.get());
-        app = std::make_unique<TitleApp>(width, height);
-        window = std::make_unique<TitleWindow>(*app, manager);
-        tovak::popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        give_demo_resources(*system->game_session());
+        TitleMenuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // The demo's publisher settings (its edition and its other games), read from a copy.
-        testsupport::write_file(publisher.file("app.xml"),
-                                testsupport::read_file(std::string(VELMORA_BUILD_DIR) + "/app/publisher/app.xml"));
-        kr::read_publisher_settings(publisher.file("app.xml"));
+        use_publisher_settings(testsupport::read_file(std::string(VELMORA_BUILD_DIR) + "/app/publisher/app.xml"));
         kr::MoreGamesScreen::set_link_opener([this](const std::string& link) {
             opened.push_back(link);
             return true;
@@ -89,81 +71,20 @@ protected:
     void TearDown() override
     {
         kr::MoreGamesScreen::set_link_opener(nullptr);
-        kr::read_publisher_settings(publisher.file("none.xml"));
-        menu.reset();
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
-        tovak::popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        tovak::popcap::reset_sound_playback();
-        tovak::popcap::set_sound_system(nullptr, nullptr);
-        music.reset();
-        sound.reset();
-        tear_down_demo(manager);
-        RendererTest::TearDown();
-    }
-    void frame()
-    {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-    }
-    bool frames_until(const std::function<bool()>& done, int most = 400)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            frame();
-        }
-        return done();
-    }
-    void expect_picture(const std::string& name)
-    {
-        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = tovak::popcap::snapshot_screen_image();
-        std::vector<uint32_t> shown(size_t(width) * height);
-        if (shot)
-            std::copy(shot->get_bits(), shot->get_bits() + shown.size(), shown.begin());
-        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-        if (update && *update == '1')
-            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
-                                                    width, height));
-        else
-            testsupport::expect_matches_reference(shown, width, height, name);
-    }
-    // The menu of the first start, with the new player popup on top.
-    void first_start()
-    {
-        menu = std::make_shared<vl::VLMainMenu>(*system);
-        system->push(menu);
-        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
-        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+        TitleMenuFixture::TearDown();
     }
     // A player made, the menu on top again.
     void with_a_player()
     {
         first_start();
+        if (HasFatalFailure())
+            return;
         menu->new_player()->set_name(u"Ada");
         menu->new_player()->accept();
         ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
-        for (int i = 0; i < 4; ++i)
-            frame();
+        frames(4);
     }
 
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    testsupport::TempDir publisher;
-    std::shared_ptr<PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<Sexy::DSoundManager> sound;
-    std::unique_ptr<Sexy::DMusicInterface> music;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
-    std::shared_ptr<vl::VLMainMenu> menu;
     std::vector<std::string> opened;
     tovak::popcap::Input input;
 };

@@ -9,7 +9,7 @@
 //   cup's first level as its phantom and the vase, the tooltip of the hovered cup
 //   (tests/data/golden/trophy_room.png); the sounds paused while it is open; the exit zone's cursor
 //   and a press there closing it.
-#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/TitleMenuFixture.h"
 #include "titles/velmora/VLGameScreen.h"
 #include "titles/velmora/VLMainMenu.h"
 
@@ -64,100 +64,31 @@ namespace popcap = tovak::popcap;
 namespace vl = tovak::popcap_game::velmora;
 using tovak::popcap::PropertyManagerSelecter;
 
-class TitleMenus : public rendertest::RendererTest {
+class TitleMenus : public TitleMenuFixture {
 protected:
-    static constexpr int width = 1280, height = 768;
+    TitleMenus() : TitleMenuFixture(1280, 768) {}
 
     void SetUp() override
     {
-        RendererTest::SetUp();
-        open(width, height);
-        ASSERT_TRUE(demo.mounted());
-        selecter = set_up_demo(manager, 0);
-        Sexy::DSoundManager::Options options;
-        options.backend = "null";
-        options.update_thread = false;
-        sound = std::make_unique<Sexy::DSoundManager>(options);
-        music = std::make_unique<Sexy::DMusicInterface>(*sound);
-        popcap::set_sound_system(sound.get(), music.get());
-        app = std::make_unique<TitleApp>(width, height);
-        window = std::make_unique<TitleWindow>(*app, manager);
-        popcap::GuiHost::install(window.get());
-        system = std::make_unique<TitleSystem>(*app, profiles.path());
-        system->init();
-        logic::set_current_game_session(system->game_session().get());
-        // The resources as the edition "ce" has them, with the room's own group.
-        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-        resources->set_group("trophy_room", false);
-        resources->load_descriptions();
-        system->game_session()->set_resources(resources);
+        TitleMenuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         kr::set_statistics_poster([this](const std::string& e) { events.push_back(e); });
     }
     void TearDown() override
     {
         kr::set_statistics_poster(nullptr);
         room.reset();
-        menu.reset();
-        if (system) {
-            system->game_session()->detach_game();
-            system->reset();
-        }
-        logic::set_current_game_session(nullptr);
-        system.reset();
         resources.reset();
-        popcap::GuiHost::install(nullptr);
-        window.reset();
-        app.reset();
-        popcap::reset_sound_playback();
-        popcap::set_sound_system(nullptr, nullptr);
-        music.reset();
-        sound.reset();
-        tear_down_demo(manager);
-        RendererTest::TearDown();
+        TitleMenuFixture::TearDown();
     }
-    void frame()
+    // The resources as the edition "ce" has them, with the room's own group.
+    void give_resources() override
     {
-        system->update();
-        app->mWidgetManager->UpdateFrame();
-    }
-    bool frames_until(const std::function<bool()>& done, int most = 400)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (done())
-                return true;
-            frame();
-        }
-        return done();
-    }
-    void expect_picture(const std::string& name)
-    {
-        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = popcap::snapshot_screen_image();
-        ASSERT_TRUE(shot);
-        std::vector<uint32_t> shown(shot->get_bits(), shot->get_bits() + size_t(width) * height);
-        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
-        if (update && *update == '1')
-            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
-                                                    width, height));
-        else
-            testsupport::expect_matches_reference(shown, width, height, name);
-    }
-    // The menu shown to a new player named Ada.
-    void show_the_menu_to_ada()
-    {
-        menu = std::make_shared<vl::VLMainMenu>(*system);
-        system->push(menu);
-        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
-        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
-        menu->new_player()->set_name(u"Ada");
-        menu->new_player()->ok_button().on_click();
-        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
-    }
-    kr::Ferrowick3Game* game() const { return dynamic_cast<kr::Ferrowick3Game*>(system->game_session()->game().get()); }
-    vl::VLGameScreen* game_screen() const { return dynamic_cast<vl::VLGameScreen*>(system->game_screen().get()); }
-    bool in_the_hall() const
-    {
-        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
-               !game_screen()->is_loading() && system->top().get() == game_screen();
+        resources = std::make_shared<tovak::popcap_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources->set_group("trophy_room", false);
+        resources->load_descriptions();
+        system->game_session()->set_resources(resources);
     }
     void press_escape()
     {
@@ -174,18 +105,8 @@ protected:
         room->room()->process_event(popcap::PositionEvent(input, 0, 0));
     }
 
-    logictest::DemoPackages demo{"en"};
-    testsupport::TempDir profiles;
-    std::shared_ptr<PropertyManagerSelecter> selecter;
-    tovak::resources::GroupResourceManager manager;
-    std::unique_ptr<Sexy::DSoundManager> sound;
-    std::unique_ptr<Sexy::DMusicInterface> music;
-    std::unique_ptr<TitleApp> app;
-    std::unique_ptr<TitleWindow> window;
-    std::unique_ptr<TitleSystem> system;
     std::shared_ptr<tovak::popcap_game::GameResources> resources;
     std::shared_ptr<kr::TrophyRoomScreen> room;
-    std::shared_ptr<vl::VLMainMenu> menu;
     popcap::Input input;
     std::vector<std::string> events;
 };

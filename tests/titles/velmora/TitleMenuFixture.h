@@ -1,0 +1,200 @@
+#pragma once
+// The title's main menu and the screens around it on the demo's built packages, headless through
+// the renderer, with fresh profiles and the sound system's silent stand-ins: a window of the given
+// size, the title's screens made and the demo's resources given to its session (a fixture may give
+// its own in `give_resources`). A frame updates the screens and the controls; `expect_picture`
+// compares the window with its reference, or writes it with VELMORA_UPDATE_GOLDEN=1 and goes on, so
+// one test may make several pictures. The menu tests derive from it and add their own set-up
+// around its `SetUp` and `TearDown`.
+#include "titles/velmora/TitleHarness.h"
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLMainMenu.h"
+
+#include "app/ScreenCapture.h"
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/gui/base/ButtonWithSpots.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Publisher.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
+#include "media/RTImage.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/GuiHost.h"
+
+#include "support/GoldenPicture.h"
+#include "support/TestSupport.h"
+#include "tests/game/logic/DemoPackages.h"
+#include "tests/media/RendererFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace titletest {
+
+class TitleMenuFixture : public rendertest::RendererTest {
+protected:
+    using PropertyManagerSelecter = tovak::popcap::PropertyManagerSelecter;
+
+    explicit TitleMenuFixture(int window_width = 1024, int window_height = 768)
+        : width(window_width), height(window_height)
+    {}
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        open(width, height);
+        ASSERT_TRUE(demo.mounted());
+        selecter = set_up_demo(manager, 0);
+        Sexy::DSoundManager::Options options;
+        options.backend = "null";
+        options.update_thread = false;
+        sound = std::make_unique<Sexy::DSoundManager>(options);
+        music = std::make_unique<Sexy::DMusicInterface>(*sound);
+        tovak::popcap::set_sound_system(sound.get(), music.get());
+        app = std::make_unique<TitleApp>(width, height);
+        window = std::make_unique<TitleWindow>(*app, manager);
+        tovak::popcap::GuiHost::install(window.get());
+        system = std::make_unique<TitleSystem>(*app, profiles.path());
+        system->init();
+        tovak::popcap_game::logic::set_current_game_session(system->game_session().get());
+        give_resources();
+    }
+    void TearDown() override
+    {
+        if (publisher_set)
+            tovak::popcap_game::kr_engine::read_publisher_settings(publisher.file("none.xml")); // the defaults
+        menu.reset();
+        if (system) {
+            system->game_session()->detach_game();
+            system->reset();
+        }
+        tovak::popcap_game::logic::set_current_game_session(nullptr);
+        system.reset();
+        tovak::popcap::GuiHost::install(nullptr);
+        window.reset();
+        app.reset();
+        tovak::popcap::reset_sound_playback();
+        tovak::popcap::set_sound_system(nullptr, nullptr);
+        music.reset();
+        sound.reset();
+        tear_down_demo(manager);
+        RendererTest::TearDown();
+    }
+    // The session's game resources; the demo's unless a fixture gives its own.
+    virtual void give_resources() { give_demo_resources(*system->game_session()); }
+
+    // Publisher settings of the test's own, read from a file in a folder of its own: the shared
+    // working folder's "publisher/app.xml" is read by the tests running beside this one.
+    void use_publisher_settings(const std::string& text)
+    {
+        testsupport::write_file(publisher.file("app.xml"), text);
+        tovak::popcap_game::kr_engine::read_publisher_settings(publisher.file("app.xml"));
+        publisher_set = true;
+    }
+
+    // One frame: the screens, then the controls (the fader, the slides).
+    void frame()
+    {
+        system->update();
+        app->mWidgetManager->UpdateFrame();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+    // Frames until the condition holds (at most the count given).
+    bool frames_until(const std::function<bool()>& done, int most = 400)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (done())
+                return true;
+            frame();
+        }
+        return done();
+    }
+    // The window as the widget manager draws it.
+    std::vector<uint32_t> picture()
+    {
+        std::shared_ptr<Sexy::ExtendedMemoryImage> shot = tovak::popcap::snapshot_screen_image();
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        EXPECT_TRUE(shot) << "nothing drawn";
+        if (!shot)
+            return pixels;
+        const uint32_t* bits = shot->get_bits();
+        for (int y = 0; y < height; ++y)
+            std::copy(bits + size_t(y) * shot->mWidth, bits + size_t(y) * shot->mWidth + width,
+                      pixels.begin() + size_t(y) * width);
+        return pixels;
+    }
+    // The picture against its reference; written (and the test goes on) with VELMORA_UPDATE_GOLDEN=1.
+    void expect_picture(const std::string& name)
+    {
+        std::vector<uint32_t> shown = picture();
+        const char* update = std::getenv("VELMORA_UPDATE_GOLDEN");
+        if (update && *update == '1')
+            EXPECT_TRUE(testsupport::write_argb_png(std::string(VELMORA_TEST_DATA) + "/golden/" + name + ".png", shown,
+                                                    width, height));
+        else
+            testsupport::expect_matches_reference(shown, width, height, name);
+    }
+
+    // The menu of the first start, with the new player popup on top.
+    void first_start()
+    {
+        menu = std::make_shared<tovak::popcap_game::velmora::VLMainMenu>(*system);
+        system->push(menu);
+        ASSERT_TRUE(frames_until([&] { return menu->menu_shown(); }));
+        ASSERT_TRUE(frames_until([&] { return menu->new_player() && system->top() == menu->new_player(); }));
+    }
+    // The menu shown to a new player named Ada, who pressed OK.
+    void show_the_menu_to_ada()
+    {
+        first_start();
+        if (HasFatalFailure())
+            return;
+        menu->new_player()->set_name(u"Ada");
+        menu->new_player()->ok_button().on_click();
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    }
+
+    tovak::popcap_game::kr_engine::Ferrowick3Game* game() const
+    {
+        return dynamic_cast<tovak::popcap_game::kr_engine::Ferrowick3Game*>(system->game_session()->game().get());
+    }
+    tovak::popcap_game::velmora::VLGameScreen* game_screen() const
+    {
+        return dynamic_cast<tovak::popcap_game::velmora::VLGameScreen*>(system->game_screen().get());
+    }
+    // The hall entered and loaded under the in-game screen.
+    bool in_the_hall() const
+    {
+        return game() && game()->current_scene() && game()->current_scene()->name() == "hall" && game_screen() &&
+               !game_screen()->is_loading() && system->top().get() == game_screen();
+    }
+
+    const int width, height;
+    logictest::DemoPackages demo{"en"};
+    testsupport::TempDir profiles;
+    testsupport::TempDir publisher;
+    bool publisher_set = false;
+    std::shared_ptr<PropertyManagerSelecter> selecter;
+    tovak::resources::GroupResourceManager manager;
+    std::unique_ptr<Sexy::DSoundManager> sound;
+    std::unique_ptr<Sexy::DMusicInterface> music;
+    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<TitleWindow> window;
+    std::unique_ptr<TitleSystem> system;
+    std::shared_ptr<tovak::popcap_game::velmora::VLMainMenu> menu;
+};
+
+} // namespace titletest

@@ -64,18 +64,7 @@ protected:
         return game && game->current_scene() && game->current_scene()->name() == scene;
     }
     // Up to the attic as its way from the hall does, and on until it has settled.
-    void go_to_the_attic()
-    {
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), "attic");
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        for (int i = 0; i < 80 && game->scene_change_active(); ++i)
-            frame();
-        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-        for (int i = 0; i < 40 && !in("attic"); ++i)
-            frame();
-        frames(16);
-    }
+    void go_to_the_attic() { change_scene_to(*game, "attic"); }
 
     std::shared_ptr<logic::BaseGame> started;
     kr::Ferrowick3Game* game = nullptr;

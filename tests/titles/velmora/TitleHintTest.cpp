@@ -64,11 +64,6 @@ protected:
         TitleInGame::TearDown();
     }
 
-    void drawn_frame()
-    {
-        frame();
-        tovak::popcap::snapshot_screen();
-    }
     // A click of the window's mouse on the middle of the control.
     void click(const tovak::popcap::Control& control)
     {
@@ -176,16 +171,7 @@ TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
     ASSERT_TRUE(start_at_the_hall(started));
     auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
     ASSERT_TRUE(game && game->current_scene());
-    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
-        drawn_frame();
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "cellar");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "cellar"); ++i)
-        drawn_frame();
-    for (int i = 0; i < 16; ++i)
-        drawn_frame();
+    change_scene_to(*game, "cellar");
     auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
     ASSERT_TRUE(cellar && cellar->name() == "cellar");
     auto list = kr::find_first_scene_object<kr::Ferrowick3NecessaryObjectsByNameSceneObject>(*cellar);

@@ -148,14 +148,7 @@ protected:
     // Into the attic, its puzzle won at the trunk's lid and its lamp lit.
     bool go_to_the_attic()
     {
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), "attic");
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-        for (int i = 0; i < 80 && scene()->name() != "attic"; ++i)
-            frames(1);
-        frames(16);
-        if (scene()->name() != "attic" || !click_on("trunk_lid"))
+        if (!change_scene_to(*game, "attic") || !click_on("trunk_lid"))
             return false;
         frames(160); // the lamp fades in while the input is locked
         return true;

@@ -9,6 +9,10 @@
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
 
+#include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/logic/Actions.h"
+#include "resources/NamedProperties.h"
+
 #include "app/ScreenCapture.h"
 #include "game/logic/GameSession.h"
 #include "media/RTImage.h"
@@ -77,6 +81,30 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             frame();
+    }
+    // A frame drawn once, whether or not the fixture draws each frame.
+    void drawn_frame()
+    {
+        frame();
+        if (!drawn_frames)
+            tovak::popcap::snapshot_screen();
+    }
+    // The game sent to the scene of that name as a "change_scene" action sends it, once a change
+    // under way is over; drawn frames until it is there (at most 80) and 16 more. Whether it got there.
+    bool change_scene_to(tovak::popcap_game::kr_engine::KestrelRoadGame& game, const std::string& name)
+    {
+        for (int i = 0; i < 80 && game.scene_change_active(); ++i)
+            drawn_frame();
+        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+        change.set_text(tovak::BasicStrDup("name"), name);
+        change.set_text(tovak::BasicStrDup("start_new"), "false");
+        system->game_session()->actions_dispatcher().dispatch(tovak::popcap_game::logic::CustomActionEvent(change));
+        auto there = [&] { return game.current_scene() && game.current_scene()->name() == name; };
+        for (int i = 0; i < 80 && !there(); ++i)
+            drawn_frame();
+        for (int i = 0; i < 16; ++i)
+            drawn_frame();
+        return there();
     }
     // The window as the widget manager draws it.
     std::vector<uint32_t> picture()

@@ -251,27 +251,8 @@ protected:
     }
 
 public:
-    // A frame, drawn: the render layers' effects (the change of scene among them) advance as they
-    // are drawn.
-    void drawn_frame()
-    {
-        frame();
-        tovak::popcap::snapshot_screen();
-    }
     // Changes the scene to the attic and lets it settle.
-    void go_to_the_attic(kr::KestrelRoadGame& game)
-    {
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), "attic");
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        for (int i = 0; i < 80 && game.scene_change_active(); ++i)
-            drawn_frame();
-        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-        for (int i = 0; i < 40 && !(game.current_scene() && game.current_scene()->name() == "attic"); ++i)
-            drawn_frame();
-        for (int i = 0; i < 16; ++i)
-            drawn_frame();
-    }
+    void go_to_the_attic(kr::KestrelRoadGame& game) { change_scene_to(game, "attic"); }
 };
 
 int lua_int(const luabind::object& script, const char* field)
@@ -500,13 +481,6 @@ protected:
         TitleInGame::SetUp();
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
     }
-
-public:
-    void drawn_frame()
-    {
-        frame();
-        tovak::popcap::snapshot_screen();
-    }
 };
 
 TEST_F(TitleInGameCellar, TheCellarListsItsNamesInTheGrid)
@@ -516,16 +490,7 @@ TEST_F(TitleInGameCellar, TheCellarListsItsNamesInTheGrid)
     ASSERT_TRUE(screen);
     auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
     ASSERT_TRUE(game && game->current_scene());
-    for (int i = 0; i < 80 && game->scene_change_active(); ++i)
-        drawn_frame();
-    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-    change.set_text(tovak::BasicStrDup("name"), "cellar");
-    change.set_text(tovak::BasicStrDup("start_new"), "false");
-    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-    for (int i = 0; i < 40 && !(game->current_scene() && game->current_scene()->name() == "cellar"); ++i)
-        drawn_frame();
-    for (int i = 0; i < 16; ++i)
-        drawn_frame();
+    change_scene_to(*game, "cellar");
     ASSERT_TRUE(game->current_scene());
     ASSERT_EQ(game->current_scene()->name(), "cellar");
     std::shared_ptr<kr::Ferrowick3NecessaryObjectsByNameSceneObject> grid;

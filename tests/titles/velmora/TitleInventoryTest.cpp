@@ -75,12 +75,6 @@ protected:
             drawn_frame();
         return game && scene() && scene()->name() == "hall";
     }
-    // A frame, drawn (the whirl lands from its first draw after arriving).
-    void drawn_frame()
-    {
-        frame();
-        tovak::popcap::snapshot_screen();
-    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)

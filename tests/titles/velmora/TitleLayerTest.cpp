@@ -71,11 +71,6 @@ protected:
             drawn_frame();
         return game && scene() && scene()->name() == "hall";
     }
-    void drawn_frame()
-    {
-        frame();
-        tovak::popcap::snapshot_screen();
-    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -149,17 +144,7 @@ protected:
         for (int i = 0; i < 40 && inventory()->is_busy(); ++i)
             drawn_frame();
     }
-    bool go_to(const std::string& name)
-    {
-        tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
-        change.set_text(tovak::BasicStrDup("name"), name);
-        change.set_text(tovak::BasicStrDup("start_new"), "false");
-        system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
-        for (int i = 0; i < 60 && !(scene() && scene()->name() == name); ++i)
-            drawn_frame();
-        frames(16);
-        return scene() && scene()->name() == name;
-    }
+    bool go_to(const std::string& name) { return change_scene_to(*game, name); }
     // A press and release where the scene has nothing to click; the variants chosen meanwhile.
     int miss_at(const Point& p)
     {

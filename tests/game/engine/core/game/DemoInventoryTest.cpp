@@ -35,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
@@ -82,7 +84,20 @@ struct DemoPlay {
         session.attach_game(game, false);
         step();
         step();
+        wait_for_neighbours();
         return scene() && scene()->name() == at;
+    }
+    // The neighbour scenes, prepared on a thread of their own, taken in: the scene's input waits
+    // for them. The thread needs the game's lock, which a frame holds: a frame of no time (the
+    // scene's clocks stand) each millisecond.
+    void wait_for_neighbours()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (game->preparing_scenes() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            step(0);
+        }
+        EXPECT_FALSE(game->preparing_scenes());
     }
     std::shared_ptr<KestrelRoadScene> scene() const
     {

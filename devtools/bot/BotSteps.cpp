@@ -20,6 +20,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/play/inventory/InventoryItemGameObject.h"
 
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
@@ -256,7 +257,7 @@ bool BotStepUseInventoryItemOnTarget::do_step()
         return true;
     }
     const auto inventory = find_game_object<BaseInventoryGameObject>(*game());
-    if (!inventory || inventory->slots_count() == 0 || !handler)
+    if (!inventory || inventory->slots_count() == 0)
         return false;
     const auto panel = inventory->inventory_panel().lock();
     if (!panel || !panel->is_visible())
@@ -264,10 +265,12 @@ bool BotStepUseInventoryItemOnTarget::do_step()
     const unsigned slot = unsigned(bot_random(int(inventory->slots_count())));
     if (inventory->slot_size(slot) == 0)
         return false;
-    const auto item = inventory->slot_object(slot, inventory->slot_size(slot) - 1);
+    // The item's own list takes it into the hand, as the player's click on its slot does.
+    const auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(
+        inventory->slot_object(slot, inventory->slot_size(slot) - 1));
     if (!item)
         return false;
-    handler->take_item_from_inventory(item, false, false);
+    run_action_list(item->click_actions(), s);
     item_in_hand_ = true;
     return true;
 }

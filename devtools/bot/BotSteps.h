@@ -101,7 +101,8 @@ public:
     bool can_click(MaterialSceneObject& object) override;
 };
 
-// Alternately takes a random inventory item into the hand and clicks a random point of the area.
+// Alternately takes a random inventory item into the hand (its own action list does, as the
+// player's click on its slot) and clicks a random point of the area.
 class BotStepUseInventoryItemOnTarget : public BaseBotStep {
 public:
     BotStepUseInventoryItemOnTarget(KestrelRoadGame* game, const math::Box2<int>& area) : BaseBotStep(game), area_(area)

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -501,7 +502,7 @@ TEST_F(BotInHall, TheItemUseInAContainerAimsAtTheTopmostVisibleFrame)
     EXPECT_EQ(use.area(), window) << "no visible frame: the area stays";
 }
 
-TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
+TEST_F(BotInHall, TheItemUseRunsTheItemsOwnListThenClicksInItsArea)
 {
     bottest::FakeNeighbours fakes;
     auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
@@ -514,14 +515,20 @@ TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
     const auto area = tovak::math::Box2<int>::from_corners(500, 300, 540, 320);
     until_the_hall_takes_input(*hall, [&] { frame(); });
     kr::BotStepUseInventoryItemOnTarget use(game, area);
-    // A run picks a slot at random; one that lands on an empty slot takes nothing and says so.
-    bool took = false;
-    for (int i = 0; i < 50 && !took; ++i)
-        took = use.run();
-    ASSERT_TRUE(took) << "a run takes the item";
+    const auto panel = inventory->inventory_panel().lock();
+    ASSERT_TRUE(panel);
+    panel->set_visible(false);
+    EXPECT_FALSE(use.run()) << "a hidden inventory: nothing taken";
+    panel->set_visible(true);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    ASSERT_TRUE(use.run()) << "run 1 takes the item";
     EXPECT_TRUE(use.item_in_hand());
     EXPECT_FALSE(use.is_done());
-    EXPECT_TRUE(handler->item_in_hand()) << "the item is in the hand";
+    frames(2); // the list's take waits for the scene's next update, as after a click on the slot
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
+    EXPECT_TRUE(handler->item_in_hand()) << "and put the key into the hand";
     EXPECT_TRUE(use.run()) << "run 2 clicks in the area";
     EXPECT_TRUE(use.is_done());
     const auto at = handler->current_position();

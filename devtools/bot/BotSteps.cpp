@@ -212,6 +212,15 @@ bool bot_use_object_in_hand(ObjectInHandSceneObject& object, const std::string& 
     return true;
 }
 
+bool bot_take_item(const std::shared_ptr<BaseInventorySlotGameObject>& item, KestrelRoadScene& scene)
+{
+    const auto taken = std::dynamic_pointer_cast<InventoryItemGameObject>(item);
+    if (!taken)
+        return false;
+    run_action_list(taken->click_actions(), &scene);
+    return true;
+}
+
 void bot_close_container(const std::string& name, KestrelRoadScene& scene)
 {
     auto action = std::make_shared<NamedProperties>(BasicStrDup(std::string("close_container")));
@@ -265,12 +274,8 @@ bool BotStepUseInventoryItemOnTarget::do_step()
     const unsigned slot = unsigned(bot_random(int(inventory->slots_count())));
     if (inventory->slot_size(slot) == 0)
         return false;
-    // The item's own list takes it into the hand, as the player's click on its slot does.
-    const auto item = std::dynamic_pointer_cast<InventoryItemGameObject>(
-        inventory->slot_object(slot, inventory->slot_size(slot) - 1));
-    if (!item)
+    if (!bot_take_item(inventory->slot_object(slot, inventory->slot_size(slot) - 1), *s))
         return false;
-    run_action_list(item->click_actions(), s);
     item_in_hand_ = true;
     return true;
 }

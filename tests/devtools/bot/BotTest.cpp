@@ -538,6 +538,82 @@ TEST_F(BotInHall, TheItemUseRunsTheItemsOwnListThenClicksInItsArea)
     EXPECT_LT(at.y(), 320);
 }
 
+// A hint to use an inventory item on a target: the item's own list takes it into the hand, the
+// handler uses it there, and the charge is spent.
+TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
+{
+    bottest::FakeNeighbours fakes;
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    frames(2);
+    const int slot = inventory->find_slot("key");
+    ASSERT_GE(slot, 0);
+    auto door = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "door");
+    ASSERT_TRUE(door);
+    auto data = std::make_shared<kr::InventoryItemOnTargetHintData>();
+    data->set_slot_index(slot);
+    data->set_target(door);
+    fakes.next_hint = [&] { return kr::HintSearchResult{data, "hall", ""}; };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    std::vector<std::string> uses;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(ids::use_inventory_item, [&](const logic::BaseAction& a) {
+        const auto& use = static_cast<const kr::UseInventoryItemAction&>(a);
+        const auto* item = dynamic_cast<const kr::BaseInventorySlotGameObject*>(use.item.get());
+        const auto* target = dynamic_cast<const kr::MaterialSceneObject*>(use.target.get());
+        uses.push_back((item ? item->item_name().str() : "?") + " on " + (target ? target->name() : "?"));
+    });
+    kr::BotStepByHint step(game, false);
+    step.run();
+    EXPECT_EQ(hint->charge(), 0.0f) << "spent";
+    frames(2);
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
+    EXPECT_EQ(uses, (std::vector<std::string>{"key on door"}));
+}
+
+// A hint of actions: one led by another action runs that one directly; a "hint_object" naming an
+// item of the inventory, not of the scene, takes the item by its own list and spends the charge.
+TEST_F(BotInHall, AnActionsHintRunsItsLeadingActionAndTakesTheInventoryItemItNames)
+{
+    bottest::FakeNeighbours fakes;
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    frames(2);
+    if (kr::find_scene_object<kr::MaterialSceneObject>(*hall, "key"))
+        hall->remove_object(key.get());
+    ASSERT_GE(inventory->find_slot("key"), 0);
+    auto mark = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string("set_mark")));
+    mark->set_text(tovak::BasicStrDup(std::string("name")), "bot_led");
+    auto take = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string("hint_object")));
+    take->set_text(tovak::BasicStrDup(std::string("name")), "key");
+    auto data = std::make_shared<kr::DispatchActionsHintData>();
+    data->set_actions({mark, take});
+    fakes.next_hint = [&] { return kr::HintSearchResult{data, "hall", ""}; };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    kr::BotStepByHint step(game, false);
+    step.run();
+    EXPECT_EQ(hint->charge(), 0.0f) << "spent";
+    frames(2);
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "set_mark bot_led"), 1) << "the leading action ran";
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
+}
+
 // Containers c1 in c2 in c3 on the hall: after the run receiving the hint, one run opens each, the
 // next clicks the object and spends the charge.
 TEST_F(BotInHall, AHintInNestedContainersOpensEachThenClicksTheObject)

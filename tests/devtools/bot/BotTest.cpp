@@ -16,6 +16,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
@@ -774,6 +775,46 @@ TEST_F(BotInHall, TheMapTakesTheRouteTrimmedToItsMarks)
     fakes.travels.clear();
     by_map.run();
     EXPECT_TRUE(fakes.travels.empty()) << "only the current scene left: the way instead";
+}
+
+// The cellar, whose list of objects to find by name holds entries from its start.
+class BotInCellar : public BotInHall {
+protected:
+    void SetUp() override
+    {
+        set_start_level("cellar");
+        BotInHall::SetUp();
+    }
+    void TearDown() override
+    {
+        BotInHall::TearDown();
+        set_start_level("");
+    }
+    static void set_start_level(const std::string& level)
+    {
+        tovak::popcap::Configuration& c = tovak::popcap::application_configuration();
+        c.set_string("debug/@start_level", level);
+        c.load_values();
+    }
+};
+
+TEST_F(BotInCellar, AListOfObjectsToFindStillInUseNeverTravelsByMap)
+{
+    bottest::FakeNeighbours fakes;
+    kr::KestrelRoadScene& cellar = *hall;
+    ASSERT_EQ(cellar.name(), "cellar");
+    ASSERT_TRUE(kr::scene_lists_objects_to_find(cellar));
+    fakes.next_hint = [] { return bottest::FakeNeighbours::simple({"coin"}, "m1", "attic"); };
+    fakes.route = {"cellar", "m1"};
+    fakes.marks = {"m1"};
+    kr::BotStepByHint by_map(game, true);
+    by_map.run();
+    EXPECT_TRUE(fakes.travels.empty());
+    const auto list = kr::find_first_scene_object<kr::NecessaryObjectsByNameSceneObject>(cellar);
+    ASSERT_TRUE(list);
+    cellar.remove_object(list.get());
+    by_map.run();
+    EXPECT_EQ(fakes.travels, (std::vector<std::string>{"m1"})) << "without the list the map takes the route";
 }
 
 // The exploring manager

@@ -140,9 +140,8 @@ bool BotStepByHint::act_on(KestrelRoadScene& scene, const std::shared_ptr<BaseHi
             return false;
         auto item = slot_item(*inventory, unsigned(on_target->slot_index()));
         auto target = std::dynamic_pointer_cast<MaterialSceneObject>(on_target->target());
-        if (!item || !target)
+        if (!target || !bot_take_item(item, scene))
             return false;
-        handler->take_item_from_inventory(item, false, false);
         handler->use_item_on_target(item, target);
         return true;
     }
@@ -164,13 +163,9 @@ bool BotStepByHint::act_on(KestrelRoadScene& scene, const std::shared_ptr<BaseHi
                     continue;
                 }
                 const auto inventory = find_game_object<BaseInventoryGameObject>(*game());
-                KestrelRoadSceneInputHandler* handler = bot_input_handler(scene);
                 const int slot = inventory ? inventory->find_slot(name) : -1;
-                if (slot >= 0 && handler)
-                    if (auto item = slot_item(*inventory, unsigned(slot))) {
-                        handler->take_item_from_inventory(item, false, false);
-                        return true;
-                    }
+                if (slot >= 0 && bot_take_item(slot_item(*inventory, unsigned(slot)), scene))
+                    return true;
                 continue;
             }
             if (action)

@@ -20,6 +20,7 @@
 #include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
 #include "game/logic/GameSession.h"
+#include "game/play/inventory/InventoryItemGameObject.h"
 
 #include "resources/GameResources.h"
 #include "resources/NamedProperties.h"
@@ -211,6 +212,15 @@ bool bot_use_object_in_hand(ObjectInHandSceneObject& object, const std::string& 
     return true;
 }
 
+bool bot_take_item(const std::shared_ptr<BaseInventorySlotGameObject>& item, KestrelRoadScene& scene)
+{
+    const auto taken = std::dynamic_pointer_cast<InventoryItemGameObject>(item);
+    if (!taken)
+        return false;
+    run_action_list(taken->click_actions(), &scene);
+    return true;
+}
+
 void bot_close_container(const std::string& name, KestrelRoadScene& scene)
 {
     auto action = std::make_shared<NamedProperties>(BasicStrDup(std::string("close_container")));
@@ -256,7 +266,7 @@ bool BotStepUseInventoryItemOnTarget::do_step()
         return true;
     }
     const auto inventory = find_game_object<BaseInventoryGameObject>(*game());
-    if (!inventory || inventory->slots_count() == 0 || !handler)
+    if (!inventory || inventory->slots_count() == 0)
         return false;
     const auto panel = inventory->inventory_panel().lock();
     if (!panel || !panel->is_visible())
@@ -264,10 +274,8 @@ bool BotStepUseInventoryItemOnTarget::do_step()
     const unsigned slot = unsigned(bot_random(int(inventory->slots_count())));
     if (inventory->slot_size(slot) == 0)
         return false;
-    const auto item = inventory->slot_object(slot, inventory->slot_size(slot) - 1);
-    if (!item)
+    if (!bot_take_item(inventory->slot_object(slot, inventory->slot_size(slot) - 1), *s))
         return false;
-    handler->take_item_from_inventory(item, false, false);
     item_in_hand_ = true;
     return true;
 }

@@ -16,6 +16,7 @@
 
 namespace tovak::popcap_game::kr_engine {
 
+class BaseInventorySlotGameObject;
 class KestrelRoadGame;
 class KestrelRoadScene;
 class KestrelRoadSceneInputHandler;
@@ -49,6 +50,9 @@ bool bot_click_object(const std::string& name, KestrelRoadScene& scene);
 bool bot_go_to_scene(const std::string& scene_name, KestrelRoadScene& scene);
 // Clicks the object in hand, and when that happened the target; whether the first click happened.
 bool bot_use_object_in_hand(ObjectInHandSceneObject& object, const std::string& target);
+// Takes the inventory item into the hand as the player's click on its slot does: its own action
+// list runs in the scene. False, with nothing run, when it is no item the hand takes.
+bool bot_take_item(const std::shared_ptr<BaseInventorySlotGameObject>& item, KestrelRoadScene& scene);
 // Runs one "close_container" action for the container, as level data would.
 void bot_close_container(const std::string& name, KestrelRoadScene& scene);
 // A press and release at the point through the handler, without a mark.
@@ -101,7 +105,8 @@ public:
     bool can_click(MaterialSceneObject& object) override;
 };
 
-// Alternately takes a random inventory item into the hand and clicks a random point of the area.
+// Alternately takes a random inventory item into the hand (its own action list does, as the
+// player's click on its slot) and clicks a random point of the area.
 class BotStepUseInventoryItemOnTarget : public BaseBotStep {
 public:
     BotStepUseInventoryItemOnTarget(KestrelRoadGame* game, const math::Box2<int>& area) : BaseBotStep(game), area_(area)

@@ -16,6 +16,7 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/ScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
 #include "game/logic/ActionNames.h"
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -501,7 +503,7 @@ TEST_F(BotInHall, TheItemUseInAContainerAimsAtTheTopmostVisibleFrame)
     EXPECT_EQ(use.area(), window) << "no visible frame: the area stays";
 }
 
-TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
+TEST_F(BotInHall, TheItemUseRunsTheItemsOwnListThenClicksInItsArea)
 {
     bottest::FakeNeighbours fakes;
     auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
@@ -514,14 +516,20 @@ TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
     const auto area = tovak::math::Box2<int>::from_corners(500, 300, 540, 320);
     until_the_hall_takes_input(*hall, [&] { frame(); });
     kr::BotStepUseInventoryItemOnTarget use(game, area);
-    // A run picks a slot at random; one that lands on an empty slot takes nothing and says so.
-    bool took = false;
-    for (int i = 0; i < 50 && !took; ++i)
-        took = use.run();
-    ASSERT_TRUE(took) << "a run takes the item";
+    const auto panel = inventory->inventory_panel().lock();
+    ASSERT_TRUE(panel);
+    panel->set_visible(false);
+    EXPECT_FALSE(use.run()) << "a hidden inventory: nothing taken";
+    panel->set_visible(true);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    ASSERT_TRUE(use.run()) << "run 1 takes the item";
     EXPECT_TRUE(use.item_in_hand());
     EXPECT_FALSE(use.is_done());
-    EXPECT_TRUE(handler->item_in_hand()) << "the item is in the hand";
+    frames(2); // the list's take waits for the scene's next update, as after a click on the slot
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
+    EXPECT_TRUE(handler->item_in_hand()) << "and put the key into the hand";
     EXPECT_TRUE(use.run()) << "run 2 clicks in the area";
     EXPECT_TRUE(use.is_done());
     const auto at = handler->current_position();
@@ -529,6 +537,82 @@ TEST_F(BotInHall, TheItemUseTakesAnItemThenClicksInItsArea)
     EXPECT_LT(at.x(), 540);
     EXPECT_GE(at.y(), 300);
     EXPECT_LT(at.y(), 320);
+}
+
+// A hint to use an inventory item on a target: the item's own list takes it into the hand, the
+// handler uses it there, and the charge is spent.
+TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
+{
+    bottest::FakeNeighbours fakes;
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    frames(2);
+    const int slot = inventory->find_slot("key");
+    ASSERT_GE(slot, 0);
+    auto door = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "door");
+    ASSERT_TRUE(door);
+    auto data = std::make_shared<kr::InventoryItemOnTargetHintData>();
+    data->set_slot_index(slot);
+    data->set_target(door);
+    fakes.next_hint = [&] { return kr::HintSearchResult{data, "hall", ""}; };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    std::vector<std::string> uses;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(ids::use_inventory_item, [&](const logic::BaseAction& a) {
+        const auto& use = static_cast<const kr::UseInventoryItemAction&>(a);
+        const auto* item = dynamic_cast<const kr::BaseInventorySlotGameObject*>(use.item.get());
+        const auto* target = dynamic_cast<const kr::MaterialSceneObject*>(use.target.get());
+        uses.push_back((item ? item->item_name().str() : "?") + " on " + (target ? target->name() : "?"));
+    });
+    kr::BotStepByHint step(game, false);
+    step.run();
+    EXPECT_EQ(hint->charge(), 0.0f) << "spent";
+    frames(2);
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
+    EXPECT_EQ(uses, (std::vector<std::string>{"key on door"}));
+}
+
+// A hint of actions: one led by another action runs that one directly; a "hint_object" naming an
+// item of the inventory, not of the scene, takes the item by its own list and spends the charge.
+TEST_F(BotInHall, AnActionsHintRunsItsLeadingActionAndTakesTheInventoryItemItNames)
+{
+    bottest::FakeNeighbours fakes;
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    frames(2);
+    if (kr::find_scene_object<kr::MaterialSceneObject>(*hall, "key"))
+        hall->remove_object(key.get());
+    ASSERT_GE(inventory->find_slot("key"), 0);
+    auto mark = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string("set_mark")));
+    mark->set_text(tovak::BasicStrDup(std::string("name")), "bot_led");
+    auto take = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string("hint_object")));
+    take->set_text(tovak::BasicStrDup(std::string("name")), "key");
+    auto data = std::make_shared<kr::DispatchActionsHintData>();
+    data->set_actions({mark, take});
+    fakes.next_hint = [&] { return kr::HintSearchResult{data, "hall", ""}; };
+    auto hint = kr::find_game_object<kr::BaseHintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    hint->add_charge(1);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    kr::BotStepByHint step(game, false);
+    step.run();
+    EXPECT_EQ(hint->charge(), 0.0f) << "spent";
+    frames(2);
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "set_mark bot_led"), 1) << "the leading action ran";
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
 }
 
 // Containers c1 in c2 in c3 on the hall: after the run receiving the hint, one run opens each, the
@@ -691,6 +775,46 @@ TEST_F(BotInHall, TheMapTakesTheRouteTrimmedToItsMarks)
     fakes.travels.clear();
     by_map.run();
     EXPECT_TRUE(fakes.travels.empty()) << "only the current scene left: the way instead";
+}
+
+// The cellar, whose list of objects to find by name holds entries from its start.
+class BotInCellar : public BotInHall {
+protected:
+    void SetUp() override
+    {
+        set_start_level("cellar");
+        BotInHall::SetUp();
+    }
+    void TearDown() override
+    {
+        BotInHall::TearDown();
+        set_start_level("");
+    }
+    static void set_start_level(const std::string& level)
+    {
+        tovak::popcap::Configuration& c = tovak::popcap::application_configuration();
+        c.set_string("debug/@start_level", level);
+        c.load_values();
+    }
+};
+
+TEST_F(BotInCellar, AListOfObjectsToFindStillInUseNeverTravelsByMap)
+{
+    bottest::FakeNeighbours fakes;
+    kr::KestrelRoadScene& cellar = *hall;
+    ASSERT_EQ(cellar.name(), "cellar");
+    ASSERT_TRUE(kr::scene_lists_objects_to_find(cellar));
+    fakes.next_hint = [] { return bottest::FakeNeighbours::simple({"coin"}, "m1", "attic"); };
+    fakes.route = {"cellar", "m1"};
+    fakes.marks = {"m1"};
+    kr::BotStepByHint by_map(game, true);
+    by_map.run();
+    EXPECT_TRUE(fakes.travels.empty());
+    const auto list = kr::find_first_scene_object<kr::NecessaryObjectsByNameSceneObject>(cellar);
+    ASSERT_TRUE(list);
+    cellar.remove_object(list.get());
+    by_map.run();
+    EXPECT_EQ(fakes.travels, (std::vector<std::string>{"m1"})) << "without the list the map takes the route";
 }
 
 // The exploring manager

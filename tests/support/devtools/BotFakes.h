@@ -1,10 +1,13 @@
 #pragma once
 // Fakes of the play-through bot's neighbours: a scripted hint search, route marks and map travel
 // that record what they were asked, a save and a screen clear that only count, and a report that
-// keeps its lines. Installed for a scope; the engine's answers come back at its end.
+// keeps its lines. Installed for a scope; the engine's answers come back at its end. Beside them, a
+// recorder of the actions level data fire on a game.
 #include "devtools/bot/BotServices.h"
 
 #include "game/engine/hints/HintData.h"
+#include "game/logic/ActionNames.h"
+#include "game/logic/Actions.h"
 
 #include <functional>
 #include <list>
@@ -68,6 +71,22 @@ struct FakeNeighbours {
     std::vector<std::string> events;
     std::vector<std::string> lines;
     int searches = 0;
+};
+
+// The actions fired on the dispatcher ("custom_action") while it lives, each as its type and, when
+// it has one, its "name".
+struct FiredActions {
+    explicit FiredActions(tovak::popcap_game::logic::ActionDispatcher& bus) : listen(&bus)
+    {
+        listen.add(tovak::popcap_game::ids::custom_action, [this](const tovak::popcap_game::logic::BaseAction& a) {
+            const auto& fired = static_cast<const tovak::popcap_game::logic::CustomActionEvent&>(a);
+            std::string name;
+            fired.properties.get_text(tovak::BasicStrDup(std::string("name")), name);
+            list.push_back(fired.properties.name.str() + (name.empty() ? "" : " " + name));
+        });
+    }
+    tovak::popcap_game::logic::PacketActionRegistrator listen;
+    std::vector<std::string> list;
 };
 
 } // namespace bottest

@@ -236,6 +236,8 @@ TEST_F(TitleInventory, TheCellarsCoinCountsInItsCellAndTheOilCanFromItsSlotOilsT
     frames(8);
     ASSERT_TRUE(click_on("medal"));
     wait_landed();
+    // The pointer rests on the drawer, which keeps it open into the cellar.
+    app->mWidgetManager->MouseMove(slot_point(0).x(), slot_point(0).y());
     dispatch("change_scene", "cellar");
     for (int i = 0; i < 40 && scene()->name() != "cellar"; ++i)
         drawn_frame();

@@ -183,6 +183,10 @@ TEST_F(TitleLayer, TheKeyCarriedOverTheDoorTakesItsCursorAndTheDoorGlows)
 
     const auto door_at = point_of("door");
     ASSERT_TRUE(door_at);
+    // The item's probe follows the pointer at the frame's update: until then it stands over the
+    // slot it was taken from, beside the chest, so the pointer comes to rest on the door.
+    app->mWidgetManager->MouseMove(door_at->x() - 4, door_at->y());
+    drawn_frame();
     app->mWidgetManager->MouseMove(door_at->x(), door_at->y());
     EXPECT_EQ(hand()->current_cursor(), "hand");
     const auto glow = hand()->contour_renderable();

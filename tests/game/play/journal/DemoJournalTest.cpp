@@ -291,7 +291,9 @@ TEST_F(DemoJournal, TheHintFollowsTheChestOpeningTheItemTaskCountsAndASaveKeepsT
     EXPECT_NEAR(hint->charge(), 1 - hint->indirect_hint_price(), 1e-4f);
     EXPECT_TRUE(hint->hints_shown());
     frame();
-    EXPECT_TRUE(hint->has_hint_near(chest->position(), 20)) << "on the chest";
+    const tovak::math::Point2<int> chest_middle(chest->position().x() + chest->dimensions().width() / 2,
+                                                chest->position().y() + chest->dimensions().height() / 2);
+    EXPECT_TRUE(hint->has_hint_near(chest_middle, 20)) << "on the chest";
     chest->on_click({chest->position().x() + 110, chest->position().y() + 100});
     for (int i = 0; i < 12 && !chest->is_open(); ++i)
         frame();

@@ -1,9 +1,9 @@
 // The title played by finger on the demo's built packages, headless through the renderer, with the
 // application in touch mode (a process-wide switch) and the contacts handed to the window's widget
 // manager as the window driver hands them: in the hall a pinch zooms to 1.5 and a drag pans; the
-// hint toggle shows the hints over the exit "to_attic" and the chest
-// (tests/data/golden/touch_hall_zoomed_hints.png: the exit's arrow and the toggle; the chest lies
-// outside the zoomed view); a first tap on the exit's hint pulses it and a second goes through to
+// hint toggle shows the hints over the exit "to_attic" and the chest, both in the zoomed view
+// (tests/data/golden/touch_hall_zoomed_hints.png: the exit's arrow, the chest's diamond and the
+// toggle); a first tap on the exit's hint pulses it and a second goes through to
 // the attic, where a tap on the vase opens the close-up of its note (touch_attic_close_up.png);
 // "zoom_out" takes the view back to zoom 1.
 #include "titles/velmora/DemoGameStart.h"
@@ -123,22 +123,39 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     EXPECT_FLOAT_EQ(view.view().offset_x, x_before + 60); // the whole way from where it went down
     EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
 
-    // Dragged the other way to the hall's top right corner, where its exit is.
-    down(1, 900, 100);
-    move(1, 600, 300);
-    move(1, 100, 600);
-    up(1, 100, 600);
+    // Dragged up and to the left as far as the zoomed hall goes (its lower right), then 80 pixels
+    // back: the chest before the fireplace and the stairs up to the exit.
+    down(1, 900, 600);
+    move(1, 600, 400);
+    move(1, 100, 100);
+    up(1, 100, 100);
     frame();
-    EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f); // as far as the zoomed hall goes
-    EXPECT_FLOAT_EQ(view.view().offset_y, 0.0f);
+    EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f);
+    EXPECT_FLOAT_EQ(view.view().offset_y, -384.0f);
+    down(1, 500, 300);
+    move(1, 540, 300);
+    move(1, 580, 300);
+    up(1, 580, 300);
+    frame();
+    EXPECT_FLOAT_EQ(view.view().offset_x, -560.0f);
+    EXPECT_FLOAT_EQ(view.view().offset_y, -384.0f);
 
-    // A tap on the toggle at the top right shows the hints over the exit and the chest.
+    // A tap on the toggle at the top right shows the hints over the exit and the chest, both whole
+    // in the zoomed view (each hint's picture is 64 pixels square in the scene).
     const tovak::math::Point2<int> toggle = touch()->button()->absolute_position();
     tap(toggle.x() + 16, toggle.y() + 16);
     EXPECT_TRUE(touch()->touch_hints_visible());
     frames(4);
-    ASSERT_TRUE(hint("exit_rect@to_attic"));
-    ASSERT_TRUE(hint("container@chest"));
+    for (const char* key : {"exit_rect@to_attic", "container@chest"}) {
+        ASSERT_TRUE(hint(key)) << key;
+        const tovak::math::Point2<float> at =
+            hint(key)->local_to_screen(tovak::math::Point2<float>(hint(key)->x(), hint(key)->y()));
+        const float half = 32 * view.zoom();
+        EXPECT_GE(at.x() - half, 0.0f) << key;
+        EXPECT_LE(at.x() + half, float(width)) << key;
+        EXPECT_GE(at.y() - half, 0.0f) << key;
+        EXPECT_LE(at.y() + half, float(height)) << key;
+    }
     std::vector<uint32_t> shown = picture();
     testsupport::expect_matches_reference(shown, width, height, "touch_hall_zoomed_hints");
 
@@ -146,7 +163,7 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     // The hint moves and zooms with the scene: it stands over the exit as the zoomed hall shows it.
     const tovak::math::Point2<float> exit_hint(hint("exit_rect@to_attic")->x(), hint("exit_rect@to_attic")->y());
     const tovak::math::Point2<float> on_screen = hint("exit_rect@to_attic")->local_to_screen(exit_hint);
-    EXPECT_FLOAT_EQ(on_screen.x(), -640 + exit_hint.x() * 1.5f);
+    EXPECT_FLOAT_EQ(on_screen.x(), -560 + exit_hint.x() * 1.5f);
     const tovak::math::Point2<int> exit_at(int(on_screen.x()), int(on_screen.y()));
     tap(exit_at.x(), exit_at.y());
     EXPECT_EQ(touch()->pressed_exit(), "to_attic");

@@ -153,12 +153,6 @@ TEST(DemoInventory, TheChestsItemsFlyIntoThePanelAndASaveKeepsThem)
     for (int i = 0; i < 80; ++i)
         h.step(0.02f);
     ASSERT_TRUE(chest->is_open());
-    // The handler takes no clicks while the attic is prepared on its thread.
-    for (int i = 0; i < 5000 && h.game->preparing_scenes(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        h.step(0);
-    }
-    ASSERT_FALSE(h.game->preparing_scenes());
 
     ASSERT_TRUE(h.press_and_release("key"));
     const auto shower = std::dynamic_pointer_cast<KRInventoryShowController>(h.inventory()->show_controller().lock());

@@ -53,7 +53,8 @@ protected:
         object->set_visible(visible);
         kr::ActionList list;
         for (const Action& a : actions) {
-            auto action = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string(a.type)));
+            auto action =
+                std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string(a.type)));
             if (a.name)
                 action->set_text(tovak::BasicStrDup(std::string("name")), a.name);
             if (a.active)
@@ -138,10 +139,11 @@ TEST_F(TextReaderScan, TheKeysForgottenAreOfferedAgainAndKeysAddedFromOutsideAre
     ASSERT_EQ(selected(step), "");
     kr::used_text_keys().clear();
     EXPECT_EQ(selected(step), "note") << "a cleared set forgets every text";
+    ASSERT_EQ(selected(step), "");
     kr::used_text_keys().erase("look");
     EXPECT_EQ(selected(step), "note") << "and an erased key";
     kr::used_text_keys().clear();
-    kr::used_text_keys().insert("look"); // as the hint search adds a name it offers
+    kr::used_text_keys().names().insert("look"); // as the hint search adds a name it offers
     EXPECT_EQ(selected(step), "");
 }
 

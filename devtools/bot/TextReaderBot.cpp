@@ -28,24 +28,12 @@
 #include "tovak/popcap/LanguageText.h"
 
 #include <cmath>
-#include <map>
 #include <sstream>
 #include <string_view>
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
-
-const BasicStrDup& pooled(const char* text)
-{
-    // The few texts the reader asks, pooled once each; every caller names its text by a literal, so
-    // the text's address finds it.
-    static std::map<const char*, BasicStrDup> texts;
-    auto found = texts.find(text);
-    if (found == texts.end())
-        found = texts.emplace(text, BasicStrDup(std::string(text))).first;
-    return found->second;
-}
 
 // The three kinds of text: the type an action's type text begins with, the prefix of its key.
 struct TextKind {
@@ -206,11 +194,13 @@ std::shared_ptr<RenderableSceneObject> TextReaderBotStepManager::LookForSetHintA
 
 // The attributes the search reads, found in one pass by their pooled names.
 struct TextReaderBotStepManager::LookForSetHintActionsBotStep::Attributes {
+    static inline const BasicStrDup active_key{std::string("active")}, name_key{std::string("name")},
+        conditions_key{std::string("conditions")}, conditions_base_key{std::string("conditions_prop_base")},
+        manager_key{std::string("property_manager_id")}, base_key{std::string("prop_base")},
+        true_text{std::string("true")};
+
     explicit Attributes(const NamedProperties& action)
     {
-        static const BasicStrDup active_key(std::string("active")), name_key(std::string("name")),
-            conditions_key(std::string("conditions")), conditions_base_key(std::string("conditions_prop_base")),
-            manager_key(std::string("property_manager_id")), base_key(std::string("prop_base"));
         for (const auto& [key, value] : action.values) {
             if (key == active_key)
                 active = &value;
@@ -227,13 +217,14 @@ struct TextReaderBotStepManager::LookForSetHintActionsBotStep::Attributes {
         }
     }
     // "active" present and not exactly "true".
-    bool switched_off() const { return active && *active != pooled("true"); }
+    bool switched_off() const { return active && *active != true_text; }
     // As `test_active_conditions` tests the action.
     bool holds(KestrelRoadScene& scene) const
     {
         return !switched_off() && test_record_conditions(&scene, conditions, conditions_base, manager);
     }
-    const BasicStrDup& name_or_word() const { return name ? *name : pooled("name"); }
+    // An action without a name gives the word "name".
+    const BasicStrDup& name_or_word() const { return name ? *name : name_key; }
 
     const BasicStrDup *active = nullptr, *name = nullptr, *conditions = nullptr, *conditions_base = nullptr,
                       *manager = nullptr, *base = nullptr;

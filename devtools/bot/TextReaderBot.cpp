@@ -103,7 +103,9 @@ bool UsedTextKeys::contains(const BasicStrDup& prefix, const BasicStrDup& name) 
     const std::pair<const char*, const char*> pair(prefix.c_str(), name.c_str());
     if (found_.count(pair))
         return true;
-    if (!keys_.count(pair.first + std::string(pair.second)))
+    static std::string key; // kept for its room: building a key allocates nothing
+    key.assign(pair.first).append(pair.second);
+    if (!keys_.count(key))
         return false;
     found_.insert(pair);
     return true;

@@ -7,7 +7,10 @@
 #include "game/engine/objects/ContainerSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 
+#include "properties/popcap/PropertyManagerSelecter.h"
 #include "resources/NamedProperties.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@ struct Action {
     const char* type;
     const char* name;
     const char* active = nullptr; // the "active" attribute's text, none when null
+    std::vector<std::pair<const char*, const char*>> more = {};
 };
 
 class TextReaderScan : public ::testing::Test {
@@ -59,6 +63,8 @@ protected:
                 action->set_text(tovak::BasicStrDup(std::string("name")), a.name);
             if (a.active)
                 action->set_text(tovak::BasicStrDup(std::string("active")), a.active);
+            for (const auto& [key, value] : a.more)
+                action->set_text(tovak::BasicStrDup(std::string(key)), value);
             list.push_back(action);
         }
         object->set_state_actions(list);
@@ -145,6 +151,49 @@ TEST_F(TextReaderScan, TheKeysForgottenAreOfferedAgainAndKeysAddedFromOutsideAre
     kr::used_text_keys().clear();
     kr::used_text_keys().names().insert("look"); // as the hint search adds a name it offers
     EXPECT_EQ(selected(step), "");
+}
+
+TEST_F(TextReaderScan, AnActionWhoseConditionsFailOffersTheTextOfItsElseList)
+{
+    testsupport::TempDir dir;
+    testsupport::write_file(dir.file("lvl.xml"), R"(<root><c/><l><a><else_actions actions="play_sound; set_hint">
+        <play_sound name="s"/><set_hint name="else_text"/></else_actions></a></l></root>)");
+    auto managers = std::make_shared<tovak::popcap::PropertyManagerSelecter>();
+    tovak::popcap::PropertyManagerSelecter::set_instance(managers);
+    managers->add("lvl", dir.file("lvl.xml"));
+    const std::pair<const char*, const char*> fail{"conditions", "false"}, hold{"conditions", "true"},
+        conditions_base{"conditions_prop_base", "root/c"}, manager{"property_manager_id", "lvl"},
+        else_base{"prop_base", "root/l/a"};
+    struct Case {
+        const char* what;
+        Action action;
+        const char* mode0_key;
+        const char* mode1_key;
+    };
+    const Case cases[] = {
+        {"conditions that hold", {"set_hint", "own", nullptr, {hold, conditions_base, manager}}, "own", "own"},
+        {"conditions that fail", {"set_hint", "own", nullptr, {fail, conditions_base, manager}}, "", ""},
+        {"conditions without their base hold", {"set_hint", "own", nullptr, {fail, manager}}, "own", "own"},
+        {"mode 0 stops at the else list's first live action, mode 1 goes on",
+         {"set_hint", "own", nullptr, {fail, conditions_base, manager, else_base}},
+         "",
+         "else_text"},
+        {"any type with an else list",
+         {"play_sound", "s", nullptr, {fail, conditions_base, manager, else_base}},
+         "",
+         "else_text"},
+    };
+    for (const Case& c : cases)
+        for (int mode : {0, 1}) {
+            kr::used_text_keys().clear();
+            auto s = scene("s");
+            add(*s, "o", {c.action});
+            Step step(game.get(), mode);
+            const std::string key = mode == 0 ? c.mode0_key : c.mode1_key;
+            EXPECT_EQ(selected(step), key.empty() ? "" : "o") << c.what << ", mode " << mode;
+            EXPECT_EQ(kr::used_text_keys().count(key), key.empty() ? 0u : 1u) << c.what << ", mode " << mode;
+        }
+    tovak::popcap::PropertyManagerSelecter::set_instance(nullptr);
 }
 
 TEST_F(TextReaderScan, AClosedContainerIsSelectedFirstThenItsObjectEachAfterTwoWaits)

@@ -29,26 +29,28 @@
 
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-const BasicStrDup& key_of(const char* text)
+// The three kinds of text: the type an action's type text begins with, the prefix of its key.
+struct TextKind {
+    std::string_view type;
+    BasicStrDup prefix;
+};
+const std::vector<TextKind>& text_kinds()
 {
-    // The few keys the reader asks, interned once each; every caller names its key by a literal, so
-    // the text's address finds it.
-    static std::map<const char*, BasicStrDup> keys;
-    auto found = keys.find(text);
-    if (found == keys.end())
-        found = keys.emplace(text, BasicStrDup(std::string(text))).first;
-    return found->second;
+    static const std::vector<TextKind> kinds = {{"set_hint", BasicStrDup()},
+                                                {"add_diary_record", BasicStrDup(std::string("diary_record#"))},
+                                                {"show_dialog", BasicStrDup(std::string("show_dialog#"))}};
+    return kinds;
 }
 
-bool attribute_false(const NamedProperties& action, const char* name)
+bool begins_with(const BasicStrDup& text, std::string_view start)
 {
-    bool value = true;
-    return action.get_bool(key_of(name), value) && !value;
+    return std::string_view(text.c_str()).starts_with(start);
 }
 
 std::function<float()>& frame_time_source()
@@ -96,9 +98,34 @@ bool reachable_in(const KestrelRoadScene& scene, const std::shared_ptr<Container
 
 } // namespace
 
-std::set<std::string>& used_text_keys()
+bool UsedTextKeys::contains(const BasicStrDup& prefix, const BasicStrDup& name) const
 {
-    static std::set<std::string> keys;
+    const std::pair<const char*, const char*> pair(prefix.c_str(), name.c_str());
+    if (found_.count(pair))
+        return true;
+    static std::string key; // kept for its room: building a key allocates nothing
+    key.assign(pair.first).append(pair.second);
+    if (!keys_.count(key))
+        return false;
+    found_.insert(pair);
+    return true;
+}
+
+size_t UsedTextKeys::erase(const std::string& key)
+{
+    found_.clear();
+    return keys_.erase(key);
+}
+
+void UsedTextKeys::clear()
+{
+    found_.clear();
+    keys_.clear();
+}
+
+UsedTextKeys& used_text_keys()
+{
+    static UsedTextKeys keys;
     return keys;
 }
 
@@ -167,34 +194,78 @@ std::shared_ptr<RenderableSceneObject> TextReaderBotStepManager::LookForSetHintA
     return wait_steps_ == 0 ? target_ : nullptr;
 }
 
+// The attributes the search reads, found in one pass by their pooled names.
+struct TextReaderBotStepManager::LookForSetHintActionsBotStep::Attributes {
+    static inline const BasicStrDup active_key{std::string("active")}, name_key{std::string("name")},
+        conditions_key{std::string("conditions")}, conditions_base_key{std::string("conditions_prop_base")},
+        manager_key{std::string("property_manager_id")}, base_key{std::string("prop_base")},
+        true_text{std::string("true")};
+
+    explicit Attributes(const NamedProperties& action)
+    {
+        for (const auto& [key, value] : action.values) {
+            if (key == active_key)
+                active = &value;
+            else if (key == name_key)
+                name = &value;
+            else if (key == conditions_key)
+                conditions = &value;
+            else if (key == conditions_base_key)
+                conditions_base = &value;
+            else if (key == manager_key)
+                manager = &value;
+            else if (key == base_key)
+                base = &value;
+        }
+    }
+    // "active" present and not exactly "true".
+    bool switched_off() const { return active && *active != true_text; }
+    // As `test_active_conditions` tests the action.
+    bool holds(KestrelRoadScene& scene) const
+    {
+        return !switched_off() && test_record_conditions(&scene, conditions, conditions_base, manager);
+    }
+    // An action without a name gives the word "name".
+    const BasicStrDup& name_or_word() const { return name ? *name : name_key; }
+
+    const BasicStrDup *active = nullptr, *name = nullptr, *conditions = nullptr, *conditions_base = nullptr,
+                      *manager = nullptr, *base = nullptr;
+};
+
 std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::text_key(const NamedProperties& action,
                                                                              const std::string& type,
                                                                              const std::string& prefix,
                                                                              KestrelRoadScene& scene)
 {
-    if (attribute_false(action, "active"))
-        return {};
-    if (test_active_conditions(action, &scene)) {
-        if (action.name.str().rfind(type, 0) != 0)
-            return {};
-        std::string name = "name";
-        action.get_text(key_of("name"), name);
-        const std::string key = prefix + name;
-        return used_text_keys().count(key) ? std::string() : key;
-    }
-    return else_key(action, type, prefix, scene);
+    return text_key(action, Attributes(action), type, BasicStrDup(prefix), scene);
 }
 
-std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::else_key(const NamedProperties& action,
-                                                                             const std::string& type,
-                                                                             const std::string& prefix,
+std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::text_key(const NamedProperties& action,
+                                                                             const Attributes& read,
+                                                                             std::string_view type,
+                                                                             const BasicStrDup& prefix,
                                                                              KestrelRoadScene& scene)
 {
-    std::string base, manager_id;
-    if (!action.get_text(key_of("prop_base"), base) || !action.get_text(key_of("property_manager_id"), manager_id))
+    if (read.switched_off())
+        return {};
+    if (read.holds(scene)) {
+        if (!begins_with(action.name, type) || used_text_keys().contains(prefix, read.name_or_word()))
+            return {};
+        return prefix.str() + read.name_or_word().c_str();
+    }
+    return else_key(read, type, prefix, scene);
+}
+
+std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::else_key(const Attributes& read,
+                                                                             std::string_view type,
+                                                                             const BasicStrDup& prefix,
+                                                                             KestrelRoadScene& scene)
+{
+    if (!read.base || !read.manager)
         return {};
     popcap::PropertyManagerSelecter* selecter = popcap::PropertyManagerSelecter::instance();
-    const std::string path = base + "/else_actions";
+    const std::string path = read.base->str() + "/else_actions";
+    const std::string manager_id = read.manager->str();
     const auto holder = selecter ? selecter->holder(path, manager_id) : nullptr;
     if (!holder)
         return {};
@@ -203,57 +274,72 @@ std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::else_key(con
     for (const auto& each : list) {
         if (!each)
             continue;
-        if (std::string key = text_key(*each, type, prefix, scene); !key.empty())
+        const Attributes each_read(*each);
+        if (std::string key = text_key(*each, each_read, type, prefix, scene); !key.empty())
             return key;
-        if (mode_ == 0 && !attribute_false(*each, "active"))
+        if (mode_ == 0 && !each_read.switched_off())
             break;
     }
     return {};
 }
 
 std::string TextReaderBotStepManager::LookForSetHintActionsBotStep::action_key(const NamedProperties& action,
+                                                                               const Attributes& read,
                                                                                KestrelRoadScene& scene)
 {
     // The three kinds of text in turn, the action's own tests made once for all of them: with its
-    // conditions holding only the kind its name starts with can give a key, else each kind is
+    // conditions holding only the kind its type starts with can give a key, else each kind is
     // looked for in the else list.
-    static const std::pair<const char*, const char*> kinds[] = {
-        {"set_hint", ""}, {"add_diary_record", "diary_record#"}, {"show_dialog", "show_dialog#"}};
-    if (attribute_false(action, "active"))
+    if (read.switched_off())
         return {};
-    if (test_active_conditions(action, &scene)) {
-        for (const auto& [type, prefix] : kinds) {
-            if (action.name.str().rfind(type, 0) != 0)
-                continue;
-            std::string name = "name";
-            action.get_text(key_of("name"), name);
-            const std::string key = prefix + name;
-            if (!used_text_keys().count(key))
-                return key;
-        }
+    if (read.holds(scene)) {
+        for (const TextKind& kind : text_kinds())
+            if (begins_with(action.name, kind.type)) {
+                if (used_text_keys().contains(kind.prefix, read.name_or_word()))
+                    return {};
+                return kind.prefix.str() + read.name_or_word().c_str();
+            }
         return {};
     }
-    for (const auto& [type, prefix] : kinds)
-        if (std::string key = else_key(action, type, prefix, scene); !key.empty())
+    for (const TextKind& kind : text_kinds())
+        if (std::string key = else_key(read, kind.type, kind.prefix, scene); !key.empty())
             return key;
     return {};
 }
 
 void TextReaderBotStepManager::LookForSetHintActionsBotStep::scan(KestrelRoadScene& scene)
 {
-    std::vector<std::shared_ptr<MaterialSceneObject>> drawn;
-    collect_renderable_objects(scene, drawn);
-    const auto open = open_container(scene);
     std::vector<std::shared_ptr<MaterialSceneObject>> objects;
     collect_live_material_objects(scene, objects);
+    // The draw order and the open container matter only once an object shows a new text: they are
+    // read when the first is met.
+    std::vector<std::shared_ptr<MaterialSceneObject>> drawn;
+    bool drawn_read = false;
+    auto not_covered = [&](const MaterialSceneObject& object) {
+        if (!drawn_read) {
+            collect_renderable_objects(scene, drawn);
+            drawn_read = true;
+        }
+        return is_not_covered(drawn, object);
+    };
+    std::shared_ptr<ContainerSceneObject> open;
+    bool open_read = false;
+    auto reachable = [&](const std::string& name) {
+        if (!open_read) {
+            open = open_container(scene);
+            open_read = true;
+        }
+        return reachable_in(scene, open, name);
+    };
     for (const auto& object : objects) {
         for (const auto& action : object->state_actions()) {
             if (!action)
                 continue;
-            if (mode_ == 0 && attribute_false(*action, "active"))
-                continue;
-            std::string key = action_key(*action, scene);
-            if (!key.empty() && !is_not_covered(drawn, *object))
+            const Attributes read(*action);
+            if (read.switched_off())
+                continue; // passed over in mode 0; no text in mode 1
+            std::string key = action_key(*action, read, scene);
+            if (!key.empty() && !not_covered(*object))
                 key.clear();
             if (key.empty()) {
                 if (mode_ == 0)
@@ -261,7 +347,7 @@ void TextReaderBotStepManager::LookForSetHintActionsBotStep::scan(KestrelRoadSce
                 continue;
             }
             if (object->is_visible()) {
-                if (reachable_in(scene, open, object->name())) {
+                if (reachable(object->name())) {
                     used_text_keys().insert(key);
                     target_ = object;
                     done_ = false;
@@ -273,9 +359,8 @@ void TextReaderBotStepManager::LookForSetHintActionsBotStep::scan(KestrelRoadSce
                 continue;
             }
             auto holder = find_container_of<ContainerSceneObject>(scene, object->name());
-            if (holder && holder->is_visible() && holder->enabled() && holder->can_open() &&
-                is_not_covered(drawn, *holder)) {
-                if (reachable_in(scene, open, holder->name())) {
+            if (holder && holder->is_visible() && holder->enabled() && holder->can_open() && not_covered(*holder)) {
+                if (reachable(holder->name())) {
                     target_ = holder;
                     container_name_ = holder->name();
                     enclosed_object_ = object;
@@ -318,7 +403,8 @@ bool TextReaderBotStepManager::LookForSetHintActionsBotStep::do_step()
     }
     met_outside_ = false;
     scan(scene);
-    if (const auto open = open_container(scene); open && !target_ && met_outside_) {
+    // Only an open container makes a text object lie outside it.
+    if (const auto open = !target_ && met_outside_ ? open_container(scene) : nullptr) {
         bot_close_container(open->name(), scene);
         done_ = false;
     }
@@ -337,7 +423,7 @@ bool LookForInventoryItemBotStep::do_step()
     const auto inventory = find_game_object<BaseInventoryGameObject>(*game());
     Hinter hinter;
     std::shared_ptr<BaseHintData> found = hinter.find_hint(scene, nullptr, 10);
-    set_hint_search_names(&used_text_keys());
+    set_hint_search_names(&used_text_keys().names());
     for (const int mode : {1, 2}) {
         if (found)
             break;

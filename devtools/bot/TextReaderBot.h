@@ -7,12 +7,16 @@
 #include "devtools/bot/BotStepManagers.h"
 
 #include "game/render/BaseController.h"
+#include "tovak/BasicStrDup.h"
 #include "tovak/Point2.h"
 
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tovak::popcap_game {
@@ -27,9 +31,36 @@ namespace tovak::popcap_game::kr_engine {
 class ContainerSceneObject;
 class KestrelRoadSceneInputHandler;
 
-// The keys of the texts already shown (process-wide): a "set_hint" action's name,
+// The keys of the texts already shown (process-wide, in order): a "set_hint" action's name,
 // "diary_record#" + name, "show_dialog#" + name.
-std::set<std::string>& used_text_keys();
+class UsedTextKeys {
+public:
+    bool insert(const std::string& key) { return keys_.insert(key).second; }
+    size_t count(const std::string& key) const { return keys_.count(key); }
+    // Whether prefix + name is a key. The pairs found are remembered by their pooled texts'
+    // addresses, so a list read again compares no strings.
+    bool contains(const BasicStrDup& prefix, const BasicStrDup& name) const;
+    size_t erase(const std::string& key);
+    void clear();
+    size_t size() const { return keys_.size(); }
+    bool empty() const { return keys_.empty(); }
+    std::set<std::string>::const_iterator begin() const { return keys_.begin(); }
+    std::set<std::string>::const_iterator end() const { return keys_.end(); }
+    // The set itself, for the hint-action test; it only adds names (a key added leaves every
+    // remembered pair true).
+    std::set<std::string>& names() { return keys_; }
+
+private:
+    struct PairHash {
+        size_t operator()(const std::pair<const char*, const char*>& p) const
+        {
+            return std::hash<const char*>()(p.first) * 31 + std::hash<const char*>()(p.second);
+        }
+    };
+    std::set<std::string> keys_;
+    mutable std::unordered_set<std::pair<const char*, const char*>, PairHash> found_;
+};
+UsedTextKeys& used_text_keys();
 // The index of the first diary record not read yet (process-wide).
 int& diary_record_index();
 
@@ -69,8 +100,11 @@ public:
                              KestrelRoadScene& scene);
 
     private:
-        std::string action_key(const NamedProperties& action, KestrelRoadScene& scene);
-        std::string else_key(const NamedProperties& action, const std::string& type, const std::string& prefix,
+        struct Attributes; // what the search reads of an action, found in one pass
+        std::string action_key(const NamedProperties& action, const Attributes& read, KestrelRoadScene& scene);
+        std::string text_key(const NamedProperties& action, const Attributes& read, std::string_view type,
+                             const BasicStrDup& prefix, KestrelRoadScene& scene);
+        std::string else_key(const Attributes& read, std::string_view type, const BasicStrDup& prefix,
                              KestrelRoadScene& scene);
         void scan(KestrelRoadScene& scene);
 

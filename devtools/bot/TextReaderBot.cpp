@@ -453,8 +453,8 @@ bool LookForInventoryItemBotStep::do_step()
         if (inventory && handler && target && slot >= 0 && unsigned(slot) < inventory->slots_count() &&
             inventory->slot_size(unsigned(slot)) > 0) {
             auto item = inventory->slot_object(unsigned(slot), inventory->slot_size(unsigned(slot)) - 1);
-            handler->take_item_from_inventory(item, false, false);
-            handler->use_item_on_target(item, target);
+            if (bot_take_item(item, scene)) // its own action list takes it into the hand
+                handler->use_item_on_target(item, target);
         }
     }
     return true;

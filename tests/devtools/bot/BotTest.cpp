@@ -580,6 +580,38 @@ TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
     EXPECT_EQ(uses, (std::vector<std::string>{"key on door"}));
 }
 
+// The text reader's hint search, with the key held and the door wanting it: the key is taken by its
+// own list and used on the door.
+TEST_F(BotInHall, TheTextReadersItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
+{
+    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    ASSERT_TRUE(inventory);
+    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+    ASSERT_TRUE(key);
+    inventory->add_scene_item(key);
+    auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*hall, "chest");
+    ASSERT_TRUE(chest);
+    chest->set_enabled(false); // its medal is no hint then
+    frames(2);
+    ASSERT_GE(inventory->find_slot("key"), 0);
+
+    bottest::FiredActions fired(game->actions_dispatcher());
+    std::vector<std::string> uses;
+    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
+    listen.add(ids::use_inventory_item, [&](const logic::BaseAction& a) {
+        const auto& use = static_cast<const kr::UseInventoryItemAction&>(a);
+        const auto* item = dynamic_cast<const kr::BaseInventorySlotGameObject*>(use.item.get());
+        const auto* target = dynamic_cast<const kr::MaterialSceneObject*>(use.target.get());
+        uses.push_back((item ? item->item_name().str() : "?") + " on " + (target ? target->name() : "?"));
+    });
+    kr::LookForInventoryItemBotStep step(game);
+    step.run();
+    frames(2);
+    EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
+        << "the key's own list ran";
+    EXPECT_EQ(uses, (std::vector<std::string>{"key on door"}));
+}
+
 // A hint of actions: one led by another action runs that one directly; a "hint_object" naming an
 // item of the inventory, not of the scene, takes the item by its own list and spends the charge.
 TEST_F(BotInHall, AnActionsHintRunsItsLeadingActionAndTakesTheInventoryItemItNames)

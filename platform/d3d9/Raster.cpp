@@ -615,7 +615,8 @@ private:
     void screen_triangle(const Vtx& a, const Vtx& b, const Vtx& c);
     void draw_scan(Scan& s);
     void draw_pair(Scan& a, Scan& b);
-    bool run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y);
+    bool pair_runs(const Scan& a, const Scan& b) const;
+    bool run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y, bool same_v);
     void flush();
     bool try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count);
     void line(const Vtx& a, const Vtx& b, bool last);
@@ -638,7 +639,9 @@ private:
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
     void point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
-    bool point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece) const;
+    bool point_stage(const Planes& p) const;
+    bool point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece,
+                     const int64_t* v_at = nullptr) const;
     bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
@@ -1272,12 +1275,17 @@ void Raster::flush()
 
 void Raster::draw_pair(Scan& a, Scan& b)
 {
+    const bool runs = pair_runs(a, b);
+    // The halves of a quad often share their v plane, one value along each row.
+    const Plane &va = a.p.st[0].v, &vb = b.p.st[0].v;
+    const bool same_v =
+        runs && va.dx == 0 && va.x0 == vb.x0 && va.y0 == vb.y0 && va.f0 == vb.f0 && va.dx == vb.dx && va.dy == vb.dy;
     const int64_t y_end = std::max(a.y_end, b.y_end);
     for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
         int64_t la = 0, ra = 0, lb = 0, rb = 0;
         const bool in_a = a.y == y && y < a.y_end && a.row_span(la, ra);
         const bool in_b = b.y == y && y < b.y_end && b.row_span(lb, rb);
-        if (in_a && in_b && run_pair(a, la, ra, b, lb, rb, y))
+        if (runs && in_a && in_b && run_pair(a, la, ra, b, lb, rb, y, same_v))
             continue;
         if (in_a) {
             cur_blend_ = a.blend;
@@ -1290,27 +1298,39 @@ void Raster::draw_pair(Scan& a, Scan& b)
     }
 }
 
-// The spans of two triangles that meet on a row, drawn in one pass when both are point samples of
-// one texture level that run's point_direct would draw: false for the others, drawn span by span.
-bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y)
+// Whether the spans of two triangles that meet on a row may be drawn in one pass: both point
+// samples of one texture level that run's point_direct would draw.
+bool Raster::pair_runs(const Scan& a, const Scan& b) const
 {
-    const bool a_left = ra == lb;
-    if ((!a_left && rb != la) || ra - la > chunk || rb - lb > chunk || a.blend != b.blend || !target_direct_ ||
-        alpha_test_ || (a.blend != BlendKind::SrcAlpha && a.blend != BlendKind::Replace))
+    if (a.blend != b.blend || !target_direct_ || alpha_test_ ||
+        (a.blend != BlendKind::SrcAlpha && a.blend != BlendKind::Replace))
         return false;
     auto texture_alone = [&](const Planes& p) {
         return combine_ == Combine::Texture ||
                (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu);
     };
-    if (!texture_alone(a.p) || !texture_alone(b.p) || a.p.st[0].level != b.p.st[0].level)
+    return texture_alone(a.p) && texture_alone(b.p) && a.p.st[0].level == b.p.st[0].level && point_stage(a.p) &&
+           point_stage(b.p);
+}
+
+// The spans of two triangles that meet on a row in one pass (pair_runs holds); false for spans that
+// do not meet or that point_direct would not draw, drawn span by span. same_v: the two share
+// their v plane, constant along the row.
+bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y,
+                      bool same_v)
+{
+    const bool a_left = ra == lb;
+    if ((!a_left && rb != la) || ra - la > chunk || rb - lb > chunk)
         return false;
     const Scan& left = a_left ? a : b;
     const Scan& right = a_left ? b : a;
     const int64_t lx = a_left ? la : lb, rx = a_left ? lb : la;
     const int64_t ln = a_left ? ra - la : rb - lb, rn = a_left ? rb - lb : ra - la;
     PointPiece pl, pr;
-    if (!point_piece(left.p, int32_t(lx), int32_t(y), int32_t(ln), pl) ||
-        !point_piece(right.p, int32_t(rx), int32_t(y), int32_t(rn), pr))
+    if (!point_piece(left.p, int32_t(lx), int32_t(y), int32_t(ln), pl))
+        return false;
+    const int64_t v = left.p.st[0].v_at(int32_t(lx), int32_t(y));
+    if (!point_piece(right.p, int32_t(rx), int32_t(y), int32_t(rn), pr, same_v ? &v : nullptr))
         return false;
     const TexLevelView& l = *left.p.st[0].level;
     uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(lx) * 4);
@@ -1754,20 +1774,29 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
         out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
 }
 
-// Point samples of stage 0 under clamping, or wrapping without a wrap inside the span, that stay
-// inside the texture, scaled or turned: the span's coordinates as a piece for the point kernels.
-// False for other spans (and for whole texels along a row, which texel_row reads in place).
-bool Raster::point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece) const
+// Whether a primitive's stage 0 takes point samples under clamping or wrapping, affine.
+bool Raster::point_stage(const Planes& p) const
 {
     const StagePlanes& sp = p.st[0];
     const StageCfg& c = stage_[0];
     const bool clamp = c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP;
     const bool wrap = c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP;
-    if (!sp.level || p.persp || sp.linear || !(clamp || wrap) || (sp.du == 65536 && sp.dv == 0))
+    return sp.level && !p.persp && !sp.linear && (clamp || wrap);
+}
+
+// Point samples of stage 0 under clamping, or wrapping without a wrap inside the span, that stay
+// inside the texture, scaled or turned: the span's coordinates as a piece for the point kernels.
+// False for other spans (and for whole texels along a row, which texel_row reads in place). v_at:
+// v at the span's start when known (the same plane's value).
+bool Raster::point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece, const int64_t* v_at) const
+{
+    const StagePlanes& sp = p.st[0];
+    if (!point_stage(p) || (sp.du == 65536 && sp.dv == 0))
         return false;
+    const bool wrap = stage_[0].addr_u == D3DTADDRESS_WRAP;
     const TexLevelView& l = *sp.level;
     const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
-    int64_t u0 = sp.u_at(x, y), v0 = sp.v_at(x, y);
+    int64_t u0 = sp.u_at(x, y), v0 = v_at ? *v_at : sp.v_at(x, y);
     const int64_t du = sp.du, dv = sp.dv, last = n - 1;
     if (wrap) {
         // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.

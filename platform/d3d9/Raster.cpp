@@ -573,6 +573,34 @@ const uint32_t* white_span()
     return w;
 }
 
+// One triangle set up to be drawn row by row: its planes, blend and edges, the next row and the
+// columns it may cover.
+struct Scan {
+    Planes p;
+    BlendKind blend;
+    EdgeStep e[3];
+    int64_t y, y_end, x0, x1;
+
+    // The current row's span (false when it is empty), then on to the next row.
+    bool row_span(int64_t& l, int64_t& r)
+    {
+        l = x0;
+        r = x1;
+        bool empty = false;
+        for (int i = 0; i < 3; ++i) {
+            if (e[i].kind == 0)
+                l = std::max(l, e[i].q);
+            else if (e[i].kind == 1)
+                r = std::min(r, e[i].q + 1);
+            else if (e[i].n < 0)
+                empty = true;
+            e[i].next();
+        }
+        ++y;
+        return !empty && l < r;
+    }
+};
+
 class Raster {
 public:
     Raster(const DrawState& st, const TargetView& tg) : st_(st), tg_(tg), k_(raster_kernels()) { setup(); }
@@ -585,6 +613,11 @@ private:
     void fetch(const uint8_t* p, const Layout& l, Vtx& v) const;
     void triangle(const Vtx& a, const Vtx& b, const Vtx& c);
     void screen_triangle(const Vtx& a, const Vtx& b, const Vtx& c);
+    void draw_scan(Scan& s);
+    void draw_pair(Scan& a, Scan& b);
+    bool pair_runs(const Scan& a, const Scan& b) const;
+    bool run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y, bool same_v);
+    void flush();
     bool try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count);
     void line(const Vtx& a, const Vtx& b, bool last);
     void point(const Vtx& a);
@@ -606,6 +639,9 @@ private:
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
     void point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
+    bool point_stage(const Planes& p) const;
+    bool point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece,
+                     const int64_t* v_at = nullptr) const;
     bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
@@ -636,6 +672,12 @@ private:
     bool target_direct_ = true; // A8R8G8B8 or X8R8G8B8 storage
     bool untransformed_ = false;
     double mvp_[4][4]; // set by draw for untransformed vertices
+
+    // Triangles are drawn in pairs (with the shortcuts), row by row, the first one's span of a row
+    // before the second one's: the same writes to every pixel in the same order, and the two halves
+    // of a quad meet in one pass over the row. scans_[0] waits for its partner while pending_.
+    Scan scans_[2];
+    bool pending_ = false;
 
     // Span buffers.
     uint32_t dif_[chunk], spc_[chunk], cur_[chunk], tmp_[chunk], tmp2_[chunk], tmpc_[chunk];
@@ -931,6 +973,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
             get(i + 2, v[2]);
             triangle(v[0], v[1], v[2]);
         }
+        flush();
         return;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN: {
@@ -960,6 +1003,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                 b = c;
             }
         }
+        flush();
         return;
     }
     case D3DPT_LINELIST:
@@ -1149,12 +1193,14 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
     if ((cull_ == D3DCULL_CCW && area < 0) || (cull_ == D3DCULL_CW && area > 0))
         return;
     if (fill_ == D3DFILL_WIREFRAME) {
+        flush();
         line(a0, b0, false);
         line(b0, c0, false);
         line(c0, a0, false);
         return;
     }
     if (fill_ == D3DFILL_POINT) {
+        flush();
         point(a0);
         point(b0);
         point(c0);
@@ -1166,7 +1212,8 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         std::swap(y[1], y[2]);
         std::swap(v[1], v[2]);
     }
-    Planes p;
+    Scan& s = scans_[pending_ ? 1 : 0];
+    Planes& p = s.p;
     build_planes(p, *v[0], *v[1], *v[2], x[0] / 16.0, y[0] / 16.0, x[1] / 16.0, y[1] / 16.0, x[2] / 16.0, y[2] / 16.0,
                  flat_);
     if (flat_) {
@@ -1174,7 +1221,7 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         p.flat_specular = a0.specular;
     }
     choose_levels(p);
-    cur_blend_ = blend_for(p);
+    s.blend = blend_for(p);
 
     const int64_t minx = std::min({x[0], x[1], x[2]}), maxx = std::max({x[0], x[1], x[2]});
     const int64_t miny = std::min({y[0], y[1], y[2]}), maxy = std::max({y[0], y[1], y[2]});
@@ -1185,30 +1232,110 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
     if (px0 >= px1 || py0 >= py1)
         return;
 
-    EdgeStep e[3];
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         const int64_t dx = x[j] - x[i], dy = y[j] - y[i];
         // E(p) = dx (py - yi) - dy (px - xi) with px = 16 X, py = 16 Y.
         const int64_t a = -dy * 16, b = dx * 16, c = -dx * y[i] + dy * x[i];
         const bool top_left = dy < 0 || (dy == 0 && dx > 0);
-        e[i].init(a, b, c, top_left ? 0 : 1, py0);
+        s.e[i].init(a, b, c, top_left ? 0 : 1, py0);
     }
-    for (int64_t yy = py0; yy < py1; ++yy) {
-        int64_t l = px0, r = px1;
-        bool empty = false;
-        for (int i = 0; i < 3; ++i) {
-            if (e[i].kind == 0)
-                l = std::max(l, e[i].q);
-            else if (e[i].kind == 1)
-                r = std::min(r, e[i].q + 1);
-            else if (e[i].n < 0)
-                empty = true;
-            e[i].next();
+    s.y = py0;
+    s.y_end = py1;
+    s.x0 = px0;
+    s.x1 = px1;
+    if (!shortcuts_) {
+        draw_scan(s);
+    } else if (!pending_) {
+        pending_ = true;
+    } else {
+        pending_ = false;
+        draw_pair(scans_[0], scans_[1]);
+    }
+}
+
+void Raster::draw_scan(Scan& s)
+{
+    cur_blend_ = s.blend;
+    while (s.y < s.y_end) {
+        const int64_t y = s.y;
+        int64_t l, r;
+        if (s.row_span(l, r))
+            span(s.p, int32_t(l), int32_t(y), int32_t(r - l));
+    }
+}
+
+void Raster::flush()
+{
+    if (pending_) {
+        pending_ = false;
+        draw_scan(scans_[0]);
+    }
+}
+
+void Raster::draw_pair(Scan& a, Scan& b)
+{
+    const bool runs = pair_runs(a, b);
+    // The halves of a quad often share their v plane, one value along each row.
+    const Plane &va = a.p.st[0].v, &vb = b.p.st[0].v;
+    const bool same_v =
+        runs && va.dx == 0 && va.x0 == vb.x0 && va.y0 == vb.y0 && va.f0 == vb.f0 && va.dx == vb.dx && va.dy == vb.dy;
+    const int64_t y_end = std::max(a.y_end, b.y_end);
+    for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
+        int64_t la = 0, ra = 0, lb = 0, rb = 0;
+        const bool in_a = a.y == y && y < a.y_end && a.row_span(la, ra);
+        const bool in_b = b.y == y && y < b.y_end && b.row_span(lb, rb);
+        if (runs && in_a && in_b && run_pair(a, la, ra, b, lb, rb, y, same_v))
+            continue;
+        if (in_a) {
+            cur_blend_ = a.blend;
+            span(a.p, int32_t(la), int32_t(y), int32_t(ra - la));
         }
-        if (!empty && l < r)
-            span(p, int32_t(l), int32_t(yy), int32_t(r - l));
+        if (in_b) {
+            cur_blend_ = b.blend;
+            span(b.p, int32_t(lb), int32_t(y), int32_t(rb - lb));
+        }
     }
+}
+
+// Whether the spans of two triangles that meet on a row may be drawn in one pass: both point
+// samples of one texture level that run's point_direct would draw.
+bool Raster::pair_runs(const Scan& a, const Scan& b) const
+{
+    if (a.blend != b.blend || !target_direct_ || alpha_test_ ||
+        (a.blend != BlendKind::SrcAlpha && a.blend != BlendKind::Replace))
+        return false;
+    auto texture_alone = [&](const Planes& p) {
+        return combine_ == Combine::Texture ||
+               (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu);
+    };
+    return texture_alone(a.p) && texture_alone(b.p) && a.p.st[0].level == b.p.st[0].level && point_stage(a.p) &&
+           point_stage(b.p);
+}
+
+// The spans of two triangles that meet on a row in one pass (pair_runs holds); false for spans that
+// do not meet or that point_direct would not draw, drawn span by span. same_v: the two share
+// their v plane, constant along the row.
+bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y,
+                      bool same_v)
+{
+    const bool a_left = ra == lb;
+    if ((!a_left && rb != la) || ra - la > chunk || rb - lb > chunk)
+        return false;
+    const Scan& left = a_left ? a : b;
+    const Scan& right = a_left ? b : a;
+    const int64_t lx = a_left ? la : lb, rx = a_left ? lb : la;
+    const int64_t ln = a_left ? ra - la : rb - lb, rn = a_left ? rb - lb : ra - la;
+    PointPiece pl, pr;
+    if (!point_piece(left.p, int32_t(lx), int32_t(y), int32_t(ln), pl))
+        return false;
+    const int64_t v = left.p.st[0].v_at(int32_t(lx), int32_t(y));
+    if (!point_piece(right.p, int32_t(rx), int32_t(y), int32_t(rn), pr, same_v ? &v : nullptr))
+        return false;
+    const TexLevelView& l = *left.p.st[0].level;
+    uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(lx) * 4);
+    k_.point_step_pair(d, l.texels, l.pitch, l.width, l.or_mask, pl, pr, store_or_, a.blend != BlendKind::Replace);
+    return true;
 }
 
 // Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
@@ -1647,21 +1774,29 @@ void Raster::point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_
         out[i] = l.texels[clamp_to(v >> 16, h) * l.pitch + clamp_to(u >> 16, w)] | orm;
 }
 
-// Point samples of stage 0 under clamping, or wrapping without a wrap inside the span, that stay
-// inside the texture, scaled or turned, written or blended straight onto the target row: what
-// sample and write do, without the span buffer. False for other spans (and for whole texels along
-// a row, which texel_row reads in place).
-bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
+// Whether a primitive's stage 0 takes point samples under clamping or wrapping, affine.
+bool Raster::point_stage(const Planes& p) const
 {
     const StagePlanes& sp = p.st[0];
     const StageCfg& c = stage_[0];
     const bool clamp = c.addr_u == D3DTADDRESS_CLAMP && c.addr_v == D3DTADDRESS_CLAMP;
     const bool wrap = c.addr_u == D3DTADDRESS_WRAP && c.addr_v == D3DTADDRESS_WRAP;
-    if (!sp.level || p.persp || sp.linear || !(clamp || wrap) || (sp.du == 65536 && sp.dv == 0))
+    return sp.level && !p.persp && !sp.linear && (clamp || wrap);
+}
+
+// Point samples of stage 0 under clamping, or wrapping without a wrap inside the span, that stay
+// inside the texture, scaled or turned: the span's coordinates as a piece for the point kernels.
+// False for other spans (and for whole texels along a row, which texel_row reads in place). v_at:
+// v at the span's start when known (the same plane's value).
+bool Raster::point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece, const int64_t* v_at) const
+{
+    const StagePlanes& sp = p.st[0];
+    if (!point_stage(p) || (sp.du == 65536 && sp.dv == 0))
         return false;
+    const bool wrap = stage_[0].addr_u == D3DTADDRESS_WRAP;
     const TexLevelView& l = *sp.level;
     const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
-    int64_t u0 = sp.u_at(x, y), v0 = sp.v_at(x, y);
+    int64_t u0 = sp.u_at(x, y), v0 = v_at ? *v_at : sp.v_at(x, y);
     const int64_t du = sp.du, dv = sp.dv, last = n - 1;
     if (wrap) {
         // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.
@@ -1672,12 +1807,24 @@ bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
     if (hu > 2 * big || hv > 2 * big || du <= -big || du >= big || dv <= -big || dv >= big || !inside(u0, hu) ||
         !inside(u0 + du * last, hu) || !inside(v0, hv) || !inside(v0 + dv * last, hv))
         return false;
+    piece = PointPiece{uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0), uint32_t(int32_t(dv)), n};
+    return true;
+}
+
+// The point samples of point_piece written or blended straight onto the target row: what sample
+// and write do, without the span buffer.
+bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
+{
+    PointPiece piece;
+    if (!point_piece(p, x, y, n, piece))
+        return false;
+    const TexLevelView& l = *p.st[0].level;
     uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-    const uint32_t su = uint32_t(int32_t(du)), sv = uint32_t(int32_t(dv));
     if (cur_blend_ == BlendKind::Replace)
-        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, uint32_t(u0), su, uint32_t(v0), sv, n);
+        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, piece.u0, piece.du, piece.v0, piece.dv, n);
     else
-        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, uint32_t(u0), su, uint32_t(v0), sv, n, store_or_);
+        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, piece.dv, n,
+                            store_or_);
     return true;
 }
 

@@ -15,6 +15,13 @@ struct BlendSetup {
     uint32_t or_mask = 0;
 };
 
+// One piece of a row of point samples at the affine coordinates u0 + i du, v0 + i dv (16.16
+// texels), i below n.
+struct PointPiece {
+    uint32_t u0, du, v0, dv;
+    int32_t n;
+};
+
 struct RasterKernels {
     const char* name;
     // SRCALPHA / INVSRCALPHA, ADD, on all four channels.
@@ -73,6 +80,11 @@ struct RasterKernels {
     // blend_src_alpha of target[i] and the sample, | store_or.
     void (*point_step_blend)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask,
                              uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or);
+    // Two pieces of one row side by side (b's first pixel right after a's last, each n at least 1),
+    // each written as point_step writes it (blend false: texel | or_mask | store_or) or blended as
+    // point_step_blend blends it: the two triangles of a quad in one pass over the row.
+    void (*point_step_pair)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask,
+                            const PointPiece& a, const PointPiece& b, uint32_t store_or, bool blend);
 };
 
 inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;

@@ -170,73 +170,133 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
     });
 }
 
-// Point samples stepped in 32 bits, eight at a time: sink(i, texels, k) for each block of k <= 8
-// samples from sample i (the texels before their OR mask; the lanes past a last block's k repeat
-// its last sample). Along one texture row a block whose texels lie within a window of eight or
-// sixteen inside the row reads the window and permutes it; other blocks gather.
-template <class Sink>
-inline void point_blocks(const uint32_t* tx, int32_t pitch, int32_t w, uint32_t u0, uint32_t du, uint32_t v0,
-                         uint32_t dv, int32_t n, Sink sink)
-{
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vdu = _mm256_set1_epi32(int32_t(du)), vdv = _mm256_set1_epi32(int32_t(dv));
-    const __m256i su = _mm256_mullo_epi32(lanes, vdu);
-    if (dv == 0) {
-        const uint32_t* row = tx + size_t(v0 >> 16) * size_t(pitch);
-        const __m256i seven = _mm256_set1_epi32(7);
-        // A row of eight texels or fewer is one window, read with a masked load.
-        const __m256i narrow =
-            w < 8 ? _mm256_maskload_epi32(reinterpret_cast<const int*>(row), tail_mask(w)) : _mm256_setzero_si256();
-        for (int32_t i = 0; i < n; i += 8) {
-            const int32_t k = n - i < 8 ? n - i : 8;
-            const uint32_t first = u0 + uint32_t(i) * du, last = first + uint32_t(k - 1) * du;
-            const __m256i steps =
-                k == 8 ? su : _mm256_mullo_epi32(_mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1)), vdu);
+// Point samples stepped in 32 bits, eight at a time: block(i, k) gives samples i to i + k - 1
+// (k <= 8; the texels before their OR mask; the lanes past k repeat the last sample). Along one
+// texture row a block whose texels lie within a window of eight or sixteen inside the row reads
+// the window and permutes it; other blocks gather.
+class PointSamples {
+public:
+    PointSamples(const uint32_t* tx, int32_t pitch, int32_t w, uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv)
+        : tx_(tx), w_(w), u0_(u0), du_(du), v0_(v0), dv_(dv), vdu_(_mm256_set1_epi32(int32_t(du))),
+          vdv_(_mm256_set1_epi32(int32_t(dv))), vp_(_mm256_set1_epi32(pitch)), su_(_mm256_mullo_epi32(lanes(), vdu_)),
+          sv_(_mm256_mullo_epi32(lanes(), vdv_)), narrow_(_mm256_setzero_si256())
+    {
+        if (dv == 0) {
+            row_ = tx + size_t(v0 >> 16) * size_t(pitch);
+            // A row of eight texels or fewer is one window, read with a masked load.
+            if (w < 8)
+                narrow_ = _mm256_maskload_epi32(reinterpret_cast<const int*>(row_), tail_mask(w));
+        }
+    }
+
+    static __m256i lanes() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+    __m256i block(int32_t i, int32_t k) const
+    {
+        const __m256i kept = _mm256_min_epi32(lanes(), _mm256_set1_epi32(k - 1));
+        if (dv_ == 0) {
+            const uint32_t first = u0_ + uint32_t(i) * du_, last = first + uint32_t(k - 1) * du_;
+            const __m256i steps = k == 8 ? su_ : _mm256_mullo_epi32(kept, vdu_);
             const __m256i x = _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), steps), 16);
             const int32_t xf = int32_t((first < last ? first : last) >> 16);
             const int32_t xl = int32_t((first < last ? last : first) >> 16);
-            __m256i r;
-            if (w < 8) {
-                r = _mm256_permutevar8x32_epi32(narrow, x);
-            } else if (const int32_t s8 = xf < w - 8 ? xf : w - 8; xl - s8 <= 7) {
+            if (w_ < 8)
+                return _mm256_permutevar8x32_epi32(narrow_, x);
+            if (const int32_t s8 = xf < w_ - 8 ? xf : w_ - 8; xl - s8 <= 7) {
                 // The window starts at the block's first texel, or ends at the row's last.
-                r = _mm256_permutevar8x32_epi32(load8(row + s8), _mm256_sub_epi32(x, _mm256_set1_epi32(s8)));
-            } else if (const int32_t s16 = xf < w - 16 ? xf : w - 16; w >= 16 && xl - s16 <= 15) {
-                const __m256i idx = _mm256_sub_epi32(x, _mm256_set1_epi32(s16));
-                const __m256i lo = _mm256_permutevar8x32_epi32(load8(row + s16), idx);
-                const __m256i hi = _mm256_permutevar8x32_epi32(load8(row + s16 + 8), idx);
-                r = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, seven));
-            } else {
-                r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), x, 4);
+                return _mm256_permutevar8x32_epi32(load8(row_ + s8), _mm256_sub_epi32(x, _mm256_set1_epi32(s8)));
             }
-            sink(i, r, k);
+            if (const int32_t s16 = xf < w_ - 16 ? xf : w_ - 16; w_ >= 16 && xl - s16 <= 15) {
+                const __m256i idx = _mm256_sub_epi32(x, _mm256_set1_epi32(s16));
+                const __m256i lo = _mm256_permutevar8x32_epi32(load8(row_ + s16), idx);
+                const __m256i hi = _mm256_permutevar8x32_epi32(load8(row_ + s16 + 8), idx);
+                return _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+            }
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row_), x, 4);
         }
+        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0_ + uint32_t(i) * du_)),
+                                            k == 8 ? su_ : _mm256_mullo_epi32(kept, vdu_));
+        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0_ + uint32_t(i) * dv_)),
+                                            k == 8 ? sv_ : _mm256_mullo_epi32(kept, vdv_));
+        const __m256i idx =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp_), _mm256_srli_epi32(uu, 16));
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(tx_), idx, 4);
+    }
+
+    // put(i, block(i, 8)) for the whole blocks from sample i to end (a multiple of eight further).
+    // Forward along a row at one texel a pixel or less (magnified) every block lies in the window
+    // of eight from its first texel, or the row's last eight: the coordinates step eight at a time,
+    // without the tests.
+    template <class Put>
+    void whole_blocks(int32_t i, int32_t end, Put put) const
+    {
+        if (dv_ == 0 && w_ >= 8 && int32_t(du_) > 0 && int32_t(du_) <= 65536) {
+            uint32_t first = u0_ + uint32_t(i) * du_;
+            __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), su_);
+            const __m256i step = _mm256_set1_epi32(int32_t(8 * du_));
+            const int32_t last_window = w_ - 8;
+            for (; i < end; i += 8, first += 8 * du_) {
+                const int32_t xf = int32_t(first >> 16), s8 = xf < last_window ? xf : last_window;
+                const __m256i x = _mm256_sub_epi32(_mm256_srli_epi32(uu, 16), _mm256_set1_epi32(s8));
+                put(i, _mm256_permutevar8x32_epi32(load8(row_ + s8), x));
+                uu = _mm256_add_epi32(uu, step);
+            }
+            return;
+        }
+        for (; i < end; i += 8)
+            put(i, block(i, 8));
+    }
+
+private:
+    const uint32_t* tx_;
+    const uint32_t* row_ = nullptr;
+    int32_t w_;
+    uint32_t u0_, du_, v0_, dv_;
+    __m256i vdu_, vdv_, vp_, su_, sv_, narrow_;
+};
+
+// k samples (their lanes past k repeat the last one) written at out, | or_mask.
+inline void store_samples(uint32_t* out, __m256i r, int32_t k, __m256i or_mask)
+{
+    if (k == 8)
+        store8(out, _mm256_or_si256(r, or_mask));
+    else
+        store_n(out, tail_mask(k), _mm256_or_si256(r, or_mask));
+}
+
+// k samples, | texel_or, blended onto the target at out as blend_rows<SrcAlpha> blends them, | mask.
+// Eight opaque lanes are the samples themselves, eight transparent ones the target (the lanes
+// past k repeat a sample, so a short block's test is its own).
+inline void blend_samples(uint32_t* out, __m256i r, int32_t k, __m256i texel_or, __m256i mask)
+{
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i s = _mm256_or_si256(r, texel_or);
+    const __m256i a = _mm256_and_si256(s, alpha);
+    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1;
+    if (k < 8) {
+        const __m256i t = tail_mask(k);
+        store_n(out, t, opaque ? _mm256_or_si256(s, mask) : blend8<Mode::SrcAlpha>(s, load_n(out, t), mask));
         return;
     }
-    const __m256i vp = _mm256_set1_epi32(pitch), sv = _mm256_mullo_epi32(lanes, vdv);
-    for (int32_t i = 0; i < n; i += 8) {
-        const int32_t k = n - i < 8 ? n - i : 8;
-        const __m256i kept = _mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1));
-        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0 + uint32_t(i) * du)),
-                                            k == 8 ? su : _mm256_mullo_epi32(kept, vdu));
-        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0 + uint32_t(i) * dv)),
-                                            k == 8 ? sv : _mm256_mullo_epi32(kept, vdv));
-        const __m256i idx =
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
-        sink(i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(tx), idx, 4), k);
-    }
+    __m256i px;
+    if (opaque)
+        px = _mm256_or_si256(s, mask);
+    else if (_mm256_testz_si256(a, a))
+        px = _mm256_or_si256(load8(out), mask);
+    else
+        px = blend8<Mode::SrcAlpha>(s, load8(out), mask);
+    store8(out, px);
 }
 
 void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
                      uint32_t v0, uint32_t dv, int32_t n)
 {
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    point_blocks(tx, pitch, w, u0, du, v0, dv, n, [&](int32_t at, __m256i r, int32_t k) {
-        if (k == 8)
-            store8(out + at, _mm256_or_si256(r, mask));
-        else
-            store_n(out + at, tail_mask(k), _mm256_or_si256(r, mask));
-    });
+    const PointSamples samples(tx, pitch, w, u0, du, v0, dv);
+    const int32_t whole = n & ~7;
+    samples.whole_blocks(0, whole, [&](int32_t i, __m256i r) { store_samples(out + i, r, 8, mask); });
+    if (whole < n)
+        store_samples(out + whole, samples.block(whole, n - whole), n - whole, mask);
 }
 
 // The samples blended onto the target as blend_rows<SrcAlpha> blends them, block by block (the
@@ -245,24 +305,54 @@ void point_step_blend_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, 
                            uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or)
 {
     const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    point_blocks(tx, pitch, w, u0, du, v0, dv, n, [&](int32_t at, __m256i r, int32_t k) {
-        const __m256i s = _mm256_or_si256(r, texel_or);
-        if (k < 8) {
-            const __m256i t = tail_mask(k);
-            store_n(target + at, t, blend8<Mode::SrcAlpha>(s, load_n(target + at, t), mask));
-            return;
-        }
-        const __m256i a = _mm256_and_si256(s, alpha);
-        __m256i px;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
-            px = _mm256_or_si256(s, mask);
-        else if (_mm256_testz_si256(a, a))
-            px = _mm256_or_si256(load8(target + at), mask);
+    const PointSamples samples(tx, pitch, w, u0, du, v0, dv);
+    const int32_t whole = n & ~7;
+    samples.whole_blocks(0, whole, [&](int32_t i, __m256i r) { blend_samples(target + i, r, 8, texel_or, mask); });
+    if (whole < n)
+        blend_samples(target + whole, samples.block(whole, n - whole), n - whole, texel_or, mask);
+}
+
+// The two pieces as one run of blocks: the block across their meeting point takes a's last
+// samples and b's first ones.
+template <bool Blend>
+void point_pair(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, const PointPiece a,
+                const PointPiece b, uint32_t store_or)
+{
+    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
+    const __m256i both = _mm256_or_si256(texel_or, mask);
+    const PointSamples sa(tx, pitch, w, a.u0, a.du, a.v0, a.dv), sb(tx, pitch, w, b.u0, b.du, b.v0, b.dv);
+    auto put = [&](uint32_t* out, __m256i r, int32_t k) {
+        if constexpr (Blend)
+            blend_samples(out, r, k, texel_or, mask);
         else
-            px = blend8<Mode::SrcAlpha>(s, load8(target + at), mask);
-        store8(target + at, px);
-    });
+            store_samples(out, r, k, both);
+    };
+    const int32_t na = a.n, nb = b.n, whole_a = na & ~7;
+    sa.whole_blocks(0, whole_a, [&](int32_t i, __m256i r) { put(target + i, r, 8); });
+    int32_t j = 0; // b's samples already put
+    if (whole_a < na) {
+        const int32_t rest = na - whole_a, taken = 8 - rest < nb ? 8 - rest : nb;
+        const __m256i lanes = PointSamples::lanes();
+        const __m256i from_b = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(rest - 1));
+        const __m256i at_b = _mm256_max_epi32(_mm256_sub_epi32(lanes, _mm256_set1_epi32(rest)), _mm256_setzero_si256());
+        const __m256i head = _mm256_permutevar8x32_epi32(sb.block(0, taken), at_b);
+        put(target + whole_a, _mm256_blendv_epi8(sa.block(whole_a, rest), head, from_b), rest + taken);
+        j = taken;
+    }
+    uint32_t* const second = target + na;
+    const int32_t whole_b = j + ((nb - j) & ~7);
+    sb.whole_blocks(j, whole_b, [&](int32_t i, __m256i r) { put(second + i, r, 8); });
+    if (whole_b < nb)
+        put(second + whole_b, sb.block(whole_b, nb - whole_b), nb - whole_b);
+}
+
+void point_step_pair_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m,
+                          const PointPiece& a, const PointPiece& b, uint32_t store_or, bool blend)
+{
+    if (blend)
+        point_pair<true>(target, tx, pitch, w, m, a, b, store_or);
+    else
+        point_pair<false>(target, tx, pitch, w, m, a, b, store_or);
 }
 
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
@@ -686,6 +776,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::planned_row_mixes,
     &avx2::point_step_rows,
     &avx2::point_step_blend_rows,
+    &avx2::point_step_pair_rows,
 };
 
 } // namespace d3d9::detail
@@ -717,6 +808,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::planned_row_mix_plain,
     &avx2::point_step_row,
     &avx2::point_step_blend_row,
+    &avx2::point_step_pair_row,
 };
 } // namespace d3d9::detail
 

@@ -35,6 +35,7 @@ const RasterKernels plain_table{
     &plain::planned_row_mix_plain,
     &plain::point_step_row,
     &plain::point_step_blend_row,
+    &plain::point_step_pair_row,
 };
 
 // Backends in preference order; the plain one is always last and always present.

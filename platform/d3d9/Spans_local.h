@@ -3,6 +3,7 @@
 // files inside their own namespace (D3D9_KERNEL_NS), so that the two builds never merge.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "d3d9/RasterKernels.h"
 
@@ -166,6 +167,18 @@ inline void point_step_blend_row(uint32_t* target, const uint32_t* tx, int32_t p
 {
     for (int32_t i = 0; i < n; ++i, u += du, v += dv)
         target[i] = blend_src_alpha_px(target[i], tx[size_t(v >> 16) * size_t(pitch) + (u >> 16)] | m) | store_or;
+}
+
+inline void point_step_pair_row(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m,
+                                const PointPiece& a, const PointPiece& b, uint32_t store_or, bool blend)
+{
+    for (const PointPiece* p : {&a, &b}) {
+        if (blend)
+            point_step_blend_row(target, tx, pitch, w, m, p->u0, p->du, p->v0, p->dv, p->n, store_or);
+        else
+            point_step_row(target, tx, pitch, w, m | store_or, p->u0, p->du, p->v0, p->dv, p->n);
+        target += p->n;
+    }
 }
 
 inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)

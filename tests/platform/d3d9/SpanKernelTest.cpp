@@ -1,8 +1,11 @@
 // The span kernels of one colour and of stepped point samples against their definitions on every
 // backend, and the draws that take them (flat colours over the target, wrapped point samples)
 // against the general per-pixel loops, byte for byte.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "D3d9TestUtil.h"
 #include "d3d9/RasterKernels.h"
@@ -83,12 +86,13 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
     // wide as its pitch, so that a window read past a row's end would leave the row.
     const int32_t h = 9;
     Rng rng(89);
-    // Magnified, 1:1, minified by 1.3, 1.9, 2.3 and 2.5 texels (windows of eight, of sixteen, on
-    // the edge of sixteen, a gather), backwards, and turned across the rows.
+    // Magnified, 1:1, minified by 1.07 (eight samples over eight or nine texels), 1.3, 1.9, 2.3 and
+    // 2.5 texels (windows of eight, of sixteen, on the edge of sixteen, a gather), backwards, and
+    // turned across the rows.
     struct Step {
         int32_t du, dv;
     };
-    const Step steps[] = {{4000, 0},   {40000, 0},  {65536, 0},  {85000, 0},    {126000, 0},
+    const Step steps[] = {{4000, 0},   {40000, 0},  {65536, 0},  {70000, 0},    {85000, 0},     {126000, 0},
                           {150000, 0}, {163840, 0}, {-70000, 0}, {50000, 9000}, {-60000, -7000}};
     for (int32_t w : {5, 8, 12, 61}) {
         // Texels in runs of opaque, transparent and any alpha (the blend's shortcuts).
@@ -121,7 +125,9 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
                     std::vector<uint32_t> target(static_cast<size_t>(n)), blended(static_cast<size_t>(n));
                     for (uint32_t& t : target)
                         t = rng.next();
-                    plain.blend_src_alpha(blended.data(), target.data(), expect.data(), n, ~m);
+                    // An X8 target's alpha, or none.
+                    const uint32_t store_or = m ^ 0xFF000000u;
+                    plain.blend_src_alpha(blended.data(), target.data(), expect.data(), n, store_or);
                     for (const RasterKernels* k : backends()) {
                         std::vector<uint32_t> out(static_cast<size_t>(n)), onto = target;
                         k->point_step(out.data(), tex.data(), w, w, m, uint32_t(u0), uint32_t(s.du), uint32_t(v0),
@@ -129,12 +135,82 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
                         ASSERT_EQ(out, expect)
                             << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i;
                         k->point_step_blend(onto.data(), tex.data(), w, w, m, uint32_t(u0), uint32_t(s.du),
-                                            uint32_t(v0), uint32_t(s.dv), n, ~m);
+                                            uint32_t(v0), uint32_t(s.dv), n, store_or);
                         ASSERT_EQ(onto, blended)
                             << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i << " blended";
                     }
                 }
             }
+    }
+}
+
+// The two halves of a quad's row in one pass: each piece exactly as point_step writes it or
+// point_step_blend blends it, whatever their lengths about the blocks of eight (the block across
+// the meeting point takes both), steps and rows.
+TEST(PointStepPairKernel, IsEachPieceAsTheSingleKernelsGiveIt)
+{
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    const int32_t h = 9;
+    Rng rng(131);
+    struct Steps {
+        int32_t du_a, dv_a, du_b, dv_b;
+    };
+    // The same step on both (a scaled quad), one off by a unit of the last place, backwards, turned,
+    // and one piece along a row beside a turned one.
+    const Steps steps[] = {{50000, 0, 50000, 0},   {50000, 0, 50001, 0},       {85000, 0, 85000, 0},
+                           {-60000, 0, -60000, 0}, {40000, 9000, 40000, 9000}, {55000, 0, 30000, -7000}};
+    const int32_t lengths[] = {1, 3, 7, 8, 9, 13, 16, 40};
+    for (int32_t w : {5, 12, 61}) {
+        std::vector<uint32_t> tex(size_t(w) * h);
+        for (size_t t = 0; t < tex.size(); ++t) {
+            const uint32_t run = uint32_t(t / 8) % 3;
+            tex[t] = run == 0 ? rng.next() | 0xFF000000u : run == 1 ? rng.next() & 0xFFFFFFu : rng.next();
+        }
+        const int64_t hi_u = int64_t(w) << 16, hi_v = int64_t(h) << 16;
+        // A start from which n steps stay inside the texture.
+        auto start = [&](int64_t d, int64_t hi, int32_t n) {
+            const int64_t reach = d * (n - 1), lo = reach < 0 ? -reach : 0, top = reach > 0 ? hi - 1 - reach : hi - 1;
+            return uint32_t(lo + int64_t(rng.below(uint32_t(std::max<int64_t>(1, top - lo + 1)))));
+        };
+        for (const Steps& s : steps)
+            for (int32_t na : lengths)
+                for (int32_t nb : lengths) {
+                    // Long pieces only where their steps stay inside the texture.
+                    if (int64_t(std::abs(s.du_a)) * (na - 1) >= hi_u || int64_t(std::abs(s.du_b)) * (nb - 1) >= hi_u ||
+                        int64_t(std::abs(s.dv_a)) * (na - 1) >= hi_v || int64_t(std::abs(s.dv_b)) * (nb - 1) >= hi_v)
+                        continue;
+                    const d3d9::detail::PointPiece a{start(s.du_a, hi_u, na), uint32_t(s.du_a), start(s.dv_a, hi_v, na),
+                                                     uint32_t(s.dv_a), na};
+                    const d3d9::detail::PointPiece b{start(s.du_b, hi_u, nb), uint32_t(s.du_b), start(s.dv_b, hi_v, nb),
+                                                     uint32_t(s.dv_b), nb};
+                    const size_t n = size_t(na + nb);
+                    std::vector<uint32_t> target(n);
+                    for (uint32_t& t : target)
+                        t = rng.next();
+                    for (uint32_t m : {0u, 0xFF000000u})
+                        for (bool blend : {false, true}) {
+                            // An X8 target's alpha, or none.
+                            const uint32_t store_or = m ^ 0xFF000000u;
+                            std::vector<uint32_t> want = target;
+                            if (blend) {
+                                plain.point_step_blend(want.data(), tex.data(), w, w, m, a.u0, a.du, a.v0, a.dv, na,
+                                                       store_or);
+                                plain.point_step_blend(want.data() + na, tex.data(), w, w, m, b.u0, b.du, b.v0, b.dv,
+                                                       nb, store_or);
+                            } else {
+                                plain.point_step(want.data(), tex.data(), w, w, m | store_or, a.u0, a.du, a.v0, a.dv,
+                                                 na);
+                                plain.point_step(want.data() + na, tex.data(), w, w, m | store_or, b.u0, b.du, b.v0,
+                                                 b.dv, nb);
+                            }
+                            for (const RasterKernels* k : backends()) {
+                                std::vector<uint32_t> got = target;
+                                k->point_step_pair(got.data(), tex.data(), w, w, m, a, b, store_or, blend);
+                                ASSERT_EQ(got, want) << k->name << " w " << w << " du " << s.du_a << "/" << s.du_b
+                                                     << " lengths " << na << "+" << nb << " blend " << blend;
+                            }
+                        }
+                }
     }
 }
 

@@ -119,36 +119,55 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
     });
 }
 
-void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
-                                 uint32_t c)
-{
-    const __m256i k = _mm256_set1_epi32(int32_t(c));
-    const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    auto tint = [&](__m256i s) {
+// The tinted blend of one block: blend_src_alpha of the texels times colour c onto the target.
+struct TintedBlend {
+    TintedBlend(uint32_t c, uint32_t m)
+        : k(_mm256_set1_epi32(int32_t(c))), mask(_mm256_set1_epi32(int32_t(m))),
+          alpha(_mm256_set1_epi32(int32_t(0xFF000000u))), ca(_mm256_set1_epi16(int16_t(c >> 24))),
+          ica(_mm256_set1_epi16(int16_t(255 - (c >> 24)))), colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
+          white((c & 0xFFFFFFu) == 0xFFFFFFu)
+    {}
+    __m256i tint(__m256i s) const
+    {
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
-    };
-    // Opaque texels take the colour's alpha: one factor pair for the whole block.
-    const bool white = (c & 0xFFFFFFu) == 0xFFFFFFu;
-    const __m256i ca = _mm256_set1_epi16(int16_t(c >> 24)), ica = _mm256_set1_epi16(int16_t(255 - (c >> 24)));
-    const __m256i colour_alpha = _mm256_set1_epi32(int32_t(c & 0xFF000000u));
-    rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
+    }
+    // Opaque texels (their alpha 255 x a / 255 is the colour's alpha a), as words: one factor pair
+    // for the whole block.
+    __m256i opaque_half(__m256i t, __m256i d) const
+    {
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(t, ca), _mm256_mullo_epi16(d, ica)));
+    }
+    __m256i operator()(__m256i s, __m256i d) const
+    {
         // Transparent texels stay transparent after the product: the target is left as it is.
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
-            // The product of an opaque texel has the colour's alpha (255 x a / 255 is a); times
-            // white its colour channels are the texel's own.
+            // Times white the colour channels of an opaque texel are its own.
             const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
-            return _mm256_or_si256(
-                per_half(t, d,
-                         [&](__m256i x, __m256i y) {
-                             return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(x, ca), _mm256_mullo_epi16(y, ica)));
-                         }),
-                mask);
+            return _mm256_or_si256(per_half(t, d, [this](__m256i x, __m256i y) { return opaque_half(x, y); }), mask);
         }
         return blend8<Mode::SrcAlpha>(tint(s), d, mask);
-    });
+    }
+    // Opaque texels times white given as the words of their halves (pixels {0, 1, 4, 5} and
+    // {2, 3, 6, 7}): their alpha words become the colour's alpha.
+    __m256i opaque_white_words(__m256i lo, __m256i hi, __m256i d) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i l = opaque_half(_mm256_blend_epi16(lo, ca, 0x88), _mm256_unpacklo_epi8(d, zero));
+        const __m256i h = opaque_half(_mm256_blend_epi16(hi, ca, 0x88), _mm256_unpackhi_epi8(d, zero));
+        return _mm256_or_si256(_mm256_packus_epi16(l, h), mask);
+    }
+
+    __m256i k, mask, alpha, ca, ica, colour_alpha;
+    bool white;
+};
+
+void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
+                                 uint32_t c)
+{
+    const TintedBlend blend(c, m);
+    rows_of_blocks(out, dst, src, n, blend);
 }
 
 // blend_src_alpha of one colour c: its channels times its alpha (and the rounding's 128) are worked
@@ -631,6 +650,35 @@ void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32
     });
 }
 
+// The lerp of two row mixes blended straight onto the target: eight pixels at a time, the lerp kept
+// in words for opaque texels times white (a faded picture), packed for the tinted blend otherwise.
+// The last block, overlapping the one before it, is worked out first from the target as it was.
+void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
+                            uint32_t c)
+{
+    const TintedBlend blend(c, m);
+    const __m256i fw = _mm256_set1_epi16(int16_t(f)), zero = _mm256_setzero_si256();
+    auto block = [&](__m256i x, __m256i y, __m256i d) {
+        const __m256i lo = lerp_16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), fw);
+        const __m256i hi = lerp_16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), fw);
+        // Both rows opaque: so is every lerp of them.
+        const __m256i both = _mm256_and_si256(_mm256_and_si256(x, y), blend.alpha);
+        if (blend.white && _mm256_movemask_epi8(_mm256_cmpeq_epi32(both, blend.alpha)) == -1)
+            return blend.opaque_white_words(lo, hi, d);
+        return blend(_mm256_packus_epi16(lo, hi), d);
+    };
+    if (n < 8) {
+        const __m256i t = tail_mask(n);
+        store_n(target, t, block(load_n(a, t), load_n(b, t), load_n(target, t)));
+        return;
+    }
+    const int32_t e = n - 8;
+    const __m256i last = block(load8(a + e), load8(b + e), load8(target + e));
+    for (int32_t i = 0; i < e; i += 8)
+        store8(target + i, block(load8(a + i), load8(b + i), load8(target + i)));
+    store8(target + e, last);
+}
+
 // The stretch with the blocks' plans worked out once: every source row is mixed with the same plans.
 void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src,
                               int32_t pitch, int32_t w, int32_t h, uint32_t m, int32_t du, int32_t dv,
@@ -680,6 +728,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::bilinear_step_rows,
     &avx2::bilinear_row_mix_rows,
     &avx2::lerp_spans_rows,
+    &avx2::lerp_blend_tinted_rows,
     &avx2::stretch_linear_rows_avx2,
     &avx2::modulate_alpha_row,
     &avx2::plan_row_mixes,
@@ -711,6 +760,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::bilinear_step_row,
     &avx2::bilinear_row_mix_row,
     &avx2::lerp_spans_row,
+    &avx2::lerp_blend_tinted_row,
     &avx2::stretch_linear_plain,
     &avx2::modulate_alpha_row,
     &avx2::plan_row_mix_plain,

@@ -125,7 +125,9 @@ protected:
             const float w = wide ? 2410.0f : float(8 + r.below(400)) * sx,
                         h = float(4 + r.below(minified ? 120 : 40)) * sy;
             const float u0 = float(r.below(5)) / 16 - 0.1f, v0 = float(r.below(5)) / 16 - 0.1f;
-            const uint32_t colour = r.below(3) == 0 ? r.next() : 0xFFFFFFFFu;
+            // Any colour, white, or white faded (a diary growing: its picture blended as it rows are lerped).
+            const uint32_t pick = r.below(4);
+            const uint32_t colour = pick == 0 ? r.next() : pick == 1 ? r.next() | 0xFFFFFFu : 0xFFFFFFFFu;
             draw_quad(x, y, w, h, colour, u0, v0, u0 + 1.2f, v0 + 1.1f);
         }
         return read().argb;
@@ -141,10 +143,14 @@ TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
             p = rng.next();
         return px;
     };
-    // One texel, a narrow sprite, X8 texels (alpha OR-ed in), and a texture wider than a span.
-    std::vector<IDirect3DTexture9*> textures = {texture(1, 1, random(1)), texture(7, 5, random(35)),
-                                                texture(40, 3, random(120), D3DFMT_X8R8G8B8),
-                                                texture(300, 6, random(1800)), texture(640, 90, random(57600))};
+    // One texel, a narrow sprite, X8 texels (alpha OR-ed in), a texture wider than a span, and an
+    // opaque picture with transparent holes.
+    std::vector<uint32_t> picture = random(320 * 40);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = i % 320 < 300 ? picture[i] | 0xFF000000u : picture[i] & 0xFFFFFFu;
+    std::vector<IDirect3DTexture9*> textures = {
+        texture(1, 1, random(1)),      texture(7, 5, random(35)),       texture(40, 3, random(120), D3DFMT_X8R8G8B8),
+        texture(300, 6, random(1800)), texture(640, 90, random(57600)), texture(320, 40, picture)};
     dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);

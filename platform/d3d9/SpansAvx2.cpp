@@ -4,6 +4,8 @@
 #include "d3d9/Spans_local.h"
 
 #if defined(__AVX2__)
+#include <algorithm>
+
 #include <immintrin.h>
 
 namespace d3d9::detail::avx2 {
@@ -519,17 +521,53 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 
 // How one block of eight row-mix samples reads its row: from a window of nine texels at xf
 // (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words. It
-// depends on the coordinates alone, so a stretch works it out once for all of its rows.
+// depends on the coordinates alone, so a stretch works it out once for all of its rows. Worked out
+// once for many rows, a block whose two halves of four samples each read within eight texels
+// (scaled by less than two) takes them by byte shuffles inside each half's window of eight at xs:
+// the bytes of texels 0-3 and 4-7 of the windows that x0 and x1 pick (0x80 for none).
 struct MixPlan {
     __m256i idx, fl, fh;
-    int32_t xf;
-    bool window, wide;
+    __m256i c0a, c0b, c1a, c1b;
+    int32_t xf, xs[2];
+    bool window, wide, lanes;
 };
-static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
+static_assert(sizeof(MixPlan) <= 64 * sizeof(uint32_t), "stretch_scratch keeps 64 values per plan");
+
+// The byte shuffles of a block's halves from their windows of eight, when every x0 and x1 of a half
+// lies within eight texels inside the row.
+inline bool plan_lanes(MixPlan& p, __m256i x0, int32_t w)
+{
+    alignas(32) int32_t x[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(x), x0);
+    alignas(32) uint8_t c0a[32], c0b[32], c1a[32], c1b[32];
+    for (int32_t half = 0; half < 2; ++half) {
+        const int32_t* h = x + 4 * half;
+        const int32_t lo = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+        const int32_t hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3])) + 1;
+        if (lo < 0 || hi - lo > 7 || lo + 8 > w)
+            return false;
+        p.xs[half] = lo;
+        for (int32_t j = 0; j < 4; ++j)
+            for (int32_t b = 0; b < 4; ++b) {
+                const int32_t at = 16 * half + 4 * j + b, o0 = h[j] - lo, o1 = o0 + 1;
+                c0a[at] = o0 < 4 ? uint8_t(4 * o0 + b) : 0x80;
+                c0b[at] = o0 < 4 ? 0x80 : uint8_t(4 * (o0 - 4) + b);
+                c1a[at] = o1 < 4 ? uint8_t(4 * o1 + b) : 0x80;
+                c1b[at] = o1 < 4 ? 0x80 : uint8_t(4 * (o1 - 4) + b);
+            }
+    }
+    auto vec = [](const uint8_t* b) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(b)); };
+    p.c0a = vec(c0a);
+    p.c0b = vec(c0b);
+    p.c1a = vec(c1a);
+    p.c1b = vec(c1b);
+    return true;
+}
 
 // The plan of the block at sample i of u = u0 + i du (n samples, w >= 2); lanes past the end
-// repeat the last coordinate, so that every read stays inside the row.
-inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
+// repeat the last coordinate, so that every read stays inside the row. Shuffles within windows of
+// eight only for plans kept for many rows (`shared`).
+inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n, bool shared = false)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zero = _mm256_setzero_si256();
@@ -539,6 +577,7 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
     const __m256i x0 = _mm256_srai_epi32(t, 16);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
     MixPlan p;
+    p.lanes = shared && plan_lanes(p, x0, w);
     p.xf = (u0 + i * du - 32768) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
     const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
@@ -564,7 +603,16 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
 inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
 {
     __m256i c0, c1;
-    if (p.wide) {
+    if (p.lanes) {
+        // Each half's window of eight as its texels 0-3 and 4-7, both halves in one register.
+        auto two = [row](int32_t a, int32_t b) {
+            return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + b),
+                                       reinterpret_cast<const __m128i*>(row + a));
+        };
+        const __m256i first = two(p.xs[0], p.xs[1]), second = two(p.xs[0] + 4, p.xs[1] + 4);
+        c0 = _mm256_or_si256(_mm256_shuffle_epi8(first, p.c0a), _mm256_shuffle_epi8(second, p.c0b));
+        c1 = _mm256_or_si256(_mm256_shuffle_epi8(first, p.c1a), _mm256_shuffle_epi8(second, p.c1b));
+    } else if (p.wide) {
         // Within seventeen: each texel from the first or the second eight (the permute reads the
         // index's low three bits).
         const __m256i second = _mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7));
@@ -621,7 +669,7 @@ void plan_row_mixes(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
     p.at = RowMixCoordinates{w, u0, du, n};
     if (w >= 2)
         for (int32_t i = 0; i < n; i += 8)
-            p.blocks[i / 8] = plan_mix(w, u0, du, i, n);
+            p.blocks[i / 8] = plan_mix(w, u0, du, i, n, true);
 }
 
 void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
@@ -694,7 +742,7 @@ void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int3
     auto* plans = reinterpret_cast<MixPlan*>((at + 31) & ~uintptr_t(31));
     const int32_t blocks = (dw + 7) / 8;
     for (int32_t b = 0; b < blocks; ++b)
-        plans[b] = plan_mix(w, du / 2, du, 8 * b, dw);
+        plans[b] = plan_mix(w, du / 2, du, 8 * b, dw, true);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     stretch_linear_rows(
         out, out_pitch, dw, dh, src, pitch, h, dv, buffers,

@@ -610,6 +610,7 @@ private:
     void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
+    bool faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
     bool row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
                       const uint32_t*& b, uint32_t& fy);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
@@ -1312,8 +1313,75 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
         }
         return true;
     }
+    if (faded_rows(p, x, width, int32_t(py0), int32_t(py1)))
+        return true;
     for (int64_t yy = py0; yy < py1; ++yy)
         span(p, x, int32_t(yy), width);
+    return true;
+}
+
+// A faded picture scaled along the rectangle's rows through shared row mixes (what run does chunk
+// by chunk: row_mix_pair, then the lerp tinted and blended onto the target), over whole rows: each
+// chunk's plan worked out once (u follows x alone), each texture row mixed once across all the
+// chunks, and one lerp and blend along the whole row. False, drawing nothing, for other rectangles.
+bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
+{
+    const StagePlanes& sp = p.st[0];
+    const StageCfg& c = stage_[0];
+    if (!shortcuts_ || !row_mixes_ || combine_ != Combine::TextureModDiffuse || p.gouraud ||
+        p.flat_diffuse == 0xFFFFFFFFu || cur_blend_ != BlendKind::SrcAlpha || alpha_test_ || !target_direct_ ||
+        !sp.level || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
+        sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || !(std::fabs(sp.v.dy) < 2.0) ||
+        n > mix_columns * chunk || n % chunk == 1)
+        return false;
+    const TexLevelView& l = *sp.level;
+    if (l.width >= 16384 || l.height >= 16384)
+        return false;
+    const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
+    auto in = [](int64_t v, int64_t hi) { return v >= -65536 && v <= hi; };
+    const int32_t chunks = (n + chunk - 1) / chunk;
+    for (int32_t k = 0; k < chunks; ++k) {
+        const int32_t m = std::min(chunk, n - k * chunk);
+        const int64_t u0 = sp.u_at(x + k * chunk, y0);
+        if (!in(u0, wu) || !in(u0 + sp.du * (m - 1), wu))
+            return false;
+        k_.plan_row_mix(plan_[k], l.width, int32_t(u0), int32_t(sp.du), m);
+    }
+    // The chunks' columns now hold these plans: run's row mixes start again.
+    column_count_ = 0;
+    uint32_t* const mixes[2] = {&mix_px_[0][0][0], &mix_px_[0][0][0] + mix_columns * chunk};
+    int32_t mixed_row[2] = {-1, -1};
+    // The mix of texture row r, keeping the buffer that holds row `keep`.
+    auto mixed = [&](int32_t r, int32_t keep) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+            if (mixed_row[i] == r)
+                return mixes[i];
+        const int i = mixed_row[0] == keep ? 1 : 0;
+        const uint32_t* row = l.texels + size_t(r) * size_t(l.pitch);
+        for (int32_t k = 0; k < chunks; ++k)
+            k_.planned_row_mix(mixes[i] + k * chunk, row, plan_[k], l.or_mask);
+        mixed_row[i] = r;
+        return mixes[i];
+    };
+    for (int32_t y = y0; y < y1; ++y) {
+        const int64_t v0 = sp.v_at(x, y);
+        if (!in(v0, wv)) {
+            // Sampled as run samples rows past the picture, without row mixes: the plans and mixes
+            // above stay as they are.
+            span(p, x, y, n);
+            continue;
+        }
+        const int32_t t = int32_t(v0) - 32768;
+        const int32_t r0 = std::clamp(t >> 16, 0, l.height - 1);
+        const int32_t r1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
+        const uint32_t fy = uint32_t(t >> 8) & 255;
+        uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+        const uint32_t* a = mixed(r0, -1);
+        if (fy == 0)
+            k_.blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
+        else
+            k_.lerp_blend_tinted(d, a, mixed(r1, r0), fy, n, store_or_, p.flat_diffuse);
+    }
     return true;
 }
 

@@ -174,4 +174,54 @@ TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
         t->Release();
 }
 
+// A diary growing out of its button and shrinking back: an opaque picture with transparent holes,
+// faded, scaled by less than two either way, mirrored, across chunk edges (rows of 255, 256, 257,
+// 513 and 2048 pixels and more), its rows running past the picture and the target. Whole rows at
+// once, chunk by chunk, and pixel by pixel give the same bytes.
+TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
+{
+    Rng rng(131);
+    std::vector<uint32_t> px(700 * 60);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = (i % 700) % 97 < 90 ? rng.next() | 0xFF000000u : rng.next() & 0x00FFFFFFu;
+    IDirect3DTexture9* picture = texture(700, 60, px);
+    dev->SetTexture(0, picture);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    const float widths[] = {255, 256, 257, 513, 700, 1117, 2048, 2049, 380.5f};
+    const auto frame = [&] {
+        clear(0xFF203040u);
+        Rng r(137);
+        for (int i = 0; i < 36; ++i) {
+            const float w = widths[i % 9], h = float(20 + r.below(100));
+            const float x = float(r.below(400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 30;
+            const uint32_t colour = (r.below(256) << 24) | (i % 4 == 3 ? r.next() & 0xFFFFFFu : 0xFFFFFFu);
+            const float u0 = float(r.below(8)) / 32 - 0.1f, v0 = float(r.below(8)) / 32 - 0.1f;
+            if (i % 3 == 1)
+                draw_quad(x, y, w, h, colour, u0 + 1, v0, u0, v0 + 1); // mirrored
+            else
+                draw_quad(x, y, w, h, colour, u0, v0, u0 + 1, v0 + 1);
+        }
+        return read().argb;
+    };
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        d3d9::detail::set_row_mixes(false);
+        const std::vector<uint32_t> general = frame();
+        d3d9::detail::set_row_mixes(true);
+        d3d9::detail::set_span_shortcuts(false);
+        const std::vector<uint32_t> chunked = frame();
+        d3d9::detail::set_span_shortcuts(true);
+        EXPECT_EQ(chunked, general) << backend;
+        EXPECT_EQ(frame(), general) << backend;
+    }
+    d3d9::detail::set_span_shortcuts(true);
+    picture->Release();
+}
+
 } // namespace

@@ -1315,6 +1315,16 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
     }
     if (faded_rows(p, x, width, int32_t(py0), int32_t(py1)))
         return true;
+    if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::SrcAlpha &&
+        (combine_ == Combine::PassDiffuse ||
+         (combine_ == Combine::TextureModDiffuse && !p.st[0].level && p.flat_diffuse != 0xFFFFFFFFu))) {
+        // A flat colour over the target (a darkening): what run blends chunk by chunk, along whole rows.
+        for (int64_t yy = py0; yy < py1; ++yy) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.blend_src_alpha_colour(d, d, width, store_or_, p.flat_diffuse);
+        }
+        return true;
+    }
     for (int64_t yy = py0; yy < py1; ++yy)
         span(p, x, int32_t(yy), width);
     return true;

@@ -79,7 +79,7 @@ struct RasterKernels {
                              uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int32_t n, uint32_t store_or);
 };
 
-inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 256;
+inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;
 
 const RasterKernels& raster_kernels();
 const RasterKernels& plain_raster_kernels();
@@ -87,7 +87,7 @@ const RasterKernels* avx2_raster_kernels(); // null without AVX2
 
 // Scratch values stretch_linear needs for dw destination columns: two row mixes and the plans
 // of their blocks.
-inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 64 + 8; }
+inline int32_t stretch_scratch(int32_t dw) { return 2 * (dw + 8) + (dw / 8 + 1) * 32 + 8; }
 
 inline uint32_t div255r(uint32_t x)
 {

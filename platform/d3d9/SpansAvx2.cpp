@@ -523,44 +523,36 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 // (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words. It
 // depends on the coordinates alone, so a stretch works it out once for all of its rows. Worked out
 // once for many rows, a block whose two halves of four samples each read within eight texels
-// (scaled by less than two) takes them by byte shuffles inside each half's window of eight at xs:
-// the bytes of texels 0-3 and 4-7 of the windows that x0 and x1 pick (0x80 for none).
+// (scaled by less than two) takes them by byte shuffles inside each half's window of eight at xs
+// (`lanes`): idx then holds, for each byte of the block's x0 texels, its place in the window plus
+// 0x70, the shuffle of the window's texels 0-3 (a place of 16 or more gives 0x80 and up, nothing);
+// with bit 7 flipped it shuffles texels 4-7, and 4 more picks the x1 texels.
 struct MixPlan {
     __m256i idx, fl, fh;
-    __m256i c0a, c0b, c1a, c1b;
     int32_t xf, xs[2];
     bool window, wide, lanes;
 };
-static_assert(sizeof(MixPlan) <= 64 * sizeof(uint32_t), "stretch_scratch keeps 64 values per plan");
+static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
 
-// The byte shuffles of a block's halves from their windows of eight, when every x0 and x1 of a half
+// The byte shuffle of a block's halves from their windows of eight, when every x0 and x1 of a half
 // lies within eight texels inside the row.
-inline bool plan_lanes(MixPlan& p, __m256i x0, int32_t w)
+inline bool plan_lanes(__m256i x0, int32_t w, __m256i& shuffle, int32_t xs[2])
 {
     alignas(32) int32_t x[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(x), x0);
-    alignas(32) uint8_t c0a[32], c0b[32], c1a[32], c1b[32];
+    alignas(32) uint8_t bytes[32];
     for (int32_t half = 0; half < 2; ++half) {
         const int32_t* h = x + 4 * half;
         const int32_t lo = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
         const int32_t hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3])) + 1;
         if (lo < 0 || hi - lo > 7 || lo + 8 > w)
             return false;
-        p.xs[half] = lo;
+        xs[half] = lo;
         for (int32_t j = 0; j < 4; ++j)
-            for (int32_t b = 0; b < 4; ++b) {
-                const int32_t at = 16 * half + 4 * j + b, o0 = h[j] - lo, o1 = o0 + 1;
-                c0a[at] = o0 < 4 ? uint8_t(4 * o0 + b) : 0x80;
-                c0b[at] = o0 < 4 ? 0x80 : uint8_t(4 * (o0 - 4) + b);
-                c1a[at] = o1 < 4 ? uint8_t(4 * o1 + b) : 0x80;
-                c1b[at] = o1 < 4 ? 0x80 : uint8_t(4 * (o1 - 4) + b);
-            }
+            for (int32_t b = 0; b < 4; ++b)
+                bytes[16 * half + 4 * j + b] = uint8_t(4 * (h[j] - lo) + b + 0x70);
     }
-    auto vec = [](const uint8_t* b) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(b)); };
-    p.c0a = vec(c0a);
-    p.c0b = vec(c0b);
-    p.c1a = vec(c1a);
-    p.c1b = vec(c1b);
+    shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
     return true;
 }
 
@@ -577,7 +569,8 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
     const __m256i x0 = _mm256_srai_epi32(t, 16);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
     MixPlan p;
-    p.lanes = shared && plan_lanes(p, x0, w);
+    __m256i shuffle;
+    p.lanes = shared && plan_lanes(x0, w, shuffle, p.xs);
     p.xf = (u0 + i * du - 32768) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
     const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
@@ -596,6 +589,8 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
     const __m256i fw = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
     p.fl = _mm256_unpacklo_epi32(fw, fw);
     p.fh = _mm256_unpackhi_epi32(fw, fw);
+    if (p.lanes)
+        p.idx = shuffle;
     return p;
 }
 
@@ -610,8 +605,11 @@ inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
                                        reinterpret_cast<const __m128i*>(row + a));
         };
         const __m256i first = two(p.xs[0], p.xs[1]), second = two(p.xs[0] + 4, p.xs[1] + 4);
-        c0 = _mm256_or_si256(_mm256_shuffle_epi8(first, p.c0a), _mm256_shuffle_epi8(second, p.c0b));
-        c1 = _mm256_or_si256(_mm256_shuffle_epi8(first, p.c1a), _mm256_shuffle_epi8(second, p.c1b));
+        const __m256i flip = _mm256_set1_epi8(int8_t(0x80));
+        const __m256i s1 = _mm256_add_epi8(p.idx, _mm256_set1_epi8(4));
+        c0 = _mm256_or_si256(_mm256_shuffle_epi8(first, p.idx),
+                             _mm256_shuffle_epi8(second, _mm256_xor_si256(p.idx, flip)));
+        c1 = _mm256_or_si256(_mm256_shuffle_epi8(first, s1), _mm256_shuffle_epi8(second, _mm256_xor_si256(s1, flip)));
     } else if (p.wide) {
         // Within seventeen: each texel from the first or the second eight (the permute reads the
         // index's low three bits).

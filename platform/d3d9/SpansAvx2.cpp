@@ -308,6 +308,12 @@ inline __m256i lerp_16(__m256i a, __m256i b, __m256i f)
     return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f));
 }
 
+// lerp_16 with weights below 256 given as f << 7: the same product, shifted once for many lerps.
+inline __m256i lerp_16_shifted(__m256i a, __m256i b, __m256i f7)
+{
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f7));
+}
+
 // Eight bilinear mixes lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), one weight per 32-bit
 // lane; the row mixes stay in words.
 inline __m256i bilerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i fx, __m256i fy)
@@ -520,7 +526,8 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 }
 
 // How one block of eight row-mix samples reads its row: from a window of nine texels at xf
-// (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words. It
+// (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words (times
+// 128 for windows, whose weights stay below 256). It
 // depends on the coordinates alone, so a stretch works it out once for all of its rows. Worked out
 // once for many rows, a block whose two halves of four samples each read within eight texels
 // (scaled by less than two) takes them by byte shuffles inside each half's window of eight at xs
@@ -586,7 +593,9 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
         fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x0, last));
         p.idx = _mm256_min_epi32(_mm256_max_epi32(x0, zero), last);
     }
-    const __m256i fw = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    // Blocks read from windows have weights below 256, kept as f << 7.
+    const __m256i fs = p.window || p.lanes ? _mm256_slli_epi32(fx, 7) : fx;
+    const __m256i fw = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16));
     p.fl = _mm256_unpacklo_epi32(fw, fw);
     p.fh = _mm256_unpackhi_epi32(fw, fw);
     if (p.lanes)
@@ -632,7 +641,14 @@ inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
         c0 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
         c1 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
     }
-    return lerp8_words(_mm256_or_si256(c0, mask), _mm256_or_si256(c1, mask), p.fl, p.fh);
+    c0 = _mm256_or_si256(c0, mask);
+    c1 = _mm256_or_si256(c1, mask);
+    if (!p.window && !p.lanes)
+        return lerp8_words(c0, c1, p.fl, p.fh);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), p.fl);
+    const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), p.fh);
+    return _mm256_packus_epi16(lo, hi);
 }
 
 void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du, int32_t n)
@@ -690,9 +706,9 @@ void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uin
 
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
 {
-    const __m256i fw = _mm256_set1_epi16(int16_t(f));
+    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7));
     span_blocks(out, a, b, n, [&](__m256i x, __m256i y) {
-        return per_half(x, y, [&](__m256i p, __m256i q) { return lerp_16(p, q, fw); });
+        return per_half(x, y, [&](__m256i p, __m256i q) { return lerp_16_shifted(p, q, f7); });
     });
 }
 
@@ -703,10 +719,10 @@ void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t*
                             uint32_t c)
 {
     const TintedBlend blend(c, m);
-    const __m256i fw = _mm256_set1_epi16(int16_t(f)), zero = _mm256_setzero_si256();
+    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7)), zero = _mm256_setzero_si256();
     auto block = [&](__m256i x, __m256i y, __m256i d) {
-        const __m256i lo = lerp_16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), fw);
-        const __m256i hi = lerp_16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), fw);
+        const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), f7);
+        const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), f7);
         // Both rows opaque: so is every lerp of them.
         const __m256i both = _mm256_and_si256(_mm256_and_si256(x, y), blend.alpha);
         if (blend.white && _mm256_movemask_epi8(_mm256_cmpeq_epi32(both, blend.alpha)) == -1)

@@ -177,7 +177,7 @@ TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
 // A diary growing out of its button and shrinking back: an opaque picture with transparent holes,
 // faded, scaled by less than two either way, mirrored, across chunk edges (rows of 255, 256, 257,
 // 513 and 2048 pixels and more), its rows running past the picture and the target. Whole rows at
-// once, chunk by chunk, and pixel by pixel give the same bytes.
+// once, chunk by chunk through shared row mixes, and the general per-pixel loops give the same bytes.
 TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
 {
     Rng rng(131);
@@ -212,9 +212,9 @@ TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
     for (const std::string& backend : d3d9::raster_backends()) {
         ASSERT_TRUE(d3d9::set_raster_backend(backend));
         d3d9::detail::set_row_mixes(false);
+        d3d9::detail::set_span_shortcuts(false);
         const std::vector<uint32_t> general = frame();
         d3d9::detail::set_row_mixes(true);
-        d3d9::detail::set_span_shortcuts(false);
         const std::vector<uint32_t> chunked = frame();
         d3d9::detail::set_span_shortcuts(true);
         EXPECT_EQ(chunked, general) << backend;

@@ -185,10 +185,22 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
     auto half = [&](__m256i d16) {
         return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(d16, ia), sa), k257);
     };
-    rows_of_blocks(out, dst, dst, n, [&](__m256i, __m256i d) {
+    auto block = [&](__m256i, __m256i d) {
         const __m256i lo = half(_mm256_unpacklo_epi8(d, zero)), hi = half(_mm256_unpackhi_epi8(d, zero));
         return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
-    });
+    };
+    if (n < 32) {
+        rows_of_blocks(out, dst, dst, n, block);
+        return;
+    }
+    // Long spans (a darkened screen) read ahead of the blocks being blended.
+    const int32_t e = n - 8;
+    const __m256i last = block(zero, load8(dst + e));
+    for (int32_t i = 0; i < e; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i + 256), _MM_HINT_T0);
+        store8(out + i, block(zero, load8(dst + i)));
+    }
+    store8(out + e, last);
 }
 
 // Point samples stepped in 32 bits, eight at a time: sink(i, texels, k) for each block of k <= 8

@@ -1665,8 +1665,8 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
 // mix(row y1), fy), the bilinear formula with each texture row's mix shared by the screen rows that
 // sample it. Gives the two mixes (b null where fy is 0, the sample being a itself); false for other
 // spans.
-bool Raster::row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
-                          const uint32_t*& b, uint32_t& fy)
+inline bool Raster::row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
+                                 const uint32_t*& b, uint32_t& fy)
 {
     const StageCfg& c = stage_[s];
     const StagePlanes& sp = p.st[s];

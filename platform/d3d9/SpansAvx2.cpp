@@ -541,8 +541,9 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 // (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words (times
 // 128 for windows, whose weights stay below 256). It
 // depends on the coordinates alone, so a stretch works it out once for all of its rows. Worked out
-// once for many rows, a block whose two halves of four samples each read within eight texels
-// (scaled by less than two) takes them by byte shuffles inside each half's window of eight at xs
+// once for many rows, a block wider than a window of nine whose two halves of four samples each
+// read within eight texels (minified by less than two) takes them by byte shuffles inside each
+// half's window of eight at xs
 // (`lanes`): idx then holds, for each byte of the block's x0 texels, its place in the window plus
 // 0x70, the shuffle of the window's texels 0-3 (a place of 16 or more gives 0x80 and up, nothing);
 // with bit 7 flipped it shuffles texels 4-7, and 4 more picks the x1 texels.
@@ -554,24 +555,28 @@ struct MixPlan {
 static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
 
 // The byte shuffle of a block's halves from their windows of eight, when every x0 and x1 of a half
-// lies within eight texels inside the row.
+// lies within eight texels inside the row (worked out in registers: plans are made for every span
+// whose coordinates differ from the kept ones).
 inline bool plan_lanes(__m256i x0, int32_t w, __m256i& shuffle, int32_t xs[2])
 {
-    alignas(32) int32_t x[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(x), x0);
-    alignas(32) uint8_t bytes[32];
-    for (int32_t half = 0; half < 2; ++half) {
-        const int32_t* h = x + 4 * half;
-        const int32_t lo = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
-        const int32_t hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3])) + 1;
-        if (lo < 0 || hi - lo > 7 || lo + 8 > w)
-            return false;
-        xs[half] = lo;
-        for (int32_t j = 0; j < 4; ++j)
-            for (int32_t b = 0; b < 4; ++b)
-                bytes[16 * half + 4 * j + b] = uint8_t(4 * (h[j] - lo) + b + 0x70);
-    }
-    shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+    // The least and the greatest x0 of each half in all of its lanes.
+    auto across = [](__m256i v, auto pick) {
+        v = pick(v, _mm256_shuffle_epi32(v, 0x4E));
+        return pick(v, _mm256_shuffle_epi32(v, 0xB1));
+    };
+    const __m256i lo = across(x0, [](__m256i a, __m256i b) { return _mm256_min_epi32(a, b); });
+    const __m256i hi = across(x0, [](__m256i a, __m256i b) { return _mm256_max_epi32(a, b); });
+    const __m256i outside = _mm256_or_si256(
+        _mm256_cmpgt_epi32(_mm256_setzero_si256(), lo),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_sub_epi32(hi, lo), _mm256_set1_epi32(6)),
+                        _mm256_cmpgt_epi32(_mm256_add_epi32(lo, _mm256_set1_epi32(8)), _mm256_set1_epi32(w))));
+    if (!_mm256_testz_si256(outside, outside))
+        return false;
+    xs[0] = _mm256_cvtsi256_si32(lo);
+    xs[1] = _mm256_extract_epi32(lo, 4);
+    // Byte b of sample j: 4 (x0 - lo) + b + 0x70.
+    const __m256i first = _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(x0, lo), 2), _mm256_set1_epi32(0x70));
+    shuffle = _mm256_add_epi32(_mm256_mullo_epi32(first, _mm256_set1_epi32(0x01010101)), _mm256_set1_epi32(0x03020100));
     return true;
 }
 
@@ -588,8 +593,6 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
     const __m256i x0 = _mm256_srai_epi32(t, 16);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(t, 8), _mm256_set1_epi32(255));
     MixPlan p;
-    __m256i shuffle;
-    p.lanes = shared && plan_lanes(x0, w, shuffle, p.xs);
     p.xf = (u0 + i * du - 32768) >> 16;
     p.idx = _mm256_sub_epi32(x0, _mm256_set1_epi32(p.xf));
     const bool from_xf = p.xf >= 0 && _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, p.idx)) == 0;
@@ -597,6 +600,9 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n,
     // Minified up to two texels a sample: a window of seventeen read as two.
     p.wide = !p.window && from_xf && p.xf + 17 <= w &&
              _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(15))) == 0;
+    // A window of nine takes two permutes; wider ones kept for many rows take the shuffles.
+    __m256i shuffle = zero;
+    p.lanes = shared && !p.window && plan_lanes(x0, w, shuffle, p.xs);
     p.window = p.window || p.wide;
     if (!p.window) {
         // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.

@@ -18,8 +18,10 @@
 #include "tests/game/play/journal/JournalFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kr = tovak::popcap_game::kr_engine;
 
@@ -116,7 +118,8 @@ BENCHMARK(BM_HintUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// The grow's two parts alone: the full-screen darkening and the scaled, faded picture.
+// The grow's two parts alone: the full-screen darkening and the scaled, faded picture; and the
+// memory floor of the darkening.
 namespace {
 void BM_GrowPartDarkening(benchmark::State& state)
 {
@@ -139,5 +142,18 @@ void BM_GrowPartScaledPicture(benchmark::State& state)
         });
 }
 BENCHMARK(BM_GrowPartScaledPicture)->Unit(benchmark::kMicrosecond);
+
+// The floor under any darkening of the whole screen: every pixel of a 1920 x 1080 picture read and
+// written once, as a plain copy into another picture.
+void BM_GrowFloorScreenCopy(benchmark::State& state)
+{
+    std::vector<uint32_t> from(size_t(1920) * 1080, 0xFF808080u), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GrowFloorScreenCopy)->Unit(benchmark::kMicrosecond);
 } // namespace
 BENCHMARK_MAIN();

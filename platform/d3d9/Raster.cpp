@@ -563,6 +563,12 @@ struct EdgeStep {
 enum class Combine { PassDiffuse, Texture, TextureModDiffuse, Generic };
 enum class BlendKind { Replace, SrcAlpha, SrcAlphaSep, Premul, Additive, Generic };
 
+// Spans that may read whole texels along one texture row in place (the first case of sampling).
+inline bool whole_texels(const StagePlanes& sp, int32_t n)
+{
+    return (sp.dv == 0 || n == 1) && (sp.du == 65536 || n == 1);
+}
+
 const uint32_t* white_span()
 {
     static const auto w = [] {
@@ -637,6 +643,9 @@ private:
     void write(const uint32_t* src, const uint8_t* mask, int32_t x, int32_t y, int32_t n);
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
+    bool faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
+    bool row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
+                      const uint32_t*& b, uint32_t& fy);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
     void point_wrapped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
     bool point_stage(const Planes& p) const;
@@ -1431,8 +1440,85 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
         }
         return true;
     }
+    if (faded_rows(p, x, width, int32_t(py0), int32_t(py1)))
+        return true;
+    if (shortcuts_ && target_direct_ && !alpha_test_ && !p.gouraud && cur_blend_ == BlendKind::SrcAlpha &&
+        (combine_ == Combine::PassDiffuse ||
+         (combine_ == Combine::TextureModDiffuse && !p.st[0].level && p.flat_diffuse != 0xFFFFFFFFu))) {
+        // A flat colour over the target (a darkening): what run blends chunk by chunk, along whole rows.
+        for (int64_t yy = py0; yy < py1; ++yy) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(yy) * size_t(tg_.pitch) + size_t(x) * 4);
+            k_.blend_src_alpha_colour(d, d, width, store_or_, p.flat_diffuse);
+        }
+        return true;
+    }
     for (int64_t yy = py0; yy < py1; ++yy)
         span(p, x, int32_t(yy), width);
+    return true;
+}
+
+// A faded picture scaled along the rectangle's rows through shared row mixes (what run does chunk
+// by chunk: row_mix_pair, then the lerp tinted and blended onto the target), over whole rows: each
+// chunk's plan worked out once (u follows x alone), each texture row mixed once across all the
+// chunks, and one lerp and blend along the whole row. False, drawing nothing, for other rectangles.
+bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
+{
+    const StagePlanes& sp = p.st[0];
+    const StageCfg& c = stage_[0];
+    if (!shortcuts_ || !row_mixes_ || combine_ != Combine::TextureModDiffuse || p.gouraud ||
+        p.flat_diffuse == 0xFFFFFFFFu || cur_blend_ != BlendKind::SrcAlpha || alpha_test_ || !target_direct_ ||
+        !sp.level || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
+        sp.dv != 0 || sp.du == 65536 || sp.u.dy != 0 || sp.v.dx != 0 || !(std::fabs(sp.v.dy) < 2.0) ||
+        n > mix_columns * chunk || n % chunk == 1)
+        return false;
+    const TexLevelView& l = *sp.level;
+    if (l.width >= 16384 || l.height >= 16384)
+        return false;
+    const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
+    auto in = [](int64_t v, int64_t hi) { return v >= -65536 && v <= hi; };
+    const int32_t chunks = (n + chunk - 1) / chunk;
+    for (int32_t k = 0; k < chunks; ++k) {
+        const int32_t m = std::min(chunk, n - k * chunk);
+        const int64_t u0 = sp.u_at(x + k * chunk, y0);
+        if (!in(u0, wu) || !in(u0 + sp.du * (m - 1), wu))
+            return false;
+        k_.plan_row_mix(plan_[k], l.width, int32_t(u0), int32_t(sp.du), m);
+    }
+    // The chunks' columns now hold these plans: run's row mixes start again.
+    column_count_ = 0;
+    uint32_t* const mixes[2] = {&mix_px_[0][0][0], &mix_px_[0][0][0] + mix_columns * chunk};
+    int32_t mixed_row[2] = {-1, -1};
+    // The mix of texture row r, keeping the buffer that holds row `keep`.
+    auto mixed = [&](int32_t r, int32_t keep) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+            if (mixed_row[i] == r)
+                return mixes[i];
+        const int i = mixed_row[0] == keep ? 1 : 0;
+        const uint32_t* row = l.texels + size_t(r) * size_t(l.pitch);
+        for (int32_t k = 0; k < chunks; ++k)
+            k_.planned_row_mix(mixes[i] + k * chunk, row, plan_[k], l.or_mask);
+        mixed_row[i] = r;
+        return mixes[i];
+    };
+    for (int32_t y = y0; y < y1; ++y) {
+        const int64_t v0 = sp.v_at(x, y);
+        if (!in(v0, wv)) {
+            // Sampled as run samples rows past the picture, without row mixes: the plans and mixes
+            // above stay as they are.
+            span(p, x, y, n);
+            continue;
+        }
+        const int32_t t = int32_t(v0) - 32768;
+        const int32_t r0 = std::clamp(t >> 16, 0, l.height - 1);
+        const int32_t r1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
+        const uint32_t fy = uint32_t(t >> 8) & 255;
+        uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+        const uint32_t* a = mixed(r0, -1);
+        if (fy == 0)
+            k_.blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
+        else
+            k_.lerp_blend_tinted(d, a, mixed(r1, r0), fy, n, store_or_, p.flat_diffuse);
+    }
     return true;
 }
 
@@ -1606,7 +1692,7 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
         const int64_t u0 = sp.u_at(x, y), du = sp.du;
         const int64_t v0 = sp.v_at(x, y), dv = sp.dv;
         // A run of whole texels in one row: read the texture row itself.
-        if ((dv == 0 || n == 1) && (du == 65536 || n == 1)) {
+        if (whole_texels(sp, n)) {
             bool aligned = !sp.linear;
             if (sp.linear)
                 aligned = (((u0 - 32768) >> 8) & 255) == 0 && (((v0 - 32768) >> 8) & 255) == 0;
@@ -1629,19 +1715,11 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
             const int64_t u1 = u0 + du * (n - 1), v1 = v0 + dv * (n - 1);
             auto in = [](int64_t a, int64_t hi) { return a >= -65536 && a <= hi; };
             if (in(u0, wu) && in(u1, wu) && in(v0, wv) && in(v1, wv)) {
-                if (row_mixes_ && dv == 0 && std::fabs(sp.v.dy) < 2.0 && l.width < 16384 && l.height < 16384) {
-                    // Magnified rows, and rows minified less than twice (below that no screen row
-                    // shares a texture row with the next): lerp(mix(row y0), mix(row y1), fy), the
-                    // bilinear formula with each texture row's mix shared by the screen rows that
-                    // sample it.
-                    const int32_t t = int32_t(v0) - 32768;
-                    const int32_t y0 = std::clamp(t >> 16, 0, l.height - 1);
-                    const int32_t y1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
-                    const uint32_t fy = uint32_t(t >> 8) & 255;
-                    const uint32_t* a = row_mix(l, y0, int32_t(u0), int32_t(du), n);
-                    if (fy == 0)
+                const uint32_t *a, *b;
+                uint32_t fy;
+                if (row_mix_pair(p, s, x, y, n, a, b, fy)) {
+                    if (!b)
                         return a;
-                    const uint32_t* b = row_mix(l, y1, int32_t(u0), int32_t(du), n);
                     k_.lerp_spans(buf, a, b, fy, n);
                     return buf;
                 }
@@ -1707,6 +1785,34 @@ const uint32_t* Raster::sample_general(const Planes& p, int32_t s, int32_t x, in
     const SampleFn f = sp.linear ? pick_sampler<true>(c.addr_u, c.addr_v) : pick_sampler<false>(c.addr_u, c.addr_v);
     f(job, uu_, vv_, n, buf);
     return buf;
+}
+
+// Magnified rows, and rows minified less than twice (below that no screen row shares a texture row
+// with the next), linear and clamped along one texture row inside its range: lerp(mix(row y0),
+// mix(row y1), fy), the bilinear formula with each texture row's mix shared by the screen rows that
+// sample it. Gives the two mixes (b null where fy is 0, the sample being a itself); false for other
+// spans.
+inline bool Raster::row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
+                                 const uint32_t*& b, uint32_t& fy)
+{
+    const StageCfg& c = stage_[s];
+    const StagePlanes& sp = p.st[s];
+    const TexLevelView& l = *sp.level;
+    if (!row_mixes_ || p.persp || !sp.linear || c.addr_u != D3DTADDRESS_CLAMP || c.addr_v != D3DTADDRESS_CLAMP ||
+        sp.dv != 0 || !(std::fabs(sp.v.dy) < 2.0) || l.width >= 16384 || l.height >= 16384)
+        return false;
+    const int64_t u0 = sp.u_at(x, y), du = sp.du, v0 = sp.v_at(x, y);
+    const int64_t wu = (int64_t(l.width) + 1) << 16, wv = (int64_t(l.height) + 1) << 16;
+    auto in = [](int64_t v, int64_t hi) { return v >= -65536 && v <= hi; };
+    if (!in(u0, wu) || !in(u0 + du * (n - 1), wu) || !in(v0, wv))
+        return false;
+    const int32_t t = int32_t(v0) - 32768;
+    const int32_t y0 = std::clamp(t >> 16, 0, l.height - 1);
+    const int32_t y1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
+    fy = uint32_t(t >> 8) & 255;
+    a = row_mix(l, y0, int32_t(u0), int32_t(du), n);
+    b = fy == 0 ? nullptr : row_mix(l, y1, int32_t(u0), int32_t(du), n);
+    return true;
 }
 
 // Point samples of clamped affine coordinates u0 + i du, v0 + i dv, stepped in place. Along one
@@ -2151,6 +2257,21 @@ void Raster::run(const Planes& p, int32_t x, int32_t y, int32_t n)
         break;
     case Combine::Texture: src = sample(p, 0, x, y, n, texbuf_[0]); break;
     case Combine::TextureModDiffuse: {
+        if (shortcuts_ && !p.gouraud && p.flat_diffuse != 0xFFFFFFFFu && cur_blend_ == BlendKind::SrcAlpha &&
+            !alpha_test_ && target_direct_ && p.st[0].level && !whole_texels(p.st[0], n)) {
+            // A faded picture scaled through shared row mixes: the lerp of the two mixes tinted
+            // and blended straight onto the target.
+            const uint32_t *a, *b;
+            uint32_t fy;
+            if (row_mix_pair(p, 0, x, y, n, a, b, fy)) {
+                uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+                if (b)
+                    k_.lerp_blend_tinted(d, a, b, fy, n, store_or_, p.flat_diffuse);
+                else
+                    k_.blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
+                return;
+            }
+        }
         const uint32_t* t = sample(p, 0, x, y, n, texbuf_[0]);
         if (!p.gouraud) {
             if (p.flat_diffuse == 0xFFFFFFFFu) {

@@ -58,6 +58,10 @@ struct RasterKernels {
                              int32_t n);
     // lerp(a[i], b[i], f) on each channel, f in [0, 255]: the column mix of bilinear.
     void (*lerp_spans)(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n);
+    // lerp_spans of a and b blended onto the target as blend_src_alpha_tinted blends its texels,
+    // in one pass: target[i] = blend_src_alpha(target[i], modulate(lerp(a[i], b[i], f), colour)) | or_mask.
+    void (*lerp_blend_tinted)(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n,
+                              uint32_t or_mask, uint32_t colour);
     // A linear stretch of w x h texels (pitch in texels, w, h < 16384) onto dw x dh pixels (out_pitch
     // in pixels): destination row y is lerp_spans of the bilinear_row_mix (u0 = du / 2) of the two
     // clamped source rows at v = dv / 2 + y dv, or the first one's mix where fy is 0. scratch holds

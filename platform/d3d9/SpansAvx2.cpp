@@ -4,6 +4,8 @@
 #include "d3d9/Spans_local.h"
 
 #if defined(__AVX2__)
+#include <algorithm>
+
 #include <immintrin.h>
 
 namespace d3d9::detail::avx2 {
@@ -119,36 +121,55 @@ void blend_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t
     });
 }
 
-void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
-                                 uint32_t c)
-{
-    const __m256i k = _mm256_set1_epi32(int32_t(c));
-    const __m256i mask = _mm256_set1_epi32(int32_t(m));
-    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
-    auto tint = [&](__m256i s) {
+// The tinted blend of one block: blend_src_alpha of the texels times colour c onto the target.
+struct TintedBlend {
+    TintedBlend(uint32_t c, uint32_t m)
+        : k(_mm256_set1_epi32(int32_t(c))), mask(_mm256_set1_epi32(int32_t(m))),
+          alpha(_mm256_set1_epi32(int32_t(0xFF000000u))), ca(_mm256_set1_epi16(int16_t(c >> 24))),
+          ica(_mm256_set1_epi16(int16_t(255 - (c >> 24)))), colour_alpha(_mm256_set1_epi32(int32_t(c & 0xFF000000u))),
+          white((c & 0xFFFFFFu) == 0xFFFFFFu)
+    {}
+    __m256i tint(__m256i s) const
+    {
         return per_half(s, k, [](__m256i x, __m256i y) { return div255r_16(_mm256_mullo_epi16(x, y)); });
-    };
-    // Opaque texels take the colour's alpha: one factor pair for the whole block.
-    const bool white = (c & 0xFFFFFFu) == 0xFFFFFFu;
-    const __m256i ca = _mm256_set1_epi16(int16_t(c >> 24)), ica = _mm256_set1_epi16(int16_t(255 - (c >> 24)));
-    const __m256i colour_alpha = _mm256_set1_epi32(int32_t(c & 0xFF000000u));
-    rows_of_blocks(out, dst, src, n, [&](__m256i s, __m256i d) {
+    }
+    // Opaque texels (their alpha 255 x a / 255 is the colour's alpha a), as words: one factor pair
+    // for the whole block.
+    __m256i opaque_half(__m256i t, __m256i d) const
+    {
+        return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(t, ca), _mm256_mullo_epi16(d, ica)));
+    }
+    __m256i operator()(__m256i s, __m256i d) const
+    {
         // Transparent texels stay transparent after the product: the target is left as it is.
         if (_mm256_testz_si256(s, alpha))
             return _mm256_or_si256(d, mask);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
-            // The product of an opaque texel has the colour's alpha (255 x a / 255 is a); times
-            // white its colour channels are the texel's own.
+            // Times white the colour channels of an opaque texel are its own.
             const __m256i t = white ? _mm256_or_si256(_mm256_andnot_si256(alpha, s), colour_alpha) : tint(s);
-            return _mm256_or_si256(
-                per_half(t, d,
-                         [&](__m256i x, __m256i y) {
-                             return div255r_16(_mm256_add_epi16(_mm256_mullo_epi16(x, ca), _mm256_mullo_epi16(y, ica)));
-                         }),
-                mask);
+            return _mm256_or_si256(per_half(t, d, [this](__m256i x, __m256i y) { return opaque_half(x, y); }), mask);
         }
         return blend8<Mode::SrcAlpha>(tint(s), d, mask);
-    });
+    }
+    // Opaque texels times white given as the words of their halves (pixels {0, 1, 4, 5} and
+    // {2, 3, 6, 7}): their alpha words become the colour's alpha.
+    __m256i opaque_white_words(__m256i lo, __m256i hi, __m256i d) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i l = opaque_half(_mm256_blend_epi16(lo, ca, 0x88), _mm256_unpacklo_epi8(d, zero));
+        const __m256i h = opaque_half(_mm256_blend_epi16(hi, ca, 0x88), _mm256_unpackhi_epi8(d, zero));
+        return _mm256_or_si256(_mm256_packus_epi16(l, h), mask);
+    }
+
+    __m256i k, mask, alpha, ca, ica, colour_alpha;
+    bool white;
+};
+
+void blend_src_alpha_tinted_rows(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, uint32_t m,
+                                 uint32_t c)
+{
+    const TintedBlend blend(c, m);
+    rows_of_blocks(out, dst, src, n, blend);
 }
 
 // blend_src_alpha of one colour c: its channels times its alpha (and the rounding's 128) are worked
@@ -164,10 +185,22 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
     auto half = [&](__m256i d16) {
         return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(d16, ia), sa), k257);
     };
-    rows_of_blocks(out, dst, dst, n, [&](__m256i, __m256i d) {
+    auto block = [&](__m256i, __m256i d) {
         const __m256i lo = half(_mm256_unpacklo_epi8(d, zero)), hi = half(_mm256_unpackhi_epi8(d, zero));
         return _mm256_or_si256(_mm256_packus_epi16(lo, hi), mask);
-    });
+    };
+    if (n < 32) {
+        rows_of_blocks(out, dst, dst, n, block);
+        return;
+    }
+    // Long spans (a darkened screen) read ahead of the blocks being blended.
+    const int32_t e = n - 8;
+    const __m256i last = block(zero, load8(dst + e));
+    for (int32_t i = 0; i < e; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i + 256), _MM_HINT_T0);
+        store8(out + i, block(zero, load8(dst + i)));
+    }
+    store8(out + e, last);
 }
 
 // Point samples stepped in 32 bits, eight at a time: block(i, k) gives samples i to i + k - 1
@@ -375,6 +408,12 @@ void modulate_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, int32_t 
 inline __m256i lerp_16(__m256i a, __m256i b, __m256i f)
 {
     return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f));
+}
+
+// lerp_16 with weights below 256 given as f << 7: the same product, shifted once for many lerps.
+inline __m256i lerp_16_shifted(__m256i a, __m256i b, __m256i f7)
+{
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f7));
 }
 
 // Eight bilinear mixes lerp(lerp(c00, c10, fx), lerp(c01, c11, fx), fy), one weight per 32-bit
@@ -589,18 +628,52 @@ inline __m256i lerp8_words(__m256i c0, __m256i c1, __m256i fl, __m256i fh)
 }
 
 // How one block of eight row-mix samples reads its row: from a window of nine texels at xf
-// (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words. It
-// depends on the coordinates alone, so a stretch works it out once for all of its rows.
+// (idx relative to it), or as texel pairs at the clamped starts idx; the weights as words (times
+// 128 for windows, whose weights stay below 256). It
+// depends on the coordinates alone, so a stretch works it out once for all of its rows. Worked out
+// once for many rows, a block wider than a window of nine whose two halves of four samples each
+// read within eight texels (minified by less than two) takes them by byte shuffles inside each
+// half's window of eight at xs
+// (`lanes`): idx then holds, for each byte of the block's x0 texels, its place in the window plus
+// 0x70, the shuffle of the window's texels 0-3 (a place of 16 or more gives 0x80 and up, nothing);
+// with bit 7 flipped it shuffles texels 4-7, and 4 more picks the x1 texels.
 struct MixPlan {
     __m256i idx, fl, fh;
-    int32_t xf;
-    bool window, wide;
+    int32_t xf, xs[2];
+    bool window, wide, lanes;
 };
 static_assert(sizeof(MixPlan) <= 32 * sizeof(uint32_t), "stretch_scratch keeps 32 values per plan");
 
+// The byte shuffle of a block's halves from their windows of eight, when every x0 and x1 of a half
+// lies within eight texels inside the row (worked out in registers: plans are made for every span
+// whose coordinates differ from the kept ones).
+inline bool plan_lanes(__m256i x0, int32_t w, __m256i& shuffle, int32_t xs[2])
+{
+    // The least and the greatest x0 of each half in all of its lanes.
+    auto across = [](__m256i v, auto pick) {
+        v = pick(v, _mm256_shuffle_epi32(v, 0x4E));
+        return pick(v, _mm256_shuffle_epi32(v, 0xB1));
+    };
+    const __m256i lo = across(x0, [](__m256i a, __m256i b) { return _mm256_min_epi32(a, b); });
+    const __m256i hi = across(x0, [](__m256i a, __m256i b) { return _mm256_max_epi32(a, b); });
+    const __m256i outside = _mm256_or_si256(
+        _mm256_cmpgt_epi32(_mm256_setzero_si256(), lo),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_sub_epi32(hi, lo), _mm256_set1_epi32(6)),
+                        _mm256_cmpgt_epi32(_mm256_add_epi32(lo, _mm256_set1_epi32(8)), _mm256_set1_epi32(w))));
+    if (!_mm256_testz_si256(outside, outside))
+        return false;
+    xs[0] = _mm256_cvtsi256_si32(lo);
+    xs[1] = _mm256_extract_epi32(lo, 4);
+    // Byte b of sample j: 4 (x0 - lo) + b + 0x70.
+    const __m256i first = _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(x0, lo), 2), _mm256_set1_epi32(0x70));
+    shuffle = _mm256_add_epi32(_mm256_mullo_epi32(first, _mm256_set1_epi32(0x01010101)), _mm256_set1_epi32(0x03020100));
+    return true;
+}
+
 // The plan of the block at sample i of u = u0 + i du (n samples, w >= 2); lanes past the end
-// repeat the last coordinate, so that every read stays inside the row.
-inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
+// repeat the last coordinate, so that every read stays inside the row. Shuffles within windows of
+// eight only for plans kept for many rows (`shared`).
+inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n, bool shared = false)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i zero = _mm256_setzero_si256();
@@ -617,6 +690,9 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
     // Minified up to two texels a sample: a window of seventeen read as two.
     p.wide = !p.window && from_xf && p.xf + 17 <= w &&
              _mm256_movemask_epi8(_mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(15))) == 0;
+    // A window of nine takes two permutes; wider ones kept for many rows take the shuffles.
+    __m256i shuffle = zero;
+    p.lanes = shared && !p.window && plan_lanes(x0, w, shuffle, p.xs);
     p.window = p.window || p.wide;
     if (!p.window) {
         // Texel pairs from clamp(x0, 0, w - 2); weight 0 or 256 picks the clamped texel.
@@ -625,9 +701,13 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
         fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x0, last));
         p.idx = _mm256_min_epi32(_mm256_max_epi32(x0, zero), last);
     }
-    const __m256i fw = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    // Blocks read from windows have weights below 256, kept as f << 7.
+    const __m256i fs = p.window || p.lanes ? _mm256_slli_epi32(fx, 7) : fx;
+    const __m256i fw = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16));
     p.fl = _mm256_unpacklo_epi32(fw, fw);
     p.fh = _mm256_unpackhi_epi32(fw, fw);
+    if (p.lanes)
+        p.idx = shuffle;
     return p;
 }
 
@@ -635,7 +715,19 @@ inline MixPlan plan_mix(int32_t w, int32_t u0, int32_t du, int32_t i, int32_t n)
 inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
 {
     __m256i c0, c1;
-    if (p.wide) {
+    if (p.lanes) {
+        // Each half's window of eight as its texels 0-3 and 4-7, both halves in one register.
+        auto two = [row](int32_t a, int32_t b) {
+            return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + b),
+                                       reinterpret_cast<const __m128i*>(row + a));
+        };
+        const __m256i first = two(p.xs[0], p.xs[1]), second = two(p.xs[0] + 4, p.xs[1] + 4);
+        const __m256i flip = _mm256_set1_epi8(int8_t(0x80));
+        const __m256i s1 = _mm256_add_epi8(p.idx, _mm256_set1_epi8(4));
+        c0 = _mm256_or_si256(_mm256_shuffle_epi8(first, p.idx),
+                             _mm256_shuffle_epi8(second, _mm256_xor_si256(p.idx, flip)));
+        c1 = _mm256_or_si256(_mm256_shuffle_epi8(first, s1), _mm256_shuffle_epi8(second, _mm256_xor_si256(s1, flip)));
+    } else if (p.wide) {
         // Within seventeen: each texel from the first or the second eight (the permute reads the
         // index's low three bits).
         const __m256i second = _mm256_cmpgt_epi32(p.idx, _mm256_set1_epi32(7));
@@ -657,7 +749,14 @@ inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
         c0 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
         c1 = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
     }
-    return lerp8_words(_mm256_or_si256(c0, mask), _mm256_or_si256(c1, mask), p.fl, p.fh);
+    c0 = _mm256_or_si256(c0, mask);
+    c1 = _mm256_or_si256(c1, mask);
+    if (!p.window && !p.lanes)
+        return lerp8_words(c0, c1, p.fl, p.fh);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), p.fl);
+    const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), p.fh);
+    return _mm256_packus_epi16(lo, hi);
 }
 
 void bilinear_row_mix_rows(uint32_t* out, const uint32_t* row, int32_t w, uint32_t m, int32_t u0, int32_t du, int32_t n)
@@ -692,7 +791,7 @@ void plan_row_mixes(void* plan, int32_t w, int32_t u0, int32_t du, int32_t n)
     p.at = RowMixCoordinates{w, u0, du, n};
     if (w >= 2)
         for (int32_t i = 0; i < n; i += 8)
-            p.blocks[i / 8] = plan_mix(w, u0, du, i, n);
+            p.blocks[i / 8] = plan_mix(w, u0, du, i, n, true);
 }
 
 void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uint32_t m)
@@ -715,10 +814,39 @@ void planned_row_mixes(uint32_t* out, const uint32_t* row, const void* plan, uin
 
 void lerp_spans_rows(uint32_t* out, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n)
 {
-    const __m256i fw = _mm256_set1_epi16(int16_t(f));
+    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7));
     span_blocks(out, a, b, n, [&](__m256i x, __m256i y) {
-        return per_half(x, y, [&](__m256i p, __m256i q) { return lerp_16(p, q, fw); });
+        return per_half(x, y, [&](__m256i p, __m256i q) { return lerp_16_shifted(p, q, f7); });
     });
+}
+
+// The lerp of two row mixes blended straight onto the target: eight pixels at a time, the lerp kept
+// in words for opaque texels times white (a faded picture), packed for the tinted blend otherwise.
+// The last block, overlapping the one before it, is worked out first from the target as it was.
+void lerp_blend_tinted_rows(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n, uint32_t m,
+                            uint32_t c)
+{
+    const TintedBlend blend(c, m);
+    const __m256i f7 = _mm256_set1_epi16(int16_t(f << 7)), zero = _mm256_setzero_si256();
+    auto block = [&](__m256i x, __m256i y, __m256i d) {
+        const __m256i lo = lerp_16_shifted(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero), f7);
+        const __m256i hi = lerp_16_shifted(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero), f7);
+        // Both rows opaque: so is every lerp of them.
+        const __m256i both = _mm256_and_si256(_mm256_and_si256(x, y), blend.alpha);
+        if (blend.white && _mm256_movemask_epi8(_mm256_cmpeq_epi32(both, blend.alpha)) == -1)
+            return blend.opaque_white_words(lo, hi, d);
+        return blend(_mm256_packus_epi16(lo, hi), d);
+    };
+    if (n < 8) {
+        const __m256i t = tail_mask(n);
+        store_n(target, t, block(load_n(a, t), load_n(b, t), load_n(target, t)));
+        return;
+    }
+    const int32_t e = n - 8;
+    const __m256i last = block(load8(a + e), load8(b + e), load8(target + e));
+    for (int32_t i = 0; i < e; i += 8)
+        store8(target + i, block(load8(a + i), load8(b + i), load8(target + i)));
+    store8(target + e, last);
 }
 
 // The stretch with the blocks' plans worked out once: every source row is mixed with the same plans.
@@ -736,7 +864,7 @@ void stretch_linear_rows_avx2(uint32_t* out, int32_t out_pitch, int32_t dw, int3
     auto* plans = reinterpret_cast<MixPlan*>((at + 31) & ~uintptr_t(31));
     const int32_t blocks = (dw + 7) / 8;
     for (int32_t b = 0; b < blocks; ++b)
-        plans[b] = plan_mix(w, du / 2, du, 8 * b, dw);
+        plans[b] = plan_mix(w, du / 2, du, 8 * b, dw, true);
     const __m256i mask = _mm256_set1_epi32(int32_t(m));
     stretch_linear_rows(
         out, out_pitch, dw, dh, src, pitch, h, dv, buffers,
@@ -770,6 +898,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::bilinear_step_rows,
     &avx2::bilinear_row_mix_rows,
     &avx2::lerp_spans_rows,
+    &avx2::lerp_blend_tinted_rows,
     &avx2::stretch_linear_rows_avx2,
     &avx2::modulate_alpha_row,
     &avx2::plan_row_mixes,
@@ -802,6 +931,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::bilinear_step_row,
     &avx2::bilinear_row_mix_row,
     &avx2::lerp_spans_row,
+    &avx2::lerp_blend_tinted_row,
     &avx2::stretch_linear_plain,
     &avx2::modulate_alpha_row,
     &avx2::plan_row_mix_plain,

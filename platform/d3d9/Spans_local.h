@@ -295,6 +295,13 @@ inline void lerp_spans_row(uint32_t* out, const uint32_t* a, const uint32_t* b, 
         out[i] = lerp_px(a[i], b[i], f);
 }
 
+inline void lerp_blend_tinted_row(uint32_t* target, const uint32_t* a, const uint32_t* b, uint32_t f, int32_t n,
+                                  uint32_t m, uint32_t c)
+{
+    for (int32_t i = 0; i < n; ++i)
+        target[i] = blend_src_alpha_px(target[i], modulate_px(lerp_px(a[i], b[i], f), c)) | m;
+}
+
 // The rows of a linear stretch (see RasterKernels::stretch_linear), given how a backend mixes one
 // source row into a buffer, mix(buffer, row), and lerps two of them, lerp(out, a, b, f, n): each
 // destination row is the lerp of two source rows' mixes, and each source row is mixed once for

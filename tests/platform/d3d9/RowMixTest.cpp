@@ -125,7 +125,9 @@ protected:
             const float w = wide ? 2410.0f : float(8 + r.below(400)) * sx,
                         h = float(4 + r.below(minified ? 120 : 40)) * sy;
             const float u0 = float(r.below(5)) / 16 - 0.1f, v0 = float(r.below(5)) / 16 - 0.1f;
-            const uint32_t colour = r.below(3) == 0 ? r.next() : 0xFFFFFFFFu;
+            // Any colour, white, or white faded (a diary growing: its picture blended as it rows are lerped).
+            const uint32_t pick = r.below(4);
+            const uint32_t colour = pick == 0 ? r.next() : pick == 1 ? r.next() | 0xFFFFFFu : 0xFFFFFFFFu;
             draw_quad(x, y, w, h, colour, u0, v0, u0 + 1.2f, v0 + 1.1f);
         }
         return read().argb;
@@ -141,10 +143,14 @@ TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
             p = rng.next();
         return px;
     };
-    // One texel, a narrow sprite, X8 texels (alpha OR-ed in), and a texture wider than a span.
-    std::vector<IDirect3DTexture9*> textures = {texture(1, 1, random(1)), texture(7, 5, random(35)),
-                                                texture(40, 3, random(120), D3DFMT_X8R8G8B8),
-                                                texture(300, 6, random(1800)), texture(640, 90, random(57600))};
+    // One texel, a narrow sprite, X8 texels (alpha OR-ed in), a texture wider than a span, and an
+    // opaque picture with transparent holes.
+    std::vector<uint32_t> picture = random(320 * 40);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = i % 320 < 300 ? picture[i] | 0xFF000000u : picture[i] & 0xFFFFFFu;
+    std::vector<IDirect3DTexture9*> textures = {
+        texture(1, 1, random(1)),      texture(7, 5, random(35)),       texture(40, 3, random(120), D3DFMT_X8R8G8B8),
+        texture(300, 6, random(1800)), texture(640, 90, random(57600)), texture(320, 40, picture)};
     dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -166,6 +172,56 @@ TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
     }
     for (IDirect3DTexture9* t : textures)
         t->Release();
+}
+
+// A diary growing out of its button and shrinking back: an opaque picture with transparent holes,
+// faded, scaled by less than two either way, mirrored, across chunk edges (rows of 255, 256, 257,
+// 513 and 2048 pixels and more), its rows running past the picture and the target. Whole rows at
+// once, chunk by chunk through shared row mixes, and the general per-pixel loops give the same bytes.
+TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
+{
+    Rng rng(131);
+    std::vector<uint32_t> px(700 * 60);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = (i % 700) % 97 < 90 ? rng.next() | 0xFF000000u : rng.next() & 0x00FFFFFFu;
+    IDirect3DTexture9* picture = texture(700, 60, px);
+    dev->SetTexture(0, picture);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    const float widths[] = {255, 256, 257, 513, 700, 1117, 2048, 2049, 380.5f};
+    const auto frame = [&] {
+        clear(0xFF203040u);
+        Rng r(137);
+        for (int i = 0; i < 36; ++i) {
+            const float w = widths[i % 9], h = float(20 + r.below(100));
+            const float x = float(r.below(400)) - 100 + float(r.below(4)) / 4, y = float(r.below(60)) - 30;
+            const uint32_t colour = (r.below(256) << 24) | (i % 4 == 3 ? r.next() & 0xFFFFFFu : 0xFFFFFFu);
+            const float u0 = float(r.below(8)) / 32 - 0.1f, v0 = float(r.below(8)) / 32 - 0.1f;
+            if (i % 3 == 1)
+                draw_quad(x, y, w, h, colour, u0 + 1, v0, u0, v0 + 1); // mirrored
+            else
+                draw_quad(x, y, w, h, colour, u0, v0, u0 + 1, v0 + 1);
+        }
+        return read().argb;
+    };
+    for (const std::string& backend : d3d9::raster_backends()) {
+        ASSERT_TRUE(d3d9::set_raster_backend(backend));
+        d3d9::detail::set_row_mixes(false);
+        d3d9::detail::set_span_shortcuts(false);
+        const std::vector<uint32_t> general = frame();
+        d3d9::detail::set_row_mixes(true);
+        const std::vector<uint32_t> chunked = frame();
+        d3d9::detail::set_span_shortcuts(true);
+        EXPECT_EQ(chunked, general) << backend;
+        EXPECT_EQ(frame(), general) << backend;
+    }
+    d3d9::detail::set_span_shortcuts(true);
+    picture->Release();
 }
 
 } // namespace

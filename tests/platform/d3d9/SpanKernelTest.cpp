@@ -79,6 +79,39 @@ TEST(TintedBlendKernel, IsTheBlendOfTheTexelsProducts)
     }
 }
 
+// A faded picture scaled through shared row mixes: two mixed rows with runs opaque in both, in one
+// only, transparent in both and of any alpha, lerped, tinted and blended in place.
+TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
+{
+    const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
+    Rng rng(127);
+    for (uint32_t colour : {0xBFFFFFFFu, 0x00FFFFFFu, 0xFFFFFFFFu, 0x80C0FF10u, 0xFFFEFFFFu}) {
+        for (int32_t n : {1, 7, 8, 9, 13, 64, 255}) {
+            std::vector<uint32_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t run = uint32_t(i / 8) % 4;
+                a[size_t(i)] = run == 2 ? rng.next() & 0xFFFFFFu : run == 3 ? rng.next() : rng.next() | 0xFF000000u;
+                b[size_t(i)] = run == 0 ? rng.next() | 0xFF000000u : run == 2 ? rng.next() & 0xFFFFFFu : rng.next();
+                dst[size_t(i)] = rng.next();
+            }
+            for (uint32_t f : {1u, 77u, 128u, 255u}) {
+                std::vector<uint32_t> lerped(static_cast<size_t>(n));
+                plain.lerp_spans(lerped.data(), a.data(), b.data(), f, n);
+                for (uint32_t m : {0u, 0xFF000000u}) {
+                    std::vector<uint32_t> want = dst;
+                    plain.blend_src_alpha_tinted(want.data(), want.data(), lerped.data(), n, m, colour);
+                    for (const RasterKernels* k : backends()) {
+                        std::vector<uint32_t> out = dst;
+                        k->lerp_blend_tinted(out.data(), a.data(), b.data(), f, n, m, colour);
+                        ASSERT_EQ(out, want)
+                            << k->name << " colour " << std::hex << colour << std::dec << " n " << n << " f " << f;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();

@@ -19,6 +19,8 @@
 #include "support/GoldenPicture.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
+#include "support/devtools/BotMode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,12 +33,7 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
-void set_bot_mode(bool on)
-{
-    tovak::popcap::Configuration& c = tovak::popcap::application_configuration();
-    c.set_bool("debug/@bot_mode", on);
-    c.load_values();
-}
+using bottest::set_bot_mode;
 
 class BotPlaythrough : public titletest::TitleInGame {
 protected:

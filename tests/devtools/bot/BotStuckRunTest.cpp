@@ -25,6 +25,8 @@
 #include "tests/paklib/PakTestSupport.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
+#include "support/devtools/BotMode.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,12 +39,7 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
-void set_bot_mode(bool on)
-{
-    tovak::popcap::Configuration& c = tovak::popcap::application_configuration();
-    c.set_bool("debug/@bot_mode", on);
-    c.load_values();
-}
+using bottest::set_bot_mode;
 
 class BotStuckRun : public titletest::TitleInGame {
 protected:

@@ -560,21 +560,14 @@ TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
     hint->add_charge(1);
 
     bottest::FiredActions fired(game->actions_dispatcher());
-    std::vector<std::string> uses;
-    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
-    listen.add(ids::use_inventory_item, [&](const logic::BaseAction& a) {
-        const auto& use = static_cast<const kr::UseInventoryItemAction&>(a);
-        const auto* item = dynamic_cast<const kr::BaseInventorySlotGameObject*>(use.item.get());
-        const auto* target = dynamic_cast<const kr::MaterialSceneObject*>(use.target.get());
-        uses.push_back((item ? item->item_name().str() : "?") + " on " + (target ? target->name() : "?"));
-    });
+    bottest::ItemUses uses(game->actions_dispatcher());
     kr::BotStepByHint step(game, false);
     step.run();
     EXPECT_EQ(hint->charge(), 0.0f) << "spent";
     frames(2);
     EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
         << "the key's own list ran";
-    EXPECT_EQ(uses, (std::vector<std::string>{"key on door"}));
+    EXPECT_EQ(uses.list, (std::vector<std::string>{"key on door"}));
 }
 
 // The text reader's hint search, with the key held and the door wanting it: the key is taken by its
@@ -593,20 +586,13 @@ TEST_F(BotInHall, TheTextReadersItemHintTakesTheItemByItsOwnListAndUsesItOnTheTa
     ASSERT_GE(inventory->find_slot("key"), 0);
 
     bottest::FiredActions fired(game->actions_dispatcher());
-    std::vector<std::string> uses;
-    logic::PacketActionRegistrator listen(&game->actions_dispatcher());
-    listen.add(ids::use_inventory_item, [&](const logic::BaseAction& a) {
-        const auto& use = static_cast<const kr::UseInventoryItemAction&>(a);
-        const auto* item = dynamic_cast<const kr::BaseInventorySlotGameObject*>(use.item.get());
-        const auto* target = dynamic_cast<const kr::MaterialSceneObject*>(use.target.get());
-        uses.push_back((item ? item->item_name().str() : "?") + " on " + (target ? target->name() : "?"));
-    });
+    bottest::ItemUses uses(game->actions_dispatcher());
     kr::LookForInventoryItemBotStep step(game);
     step.run();
     frames(2);
     EXPECT_EQ(std::count(fired.list.begin(), fired.list.end(), "take_from_inventory key"), 1)
         << "the key's own list ran";
-    EXPECT_EQ(uses, (std::vector<std::string>{"key on door"}));
+    EXPECT_EQ(uses.list, (std::vector<std::string>{"key on door"}));
 }
 
 // A hint of actions: one led by another action runs that one directly; a "hint_object" naming an

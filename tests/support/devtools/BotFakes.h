@@ -5,7 +5,10 @@
 // recorder of the actions level data fire on a game.
 #include "devtools/bot/BotServices.h"
 
+#include "game/engine/core/data/EngineActions.h"
+#include "game/engine/core/inventory/BaseInventorySlotGameObject.h"
 #include "game/engine/hints/HintData.h"
+#include "game/engine/objects/MaterialSceneObject.h"
 #include "game/logic/ActionNames.h"
 #include "game/logic/Actions.h"
 
@@ -83,6 +86,21 @@ struct FiredActions {
             std::string name;
             fired.properties.get_text(tovak::BasicStrDup(std::string("name")), name);
             list.push_back(fired.properties.name.str() + (name.empty() ? "" : " " + name));
+        });
+    }
+    tovak::popcap_game::logic::PacketActionRegistrator listen;
+    std::vector<std::string> list;
+};
+
+// The items used on targets, as "item on target".
+struct ItemUses {
+    explicit ItemUses(tovak::popcap_game::logic::ActionDispatcher& bus) : listen(&bus)
+    {
+        listen.add(tovak::popcap_game::ids::use_inventory_item, [this](const tovak::popcap_game::logic::BaseAction& a) {
+            const auto& use = static_cast<const kr::UseInventoryItemAction&>(a);
+            const auto* item = dynamic_cast<const kr::BaseInventorySlotGameObject*>(use.item.get());
+            const auto* target = dynamic_cast<const kr::MaterialSceneObject*>(use.target.get());
+            list.push_back((item ? item->item_name().str() : "?") + " on " + (target ? target->name() : "?"));
         });
     }
     tovak::popcap_game::logic::PacketActionRegistrator listen;

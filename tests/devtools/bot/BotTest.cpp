@@ -88,6 +88,16 @@ protected:
         set_bot_mode(false);
         TitleInGame::TearDown();
     }
+    // The hall's key put into the inventory (its flight not waited for); the inventory.
+    std::shared_ptr<kr::BaseInventoryGameObject> hold_the_key()
+    {
+        auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+        auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
+        EXPECT_TRUE(inventory && key);
+        if (inventory && key)
+            inventory->add_scene_item(key);
+        return inventory;
+    }
     std::shared_ptr<logic::BaseGame> started;
     kr::KestrelRoadGame* game = nullptr;
     kr::KestrelRoadScene* hall = nullptr;
@@ -503,11 +513,8 @@ TEST_F(BotInHall, TheItemUseInAContainerAimsAtTheTopmostVisibleFrame)
 TEST_F(BotInHall, TheItemUseRunsTheItemsOwnListThenClicksInItsArea)
 {
     bottest::FakeNeighbours fakes;
-    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    const auto inventory = hold_the_key();
     ASSERT_TRUE(inventory);
-    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
-    ASSERT_TRUE(key);
-    inventory->add_scene_item(key);
     frames(2);
     ASSERT_GT(inventory->slots_count(), 0u);
     const auto area = tovak::math::Box2<int>::from_corners(500, 300, 540, 320);
@@ -541,11 +548,8 @@ TEST_F(BotInHall, TheItemUseRunsTheItemsOwnListThenClicksInItsArea)
 TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
 {
     bottest::FakeNeighbours fakes;
-    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    const auto inventory = hold_the_key();
     ASSERT_TRUE(inventory);
-    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
-    ASSERT_TRUE(key);
-    inventory->add_scene_item(key);
     frames(2);
     const int slot = inventory->find_slot("key");
     ASSERT_GE(slot, 0);
@@ -574,11 +578,8 @@ TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
 // own list and used on the door.
 TEST_F(BotInHall, TheTextReadersItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
 {
-    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    const auto inventory = hold_the_key();
     ASSERT_TRUE(inventory);
-    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
-    ASSERT_TRUE(key);
-    inventory->add_scene_item(key);
     auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*hall, "chest");
     ASSERT_TRUE(chest);
     chest->set_enabled(false); // its medal is no hint then
@@ -600,13 +601,10 @@ TEST_F(BotInHall, TheTextReadersItemHintTakesTheItemByItsOwnListAndUsesItOnTheTa
 TEST_F(BotInHall, AnActionsHintRunsItsLeadingActionAndTakesTheInventoryItemItNames)
 {
     bottest::FakeNeighbours fakes;
-    auto inventory = kr::find_game_object<kr::BaseInventoryGameObject>(*game);
+    const auto inventory = hold_the_key();
     ASSERT_TRUE(inventory);
-    auto key = kr::find_scene_object<kr::InventoryItemSceneObject>(*hall, "key");
-    ASSERT_TRUE(key);
-    inventory->add_scene_item(key);
     frames(2);
-    if (kr::find_scene_object<kr::MaterialSceneObject>(*hall, "key"))
+    if (auto key = kr::find_scene_object<kr::MaterialSceneObject>(*hall, "key"))
         hall->remove_object(key.get());
     ASSERT_GE(inventory->find_slot("key"), 0);
     auto mark = std::make_shared<tovak::popcap_game::NamedProperties>(tovak::BasicStrDup(std::string("set_mark")));

@@ -26,10 +26,24 @@
 #include "tovak/popcap/gui/GuiHost.h"
 #include "tovak/popcap/gui/Skin.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace titletest {
+
+// Waits (at most 30 s of real time) while the session's game prepares a neighbour scene on its
+// thread. That thread runs below normal priority and the scene's input waits for it: under a
+// test's unpaced frames on a loaded machine it may starve, where the program's paced frames leave
+// it room. The next update takes the prepared scene in.
+inline void wait_for_scene_preparations(tovak::popcap_game::logic::BaseGameSession& session)
+{
+    auto* game = dynamic_cast<tovak::popcap_game::kr_engine::KestrelRoadGame*>(session.game().get());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (game && game->preparation_running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 class TitleApp : public tovak::popcap_game::gui::App, public tovak::popcap_game::kr_engine::EngineApplication {
 public:

@@ -72,6 +72,7 @@ protected:
     // One frame: the screens, then the controls (the fader, the slides), then the drawing if asked.
     void frame()
     {
+        wait_for_scene_preparations(*system->game_session());
         system->update();
         app->mWidgetManager->UpdateFrame();
         if (drawn_frames)

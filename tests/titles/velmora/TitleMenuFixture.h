@@ -104,6 +104,7 @@ protected:
     // One frame: the screens, then the controls (the fader, the slides).
     void frame()
     {
+        wait_for_scene_preparations(*system->game_session());
         system->update();
         app->mWidgetManager->UpdateFrame();
     }

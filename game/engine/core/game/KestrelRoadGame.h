@@ -199,6 +199,9 @@ public:
 
     bool scene_change_active() const { return change_effect_.busy() || show_scene_renderable_; }
     bool preparing_scenes() const { return !preparers_.empty(); } // a neighbour scene is being prepared
+    // Whether a neighbour scene's preparation still runs on its thread; once none does, the next
+    // update takes the prepared scenes in.
+    bool preparation_running() const;
     bool worker_running() const { return worker_running_.load(); }
     bool zoom_scene_shown() const { return !shown_zoom_scenes_.empty(); }
     ScenePtr first_shown_zoom_scene() const;

@@ -312,6 +312,14 @@ void KestrelRoadGame::preload_neighbours()
     }
 }
 
+bool KestrelRoadGame::preparation_running() const
+{
+    for (const auto& [name, preparer] : preparers_)
+        if (!preparer->done())
+            return true;
+    return false;
+}
+
 void KestrelRoadGame::harvest_preparations()
 {
     for (auto it = preparers_.begin(); it != preparers_.end();) {

@@ -9,17 +9,21 @@
 
 namespace {
 
-// The one SIMD setting forces the plain span kernels; the programmatic switch still chooses. Runs
-// in a child so that the setting is seen before the first use of the rasterizer.
+// The one SIMD setting forces the plain span kernels; the programmatic switch still chooses. The
+// setting is read at the rasterizer's first use, so the check runs in a fresh process of this test
+// binary started with the setting (a forked child would inherit the choice its parent made).
 TEST(SimdSetting, PlainForcesThePlainRasterKernels)
 {
-    EXPECT_EQ(testsupport::run_in_child([] {
-                  ::setenv("VELMORA_SIMD", "plain", 1);
-                  if (std::string(d3d9::raster_backend()) != "plain")
-                      return 1;
-                  const std::string best = d3d9::raster_backends().front();
-                  return d3d9::set_raster_backend(best) && d3d9::raster_backend() == best ? 0 : 2;
-              }),
+    if (std::getenv("VELMORA_SIMD_SETTING_CHILD")) {
+        ASSERT_EQ(std::string(d3d9::raster_backend()), "plain");
+        const std::string best = d3d9::raster_backends().front();
+        ASSERT_TRUE(d3d9::set_raster_backend(best));
+        EXPECT_EQ(d3d9::raster_backend(), best);
+        return;
+    }
+    EXPECT_EQ(testsupport::run_program("/proc/self/exe",
+                                       {"--gtest_filter=SimdSetting.PlainForcesThePlainRasterKernels"},
+                                       {"VELMORA_SIMD=plain", "VELMORA_SIMD_SETTING_CHILD=1"}),
               0);
 }
 

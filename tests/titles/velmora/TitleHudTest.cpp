@@ -48,22 +48,21 @@ namespace {
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
-using Point = tovak::math::Point2<int>;
 
-class TitleHud : public titletest::TitleInGame {
+class TitleHud : public titletest::TitleInGamePlay {
 protected:
     void SetUp() override
     {
-        TitleInGame::SetUp();
-        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
-        app->engine_session = system->game_session().get();  // as the program's application does
+        TitleInGamePlay::SetUp();
+        if (HasFatalFailure())
+            return;
         // The scenes' scripts, as the program's start-up loads them.
         kr::make_script_state();
         ASSERT_TRUE(kr::run_first_script());
     }
     void TearDown() override
     {
-        TitleInGame::TearDown();
+        TitleInGamePlay::TearDown();
         game.reset(); // its scripts go before the state they live in
         tasks.reset();
         tovak::popcap_game::close_script_state();
@@ -81,23 +80,11 @@ protected:
         if (!game)
             return false;
         frames(40);
-        for (int i = 0; i < 80 && game->scene_change_active(); ++i)
-            frames(1);
-        return scene() && scene()->name() == "hall";
+        return settled_in("hall");
     }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            frame();
-            tovak::popcap::snapshot_screen();
-        }
-    }
-    std::shared_ptr<kr::KestrelRoadScene> scene() const
-    {
-        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
-    }
-    // A point of the window where the scene's hit test finds the object, above the bottom bar.
-    std::optional<Point> point_of(const std::string& name) const
+    // A point of the window where the scene's hit test finds the object, above the bottom bar: the
+    // middle one of those points in the order of the scan.
+    std::optional<Point> point_of(const std::string& name) const override
     {
         const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
         if (!object || !object->renderable())
@@ -114,22 +101,6 @@ protected:
         if (hits.empty())
             return std::nullopt;
         return hits[hits.size() / 2];
-    }
-    void click(const Point& p)
-    {
-        app->mWidgetManager->MouseMove(p.x(), p.y());
-        frames(1);
-        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
-        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
-        frames(1);
-    }
-    bool click_on(const std::string& name)
-    {
-        const auto p = point_of(name);
-        if (!p)
-            return ADD_FAILURE() << name << " is not hit", false;
-        click(*p);
-        return true;
     }
     std::shared_ptr<kr::InventoryItemTaskGameObject> item_task() const
     {
@@ -172,8 +143,6 @@ protected:
     }
     bool global_mark(const std::string& name) const { return game->has_global_mark(name); }
 
-    static constexpr int bar_top = 704;
-    std::shared_ptr<kr::Ferrowick3Game> game;
     std::shared_ptr<kr::TasksGameObject> tasks;
 };
 

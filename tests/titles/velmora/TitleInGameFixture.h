@@ -9,8 +9,15 @@
 #include "titles/velmora/TitleHarness.h"
 #include "titles/velmora/VLGameScreen.h"
 
+#include "game/engine/core/game/Ferrowick3Game.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/util/Lookups.h"
 #include "game/logic/Actions.h"
+#include "game/play/inventory/A3DInventoryHolder.h"
+#include "game/play/inventory/InventoryGameObject.h"
 #include "resources/NamedProperties.h"
 
 #include "app/ScreenCapture.h"
@@ -27,6 +34,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace titletest {
@@ -148,6 +157,112 @@ protected:
     std::unique_ptr<TitleApp> app;
     std::unique_ptr<TitleWindow> window;
     std::unique_ptr<TitleSystem> system;
+};
+
+// A started game played through the window as a player plays it, each frame drawn: its current
+// scene, a point of an object the scene's hit test finds, clicks there, its inventory.
+class TitleInGamePlay : public TitleInGame {
+protected:
+    using Point = tovak::math::Point2<int>;
+    using TitleInGame::TitleInGame;
+
+    static constexpr int bar_top = 704; // the interface's bar along the window's bottom
+
+    void SetUp() override
+    {
+        TitleInGame::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            drawn_frame();
+    }
+    // The game's change of scene over (at most 80 frames); whether it shows the scene of that name.
+    bool settled_in(const std::string& name)
+    {
+        for (int i = 0; i < 80 && game && game->scene_change_active(); ++i)
+            drawn_frame();
+        return game && scene() && scene()->name() == name;
+    }
+    std::shared_ptr<tovak::popcap_game::kr_engine::KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<tovak::popcap_game::kr_engine::KestrelRoadScene>(game->current_scene());
+    }
+    std::shared_ptr<tovak::popcap_game::kr_engine::InventoryGameObject> inventory() const
+    {
+        return tovak::popcap_game::kr_engine::find_game_object<tovak::popcap_game::kr_engine::InventoryGameObject>(
+            *game);
+    }
+    // A window point above the bar on which the scene's hit test finds the object: the middle of
+    // those points when it is one of them, else the first.
+    virtual std::optional<Point> point_of(const std::string& name) const
+    {
+        namespace kr = tovak::popcap_game::kr_engine;
+        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
+        if (!object || !object->renderable())
+            return std::nullopt;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        auto hits = [&](const Point& p) {
+            return p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < bar_top &&
+                   kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object;
+        };
+        std::optional<Point> first;
+        int64_t sum_x = 0, sum_y = 0, count = 0;
+        for (int y = 0; y < size.height(); y += 2)
+            for (int x = 0; x < size.width(); x += 2)
+                if (const Point p{at.x() + x, at.y() + y}; hits(p)) {
+                    first = first ? first : p;
+                    sum_x += p.x(), sum_y += p.y(), ++count;
+                }
+        if (!count)
+            return std::nullopt;
+        const Point middle{int(sum_x / count), int(sum_y / count)};
+        return hits(middle) ? middle : first;
+    }
+    // The inventory's 3-D holder, and the middle of its panel slot `index` on the window.
+    tovak::popcap_game::kr_engine::A3DInventoryHolder* holder() const
+    {
+        return dynamic_cast<tovak::popcap_game::kr_engine::A3DInventoryHolder*>(
+            inventory()->inventory_control().lock().get());
+    }
+    Point slot_point(int index) const
+    {
+        const auto& panel = *holder()->panel();
+        const Point origin = panel.absolute_position();
+        const Point at = panel.panel_slot_position(index);
+        const auto size = panel.panel_slot_dimensions(index);
+        return {origin.x() + at.x() + size.width() / 2, origin.y() + at.y() + size.height() / 2};
+    }
+    // A move there, a frame, a press and release, a frame.
+    void click(const Point& p)
+    {
+        app->mWidgetManager->MouseMove(p.x(), p.y());
+        drawn_frame();
+        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
+        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
+        drawn_frame();
+    }
+    bool click_on(const std::string& name)
+    {
+        const auto p = point_of(name);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        click(*p);
+        return true;
+    }
+    // Drawn frames while an item flies into the inventory (at most 40).
+    void wait_landed()
+    {
+        for (int i = 0; i < 40 && inventory()->is_busy(); ++i)
+            drawn_frame();
+    }
+
+    std::shared_ptr<tovak::popcap_game::kr_engine::Ferrowick3Game> game;
 };
 
 } // namespace titletest

@@ -38,23 +38,20 @@ namespace {
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 namespace ids = tovak::popcap_game::ids;
-using Point = tovak::math::Point2<int>;
 
-class TitleInventory : public titletest::TitleInGame {
+class TitleInventory : public titletest::TitleInGamePlay {
 protected:
     void SetUp() override
     {
         // The cellar's list draws its names from a fixed sequence.
         kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
-        TitleInGame::SetUp();
-        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
-        app->engine_session = system->game_session().get();  // as the program's application does
+        TitleInGamePlay::SetUp();
     }
     void TearDown() override
     {
         kr::InventoryGameObject::set_statistics_sink(nullptr);
         listener.reset();
-        TitleInGame::TearDown();
+        TitleInGamePlay::TearDown();
         kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
     }
 
@@ -71,26 +68,7 @@ protected:
             const auto item = static_cast<const logic::GameEvent&>(a).as<kr::InventorySlotGameObject>();
             taken.push_back(item ? item->item_name().str() : "-");
         });
-        for (int i = 0; i < 80 && game && game->scene_change_active(); ++i)
-            drawn_frame();
-        return game && scene() && scene()->name() == "hall";
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            drawn_frame();
-    }
-    std::shared_ptr<kr::KestrelRoadScene> scene() const
-    {
-        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
-    }
-    std::shared_ptr<kr::InventoryGameObject> inventory() const
-    {
-        return kr::find_game_object<kr::InventoryGameObject>(*game);
-    }
-    kr::A3DInventoryHolder* holder() const
-    {
-        return dynamic_cast<kr::A3DInventoryHolder*>(inventory()->inventory_control().lock().get());
+        return settled_in("hall");
     }
     std::shared_ptr<kr::KestrelRoadSceneInputHandler> hand() const { return kr::scene_input_handler(*scene()); }
     std::vector<std::string> held() const
@@ -100,58 +78,6 @@ protected:
         for (unsigned i = 0; i < items->slots_count(); ++i)
             names.push_back(items->slot_item(i).lock()->item_name().str());
         return names;
-    }
-    // A point of the window on which the scene's hit test finds the object, the middle of those
-    // points when it is one of them, above the interface's bar along the window's bottom (the
-    // demo's scenes lie at the window's origin in this window).
-    std::optional<Point> point_of(const std::string& name) const
-    {
-        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
-        if (!object || !object->renderable())
-            return std::nullopt;
-        const auto at = object->renderable()->int_position();
-        const auto size = object->renderable()->dimensions();
-        auto hits = [&](const Point& p) {
-            return p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < bar_top &&
-                   kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object;
-        };
-        std::optional<Point> first;
-        int64_t sum_x = 0, sum_y = 0, count = 0;
-        for (int y = 0; y < size.height(); y += 2)
-            for (int x = 0; x < size.width(); x += 2)
-                if (const Point p{at.x() + x, at.y() + y}; hits(p)) {
-                    first = first ? first : p;
-                    sum_x += p.x(), sum_y += p.y(), ++count;
-                }
-        if (!count)
-            return std::nullopt;
-        const Point middle{int(sum_x / count), int(sum_y / count)};
-        return hits(middle) ? middle : first;
-    }
-    // The middle of the drawer's panel slot `index`, on the window.
-    Point slot_point(int index) const
-    {
-        const auto& panel = *holder()->panel();
-        const Point origin = panel.absolute_position();
-        const Point at = panel.panel_slot_position(index);
-        const auto size = panel.panel_slot_dimensions(index);
-        return {origin.x() + at.x() + size.width() / 2, origin.y() + at.y() + size.height() / 2};
-    }
-    void click(const Point& p)
-    {
-        app->mWidgetManager->MouseMove(p.x(), p.y());
-        drawn_frame();
-        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
-        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
-        drawn_frame();
-    }
-    bool click_on(const std::string& name)
-    {
-        const auto p = point_of(name);
-        if (!p)
-            return ADD_FAILURE() << name << " is not hit", false;
-        click(*p);
-        return true;
     }
     bool mark(const std::string& name) const { return scene()->has_mark(name).value_or(false); }
     void dispatch(const std::string& action, const std::string& name)
@@ -164,13 +90,10 @@ protected:
     }
     void wait_landed()
     {
-        for (int i = 0; i < 40 && inventory()->is_busy(); ++i)
-            drawn_frame();
+        TitleInGamePlay::wait_landed();
         EXPECT_FALSE(inventory()->is_busy());
     }
 
-    static constexpr int bar_top = 704;
-    std::shared_ptr<kr::Ferrowick3Game> game;
     std::unique_ptr<logic::PacketActionRegistrator> listener;
     std::vector<std::string> taken, posted;
 };

@@ -39,16 +39,13 @@ namespace {
 
 namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
-using Point = tovak::math::Point2<int>;
 
-class TitleLayer : public titletest::TitleInGame {
+class TitleLayer : public titletest::TitleInGamePlay {
 protected:
     void SetUp() override
     {
         kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
-        TitleInGame::SetUp();
-        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
-        app->engine_session = system->game_session().get();
+        TitleInGamePlay::SetUp();
         previous_random = tovak::popcap::set_sound_random([this] {
             ++variant_choices;
             return 0;
@@ -57,7 +54,7 @@ protected:
     void TearDown() override
     {
         tovak::popcap::set_sound_random(previous_random);
-        TitleInGame::TearDown();
+        TitleInGamePlay::TearDown();
         kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
     }
 
@@ -67,82 +64,11 @@ protected:
         if (!start_at_the_hall(started))
             return false;
         game = std::dynamic_pointer_cast<kr::Ferrowick3Game>(started);
-        for (int i = 0; i < 80 && game && game->scene_change_active(); ++i)
-            drawn_frame();
-        return game && scene() && scene()->name() == "hall";
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            drawn_frame();
-    }
-    std::shared_ptr<kr::KestrelRoadScene> scene() const
-    {
-        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game->current_scene());
+        return settled_in("hall");
     }
     std::shared_ptr<kr::Ferrowick3InputHandler> hand() const
     {
         return std::dynamic_pointer_cast<kr::Ferrowick3InputHandler>(kr::scene_input_handler(*scene()));
-    }
-    std::shared_ptr<kr::InventoryGameObject> inventory() const
-    {
-        return kr::find_game_object<kr::InventoryGameObject>(*game);
-    }
-    // A window point on which the hit test finds the object (the middle of those points when it is
-    // one), above the interface's bar.
-    std::optional<Point> point_of(const std::string& name) const
-    {
-        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
-        if (!object || !object->renderable())
-            return std::nullopt;
-        const auto at = object->renderable()->int_position();
-        const auto size = object->renderable()->dimensions();
-        auto hits = [&](const Point& p) {
-            return p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < 704 &&
-                   kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object;
-        };
-        std::optional<Point> first;
-        int64_t sum_x = 0, sum_y = 0, count = 0;
-        for (int y = 0; y < size.height(); y += 2)
-            for (int x = 0; x < size.width(); x += 2)
-                if (const Point p{at.x() + x, at.y() + y}; hits(p)) {
-                    first = first ? first : p;
-                    sum_x += p.x(), sum_y += p.y(), ++count;
-                }
-        if (!count)
-            return std::nullopt;
-        const Point middle{int(sum_x / count), int(sum_y / count)};
-        return hits(middle) ? middle : first;
-    }
-    Point slot_point(int index) const
-    {
-        auto* holder = dynamic_cast<kr::A3DInventoryHolder*>(inventory()->inventory_control().lock().get());
-        const auto& panel = *holder->panel();
-        const Point origin = panel.absolute_position();
-        const Point at = panel.panel_slot_position(index);
-        const auto size = panel.panel_slot_dimensions(index);
-        return {origin.x() + at.x() + size.width() / 2, origin.y() + at.y() + size.height() / 2};
-    }
-    void click(const Point& p)
-    {
-        app->mWidgetManager->MouseMove(p.x(), p.y());
-        drawn_frame();
-        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
-        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
-        drawn_frame();
-    }
-    bool click_on(const std::string& name)
-    {
-        const auto p = point_of(name);
-        if (!p)
-            return ADD_FAILURE() << name << " is not hit", false;
-        click(*p);
-        return true;
-    }
-    void wait_landed()
-    {
-        for (int i = 0; i < 40 && inventory()->is_busy(); ++i)
-            drawn_frame();
     }
     bool go_to(const std::string& name) { return change_scene_to(*game, name); }
     // A press and release where the scene has nothing to click; the variants chosen meanwhile.
@@ -153,7 +79,6 @@ protected:
         return variant_choices - before;
     }
 
-    std::shared_ptr<kr::Ferrowick3Game> game;
     tovak::popcap::SoundRandom previous_random;
     int variant_choices = 0;
 };

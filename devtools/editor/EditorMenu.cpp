@@ -41,17 +41,6 @@ namespace {
 
 BasicStrDup key(const char* text) { return BasicStrDup(std::string(text)); }
 
-// The developer texts, in code page 1251.
-std::string from_utf8(const char* utf8)
-{
-    std::wstring wide;
-    if (to_wide(utf8, -1, wide, code_page_utf8) < 0)
-        return utf8;
-    std::string out;
-    to_narrow(wide.c_str(), static_cast<int>(wide.size()), out, code_page_1251);
-    return out;
-}
-
 const std::string common_objects_prefix = "root/scenes/common_scene/objects";
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -220,9 +209,9 @@ bool ask_name(std::string& name, Refused refused)
     for (;;) {
         std::string message;
         if (!is_safe_path_name(name))
-            message = from_utf8("Недопустимое имя");
+            message = utf8_to_1251("Недопустимое имя");
         else if (refused(name))
-            message = from_utf8("Такой объект уже существует");
+            message = utf8_to_1251("Такой объект уже существует");
         else
             return true;
         error_box(message);
@@ -354,7 +343,7 @@ void go_to_scene(const std::string& path)
     std::string name;
     if (!name_after(path, "scenes", name))
         return;
-    const int answer = win32::message_box(nullptr, from_utf8("Перейти на сцену ") + name + "?", e::go_to_scene,
+    const int answer = win32::message_box(nullptr, utf8_to_1251("Перейти на сцену ") + name + "?", e::go_to_scene,
                                           win32::MB_YESNO | win32::MB_ICONQUESTION);
     const std::shared_ptr<KestrelRoadScene> scene = current_engine_scene();
     if (answer != win32::IDYES || !scene)

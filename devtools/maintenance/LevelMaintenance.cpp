@@ -2,6 +2,7 @@
 
 #include "game/engine/core/data/FileSearch.h"
 #include "game/engine/core/data/LevelPaths.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/logic/Paths.h"
 #include "game/logic/Publisher.h"
 
@@ -395,16 +396,6 @@ std::string no_wide_properties_folder(const std::string& platform, const std::st
     return platform.empty() ? "xml_no_wide" : "properties_base_" + platform + "_" + language;
 }
 
-bool parse_int_pair(const std::string& text, int& first, int& second)
-{
-    const std::vector<int32_t> numbers = properties::int_list(text);
-    if (numbers.size() < 2)
-        return false;
-    first = numbers[0];
-    second = numbers[1];
-    return true;
-}
-
 TrimWideSettings current_trim_wide_settings()
 {
     TrimWideSettings settings;
@@ -551,7 +542,7 @@ void trim_wide_scene(const std::string& scene, const std::string& folder, const 
             continue;
         xml::Node::Ptr object = child_named(*objects, entry.id);
         int x = 0, y = 0;
-        if (!object || !parse_int_pair(attribute_text(*object, "position"), x, y))
+        if (!object || !kr_engine::parse_pair(attribute_text(*object, "position"), x, y))
             continue;
         const int w = picture->GetWidth(), h = picture->GetHeight();
         const Box box{x, y, x + w, y + h};
@@ -580,7 +571,7 @@ void trim_wide_scene(const std::string& scene, const std::string& folder, const 
         overlay.set_attribute(element, "position", ascii_wide(properties::pair_text(kept.left, kept.top)));
         written = true;
         int ix = 0, iy = 0;
-        if ((kept.left != x || kept.top != y) && parse_int_pair(attribute_text(*object, "input_offset"), ix, iy))
+        if ((kept.left != x || kept.top != y) && kr_engine::parse_pair(attribute_text(*object, "input_offset"), ix, iy))
             overlay.set_attribute(element, "input_offset",
                                   ascii_wide(properties::pair_text(ix + kept.left - x, iy + kept.top - y)));
     }

@@ -63,7 +63,5 @@ void trim_wide(const TrimWideSettings& settings);
 std::string no_wide_data_folder(const std::string& platform);
 // "properties_base_" + platform + "_" + language, or "xml_no_wide" for an empty platform.
 std::string no_wide_properties_folder(const std::string& platform, const std::string& language);
-// The first two integers of a text such as "12; -4"; false when fewer were read.
-bool parse_int_pair(const std::string& text, int& first, int& second);
 
 } // namespace tovak::popcap_game::devtools

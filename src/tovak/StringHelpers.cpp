@@ -127,6 +127,16 @@ int to_narrow(const wchar_t* text, int length, std::string& out, uint32_t code_p
 
 int to_narrow(const wchar_t* text, std::string& out, uint32_t code_page) { return to_narrow(text, -1, out, code_page); }
 
+std::string utf8_to_1251(const char* utf8)
+{
+    std::wstring wide;
+    if (to_wide(utf8, -1, wide, code_page_utf8) < 0)
+        return utf8;
+    std::string out;
+    to_narrow(wide.c_str(), static_cast<int>(wide.size()), out, code_page_1251);
+    return out;
+}
+
 namespace {
 template <class S>
 S lower_copy(const S& text, const std::locale& locale)

@@ -52,6 +52,9 @@ int to_wide(const char* text, int length, std::wstring& out);
 // The reverse, returning the number of bytes; characters the code page lacks become '?'.
 int to_narrow(const wchar_t* text, int length, std::string& out, uint32_t code_page);
 int to_narrow(const wchar_t* text, std::string& out, uint32_t code_page = code_page_ansi);
+// UTF-8 text (the texts our sources spell) in code page 1251, the encoding the game's texts and
+// fonts use; the text as it is when it is no UTF-8.
+std::string utf8_to_1251(const char* utf8);
 
 // Equal when the texts differ only in the case of ASCII letters (names, extensions, keys).
 bool equal_no_case(std::string_view a, std::string_view b);

@@ -125,6 +125,18 @@ TEST(CodePages, UnconvertibleCharactersAreReplaced)
     EXPECT_EQ(wide, long_wide);
 }
 
+// Texts spelt in UTF-8 in our sources, in the game's code page; an empty one stays empty, a
+// character the code page lacks becomes '?'.
+TEST(CodePages, Utf8TextsInCodePage1251)
+{
+    EXPECT_EQ(utf8_to_1251("\xD0\x92\xD1\x81\xD1\x82\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0 page"),
+              "\xC2\xF1\xF2\xE0\xE2\xEA\xE0 page"); // "Вставка"
+    EXPECT_EQ(utf8_to_1251(""), "");
+    EXPECT_EQ(utf8_to_1251("a\xE4\xB8\xAD"
+                           "b"),
+              "a?b");
+}
+
 TEST(StringHelpers, LowerCase)
 {
     EXPECT_EQ(lower_case(std::string("DATA\\Objects\\Key.PNG"), std::locale::classic()), "data\\objects\\key.png");

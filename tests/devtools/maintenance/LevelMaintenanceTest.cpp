@@ -3,6 +3,8 @@
 // pictures to the 4:3 screen with the overlay positions.
 #include "devtools/maintenance/LevelMaintenance.h"
 
+#include "game/engine/core/scene/KestrelRoadScene.h"
+
 #include "game/engine/core/app/EngineApp.h"
 
 #include "media/ImageLoader.h"
@@ -346,12 +348,12 @@ TEST(TrimWide, FoldersOfThePlatformAndRefusedNames)
 TEST(TrimWide, IntegerPairs)
 {
     int a = 0, b = 0;
-    EXPECT_TRUE(dev::parse_int_pair("12; -4", a, b));
+    EXPECT_TRUE(kr::parse_pair("12; -4", a, b));
     EXPECT_EQ(a, 12);
     EXPECT_EQ(b, -4);
-    EXPECT_TRUE(dev::parse_int_pair("1; 2; 3", a, b));
-    EXPECT_FALSE(dev::parse_int_pair("7", a, b));
-    EXPECT_FALSE(dev::parse_int_pair("", a, b));
+    EXPECT_TRUE(kr::parse_pair("1; 2; 3", a, b));
+    EXPECT_FALSE(kr::parse_pair("7", a, b));
+    EXPECT_FALSE(kr::parse_pair("", a, b));
 }
 
 } // namespace
@@ -436,7 +438,7 @@ TEST(LevelMaintenanceOnTheDemo, CleanUpKeepsWhatTheDemoUsesAndTheCopyFitsTheNarr
         int x = 0, y = 0;
         std::string position;
         ASSERT_TRUE(xml::find_attribute(*object, "position", position));
-        ASSERT_TRUE(dev::parse_int_pair(position, x, y));
+        ASSERT_TRUE(kr::parse_pair(position, x, y));
         std::unique_ptr<ImageLib::Image> picture =
             ImageLib::get_image("data_no_wide/objects/manor/hall/" + object->name());
         ASSERT_TRUE(picture) << object->name();

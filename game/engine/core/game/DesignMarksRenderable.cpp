@@ -20,24 +20,13 @@ namespace tovak::popcap_game::kr_engine {
 
 namespace {
 
-// The overlay's texts, in code page 1251.
-std::string from_utf8(const char* utf8)
-{
-    std::wstring wide;
-    if (to_wide(utf8, -1, wide, code_page_utf8) < 0)
-        return utf8;
-    std::string out;
-    to_narrow(wide.c_str(), static_cast<int>(wide.size()), out, code_page_1251);
-    return out;
-}
-
 // The overlay's fixed texts, converted once.
 const std::string& text_of(const char* utf8)
 {
     static std::map<const char*, std::string> converted;
     auto it = converted.find(utf8);
     if (it == converted.end())
-        it = converted.emplace(utf8, from_utf8(utf8)).first;
+        it = converted.emplace(utf8, utf8_to_1251(utf8)).first;
     return it->second;
 }
 

@@ -39,16 +39,6 @@ DialogManager::QuestionHook& question_hook()
     return hook;
 }
 
-std::string to_1251(const char* utf8)
-{
-    std::wstring wide;
-    std::string out;
-    if (to_wide(utf8, -1, wide, code_page_utf8) < 0)
-        return utf8;
-    to_narrow(wide.c_str(), static_cast<int>(wide.size()), out, code_page_1251);
-    return out;
-}
-
 bool ask(const std::string& title, const std::string& text)
 {
     if (const auto& hook = question_hook())
@@ -377,8 +367,8 @@ void DialogManager::page_menu_command(const std::string& command, const std::str
     if (!control_ || !parse_page_path(path, control_->dialog_path() + "/page_", number, rest) || !rest.empty() ||
         number == 0)
         return;
-    const bool yes = inserting ? ask(to_1251("Вставка страницы"), to_1251("Вставить страницу?"))
-                               : ask(to_1251("Удаление страницы"), to_1251("Удалить страницу?"));
+    const bool yes = inserting ? ask(utf8_to_1251("Вставка страницы"), utf8_to_1251("Вставить страницу?"))
+                               : ask(utf8_to_1251("Удаление страницы"), utf8_to_1251("Удалить страницу?"));
     if (!yes)
         return;
     auto request = std::make_shared<InsertDeletePageData>(

@@ -14,8 +14,13 @@
 #include "game/logic/GameSession.h"
 #include "game/render/ImagePixels.h"
 
+#include "animation/Model.h"
+#include "animation/render/GraphicsSink.h"
 #include "app/Utils.h"
+#include "media/D3DInterface.h"
+#include "media/Graphics3D.h"
 #include "media/ImageDrawing.h"
+#include "media/RTImage.h"
 #include "properties/PropertyValueUpdater.h"
 #include "properties/popcap/PopCapPropertyHolder.h"
 #include "resources/GameResources.h"
@@ -274,15 +279,41 @@ std::shared_ptr<Sexy::Image> CirclesControl::make_icon(Sexy::Image* source, cons
     return icon;
 }
 
+std::shared_ptr<Sexy::Image> CirclesControl::animation_picture(popcap::a3d::Animation& animation)
+{
+    Sexy::D3DInterface* renderer = Sexy::D3DInterface::current();
+    if (!renderer)
+        return nullptr;
+    const popcap::a3d::Animation::Rect box = animation.bounds_at(0);
+    const float width = std::round(box.right - box.left), height = std::round(box.bottom - box.top);
+    // Nothing drawn at its start (or a box that is no number or too large to be a picture): no picture.
+    if (!(width >= 1 && height >= 1 && width <= 4096 && height <= 4096))
+        return nullptr;
+    auto picture = std::make_shared<Sexy::RTImage>(renderer);
+    picture->set_size(int(width), int(height));
+    picture->clear();
+    Sexy::Graphics3D g(picture.get());
+    g.SetClipRect(0, 0, int(width), int(height));
+    popcap::a3d::GraphicsSink sink(g);
+    animation.draw(sink, 0, 0, 0, 1, Sexy::Color(255, 255, 255, 255), -1);
+    return picture;
+}
+
 void CirclesControl::on_icon(const std::weak_ptr<ItemData>& weak, const std::string& id)
 {
     std::shared_ptr<ItemData> item = weak.lock();
     if (!item)
         return;
     std::shared_ptr<Sexy::Image> source;
-    if (auto resources = scene_resources_of(*scene_object_))
-        if (const int kind = resources->kind(id); kind == ObjectResources::picture)
+    if (auto resources = scene_resources_of(*scene_object_)) {
+        const int kind = resources->kind(id);
+        if (kind == ObjectResources::picture)
             source = resources->image(id);
+        if (kind == ObjectResources::picture || kind == ObjectResources::animation_kind)
+            if (const std::shared_ptr<popcap::a3d::Animation> animation = resources->animation(id))
+                if (std::shared_ptr<Sexy::Image> drawn = animation_picture(*animation))
+                    source = std::move(drawn);
+    }
     item->icon = make_icon(source.get(), id, icon_dim_);
     item->icon_grey = grey_copy(item->icon);
     item->icon_hovered = item->icon;

@@ -18,7 +18,10 @@ class Image;
 }
 namespace tovak::popcap {
 class PopCapPropertyHolder;
+namespace a3d {
+class Animation;
 }
+} // namespace tovak::popcap
 namespace tovak::popcap_game {
 class BaseRenderable;
 }
@@ -96,6 +99,9 @@ public:
     // centred, or a red placeholder with the id written on it; a picture of no size leaves it blank.
     static std::shared_ptr<Sexy::Image> make_icon(Sexy::Image* source, const std::string& id,
                                                   const math::Dimensions2<int>& size);
+    // A 3-D animation's picture at its start: the size of its box at time 0, drawn at the picture's
+    // origin; none without a renderer or when it draws nothing there.
+    static std::shared_ptr<Sexy::Image> animation_picture(popcap::a3d::Animation& animation);
 
 private:
     void on_icon(const std::weak_ptr<ItemData>& item, const std::string& id);

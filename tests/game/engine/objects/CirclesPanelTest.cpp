@@ -11,6 +11,8 @@
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 
+#include "tests/media/RendererFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -53,10 +55,12 @@ uint32_t pixel(Sexy::Image& image, int x, int y)
 }
 
 struct Fan : ::testing::Test {
-    explicit Fan(bool with_animation = true)
+    explicit Fan(bool with_animation = true, bool animated_gem = false)
     {
         if (with_animation)
             h.scene->resources->animations["interface/circle_animation"] = fan_animation();
+        if (animated_gem)
+            h.scene->resources->animations["gem"] = square_animation(1, false, 20, 10);
         h.scene->resources->images["interface/circle"] = filled(40, 40, 0xFFFF0000u);
         h.scene->resources->images["interface/circle_shadow"] = filled(40, 40, 0xFF000000u);
         h.scene->resources->images["ring"] = opaque_image(100, 50);
@@ -111,6 +115,12 @@ struct Fan : ::testing::Test {
 struct FanWithoutAnimation : Fan {
     FanWithoutAnimation() : Fan(false) {}
 };
+
+struct FanWithAnimatedIcon : Fan {
+    FanWithAnimatedIcon() : Fan(true, true) {}
+    void TestBody() override {}
+};
+class AnimatedFanIcon : public rendertest::RendererTest {};
 
 } // namespace
 
@@ -173,6 +183,26 @@ TEST(FanIcons, APictureOfNoSizeLeavesTheIconBlank)
             EXPECT_EQ(pixel(*icon, x, y), 0u);
     auto none = CirclesControl::make_icon(nullptr, "x", {0, 0});
     EXPECT_EQ(none->GetWidth(), 0);
+}
+
+// An item whose resource is a 3-D animation, on the renderer: its start drawn into a picture of
+// its box (a white 20 x 10 square), fitted into the 50 x 50 icon as 50 x 25 at (0, 12), not the
+// red placeholder. Without a renderer, or drawing nothing at its start, it gives no picture.
+TEST_F(AnimatedFanIcon, AnAnimationsStartIsTheIcon)
+{
+    tovak::popcap::a3d::Animation nothing;
+    EXPECT_FALSE(CirclesControl::animation_picture(nothing)) << "no renderer";
+    open();
+    EXPECT_FALSE(CirclesControl::animation_picture(nothing)) << "an animation that draws nothing at its start";
+
+    FanWithAnimatedIcon fan;
+    fan.open_to(0);
+    ASSERT_EQ(fan.control->items().size(), 3u);
+    Sexy::Image& gem = *fan.control->items()[2]->icon;
+    EXPECT_EQ(pixel(gem, 25, 5) >> 24, 0u);
+    EXPECT_EQ(pixel(gem, 25, 24), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(gem, 2, 35), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(gem, 25, 45) >> 24, 0u);
 }
 
 TEST_F(Fan, InputOnlyWhenOpenHoverAndPresses)

@@ -586,6 +586,7 @@ struct Scan {
     BlendKind blend;
     EdgeStep e[3];
     int64_t y, y_end, x0, x1;
+    double cx[3], cy[3]; // the corners, pixels
 
     // The current row's span (false when it is empty), then on to the next row.
     bool row_span(int64_t& l, int64_t& r)
@@ -621,6 +622,8 @@ private:
     void screen_triangle(const Vtx& a, const Vtx& b, const Vtx& c);
     void draw_scan(Scan& s);
     void draw_pair(Scan& a, Scan& b);
+    bool same_planes(const Scan& a, const Scan& b) const;
+    void draw_quad(Scan& a, Scan& b);
     bool pair_runs(const Scan& a, const Scan& b) const;
     bool run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int64_t lb, int64_t rb, int64_t y, bool same_v);
     void flush();
@@ -628,6 +631,7 @@ private:
     void line(const Vtx& a, const Vtx& b, bool last);
     void point(const Vtx& a);
     void to_screen(Vtx& v) const;
+    bool unclipped(const Vtx& v) const; // untransformed, inside every clip plane and the guard band
     bool finite_on_screen(const Vtx& v) const;
     void build_planes(Planes& p, const Vtx& a, const Vtx& b, const Vtx& c, double ax, double ay, double bx, double by,
                       double cx, double cy, bool flat_first) const;
@@ -644,6 +648,7 @@ private:
     void blend_into(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n);
     const uint32_t* row_mix(const TexLevelView& l, int32_t y, int32_t u0, int32_t du, int32_t n);
     bool faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
+    bool point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1);
     bool row_mix_pair(const Planes& p, int32_t s, int32_t x, int32_t y, int32_t n, const uint32_t*& a,
                       const uint32_t*& b, uint32_t& fy);
     void point_clamped(const TexLevelView& l, int64_t u0, int64_t du, int64_t v0, int64_t dv, int32_t n, uint32_t* out);
@@ -681,10 +686,14 @@ private:
     bool target_direct_ = true; // A8R8G8B8 or X8R8G8B8 storage
     bool untransformed_ = false;
     double mvp_[4][4]; // set by draw for untransformed vertices
+    struct {
+        double gl, gr, gt, gb; // the guard band's sides in clip space, x left and right, y top and bottom
+    } band_{};
 
-    // Triangles are drawn in pairs (with the shortcuts), row by row, the first one's span of a row
-    // before the second one's: the same writes to every pixel in the same order, and the two halves
-    // of a quad meet in one pass over the row. scans_[0] waits for its partner while pending_.
+    // Triangles are drawn in pairs, row by row: the halves of an affine quad as one polygon along
+    // one plane (draw_quad); others (with the shortcuts) the first one's span of a row before the
+    // second one's, the same writes to every pixel in the same order, the two halves meeting in one
+    // pass over the row. scans_[0] waits for its partner while pending_.
     Scan scans_[2];
     bool pending_ = false;
 
@@ -693,6 +702,8 @@ private:
     uint32_t tfac_[chunk], cst_[chunk], arg_[3][chunk], texbuf_[max_stages][chunk], dstbuf_[chunk];
     uint8_t mask_[chunk];
     int64_t uu_[chunk], vv_[chunk];
+    static constexpr int32_t max_row = 2048;
+    uint32_t row_[max_row]; // point_rows' samples of one texture row
     int32_t u32_[chunk], v32_[chunk];
 
     // Row mixes of texture rows, for the screen rows below that sample the same rows (magnified
@@ -934,6 +945,12 @@ void Raster::to_screen(Vtx& v) const
     v.w = iw;
 }
 
+bool Raster::unclipped(const Vtx& v) const
+{
+    return v.z >= 0 && (!st_.rs[D3DRS_CLIPPING] || v.z <= v.w) && v.w > 1e-9 && v.x >= band_.gl * v.w &&
+           v.x <= band_.gr * v.w && v.y <= band_.gt * v.w && v.y >= band_.gb * v.w;
+}
+
 bool Raster::finite_on_screen(const Vtx& v) const
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= guard && std::fabs(v.y) <= guard &&
@@ -962,6 +979,11 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                 a[i][j] = st_.world.m[i][j];
         mul(b, a, st_.view);
         mul(mvp_, b, st_.projection);
+        // The guard band in clip space.
+        const D3DVIEWPORT9& vp = st_.viewport;
+        const double hw = std::max(1.0, vp.Width * 0.5), hh = std::max(1.0, vp.Height * 0.5);
+        band_ = {(-guard - vp.X) / hw - 1.0, (guard - vp.X) / hw - 1.0, 1.0 - (-guard - vp.Y) / hh,
+                 1.0 - (guard - vp.Y) / hh};
     }
 
     // Vertices are fetched in small groups, so any count streams through fixed storage.
@@ -970,7 +992,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
 
     switch (type) {
     case D3DPT_TRIANGLELIST:
-        if (count == 6 && l.rhw) {
+        if (count == 6) {
             for (uint32_t i = 0; i < 6; ++i)
                 get(i, v[i]);
             if (try_rect(v, type, count))
@@ -986,7 +1008,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
         return;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN: {
-        if (count == 4 && l.rhw) {
+        if (count == 4) {
             for (uint32_t i = 0; i < 4; ++i)
                 get(i, v[i]);
             if (try_rect(v, type, count))
@@ -1048,17 +1070,11 @@ void Raster::triangle(const Vtx& a, const Vtx& b, const Vtx& c)
     poly[1] = b;
     poly[2] = c;
     if (untransformed_) {
-        const D3DVIEWPORT9& vp = st_.viewport;
-        const double hw = std::max(1.0, vp.Width * 0.5), hh = std::max(1.0, vp.Height * 0.5);
-        const double gl = (-guard - vp.X) / hw - 1.0, gr = (guard - vp.X) / hw - 1.0;
-        const double gt = 1.0 - (-guard - vp.Y) / hh, gb = 1.0 - (guard - vp.Y) / hh;
+        const double gl = band_.gl, gr = band_.gr, gt = band_.gt, gb = band_.gb;
         bool inside = true;
-        for (int32_t i = 0; i < 3; ++i) {
-            const Vtx& v = poly[i];
-            if (!(v.z >= 0) || (st_.rs[D3DRS_CLIPPING] && !(v.z <= v.w)) || !(v.w > 1e-9) ||
-                !(v.x >= gl * v.w && v.x <= gr * v.w && v.y <= gt * v.w && v.y >= gb * v.w))
+        for (int32_t i = 0; i < 3; ++i)
+            if (!unclipped(poly[i]))
                 inside = false;
-        }
         if (!inside) {
             for (int32_t i = 0; i < 3; ++i)
                 if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y) || !std::isfinite(poly[i].z) ||
@@ -1253,13 +1269,71 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
     s.y_end = py1;
     s.x0 = px0;
     s.x1 = px1;
-    if (!shortcuts_) {
-        draw_scan(s);
-    } else if (!pending_) {
+    for (int i = 0; i < 3; ++i) {
+        s.cx[i] = double(x[i]) / 16.0;
+        s.cy[i] = double(y[i]) / 16.0;
+    }
+    if (!pending_) {
         pending_ = true;
+        return;
+    }
+    pending_ = false;
+    Scan &a = scans_[0], &b = scans_[1];
+    if (a.blend == b.blend && same_planes(a, b)) {
+        draw_quad(a, b);
+    } else if (shortcuts_) {
+        draw_pair(a, b);
     } else {
-        pending_ = false;
-        draw_pair(scans_[0], scans_[1]);
+        draw_scan(a);
+        draw_scan(b);
+    }
+}
+
+// Whether two triangles' planes agree over both to within a quarter of a pixel's step (a 64th of
+// a texel at least): the halves of an affine quad, each plane fitted to its corners on the grid of
+// 16ths of a pixel. Flat colours, one level and filter a stage.
+bool Raster::same_planes(const Scan& a, const Scan& b) const
+{
+    const Planes &pa = a.p, &pb = b.p;
+    if (pa.persp || pb.persp || pa.gouraud || pb.gouraud || pa.flat_diffuse != pb.flat_diffuse ||
+        pa.flat_specular != pb.flat_specular)
+        return false;
+    // Two affine functions differ the most over the triangles at one of their corners.
+    auto same = [&](const Plane& p, const Plane& q) {
+        const double within = std::max(1.0 / 64, (std::fabs(p.dx) + std::fabs(p.dy)) / 4);
+        for (const Scan* t : {&a, &b})
+            for (int i = 0; i < 3; ++i)
+                if (!(std::fabs(p.at(t->cx[i], t->cy[i]) - q.at(t->cx[i], t->cy[i])) <= within))
+                    return false;
+        return true;
+    };
+    for (int32_t s = 0; s < stages_; ++s) {
+        const StagePlanes &sa = pa.st[s], &sb = pb.st[s];
+        if (sa.level != sb.level || sa.linear != sb.linear || !same(sa.u, sb.u) || !same(sa.v, sb.v))
+            return false;
+    }
+    return true;
+}
+
+// Two triangles of one plane drawn as one polygon along the first one's plane: where their spans
+// of a row meet, one span (the same pixels, sampled on without a restart where the halves meet).
+void Raster::draw_quad(Scan& a, Scan& b)
+{
+    cur_blend_ = a.blend;
+    const int64_t y_end = std::max(a.y_end, b.y_end);
+    for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
+        int64_t la = 0, ra = 0, lb = 0, rb = 0;
+        const bool in_a = a.y == y && y < a.y_end && a.row_span(la, ra);
+        const bool in_b = b.y == y && y < b.y_end && b.row_span(lb, rb);
+        if (in_a && in_b && (ra == lb || rb == la)) {
+            const int64_t l = std::min(la, lb), r = std::max(ra, rb);
+            span(a.p, int32_t(l), int32_t(y), int32_t(r - l));
+            continue;
+        }
+        if (in_a)
+            span(a.p, int32_t(la), int32_t(y), int32_t(ra - la));
+        if (in_b)
+            span(a.p, int32_t(lb), int32_t(y), int32_t(rb - lb));
     }
 }
 
@@ -1349,10 +1423,22 @@ bool Raster::run_pair(const Scan& a, int64_t la, int64_t ra, const Scan& b, int6
 
 // Two triangles that make an axis-aligned screen rectangle with matching attributes are drawn as
 // one rectangle of spans: the same pixels as the two triangles under the top-left rule.
-bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
+bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
 {
     if (fill_ != D3DFILL_SOLID)
         return false;
+    // Untransformed vertices that need no clipping, on the screen.
+    Vtx projected[6];
+    const Vtx* v = given;
+    if (untransformed_) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!unclipped(given[i]))
+                return false;
+            projected[i] = given[i];
+            to_screen(projected[i]);
+        }
+        v = projected;
+    }
     int t0[3], t1[3];
     if (type == D3DPT_TRIANGLELIST && count == 6) {
         for (int i = 0; i < 3; ++i) {
@@ -1398,16 +1484,27 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
                     return false;
             }
     }
+    // The two triangles split the rectangle along a diagonal: each takes three corners, and the
+    // corners they leave out are opposite ones.
+    auto left_out = [&](const int* t) {
+        int seen = 0;
+        for (int i = 0; i < 3; ++i)
+            seen |= 1 << ((xs[t[i]] == xb ? 1 : 0) + (ys[t[i]] == yb ? 2 : 0));
+        return seen == 0b1110 ? 0 : seen == 0b1101 ? 1 : seen == 0b1011 ? 2 : seen == 0b0111 ? 3 : -1;
+    };
+    const int out0 = left_out(t0), out1 = left_out(t1);
+    if (out0 < 0 || out1 < 0 || (out0 ^ out1) != 3)
+        return false;
     auto tri_area = [&](const int* t) {
         return (xs[t[1]] - xs[t[0]]) * (ys[t[2]] - ys[t[0]]) - (xs[t[2]] - xs[t[0]]) * (ys[t[1]] - ys[t[0]]);
     };
-    // Twice a triangle's area is the cross product: each triangle is half of the rectangle, with
-    // the same winding, exactly when they split it along a diagonal.
+    // Twice a triangle's area is the cross product; culling takes both halves or neither only when
+    // they turn the same way.
     const int64_t a0 = tri_area(t0), a1 = tri_area(t1);
-    const int64_t rect = (xb - xa) * (yb - ya);
-    if (a0 != a1 || (a0 != rect && a0 != -rect))
+    auto culled = [&](int64_t a) { return (cull_ == D3DCULL_CCW && a < 0) || (cull_ == D3DCULL_CW && a > 0); };
+    if (culled(a0) != culled(a1))
         return false;
-    if ((cull_ == D3DCULL_CCW && a0 < 0) || (cull_ == D3DCULL_CW && a0 > 0))
+    if (culled(a0))
         return true;
 
     const Vtx& p0 = v[t0[0]];
@@ -1423,6 +1520,8 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
     if (px0 >= px1)
         return true;
     const int32_t x = int32_t(px0), width = int32_t(px1 - px0);
+    if (point_rows(p, x, width, int32_t(py0), int32_t(py1)))
+        return true;
     if (width <= chunk && target_direct_ && !alpha_test_ &&
         (combine_ == Combine::Texture ||
          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu))) {
@@ -1454,6 +1553,37 @@ bool Raster::try_rect(const Vtx* v, D3DPRIMITIVETYPE type, uint32_t count)
     }
     for (int64_t yy = py0; yy < py1; ++yy)
         span(p, x, int32_t(yy), width);
+    return true;
+}
+
+// A picture scaled along the rectangle's rows by point samples (what point_direct does row by
+// row): u follows x alone, so every row samples the same columns, and the rows below one that
+// sample the same texture row take its samples again. False, drawing nothing, for other rectangles.
+bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
+{
+    const StagePlanes& sp = p.st[0];
+    if (!shortcuts_ || !sp.level || !target_direct_ || alpha_test_ || n > max_row ||
+        (cur_blend_ != BlendKind::SrcAlpha && cur_blend_ != BlendKind::Replace) || sp.u.dy != 0 || sp.v.dx != 0 ||
+        !(combine_ == Combine::Texture ||
+          (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)))
+        return false;
+    const TexLevelView& l = *sp.level;
+    int64_t sampled = -1; // the texture row in row_, once sampled
+    for (int32_t y = y0; y < y1; ++y) {
+        PointPiece piece;
+        if (!point_piece(p, x, y, n, piece)) {
+            if (y == y0)
+                return false;
+            span(p, x, y, n);
+            continue;
+        }
+        if (int64_t(piece.v0 >> 16) != sampled) {
+            k_.point_step(row_, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, 0, n);
+            sampled = piece.v0 >> 16;
+        }
+        uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
+        blend_into(d, d, row_, n);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The raster rules held still: the rounding division, seeded scenes against recorded hashes per
 // target format and blend mode, and the rectangle fast path against the triangle path. (The
 // backends against each other: BackendMatchTest.)
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -96,41 +97,41 @@ TEST_F(SceneTest, ScenesMatchTheirRecordedHashes)
         rt->Release();
     }
     // Format (D3DFORMAT number), blend mode, FNV-1a of the pixels.
-    const char* expected = "21 opaque 6f992176e6655387\n"
-                           "21 alpha d3296163477d256a\n"
-                           "21 additive c6d8a891df4a8b8b\n"
-                           "21 premultiplied 021fa4b7d2b07ea2\n"
-                           "21 multiply feb9109b4405876d\n"
-                           "21 separate 108e80dd7613f224\n"
-                           "21 destalpha 19fafca72e8d3da1\n"
-                           "22 opaque 7d92d5d57c7d3c28\n"
-                           "22 alpha f301d5a49d818c13\n"
-                           "22 additive 002f6ba6405322af\n"
-                           "22 premultiplied 22195e51d7875362\n"
-                           "22 multiply acd9ffa0bd7b91e5\n"
-                           "22 separate 6b0d1c7624ec75ac\n"
-                           "22 destalpha 7d92d5d57c7d3c28\n"
-                           "23 opaque 27a7072be67dded4\n"
-                           "23 alpha 19dd0d8e91fb5520\n"
-                           "23 additive 8b3c895682ae5f50\n"
-                           "23 premultiplied aed2f302004a1fb1\n"
-                           "23 multiply 3b8ac3fa545989fa\n"
-                           "23 separate d0f499165c5ae351\n"
-                           "23 destalpha 27a7072be67dded4\n"
-                           "25 opaque eae076a18482e8ab\n"
-                           "25 alpha 024e8110d18f1010\n"
-                           "25 additive affdd1805493b1d6\n"
-                           "25 premultiplied 7d77422ca4639722\n"
-                           "25 multiply cdfefe6965911495\n"
-                           "25 separate 198503a56a6545a3\n"
-                           "25 destalpha 2ff42852ee259447\n"
-                           "26 opaque 0105de7734880967\n"
-                           "26 alpha b5b29eca3b92e406\n"
-                           "26 additive dce19a87b0e1f867\n"
-                           "26 premultiplied f5c6df6b9fef6e63\n"
-                           "26 multiply c3b170d86d32775b\n"
-                           "26 separate 7c9d8cf020de9664\n"
-                           "26 destalpha b97bdb3ba2d25cdc\n";
+    const char* expected = "21 opaque e222b5c38e0edbd1\n"
+                           "21 alpha f4b9d643785e5ae1\n"
+                           "21 additive 1ba035a403c816d3\n"
+                           "21 premultiplied bdf0890a210d63e2\n"
+                           "21 multiply 57f2d22785c6f3b5\n"
+                           "21 separate 12f5aa1e31c2b360\n"
+                           "21 destalpha dc57924a99c5dc91\n"
+                           "22 opaque 8349e8e7dd216ab1\n"
+                           "22 alpha 184252b55ddbafe4\n"
+                           "22 additive d9a1be914d13fbf6\n"
+                           "22 premultiplied e5b33048d523c5d4\n"
+                           "22 multiply 8e0af944ba8fd6a0\n"
+                           "22 separate 01967eefa351553a\n"
+                           "22 destalpha 8349e8e7dd216ab1\n"
+                           "23 opaque 35ae7c43ac13b428\n"
+                           "23 alpha b82baef294187e75\n"
+                           "23 additive 191a769aca882bfb\n"
+                           "23 premultiplied b73a541dc15bf3b1\n"
+                           "23 multiply 57244861d6f0679b\n"
+                           "23 separate cef6b0ebeba760e8\n"
+                           "23 destalpha 35ae7c43ac13b428\n"
+                           "25 opaque c733b7165825deb3\n"
+                           "25 alpha d4f6d27ef5c310d2\n"
+                           "25 additive 54dd9464395ffbfe\n"
+                           "25 premultiplied 8faa4c06db559fb5\n"
+                           "25 multiply 37ac2c1f5680d8d4\n"
+                           "25 separate 0012f7c8cce4a3a8\n"
+                           "25 destalpha 1357469b12314c5f\n"
+                           "26 opaque a93cb9e652775b00\n"
+                           "26 alpha 36472a3fde6986d0\n"
+                           "26 additive 64171e8562fd75eb\n"
+                           "26 premultiplied 1b2f20aa660ae816\n"
+                           "26 multiply 5f2e821dd0297d03\n"
+                           "26 separate 3501fd4d042f88af\n"
+                           "26 destalpha f93512009c059022\n";
     EXPECT_EQ(got, expected);
 }
 
@@ -164,6 +165,153 @@ TEST_F(SceneTest, RectanglesDrawAsTheirTwoTriangles)
         ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, b, sizeof(TlVertex)), D3D_OK);
         ASSERT_EQ(fast, read().argb) << "quad " << i;
     }
+    t->Release();
+}
+
+// Mesh vertices under the renderer's 2-D set-up (view and projection map pixels of a 64 x 48
+// target), as the renderer gives its pictures drawn onto four free corners.
+struct MeshVertex {
+    float x, y, z;
+    uint32_t diffuse, specular;
+    float u, v, u2, v2;
+};
+
+void use_pixel_matrices(IDirect3DDevice9* dev)
+{
+    D3DMATRIX view{}, proj{};
+    view._11 = 1;
+    view._22 = -1;
+    view._33 = 1;
+    view._44 = 1;
+    view._41 = -32;
+    view._42 = 24;
+    proj._11 = 2.0f / 64;
+    proj._22 = 2.0f / 48;
+    proj._33 = 1.0f / 1000000;
+    proj._44 = 1;
+    dev->SetTransform(D3DTS_VIEW, &view);
+    dev->SetTransform(D3DTS_PROJECTION, &proj);
+    dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2);
+}
+
+TEST_F(SceneTest, UntransformedRectanglesTurningEitherWayDrawAsTheirTwoTriangles)
+{
+    // The renderer's quads: (top left, top right, bottom right) and (top left, bottom left, bottom
+    // right), which turn opposite ways. Without culling the rectangle is both halves; with culling
+    // only the half that faces the viewer.
+    Rng rng(23);
+    std::vector<uint32_t> px(16 * 16);
+    for (uint32_t& p : px)
+        p = rng.next();
+    IDirect3DTexture9* t = texture(16, 16, px);
+    dev->SetTexture(0, t);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    use_pixel_matrices(dev);
+    for (int i = 0; i < 24; ++i) {
+        const bool linear = i % 2 == 1;
+        dev->SetRenderState(D3DRS_CULLMODE, i % 3 == 0 ? D3DCULL_CCW : i % 3 == 1 ? D3DCULL_CW : D3DCULL_NONE);
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        const float l = float(rng.below(100)) / 2 - 8.5f, top = float(rng.below(80)) / 2 - 8.5f;
+        const float size = 16 * float(1 << rng.below(3)) / 2, r = l + size, b = top + size;
+        const uint32_t c = rng.below(2) ? 0xFFFFFFFFu : rng.next();
+        auto at = [&](float x, float y, float u, float v) { return MeshVertex{x, y, 0, c, 0, u, v, u, v}; };
+        const MeshVertex tl = at(l, top, 0, 0), tr = at(r, top, 1, 0), br = at(r, b, 1, 1), bl = at(l, b, 0, 1);
+        const MeshVertex list[6] = {tl, tr, br, tl, bl, br};
+        clear(0x11223344u);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(MeshVertex)), D3D_OK);
+        const std::vector<uint32_t> fast = read().argb;
+        clear(0x11223344u);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(MeshVertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(MeshVertex)), D3D_OK);
+        ASSERT_EQ(fast, read().argb) << "quad " << i;
+    }
+    t->Release();
+}
+
+TEST_F(SceneTest, TwoTrianglesOnARectanglesCornersCoverOnlyWhatTheyCover)
+{
+    // Triangles on the corners of one rectangle that do not split it along a diagonal: the same
+    // half twice, or two halves that overlap. They cover what the two drawn one by one cover.
+    TlVertex v[4];
+    quad(v, 8, 8, 32, 24, 0xFF20A040u); // top left, top right, bottom left, bottom right
+    const int pairs[][6] = {{0, 1, 3, 0, 1, 3}, {0, 1, 3, 1, 3, 2}, {0, 3, 2, 0, 2, 3}};
+    for (const auto& pair : pairs) {
+        const TlVertex list[6] = {v[pair[0]], v[pair[1]], v[pair[2]], v[pair[3]], v[pair[4]], v[pair[5]]};
+        clear(0);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TlVertex)), D3D_OK);
+        const std::vector<uint32_t> together = read().argb;
+        clear(0);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(TlVertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TlVertex)), D3D_OK);
+        EXPECT_EQ(together, read().argb) << pair[3] << pair[4] << pair[5];
+    }
+}
+
+TEST_F(SceneTest, ATurnedQuadsHalvesSampleAlongOnePlane)
+{
+    // A picture turned and scaled onto four corners off the grid of 16ths of a pixel: each half's
+    // plane fitted to its own corners would sample other texels along the diagonal (a seam); the
+    // quad samples along its first half's plane throughout.
+    std::vector<uint32_t> px(16 * 16);
+    for (uint32_t i = 0; i < px.size(); ++i)
+        px[i] = 0xFF000000u | ((i / 16) << 8) | (i % 16); // the texel's row and column
+    IDirect3DTexture9* t = texture(16, 16, px);
+    dev->SetTexture(0, t);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    const double hw = 22.3, hh = 14.9;
+    const double corner[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}},
+                 uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const double turn : {0.53, 1.17, 2.31, 3.93, 5.21, 6.0})
+        for (const double shift : {0.0, 0.29, 0.71}) {
+            const double cx = 31.37 + shift, cy = 23.71 - shift;
+            TlVertex v[4];
+            double sx[4], sy[4]; // the corners on the grid the rasterizer puts them on
+            for (int i = 0; i < 4; ++i) {
+                const float x = float(cx + corner[i][0] * std::cos(turn) - corner[i][1] * std::sin(turn));
+                const float y = float(cy + corner[i][0] * std::sin(turn) + corner[i][1] * std::cos(turn));
+                v[i] = {x, y, 0, 1, 0xFFFFFFFFu, 0, float(uv[i][0]), float(uv[i][1]), 0, 0};
+                sx[i] = std::nearbyint(double(x) * 16) / 16;
+                sy[i] = std::nearbyint(double(y) * 16) / 16;
+            }
+            const TlVertex list[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+            clear(0x00FFFFFFu);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TlVertex)), D3D_OK);
+            const Pixels got = read();
+            // The first half's plane in texels, at pixel centres (whole coordinates).
+            const double ex1 = sx[1] - sx[0], ey1 = sy[1] - sy[0], ex2 = sx[2] - sx[0], ey2 = sy[2] - sy[0];
+            const double det = ex1 * ey2 - ex2 * ey1;
+            auto plane = [&](int k, double x, double y) {
+                const double f0 = uv[0][k] * 16, f1 = uv[1][k] * 16, f2 = uv[2][k] * 16;
+                const double dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det,
+                             dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
+                return f0 + dx * (x - sx[0]) + dy * (y - sy[0]);
+            };
+            int checked = 0, off = 0;
+            for (int y = 0; y < got.height; ++y)
+                for (int x = 0; x < got.width; ++x) {
+                    const uint32_t p = got.at(x, y);
+                    if ((p & 0xFFFFFFu) == 0xFFFFFFu)
+                        continue;
+                    const double u = plane(0, x, y), w = plane(1, x, y);
+                    // Samples within a hundredth of a texel's edge may fall either way.
+                    if (std::fabs(u - std::nearbyint(u)) < 0.01 || std::fabs(w - std::nearbyint(w)) < 0.01)
+                        continue;
+                    const uint32_t want = (uint32_t(std::clamp(std::floor(w), 0.0, 15.0)) << 8) |
+                                          uint32_t(std::clamp(std::floor(u), 0.0, 15.0));
+                    ++checked;
+                    off += (p & 0xFFFFu) != want;
+                }
+            EXPECT_GT(checked, 1000) << turn; // of about 1 330 pixels
+            EXPECT_EQ(off, 0) << "of " << checked << " at a turn of " << turn << ", shifted " << shift;
+        }
     t->Release();
 }
 

@@ -21,6 +21,14 @@ struct TlVertex {
 };
 inline constexpr DWORD tl_fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
 
+// XYZ | DIFFUSE | SPECULAR | TEX2, the renderer's mesh vertex (through the matrices).
+struct MeshVertex {
+    float x, y, z;
+    uint32_t diffuse, specular;
+    float u, v, u2, v2;
+};
+inline constexpr DWORD mesh_fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+
 struct Pixels {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> argb; // decoded, one per pixel
@@ -118,6 +126,26 @@ protected:
         TlVertex v[4];
         quad(v, x, y, w, h, colour, u0, v0, u1, v1);
         ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
+    }
+
+    // Mesh vertices under the renderer's 2-D set-up: view flips y and moves the origin to the
+    // top-left corner, projection maps w x h units onto the viewport.
+    void use_mesh_matrices(float w, float h)
+    {
+        D3DMATRIX view{}, proj{};
+        view._11 = 1;
+        view._22 = -1;
+        view._33 = 1;
+        view._44 = 1;
+        view._41 = -w / 2;
+        view._42 = h / 2;
+        proj._11 = 2.0f / w;
+        proj._22 = 2.0f / h;
+        proj._33 = 1.0f / 1000000;
+        proj._44 = 1;
+        dev->SetTransform(D3DTS_VIEW, &view);
+        dev->SetTransform(D3DTS_PROJECTION, &proj);
+        dev->SetFVF(mesh_fvf);
     }
 
     void clear(uint32_t colour) { ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK); }

@@ -39,6 +39,20 @@ class SceneTest : public DeviceTest {
 protected:
     void SetUp() override { open(64, 48, D3DFMT_A8R8G8B8); }
 
+    // A 16 x 16 texture of random texels, set on stage 0 and alpha-blended over the target.
+    IDirect3DTexture9* blended_noise(Rng& rng)
+    {
+        std::vector<uint32_t> px(16 * 16);
+        for (uint32_t& p : px)
+            p = rng.next();
+        IDirect3DTexture9* t = texture(16, 16, px);
+        dev->SetTexture(0, t);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        return t;
+    }
+
     // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles, drawn
     // into `target` (the back buffer when null). Returns the target's pixels, decoded.
     std::vector<uint32_t> scene(uint64_t seed, const Mode& m, IDirect3DSurface9* target)
@@ -140,14 +154,7 @@ TEST_F(SceneTest, RectanglesDrawAsTheirTwoTriangles)
     // Quads on half-pixel positions with power-of-two scales: the rectangle path and the two
     // triangles drawn one by one must give the same bytes.
     Rng rng(21);
-    std::vector<uint32_t> px(16 * 16);
-    for (uint32_t& p : px)
-        p = rng.next();
-    IDirect3DTexture9* t = texture(16, 16, px);
-    dev->SetTexture(0, t);
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    IDirect3DTexture9* t = blended_noise(rng);
     for (int i = 0; i < 40; ++i) {
         const bool linear = i % 2 == 1;
         dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
@@ -168,47 +175,14 @@ TEST_F(SceneTest, RectanglesDrawAsTheirTwoTriangles)
     t->Release();
 }
 
-// Mesh vertices under the renderer's 2-D set-up (view and projection map pixels of a 64 x 48
-// target), as the renderer gives its pictures drawn onto four free corners.
-struct MeshVertex {
-    float x, y, z;
-    uint32_t diffuse, specular;
-    float u, v, u2, v2;
-};
-
-void use_pixel_matrices(IDirect3DDevice9* dev)
-{
-    D3DMATRIX view{}, proj{};
-    view._11 = 1;
-    view._22 = -1;
-    view._33 = 1;
-    view._44 = 1;
-    view._41 = -32;
-    view._42 = 24;
-    proj._11 = 2.0f / 64;
-    proj._22 = 2.0f / 48;
-    proj._33 = 1.0f / 1000000;
-    proj._44 = 1;
-    dev->SetTransform(D3DTS_VIEW, &view);
-    dev->SetTransform(D3DTS_PROJECTION, &proj);
-    dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2);
-}
-
 TEST_F(SceneTest, UntransformedRectanglesTurningEitherWayDrawAsTheirTwoTriangles)
 {
     // The renderer's quads: (top left, top right, bottom right) and (top left, bottom left, bottom
     // right), which turn opposite ways. Without culling the rectangle is both halves; with culling
     // only the half that faces the viewer.
     Rng rng(23);
-    std::vector<uint32_t> px(16 * 16);
-    for (uint32_t& p : px)
-        p = rng.next();
-    IDirect3DTexture9* t = texture(16, 16, px);
-    dev->SetTexture(0, t);
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    use_pixel_matrices(dev);
+    IDirect3DTexture9* t = blended_noise(rng);
+    use_mesh_matrices(64, 48); // pixels of the target
     for (int i = 0; i < 24; ++i) {
         const bool linear = i % 2 == 1;
         dev->SetRenderState(D3DRS_CULLMODE, i % 3 == 0 ? D3DCULL_CCW : i % 3 == 1 ? D3DCULL_CW : D3DCULL_NONE);

@@ -322,27 +322,8 @@ TEST_F(RasterTest, UntexturedStagesShowTheDiffuseColour)
 
 TEST_F(RasterTest, UntransformedVerticesGoThroughTheMatrices)
 {
-    // XYZ | DIFFUSE | SPECULAR | TEX2 mesh vertices under a 2-D orthographic set-up: view flips y
-    // and moves the origin to the top-left corner, projection maps 8x8 units to the viewport.
-    struct MeshVertex {
-        float x, y, z;
-        uint32_t diffuse, specular;
-        float u, v, u2, v2;
-    };
-    D3DMATRIX view{}, proj{};
-    view._11 = 1;
-    view._22 = -1;
-    view._33 = 1;
-    view._44 = 1;
-    view._41 = -4;
-    view._42 = 4;
-    proj._11 = 2.0f / 8;
-    proj._22 = 2.0f / 8;
-    proj._33 = 1.0f / 1000000;
-    proj._44 = 1;
-    dev->SetTransform(D3DTS_VIEW, &view);
-    dev->SetTransform(D3DTS_PROJECTION, &proj);
-    dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2);
+    // Mesh vertices under a 2-D orthographic set-up of 8 x 8 units.
+    use_mesh_matrices(8, 8);
     const MeshVertex tri[3] = {{2, 2, 0, 0xFFFF0000u, 0, 0, 0, 0, 0},
                                {6, 2, 0, 0xFFFF0000u, 0, 0, 0, 0, 0},
                                {2, 6, 0, 0xFFFF0000u, 0, 0, 0, 0, 0}};

@@ -536,25 +536,17 @@ struct EdgeStep {
         }
     }
 
+    // The carry of the remainder taken without a branch: it falls either way row by row.
     void next()
     {
-        if (kind == 0) {
-            q -= bq;
-            r += br;
-            if (r >= d) {
-                q -= 1;
-                r -= d;
-            }
-        } else if (kind == 1) {
-            q += bq;
-            r += br;
-            if (r >= d) {
-                q += 1;
-                r -= d;
-            }
-        } else {
+        if (kind == 2) {
             n += b;
+            return;
         }
+        r += br;
+        const int64_t carry = r >= d ? 1 : 0;
+        r -= d & -carry;
+        q += kind == 0 ? -(bq + carry) : bq + carry;
     }
 };
 
@@ -656,7 +648,9 @@ private:
     bool point_stage(const Planes& p) const;
     bool point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece,
                      const int64_t* v_at = nullptr) const;
+    bool point_piece_from(const Planes& p, int64_t u0, int64_t v0, int32_t n, PointPiece& piece) const;
     bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
+    void point_direct_piece(const Planes& p, const PointPiece& piece, int32_t x, int32_t y);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
                              const uint32_t* la, int32_t n, uint32_t* out);
 
@@ -1320,6 +1314,44 @@ bool Raster::same_planes(const Scan& a, const Scan& b) const
 void Raster::draw_quad(Scan& a, Scan& b)
 {
     cur_blend_ = a.blend;
+    const Planes& p = a.p;
+    const StagePlanes& sp = p.st[0];
+    // Spans that run would draw by point_direct: their rows first, then their coordinates (each
+    // row's independent of the last), then their samples.
+    const bool direct = shortcuts_ && target_direct_ && !alpha_test_ &&
+                        (cur_blend_ == BlendKind::SrcAlpha || cur_blend_ == BlendKind::Replace) &&
+                        (combine_ == Combine::Texture ||
+                         (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)) &&
+                        point_stage(p) && !(sp.du == 65536 && sp.dv == 0);
+    constexpr int32_t batch = 64;
+    int32_t xs[batch], ys[batch], ns[batch];
+    int64_t us[batch], vs[batch];
+    int32_t count = 0;
+    auto drain = [&] {
+        for (int32_t i = 0; i < count; ++i) {
+            us[i] = to_fixed(sp.u.at(xs[i], ys[i]));
+            vs[i] = to_fixed(sp.v.at(xs[i], ys[i]));
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            PointPiece piece;
+            if (point_piece_from(p, us[i], vs[i], ns[i], piece))
+                point_direct_piece(p, piece, xs[i], ys[i]);
+            else
+                span(p, xs[i], ys[i], ns[i]);
+        }
+        count = 0;
+    };
+    auto row = [&](int64_t l, int64_t y, int64_t n) {
+        if (!direct || n > chunk) {
+            span(p, int32_t(l), int32_t(y), int32_t(n));
+            return;
+        }
+        xs[count] = int32_t(l);
+        ys[count] = int32_t(y);
+        ns[count] = int32_t(n);
+        if (++count == batch)
+            drain();
+    };
     const int64_t y_end = std::max(a.y_end, b.y_end);
     for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
         int64_t la = 0, ra = 0, lb = 0, rb = 0;
@@ -1327,14 +1359,22 @@ void Raster::draw_quad(Scan& a, Scan& b)
         const bool in_b = b.y == y && y < b.y_end && b.row_span(lb, rb);
         if (in_a && in_b && (ra == lb || rb == la)) {
             const int64_t l = std::min(la, lb), r = std::max(ra, rb);
-            span(a.p, int32_t(l), int32_t(y), int32_t(r - l));
+            row(l, y, r - l);
+            continue;
+        }
+        if (in_a && in_b) {
+            // Spans that overlap on one row, in their order.
+            drain();
+            span(p, int32_t(la), int32_t(y), int32_t(ra - la));
+            span(p, int32_t(lb), int32_t(y), int32_t(rb - lb));
             continue;
         }
         if (in_a)
-            span(a.p, int32_t(la), int32_t(y), int32_t(ra - la));
+            row(la, y, ra - la);
         if (in_b)
-            span(a.p, int32_t(lb), int32_t(y), int32_t(rb - lb));
+            row(lb, y, rb - lb);
     }
+    drain();
 }
 
 void Raster::draw_scan(Scan& s)
@@ -2029,10 +2069,17 @@ bool Raster::point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, Point
     const StagePlanes& sp = p.st[0];
     if (!point_stage(p) || (sp.du == 65536 && sp.dv == 0))
         return false;
+    return point_piece_from(p, sp.u_at(x, y), v_at ? *v_at : sp.v_at(x, y), n, piece);
+}
+
+// point_piece's test and piece for a span whose coordinates at its start are u0 and v0 (point_stage
+// holds, and the span does not read whole texels in place).
+bool Raster::point_piece_from(const Planes& p, int64_t u0, int64_t v0, int32_t n, PointPiece& piece) const
+{
+    const StagePlanes& sp = p.st[0];
     const bool wrap = stage_[0].addr_u == D3DTADDRESS_WRAP;
     const TexLevelView& l = *sp.level;
     const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
-    int64_t u0 = sp.u_at(x, y), v0 = v_at ? *v_at : sp.v_at(x, y);
     const int64_t du = sp.du, dv = sp.dv, last = n - 1;
     if (wrap) {
         // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.
@@ -2054,14 +2101,20 @@ bool Raster::point_direct(const Planes& p, int32_t x, int32_t y, int32_t n)
     PointPiece piece;
     if (!point_piece(p, x, y, n, piece))
         return false;
+    point_direct_piece(p, piece, x, y);
+    return true;
+}
+
+void Raster::point_direct_piece(const Planes& p, const PointPiece& piece, int32_t x, int32_t y)
+{
     const TexLevelView& l = *p.st[0].level;
     uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
     if (cur_blend_ == BlendKind::Replace)
-        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, piece.u0, piece.du, piece.v0, piece.dv, n);
+        k_.point_step(d, l.texels, l.pitch, l.width, l.or_mask | store_or_, piece.u0, piece.du, piece.v0, piece.dv,
+                      piece.n);
     else
-        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, piece.dv, n,
+        k_.point_step_blend(d, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, piece.dv, piece.n,
                             store_or_);
-    return true;
 }
 
 // Point samples of wrapped affine coordinates u0 + i du, v0 + i dv (sizes below 32768). Each is

@@ -1608,21 +1608,30 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
           (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)))
         return false;
     const TexLevelView& l = *sp.level;
+    PointPiece piece;
+    if (!point_piece(p, x, y0, n, piece))
+        return false;
+    // Each row's v worked out ahead of its samples, a batch of rows at a time.
+    const int64_t u0 = sp.u_at(x, y0);
     int64_t sampled = -1; // the texture row in row_, once sampled
-    for (int32_t y = y0; y < y1; ++y) {
-        PointPiece piece;
-        if (!point_piece(p, x, y, n, piece)) {
-            if (y == y0)
-                return false;
-            span(p, x, y, n);
-            continue;
+    constexpr int32_t batch = 64;
+    int64_t vs[batch];
+    for (int32_t y = y0; y < y1; y += batch) {
+        const int32_t count = std::min(batch, y1 - y);
+        for (int32_t i = 0; i < count; ++i)
+            vs[i] = to_fixed(sp.v.at(x, y + i));
+        for (int32_t i = 0; i < count; ++i) {
+            if (!point_piece_from(p, u0, vs[i], n, piece)) {
+                span(p, x, y + i, n);
+                continue;
+            }
+            if (int64_t(piece.v0 >> 16) != sampled) {
+                k_.point_step(row_, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, 0, n);
+                sampled = piece.v0 >> 16;
+            }
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y + i) * size_t(tg_.pitch) + size_t(x) * 4);
+            blend_into(d, d, row_, n);
         }
-        if (int64_t(piece.v0 >> 16) != sampled) {
-            k_.point_step(row_, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, 0, n);
-            sampled = piece.v0 >> 16;
-        }
-        uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-        blend_into(d, d, row_, n);
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // and draw (every title cached, nothing rendered again while nothing changes: the "renders" counter
 // stays 0), beside a peer that draws the same cached title images with draw_image_scaled_alpha at
 // the slots' places. Then 200 take effects (pulsing and whirling pictures of 100 x 50) updated and
-// drawn, beside 200 image renderables of their pictures drawn at the same places.
+// drawn, beside 200 image renderables of their pictures drawn at the same places, and beside the
+// effects' own frames drawn by image renderables at the same corners.
 #include <benchmark/benchmark.h>
 
 #include "game/engine/objects/Ferrowick3NecessaryObjectsByNameControl.h"
@@ -23,6 +24,7 @@
 #include "support/engine/objects/ObjectsHarness.h"
 #include "tests/tovak/popcap/gui/TableSkin.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,7 @@ struct EffectsBench {
         for (int i = 0; i < effects_count; ++i) {
             peers.push_back(std::make_shared<ImageRenderable>(picture, 0));
             peers.back()->set_position(start(i));
+            at_corners.push_back(std::make_shared<ImageRenderable>(picture, 0));
         }
     }
     template <class Draw>
@@ -186,11 +189,71 @@ struct EffectsBench {
                                                       math::Dimensions2<int>(50, 25), 0);
     }
 
+    // The frames of one run of every effect, as their pictures' corners (an empty record for a
+    // picture not drawn), one record an effect a frame, stepped as BM_TakeEffectsUpdateAndDraw steps.
+    using Corners = ImageRenderable::Corners;
+    struct Shown {
+        bool drawn = false;
+        Corners corners;
+    };
+    std::vector<std::vector<Shown>> record_run()
+    {
+        std::vector<std::shared_ptr<TakeObjectRenderable>> run;
+        for (int i = 0; i < effects_count; ++i)
+            run.push_back(make(i));
+        std::vector<std::vector<Shown>> frames;
+        while (!run.front()->is_dead()) {
+            std::vector<Shown>& frame = frames.emplace_back(run.size());
+            for (size_t i = 0; i < run.size(); ++i) {
+                run[i]->update(1 / 600.0f);
+                const ImageRenderable& image = *run[i]->image();
+                frame[i].drawn = image.is_visible() && image.corners(frame[i].corners);
+            }
+        }
+        return frames;
+    }
+    // The pictures at a recorded frame's corners, through image renderables of their own.
+    void draw_at_corners(Sexy::Graphics& g, const std::vector<Shown>& frame)
+    {
+        for (size_t i = 0; i < frame.size(); ++i) {
+            if (!frame[i].drawn)
+                continue;
+            const Corners& c = frame[i].corners;
+            at_corners[i]->set_corners(c[0], c[1], c[2], c[3]);
+            at_corners[i]->draw(g);
+        }
+    }
+    // The screen after one frame drawn over black, read at each recorded picture's middle and at
+    // its corners, where its edges pass (one pixel read costs a copy of the screen).
+    template <class Draw>
+    std::vector<uint32_t> screen_after(Draw draw, const std::vector<Shown>& at)
+    {
+        frame([&](Sexy::Graphics& g) {
+            g.SetColor(Sexy::Color(0, 0, 0));
+            g.FillRect(0, 0, 1920, 1080);
+            draw(g);
+        });
+        std::vector<uint32_t> px;
+        for (const Shown& shown : at) {
+            if (!shown.drawn)
+                continue;
+            const Corners& c = shown.corners;
+            const float mx = (c[0].x() + c[1].x() + c[2].x() + c[3].x()) / 4,
+                        my = (c[0].y() + c[1].y() + c[2].y() + c[3].y()) / 4;
+            px.push_back(uint32_t(renderer->screen_image()->pixel_at(int(mx), int(my)).ToInt()));
+            for (const auto& corner : c) {
+                const int x = int(std::lround(corner.x())), y = int(std::lround(corner.y()));
+                px.push_back(uint32_t(renderer->screen_image()->pixel_at(x, y).ToInt()));
+            }
+        }
+        return px;
+    }
+
     std::unique_ptr<Sexy::D3DInterface> renderer;
     bool ok = false;
     std::shared_ptr<Sexy::Image> picture;
     std::vector<std::shared_ptr<TakeObjectRenderable>> effects;
-    std::vector<std::shared_ptr<ImageRenderable>> peers;
+    std::vector<std::shared_ptr<ImageRenderable>> peers, at_corners;
 };
 
 void BM_TakeEffectsUpdateAndDraw(benchmark::State& state)
@@ -219,6 +282,39 @@ void BM_TakeEffectsPeerDraw(benchmark::State& state)
         });
 }
 BENCHMARK(BM_TakeEffectsPeerDraw)->Unit(benchmark::kMicrosecond);
+
+// The effects' own frames drawn by image renderables set to the same corners: what the effects cost
+// beyond drawing their pictures where they stand ("same" 1 when a frame in the middle of the whirl
+// gives the effects' pixels).
+void BM_TakeEffectsAtTheirCornersPeerDraw(benchmark::State& state)
+{
+    EffectsBench b;
+    const auto frames = b.record_run();
+    const size_t whirl = frames.size() * 5 / 6;
+    std::vector<std::shared_ptr<TakeObjectRenderable>> run;
+    for (int i = 0; i < effects_count; ++i)
+        run.push_back(b.make(i));
+    for (size_t f = 0; f <= whirl; ++f)
+        for (const auto& e : run)
+            e->update(1 / 600.0f);
+    const auto by_effects = b.screen_after(
+        [&](Sexy::Graphics& g) {
+            for (const auto& e : run)
+                e->draw(g);
+        },
+        frames[whirl]);
+    const auto by_peers =
+        b.screen_after([&](Sexy::Graphics& g) { b.draw_at_corners(g, frames[whirl]); }, frames[whirl]);
+    size_t f = 0;
+    for (auto _ : state) {
+        b.frame([&](Sexy::Graphics& g) { b.draw_at_corners(g, frames[f]); });
+        f = (f + 1) % frames.size();
+    }
+    state.counters["frames"] = double(frames.size());
+    state.counters["same"] = by_effects == by_peers ? 1 : 0;
+    state.counters["read"] = double(by_effects.size());
+}
+BENCHMARK(BM_TakeEffectsAtTheirCornersPeerDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

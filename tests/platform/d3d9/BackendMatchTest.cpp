@@ -326,14 +326,7 @@ public:
     Px sprites()
     {
         Rng rng(41);
-        Px px(96 * 80);
-        for (uint32_t& p : px)
-            p = rng.next();
-        IDirect3DTexture9* t = texture(96, 80, px);
-        dev->SetTexture(0, t);
-        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        IDirect3DTexture9* t = blended_noise(rng, 96, 80);
         clear(0xFF203040u);
         for (int i = 0; i < 60; ++i) {
             const bool linear = rng.below(4) != 0;

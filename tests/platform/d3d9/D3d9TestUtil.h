@@ -42,6 +42,18 @@ struct SceneBlend {
     DWORD alpha_test;
 };
 
+// A small seeded generator, the same on every platform.
+struct Rng {
+    uint64_t s;
+    explicit Rng(uint64_t seed) : s(seed * 6364136223846793005ull + 1442695040888963407ull) {}
+    uint32_t next()
+    {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(s >> 32);
+    }
+    uint32_t below(uint32_t n) { return next() % n; }
+};
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override { open(); }
@@ -128,6 +140,20 @@ protected:
         ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex)), D3D_OK);
     }
 
+    // A w x h texture of random texels, set on stage 0 and alpha-blended over the target.
+    IDirect3DTexture9* blended_noise(Rng& rng, UINT w, UINT h)
+    {
+        std::vector<uint32_t> px(size_t(w) * h);
+        for (uint32_t& p : px)
+            p = rng.next();
+        IDirect3DTexture9* t = texture(w, h, px);
+        dev->SetTexture(0, t);
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        return t;
+    }
+
     // Mesh vertices under the renderer's 2-D set-up: view flips y and moves the origin to the
     // top-left corner, projection maps w x h units onto the viewport.
     void use_mesh_matrices(float w, float h)
@@ -210,18 +236,6 @@ inline uint64_t hash_pixels(const std::vector<uint32_t>& px)
         }
     return h;
 }
-
-// A small seeded generator, the same on every platform.
-struct Rng {
-    uint64_t s;
-    explicit Rng(uint64_t seed) : s(seed * 6364136223846793005ull + 1442695040888963407ull) {}
-    uint32_t next()
-    {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32_t(s >> 32);
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-};
 
 // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles over
 // textures of three formats, drawn onto the current render target, cleared first.

@@ -39,20 +39,6 @@ class SceneTest : public DeviceTest {
 protected:
     void SetUp() override { open(64, 48, D3DFMT_A8R8G8B8); }
 
-    // A 16 x 16 texture of random texels, set on stage 0 and alpha-blended over the target.
-    IDirect3DTexture9* blended_noise(Rng& rng)
-    {
-        std::vector<uint32_t> px(16 * 16);
-        for (uint32_t& p : px)
-            p = rng.next();
-        IDirect3DTexture9* t = texture(16, 16, px);
-        dev->SetTexture(0, t);
-        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        return t;
-    }
-
     // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles, drawn
     // into `target` (the back buffer when null). Returns the target's pixels, decoded.
     std::vector<uint32_t> scene(uint64_t seed, const Mode& m, IDirect3DSurface9* target)
@@ -154,7 +140,7 @@ TEST_F(SceneTest, RectanglesDrawAsTheirTwoTriangles)
     // Quads on half-pixel positions with power-of-two scales: the rectangle path and the two
     // triangles drawn one by one must give the same bytes.
     Rng rng(21);
-    IDirect3DTexture9* t = blended_noise(rng);
+    IDirect3DTexture9* t = blended_noise(rng, 16, 16);
     for (int i = 0; i < 40; ++i) {
         const bool linear = i % 2 == 1;
         dev->SetSamplerState(0, D3DSAMP_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
@@ -181,7 +167,7 @@ TEST_F(SceneTest, UntransformedRectanglesTurningEitherWayDrawAsTheirTwoTriangles
     // right), which turn opposite ways. Without culling the rectangle is both halves; with culling
     // only the half that faces the viewer.
     Rng rng(23);
-    IDirect3DTexture9* t = blended_noise(rng);
+    IDirect3DTexture9* t = blended_noise(rng, 16, 16);
     use_mesh_matrices(64, 48); // pixels of the target
     for (int i = 0; i < 24; ++i) {
         const bool linear = i % 2 == 1;

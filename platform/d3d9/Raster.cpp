@@ -696,8 +696,7 @@ private:
     uint32_t tfac_[chunk], cst_[chunk], arg_[3][chunk], texbuf_[max_stages][chunk], dstbuf_[chunk];
     uint8_t mask_[chunk];
     int64_t uu_[chunk], vv_[chunk];
-    static constexpr int32_t max_row = 2048;
-    uint32_t row_[max_row]; // point_rows' samples of one texture row
+    PointRowPlan point_plan_; // point_rows' samples along a texture row
     int32_t u32_[chunk], v32_[chunk];
 
     // Row mixes of texture rows, for the screen rows below that sample the same rows (magnified
@@ -1597,12 +1596,12 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
 }
 
 // A picture scaled along the rectangle's rows by point samples (what point_direct does row by
-// row): u follows x alone, so every row samples the same columns, and the rows below one that
-// sample the same texture row take its samples again. False, drawing nothing, for other rectangles.
+// row): u follows x alone, so every row samples the same columns of its texture row, planned once.
+// False, drawing nothing, for other rectangles.
 bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32_t y1)
 {
     const StagePlanes& sp = p.st[0];
-    if (!shortcuts_ || !sp.level || !target_direct_ || alpha_test_ || n > max_row ||
+    if (!shortcuts_ || !sp.level || !target_direct_ || alpha_test_ || n > point_row_plan_most ||
         (cur_blend_ != BlendKind::SrcAlpha && cur_blend_ != BlendKind::Replace) || sp.u.dy != 0 || sp.v.dx != 0 ||
         !(combine_ == Combine::Texture ||
           (combine_ == Combine::TextureModDiffuse && !p.gouraud && p.flat_diffuse == 0xFFFFFFFFu)))
@@ -1611,9 +1610,10 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     PointPiece piece;
     if (!point_piece(p, x, y0, n, piece))
         return false;
+    plan_point_row(point_plan_, l.width, piece.u0, piece.du, n);
+    const bool blend = cur_blend_ != BlendKind::Replace;
     // Each row's v worked out ahead of its samples, a batch of rows at a time.
     const int64_t u0 = sp.u_at(x, y0);
-    int64_t sampled = -1; // the texture row in row_, once sampled
     constexpr int32_t batch = 64;
     int64_t vs[batch];
     for (int32_t y = y0; y < y1; y += batch) {
@@ -1625,12 +1625,9 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
                 span(p, x, y + i, n);
                 continue;
             }
-            if (int64_t(piece.v0 >> 16) != sampled) {
-                k_.point_step(row_, l.texels, l.pitch, l.width, l.or_mask, piece.u0, piece.du, piece.v0, 0, n);
-                sampled = piece.v0 >> 16;
-            }
             uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y + i) * size_t(tg_.pitch) + size_t(x) * 4);
-            blend_into(d, d, row_, n);
+            k_.planned_point_row(d, l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch), point_plan_, l.or_mask,
+                                 store_or_, blend);
         }
     }
     return true;

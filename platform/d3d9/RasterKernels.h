@@ -22,6 +22,46 @@ struct PointPiece {
     int32_t n;
 };
 
+// The point samples of n pixels along one texture row of w texels, at u0 + i du (16.16), the same
+// for every row of a scaled rectangle: worked out once, then read by planned_point_row for each row.
+// windows: every whole block of eight pixels reads within eight texels of the row (w >= 8), from
+// window[b] on, its lanes' texels less that start a byte a lane in lanes[b].
+inline constexpr int32_t point_row_plan_most = 2048;
+struct PointRowPlan {
+    int32_t n;
+    bool windows;
+    int32_t texel[point_row_plan_most];
+    int32_t window[point_row_plan_most / 8];
+    uint64_t lanes[point_row_plan_most / 8];
+};
+
+// The plan of n samples (n at most point_row_plan_most, every one inside the row).
+inline void plan_point_row(PointRowPlan& plan, int32_t w, uint32_t u0, uint32_t du, int32_t n)
+{
+    plan.n = n;
+    for (int32_t i = 0; i < n; ++i)
+        plan.texel[i] = int32_t((u0 + uint32_t(i) * du) >> 16);
+    plan.windows = w >= 8;
+    for (int32_t b = 0; plan.windows && b < n / 8; ++b) {
+        const int32_t* t = plan.texel + 8 * b;
+        int32_t lo = t[0], hi = t[0];
+        for (int32_t j = 1; j < 8; ++j) {
+            lo = t[j] < lo ? t[j] : lo;
+            hi = t[j] > hi ? t[j] : hi;
+        }
+        if (hi - lo > 7) {
+            plan.windows = false;
+            break;
+        }
+        const int32_t start = lo < w - 8 ? lo : w - 8;
+        uint64_t lanes = 0;
+        for (int32_t j = 0; j < 8; ++j)
+            lanes |= uint64_t(t[j] - start) << (8 * j);
+        plan.window[b] = start;
+        plan.lanes[b] = lanes;
+    }
+}
+
 struct RasterKernels {
     const char* name;
     // SRCALPHA / INVSRCALPHA, ADD, on all four channels.
@@ -89,6 +129,10 @@ struct RasterKernels {
     // point_step_blend blends it: the two triangles of a quad in one pass over the row.
     void (*point_step_pair)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask,
                             const PointPiece& a, const PointPiece& b, uint32_t store_or, bool blend);
+    // The planned samples of one texture row written as point_step writes them (blend false:
+    // texel | or_mask | store_or) or blended as point_step_blend blends them.
+    void (*planned_point_row)(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t or_mask,
+                              uint32_t store_or, bool blend);
 };
 
 inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;

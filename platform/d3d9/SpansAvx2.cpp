@@ -399,6 +399,50 @@ void point_step_pair_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, i
         point_pair<false>(target, tx, pitch, w, m, a, b, store_or);
 }
 
+// The planned samples block by block: each whole block from its window of eight texels by its
+// lanes (or loaded texel by texel without windows), the last one masked.
+template <bool Blend>
+void planned_point(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t m, uint32_t store_or)
+{
+    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
+    const __m256i both = _mm256_or_si256(texel_or, mask);
+    auto put = [&](uint32_t* out, __m256i r, int32_t k) {
+        if constexpr (Blend)
+            blend_samples(out, r, k, texel_or, mask);
+        else
+            store_samples(out, r, k, both);
+    };
+    auto loaded = [&](const int32_t* t, int32_t k) {
+        // Lanes past k repeat the last sample.
+        alignas(32) uint32_t v[8];
+        for (int32_t j = 0; j < 8; ++j)
+            v[j] = row[t[j < k ? j : k - 1]];
+        return load8(v);
+    };
+    const int32_t n = plan.n, whole = n & ~7;
+    if (plan.windows) {
+        for (int32_t i = 0; i < whole; i += 8) {
+            const __m256i lanes =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.lanes + i / 8)));
+            put(target + i, _mm256_permutevar8x32_epi32(load8(row + plan.window[i / 8]), lanes), 8);
+        }
+    } else {
+        for (int32_t i = 0; i < whole; i += 8)
+            put(target + i, loaded(plan.texel + i, 8), 8);
+    }
+    if (whole < n)
+        put(target + whole, loaded(plan.texel + whole, n - whole), n - whole);
+}
+
+void planned_point_row_rows(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t m,
+                            uint32_t store_or, bool blend)
+{
+    if (blend)
+        planned_point<true>(target, row, plan, m, store_or);
+    else
+        planned_point<false>(target, row, plan, m, store_or);
+}
+
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
 {
     const __m256i k = _mm256_set1_epi32(int32_t(c));
@@ -917,6 +961,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_rows,
     &avx2::point_step_blend_rows,
     &avx2::point_step_pair_rows,
+    &avx2::planned_point_row_rows,
 };
 
 } // namespace d3d9::detail
@@ -950,6 +995,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_row,
     &avx2::point_step_blend_row,
     &avx2::point_step_pair_row,
+    &avx2::planned_point_row_row,
 };
 } // namespace d3d9::detail
 

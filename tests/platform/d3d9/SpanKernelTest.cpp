@@ -3,6 +3,7 @@
 // against the general per-pixel loops, byte for byte.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,8 @@ TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
     }
 }
 
+// Point samples stepped along a span, and along one row as planned once for the rows of a scaled
+// rectangle (by windows of eight texels or texel by texel).
 TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
@@ -119,6 +122,7 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
     // wide as its pitch, so that a window read past a row's end would leave the row.
     const int32_t h = 9;
     Rng rng(89);
+    const auto plan = std::make_unique<d3d9::detail::PointRowPlan>();
     // Magnified, 1:1, minified by 1.07 (eight samples over eight or nine texels), 1.3, 1.9, 2.3 and
     // 2.5 texels (windows of eight, of sixteen, on the edge of sixteen, a gather), backwards, and
     // turned across the rows.
@@ -171,6 +175,18 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
                                             uint32_t(v0), uint32_t(s.dv), n, store_or);
                         ASSERT_EQ(onto, blended)
                             << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i << " blended";
+                        if (s.dv != 0)
+                            continue;
+                        // Along one row, planned once.
+                        d3d9::detail::plan_point_row(*plan, w, uint32_t(u0), uint32_t(s.du), n);
+                        const uint32_t* row = tex.data() + size_t(v0 >> 16) * size_t(w);
+                        std::vector<uint32_t> planned(static_cast<size_t>(n)), planned_onto = target;
+                        k->planned_point_row(planned.data(), row, *plan, m, 0, false);
+                        ASSERT_EQ(planned, expect) << k->name << " w " << w << " du " << s.du << " case " << i
+                                                   << " planned, windows " << plan->windows;
+                        k->planned_point_row(planned_onto.data(), row, *plan, m, store_or, true);
+                        ASSERT_EQ(planned_onto, blended) << k->name << " w " << w << " du " << s.du << " case " << i
+                                                         << " planned and blended, windows " << plan->windows;
                     }
                 }
             }

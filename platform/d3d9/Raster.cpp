@@ -1326,17 +1326,27 @@ void Raster::draw_quad(Scan& a, Scan& b)
     int32_t xs[batch], ys[batch], ns[batch];
     int64_t us[batch], vs[batch];
     int32_t count = 0;
+    PointRow rows[batch];
     auto drain = [&] {
         for (int32_t i = 0; i < count; ++i) {
             us[i] = to_fixed(sp.u.at(xs[i], ys[i]));
             vs[i] = to_fixed(sp.v.at(xs[i], ys[i]));
         }
+        // The rows inside the texture in one call of the kernel (their pixels are apart).
+        int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
             PointPiece piece;
-            if (point_piece_from(p, us[i], vs[i], ns[i], piece))
-                point_direct_piece(p, piece, xs[i], ys[i]);
-            else
+            if (!point_piece_from(p, us[i], vs[i], ns[i], piece)) {
                 span(p, xs[i], ys[i], ns[i]);
+                continue;
+            }
+            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(ys[i]) * size_t(tg_.pitch) + size_t(xs[i]) * 4);
+            rows[inside++] = PointRow{d, piece.u0, piece.v0, piece.n};
+        }
+        if (inside > 0) {
+            const TexLevelView& l = *sp.level;
+            k_.point_rows(rows, inside, l.texels, l.pitch, l.width, l.or_mask, uint32_t(int32_t(sp.du)),
+                          uint32_t(int32_t(sp.dv)), store_or_, cur_blend_ != BlendKind::Replace);
         }
         count = 0;
     };

@@ -62,6 +62,13 @@ inline void plan_point_row(PointRowPlan& plan, int32_t w, uint32_t u0, uint32_t 
     }
 }
 
+// One row of point samples among the rows of one primitive, which share their steps.
+struct PointRow {
+    uint32_t* target;
+    uint32_t u0, v0;
+    int32_t n;
+};
+
 struct RasterKernels {
     const char* name;
     // SRCALPHA / INVSRCALPHA, ADD, on all four channels.
@@ -133,6 +140,10 @@ struct RasterKernels {
     // texel | or_mask | store_or) or blended as point_step_blend blends them.
     void (*planned_point_row)(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t or_mask,
                               uint32_t store_or, bool blend);
+    // Rows stepped by the same du and dv, each written as point_step writes it (blend false) or
+    // blended as point_step_blend blends it.
+    void (*point_rows)(const PointRow* rows, int32_t count, const uint32_t* texels, int32_t pitch, int32_t w,
+                       uint32_t or_mask, uint32_t du, uint32_t dv, uint32_t store_or, bool blend);
 };
 
 inline constexpr int32_t row_mix_plan_bytes = 32 + 32 * 128;

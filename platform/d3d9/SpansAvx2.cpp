@@ -443,6 +443,76 @@ void planned_point_row_rows(uint32_t* target, const uint32_t* row, const PointRo
         planned_point<false>(target, row, plan, m, store_or);
 }
 
+// Rows of one primitive: along a texture row each row as point_step_rows draws it; turned rows by
+// their coordinates stepped eight pixels at a time from the row's start, the steps worked out once.
+template <bool Blend>
+void point_rows_of(const PointRow* rows, int32_t count, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m,
+                   uint32_t du, uint32_t dv, uint32_t store_or)
+{
+    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
+    const __m256i both = _mm256_or_si256(texel_or, mask);
+    auto put = [&](uint32_t* out, __m256i r, int32_t k) {
+        if constexpr (Blend)
+            blend_samples(out, r, k, texel_or, mask);
+        else
+            store_samples(out, r, k, both);
+    };
+    if (dv == 0) {
+        for (int32_t r = 0; r < count; ++r) {
+            const PointRow& row = rows[r];
+            const PointSamples samples(tx, pitch, w, row.u0, du, row.v0, 0);
+            const int32_t whole = row.n & ~7;
+            samples.whole_blocks(0, whole, [&](int32_t i, __m256i px) { put(row.target + i, px, 8); });
+            if (whole < row.n)
+                put(row.target + whole, samples.block(whole, row.n - whole), row.n - whole);
+        }
+        return;
+    }
+    const __m256i lanes = PointSamples::lanes(), vdu = _mm256_set1_epi32(int32_t(du)),
+                  vdv = _mm256_set1_epi32(int32_t(dv)), vp = _mm256_set1_epi32(pitch);
+    const __m256i su = _mm256_mullo_epi32(lanes, vdu), sv = _mm256_mullo_epi32(lanes, vdv);
+    const __m256i step_u = _mm256_set1_epi32(int32_t(8 * du)), step_v = _mm256_set1_epi32(int32_t(8 * dv));
+    auto sample = [&](__m256i uu, __m256i vv) {
+        const __m256i idx =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+        const __m128i lo = _mm_setr_epi32(int(tx[at[0]]), int(tx[at[1]]), int(tx[at[2]]), int(tx[at[3]]));
+        const __m128i hi = _mm_setr_epi32(int(tx[at[4]]), int(tx[at[5]]), int(tx[at[6]]), int(tx[at[7]]));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    };
+    for (int32_t r = 0; r < count; ++r) {
+        const PointRow& row = rows[r];
+        __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.u0)), su);
+        __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.v0)), sv);
+        const int32_t whole = row.n & ~7;
+        for (int32_t i = 0; i < whole; i += 8) {
+            put(row.target + i, sample(uu, vv), 8);
+            uu = _mm256_add_epi32(uu, step_u);
+            vv = _mm256_add_epi32(vv, step_v);
+        }
+        if (whole < row.n) {
+            // The lanes past the end repeat the last sample.
+            const int32_t k = row.n - whole;
+            const __m256i kept = _mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1));
+            const uint32_t u = row.u0 + uint32_t(whole) * du, v = row.v0 + uint32_t(whole) * dv;
+            put(row.target + whole,
+                sample(_mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), _mm256_mullo_epi32(kept, vdu)),
+                       _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), _mm256_mullo_epi32(kept, vdv))),
+                k);
+        }
+    }
+}
+
+void point_rows_rows(const PointRow* rows, int32_t count, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m,
+                     uint32_t du, uint32_t dv, uint32_t store_or, bool blend)
+{
+    if (blend)
+        point_rows_of<true>(rows, count, tx, pitch, w, m, du, dv, store_or);
+    else
+        point_rows_of<false>(rows, count, tx, pitch, w, m, du, dv, store_or);
+}
+
 void modulate_const_rows(uint32_t* out, const uint32_t* src, int32_t n, uint32_t c)
 {
     const __m256i k = _mm256_set1_epi32(int32_t(c));
@@ -962,6 +1032,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_blend_rows,
     &avx2::point_step_pair_rows,
     &avx2::planned_point_row_rows,
+    &avx2::point_rows_rows,
 };
 
 } // namespace d3d9::detail
@@ -996,6 +1067,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_blend_row,
     &avx2::point_step_pair_row,
     &avx2::planned_point_row_row,
+    &avx2::point_rows_row,
 };
 } // namespace d3d9::detail
 

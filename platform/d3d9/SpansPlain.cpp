@@ -38,6 +38,7 @@ const RasterKernels plain_table{
     &plain::point_step_blend_row,
     &plain::point_step_pair_row,
     &plain::planned_point_row_row,
+    &plain::point_rows_row,
 };
 
 // Backends in preference order; the plain one is always last and always present.

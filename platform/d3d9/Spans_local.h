@@ -190,6 +190,18 @@ inline void planned_point_row_row(uint32_t* target, const uint32_t* row, const P
     }
 }
 
+inline void point_rows_row(const PointRow* rows, int32_t count, const uint32_t* tx, int32_t pitch, int32_t w,
+                           uint32_t m, uint32_t du, uint32_t dv, uint32_t store_or, bool blend)
+{
+    for (int32_t r = 0; r < count; ++r) {
+        const PointRow& row = rows[r];
+        if (blend)
+            point_step_blend_row(row.target, tx, pitch, w, m, row.u0, du, row.v0, dv, row.n, store_or);
+        else
+            point_step_row(row.target, tx, pitch, w, m | store_or, row.u0, du, row.v0, dv, row.n);
+    }
+}
+
 inline void blend_generic_row(uint32_t* out, const uint32_t* dst, const uint32_t* src, int32_t n, const BlendSetup& b)
 {
     for (int32_t i = 0; i < n; ++i)

@@ -113,8 +113,8 @@ TEST(LerpTintedBlendKernel, IsTheTintedBlendOfTheLerpOfTwoRows)
     }
 }
 
-// Point samples stepped along a span, and along one row as planned once for the rows of a scaled
-// rectangle (by windows of eight texels or texel by texel).
+// Point samples stepped along a span, among the rows of one primitive, and along one row as
+// planned once for the rows of a scaled rectangle (by windows of eight texels or texel by texel).
 TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
 {
     const RasterKernels& plain = d3d9::detail::plain_raster_kernels();
@@ -175,6 +175,21 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
                                             uint32_t(v0), uint32_t(s.dv), n, store_or);
                         ASSERT_EQ(onto, blended)
                             << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i << " blended";
+                        // Among the rows of one primitive (a row of one sample after it).
+                        std::vector<uint32_t> in_rows(static_cast<size_t>(n) + 1), in_rows_onto = target;
+                        in_rows_onto.push_back(target[0]);
+                        for (const bool blend : {false, true}) {
+                            std::vector<uint32_t>& into = blend ? in_rows_onto : in_rows;
+                            const d3d9::detail::PointRow rows[2] = {{into.data(), uint32_t(u0), uint32_t(v0), n},
+                                                                    {into.data() + n, uint32_t(u0), uint32_t(v0), 1}};
+                            k->point_rows(rows, 2, tex.data(), w, w, m, uint32_t(s.du), uint32_t(s.dv),
+                                          blend ? store_or : 0, blend);
+                            const std::vector<uint32_t>& want_rows = blend ? blended : expect;
+                            ASSERT_TRUE(std::equal(want_rows.begin(), want_rows.end(), into.begin()))
+                                << k->name << " w " << w << " du " << s.du << " dv " << s.dv << " case " << i
+                                << " among rows, blended " << blend;
+                            ASSERT_EQ(into.back(), want_rows.front()) << k->name << " the row of one sample";
+                        }
                         if (s.dv != 0)
                             continue;
                         // Along one row, planned once.

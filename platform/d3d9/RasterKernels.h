@@ -43,12 +43,9 @@ inline void plan_point_row(PointRowPlan& plan, int32_t w, uint32_t u0, uint32_t 
         plan.texel[i] = int32_t((u0 + uint32_t(i) * du) >> 16);
     plan.windows = w >= 8;
     for (int32_t b = 0; plan.windows && b < n / 8; ++b) {
+        // The texels of a block run one way: its ends are its least and greatest.
         const int32_t* t = plan.texel + 8 * b;
-        int32_t lo = t[0], hi = t[0];
-        for (int32_t j = 1; j < 8; ++j) {
-            lo = t[j] < lo ? t[j] : lo;
-            hi = t[j] > hi ? t[j] : hi;
-        }
+        const int32_t lo = t[0] < t[7] ? t[0] : t[7], hi = t[0] < t[7] ? t[7] : t[0];
         if (hi - lo > 7) {
             plan.windows = false;
             break;

@@ -203,6 +203,17 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
     store8(out + e, last);
 }
 
+// Eight texels by their indices, loaded one by one: quicker than the gather instruction on this
+// machine's processors (3 % on the take effects' frames).
+inline __m256i load_texels(const uint32_t* tx, __m256i idx)
+{
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+    const __m128i lo = _mm_setr_epi32(int(tx[at[0]]), int(tx[at[1]]), int(tx[at[2]]), int(tx[at[3]]));
+    const __m128i hi = _mm_setr_epi32(int(tx[at[4]]), int(tx[at[5]]), int(tx[at[6]]), int(tx[at[7]]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 // Point samples stepped in 32 bits, eight at a time: block(i, k) gives samples i to i + k - 1
 // (k <= 8; the texels before their OR mask; the lanes past k repeat the last sample). Along one
 // texture row a block whose texels lie within a window of eight or sixteen inside the row reads
@@ -253,18 +264,7 @@ public:
                                             k == 8 ? sv_ : _mm256_mullo_epi32(kept, vdv_));
         const __m256i idx =
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp_), _mm256_srli_epi32(uu, 16));
-        return gather(idx);
-    }
-
-    // Eight texels by their indices, loaded one by one: quicker than the gather instruction on
-    // this machine's processors (3 % on the take effects' frames).
-    __m256i gather(__m256i idx) const
-    {
-        alignas(32) int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
-        const __m128i lo = _mm_setr_epi32(int(tx_[at[0]]), int(tx_[at[1]]), int(tx_[at[2]]), int(tx_[at[3]]));
-        const __m128i hi = _mm_setr_epi32(int(tx_[at[4]]), int(tx_[at[5]]), int(tx_[at[6]]), int(tx_[at[7]]));
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        return load_texels(tx_, idx);
     }
 
     // put(i, block(i, 8)) for the whole blocks from sample i to end (a multiple of eight further).
@@ -332,6 +332,24 @@ inline void blend_samples(uint32_t* out, __m256i r, int32_t k, __m256i texel_or,
     store8(out, px);
 }
 
+// k samples written as point_step writes them (| or_mask | store_or) or blended as
+// point_step_blend blends them.
+template <bool Blend>
+struct PutSamples {
+    PutSamples(uint32_t or_mask, uint32_t store_or)
+        : texel_or(_mm256_set1_epi32(int32_t(or_mask))), mask(_mm256_set1_epi32(int32_t(store_or))),
+          both(_mm256_or_si256(texel_or, mask))
+    {}
+    void operator()(uint32_t* out, __m256i r, int32_t k) const
+    {
+        if constexpr (Blend)
+            blend_samples(out, r, k, texel_or, mask);
+        else
+            store_samples(out, r, k, both);
+    }
+    __m256i texel_or, mask, both;
+};
+
 void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
                      uint32_t v0, uint32_t dv, int32_t n)
 {
@@ -362,15 +380,8 @@ template <bool Blend>
 void point_pair(uint32_t* target, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, const PointPiece a,
                 const PointPiece b, uint32_t store_or)
 {
-    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
-    const __m256i both = _mm256_or_si256(texel_or, mask);
+    const PutSamples<Blend> put(m, store_or);
     const PointSamples sa(tx, pitch, w, a.u0, a.du, a.v0, a.dv), sb(tx, pitch, w, b.u0, b.du, b.v0, b.dv);
-    auto put = [&](uint32_t* out, __m256i r, int32_t k) {
-        if constexpr (Blend)
-            blend_samples(out, r, k, texel_or, mask);
-        else
-            store_samples(out, r, k, both);
-    };
     const int32_t na = a.n, nb = b.n, whole_a = na & ~7;
     sa.whole_blocks(0, whole_a, [&](int32_t i, __m256i r) { put(target + i, r, 8); });
     int32_t j = 0; // b's samples already put
@@ -404,14 +415,7 @@ void point_step_pair_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, i
 template <bool Blend>
 void planned_point(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t m, uint32_t store_or)
 {
-    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
-    const __m256i both = _mm256_or_si256(texel_or, mask);
-    auto put = [&](uint32_t* out, __m256i r, int32_t k) {
-        if constexpr (Blend)
-            blend_samples(out, r, k, texel_or, mask);
-        else
-            store_samples(out, r, k, both);
-    };
+    const PutSamples<Blend> put(m, store_or);
     auto loaded = [&](const int32_t* t, int32_t k) {
         // Lanes past k repeat the last sample.
         alignas(32) uint32_t v[8];
@@ -449,14 +453,7 @@ template <bool Blend>
 void point_rows_of(const PointRow* rows, int32_t count, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m,
                    uint32_t du, uint32_t dv, uint32_t store_or)
 {
-    const __m256i texel_or = _mm256_set1_epi32(int32_t(m)), mask = _mm256_set1_epi32(int32_t(store_or));
-    const __m256i both = _mm256_or_si256(texel_or, mask);
-    auto put = [&](uint32_t* out, __m256i r, int32_t k) {
-        if constexpr (Blend)
-            blend_samples(out, r, k, texel_or, mask);
-        else
-            store_samples(out, r, k, both);
-    };
+    const PutSamples<Blend> put(m, store_or);
     if (dv == 0) {
         for (int32_t r = 0; r < count; ++r) {
             const PointRow& row = rows[r];
@@ -473,13 +470,8 @@ void point_rows_of(const PointRow* rows, int32_t count, const uint32_t* tx, int3
     const __m256i su = _mm256_mullo_epi32(lanes, vdu), sv = _mm256_mullo_epi32(lanes, vdv);
     const __m256i step_u = _mm256_set1_epi32(int32_t(8 * du)), step_v = _mm256_set1_epi32(int32_t(8 * dv));
     auto sample = [&](__m256i uu, __m256i vv) {
-        const __m256i idx =
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16));
-        alignas(32) int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
-        const __m128i lo = _mm_setr_epi32(int(tx[at[0]]), int(tx[at[1]]), int(tx[at[2]]), int(tx[at[3]]));
-        const __m128i hi = _mm_setr_epi32(int(tx[at[4]]), int(tx[at[5]]), int(tx[at[6]]), int(tx[at[7]]));
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        return load_texels(
+            tx, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16)));
     };
     for (int32_t r = 0; r < count; ++r) {
         const PointRow& row = rows[r];

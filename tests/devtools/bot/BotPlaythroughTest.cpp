@@ -14,12 +14,11 @@
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
-#include "sexy/Rand.h"
 
 #include "support/GoldenPicture.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
-#include "support/devtools/BotMode.h"
+#include "BotTitleRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,27 +32,7 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
-using bottest::set_bot_mode;
-
-class BotPlaythrough : public titletest::TitleInGame {
-protected:
-    BotPlaythrough() : TitleInGame(1280, 768, true) {}
-    void SetUp() override
-    {
-        set_bot_mode(true); // as the main menu starts it: the level data's bot-mode conditions hold
-        TitleInGame::SetUp();
-        kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
-        kr::bot_run_report() = {};
-        Sexy::SRand(1234);
-    }
-    void TearDown() override
-    {
-        kr::reset_bot_services();
-        TitleInGame::TearDown();
-        set_bot_mode(false);
-    }
-    std::vector<std::string> lines;
-};
+using BotPlaythrough = bottest::BotTitleRun;
 
 TEST_F(BotPlaythrough, TheHintFollowerPlaysHallAtticAndCellarToTheEnd)
 {

@@ -20,12 +20,11 @@
 #include "app/Configuration.h"
 #include "paklib/PakApi.h"
 #include "paklib/PakInterface.h"
-#include "sexy/Rand.h"
 
 #include "tests/paklib/PakTestSupport.h"
 #include "titles/velmora/TitleInGameFixture.h"
 
-#include "support/devtools/BotMode.h"
+#include "BotTitleRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +38,8 @@ namespace ids = tovak::popcap_game::ids;
 
 namespace {
 
-using bottest::set_bot_mode;
-
-class BotStuckRun : public titletest::TitleInGame {
+class BotStuckRun : public bottest::BotTitleRun {
 protected:
-    BotStuckRun() : TitleInGame(1280, 768, true) {} // drawn: the scene changes advance as drawn
     void SetUp() override
     {
         // The copy: the cellar's level as packed, its third coin hidden for good, in a package
@@ -60,28 +56,20 @@ protected:
         ASSERT_TRUE(packages);
         ASSERT_TRUE(packages->mount_archive(copy.file("cellar_never_complete.pak")));
 
-        set_bot_mode(true);
-        TitleInGame::SetUp();
+        BotTitleRun::SetUp();
         // The application made its own folder the current one, where it writes the property
         // managers' files as it ends: this run's changed cellar goes to a folder of its own.
         previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(work.path());
-        kr::bot_services().report = [this](const std::string& line) { lines.push_back(line); };
-        kr::bot_run_report() = {};
-        Sexy::SRand(1234);
     }
-    void TearDown() override
+    void title_ended() override
     {
-        kr::reset_bot_services();
-        TitleInGame::TearDown();
         selecter.reset(); // it writes the managers' changed files as it goes: still in this run's folder
         if (!previous_folder.empty())
             std::filesystem::current_path(previous_folder);
-        set_bot_mode(false);
     }
     testsupport::TempDir copy, work;
     std::filesystem::path previous_folder;
-    std::vector<std::string> lines;
 };
 
 TEST_F(BotStuckRun, ACellarThatCannotCompleteEndsStuckWithTheGameInTheBotPlayersSaves)

@@ -106,6 +106,18 @@ protected:
         DeviceTest::TearDown();
     }
 
+    // Pictures blended over the target, sampled linearly and clamped.
+    void blend_linear_clamped()
+    {
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    }
+
     // Magnified quads, or minified by up to two texels a pixel (a diary growing out of its button).
     std::vector<uint32_t> frame(const std::vector<IDirect3DTexture9*>& textures, bool minified = false)
     {
@@ -151,13 +163,7 @@ TEST_F(RowMixQuadTest, MagnifiedAndMinifiedQuadsDrawTheSameWithSharedRowMixes)
     std::vector<IDirect3DTexture9*> textures = {
         texture(1, 1, random(1)),      texture(7, 5, random(35)),       texture(40, 3, random(120), D3DFMT_X8R8G8B8),
         texture(300, 6, random(1800)), texture(640, 90, random(57600)), texture(320, 40, picture)};
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    blend_linear_clamped();
     for (const std::string& backend : d3d9::raster_backends()) {
         ASSERT_TRUE(d3d9::set_raster_backend(backend));
         for (bool minified : {false, true}) {
@@ -186,13 +192,7 @@ TEST_F(RowMixQuadTest, FadedPicturesGrowingAndShrinkingDrawTheSameRowByRow)
         px[i] = (i % 700) % 97 < 90 ? rng.next() | 0xFF000000u : rng.next() & 0x00FFFFFFu;
     IDirect3DTexture9* picture = texture(700, 60, px);
     dev->SetTexture(0, picture);
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    blend_linear_clamped();
     const float widths[] = {255, 256, 257, 513, 700, 1117, 2048, 2049, 380.5f};
     const auto frame = [&] {
         clear(0xFF203040u);

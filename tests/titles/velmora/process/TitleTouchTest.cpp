@@ -68,6 +68,15 @@ protected:
         up(1, x, y);
         frame();
     }
+    // One finger down at (x0, y0), moved through (x1, y1) to (x2, y2) and lifted there, then a frame.
+    void drag(int x0, int y0, int x1, int y1, int x2, int y2)
+    {
+        down(1, x0, y0);
+        move(1, x1, y1);
+        move(1, x2, y2);
+        up(1, x2, y2);
+        frame();
+    }
 
     kr::TouchModeGameObject* touch() const
     {
@@ -115,28 +124,16 @@ TEST_F(TitleTouch, APinchADragTheHintsTheAtticsCloseUpAndAZoomOut)
     EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
     // A drag of one finger pans once it is 20 pixels from where it went down.
     const float x_before = view.view().offset_x;
-    down(1, 500, 400);
-    move(1, 530, 400);
-    move(1, 560, 400);
-    up(1, 560, 400);
-    frame();
+    drag(500, 400, 530, 400, 560, 400);
     EXPECT_FLOAT_EQ(view.view().offset_x, x_before + 60); // the whole way from where it went down
     EXPECT_FLOAT_EQ(view.zoom(), 1.5f);
 
     // Dragged up and to the left as far as the zoomed hall goes (its lower right), then 80 pixels
     // back: the chest before the fireplace and the stairs up to the exit.
-    down(1, 900, 600);
-    move(1, 600, 400);
-    move(1, 100, 100);
-    up(1, 100, 100);
-    frame();
+    drag(900, 600, 600, 400, 100, 100);
     EXPECT_FLOAT_EQ(view.view().offset_x, -640.0f);
     EXPECT_FLOAT_EQ(view.view().offset_y, -384.0f);
-    down(1, 500, 300);
-    move(1, 540, 300);
-    move(1, 580, 300);
-    up(1, 580, 300);
-    frame();
+    drag(500, 300, 540, 300, 580, 300);
     EXPECT_FLOAT_EQ(view.view().offset_x, -560.0f);
     EXPECT_FLOAT_EQ(view.view().offset_y, -384.0f);
 

@@ -190,6 +190,44 @@ TEST_F(DemoArt, TheLevelFilesAgreeWithThePictures)
     EXPECT_GE(checked, 6);
 }
 
+// A slot's picture comes from the scene the item is taken in ("inventory/<item>" in its objects
+// folder): each inventory item, each kind collected by type in its cell, and the item that stands
+// for a kind once all of it is collected ("<kind>_collected").
+TEST_F(DemoArt, EveryItemASceneCanPutInASlotHasItsPicture)
+{
+    ASSERT_TRUE(packages.mounted());
+    std::map<std::string, std::string> folders; // scene -> objects folder below data/objects
+    pugi::xml_document scenario;
+    ASSERT_TRUE(scenario.load_file((demo / "packages/xml/xml/scenario.xml").c_str()));
+    for (const pugi::xpath_node& scene : scenario.select_nodes("//scenario/scenes/*[@objects_folder]")) {
+        std::string folder = scene.node().attribute("objects_folder").value();
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        folders[scene.node().name()] = "data/objects/" + folder + "/inventory/";
+    }
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(demo / "packages/xml/xml/levels")) {
+        pugi::xml_document level;
+        ASSERT_TRUE(level.load_file(entry.path().c_str())) << entry.path();
+        for (const pugi::xml_node scene : level.child("root").child("scenes").children()) {
+            if (!folders.count(scene.name()))
+                continue;
+            std::vector<std::string> items;
+            for (const pugi::xml_node object : scene.child("objects").children())
+                if (std::string(object.attribute("object_type").value()) == "inventory_item")
+                    items.push_back(object.name());
+            for (const pugi::xml_node kind : scene.child("collect_in_groups").child("by_type").children()) {
+                items.push_back(kind.name());
+                items.push_back(std::string(kind.name()) + "_collected");
+            }
+            for (const std::string& item : items) {
+                EXPECT_NE(packaged_size(folders[scene.name()] + item + ".png"), Size{}) << scene.name() << ": " << item;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 6);
+}
+
 // Where the properties give a control's dimensions, the pictures it is drawn with have them: a
 // "path" below data/, state pictures ("..._image") below data/gui/.
 TEST_F(DemoArt, ThePropertiesAgreeWithThePictures)

@@ -85,6 +85,28 @@ protected:
     logictest::DemoPackages packages{"en"};
 };
 
+// f(scene, objects folder below data/) for each scene of the demo's levels that has pictures of
+// its own (not the common one).
+template <class F>
+void for_each_scene_with_pictures(F f)
+{
+    std::map<std::string, std::string> folders;
+    pugi::xml_document scenario;
+    ASSERT_TRUE(scenario.load_file((demo / "packages/xml/xml/scenario.xml").c_str()));
+    for (const pugi::xpath_node& scene : scenario.select_nodes("//scenario/scenes/*[@objects_folder]")) {
+        std::string folder = scene.node().attribute("objects_folder").value();
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        folders[scene.node().name()] = "data/objects/" + folder + "/";
+    }
+    for (const auto& entry : fs::directory_iterator(demo / "packages/xml/xml/levels")) {
+        pugi::xml_document level;
+        ASSERT_TRUE(level.load_file(entry.path().c_str())) << entry.path();
+        for (const pugi::xml_node scene : level.child("root").child("scenes").children())
+            if (folders.count(scene.name()))
+                f(scene, folders[scene.name()]);
+    }
+}
+
 } // namespace
 
 // Each SVG is rendered at the size it is drawn at and packed in the package its folder names.
@@ -147,46 +169,31 @@ TEST_F(DemoArt, EveryDerivedPictureIsPackedAtTheSizeItsSourceAndOperationGive)
 TEST_F(DemoArt, TheLevelFilesAgreeWithThePictures)
 {
     ASSERT_TRUE(packages.mounted());
-    std::map<std::string, std::string> folders; // scene -> objects folder below data/objects
-    pugi::xml_document scenario;
-    ASSERT_TRUE(scenario.load_file((demo / "packages/xml/xml/scenario.xml").c_str()));
-    for (const pugi::xpath_node& scene : scenario.select_nodes("//scenario/scenes/*[@objects_folder]")) {
-        std::string folder = scene.node().attribute("objects_folder").value();
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        folders[scene.node().name()] = "data/objects/" + folder + "/";
-    }
     int checked = 0;
-    for (const auto& entry : fs::directory_iterator(demo / "packages/xml/xml/levels")) {
-        pugi::xml_document level;
-        ASSERT_TRUE(level.load_file(entry.path().c_str())) << entry.path();
-        for (const pugi::xml_node scene : level.child("root").child("scenes").children()) {
-            if (!folders.count(scene.name()))
-                continue; // a scene without pictures of its own, as the common one
-            const std::string folder = folders[scene.name()];
-            if (const char* background = scene.child("params").attribute("background").value(); *background) {
-                EXPECT_EQ(packaged_size(folder + background + ".png"), (Size{screen_w, screen_h})) << background;
+    for_each_scene_with_pictures([&](const pugi::xml_node scene, const std::string& folder) {
+        if (const char* background = scene.child("params").attribute("background").value(); *background) {
+            EXPECT_EQ(packaged_size(folder + background + ".png"), (Size{screen_w, screen_h})) << background;
+            ++checked;
+        }
+        for (const pugi::xml_node object : scene.child("objects").children()) {
+            const std::string name = object.name();
+            const Size picture = packaged_size(folder + name + ".png");
+            if (const pugi::xml_attribute dimensions = object.attribute("dimensions")) {
+                EXPECT_EQ(picture, parse_size(dimensions.value())) << scene.name() << "/" << name;
                 ++checked;
             }
-            for (const pugi::xml_node object : scene.child("objects").children()) {
-                const std::string name = object.name();
-                const Size picture = packaged_size(folder + name + ".png");
-                if (const pugi::xml_attribute dimensions = object.attribute("dimensions")) {
-                    EXPECT_EQ(picture, parse_size(dimensions.value())) << scene.name() << "/" << name;
-                    ++checked;
-                }
-                if (const pugi::xml_attribute offset = object.attribute("input_offset")) {
-                    const Size at = parse_size(offset.value());
-                    const Size mask = packaged_size(folder + "inputs/" + name + "_input.png");
-                    ASSERT_NE(mask, Size{}) << name << "'s input mask";
-                    EXPECT_GE(at.w, 0);
-                    EXPECT_GE(at.h, 0);
-                    EXPECT_LE(at.w + mask.w, picture.w) << name << "'s input mask lies inside its picture";
-                    EXPECT_LE(at.h + mask.h, picture.h) << name << "'s input mask lies inside its picture";
-                    ++checked;
-                }
+            if (const pugi::xml_attribute offset = object.attribute("input_offset")) {
+                const Size at = parse_size(offset.value());
+                const Size mask = packaged_size(folder + "inputs/" + name + "_input.png");
+                ASSERT_NE(mask, Size{}) << name << "'s input mask";
+                EXPECT_GE(at.w, 0);
+                EXPECT_GE(at.h, 0);
+                EXPECT_LE(at.w + mask.w, picture.w) << name << "'s input mask lies inside its picture";
+                EXPECT_LE(at.h + mask.h, picture.h) << name << "'s input mask lies inside its picture";
+                ++checked;
             }
         }
-    }
+    });
     EXPECT_GE(checked, 6);
 }
 
@@ -196,35 +203,21 @@ TEST_F(DemoArt, TheLevelFilesAgreeWithThePictures)
 TEST_F(DemoArt, EveryItemASceneCanPutInASlotHasItsPicture)
 {
     ASSERT_TRUE(packages.mounted());
-    std::map<std::string, std::string> folders; // scene -> objects folder below data/objects
-    pugi::xml_document scenario;
-    ASSERT_TRUE(scenario.load_file((demo / "packages/xml/xml/scenario.xml").c_str()));
-    for (const pugi::xpath_node& scene : scenario.select_nodes("//scenario/scenes/*[@objects_folder]")) {
-        std::string folder = scene.node().attribute("objects_folder").value();
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        folders[scene.node().name()] = "data/objects/" + folder + "/inventory/";
-    }
     int checked = 0;
-    for (const auto& entry : fs::directory_iterator(demo / "packages/xml/xml/levels")) {
-        pugi::xml_document level;
-        ASSERT_TRUE(level.load_file(entry.path().c_str())) << entry.path();
-        for (const pugi::xml_node scene : level.child("root").child("scenes").children()) {
-            if (!folders.count(scene.name()))
-                continue;
-            std::vector<std::string> items;
-            for (const pugi::xml_node object : scene.child("objects").children())
-                if (std::string(object.attribute("object_type").value()) == "inventory_item")
-                    items.push_back(object.name());
-            for (const pugi::xml_node kind : scene.child("collect_in_groups").child("by_type").children()) {
-                items.push_back(kind.name());
-                items.push_back(std::string(kind.name()) + "_collected");
-            }
-            for (const std::string& item : items) {
-                EXPECT_NE(packaged_size(folders[scene.name()] + item + ".png"), Size{}) << scene.name() << ": " << item;
-                ++checked;
-            }
+    for_each_scene_with_pictures([&](const pugi::xml_node scene, const std::string& folder) {
+        std::vector<std::string> items;
+        for (const pugi::xml_node object : scene.child("objects").children())
+            if (std::string(object.attribute("object_type").value()) == "inventory_item")
+                items.push_back(object.name());
+        for (const pugi::xml_node kind : scene.child("collect_in_groups").child("by_type").children()) {
+            items.push_back(kind.name());
+            items.push_back(std::string(kind.name()) + "_collected");
         }
-    }
+        for (const std::string& item : items) {
+            EXPECT_NE(packaged_size(folder + "inventory/" + item + ".png"), Size{}) << scene.name() << ": " << item;
+            ++checked;
+        }
+    });
     EXPECT_GE(checked, 6);
 }
 

@@ -1673,19 +1673,11 @@ bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     // The chunks' columns now hold these plans: run's row mixes start again.
     column_count_ = 0;
     uint32_t* const mixes[2] = {&mix_px_[0][0][0], &mix_px_[0][0][0] + mix_columns * chunk};
-    int32_t mixed_row[2] = {-1, -1};
-    // The mix of texture row r, keeping the buffer that holds row `keep`.
-    auto mixed = [&](int32_t r, int32_t keep) -> const uint32_t* {
-        for (int i = 0; i < 2; ++i)
-            if (mixed_row[i] == r)
-                return mixes[i];
-        const int i = mixed_row[0] == keep ? 1 : 0;
+    TwoMixedRows mixed(mixes, [&](uint32_t* buffer, int32_t r) {
         const uint32_t* row = l.texels + size_t(r) * size_t(l.pitch);
         for (int32_t k = 0; k < chunks; ++k)
-            k_.planned_row_mix(mixes[i] + k * chunk, row, plan_[k], l.or_mask);
-        mixed_row[i] = r;
-        return mixes[i];
-    };
+            k_.planned_row_mix(buffer + k * chunk, row, plan_[k], l.or_mask);
+    });
     for (int32_t y = y0; y < y1; ++y) {
         const int64_t v0 = sp.v_at(x, y);
         if (!in(v0, wv)) {
@@ -1699,11 +1691,11 @@ bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
         const int32_t r1 = std::clamp((t >> 16) + 1, 0, l.height - 1);
         const uint32_t fy = uint32_t(t >> 8) & 255;
         uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y) * size_t(tg_.pitch) + size_t(x) * 4);
-        const uint32_t* a = mixed(r0, -1);
+        const uint32_t* a = mixed.row(r0, -1);
         if (fy == 0)
             k_.blend_src_alpha_tinted(d, d, a, n, store_or_, p.flat_diffuse);
         else
-            k_.lerp_blend_tinted(d, a, mixed(r1, r0), fy, n, store_or_, p.flat_diffuse);
+            k_.lerp_blend_tinted(d, a, mixed.row(r1, r0), fy, n, store_or_, p.flat_diffuse);
     }
     return true;
 }

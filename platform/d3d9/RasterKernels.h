@@ -22,6 +22,30 @@ struct PointPiece {
     int32_t n;
 };
 
+// Two buffers of mixed source rows for destination rows that each take one row or two neighbours
+// in turn: each source row mixed once, mix(buffer, row), for all the rows that take it.
+template <class Mix>
+class TwoMixedRows {
+public:
+    TwoMixedRows(uint32_t* const buffers[2], Mix mix) : buffers_{buffers[0], buffers[1]}, mix_(mix) {}
+    // The mix of row r, keeping the buffer that holds row `keep`.
+    const uint32_t* row(int32_t r, int32_t keep)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (rows_[i] == r)
+                return buffers_[i];
+        const int i = rows_[0] == keep ? 1 : 0;
+        mix_(buffers_[i], r);
+        rows_[i] = r;
+        return buffers_[i];
+    }
+
+private:
+    uint32_t* buffers_[2];
+    int32_t rows_[2] = {-1, -1};
+    Mix mix_;
+};
+
 // The point samples of n pixels along one texture row of w texels, at u0 + i du (16.16), the same
 // for every row of a scaled rectangle: worked out once, then read by planned_point_row for each row.
 // windows: every whole block of eight pixels reads within eight texels of the row (w >= 8), from

@@ -331,28 +331,18 @@ template <class Mix, class Lerp>
 void stretch_linear_rows(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
                          int32_t h, int32_t dv, uint32_t* const buffers[2], Mix mix, Lerp lerp)
 {
-    int32_t mixed_row[2] = {-1, -1};
-    // The mix of source row y, keeping the buffer that holds row `keep`.
-    auto mixed = [&](int32_t y, int32_t keep) -> const uint32_t* {
-        for (int i = 0; i < 2; ++i)
-            if (mixed_row[i] == y)
-                return buffers[i];
-        const int i = mixed_row[0] == keep ? 1 : 0;
-        mix(buffers[i], src + size_t(y) * size_t(pitch));
-        mixed_row[i] = y;
-        return buffers[i];
-    };
+    TwoMixedRows mixes(buffers, [&](uint32_t* buffer, int32_t y) { mix(buffer, src + size_t(y) * size_t(pitch)); });
     for (int32_t y = 0; y < dh; ++y) {
         const int32_t t = dv / 2 + dv * y - 32768;
         auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };
         const int32_t y0 = clamped(t >> 16), y1 = clamped((t >> 16) + 1);
         const uint32_t fy = uint32_t(t >> 8) & 255;
         uint32_t* row = out + size_t(y) * size_t(out_pitch);
-        const uint32_t* a = mixed(y0, -1);
+        const uint32_t* a = mixes.row(y0, -1);
         if (fy == 0 || y1 == y0)
             std::memcpy(row, a, size_t(dw) * 4);
         else
-            lerp(row, a, mixed(y1, y0), fy, dw);
+            lerp(row, a, mixes.row(y1, y0), fy, dw);
     }
 }
 

@@ -1673,7 +1673,7 @@ bool Raster::faded_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     // The chunks' columns now hold these plans: run's row mixes start again.
     column_count_ = 0;
     uint32_t* const mixes[2] = {&mix_px_[0][0][0], &mix_px_[0][0][0] + mix_columns * chunk};
-    TwoMixedRows mixed(mixes, [&](uint32_t* buffer, int32_t r) {
+    TwoMixedRows mixed(mixes[0], mixes[1], [&](uint32_t* buffer, int32_t r) {
         const uint32_t* row = l.texels + size_t(r) * size_t(l.pitch);
         for (int32_t k = 0; k < chunks; ++k)
             k_.planned_row_mix(buffer + k * chunk, row, plan_[k], l.or_mask);

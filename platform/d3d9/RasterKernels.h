@@ -27,7 +27,7 @@ struct PointPiece {
 template <class Mix>
 class TwoMixedRows {
 public:
-    TwoMixedRows(uint32_t* const buffers[2], Mix mix) : buffers_{buffers[0], buffers[1]}, mix_(mix) {}
+    TwoMixedRows(uint32_t* first, uint32_t* second, Mix mix) : buffers_{first, second}, mix_(mix) {}
     // The mix of row r, keeping the buffer that holds row `keep`.
     const uint32_t* row(int32_t r, int32_t keep)
     {

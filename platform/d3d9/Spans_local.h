@@ -331,7 +331,8 @@ template <class Mix, class Lerp>
 void stretch_linear_rows(uint32_t* out, int32_t out_pitch, int32_t dw, int32_t dh, const uint32_t* src, int32_t pitch,
                          int32_t h, int32_t dv, uint32_t* const buffers[2], Mix mix, Lerp lerp)
 {
-    TwoMixedRows mixes(buffers, [&](uint32_t* buffer, int32_t y) { mix(buffer, src + size_t(y) * size_t(pitch)); });
+    TwoMixedRows mixes(buffers[0], buffers[1],
+                       [&](uint32_t* buffer, int32_t y) { mix(buffer, src + size_t(y) * size_t(pitch)); });
     for (int32_t y = 0; y < dh; ++y) {
         const int32_t t = dv / 2 + dv * y - 32768;
         auto clamped = [h](int32_t r) { return r < 0 ? 0 : r > h - 1 ? h - 1 : r; };

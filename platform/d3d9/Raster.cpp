@@ -187,10 +187,9 @@ struct PlaneBuilder {
 // v in 16.16 fixed point, rounded half up; NaN gives 0.
 inline int64_t to_fixed(double v)
 {
-    if (!(v == v))
-        return 0;
-    // Without branches past the NaN test (spans take two of these each): min and max, then the
+    // Without branches (spans take two of these each): NaN taken as 0, min and max, then the
     // truncation brought down to the floor.
+    v = v == v ? v : 0.0;
     v = std::max(std::min(v * 65536.0, 1e15), -1e15) + 0.5;
     const int64_t t = int64_t(v);
     return t - int64_t(double(t) > v);
@@ -402,6 +401,30 @@ inline int64_t wrap_coordinate(int64_t a, int64_t m)
     return r < 0 ? r + m : r;
 }
 
+// What point_piece_from tests of the spans of one primitive under point sampling, worked out once
+// for all of them: the sizes of its level and its steps in 16.16, whether they are within what
+// the point kernels step in 32 bits, and whether the coordinates wrap.
+struct PieceBounds {
+    bool wrap, fits;
+    int64_t hu, hv, du, dv;
+
+    // The piece of n samples from u0, v0 (16.16), false when one of them falls outside the texture.
+    bool piece(int64_t u0, int64_t v0, int32_t n, PointPiece& piece) const
+    {
+        if (wrap) {
+            // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.
+            u0 = wrap_coordinate(u0, hu);
+            v0 = wrap_coordinate(v0, hv);
+        }
+        const int64_t last = n - 1;
+        auto inside = [](int64_t a, int64_t hi) { return uint64_t(a) < uint64_t(hi); };
+        if (!fits || !inside(u0, hu) || !inside(u0 + du * last, hu) || !inside(v0, hv) || !inside(v0 + dv * last, hv))
+            return false;
+        piece = PointPiece{uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0), uint32_t(int32_t(dv)), n};
+        return true;
+    }
+};
+
 // ---- Texture-stage operations ----------------------------------------------------------------
 
 inline uint32_t sat(int32_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
@@ -506,9 +529,9 @@ inline int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
 
 // One edge's bound on X along successive rows, stepped exactly without division.
 struct EdgeStep {
-    int kind = 0; // 0: X >= q, 1: X <= q, 2: whole row when n >= 0
-    int64_t q = 0, r = 0, d = 0, bq = 0, br = 0;
-    int64_t n = 0, b = 0;
+    int kind = 0; // 0: X >= q, 1: X <= q, 2: whole row when q >= 0
+    int64_t q = 0, r = 0, d = 1, bq = 0, br = 0;
+    int64_t sign = 0; // q's step: bq plus the carry (kind 1), less both (kind 0), b (kind 2)
 
     // E(X, Y) = a X + b Y + c >= t, at row y.
     void init(int64_t a, int64_t bb, int64_t c, int64_t t, int64_t y)
@@ -519,8 +542,10 @@ struct EdgeStep {
             const int64_t nn = t - c - bb * y; // X >= nn / a
             q = ceil_div(nn, a);
             r = q * a - nn;
-            bq = floor_div(bb, a);
-            br = bb - bq * a;
+            const int64_t steps = floor_div(bb, a);
+            br = bb - steps * a;
+            bq = -steps;
+            sign = -1;
         } else if (a < 0) {
             kind = 1;
             d = -a;
@@ -529,24 +554,26 @@ struct EdgeStep {
             r = m - q * d;
             bq = floor_div(bb, d);
             br = bb - bq * d;
+            sign = 0;
         } else {
+            // q is E - t along the row, stepped by b with no remainder (d never reached).
             kind = 2;
-            n = bb * y + c - t;
-            b = bb;
+            q = bb * y + c - t;
+            bq = bb;
+            r = br = 0;
+            d = INT64_MAX;
+            sign = 0;
         }
     }
 
-    // The carry of the remainder taken without a branch: it falls either way row by row.
+    // On to the next row, the same steps for every kind without a branch: the carry of the
+    // remainder falls either way row by row.
     void next()
     {
-        if (kind == 2) {
-            n += b;
-            return;
-        }
         r += br;
         const int64_t carry = r >= d ? 1 : 0;
         r -= d & -carry;
-        q += kind == 0 ? -(bq + carry) : bq + carry;
+        q += bq + ((carry ^ sign) - sign);
     }
 };
 
@@ -587,12 +614,10 @@ struct Scan {
         r = x1;
         bool empty = false;
         for (int i = 0; i < 3; ++i) {
-            if (e[i].kind == 0)
-                l = std::max(l, e[i].q);
-            else if (e[i].kind == 1)
-                r = std::min(r, e[i].q + 1);
-            else if (e[i].n < 0)
-                empty = true;
+            const int64_t q = e[i].q;
+            l = std::max(l, e[i].kind == 0 ? q : INT64_MIN);
+            r = std::min(r, e[i].kind == 1 ? q + 1 : INT64_MAX);
+            empty |= e[i].kind == 2 && q < 0;
             e[i].next();
         }
         ++y;
@@ -649,6 +674,7 @@ private:
     bool point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, PointPiece& piece,
                      const int64_t* v_at = nullptr) const;
     bool point_piece_from(const Planes& p, int64_t u0, int64_t v0, int32_t n, PointPiece& piece) const;
+    PieceBounds piece_bounds(const Planes& p) const;
     bool point_direct(const Planes& p, int32_t x, int32_t y, int32_t n);
     void point_direct_piece(const Planes& p, const PointPiece& piece, int32_t x, int32_t y);
     const uint32_t* apply_op(uint32_t op, const uint32_t* a1, const uint32_t* a2, const uint32_t* a0,
@@ -1327,6 +1353,7 @@ void Raster::draw_quad(Scan& a, Scan& b)
     int64_t us[batch], vs[batch];
     int32_t count = 0;
     PointRow rows[batch];
+    const PieceBounds bounds = direct ? piece_bounds(p) : PieceBounds{};
     auto drain = [&] {
         for (int32_t i = 0; i < count; ++i) {
             us[i] = to_fixed(sp.u.at(xs[i], ys[i]));
@@ -1336,7 +1363,7 @@ void Raster::draw_quad(Scan& a, Scan& b)
         int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
             PointPiece piece;
-            if (!point_piece_from(p, us[i], vs[i], ns[i], piece)) {
+            if (!bounds.piece(us[i], vs[i], ns[i], piece)) {
                 span(p, xs[i], ys[i], ns[i]);
                 continue;
             }
@@ -1621,24 +1648,29 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     if (!point_piece(p, x, y0, n, piece))
         return false;
     plan_point_row(point_plan_, l.width, piece.u0, piece.du, n);
-    const bool blend = cur_blend_ != BlendKind::Replace;
-    // Each row's v worked out ahead of its samples, a batch of rows at a time.
+    // Each row's v worked out ahead of its samples, a batch of rows at a time, and the rows inside
+    // the texture drawn in one call of the kernel.
     const int64_t u0 = sp.u_at(x, y0);
+    const PieceBounds bounds = piece_bounds(p);
     constexpr int32_t batch = 64;
     int64_t vs[batch];
+    PlannedRow rows[batch];
     for (int32_t y = y0; y < y1; y += batch) {
         const int32_t count = std::min(batch, y1 - y);
         for (int32_t i = 0; i < count; ++i)
             vs[i] = to_fixed(sp.v.at(x, y + i));
+        int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
-            if (!point_piece_from(p, u0, vs[i], n, piece)) {
+            if (!bounds.piece(u0, vs[i], n, piece)) {
                 span(p, x, y + i, n);
                 continue;
             }
-            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(y + i) * size_t(tg_.pitch) + size_t(x) * 4);
-            k_.planned_point_row(d, l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch), point_plan_, l.or_mask,
-                                 store_or_, blend);
+            rows[inside++] =
+                PlannedRow{reinterpret_cast<uint32_t*>(tg_.bits + size_t(y + i) * size_t(tg_.pitch) + size_t(x) * 4),
+                           l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch)};
         }
+        if (inside > 0)
+            k_.planned_point_rows(rows, inside, point_plan_, l.or_mask, store_or_, cur_blend_ != BlendKind::Replace);
     }
     return true;
 }
@@ -2084,22 +2116,16 @@ bool Raster::point_piece(const Planes& p, int32_t x, int32_t y, int32_t n, Point
 // holds, and the span does not read whole texels in place).
 bool Raster::point_piece_from(const Planes& p, int64_t u0, int64_t v0, int32_t n, PointPiece& piece) const
 {
+    return piece_bounds(p).piece(u0, v0, n, piece);
+}
+
+PieceBounds Raster::piece_bounds(const Planes& p) const
+{
     const StagePlanes& sp = p.st[0];
-    const bool wrap = stage_[0].addr_u == D3DTADDRESS_WRAP;
     const TexLevelView& l = *sp.level;
     const int64_t hu = int64_t(l.width) << 16, hv = int64_t(l.height) << 16, big = int64_t(1) << 30;
-    const int64_t du = sp.du, dv = sp.dv, last = n - 1;
-    if (wrap) {
-        // Brought into the texture (point_wrapped's start): a span that wraps nowhere is one run.
-        u0 = wrap_coordinate(u0, hu);
-        v0 = wrap_coordinate(v0, hv);
-    }
-    auto inside = [](int64_t a, int64_t hi) { return a >= 0 && a < hi; };
-    if (hu > 2 * big || hv > 2 * big || du <= -big || du >= big || dv <= -big || dv >= big || !inside(u0, hu) ||
-        !inside(u0 + du * last, hu) || !inside(v0, hv) || !inside(v0 + dv * last, hv))
-        return false;
-    piece = PointPiece{uint32_t(u0), uint32_t(int32_t(du)), uint32_t(v0), uint32_t(int32_t(dv)), n};
-    return true;
+    const bool fits = hu <= 2 * big && hv <= 2 * big && sp.du > -big && sp.du < big && sp.dv > -big && sp.dv < big;
+    return PieceBounds{stage_[0].addr_u == D3DTADDRESS_WRAP, fits, hu, hv, sp.du, sp.dv};
 }
 
 // The point samples of point_piece written or blended straight onto the target row: what sample

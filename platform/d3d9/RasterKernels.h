@@ -47,9 +47,10 @@ private:
 };
 
 // The point samples of n pixels along one texture row of w texels, at u0 + i du (16.16), the same
-// for every row of a scaled rectangle: worked out once, then read by planned_point_row for each row.
+// for every row of a scaled rectangle: worked out once, then read by planned_point_rows for each row.
 // windows: every whole block of eight pixels reads within eight texels of the row (w >= 8), from
-// window[b] on, its lanes' texels less that start a byte a lane in lanes[b].
+// window[b] on, its lanes' texels less that start a byte a lane in lanes[b]; so does the block of
+// the last eight pixels (n >= 8), from end_window by end_lanes.
 inline constexpr int32_t point_row_plan_most = 2048;
 struct PointRowPlan {
     int32_t n;
@@ -57,7 +58,25 @@ struct PointRowPlan {
     int32_t texel[point_row_plan_most];
     int32_t window[point_row_plan_most / 8];
     uint64_t lanes[point_row_plan_most / 8];
+    int32_t end_window;
+    uint64_t end_lanes;
 };
+
+// The window of the eight samples from t on within the row of w texels, false when they spread
+// wider than eight texels.
+inline bool plan_window(const int32_t* t, int32_t w, int32_t& window, uint64_t& lanes)
+{
+    // The texels of a block run one way: its ends are its least and greatest.
+    const int32_t lo = t[0] < t[7] ? t[0] : t[7], hi = t[0] < t[7] ? t[7] : t[0];
+    if (hi - lo > 7)
+        return false;
+    const int32_t start = lo < w - 8 ? lo : w - 8;
+    lanes = 0;
+    for (int32_t j = 0; j < 8; ++j)
+        lanes |= uint64_t(t[j] - start) << (8 * j);
+    window = start;
+    return true;
+}
 
 // The plan of n samples (n at most point_row_plan_most, every one inside the row).
 inline void plan_point_row(PointRowPlan& plan, int32_t w, uint32_t u0, uint32_t du, int32_t n)
@@ -66,22 +85,17 @@ inline void plan_point_row(PointRowPlan& plan, int32_t w, uint32_t u0, uint32_t 
     for (int32_t i = 0; i < n; ++i)
         plan.texel[i] = int32_t((u0 + uint32_t(i) * du) >> 16);
     plan.windows = w >= 8;
-    for (int32_t b = 0; plan.windows && b < n / 8; ++b) {
-        // The texels of a block run one way: its ends are its least and greatest.
-        const int32_t* t = plan.texel + 8 * b;
-        const int32_t lo = t[0] < t[7] ? t[0] : t[7], hi = t[0] < t[7] ? t[7] : t[0];
-        if (hi - lo > 7) {
-            plan.windows = false;
-            break;
-        }
-        const int32_t start = lo < w - 8 ? lo : w - 8;
-        uint64_t lanes = 0;
-        for (int32_t j = 0; j < 8; ++j)
-            lanes |= uint64_t(t[j] - start) << (8 * j);
-        plan.window[b] = start;
-        plan.lanes[b] = lanes;
-    }
+    for (int32_t b = 0; plan.windows && b < n / 8; ++b)
+        plan.windows = plan_window(plan.texel + 8 * b, w, plan.window[b], plan.lanes[b]);
+    if (plan.windows && n >= 8)
+        plan.windows = plan_window(plan.texel + n - 8, w, plan.end_window, plan.end_lanes);
 }
+
+// A row of a scaled rectangle drawn by its plan: where it goes, and the texture row it samples.
+struct PlannedRow {
+    uint32_t* target;
+    const uint32_t* row;
+};
 
 // One row of point samples among the rows of one primitive, which share their steps.
 struct PointRow {
@@ -157,10 +171,10 @@ struct RasterKernels {
     // point_step_blend blends it: the two triangles of a quad in one pass over the row.
     void (*point_step_pair)(uint32_t* target, const uint32_t* texels, int32_t pitch, int32_t w, uint32_t or_mask,
                             const PointPiece& a, const PointPiece& b, uint32_t store_or, bool blend);
-    // The planned samples of one texture row written as point_step writes them (blend false:
-    // texel | or_mask | store_or) or blended as point_step_blend blends them.
-    void (*planned_point_row)(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t or_mask,
-                              uint32_t store_or, bool blend);
+    // Rows of the same planned samples, each along its texture row, written as point_step writes
+    // them (blend false: texel | or_mask | store_or) or blended as point_step_blend blends them.
+    void (*planned_point_rows)(const PlannedRow* rows, int32_t count, const PointRowPlan& plan, uint32_t or_mask,
+                               uint32_t store_or, bool blend);
     // Rows stepped by the same du and dv, each written as point_step writes it (blend false) or
     // blended as point_step_blend blends it.
     void (*point_rows)(const PointRow* rows, int32_t count, const uint32_t* texels, int32_t pitch, int32_t w,

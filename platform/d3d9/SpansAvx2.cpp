@@ -308,28 +308,34 @@ inline void store_samples(uint32_t* out, __m256i r, int32_t k, __m256i or_mask)
         store_n(out, tail_mask(k), _mm256_or_si256(r, or_mask));
 }
 
-// k samples, | texel_or, blended onto the target at out as blend_rows<SrcAlpha> blends them, | mask.
-// Eight opaque lanes are the samples themselves, eight transparent ones the target (the lanes
-// past k repeat a sample, so a short block's test is its own).
-inline void blend_samples(uint32_t* out, __m256i r, int32_t k, __m256i texel_or, __m256i mask)
+// Eight samples, | texel_or, blended onto the eight target pixels at out as blend_rows<SrcAlpha>
+// blends them, | mask: the pixels to store. Eight opaque lanes are the samples themselves, eight
+// transparent ones the target.
+inline __m256i blended_samples(const uint32_t* out, __m256i r, __m256i texel_or, __m256i mask)
 {
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     const __m256i s = _mm256_or_si256(r, texel_or);
     const __m256i a = _mm256_and_si256(s, alpha);
-    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1;
-    if (k < 8) {
-        const __m256i t = tail_mask(k);
-        store_n(out, t, opaque ? _mm256_or_si256(s, mask) : blend8<Mode::SrcAlpha>(s, load_n(out, t), mask));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+        return _mm256_or_si256(s, mask);
+    if (_mm256_testz_si256(a, a))
+        return _mm256_or_si256(load8(out), mask);
+    return blend8<Mode::SrcAlpha>(s, load8(out), mask);
+}
+
+// k samples, | texel_or, blended onto the target at out as blended_samples blends them (the lanes
+// past k repeat a sample, so a short block's test is its own).
+inline void blend_samples(uint32_t* out, __m256i r, int32_t k, __m256i texel_or, __m256i mask)
+{
+    if (k == 8) {
+        store8(out, blended_samples(out, r, texel_or, mask));
         return;
     }
-    __m256i px;
-    if (opaque)
-        px = _mm256_or_si256(s, mask);
-    else if (_mm256_testz_si256(a, a))
-        px = _mm256_or_si256(load8(out), mask);
-    else
-        px = blend8<Mode::SrcAlpha>(s, load8(out), mask);
-    store8(out, px);
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i s = _mm256_or_si256(r, texel_or);
+    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1;
+    const __m256i t = tail_mask(k);
+    store_n(out, t, opaque ? _mm256_or_si256(s, mask) : blend8<Mode::SrcAlpha>(s, load_n(out, t), mask));
 }
 
 // k samples written as point_step writes them (| or_mask | store_or) or blended as
@@ -347,8 +353,34 @@ struct PutSamples {
         else
             store_samples(out, r, k, both);
     }
+    // The pixels eight samples put at out would store, nothing stored.
+    __m256i pixels(const uint32_t* out, __m256i r) const
+    {
+        if constexpr (Blend)
+            return blended_samples(out, r, texel_or, mask);
+        else
+            return _mm256_or_si256(r, both);
+    }
+    // The end of a row of n samples (n >= 8, not a multiple of eight) from the last whole block on
+    // (at whole - 8): that block, and a whole block over the row's last eight samples in place of a
+    // masked part one, both worked out from the target before either is stored. Where they
+    // overlap they hold the same samples over the same target pixels: the same pixels.
+    void row_end(uint32_t* out, int32_t whole, int32_t n, __m256i last_whole, __m256i last_eight) const
+    {
+        const __m256i a = pixels(out + whole - 8, last_whole), b = pixels(out + n - 8, last_eight);
+        store8(out + whole - 8, a);
+        store8(out + n - 8, b);
+    }
     __m256i texel_or, mask, both;
 };
+
+// The whole blocks of a row of n samples that go straight to the target: all of them, or all but
+// the last when the row ends in a part block that PutSamples::row_end puts with it.
+inline int32_t blocks_stored(int32_t n)
+{
+    const int32_t whole = n & ~7;
+    return whole < n && n >= 8 ? whole - 8 : whole;
+}
 
 void point_step_rows(uint32_t* out, const uint32_t* tx, int32_t pitch, int32_t w, uint32_t m, uint32_t u0, uint32_t du,
                      uint32_t v0, uint32_t dv, int32_t n)
@@ -410,41 +442,55 @@ void point_step_pair_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, i
         point_pair<false>(target, tx, pitch, w, m, a, b, store_or);
 }
 
-// The planned samples block by block: each whole block from its window of eight texels by its
-// lanes (or loaded texel by texel without windows), the last one masked.
-template <bool Blend>
-void planned_point(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t m, uint32_t store_or)
+// The texels at the row's indices t[0..7], loaded one by one.
+inline __m256i texels_at(const uint32_t* row, const int32_t* t)
 {
-    const PutSamples<Blend> put(m, store_or);
-    auto loaded = [&](const int32_t* t, int32_t k) {
-        // Lanes past k repeat the last sample.
-        alignas(32) uint32_t v[8];
-        for (int32_t j = 0; j < 8; ++j)
-            v[j] = row[t[j < k ? j : k - 1]];
-        return load8(v);
-    };
-    const int32_t n = plan.n, whole = n & ~7;
-    if (plan.windows) {
-        for (int32_t i = 0; i < whole; i += 8) {
-            const __m256i lanes =
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.lanes + i / 8)));
-            put(target + i, _mm256_permutevar8x32_epi32(load8(row + plan.window[i / 8]), lanes), 8);
-        }
-    } else {
-        for (int32_t i = 0; i < whole; i += 8)
-            put(target + i, loaded(plan.texel + i, 8), 8);
-    }
-    if (whole < n)
-        put(target + whole, loaded(plan.texel + whole, n - whole), n - whole);
+    const __m128i lo = _mm_setr_epi32(int(row[t[0]]), int(row[t[1]]), int(row[t[2]]), int(row[t[3]]));
+    const __m128i hi = _mm_setr_epi32(int(row[t[4]]), int(row[t[5]]), int(row[t[6]]), int(row[t[7]]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-void planned_point_row_rows(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t m,
-                            uint32_t store_or, bool blend)
+// The planned samples of each row block by block: each whole block from its window of eight
+// texels by its lanes (or loaded texel by texel without windows); a part block at the end of a
+// row of eight or more as the block of its last eight samples, masked in a shorter row.
+template <bool Blend>
+void planned_point(const PlannedRow* rows, int32_t count, const PointRowPlan& plan, uint32_t m, uint32_t store_or)
+{
+    const PutSamples<Blend> put(m, store_or);
+    const int32_t n = plan.n, whole = n & ~7, stored = blocks_stored(n);
+    for (int32_t r = 0; r < count; ++r) {
+        uint32_t* const target = rows[r].target;
+        const uint32_t* const row = rows[r].row;
+
+        auto windowed = [&](int32_t window, uint64_t lanes) {
+            return _mm256_permutevar8x32_epi32(load8(row + window),
+                                               _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(lanes))));
+        };
+        auto block = [&](int32_t i) {
+            return plan.windows ? windowed(plan.window[i / 8], plan.lanes[i / 8]) : texels_at(row, plan.texel + i);
+        };
+        for (int32_t i = 0; i < stored; i += 8)
+            put(target + i, block(i), 8);
+        if (stored < whole) {
+            put.row_end(target, whole, n, block(whole - 8),
+                        plan.windows ? windowed(plan.end_window, plan.end_lanes) : texels_at(row, plan.texel + n - 8));
+        } else if (whole < n) {
+            // Lanes past n repeat the last sample.
+            int32_t t[8];
+            for (int32_t j = 0; j < 8; ++j)
+                t[j] = plan.texel[whole + (j < n - whole ? j : n - whole - 1)];
+            put(target + whole, texels_at(row, t), n - whole);
+        }
+    }
+}
+
+void planned_point_rows_rows(const PlannedRow* rows, int32_t count, const PointRowPlan& plan, uint32_t m,
+                             uint32_t store_or, bool blend)
 {
     if (blend)
-        planned_point<true>(target, row, plan, m, store_or);
+        planned_point<true>(rows, count, plan, m, store_or);
     else
-        planned_point<false>(target, row, plan, m, store_or);
+        planned_point<false>(rows, count, plan, m, store_or);
 }
 
 // Rows of one primitive: along a texture row each row as point_step_rows draws it; turned rows by
@@ -458,9 +504,11 @@ void point_rows_of(const PointRow* rows, int32_t count, const uint32_t* tx, int3
         for (int32_t r = 0; r < count; ++r) {
             const PointRow& row = rows[r];
             const PointSamples samples(tx, pitch, w, row.u0, du, row.v0, 0);
-            const int32_t whole = row.n & ~7;
-            samples.whole_blocks(0, whole, [&](int32_t i, __m256i px) { put(row.target + i, px, 8); });
-            if (whole < row.n)
+            const int32_t whole = row.n & ~7, stored = blocks_stored(row.n);
+            samples.whole_blocks(0, stored, [&](int32_t i, __m256i px) { put(row.target + i, px, 8); });
+            if (stored < whole)
+                put.row_end(row.target, whole, row.n, samples.block(whole - 8, 8), samples.block(row.n - 8, 8));
+            else if (whole < row.n)
                 put(row.target + whole, samples.block(whole, row.n - whole), row.n - whole);
         }
         return;
@@ -473,25 +521,28 @@ void point_rows_of(const PointRow* rows, int32_t count, const uint32_t* tx, int3
         return load_texels(
             tx, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), vp), _mm256_srli_epi32(uu, 16)));
     };
+    // The samples from the i-th on (the lanes past k repeat the last one).
+    auto from = [&](const PointRow& row, int32_t i, __m256i steps_u, __m256i steps_v) {
+        const uint32_t u = row.u0 + uint32_t(i) * du, v = row.v0 + uint32_t(i) * dv;
+        return sample(_mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), steps_u),
+                      _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), steps_v));
+    };
     for (int32_t r = 0; r < count; ++r) {
         const PointRow& row = rows[r];
         __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.u0)), su);
         __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.v0)), sv);
-        const int32_t whole = row.n & ~7;
-        for (int32_t i = 0; i < whole; i += 8) {
+        const int32_t whole = row.n & ~7, stored = blocks_stored(row.n);
+        for (int32_t i = 0; i < stored; i += 8) {
             put(row.target + i, sample(uu, vv), 8);
             uu = _mm256_add_epi32(uu, step_u);
             vv = _mm256_add_epi32(vv, step_v);
         }
-        if (whole < row.n) {
-            // The lanes past the end repeat the last sample.
-            const int32_t k = row.n - whole;
-            const __m256i kept = _mm256_min_epi32(lanes, _mm256_set1_epi32(k - 1));
-            const uint32_t u = row.u0 + uint32_t(whole) * du, v = row.v0 + uint32_t(whole) * dv;
-            put(row.target + whole,
-                sample(_mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), _mm256_mullo_epi32(kept, vdu)),
-                       _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), _mm256_mullo_epi32(kept, vdv))),
-                k);
+        if (stored < whole) {
+            put.row_end(row.target, whole, row.n, sample(uu, vv), from(row, row.n - 8, su, sv));
+        } else if (whole < row.n) {
+            const __m256i kept = _mm256_min_epi32(lanes, _mm256_set1_epi32(row.n - whole - 1));
+            put(row.target + whole, from(row, whole, _mm256_mullo_epi32(kept, vdu), _mm256_mullo_epi32(kept, vdv)),
+                row.n - whole);
         }
     }
 }
@@ -1023,7 +1074,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_rows,
     &avx2::point_step_blend_rows,
     &avx2::point_step_pair_rows,
-    &avx2::planned_point_row_rows,
+    &avx2::planned_point_rows_rows,
     &avx2::point_rows_rows,
 };
 
@@ -1058,7 +1109,7 @@ const RasterKernels avx2_kernel_table{
     &avx2::point_step_row,
     &avx2::point_step_blend_row,
     &avx2::point_step_pair_row,
-    &avx2::planned_point_row_row,
+    &avx2::planned_point_rows_row,
     &avx2::point_rows_row,
 };
 } // namespace d3d9::detail

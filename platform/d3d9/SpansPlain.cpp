@@ -37,7 +37,7 @@ const RasterKernels plain_table{
     &plain::point_step_row,
     &plain::point_step_blend_row,
     &plain::point_step_pair_row,
-    &plain::planned_point_row_row,
+    &plain::planned_point_rows_row,
     &plain::point_rows_row,
 };
 

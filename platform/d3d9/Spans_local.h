@@ -181,12 +181,15 @@ inline void point_step_pair_row(uint32_t* target, const uint32_t* tx, int32_t pi
     }
 }
 
-inline void planned_point_row_row(uint32_t* target, const uint32_t* row, const PointRowPlan& plan, uint32_t m,
-                                  uint32_t store_or, bool blend)
+inline void planned_point_rows_row(const PlannedRow* rows, int32_t count, const PointRowPlan& plan, uint32_t m,
+                                   uint32_t store_or, bool blend)
 {
-    for (int32_t i = 0; i < plan.n; ++i) {
-        const uint32_t s = row[plan.texel[i]] | m;
-        target[i] = (blend ? blend_src_alpha_px(target[i], s) : s) | store_or;
+    for (int32_t r = 0; r < count; ++r) {
+        uint32_t* const target = rows[r].target;
+        for (int32_t i = 0; i < plan.n; ++i) {
+            const uint32_t s = rows[r].row[plan.texel[i]] | m;
+            target[i] = (blend ? blend_src_alpha_px(target[i], s) : s) | store_or;
+        }
     }
 }
 

@@ -195,13 +195,20 @@ TEST(PointStepKernel, IsTheTexelAtEverySteppedCoordinateWrittenOrBlended)
                         // Along one row, planned once.
                         d3d9::detail::plan_point_row(*plan, w, uint32_t(u0), uint32_t(s.du), n);
                         const uint32_t* row = tex.data() + size_t(v0 >> 16) * size_t(w);
-                        std::vector<uint32_t> planned(static_cast<size_t>(n)), planned_onto = target;
-                        k->planned_point_row(planned.data(), row, *plan, m, 0, false);
+                        // Two rows of the plan in one call: each its own.
+                        std::vector<uint32_t> planned(static_cast<size_t>(n)), planned2 = planned;
+                        std::vector<uint32_t> planned_onto = target, planned_onto2 = target;
+                        const d3d9::detail::PlannedRow written[2] = {{planned.data(), row}, {planned2.data(), row}};
+                        k->planned_point_rows(written, 2, *plan, m, 0, false);
                         ASSERT_EQ(planned, expect) << k->name << " w " << w << " du " << s.du << " case " << i
                                                    << " planned, windows " << plan->windows;
-                        k->planned_point_row(planned_onto.data(), row, *plan, m, store_or, true);
+                        ASSERT_EQ(planned2, expect) << k->name << " the second planned row";
+                        const d3d9::detail::PlannedRow onto_rows[2] = {{planned_onto.data(), row},
+                                                                       {planned_onto2.data(), row}};
+                        k->planned_point_rows(onto_rows, 2, *plan, m, store_or, true);
                         ASSERT_EQ(planned_onto, blended) << k->name << " w " << w << " du " << s.du << " case " << i
                                                          << " planned and blended, windows " << plan->windows;
+                        ASSERT_EQ(planned_onto2, blended) << k->name << " the second planned and blended row";
                     }
                 }
             }

@@ -8,6 +8,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3d9/Formats_local.h"
 #include "d3d9/RasterKernels.h"
 #include "d3d9/Raster_local.h"
@@ -193,6 +197,34 @@ inline int64_t to_fixed(double v)
     v = std::max(std::min(v * 65536.0, 1e15), -1e15) + 0.5;
     const int64_t t = int64_t(v);
     return t - int64_t(double(t) > v);
+}
+
+// to_fixed(p.at(x[i], y[i])) for i < n, two at a time where the processor has SSE2: the floor
+// through the nearest integer, 1.5 * 2^52 added leaving v (|v| < 2^51) rounded to an integer in
+// the low bits of the sum's mantissa.
+inline void to_fixed_at(const Plane& p, const int32_t* x, const int32_t* y, int32_t n, int64_t* out)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128d f0 = _mm_set1_pd(p.f0), dx = _mm_set1_pd(p.dx), dy = _mm_set1_pd(p.dy), x0 = _mm_set1_pd(p.x0),
+                  y0 = _mm_set1_pd(p.y0);
+    const __m128d scale = _mm_set1_pd(65536.0), hi = _mm_set1_pd(1e15), lo = _mm_set1_pd(-1e15),
+                  half = _mm_set1_pd(0.5), magic = _mm_set1_pd(6755399441055744.0);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d xs = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
+        const __m128d ys = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + i)));
+        __m128d v = _mm_add_pd(_mm_add_pd(f0, _mm_mul_pd(dx, _mm_sub_pd(xs, x0))), _mm_mul_pd(dy, _mm_sub_pd(ys, y0)));
+        v = _mm_and_pd(v, _mm_cmpord_pd(v, v));
+        // min(v, 1e15) and max(that, -1e15) as std::min and std::max take them.
+        v = _mm_add_pd(_mm_max_pd(_mm_min_pd(_mm_mul_pd(v, scale), hi), lo), half);
+        const __m128d sum = _mm_add_pd(v, magic);
+        const __m128i whole = _mm_sub_epi64(_mm_castpd_si128(sum), _mm_castpd_si128(magic));
+        const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(sum, magic), v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi64(whole, above));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = to_fixed(p.at(x[i], y[i]));
 }
 
 // ---- Stage configuration -----------------------------------------------------------------------
@@ -1355,10 +1387,8 @@ void Raster::draw_quad(Scan& a, Scan& b)
     PointRow rows[batch];
     const PieceBounds bounds = direct ? piece_bounds(p) : PieceBounds{};
     auto drain = [&] {
-        for (int32_t i = 0; i < count; ++i) {
-            us[i] = to_fixed(sp.u.at(xs[i], ys[i]));
-            vs[i] = to_fixed(sp.v.at(xs[i], ys[i]));
-        }
+        to_fixed_at(sp.u, xs, ys, count, us);
+        to_fixed_at(sp.v, xs, ys, count, vs);
         // The rows inside the texture in one call of the kernel (their pixels are apart).
         int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
@@ -1654,11 +1684,14 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     const PieceBounds bounds = piece_bounds(p);
     constexpr int32_t batch = 64;
     int64_t vs[batch];
+    int32_t xs[batch], ys[batch];
+    std::fill(xs, xs + batch, x);
     PlannedRow rows[batch];
     for (int32_t y = y0; y < y1; y += batch) {
         const int32_t count = std::min(batch, y1 - y);
         for (int32_t i = 0; i < count; ++i)
-            vs[i] = to_fixed(sp.v.at(x, y + i));
+            ys[i] = y + i;
+        to_fixed_at(sp.v, xs, ys, count, vs);
         int32_t inside = 0;
         for (int32_t i = 0; i < count; ++i) {
             if (!bounds.piece(u0, vs[i], n, piece)) {

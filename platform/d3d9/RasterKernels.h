@@ -4,6 +4,10 @@
 // The rounding rule everywhere: an 8-bit product x / 255 is rounded to nearest, div255r.
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace d3d9::detail {
 
 // The blend of one draw call: D3DBLEND factors and D3DBLENDOP operations for colour and alpha,
@@ -71,9 +75,18 @@ inline bool plan_window(const int32_t* t, int32_t w, int32_t& window, uint64_t& 
     if (hi - lo > 7)
         return false;
     const int32_t start = lo < w - 8 ? lo : w - 8;
+#if defined(__SSE2__)
+    // Each lane's texel less the start (0 to 7) packed to a byte.
+    const __m128i s = _mm_set1_epi32(start);
+    const __m128i a = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), s);
+    const __m128i b = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4)), s);
+    const __m128i words = _mm_packs_epi32(a, b);
+    lanes = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(words, words)));
+#else
     lanes = 0;
     for (int32_t j = 0; j < 8; ++j)
         lanes |= uint64_t(t[j] - start) << (8 * j);
+#endif
     window = start;
     return true;
 }
@@ -82,7 +95,17 @@ inline bool plan_window(const int32_t* t, int32_t w, int32_t& window, uint64_t& 
 inline void plan_point_row(PointRowPlan& plan, int32_t w, uint32_t u0, uint32_t du, int32_t n)
 {
     plan.n = n;
-    for (int32_t i = 0; i < n; ++i)
+    int32_t i = 0;
+#if defined(__SSE2__)
+    __m128i uu =
+        _mm_add_epi32(_mm_set1_epi32(int32_t(u0)), _mm_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du)));
+    const __m128i step = _mm_set1_epi32(int32_t(4 * du));
+    for (; i + 4 <= n; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(plan.texel + i), _mm_srli_epi32(uu, 16));
+        uu = _mm_add_epi32(uu, step);
+    }
+#endif
+    for (; i < n; ++i)
         plan.texel[i] = int32_t((u0 + uint32_t(i) * du) >> 16);
     plan.windows = w >= 8;
     for (int32_t b = 0; plan.windows && b < n / 8; ++b)

@@ -204,13 +204,17 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
 }
 
 // Eight texels by their indices, loaded one by one: quicker than the gather instruction on this
-// machine's processors (3 % on the take effects' frames).
+// machine's processors (3 % on the take effects' frames). The indices come out of the register
+// two at a time: through memory, the loads of the upper lanes wait for the store (10 % of a turned
+// picture's frame).
 inline __m256i load_texels(const uint32_t* tx, __m256i idx)
 {
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
-    const __m128i lo = _mm_setr_epi32(int(tx[at[0]]), int(tx[at[1]]), int(tx[at[2]]), int(tx[at[3]]));
-    const __m128i hi = _mm_setr_epi32(int(tx[at[4]]), int(tx[at[5]]), int(tx[at[6]]), int(tx[at[7]]));
+    const __m128i a = _mm256_castsi256_si128(idx), b = _mm256_extracti128_si256(idx, 1);
+    const uint64_t a01 = uint64_t(_mm_cvtsi128_si64(a)), a23 = uint64_t(_mm_extract_epi64(a, 1));
+    const uint64_t b01 = uint64_t(_mm_cvtsi128_si64(b)), b23 = uint64_t(_mm_extract_epi64(b, 1));
+    auto at = [&](uint64_t pair, int hi) { return int(tx[uint32_t(pair >> (hi * 32))]); };
+    const __m128i lo = _mm_setr_epi32(at(a01, 0), at(a01, 1), at(a23, 0), at(a23, 1));
+    const __m128i hi = _mm_setr_epi32(at(b01, 0), at(b01, 1), at(b23, 0), at(b23, 1));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 

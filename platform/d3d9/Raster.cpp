@@ -637,7 +637,9 @@ struct Scan {
     BlendKind blend;
     EdgeStep e[3];
     int64_t y, y_end, x0, x1;
-    double cx[3], cy[3]; // the corners, pixels
+    double cx[3], cy[3];  // the corners, pixels
+    int64_t vx[3], vy[3]; // the corners, 28.4; edge i runs from corner i to the next
+    int64_t edge[3][4];   // edge i's E = a X + b Y + c >= t as {a, b, c, t}
 
     // The current row's span (false when it is empty), then on to the next row.
     bool row_span(int64_t& l, int64_t& r)
@@ -1315,6 +1317,12 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         const int64_t a = -dy * 16, b = dx * 16, c = -dx * y[i] + dy * x[i];
         const bool top_left = dy < 0 || (dy == 0 && dx > 0);
         s.e[i].init(a, b, c, top_left ? 0 : 1, py0);
+        s.edge[i][0] = a;
+        s.edge[i][1] = b;
+        s.edge[i][2] = c;
+        s.edge[i][3] = top_left ? 0 : 1;
+        s.vx[i] = x[i];
+        s.vy[i] = y[i];
     }
     s.y = py0;
     s.y_end = py1;
@@ -1364,6 +1372,36 @@ bool Raster::same_planes(const Scan& a, const Scan& b) const
             return false;
     }
     return true;
+}
+
+// The four outer edges of two triangles that split a strictly convex quad along its diagonal
+// (one's edge is the other's, the other way), stepped from row y0: the pixels under the four are
+// the pixels of the two triangles. (The top-left rule takes a pixel whose centre is on an edge as
+// if it sat a little to the right and a hair below: each pixel inside the quad, on its diagonal
+// or at a corner, goes to just one triangle.) False for other pairs.
+bool outer_edges(const Scan& a, const Scan& b, int64_t y0, EdgeStep* out)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, j1 = (j + 1) % 3;
+            if (a.vx[i] != b.vx[j1] || a.vy[i] != b.vy[j1] || a.vx[i1] != b.vx[j] || a.vy[i1] != b.vy[j])
+                continue;
+            // The diagonal from s to t; p and q the corners off it.
+            const int64_t sx = a.vx[i], sy = a.vy[i], tx = a.vx[i1], ty = a.vy[i1];
+            const int64_t px = a.vx[(i + 2) % 3], py = a.vy[(i + 2) % 3];
+            const int64_t qx = b.vx[(j + 2) % 3], qy = b.vy[(j + 2) % 3];
+            auto side = [&](int64_t x, int64_t y) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+            const int64_t ss = side(sx, sy), st = side(tx, ty);
+            // Both turn one way (they were set up so), so p and q lie either side of the diagonal;
+            // the quad is strictly convex when s and t lie either side of the other diagonal.
+            if (!((ss > 0 && st < 0) || (ss < 0 && st > 0)))
+                return false;
+            const int64_t* const sides[4] = {a.edge[i1], a.edge[(i + 2) % 3], b.edge[j1], b.edge[(j + 2) % 3]};
+            for (int k = 0; k < 4; ++k)
+                out[k].init(sides[k][0], sides[k][1], sides[k][2], sides[k][3], y0);
+            return true;
+        }
+    return false;
 }
 
 // Two triangles of one plane drawn as one polygon along the first one's plane: where their spans
@@ -1419,6 +1457,25 @@ void Raster::draw_quad(Scan& a, Scan& b)
             drain();
     };
     const int64_t y_end = std::max(a.y_end, b.y_end);
+    EdgeStep outer[4];
+    if (outer_edges(a, b, std::min(a.y, b.y), outer)) {
+        // A convex quad: each row's one span under its four outer edges.
+        const int64_t x0 = std::min(a.x0, b.x0), x1 = std::max(a.x1, b.x1);
+        for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
+            int64_t l = x0, r = x1;
+            bool empty = false;
+            for (EdgeStep& e : outer) {
+                l = std::max(l, e.kind == 0 ? e.q : INT64_MIN);
+                r = std::min(r, e.kind == 1 ? e.q + 1 : INT64_MAX);
+                empty |= e.kind == 2 && e.q < 0;
+                e.next();
+            }
+            if (!empty && l < r)
+                row(l, y, r - l);
+        }
+        drain();
+        return;
+    }
     for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
         int64_t la = 0, ra = 0, lb = 0, rb = 0;
         const bool in_a = a.y == y && y < a.y_end && a.row_span(la, ra);

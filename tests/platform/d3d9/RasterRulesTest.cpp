@@ -2,6 +2,7 @@
 // target format and blend mode, and the rectangle fast path against the triangle path. (The
 // backends against each other: BackendMatchTest.)
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -207,6 +208,68 @@ TEST_F(SceneTest, TwoTrianglesOnARectanglesCornersCoverOnlyWhatTheyCover)
         ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(TlVertex)), D3D_OK);
         ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TlVertex)), D3D_OK);
         EXPECT_EQ(together, read().argb) << pair[3] << pair[4] << pair[5];
+    }
+}
+
+TEST_F(SceneTest, TurnedQuadsCoverWhatTheirTwoTrianglesCover)
+{
+    // A flat colour added onto black: a pixel covered twice shows twice as bright, one left out
+    // stays black. Turned and shifted quads split along a diagonal, drawn together (one polygon
+    // along their outer edges), cover what their two triangles drawn one by one cover; so do quads
+    // with the diagonal's ends on pixels' centres (there the top-left rule decides), and quads that
+    // are not convex.
+    dev->SetTexture(0, nullptr);
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    std::vector<std::array<double, 8>> quads; // four corners in order around, split from the first to the third
+    for (const double turn : {0.07, 0.53, 1.17, 2.31, 3.93, 5.21})
+        for (const double shift : {0.0, 0.29, 0.71})
+            for (const double hw : {9.3, 21.6}) {
+                const double hh = hw * 0.6, cx = 31.37 + shift, cy = 23.71 - shift, c = std::cos(turn),
+                             sn = std::sin(turn);
+                std::array<double, 8> q{};
+                const double corner[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+                for (int i = 0; i < 4; ++i) {
+                    q[2 * i] = cx + corner[i][0] * c - corner[i][1] * sn;
+                    q[2 * i + 1] = cy + corner[i][0] * sn + corner[i][1] * c;
+                }
+                quads.push_back(q);
+            }
+    // Quads whose diagonal ends on pixels' centres, the other corners anywhere about them (convex
+    // or not), and darts off the grid split along their inner diagonal.
+    Rng rng(91);
+    for (int i = 0; i < 60; ++i) {
+        const double sx = 8 + rng.below(20), sy = 6 + rng.below(12), tx = sx + 8 + rng.below(24),
+                     ty = sy + 6 + rng.below(20);
+        auto off = [&] { return (double(rng.below(33)) - 16) / 16 * 12; };
+        const double mx = (sx + tx) / 2, my = (sy + ty) / 2, nx = -(ty - sy) / 2, ny = (tx - sx) / 2;
+        const double k1 = 0.3 + rng.below(10) / 10.0, k2 = 0.3 + rng.below(10) / 10.0;
+        quads.push_back({sx, sy, mx - nx * k1 + off() / 4, my - ny * k1 + off() / 4, tx, ty, mx + nx * k2 + off() / 4,
+                         my + ny * k2 + off() / 4});
+    }
+    quads.push_back({18.3, 22.4, 10.2, 10.1, 40.7, 22.4, 10.2, 34.6});
+    quads.push_back({24.1, 20.3, 6.4, 8.2, 44.6, 20.3, 6.4, 36.9});
+    for (size_t k = 0; k < quads.size(); ++k) {
+        const auto& q = quads[k];
+        TlVertex v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = {float(q[2 * i]), float(q[2 * i + 1]), 0, 1, 0xFF303030u, 0, 0, 0, 0, 0};
+        const TlVertex list[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+        clear(0);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TlVertex)), D3D_OK);
+        const std::vector<uint32_t> together = read().argb;
+        clear(0);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(TlVertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TlVertex)), D3D_OK);
+        const std::vector<uint32_t> apart = read().argb;
+        EXPECT_EQ(together, apart) << "quad " << k;
+        EXPECT_GT(std::count(apart.begin(), apart.end(), 0xFF303030u), 20) << "quad " << k;
     }
 }
 

@@ -1429,13 +1429,15 @@ void Raster::draw_quad(Scan& a, Scan& b)
         to_fixed_at(sp.v, xs, ys, count, vs);
         // The rows inside the texture in one call of the kernel (their pixels are apart).
         int32_t inside = 0;
+        uint8_t* const bits = tg_.bits;
+        const size_t pitch = size_t(tg_.pitch);
         for (int32_t i = 0; i < count; ++i) {
             PointPiece piece;
             if (!bounds.piece(us[i], vs[i], ns[i], piece)) {
                 span(p, xs[i], ys[i], ns[i]);
                 continue;
             }
-            uint32_t* d = reinterpret_cast<uint32_t*>(tg_.bits + size_t(ys[i]) * size_t(tg_.pitch) + size_t(xs[i]) * 4);
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + size_t(ys[i]) * pitch + size_t(xs[i]) * 4);
             rows[inside++] = PointRow{d, piece.u0, piece.v0, piece.n};
         }
         if (inside > 0) {

@@ -1039,9 +1039,16 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                  1.0 - (guard - vp.Y) / hh};
     }
 
-    // Vertices are fetched in small groups, so any count streams through fixed storage.
+    // Vertices are fetched in small groups, so any count streams through fixed storage; the
+    // group of a quad tried as a rectangle is kept for its triangles.
     Vtx v[6];
-    auto get = [&](uint32_t i, Vtx& out) { fetch(data + size_t(i) * stride, l, out); };
+    bool kept = false;
+    auto get = [&](uint32_t i, Vtx& out) {
+        if (kept)
+            out = v[i];
+        else
+            fetch(data + size_t(i) * stride, l, out);
+    };
 
     switch (type) {
     case D3DPT_TRIANGLELIST:
@@ -1050,6 +1057,10 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                 get(i, v[i]);
             if (try_rect(v, type, count))
                 return;
+            triangle(v[0], v[1], v[2]);
+            triangle(v[3], v[4], v[5]);
+            flush();
+            return;
         }
         for (uint32_t i = 0; i + 2 < count; i += 3) {
             get(i, v[0]);
@@ -1066,6 +1077,7 @@ void Raster::draw(D3DPRIMITIVETYPE type, const uint8_t* data, uint32_t count, ui
                 get(i, v[i]);
             if (try_rect(v, type, count))
                 return;
+            kept = true;
         }
         Vtx first, a, b;
         get(0, first);

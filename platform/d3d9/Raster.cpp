@@ -1652,8 +1652,8 @@ bool Raster::try_rect(const Vtx* given, D3DPRIMITIVETYPE type, uint32_t count)
     for (int i = 0; i < n; ++i) {
         if ((xs[i] != xa && xs[i] != xb) || (ys[i] != ya && ys[i] != yb))
             return false;
-        // u and v follow x and y alone on every stage.
-        for (int j = 0; j < n; ++j)
+        // u and v follow x and y alone on every stage (each pair of vertices compared once).
+        for (int j = i + 1; j < n; ++j)
             for (int32_t s = 0; s < stages_; ++s) {
                 if (xs[i] == xs[j] && v[i].t[s][0] != v[j].t[s][0])
                     return false;
@@ -1758,6 +1758,8 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
     int32_t xs[batch], ys[batch];
     std::fill(xs, xs + batch, x);
     PlannedRow rows[batch];
+    uint8_t* const bits = tg_.bits;
+    const size_t pitch = size_t(tg_.pitch);
     for (int32_t y = y0; y < y1; y += batch) {
         const int32_t count = std::min(batch, y1 - y);
         for (int32_t i = 0; i < count; ++i)
@@ -1769,9 +1771,8 @@ bool Raster::point_rows(const Planes& p, int32_t x, int32_t n, int32_t y0, int32
                 span(p, x, y + i, n);
                 continue;
             }
-            rows[inside++] =
-                PlannedRow{reinterpret_cast<uint32_t*>(tg_.bits + size_t(y + i) * size_t(tg_.pitch) + size_t(x) * 4),
-                           l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch)};
+            rows[inside++] = PlannedRow{reinterpret_cast<uint32_t*>(bits + size_t(y + i) * pitch + size_t(x) * 4),
+                                        l.texels + size_t(piece.v0 >> 16) * size_t(l.pitch)};
         }
         if (inside > 0)
             k_.planned_point_rows(rows, inside, point_plan_, l.or_mask, store_or_, cur_blend_ != BlendKind::Replace);

@@ -43,24 +43,26 @@ D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
     return r;
 }
 
-// M = M x T and M = M x S in the row-vector convention.
+// M = M x T and M = M x S in the row-vector convention, without the products by T's and S's
+// zeros and ones: each row's w times the translation added to its x, y and z, each column
+// times its scale.
 void matrix_post_translate(D3DMATRIX& m, float x, float y, float z)
 {
-    D3DMATRIX t = identity_matrix();
-    t._41 = x;
-    t._42 = y;
-    t._43 = z;
-    m = multiply(m, t);
+    for (int i = 0; i < 4; ++i) {
+        m.m[i][0] += m.m[i][3] * x;
+        m.m[i][1] += m.m[i][3] * y;
+        m.m[i][2] += m.m[i][3] * z;
+    }
 }
 
 void matrix_post_scale(D3DMATRIX& m, float x, float y, float z, float w)
 {
-    D3DMATRIX s = identity_matrix();
-    s._11 = x;
-    s._22 = y;
-    s._33 = z;
-    s._44 = w;
-    m = multiply(m, s);
+    for (int i = 0; i < 4; ++i) {
+        m.m[i][0] *= x;
+        m.m[i][1] *= y;
+        m.m[i][2] *= z;
+        m.m[i][3] *= w;
+    }
 }
 
 // Restores the source blend factor however a drawing path ends.

@@ -203,18 +203,32 @@ void blend_src_alpha_colour_rows(uint32_t* out, const uint32_t* dst, int32_t n, 
     store8(out + e, last);
 }
 
-// Eight texels by their indices, loaded one by one: quicker than the gather instruction on this
-// machine's processors (3 % on the take effects' frames). The indices come out of the register
-// two at a time: through memory, the loads of the upper lanes wait for the store (10 % of a turned
+// The eight lanes of a register of indices (none negative), taken out of it two at a time:
+// through memory the loads of the upper lanes would wait for the store (10 % of a turned
 // picture's frame).
+class Lanes {
+public:
+    explicit Lanes(__m256i idx)
+    {
+        const __m128i a = _mm256_castsi256_si128(idx), b = _mm256_extracti128_si256(idx, 1);
+        pairs_[0] = uint64_t(_mm_cvtsi128_si64(a));
+        pairs_[1] = uint64_t(_mm_extract_epi64(a, 1));
+        pairs_[2] = uint64_t(_mm_cvtsi128_si64(b));
+        pairs_[3] = uint64_t(_mm_extract_epi64(b, 1));
+    }
+    int32_t operator[](int i) const { return int32_t(uint32_t(pairs_[i >> 1] >> ((i & 1) * 32))); }
+
+private:
+    uint64_t pairs_[4];
+};
+
+// Eight texels by their indices, loaded one by one: quicker than the gather instruction on this
+// machine's processors (3 % on the take effects' frames).
 inline __m256i load_texels(const uint32_t* tx, __m256i idx)
 {
-    const __m128i a = _mm256_castsi256_si128(idx), b = _mm256_extracti128_si256(idx, 1);
-    const uint64_t a01 = uint64_t(_mm_cvtsi128_si64(a)), a23 = uint64_t(_mm_extract_epi64(a, 1));
-    const uint64_t b01 = uint64_t(_mm_cvtsi128_si64(b)), b23 = uint64_t(_mm_extract_epi64(b, 1));
-    auto at = [&](uint64_t pair, int hi) { return int(tx[uint32_t(pair >> (hi * 32))]); };
-    const __m128i lo = _mm_setr_epi32(at(a01, 0), at(a01, 1), at(a23, 0), at(a23, 1));
-    const __m128i hi = _mm_setr_epi32(at(b01, 0), at(b01, 1), at(b23, 0), at(b23, 1));
+    const Lanes at(idx);
+    const __m128i lo = _mm_setr_epi32(int(tx[at[0]]), int(tx[at[1]]), int(tx[at[2]]), int(tx[at[3]]));
+    const __m128i hi = _mm_setr_epi32(int(tx[at[4]]), int(tx[at[5]]), int(tx[at[6]]), int(tx[at[7]]));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
@@ -667,11 +681,10 @@ inline __m256i bilinear8_pairs(const uint32_t* tx, __m256i u, __m256i v, __m256i
     fx = _mm256_andnot_si256(below, fx);
     fx = _mm256_blendv_epi8(fx, _mm256_set1_epi32(256), above);
     x1 = _mm256_min_epi32(_mm256_max_epi32(x0, _mm256_setzero_si256()), last);
-    alignas(32) int32_t i0[8], i1[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i0), _mm256_add_epi32(_mm256_mullo_epi32(y0, vp), x1));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i1), _mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1));
+    const Lanes i0(_mm256_add_epi32(_mm256_mullo_epi32(y0, vp), x1));
+    const Lanes i1(_mm256_add_epi32(_mm256_mullo_epi32(y1, vp), x1));
     // Pairs of pixels {0, 1, 4, 5} and {2, 3, 6, 7}, so that the even and odd halves come out in order.
-    auto gather = [tx](const int32_t* i, int a, int b, int c, int d) {
+    auto gather = [tx](const Lanes& i, int a, int b, int c, int d) {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(tx, i[a], i[b])), load_pairs(tx, i[c], i[d]),
                                        1);
     };
@@ -912,8 +925,7 @@ inline __m256i mix_block(const uint32_t* row, const MixPlan& p, __m256i mask)
         c0 = _mm256_permutevar8x32_epi32(load8(row + p.xf), p.idx);
         c1 = _mm256_permutevar8x32_epi32(load8(row + p.xf + 1), p.idx);
     } else {
-        alignas(32) int32_t q[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(q), p.idx);
+        const Lanes q(p.idx);
         const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, q[0], q[1])),
                                                   load_pairs(row, q[4], q[5]), 1);
         const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(load_pairs(row, q[2], q[3])),

@@ -40,6 +40,21 @@ class SceneTest : public DeviceTest {
 protected:
     void SetUp() override { open(64, 48, D3DFMT_A8R8G8B8); }
 
+    // The target's pixels after a list of two triangles drawn in one call, and after the two drawn
+    // a call each, cleared to `background` first both times.
+    template <class Vertex>
+    void together_and_apart(const Vertex (&list)[6], std::vector<uint32_t>& together, std::vector<uint32_t>& apart,
+                            uint32_t background = 0)
+    {
+        clear(background);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(Vertex)), D3D_OK);
+        together = read().argb;
+        clear(background);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(Vertex)), D3D_OK);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(Vertex)), D3D_OK);
+        apart = read().argb;
+    }
+
     // A seeded scene of screen quads (plain, stretched, rotated) and Gouraud triangles, drawn
     // into `target` (the back buffer when null). Returns the target's pixels, decoded.
     std::vector<uint32_t> scene(uint64_t seed, const Mode& m, IDirect3DSurface9* target)
@@ -181,13 +196,9 @@ TEST_F(SceneTest, UntransformedRectanglesTurningEitherWayDrawAsTheirTwoTriangles
         auto at = [&](float x, float y, float u, float v) { return MeshVertex{x, y, 0, c, 0, u, v, u, v}; };
         const MeshVertex tl = at(l, top, 0, 0), tr = at(r, top, 1, 0), br = at(r, b, 1, 1), bl = at(l, b, 0, 1);
         const MeshVertex list[6] = {tl, tr, br, tl, bl, br};
-        clear(0x11223344u);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(MeshVertex)), D3D_OK);
-        const std::vector<uint32_t> fast = read().argb;
-        clear(0x11223344u);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(MeshVertex)), D3D_OK);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(MeshVertex)), D3D_OK);
-        ASSERT_EQ(fast, read().argb) << "quad " << i;
+        std::vector<uint32_t> fast, apart;
+        together_and_apart(list, fast, apart, 0x11223344u);
+        ASSERT_EQ(fast, apart) << "quad " << i;
     }
     t->Release();
 }
@@ -201,13 +212,9 @@ TEST_F(SceneTest, TwoTrianglesOnARectanglesCornersCoverOnlyWhatTheyCover)
     const int pairs[][6] = {{0, 1, 3, 0, 1, 3}, {0, 1, 3, 1, 3, 2}, {0, 3, 2, 0, 2, 3}};
     for (const auto& pair : pairs) {
         const TlVertex list[6] = {v[pair[0]], v[pair[1]], v[pair[2]], v[pair[3]], v[pair[4]], v[pair[5]]};
-        clear(0);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TlVertex)), D3D_OK);
-        const std::vector<uint32_t> together = read().argb;
-        clear(0);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(TlVertex)), D3D_OK);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TlVertex)), D3D_OK);
-        EXPECT_EQ(together, read().argb) << pair[3] << pair[4] << pair[5];
+        std::vector<uint32_t> together, apart;
+        together_and_apart(list, together, apart);
+        EXPECT_EQ(together, apart) << pair[3] << pair[4] << pair[5];
     }
 }
 
@@ -261,13 +268,8 @@ TEST_F(SceneTest, TurnedQuadsCoverWhatTheirTwoTrianglesCover)
         for (int i = 0; i < 4; ++i)
             v[i] = {float(q[2 * i]), float(q[2 * i + 1]), 0, 1, 0xFF303030u, 0, 0, 0, 0, 0};
         const TlVertex list[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
-        clear(0);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TlVertex)), D3D_OK);
-        const std::vector<uint32_t> together = read().argb;
-        clear(0);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list, sizeof(TlVertex)), D3D_OK);
-        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TlVertex)), D3D_OK);
-        const std::vector<uint32_t> apart = read().argb;
+        std::vector<uint32_t> together, apart;
+        together_and_apart(list, together, apart);
         EXPECT_EQ(together, apart) << "quad " << k;
         EXPECT_GT(std::count(apart.begin(), apart.end(), 0xFF303030u), 20) << "quad " << k;
     }

@@ -630,6 +630,39 @@ const uint32_t* white_span()
     return w;
 }
 
+// A row's span between x0 and x1 under edges that bound a convex polygon (false when it is
+// empty), the edges then stepped on to the next row.
+template <int N>
+bool edges_span(EdgeStep (&e)[N], int64_t x0, int64_t x1, int64_t& l, int64_t& r)
+{
+    l = x0;
+    r = x1;
+    bool empty = false;
+    for (EdgeStep& edge : e) {
+        l = std::max(l, edge.kind == 0 ? edge.q : INT64_MIN);
+        r = std::min(r, edge.kind == 1 ? edge.q + 1 : INT64_MAX);
+        empty |= edge.kind == 2 && edge.q < 0;
+        edge.next();
+    }
+    return !empty && l < r;
+}
+
+// An edge from (x0, y0) to (x1, y1) (28.4) as E = a X + b Y + c >= t under the top-left rule, the
+// pixel (X, Y) on the edge's right (clockwise on screen) inside.
+struct EdgeLine {
+    int64_t a, b, c, t;
+    EdgeLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+    {
+        const int64_t dx = x1 - x0, dy = y1 - y0;
+        // E(p) = dx (py - y0) - dy (px - x0) with px = 16 X, py = 16 Y.
+        a = -dy * 16;
+        b = dx * 16;
+        c = -dx * y0 + dy * x0;
+        t = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+    }
+    void start(EdgeStep& e, int64_t y) const { e.init(a, b, c, t, y); }
+};
+
 // One triangle set up to be drawn row by row: its planes, blend and edges, the next row and the
 // columns it may cover.
 struct Scan {
@@ -639,23 +672,14 @@ struct Scan {
     int64_t y, y_end, x0, x1;
     double cx[3], cy[3];  // the corners, pixels
     int64_t vx[3], vy[3]; // the corners, 28.4; edge i runs from corner i to the next
-    int64_t edge[3][4];   // edge i's E = a X + b Y + c >= t as {a, b, c, t}
+
+    EdgeLine edge(int i) const { return EdgeLine(vx[i], vy[i], vx[(i + 1) % 3], vy[(i + 1) % 3]); }
 
     // The current row's span (false when it is empty), then on to the next row.
     bool row_span(int64_t& l, int64_t& r)
     {
-        l = x0;
-        r = x1;
-        bool empty = false;
-        for (int i = 0; i < 3; ++i) {
-            const int64_t q = e[i].q;
-            l = std::max(l, e[i].kind == 0 ? q : INT64_MIN);
-            r = std::min(r, e[i].kind == 1 ? q + 1 : INT64_MAX);
-            empty |= e[i].kind == 2 && q < 0;
-            e[i].next();
-        }
         ++y;
-        return !empty && l < r;
+        return edges_span(e, x0, x1, l, r);
     }
 };
 
@@ -1323,19 +1347,11 @@ void Raster::screen_triangle(const Vtx& a0, const Vtx& b0, const Vtx& c0)
         return;
 
     for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        const int64_t dx = x[j] - x[i], dy = y[j] - y[i];
-        // E(p) = dx (py - yi) - dy (px - xi) with px = 16 X, py = 16 Y.
-        const int64_t a = -dy * 16, b = dx * 16, c = -dx * y[i] + dy * x[i];
-        const bool top_left = dy < 0 || (dy == 0 && dx > 0);
-        s.e[i].init(a, b, c, top_left ? 0 : 1, py0);
-        s.edge[i][0] = a;
-        s.edge[i][1] = b;
-        s.edge[i][2] = c;
-        s.edge[i][3] = top_left ? 0 : 1;
         s.vx[i] = x[i];
         s.vy[i] = y[i];
     }
+    for (int i = 0; i < 3; ++i)
+        s.edge(i).start(s.e[i], py0);
     s.y = py0;
     s.y_end = py1;
     s.x0 = px0;
@@ -1391,7 +1407,7 @@ bool Raster::same_planes(const Scan& a, const Scan& b) const
 // the pixels of the two triangles. (The top-left rule takes a pixel whose centre is on an edge as
 // if it sat a little to the right and a hair below: each pixel inside the quad, on its diagonal
 // or at a corner, goes to just one triangle.) False for other pairs.
-bool outer_edges(const Scan& a, const Scan& b, int64_t y0, EdgeStep* out)
+bool outer_edges(const Scan& a, const Scan& b, int64_t y0, EdgeStep (&out)[4])
 {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -1408,9 +1424,10 @@ bool outer_edges(const Scan& a, const Scan& b, int64_t y0, EdgeStep* out)
             // the quad is strictly convex when s and t lie either side of the other diagonal.
             if (!((ss > 0 && st < 0) || (ss < 0 && st > 0)))
                 return false;
-            const int64_t* const sides[4] = {a.edge[i1], a.edge[(i + 2) % 3], b.edge[j1], b.edge[(j + 2) % 3]};
-            for (int k = 0; k < 4; ++k)
-                out[k].init(sides[k][0], sides[k][1], sides[k][2], sides[k][3], y0);
+            a.edge(i1).start(out[0], y0);
+            a.edge((i + 2) % 3).start(out[1], y0);
+            b.edge(j1).start(out[2], y0);
+            b.edge((j + 2) % 3).start(out[3], y0);
             return true;
         }
     return false;
@@ -1476,15 +1493,8 @@ void Raster::draw_quad(Scan& a, Scan& b)
         // A convex quad: each row's one span under its four outer edges.
         const int64_t x0 = std::min(a.x0, b.x0), x1 = std::max(a.x1, b.x1);
         for (int64_t y = std::min(a.y, b.y); y < y_end; ++y) {
-            int64_t l = x0, r = x1;
-            bool empty = false;
-            for (EdgeStep& e : outer) {
-                l = std::max(l, e.kind == 0 ? e.q : INT64_MIN);
-                r = std::min(r, e.kind == 1 ? e.q + 1 : INT64_MAX);
-                empty |= e.kind == 2 && e.q < 0;
-                e.next();
-            }
-            if (!empty && l < r)
+            int64_t l, r;
+            if (edges_span(outer, x0, x1, l, r))
                 row(l, y, r - l);
         }
         drain();

@@ -222,15 +222,18 @@ private:
     uint64_t pairs_[4];
 };
 
-// Eight texels by their indices, loaded one by one: quicker than the gather instruction on this
-// machine's processors (3 % on the take effects' frames).
-inline __m256i load_texels(const uint32_t* tx, __m256i idx)
+// The texels at eight indices t[0..7] (an array or Lanes), loaded one by one.
+template <class Indices>
+inline __m256i texels_at(const uint32_t* tx, const Indices& t)
 {
-    const Lanes at(idx);
-    const __m128i lo = _mm_setr_epi32(int(tx[at[0]]), int(tx[at[1]]), int(tx[at[2]]), int(tx[at[3]]));
-    const __m128i hi = _mm_setr_epi32(int(tx[at[4]]), int(tx[at[5]]), int(tx[at[6]]), int(tx[at[7]]));
+    const __m128i lo = _mm_setr_epi32(int(tx[t[0]]), int(tx[t[1]]), int(tx[t[2]]), int(tx[t[3]]));
+    const __m128i hi = _mm_setr_epi32(int(tx[t[4]]), int(tx[t[5]]), int(tx[t[6]]), int(tx[t[7]]));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
+
+// Eight texels by the indices in a register, loaded one by one: quicker than the gather
+// instruction on this machine's processors (13 % on a turned picture's frame).
+inline __m256i load_texels(const uint32_t* tx, __m256i idx) { return texels_at(tx, Lanes(idx)); }
 
 // Point samples stepped in 32 bits, eight at a time: block(i, k) gives samples i to i + k - 1
 // (k <= 8; the texels before their OR mask; the lanes past k repeat the last sample). Along one
@@ -460,14 +463,6 @@ void point_step_pair_rows(uint32_t* target, const uint32_t* tx, int32_t pitch, i
         point_pair<false>(target, tx, pitch, w, m, a, b, store_or);
 }
 
-// The texels at the row's indices t[0..7], loaded one by one.
-inline __m256i texels_at(const uint32_t* row, const int32_t* t)
-{
-    const __m128i lo = _mm_setr_epi32(int(row[t[0]]), int(row[t[1]]), int(row[t[2]]), int(row[t[3]]));
-    const __m128i hi = _mm_setr_epi32(int(row[t[4]]), int(row[t[5]]), int(row[t[6]]), int(row[t[7]]));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
-
 // The planned samples of each row block by block: each whole block from its window of eight
 // texels by its lanes (or loaded texel by texel without windows); a part block at the end of a
 // row of eight or more as the block of its last eight samples, masked in a shorter row.
@@ -479,7 +474,6 @@ void planned_point(const PlannedRow* rows, int32_t count, const PointRowPlan& pl
     for (int32_t r = 0; r < count; ++r) {
         uint32_t* const target = rows[r].target;
         const uint32_t* const row = rows[r].row;
-
         auto windowed = [&](int32_t window, uint64_t lanes) {
             return _mm256_permutevar8x32_epi32(load8(row + window),
                                                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(lanes))));

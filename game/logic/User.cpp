@@ -13,8 +13,9 @@
 #include "win32/Process.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <functional>
+#include <locale>
+#include <stdexcept>
 
 namespace tovak::popcap_game::logic {
 
@@ -115,11 +116,24 @@ std::string utf8(const std::u16string& text)
     return out;
 }
 
+// Each letter in lower case as the player name locale has it, letters beyond the first plane too.
 std::u16string lower(const std::u16string& text)
 {
-    std::u16string out(text);
-    for (char16_t& c : out)
-        c = char16_t(std::towlower(wint_t(c)));
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(player_name_locale());
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const char32_t folded = sizeof(wchar_t) >= 4 || c < 0x10000 ? char32_t(ctype.tolower(wchar_t(c))) : c;
+        if (folded >= 0x10000) {
+            out += char16_t(0xD800 + ((folded - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((folded - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(folded);
+        }
+    }
     return out;
 }
 
@@ -171,6 +185,19 @@ void switch_user_configuration(const std::string& path)
 }
 
 } // namespace
+
+const std::locale& player_name_locale()
+{
+    static const std::locale locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            try {
+                return std::locale(name);
+            } catch (const std::runtime_error&) {
+            }
+        return std::locale::classic();
+    }();
+    return locale;
+}
 
 bool read_user_entries(io::IStream& in, std::vector<UserEntry>& entries)
 {

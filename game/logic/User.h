@@ -3,6 +3,7 @@
 // across games. "user.dat" holds the flags and the objects; the player list keeps the rest.
 #include "game/logic/ObjectTree.h"
 
+#include <locale>
 #include <map>
 #include <memory>
 #include <set>
@@ -84,6 +85,11 @@ void write_user_entries(io::OStream& out, const std::vector<UserEntry>& entries)
 // "last_logged_user.dat" after its header: the name as a wide string; empty when it does not read.
 std::u16string read_last_user_name(io::IStream& in);
 
+// The locale that classifies the letters of player names: the UTF-8 one (the program's global
+// locale is the classic one, which knows no letter beyond ASCII), the classic one where the system
+// has none. The new-player field takes letters by it and the name check folds case by it.
+const std::locale& player_name_locale();
+
 class Users_Impl_;
 
 // The players of the installation and their numbered folders under the profiles folder. Each
@@ -107,7 +113,7 @@ public:
     const std::set<std::u16string>& names() const;
     const std::vector<UserEntry>& entries() const;
     bool list_damaged() const;
-    // Compared in lower case (the global locale).
+    // Compared in lower case, as the player name locale folds the letters.
     bool is_name_taken(const std::u16string& name) const;
 
     // A new player in the lowest free folder number; the name is not checked (callers ask

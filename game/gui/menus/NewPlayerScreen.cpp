@@ -30,20 +30,7 @@ namespace {
 
 const std::string screen_path = NewPlayerScreen::path;
 
-// The program's global locale is the classic one, which knows no letter beyond ASCII: names are
-// classified by the UTF-8 locale instead (the classic one where the system has none).
-const std::locale& name_locale()
-{
-    static const std::locale locale = [] {
-        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-            try {
-                return std::locale(name);
-            } catch (const std::runtime_error&) {
-            }
-        return std::locale::classic();
-    }();
-    return locale;
-}
+const std::locale& name_locale() { return logic::player_name_locale(); }
 
 std::wstring trimmed(const std::wstring& text)
 {

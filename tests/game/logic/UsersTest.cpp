@@ -80,6 +80,36 @@ TEST(Users, ListAndLastPlayerFilesByteForByte)
     EXPECT_EQ(back.load_user(u"XYZ"), nullptr);
 }
 
+// The name check folds case as the new-player field classifies letters (the player name locale),
+// beyond ASCII and beyond the first plane too; the look-up stays exact.
+TEST(Users, NamesThatDifferOnlyInCaseAreOnePlayerInEveryScript)
+{
+    struct Case {
+        const char16_t* made;
+        const char16_t* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {u"Bo", u"BO", true},
+        {u"\u00E9mile", u"\u00C9MILE", true},                             // émile, ÉMILE
+        {u"\u00F8yvind", u"\u00D8YVIND", true},                           // øyvind, ØYVIND
+        {u"\u0416\u0435\u043D\u044F", u"\u0416\u0415\u041D\u042F", true}, // Женя, ЖЕНЯ
+        {u"\U00010428x", u"\U00010400X", true},                           // Deseret small and capital long i
+        {u"\u00E9mile", u"emile", false},                                 // another letter, not another case
+        {u"\u0416\u0435\u043D\u044F", u"\u0416\u0435\u043D", false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        testsupport::TempDir dir;
+        Users users(dir.path());
+        users.create_user(c.made);
+        EXPECT_EQ(users.is_name_taken(c.typed), c.taken) << "case " << i;
+        EXPECT_TRUE(users.is_name_taken(c.made)) << "case " << i;
+        if (c.taken && std::u16string(c.made) != c.typed)
+            EXPECT_EQ(users.load_user(c.typed), nullptr);
+    }
+}
+
 TEST(Users, DeletingMovesTheLastIntoThePlaceAndFreesTheFolderNumber)
 {
     testsupport::TempDir dir;

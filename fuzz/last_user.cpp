@@ -1,5 +1,5 @@
-// The last player file "last_logged_user.dat" after its header: any bytes read as a name or as
-// nothing, never more units than the bytes hold.
+// The last player file "last_logged_user.dat" and a player folder's "user_name.dat" (one reader)
+// after their header: any bytes read as a name or as nothing, never more units than the bytes hold.
 #include "game/logic/User.h"
 
 #include "tovak/Exception.h"

@@ -10,9 +10,11 @@
 #include "tovak/LogChannel.h"
 #include "tovak/io/OFStream.h"
 #include "tovak/io/RefsPtrIo.h"
+#include "win32/FileSystem.h"
 #include "win32/Process.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <locale>
 #include <stdexcept>
@@ -241,6 +243,34 @@ std::u16string read_last_user_name(io::IStream& in)
     return in.good() ? name : std::u16string();
 }
 
+namespace {
+
+// The numbered folders under the profiles folder ("0", "1", ... without leading zeros), in
+// numeric order.
+std::vector<std::string> numbered_folders(const std::string& profiles_folder)
+{
+    std::vector<unsigned long> numbers;
+    win32::FolderSearch search;
+    if (!search.open(profiles_folder + "/*.*"))
+        return {};
+    win32::FindData found;
+    while (search.next(found)) {
+        const std::string& name = found.name;
+        if (!found.attributes.folder || name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0') ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        numbers.push_back(std::strtoul(name.c_str(), nullptr, 10));
+    }
+    search.close();
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::string> folders;
+    for (unsigned long n : numbers)
+        folders.push_back(std::to_string(n));
+    return folders;
+}
+
+} // namespace
+
 class Users_Impl_ {
 public:
     std::string profiles_folder;
@@ -254,6 +284,7 @@ public:
 
     std::string folder_path(const std::string& folder) const { return profiles_folder + "/" + folder; }
     std::string config_path(const std::string& folder) const { return folder_path(folder) + "/config/user.cfg.xml"; }
+    std::string name_path(const std::string& folder) const { return folder_path(folder) + "/user_name.dat"; }
     std::vector<UserEntry>::iterator find(const std::u16string& name)
     {
         return std::find_if(entries.begin(), entries.end(), [&](const UserEntry& e) { return e.name == name; });
@@ -284,6 +315,73 @@ public:
                   << std::endl;
         for (const UserEntry& entry : entries)
             names.insert(entry.name);
+    }
+
+    // The name kept in the player's folder; empty when it is missing or does not read.
+    std::u16string read_folder_name(const std::string& folder) const
+    {
+        const std::string path = name_path(folder);
+        if (!popcap::demo_file_store() && !file_exists(path))
+            return {};
+        try {
+            popcap::DemoIFStream in(path);
+            if (!in.is_open())
+                return {};
+            in.set_exception_mask(io::Stream::usual_mask);
+            return read_last_user_name(in);
+        } catch (const std::exception& e) {
+            if (auto s = logs::error().stream())
+                s << "can't read the player's name \"" << path << "\": " << e.what() << std::endl;
+        }
+        return {};
+    }
+
+    bool name_taken(const std::u16string& name) const
+    {
+        const std::u16string wanted = lower(name);
+        return std::any_of(entries.begin(), entries.end(), [&](const UserEntry& e) { return lower(e.name) == wanted; });
+    }
+
+    // The name, or the name and " (2)", " (3)" ... when another player has it.
+    std::u16string unused_name(const std::u16string& base) const
+    {
+        std::u16string name = base;
+        for (int n = 2; name_taken(name); ++n) {
+            const std::string number = std::to_string(n);
+            name = base + u" (" + std::u16string(number.begin(), number.end()) + u")";
+        }
+        return name;
+    }
+
+    // Without a list that read whole, every numbered folder that holds a profile ("user.dat") or
+    // its player's name and that no entry names joins the list, in folder order: under the name
+    // kept in the folder, or "Player" and the folder's number where that is missing or taken. A
+    // damaged list is kept beside as "user_names.dat.bad". True when the list is to be written.
+    bool rebuild_from_folders()
+    {
+        if (list_read)
+            return false;
+        size_t added = 0;
+        for (const std::string& folder : numbered_folders(profiles_folder)) {
+            if (std::any_of(entries.begin(), entries.end(), [&](const UserEntry& e) { return e.folder == folder; }))
+                continue;
+            if (!file_exists(folder_path(folder) + "/user.dat") && !file_exists(name_path(folder)))
+                continue;
+            std::u16string name = read_folder_name(folder);
+            if (name.empty() || name_taken(name))
+                name = unused_name(u"Player " + std::u16string(folder.begin(), folder.end()));
+            entries.push_back({name, folder});
+            names.insert(name);
+            ++added;
+        }
+        if (added > 0)
+            if (auto s = logs::warning().stream())
+                s << "the player list \"" << list_path << "\" is rebuilt from the player folders: " << added
+                  << " players found" << std::endl;
+        if (damaged && !playing_demo() && file_exists(list_path) && !replace_file(list_path, list_path + ".bad"))
+            if (auto s = logs::error().stream())
+                s << "can't keep the damaged player list \"" << list_path << "\"" << std::endl;
+        return added > 0 || damaged;
     }
 
     void remove_orphan_folders()
@@ -318,7 +416,10 @@ Users::Users(std::string profiles_folder) : impl_(std::make_unique<Users_Impl_>(
     impl_->list_path = impl_->profiles_folder + "/user_names.dat";
     impl_->last_user_path = impl_->profiles_folder + "/last_logged_user.dat";
     impl_->read_user_names();
+    const bool rebuilt = impl_->rebuild_from_folders();
     impl_->remove_orphan_folders();
+    if (rebuilt)
+        write_user_names();
 }
 
 Users::~Users() = default;
@@ -333,12 +434,7 @@ const std::set<std::u16string>& Users::names() const { return impl_->names; }
 const std::vector<UserEntry>& Users::entries() const { return impl_->entries; }
 bool Users::list_damaged() const { return impl_->damaged; }
 
-bool Users::is_name_taken(const std::u16string& name) const
-{
-    const std::u16string wanted = lower(name);
-    return std::any_of(impl_->entries.begin(), impl_->entries.end(),
-                       [&](const UserEntry& e) { return lower(e.name) == wanted; });
-}
+bool Users::is_name_taken(const std::u16string& name) const { return impl_->name_taken(name); }
 
 std::shared_ptr<User> Users::create_user(const std::u16string& name)
 {
@@ -351,6 +447,7 @@ std::shared_ptr<User> Users::create_user(const std::u16string& name)
     impl_->names.insert(name);
     write_user_names();
     switch_user_configuration(impl_->config_path(folder));
+    write_folder_name(name, folder);
     return user;
 }
 
@@ -374,6 +471,8 @@ std::shared_ptr<User> Users::load_user(const std::u16string& name, bool* recreat
         user = make_user(entry.name, entry.folder);
     }
     switch_user_configuration(impl_->config_path(entry.folder));
+    if (impl_->read_folder_name(entry.folder) != entry.name)
+        write_folder_name(entry.name, entry.folder);
     return user;
 }
 
@@ -453,6 +552,14 @@ bool Users::set_last_user(const std::u16string& name)
     if (playing_demo())
         return true;
     return write_object_file(impl_->last_user_path, "the last player",
+                             [&](io::OStream& out) { out.write_wstring(name); });
+}
+
+bool Users::write_folder_name(const std::u16string& name, const std::string& folder)
+{
+    if (playing_demo())
+        return true;
+    return write_object_file(impl_->name_path(folder), "the player's name",
                              [&](io::OStream& out) { out.write_wstring(name); });
 }
 

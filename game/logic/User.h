@@ -96,11 +96,15 @@ class Users_Impl_;
 // folder holds the player's "user.dat", "config/user.cfg.xml" and saved games; the profiles folder
 // holds the list "user_names.dat" and the last player "last_logged_user.dat". Every change of the
 // list is written at once, through a temporary file, so a failed write keeps the previous file.
-// Nothing is written during demo playback.
+// Each folder also keeps its player's name ("user_name.dat", as "last_logged_user.dat" holds one),
+// so that a missing or damaged list is rebuilt from the folders. Nothing is written during demo
+// playback.
 class Users {
 public:
     // Reads the list, then removes the folders 0 to 9 no entry names; only when the list file was
-    // there and read whole (otherwise every folder stays, logged).
+    // there and read whole. Otherwise every folder stays (logged), and each numbered folder with a
+    // profile or a name that no entry names joins the list, which is written again (a damaged one
+    // kept beside as "user_names.dat.bad").
     explicit Users(std::string profiles_folder);
     virtual ~Users();
     Users(const Users&) = delete;
@@ -141,6 +145,8 @@ public:
 
 private:
     bool write_user_names();
+    // "user_name.dat" in the player's folder: the name, from which a lost list is rebuilt.
+    bool write_folder_name(const std::u16string& name, const std::string& folder);
 
     std::unique_ptr<Users_Impl_> impl_;
 };

@@ -207,6 +207,7 @@ TEST(Users, DemoPlaybackChangesTheListInMemoryOnly)
     EXPECT_EQ(users.entries().size(), 2u);
     EXPECT_EQ(testsupport::read_file(dir.file("user_names.dat")), before);
     EXPECT_FALSE(std::filesystem::exists(dir.file("last_logged_user.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("1/user_name.dat")));
 }
 
 TEST(Users, AWriteThatCannotCompleteAnswersFalseAndKeepsTheOldFile)
@@ -260,53 +261,92 @@ TEST(Users, ADamagedListKeepsWhatReadAndRemovesNoFolder)
         testsupport::write_file(dir.file("user_names.dat"), c.bytes);
         Users users(dir.path());
         EXPECT_TRUE(users.list_damaged()) << c.what;
-        EXPECT_EQ(users.entries().size(), c.entries) << c.what;
+        // What read comes first; the folders' players no entry named follow.
+        ASSERT_EQ(users.entries().size(), 3u) << c.what;
+        for (size_t i = 0; i < c.entries; ++i)
+            EXPECT_EQ(users.entries()[i].folder, std::string(1, char('0' + i))) << c.what;
+        EXPECT_EQ(users.names(), (std::set<std::u16string>{u"Abcd", u"Xyz", u"Q"})) << c.what;
         for (const char* folder : {"0", "1", "2"})
             EXPECT_TRUE(std::filesystem::exists(dir.file(folder))) << c.what << " " << folder;
+        // The damaged file is kept beside; the list is whole again.
+        EXPECT_EQ(testsupport::read_file(dir.file("user_names.dat.bad")), c.bytes) << c.what;
+        Users again(dir.path());
+        EXPECT_FALSE(again.list_damaged()) << c.what;
+        EXPECT_EQ(again.entries(), users.entries()) << c.what;
     }
     // The entries that read are the ones written.
     testsupport::write_file(dir.file("user_names.dat"), cases[0].bytes);
-    EXPECT_EQ(entries_of(Users(dir.path())), (std::vector<UserEntry>{{u"Abcd", "0"}}));
-    // A missing list is empty and not damaged.
-    std::filesystem::remove(dir.file("user_names.dat"));
-    Users none(dir.path());
+    EXPECT_EQ(entries_of(Users(dir.path())), (std::vector<UserEntry>{{u"Abcd", "0"}, {u"Xyz", "1"}, {u"Q", "2"}}));
+    // A missing list without player folders is empty and not damaged.
+    testsupport::TempDir empty;
+    Users none(empty.path());
     EXPECT_FALSE(none.list_damaged());
     EXPECT_TRUE(none.names().empty());
+    EXPECT_FALSE(std::filesystem::exists(empty.file("user_names.dat")));
 }
 
 // Without a list that reads whole nobody can tell which folders are orphans: a deleted list, or a
-// profiles folder restored without it, once took every player's folder with its saved games.
-TEST(Users, WithoutItsListEveryPlayersFolderStays)
+// profiles folder restored without it, once took every player's folder with its saved games. And a
+// player made then wrote a list naming only that player, so the next start removed the others: the
+// list is rebuilt from the folders before anything is removed.
+TEST(Users, AMissingListIsRebuiltFromThePlayerFoldersBeforeAnyIsRemoved)
 {
     testsupport::TempDir dir;
     {
         Users users(dir.path());
-        users.create_user(u"Abcd");
-        users.create_user(u"Xyz");
+        for (const char16_t* name : {u"Abcd", u"Xyz", u"Old"}) {
+            auto user = users.create_user(name);
+            user->set_flag("bonus_game_unlocked");
+            ASSERT_TRUE(users.save_user(*user));
+        }
     }
     testsupport::write_file(dir.file("1/games/s/game.sav"), "saved");
-    make_folder(dir, "2"); // no entry names it
+    testsupport::write_file(dir.file("2/quick_saves/s/game.sav"), "quick");
+    std::filesystem::remove(dir.file("2/user_name.dat")); // a folder made before folders kept names
+    make_folder(dir, "4");                                // no profile: nobody's, but kept
+    make_folder(dir, "07");                               // not a player's folder name
     std::filesystem::remove(dir.file("user_names.dat"));
-    const std::string log = testsupport::log_of([&] { Users users(dir.path()); });
+
+    const std::string log = testsupport::log_of([&] {
+        Users users(dir.path());
+        EXPECT_FALSE(users.list_damaged());
+        EXPECT_EQ(users.create_user(u"New")->folder_id(), "3");
+    });
     EXPECT_NE(
         log.find("the player folders are kept: the player list \"" + dir.file("user_names.dat") + "\" is missing"),
         std::string::npos)
         << log;
-    Users users(dir.path());
-    EXPECT_TRUE(users.names().empty());
-    EXPECT_FALSE(users.list_damaged());
-    for (const char* folder : {"0", "1", "2"})
-        EXPECT_TRUE(std::filesystem::exists(dir.file(folder))) << folder;
-    EXPECT_EQ(testsupport::read_file(dir.file("1/games/s/game.sav")), "saved");
-    // A new player takes the next free number and leaves the others alone.
-    EXPECT_EQ(users.create_user(u"New")->folder_id(), "3");
-    EXPECT_EQ(testsupport::read_file(dir.file("1/games/s/game.sav")), "saved");
+    EXPECT_NE(log.find("rebuilt from the player folders: 3 players found"), std::string::npos) << log;
 
-    // A list that cannot be opened is no list either.
+    // The next start: every older player with its profile and saved games, the new one last.
+    Users users(dir.path());
+    EXPECT_EQ(entries_of(users),
+              (std::vector<UserEntry>{{u"Abcd", "0"}, {u"Xyz", "1"}, {u"Player 2", "2"}, {u"New", "3"}}));
+    for (const char16_t* name : {u"Abcd", u"Xyz", u"Player 2"}) {
+        bool recreated = true;
+        auto user = users.load_user(name, &recreated);
+        ASSERT_NE(user, nullptr);
+        EXPECT_FALSE(recreated);
+        EXPECT_TRUE(user->has_flag("bonus_game_unlocked"));
+    }
+    EXPECT_EQ(testsupport::read_file(dir.file("1/games/s/game.sav")), "saved");
+    EXPECT_EQ(testsupport::read_file(dir.file("2/quick_saves/s/game.sav")), "quick");
+    // A list read whole removes the folder without a player, and only that.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("4")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("07/keep.txt")));
+    // Loading the player of the folder without a name gave the folder its name.
+    EXPECT_TRUE(std::filesystem::exists(dir.file("2/user_name.dat")));
+
+    // A list that cannot be opened is no list either; a name kept in a folder that another entry
+    // has already is not taken twice.
+    testsupport::write_file(dir.file("5/user.dat"), "");
+    std::filesystem::copy_file(dir.file("3/user_name.dat"), dir.file("5/user_name.dat"));
     std::filesystem::remove(dir.file("user_names.dat"));
     std::filesystem::create_directories(dir.file("user_names.dat"));
     Users unopened(dir.path());
-    for (const char* folder : {"0", "1", "2", "3"})
+    EXPECT_EQ(unopened.entries().size(), 5u);
+    EXPECT_EQ(unopened.entries().back(), (UserEntry{u"Player 5", "5"}));
+    for (const char* folder : {"0", "1", "2", "3", "5"})
         EXPECT_TRUE(std::filesystem::exists(dir.file(folder))) << folder;
 }
 

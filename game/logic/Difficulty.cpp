@@ -83,6 +83,9 @@ void DifficultHolderProfileObject::set_rules(const std::shared_ptr<GameDifficult
     rules_ = rules;
     if (rules_)
         post_statistics_event("difficulty&mode=" + rules_->name());
+    // The holder of the current player is attached to the session, which keeps the choice.
+    if (session())
+        session()->profile_changed();
     if (logic::BaseGameSession* session = logic::current_game_session())
         session->actions_dispatcher().dispatch(logic::BaseAction(logic::ActionId("difficult_changed")));
 }

@@ -54,8 +54,9 @@ public:
     }
 
     const std::shared_ptr<GameDifficultRules>& rules() const { return rules_; }
-    // Posts "difficulty&mode=" + name for new rules, and fires "difficult_changed" on the current
-    // session's bus (also for empty rules).
+    // Posts "difficulty&mode=" + name for new rules, tells the session it is attached to that the
+    // profile changed, and fires "difficult_changed" on the current session's bus (also for empty
+    // rules).
     void set_rules(const std::shared_ptr<GameDifficultRules>& rules);
 
 private:

@@ -61,6 +61,8 @@ void BaseGameSession::set_user(const std::shared_ptr<User>& user)
                     list.push_back(object);
         return list;
     };
+    if (user_ && user_ != user)
+        user_leaving();
     for (const ProfileObjectPtr& object : objects_of(user_))
         object->set_session(nullptr);
     user_ = user;

@@ -27,6 +27,12 @@ public:
     virtual ~BaseGameSession();
 
     virtual void user_changed() {}
+    // The current player is about to be replaced by another (or by none); its profile objects are
+    // still attached.
+    virtual void user_leaving() {}
+    // The current player's profile changed (a flag, the difficulty): the engine's session writes
+    // it at once, so neither a player change nor a crash loses it.
+    virtual void profile_changed() {}
     virtual void on_update(float elapsed) { (void)elapsed; }
     virtual void game_attached() {}
     virtual void game_detaching() {}
@@ -87,6 +93,9 @@ public:
     ~KestrelRoadGameSession() override; // saves the user's profile
 
     void on_update(float elapsed) override;
+    // Both write the current player's profile.
+    void user_leaving() override { save_user(); }
+    void profile_changed() override { save_user(); }
 
     // True when the game reached its save file. A refused slot name, demo playback or a failed
     // write is logged and leaves every file of the slot as it was.

@@ -78,9 +78,12 @@ std::u16string player_name_of(const std::string& utf8)
 
 void set_player_flag(const std::string& name)
 {
-    if (logic::BaseGameSession* session = logic::current_game_session())
-        if (const std::shared_ptr<logic::User>& user = session->user())
-            user->set_flag(name);
+    logic::BaseGameSession* session = logic::current_game_session();
+    const std::shared_ptr<logic::User> user = session ? session->user() : nullptr;
+    if (user && !user->has_flag(name)) {
+        user->set_flag(name);
+        session->profile_changed();
+    }
 }
 
 // --- the popups ------------------------------------------------------------------------------------

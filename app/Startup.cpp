@@ -40,6 +40,7 @@
 #include "win32/Process.h"
 
 #include <memory>
+#include <vector>
 
 namespace tovak::popcap {
 
@@ -143,6 +144,12 @@ struct LevelScanJoin {
     }
 };
 
+std::function<std::vector<std::string>()>& title_script_callbacks()
+{
+    static std::function<std::vector<std::string>()> registration;
+    return registration;
+}
+
 std::function<void()>& first_screen()
 {
     static std::function<void()> show;
@@ -166,6 +173,10 @@ GameLayer* game_layer() { return game_layer_slot(); }
 void set_script_layer(ScriptLayer* layer) { script_layer() = layer; }
 void set_first_screen(std::function<void()> show) { first_screen() = std::move(show); }
 const std::function<void()>& registered_first_screen() { return first_screen(); }
+void set_title_script_callbacks(std::function<std::vector<std::string>()> register_them)
+{
+    title_script_callbacks() = std::move(register_them);
+}
 
 void create_skins(ResourceManager& resources, const std::string& language, int width, int height)
 {
@@ -342,11 +353,18 @@ int run_application()
         game_layer()->create_resources();
         note("game resources handed to the game session");
     }
+    if (title_script_callbacks()) {
+        std::string names;
+        for (const std::string& name : title_script_callbacks()())
+            names += (names.empty() ? "" : ", ") + name;
+        note("title script callbacks registered: " + (names.empty() ? std::string("none") : names));
+    } else {
+        note("title script callbacks: none, the program has no title");
+    }
     if (first_screen()) {
         first_screen()();
         note("first screen shown");
     }
-    not_built("title script callbacks");
 
     // On-screen editing of rectangle holders, when the configuration asks for it.
     std::unique_ptr<PopCapVisualHoldersManager> visual_holders;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovak::popcap {
 
@@ -31,6 +32,10 @@ GameLayer* game_layer();                                    // null when none is
 // without one none is shown.
 void set_first_screen(std::function<void()> show);
 const std::function<void()>& registered_first_screen(); // empty when none is set
+// Registers the title's script callbacks (the action types it adds to the action reader and to the
+// property editor's list) and answers their names; start-up runs it right before the first screen,
+// so before any level is read, and logs the names.
+void set_title_script_callbacks(std::function<std::vector<std::string>()> register_them);
 
 // The engine's scan of the level list: started at start-up once the window has its title, and
 // joined before the property managers go (on every way out of the run).

@@ -74,10 +74,12 @@ TEST(Program, RunsTheSkinStepsOnTheDemoContentWithTheLanguagesTitle)
         const std::string log = game.log();
         for (const char* step : {"skin resources load on demand", "skin created: language ", "common skin created",
                                  "main menu with the logo and the intro data/animations/intro/intro.a3d",
-                                 "dialog balloon styles from root/gui/dialog/baloons/common", "first screen shown"})
+                                 "dialog balloon styles from root/gui/dialog/baloons/common", "first screen shown",
+                                 "title script callbacks registered: open_mirror_room, close_mirror_room"})
             EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << log;
-        for (const char* gone : {"skin on-demand loading", "skin and its", "window title from the skin",
-                                 "can't load sound", "main menu: not built yet", "menu music playing"})
+        for (const char* gone :
+             {"skin on-demand loading", "skin and its", "window title from the skin", "can't load sound",
+              "main menu: not built yet", "menu music playing", "title script callbacks: "})
             EXPECT_EQ(log.find(gone), std::string::npos) << gone;
         EXPECT_EQ(log.find("skin manifests:"), std::string::npos) << log;
         const char* title = std::string(language) == "de" ? "window title: Velmora: Der Uhrwerkgarten"

@@ -1,7 +1,8 @@
 // The title's part of the program's start-up: the program's application is the title's, and its
 // first screen is the title's main menu, with the intro when the logo is shown, and the dialog
 // balloon styles read once the menu is there. The mirror room's action types join the action
-// reader and the editor's list before the menu, so before any level is read, after the engine's.
+// reader and the editor's list as the title's script callbacks, which start-up registers right
+// before the menu, so before any level is read, after the engine's.
 #include "titles/velmora/VLApp.h"
 #include "titles/velmora/VLGame.h"
 #include "titles/velmora/VLMainMenu.h"
@@ -46,8 +47,13 @@ struct TitleRegistration {
     TitleRegistration()
     {
         popcap::set_application_factory([] { return std::unique_ptr<popcap::App>(std::make_unique<VLApp>()); });
-        popcap::set_first_screen([] {
+        popcap::set_title_script_callbacks([] {
             register_mirror_room_actions();
+            std::vector<std::string> names;
+            mirror_room_callback_names(names);
+            return names;
+        });
+        popcap::set_first_screen([] {
             auto* app = dynamic_cast<gui::App*>(popcap::App::instance());
             if (gui::GameScreenSystem* system = app ? app->game_screen_system() : nullptr)
                 show_main_menu(*system);
@@ -56,6 +62,7 @@ struct TitleRegistration {
     ~TitleRegistration()
     {
         popcap::set_first_screen({});
+        popcap::set_title_script_callbacks({});
         popcap::set_application_factory({});
     }
 };

@@ -47,9 +47,8 @@ bool bare_file_name(const std::string& name)
 std::vector<SaveFolder> PlayerSaveFolders()
 {
     std::vector<SaveFolder> folders;
-    for (const auto& [label, path] :
-         {std::pair<const char*, std::string>{"Save in Pictures", win32::pictures_folder()},
-          std::pair<const char*, std::string>{"Save in Music", win32::music_folder()}})
+    for (const auto& [label, path] : {std::pair<const char*, std::string>{"Save in Pictures", win32::pictures_folder()},
+                                      std::pair<const char*, std::string>{"Save in Music", win32::music_folder()}})
         if (!path.empty())
             folders.push_back({label, path});
     return folders;
@@ -97,7 +96,8 @@ std::optional<std::string> ShowSaveFileDialog(const win32::SaveFileRequest& requ
 {
     std::vector<SaveFolder> folders = PlayerSaveFolders();
     if (folders.empty()) {
-        std::fprintf(stderr, "save-file chooser: no folder of the player's is known (no home folder); nothing is saved\n");
+        std::fprintf(stderr,
+                     "save-file chooser: no folder of the player's is known (no home folder); nothing is saved\n");
         return std::nullopt;
     }
     SaveFileDialog chooser(request.preset_name, std::move(folders));

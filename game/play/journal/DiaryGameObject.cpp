@@ -204,16 +204,12 @@ void DiaryGameObject::build_button()
     holder->value("effect_anim", "", animation_of(&DiaryGameObject::effect_animation_));
     holder->value("open_effect_anim", "", animation_of(&DiaryGameObject::open_effect_animation_));
     holder->value("close_effect_anim", "", animation_of(&DiaryGameObject::close_effect_animation_));
-    open_effect_start_center_pos_ =
-        holder->position_value("open_effect_start_center_pos", math::Point2<int>(0, 0),
-                               properties::make_point_updater([this](const math::Point2<int>& p) {
-                                   open_effect_start_center_pos_ = p;
-                               }));
-    open_effect_start_dim_ =
-        holder->dimensions_value("open_effect_start_dim", math::Dimensions2<int>(150, 150),
-                                 properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) {
-                                     open_effect_start_dim_ = d;
-                                 }));
+    open_effect_start_center_pos_ = holder->position_value(
+        "open_effect_start_center_pos", math::Point2<int>(0, 0),
+        properties::make_point_updater([this](const math::Point2<int>& p) { open_effect_start_center_pos_ = p; }));
+    open_effect_start_dim_ = holder->dimensions_value(
+        "open_effect_start_dim", math::Dimensions2<int>(150, 150),
+        properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { open_effect_start_dim_ = d; }));
     open_effect_time_ =
         holder->float_value("open_effect_time", 0.5f,
                             std::make_shared<PropertyValueUpdater<float>>([this](float v) { open_effect_time_ = v; }));

@@ -560,8 +560,7 @@ TEST(MiniGame, CallbackSoundsAndTheCommonKeysOfDesignMode)
         // A second callback in design mode offers them again, as they now stand, and keeps its host's.
         const auto again = make_mini_game_callback(*game, alive);
         EXPECT_EQ(common->find_property("exit_rect_pos")->value().str(), "100; 200");
-        EXPECT_EQ(static_cast<const MiniGameCallback*>(again.get())->exit_position(),
-                  tovak::math::Point2<int>(10, 20));
+        EXPECT_EQ(static_cast<const MiniGameCallback*>(again.get())->exit_position(), tovak::math::Point2<int>(10, 20));
     }
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
     tovak::popcap::application_configuration().load_values();

@@ -75,6 +75,19 @@ void Dialog::SetMessage(const std::string& utf8)
     mMessage = Utf16FromUtf8(utf8.c_str());
 }
 
+void Dialog::SetText(const std::string& utf8)
+{
+    mText = Utf16FromUtf8(utf8.c_str());
+    if (mText.size() > mSpec.text_limit)
+        mText.resize(mSpec.text_limit);
+}
+
+void Dialog::Resume()
+{
+    mPressed = -1;
+    mHeld = -1;
+}
+
 std::string Dialog::Text() const
 {
     std::string out;

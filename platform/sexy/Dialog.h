@@ -49,6 +49,8 @@ public:
 
     const DialogSpec& spec() const { return mSpec; }
     void SetMessage(const std::string& utf8);
+    void SetText(const std::string& utf8); // the text box's content, cut at its limit
+    void Resume();                         // a picked button is forgotten: the dialog goes on
     // Typing (characters, Backspace, Return) goes to the text box; a press and release inside one
     // button picks it; a close request closes the dialog.
     void Handle(const WindowEvent& event);

@@ -38,11 +38,16 @@ bool DialogWindow::Open(const Dialog& dialog)
 
 void DialogWindow::Step(Dialog& dialog)
 {
+    Step(dialog, [&dialog](const WindowEvent& e) { dialog.Handle(e); });
+}
+
+void DialogWindow::Step(Dialog& dialog, const std::function<void(const WindowEvent&)>& handle)
+{
     if (!mDriver)
         return;
     WindowEvent e;
     while (mDriver->poll_event(*mDriver, e))
-        dialog.Handle(e);
+        handle(e);
     dialog.Draw(mPicture);
     mDriver->present(*mDriver, mPicture.GetBits(), mPicture.GetWidth(), mPicture.GetHeight(), mPicture.GetWidth(), 0,
                      0);

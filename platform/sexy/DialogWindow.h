@@ -6,6 +6,8 @@
 #include "sexy/MemoryImage.h"
 #include "sexy/WindowDriver.h"
 
+#include <functional>
+
 namespace Sexy {
 
 class DialogWindow {
@@ -20,6 +22,8 @@ public:
     bool IsOpen() const { return mDriver != nullptr; }
     // Hands the pending events to the dialog and shows it as it is now; call it every few ms.
     void Step(Dialog& dialog);
+    // The same with the events handed to a handler of the caller's, which passes them on.
+    void Step(Dialog& dialog, const std::function<void(const WindowEvent&)>& handle);
     void Close();
 
     // Whether a window could be shown to a person at all.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace Sexy {
 
@@ -24,6 +25,10 @@ struct Sdl {
     std::deque<uint32_t> typed; // UTF-16 units of text not yet reported
     int pointer_x = 0;          // the last pointer position the events reported
     int pointer_y = 0;
+    // Events of another window of ours (a dialog's owner while the dialog runs): the window's own
+    // events are given back to the queue when this window goes, its input is dropped (a modal
+    // dialog's owner takes no input).
+    std::vector<SDL_Event> others;
 };
 
 Sdl& state(WindowDriver& d) { return *static_cast<Sdl*>(d.self); }
@@ -42,6 +47,9 @@ void destroy_window(WindowDriver& d)
     s.window = nullptr;
     s.texture_width = s.texture_height = 0;
     s.typed.clear();
+    for (SDL_Event& e : s.others)
+        SDL_PushEvent(&e);
+    s.others.clear();
 }
 
 void close(WindowDriver& d)
@@ -234,6 +242,34 @@ bool translate(Sdl& s, const SDL_Event& e, WindowEvent& out)
     }
 }
 
+// The window an event is addressed to; 0 for events of no window (a quit, a finger).
+Uint32 window_of(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: return e.drop.windowID;
+    default: return 0;
+    }
+}
+
+// Whether the event belongs to another window that still exists: SDL has one queue for all.
+bool for_another_window(const Sdl& s, const SDL_Event& e)
+{
+    const Uint32 id = window_of(e);
+    return s.window && id != 0 && id != SDL_GetWindowID(s.window) && SDL_GetWindowFromID(id) != nullptr;
+}
+
 bool poll_event(WindowDriver& d, WindowEvent& out)
 {
     Sdl& s = state(d);
@@ -248,6 +284,13 @@ bool poll_event(WindowDriver& d, WindowEvent& out)
         }
         if (!SDL_PollEvent(&e))
             return false;
+        if (for_another_window(s, e)) {
+            if (e.type == SDL_WINDOWEVENT)
+                s.others.push_back(e);
+            else if ((e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) && e.drop.file)
+                SDL_free(e.drop.file);
+            continue;
+        }
         if (translate(s, e, out))
             return true;
     }

@@ -6,6 +6,7 @@
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/Rand.h"
+#include "sexy/SaveFileDialog.h"
 #include "sexy/Utf8_local.h"
 #include "sexy/WidgetManager.h"
 #include "sexy/WindowMessage.h"
@@ -96,6 +97,7 @@ win32::ScreenSizeSource g_screen_before_headless;
 SexyAppBase::SexyAppBase()
 {
     gSexyAppBase = this;
+    win32::set_desktop_save_file_chooser(ShowSaveFileDialog);
     mWidgetManager = new WidgetManager(this);
     FrameworkOptions options = GetFrameworkOptions();
     mMaxFrames = options.frames;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 namespace win32 {
@@ -26,6 +27,33 @@ std::string base_folder(const char* variable, const char* below_home)
     if (!xdg.empty() && xdg[0] == '/')
         return xdg;
     std::string home = env("HOME");
+    return home.empty() ? std::string() : home + below_home;
+}
+// A user folder of the desktop: the line `NAME="$HOME/Folder"` (or an absolute path) of
+// user-dirs.dirs, else the home folder and the fallback below it.
+std::string user_folder(const char* name, const char* below_home)
+{
+    const std::string home = env("HOME");
+    std::string found;
+    const std::string config = base_folder("XDG_CONFIG_HOME", "/.config");
+    std::ifstream dirs(config.empty() ? std::string() : config + "/user-dirs.dirs");
+    const std::string key = std::string(name) + "=";
+    for (std::string line; std::getline(dirs, line);) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+            value = home.empty() ? std::string() : home + value.substr(5);
+        else if (value.empty() || value[0] != '/')
+            value.clear();
+        while (value.size() > 1 && value.back() == '/')
+            value.pop_back();
+        found = value == home ? std::string() : value; // the desktop's way of switching a folder off
+    }
+    if (!found.empty())
+        return found;
     return home.empty() ? std::string() : home + below_home;
 }
 } // namespace
@@ -53,6 +81,10 @@ void set_module_file_name_override(const std::string& path)
 std::string app_data_folder() { return base_folder("XDG_DATA_HOME", "/.local/share"); }
 
 std::string config_folder() { return base_folder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string pictures_folder() { return user_folder("XDG_PICTURES_DIR", "/Pictures"); }
+
+std::string music_folder() { return user_folder("XDG_MUSIC_DIR", "/Music"); }
 
 std::string temp_folder()
 {

@@ -16,4 +16,10 @@ std::string current_folder();  // the process's working folder
 bool set_current_folder(const std::string& path);
 std::string short_path(const std::string& path); // paths have no short form here: the path itself
 
+// The player's own folders for pictures and music, as the desktop names them (XDG_PICTURES_DIR and
+// XDG_MUSIC_DIR in user-dirs.dirs under the config folder), else "Pictures" and "Music" in the home
+// folder; empty without a home. A folder named there as the home folder itself counts as unset.
+std::string pictures_folder();
+std::string music_folder();
+
 } // namespace win32

@@ -9,6 +9,7 @@ namespace {
 
 std::mutex g_lock;
 SaveFileChooser g_chooser;
+SaveFileChooser g_desktop;
 
 bool safe_preset(const std::string& name)
 {
@@ -25,6 +26,14 @@ SaveFileChooser set_save_file_chooser(SaveFileChooser chooser)
     return previous;
 }
 
+SaveFileChooser set_desktop_save_file_chooser(SaveFileChooser chooser)
+{
+    std::lock_guard lock(g_lock);
+    SaveFileChooser previous = std::move(g_desktop);
+    g_desktop = std::move(chooser);
+    return previous;
+}
+
 std::optional<std::string> choose_save_file(void* owner, const std::string& preset_name)
 {
     if (!safe_preset(preset_name)) {
@@ -35,9 +44,9 @@ std::optional<std::string> choose_save_file(void* owner, const std::string& pres
     SaveFileChooser chooser;
     {
         std::lock_guard lock(g_lock);
-        chooser = g_chooser;
+        chooser = g_chooser ? g_chooser : g_desktop;
     }
-    if (!chooser) // no desktop file dialog: nothing can be chosen
+    if (!chooser) // nobody to ask: nothing can be chosen
         return std::nullopt;
     return chooser(SaveFileRequest{owner, preset_name});
 }

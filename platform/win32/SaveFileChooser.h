@@ -1,7 +1,8 @@
 #pragma once
 // The save-file chooser: the player picks where a file is written, starting from a proposed file
-// name. The chooser is a replaceable hook; without a desktop file dialog (SDL has none) the default
-// answers as a cancel, and tests install a recorder that answers from a list.
+// name. The chooser is a replaceable hook over the desktop's chooser, which the framework installs
+// (its own dialog window: a name field and the player's folders); with neither the answer is a
+// cancel. Tests install a recorder that answers from a list.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,8 +19,10 @@ struct SaveFileRequest {
 // The chosen path (the player's choice, used as it is), or nothing for a cancel.
 using SaveFileChooser = std::function<std::optional<std::string>(const SaveFileRequest&)>;
 
-// Installs a chooser (an empty one restores the default) and returns the previous one.
+// Installs a chooser (an empty one restores the desktop's) and returns the previous one.
 SaveFileChooser set_save_file_chooser(SaveFileChooser chooser);
+// The desktop's chooser, asked while no other is installed; returns the previous one.
+SaveFileChooser set_desktop_save_file_chooser(SaveFileChooser chooser);
 
 // Asks the installed chooser. A preset name that holds a path separator, a drive colon or ".." is
 // refused before anything is shown: nothing is chosen.

@@ -3,6 +3,7 @@
 #include "game/engine/core/app/EngineApp.h"
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/objects/SettingsReaders.h"
 #include "game/engine/util/EngineNames.h"
 #include "game/engine/util/Lookups.h"
 #include "game/gui/base/GameResourcesLoaders.h"
@@ -69,16 +70,15 @@ std::weak_ptr<GameResources> session_resources()
     return session ? session->resources() : nullptr;
 }
 
-// Turns the button's node into a 3-D animation button: its spot list becomes "animation", whose
-// node holds the per-state animations.
+// Turns the button's node into a 3-D animation button: its spot list becomes "animation", and the
+// per-state animations the node names ("animation_normal" ... "animation_disabled") become the
+// states of that spot's node ("/animation": "normal_animation" ...), where the spot reads them.
 void make_animation_button_spots(popcap::PopCapPropertyHolder& holder)
 {
     if (!holder.properties())
         return;
-    if (auto spots = holder.properties()->find_property("spots"))
-        spots->set_value("animation");
-    else
-        holder.value("spots", "animation");
+    holder.get_property("spots", "animation", {}); // the list is declared when the node lacks it
+    upgrade_animation_spot_keys(holder);
 }
 
 // Whether a picture of the size drawn at the corner stays far enough inside the int range.

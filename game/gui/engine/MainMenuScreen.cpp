@@ -47,6 +47,7 @@
 #include "properties/ValueSelecter.h"
 #include "resources/GameResources.h"
 #include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
 #include "resources/SplitList.h"
 #include "sexy/Font.h"
 #include "sexy/Graphics.h"
@@ -286,6 +287,10 @@ MainMenuScreen::MainMenuScreen(gui::GameScreenSystem& system)
         music_handle_ = popcap::open_music(music);
     if (title_sound_countdown_ >= 0)
         title_sound_path_ = intro_sound_file(properties_.value("intro_show_title", ""));
+    if (!title_sound_path_.empty()) { // loaded now, so that it starts on the frame its time comes
+        title_sound_ = std::make_shared<popcap::Sound>();
+        title_sound_->id = popcap::acquire_sound(title_sound_path_, false);
+    }
     control().set_widget_names("menu", "main_menu");
 }
 
@@ -325,6 +330,8 @@ std::weak_ptr<GameResources> MainMenuScreen::game_resources() const
 bool MainMenuScreen::low_quality() const { return game_screen_system().app().quality_level() == 1; }
 
 void MainMenuScreen::play_sound_file(const std::string& path) { popcap::play_sound_file(path, false, false, 0); }
+
+int32_t MainMenuScreen::title_sound_id() const { return title_sound_ ? title_sound_->id : -1; }
 
 void MainMenuScreen::show_system_message(const std::string& text, const std::string& caption)
 {
@@ -957,7 +964,9 @@ void MainMenuScreen::update()
         title_sound_countdown_ -= seconds;
         if (title_sound_countdown_ <= 0) {
             title_sound_countdown_ = -1;
-            if (!title_sound_path_.empty())
+            if (title_sound_id() != -1)
+                popcap::play_sound(title_sound_id(), false, 0);
+            else if (!title_sound_path_.empty())
                 play_sound_file(title_sound_path_);
         }
     }

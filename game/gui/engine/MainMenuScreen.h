@@ -26,6 +26,7 @@ class Image;
 } // namespace Sexy
 
 namespace tovak::popcap {
+struct Sound;
 class NoProgressEffect;
 class PropertyControlHolder;
 class StaticTextMarkup;
@@ -232,6 +233,8 @@ public:
     const MenuMusicTrack& music() const { return music_; }
     float title_sound_countdown() const { return title_sound_countdown_; }
     bool title_sound_armed() const { return title_sound_armed_; }
+    // The title sound loaded when the menu was made, ready to play at its time (-1: none loaded).
+    int32_t title_sound_id() const;
     bool survey_requested() const { return survey_requested_; }
     gui::ButtonWithSpots* player_button() const { return player_button_.get(); }
     const ButtonPair& start_button() const { return start_; }
@@ -281,7 +284,7 @@ protected:
     std::weak_ptr<GameResources> game_resources() const;
     // The machine's quality found slow (the application's low quality value is 1).
     virtual bool low_quality() const;
-    // Plays a sound file once (the title sound).
+    // Plays a sound file once: the title sound when it could not be loaded in advance.
     virtual void play_sound_file(const std::string& path);
     // A system message box (the custom buttons').
     virtual void show_system_message(const std::string& text, const std::string& caption);
@@ -329,6 +332,7 @@ private:
     float title_sound_countdown_ = -1;
     bool title_sound_armed_ = false;
     std::string title_sound_path_;
+    std::shared_ptr<popcap::Sound> title_sound_; // held from the menu's making to its end
     popcap::PopCapPropertyHolder properties_;
     std::shared_ptr<MainMenuCheatsPanel> cheats_panel_;
     std::shared_ptr<popcap::StaticTextMarkup> copyright_text_;

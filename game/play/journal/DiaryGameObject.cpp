@@ -190,22 +190,29 @@ void DiaryGameObject::build_button()
     popcap::PopCapPropertyHolder* holder = button_builder_->property_holder();
     if (!holder)
         return;
+    // Every setting is an attribute of the button's node bound to its member: an edit in design
+    // mode takes effect at once (an animation id loads its animation anew).
     using properties::PropertyValueUpdater;
-    const std::string effect = holder->value("effect_anim", "");
-    const std::string open = holder->value("open_effect_anim", "");
-    const std::string close = holder->value("close_effect_anim", "");
-    open_effect_start_center_pos_ = holder->position_value("open_effect_start_center_pos", math::Point2<int>(0, 0));
-    open_effect_start_dim_ = holder->dimensions_value("open_effect_start_dim", math::Dimensions2<int>(150, 150));
+    auto animation_of = [this](std::shared_ptr<popcap::a3d::Animation> DiaryGameObject::*member) {
+        return properties::make_property_value_updater([this, member](const std::string& id) {
+            const auto resources = owner() ? resources_of_game(*owner()) : nullptr;
+            this->*member =
+                resources && !id.empty() ? resources->animation(id) : std::shared_ptr<popcap::a3d::Animation>();
+        });
+    };
+    effect_animation_ = open_effect_animation_ = close_effect_animation_ = nullptr;
+    holder->value("effect_anim", "", animation_of(&DiaryGameObject::effect_animation_));
+    holder->value("open_effect_anim", "", animation_of(&DiaryGameObject::open_effect_animation_));
+    holder->value("close_effect_anim", "", animation_of(&DiaryGameObject::close_effect_animation_));
+    open_effect_start_center_pos_ = holder->position_value(
+        "open_effect_start_center_pos", math::Point2<int>(0, 0),
+        properties::make_point_updater([this](const math::Point2<int>& p) { open_effect_start_center_pos_ = p; }));
+    open_effect_start_dim_ = holder->dimensions_value(
+        "open_effect_start_dim", math::Dimensions2<int>(150, 150),
+        properties::make_dimensions_updater([this](const math::Dimensions2<int>& d) { open_effect_start_dim_ = d; }));
     open_effect_time_ =
         holder->float_value("open_effect_time", 0.5f,
                             std::make_shared<PropertyValueUpdater<float>>([this](float v) { open_effect_time_ = v; }));
-    const auto resources = owner() ? resources_of_game(*owner()) : nullptr;
-    auto load = [&](const std::string& id) {
-        return resources && !id.empty() ? resources->animation(id) : std::shared_ptr<popcap::a3d::Animation>();
-    };
-    effect_animation_ = load(effect);
-    open_effect_animation_ = load(open);
-    close_effect_animation_ = load(close);
 }
 
 void DiaryGameObject::on_action(const logic::BaseAction& action)

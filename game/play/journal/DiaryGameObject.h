@@ -94,6 +94,8 @@ public:
     const std::shared_ptr<OpenCloseDiaryControl>& open_close_effect() const { return open_close_effect_; }
     const std::shared_ptr<AddRecordEffectControl>& add_record_effect() const { return add_record_effect_; }
     float open_effect_time() const { return open_effect_time_; }
+    const math::Point2<int>& open_effect_start_center_pos() const { return open_effect_start_center_pos_; }
+    const math::Dimensions2<int>& open_effect_start_dim() const { return open_effect_start_dim_; }
 
     // Where the resource group requests go (tests); empty asks the group resource manager.
     static void set_group_requests(GroupRequests requests);

@@ -2,6 +2,17 @@
 #include "sexy/DialogWindow.h"
 #include "sexy/KeyCodes.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/SaveFileDialog.h"
+#include "sexy/SdlTestInput.h"
+#include "sexy/SexyAppBase.h"
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
+#include "tests/platform/sexy/SdlApp.h"
+
+#include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -92,4 +103,115 @@ TEST(Dialog, HeadlessNoWindowOpens)
     EXPECT_FALSE(DialogWindow::DisplayAvailable());
     EXPECT_FALSE(window.Open(d));
     EXPECT_FALSE(window.IsOpen());
+}
+
+namespace {
+
+WindowEvent click(const Rect& r, int button = 0)
+{
+    WindowEvent e = event(WindowEvent::MouseDown, r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+    e.button = button;
+    return e;
+}
+
+void press(SaveFileDialog& d, const Rect& r)
+{
+    d.Handle(click(r));
+    WindowEvent up = click(r);
+    up.type = WindowEvent::MouseUp;
+    d.Handle(up);
+}
+
+const std::vector<SaveFolder> folders = {{"Save in Pictures", "/p/Pictures"}, {"Save in Music", "/p/Music"}};
+
+} // namespace
+
+TEST(SaveFileDialog, TheNameFieldHoldsTheProposedNameAndAFolderButtonSavesItThere)
+{
+    SaveFileDialog d("track_bc", folders);
+    EXPECT_EQ(d.GetDialog().Text(), "track_bc");
+    ASSERT_EQ(d.GetDialog().spec().buttons.size(), 3u);
+    EXPECT_EQ(d.GetDialog().spec().buttons[1].label, "Save in Music");
+    d.Handle(key(KEYCODE_RETURN)); // not part of a name
+    press(d, d.FolderButton(1));
+    ASSERT_TRUE(d.Done());
+    EXPECT_EQ(d.Chosen(), std::optional<std::string>("/p/Music/track_bc"));
+
+    SaveFileDialog typed_over("shot", folders);
+    for (int i = 0; i < 4; ++i)
+        typed_over.Handle(key(KEYCODE_BACK));
+    for (uint32_t ch : {uint32_t(0x00E9), uint32_t('t'), uint32_t('e')})
+        typed_over.Handle(typed(ch));
+    press(typed_over, typed_over.FolderButton(0));
+    EXPECT_EQ(typed_over.Chosen(), std::optional<std::string>("/p/Pictures/\xC3\xA9te"));
+}
+
+TEST(SaveFileDialog, ANameWithAFolderInItIsNotTakenAndTheDialogGoesOn)
+{
+    for (const char* bad : {"", ".", "..", "a/b", "..\\x", "/etc/passwd"}) {
+        SaveFileDialog d(bad, folders);
+        press(d, d.FolderButton(0));
+        EXPECT_FALSE(d.Done()) << bad;
+        EXPECT_NE(d.GetDialog().spec().message.find("without a folder"), std::string::npos) << bad;
+        d.GetDialog().SetText("fine");
+        press(d, d.FolderButton(0));
+        EXPECT_EQ(d.Chosen(), std::optional<std::string>("/p/Pictures/fine")) << bad;
+    }
+}
+
+TEST(SaveFileDialog, CancelEscapeAndClosingChooseNothing)
+{
+    SaveFileDialog cancel("x", folders);
+    press(cancel, cancel.CancelButton());
+    SaveFileDialog escape("x", folders);
+    escape.Handle(key(KEYCODE_ESCAPE));
+    SaveFileDialog closed("x", folders);
+    closed.Handle(event(WindowEvent::Close));
+    for (SaveFileDialog* d : {&cancel, &escape, &closed}) {
+        EXPECT_TRUE(d->Done());
+        EXPECT_FALSE(d->Chosen());
+    }
+    // A press with the other button picks nothing.
+    SaveFileDialog right("x", folders);
+    right.Handle(click(right.FolderButton(0), 1));
+    EXPECT_FALSE(right.Done());
+}
+
+// Where no window can be shown (the test runs headless) the framework's chooser answers as a
+// cancel at once, and the application installs it for every save.
+TEST(SaveFileDialog, HeadlessTheApplicationsChooserChoosesNothing)
+{
+    SexyAppBase app;
+    auto previous = win32::set_save_file_chooser({});
+    EXPECT_FALSE(win32::choose_save_file(nullptr, "track_bc"));
+    win32::set_save_file_chooser(previous);
+}
+
+// The whole chooser on a real X display: the application's window, the dialog in a window of its
+// own taking what the player types and the press on a folder, the file name coming back.
+TEST(SaveFileDialog, OnAnXDisplayThePlayerTypesANameAndPicksTheMusicFolder)
+{
+    const char* display = std::getenv("VELMORA_XVFB_DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no Xvfb display (the test command starts one)";
+    testsupport::EnvVar x_display("DISPLAY", display);
+    testsupport::EnvVar video_driver("SDL_VIDEODRIVER", "x11");
+    testsupport::TempDir dir;
+    testsupport::EnvVar home("HOME", dir.file("home"));
+    testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable(); // the X11 libraries SDL loads keep memory of their own
+    testsupport::OnScopeExit leaks_looked_for_again([] { __lsan_enable(); });
+#endif
+    auto app = sdltest::open_sdl_app();
+    ASSERT_STREQ(app->GetWindowDriver()->name, "sdl");
+    app->RunPasses(2);
+    const Rect music = SaveFileDialog("track_bc", PlayerSaveFolders()).FolderButton(1);
+    // What the player does, queued before the dialog opens: it is the next to read the queue.
+    ASSERT_TRUE(PushSdlText("2"));
+    ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, true));
+    ASSERT_TRUE(PushSdlMouseButton(music.mX + 5, music.mY + 5, 0, false));
+    EXPECT_EQ(win32::choose_save_file(app->mHWnd, "track_bc"),
+              std::optional<std::string>(dir.file("home/Music/track_bc2")));
+    app->RunPasses(2); // the application's window goes on
 }

@@ -253,13 +253,17 @@ void DialogManager::update(float seconds)
         control_.reset();
     }
     if (!control_) {
-        if (queue_.empty())
+        if (queue_.empty()) {
+            forget_page_requests();
             return;
+        }
         shown_ = std::make_shared<PushedDialog>(queue_.front());
         queue_.pop_front();
         start_dialog(*shown_);
-        if (!control_)
+        if (!control_) {
+            forget_page_requests();
             return;
+        }
     }
     const bool editing = popcap::SexyInputProcessor::is_on_screen_editing_on();
     if (!editing)
@@ -376,6 +380,16 @@ void DialogManager::page_menu_command(const std::string& command, const std::str
     (inserting ? insert_request_ : delete_request_) = std::move(request);
 }
 
+void DialogManager::forget_page_requests()
+{
+    if (insert_request_)
+        log_stop(*insert_request_, "inserted", "the dialog is no longer shown");
+    if (delete_request_)
+        log_stop(*delete_request_, "deleted", "the dialog is no longer shown");
+    insert_request_.reset();
+    delete_request_.reset();
+}
+
 bool DialogManager::insert_page(const InsertDeletePageData& request) { return edit_pages(request, false); }
 bool DialogManager::delete_page(const InsertDeletePageData& request) { return edit_pages(request, true); }
 
@@ -426,7 +440,14 @@ bool DialogManager::edit_pages(const InsertDeletePageData& request, bool deletin
         log_stop(request, edit, "the dialog, its pages or its \"pages_count\" are missing");
         return false;
     }
-    const int32_t pages = std::atoi(count->value().str().c_str());
+    const std::string count_text = count->value().str();
+    const bool whole = !count_text.empty() && count_text.size() <= 9 &&
+                       std::all_of(count_text.begin(), count_text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!whole) {
+        log_stop(request, edit, "its \"pages_count\" is not a whole number");
+        return false;
+    }
+    const int32_t pages = std::atoi(count_text.c_str());
     if (deleting && pages <= 1) {
         log_stop(request, edit, "the dialog's only page");
         return false;

@@ -109,6 +109,8 @@ private:
     void start_dialog(PushedDialog& request);
     void send(const std::string& dialog_id, const char* action) const;
     bool edit_pages(const InsertDeletePageData& request, bool deleting);
+    // The waiting page edits when their dialog is no longer shown at the update: forgotten, logged.
+    void forget_page_requests();
 
     StartedCallback started_;
     DialogActionsReader actions_reader_;

@@ -544,8 +544,23 @@ TEST(MiniGame, CallbackSoundsAndTheCommonKeysOfDesignMode)
         ASSERT_TRUE(manager);
         const auto common = manager->find("root/common/mini_games");
         EXPECT_EQ(common && common->find_property("exit_rect_cursor"), design) << design;
-        if (design)
-            EXPECT_EQ(common->find_property("exit_rect_cursor")->value().str(), "leave_mini_game");
+        if (!design)
+            continue;
+        EXPECT_EQ(common->find_property("exit_rect_cursor")->value().str(), "leave_mini_game");
+        EXPECT_EQ(common->find_property("exit_rect_pos")->value().str(), "0; 0");
+        EXPECT_EQ(common->find_property("exit_rect_dim")->value().str(), "0; 0");
+        // Read once and not kept: an edit of the common keys leaves the callback with its host's.
+        common->find_property("exit_rect_cursor")->set_value("");
+        common->find_property("exit_rect_pos")->set_value("100; 200");
+        common->find_property("exit_rect_dim")->set_value("1; 1");
+        const auto* engine = static_cast<const MiniGameCallback*>(callback.get());
+        EXPECT_EQ(engine->exit_cursor(), "leave_mini_game");
+        EXPECT_EQ(engine->exit_position(), tovak::math::Point2<int>(10, 20));
+        EXPECT_EQ(engine->exit_size(), tovak::math::Dimensions2<int>(30, 40));
+        // A second callback in design mode offers them again, as they now stand, and keeps its host's.
+        const auto again = make_mini_game_callback(*game, alive);
+        EXPECT_EQ(common->find_property("exit_rect_pos")->value().str(), "100; 200");
+        EXPECT_EQ(static_cast<const MiniGameCallback*>(again.get())->exit_position(), tovak::math::Point2<int>(10, 20));
     }
     tovak::popcap::application_configuration().set_bool("debug/@design_mode", false);
     tovak::popcap::application_configuration().load_values();
@@ -553,10 +568,12 @@ TEST(MiniGame, CallbackSoundsAndTheCommonKeysOfDesignMode)
     s.h.scene->sounds.clear();
     const auto callback = make_mini_game_callback(*game, alive);
     callback->play_sound("click");
-    EXPECT_EQ(s.h.scene->sounds, (std::vector<std::string>{"click (scene)"}));
+    callback->play_sound("click");
+    EXPECT_EQ(s.h.scene->sounds, (std::vector<std::string>{"click (scene)", "click (scene)"}))
+        << "each call plays the scene's sound once";
     auto token = std::make_shared<int>(0);
     const auto orphan = make_mini_game_callback(*game, token);
     token.reset();
     orphan->play_sound("click");
-    EXPECT_EQ(s.h.scene->sounds.size(), 1u) << "a callback whose host is gone plays nothing";
+    EXPECT_EQ(s.h.scene->sounds.size(), 2u) << "a callback whose host is gone plays nothing";
 }

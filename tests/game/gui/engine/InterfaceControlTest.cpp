@@ -325,6 +325,29 @@ TEST_F(Panel, AnAnimatedMenuButtonTakesTheAnimationSpotOnly)
     EXPECT_TRUE(dynamic_cast<tovak::popcap_game::gui::A3DButtonSpot*>(button->spots()[0].spot.get()));
 }
 
+// The per-state animations the menu button's node names become the states of its animation spot.
+TEST_F(Panel, AnAnimatedMenuButtonsStatesComeFromItsNode)
+{
+    install(R"(a3d_menu_button="true")",
+            R"(<menu animation_normal="menu_idle" animation_active="menu_hover" animation_disabled="menu_off"/>)");
+    attach();
+    auto* button = dynamic_cast<tovak::popcap_game::gui::ButtonWithSpots*>(panel->menu_button().get());
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->spots().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<tovak::popcap_game::gui::A3DButtonSpot*>(button->spots()[0].spot.get()));
+    tovak::popcap::PopCapPropertyHolder states("root/gui/interface/menu/animation",
+                                               tovak::popcap::common_property_manager_id);
+    ASSERT_TRUE(states.properties());
+    const std::vector<std::pair<const char*, const char*>> expected = {{"normal_animation", "menu_idle"},
+                                                                       {"active_animation", "menu_hover"},
+                                                                       {"selected_animation", ""},
+                                                                       {"disabled_animation", "menu_off"}};
+    for (const auto& [key, id] : expected) {
+        auto attribute = states.properties()->find_property(key);
+        EXPECT_EQ(attribute ? attribute->value().str() : std::string("(none)"), id) << key;
+    }
+}
+
 TEST_F(Panel, ShowAndHideWithoutInstantlyOrOfOtherNamesAreIgnored)
 {
     install("");

@@ -25,7 +25,11 @@
 
 #include "app/ConfigValue.h"
 #include "app/Configuration.h"
+#include "media/DMusicInterface.h"
+#include "media/DSoundManager.h"
 #include "properties/popcap/PropertyManagerSelecter.h"
+#include "resources/SoundPlayback.h"
+#include "resources/SoundResources.h"
 #include "sexy/Graphics.h"
 #include "sexy/MemoryImage.h"
 #include "sexy/SysFont.h"
@@ -42,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -474,6 +479,64 @@ TEST_F(MainMenuTest, TheTitleSoundPlaysAfterTheIntroStartsAndNeverOnceTheMenuSho
     for (int i = 0; i < 10; ++i)
         system->update();
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("sound", 0) == 0; }));
+}
+
+// The title sound is loaded with the menu and plays from memory when its time comes: the file can
+// be gone by then. The menu gives it back when it goes.
+TEST_F(MainMenuTest, TheTitleSoundIsLoadedWithTheMenuAndPlaysFromMemory)
+{
+    Sexy::DSoundManager::Options options;
+    options.backend = "null";
+    options.update_thread = false;
+    Sexy::DSoundManager sounds(options);
+    Sexy::DMusicInterface music(sounds);
+    popcap::set_sound_system(&sounds, &music);
+    popcap::forget_failed_sounds();
+    testsupport::OnScopeExit no_sounds([] {
+        popcap::reset_sound_playback();
+        popcap::set_sound_system(nullptr, nullptr);
+    });
+    std::string wav = "RIFF";
+    auto u32 = [&wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav += char((v >> (8 * i)) & 0xFF);
+    };
+    u32(36 + 8820);
+    wav += "WAVEfmt ";
+    u32(16);
+    wav += std::string("\x01\x00\x01\x00", 4);
+    u32(44100);
+    u32(88200);
+    wav += std::string("\x02\x00\x10\x00", 4);
+    wav += "data";
+    u32(8820);
+    wav += std::string(8820, '\0');
+    testsupport::write_file(dir.file("data/intro_sound/title.wav"), wav);
+    write_properties(R"(<root><gui><main_menu intro_show_title="title" intro_show_title_time="0"/></gui></root>)");
+
+    make_menu();
+    const int32_t id = menu->title_sound_id();
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(popcap::sound_acquisitions(id), 1);
+    std::filesystem::remove(dir.file("data/intro_sound/title.wav"));
+    host.done = false;
+    system->push(menu);
+    system->run_requests();
+    log.clear();
+    menu->on_intro_started();
+    system->update();
+    EXPECT_EQ(popcap::playing_sound_count(), 1u); // started from the loaded sound
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("sound", 0) == 0; }));
+    TearDown();
+    popcap::reset_sound_playback();
+    EXPECT_EQ(popcap::sound_acquisitions(id), 0);
+    SetUp();
+
+    // Without a time nothing is loaded.
+    testsupport::write_file(dir.file("data/intro_sound/title.wav"), wav);
+    write_properties(R"(<root><gui><main_menu intro_show_title="title"/></gui></root>)");
+    make_menu();
+    EXPECT_EQ(menu->title_sound_id(), -1);
 }
 
 TEST_F(MainMenuTest, TheMenuMusicIsTheOggBeforeTheWavAndNoneGivesAnInertTrack)

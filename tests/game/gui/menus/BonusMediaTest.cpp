@@ -15,6 +15,9 @@
 #include "sexy/Graphics.h"
 #include "sexy/ImageLib.h"
 #include "sexy/MemoryImage.h"
+#include "sexy/SaveFileDialog.h"
+#include "support/GlobalGuard.h"
+#include "support/TestSupport.h"
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/Input.h"
 #include "tovak/popcap/gui/Loaders.h"
@@ -22,6 +25,7 @@
 #include "win32/SaveFileChooser.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace kr = tovak::popcap_game::kr_engine;
@@ -246,3 +250,64 @@ TEST_F(MediaTest, AScreenshotIsFittedConsumesPressesAndIsSavedOpaqueAsPng)
 }
 
 } // namespace
+
+namespace {
+
+// The player at the framework's own chooser: keeps the proposed name and presses the button of a
+// folder, the first whose label holds `folder`.
+struct PlayerAtTheDialog {
+    std::string folder;
+    std::vector<std::string> offered; // the proposed names
+    std::optional<std::string> operator()(const win32::SaveFileRequest& request)
+    {
+        offered.push_back(request.preset_name);
+        Sexy::SaveFileDialog dialog(request.preset_name, Sexy::PlayerSaveFolders());
+        for (size_t i = 0; i < dialog.Folders().size(); ++i)
+            if (dialog.Folders()[i].label.find(folder) != std::string::npos) {
+                const Sexy::Rect& r = dialog.FolderButton(i);
+                Sexy::WindowEvent e;
+                e.x = r.mX + 1;
+                e.y = r.mY + 1;
+                e.type = Sexy::WindowEvent::MouseDown;
+                dialog.Handle(e);
+                e.type = Sexy::WindowEvent::MouseUp;
+                dialog.Handle(e);
+            }
+        return dialog.Chosen();
+    }
+};
+
+} // namespace
+
+TEST_F(MediaTest, ThroughTheFrameworksChooserATrackGoesToTheMusicFolderAndAScreenshotToThePictures)
+{
+    testsupport::EnvVar home("HOME", dir.file("home"));
+    testsupport::EnvVar config("XDG_CONFIG_HOME", dir.file("config"));
+    testsupport::write_file(dir.file("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    testsupport::write_file(dir.file("data/musics/A_bc.ogg"), "OggS-track");
+    auto c = content("A");
+    PlayerAtTheDialog player{"Music", {}};
+    {
+        auto previous = win32::set_save_file_chooser(std::ref(player));
+        EXPECT_TRUE(row(*c, "A").save_to_file("A"));
+        win32::set_save_file_chooser(previous);
+    }
+    EXPECT_EQ(testsupport::read_file(dir.file("home/Music/A_bc.ogg")), "OggS-track");
+
+    auto pictures = std::make_shared<Pictures>();
+    pictures->images["bonus_content/screenshots/hall"] = picture(40, 30, 0x80FF0000u);
+    kr::ScreenShotsContentFactory factory("root/gui/shots", pictures);
+    auto shot = std::dynamic_pointer_cast<kr::ScreenShotImage>(factory.create("hall"));
+    ASSERT_TRUE(shot);
+    player.folder = "Pictures";
+    {
+        auto previous = win32::set_save_file_chooser(std::ref(player));
+        EXPECT_TRUE(shot->save_to_file("hall"));
+        win32::set_save_file_chooser(previous);
+    }
+    auto written = ImageLib::read_png(dir.file("home/Bilder/hall.png"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetWidth(), 40);
+    EXPECT_EQ(written->GetBits()[0] >> 24, 255u);
+    EXPECT_EQ(player.offered, (std::vector<std::string>{"A_bc", "hall"}));
+}

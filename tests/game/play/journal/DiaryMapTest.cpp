@@ -237,6 +237,46 @@ TEST_F(DiaryWithEffect, TheAddRecordAnimationTakesTheButtonsPlaceAndAPressOnItOp
     EXPECT_TRUE(static_cast<tovak::popcap::Control&>(*diary->button()).is_visible());
 }
 
+// Each setting of the button's node is bound to the diary: an edit (design mode's editor) takes
+// effect at once, an animation id loading its animation anew.
+TEST_F(DiaryWithEffect, EditsOfTheButtonsSettingsTakeEffectAtOnce)
+{
+    EXPECT_EQ(diary->open_effect_start_dim(), tovak::math::Dimensions2<int>(150, 150));
+    auto* manager = tovak::popcap::property_manager(tovak::popcap::common_property_manager_id);
+    ASSERT_TRUE(manager);
+    const auto node = manager->find("root/gui/interface/diary/button");
+    ASSERT_TRUE(node);
+    auto edit = [&](const char* name, const std::string& text) {
+        auto property = node->find_property(name);
+        ASSERT_TRUE(property) << name << " is offered to the editor with its default";
+        property->set_value(text);
+    };
+    edit("effect_anim", "");
+    world.custom("add_diary_record", {{"name", "r1"}});
+    EXPECT_FALSE(diary->add_record_effect()) << "no animation: no effect";
+    edit("effect_anim", "game/add_record");
+    world.custom("add_diary_record", {{"name", "r2"}});
+    EXPECT_TRUE(diary->add_record_effect());
+    edit("open_effect_start_center_pos", "30; 40");
+    edit("open_effect_start_dim", "10; 20");
+    edit("open_effect_time", "2");
+    EXPECT_EQ(diary->open_effect_start_center_pos(), tovak::math::Point2<int>(30, 40));
+    EXPECT_EQ(diary->open_effect_start_dim(), tovak::math::Dimensions2<int>(10, 20));
+    EXPECT_FLOAT_EQ(diary->open_effect_time(), 2.0f);
+}
+
+TEST_F(DiaryWithEffect, AnOpeningAnimationGivenInTheEditorPlaysAtTheNextOpening)
+{
+    auto* manager = tovak::popcap::property_manager(tovak::popcap::common_property_manager_id);
+    ASSERT_TRUE(manager);
+    const auto node = manager->find("root/gui/interface/diary/button");
+    ASSERT_TRUE(node);
+    node->find_property("open_effect_anim")->set_value("game/add_record");
+    diary->open_diary();
+    EXPECT_TRUE(diary->is_open());
+    EXPECT_FALSE(diary->diary_control()) << "the opening animation plays first";
+}
+
 // The button's tooltip is made from "text(button, diary, hand)" once, at the first update.
 TEST_F(DiaryWithEffect, TheButtonGetsItsTooltipAtTheFirstUpdate)
 {

@@ -5,8 +5,11 @@
 #include "game/engine/core/data/Screen.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/game/VoiceRegister.h"
+#include "game/engine/objects/BaseMiniGameSceneObject.h"
 #include "game/engine/objects/ColorSceneObjectRenderable.h"
 #include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MiniGameControls.h"
+#include "game/engine/objects/SceneObjectFactory.h"
 #include "game/render/RenderLayers.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +236,28 @@ TEST(SceneVoices, PlaySoundKeepsSingleInstancesAndMakesVoicesTheGamesCurrentVoic
     EXPECT_EQ(game->voices().current(), next);
     scene->play_sound_command("", false, false);
     EXPECT_EQ(played.size(), 3u) << "no name, nothing played";
+    kr::KestrelRoadScene::set_sound_player(nullptr, nullptr);
+}
+
+// A mini-game's sound goes through its scene's own sounds, once, never looped.
+TEST(SceneVoices, AMiniGamesSoundIsItsScenesSoundPlayedOnce)
+{
+    std::vector<std::pair<std::string, bool>> played;
+    kr::KestrelRoadScene::set_sound_player(
+        [&](const std::string& name, const kr::ActionScene&, bool looped) {
+            played.emplace_back(name, looped);
+            return uint32_t(played.size());
+        },
+        [](uint32_t) { return false; });
+    auto game = std::make_shared<kr::KestrelRoadGame>();
+    auto scene = std::make_shared<kr::KestrelRoadScene>("hall");
+    game->add_game_object(scene);
+    auto mini = kr::create_mini_game_object("pipes", "pipes");
+    scene->add_object(mini);
+    const auto alive = std::make_shared<int>(0);
+    const auto callback = kr::make_mini_game_callback(*mini, alive);
+    callback->play_sound("valve");
+    EXPECT_EQ(played, (std::vector<std::pair<std::string, bool>>{{"valve", false}}));
     kr::KestrelRoadScene::set_sound_player(nullptr, nullptr);
 }
 

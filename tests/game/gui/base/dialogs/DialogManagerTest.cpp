@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -664,6 +666,65 @@ TEST_F(PageEditing, AMissingDialogIsMadeFromTheDefaultOnlyInDesignMode)
     EXPECT_EQ(attribute(common, "root/dialogs/new/page_1", "duration"), "4");
     EXPECT_EQ(attribute(lang, "root/dialogs/new/page_1/text", "font"), "fd");
     EXPECT_EQ(m->current_dialog()->pages().size(), 2u);
+}
+
+// After a Yes, an edit that does not happen says why in the log, and its request is forgotten.
+TEST_F(PageEditing, EveryStopAfterAYesIsLoggedAndForgotten)
+{
+    // The cases, each one Yes and the update after it.
+    const auto only_page = [this] {
+        auto m = shown("d10");
+        m->page_menu_command("Delete Page", "root/dialogs/d10/page_1");
+        m->update(0);
+        return m;
+    };
+    const auto view_open = [this] {
+        auto m = shown("e");
+        m->page_menu_command("Insert Page", "root/dialogs/e/page_2");
+        tovak::popcap::PopCapPropertyHolder view("root/dialogs/e/page_2", common);
+        m->update(0);
+        return m;
+    };
+    const auto not_a_number = [this] {
+        auto m = shown("e");
+        tovak::popcap::property_manager(std::string(common))
+            ->find("root/dialogs/e")
+            ->find_property("pages_count")
+            ->set_value("3 pages");
+        m->page_menu_command("Insert Page", "root/dialogs/e/page_2");
+        m->update(0);
+        return m;
+    };
+    const auto gone = [this] {
+        auto m = shown("e");
+        m->page_menu_command("Delete Page", "root/dialogs/e/page_3");
+        m->clear(); // the dialog ends before the update
+        m->update(0);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Ended>()> run;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"only page", only_page, "dialog root/dialogs/d10: page 1 not deleted: the dialog's only page"},
+        {"view open", view_open, "dialog root/dialogs/e: page 2 not inserted: a view of the dialog is open"},
+        {"not a number", not_a_number,
+         "dialog root/dialogs/e: page 2 not inserted: its \"pages_count\" is not a whole number"},
+        {"gone", gone, "dialog root/dialogs/e: page 3 not deleted: the dialog is no longer shown"},
+    };
+    for (const Case& c : cases) {
+        const std::string log = testsupport::log_of([&c] { c.run(); });
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.name << "\n" << log;
+    }
+    // What the stops leave: nothing changed, nothing waiting.
+    auto m = not_a_number();
+    EXPECT_EQ(attribute(common, "root/dialogs/e", "pages_count"), "3 pages");
+    EXPECT_FALSE(m->insert_request());
+    auto left = gone();
+    EXPECT_FALSE(left->delete_request());
+    EXPECT_EQ(attribute(common, "root/dialogs/e", "pages_count"), "3 pages");
 }
 
 TEST_F(PageEditing, AnOpenViewOfTheDialogStopsTheEditButNotOfASimilarName)

@@ -1,0 +1,117 @@
+#include "sexy/SaveFileDialog.h"
+
+#include "sexy/DialogWindow.h"
+#include "sexy/KeyCodes.h"
+#include "win32/Folders.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace Sexy {
+
+namespace {
+
+constexpr int dialog_width = 480;
+constexpr int dialog_height = 150;
+const char* const prompt = "Save a copy as:";
+
+DialogSpec spec_for(const std::vector<SaveFolder>& folders)
+{
+    DialogSpec spec;
+    spec.title = "Save a copy";
+    spec.width = dialog_width;
+    spec.height = dialog_height;
+    spec.message = prompt;
+    spec.message_rect = Rect(8, 8, dialog_width - 16, 44);
+    spec.text_box = true;
+    spec.text_rect = Rect(8, 56, dialog_width - 16, 24);
+    spec.text_limit = 255; // a file name's length on the common file systems
+    const int count = static_cast<int>(folders.size()) + 1;
+    const int gap = 8;
+    const int width = (dialog_width - gap * (count + 1)) / count;
+    for (int i = 0; i < count; ++i) {
+        const std::string label = i + 1 < count ? folders[size_t(i)].label : "Cancel";
+        spec.buttons.push_back({label, Rect(gap + i * (width + gap), dialog_height - 36, width, 26)});
+    }
+    return spec;
+}
+
+bool bare_file_name(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\\n\r") == std::string::npos;
+}
+
+} // namespace
+
+std::vector<SaveFolder> PlayerSaveFolders()
+{
+    std::vector<SaveFolder> folders;
+    for (const auto& [label, path] : {std::pair<const char*, std::string>{"Save in Pictures", win32::pictures_folder()},
+                                      std::pair<const char*, std::string>{"Save in Music", win32::music_folder()}})
+        if (!path.empty())
+            folders.push_back({label, path});
+    return folders;
+}
+
+SaveFileDialog::SaveFileDialog(const std::string& preset_name, std::vector<SaveFolder> folders)
+    : mFolders(std::move(folders)), mDialog(spec_for(mFolders))
+{
+    mDialog.SetText(preset_name);
+}
+
+void SaveFileDialog::Handle(const WindowEvent& event)
+{
+    if (mDone)
+        return;
+    if (event.type == WindowEvent::KeyDown && event.key == KEYCODE_ESCAPE) {
+        mDone = true;
+        return;
+    }
+    if (event.type == WindowEvent::KeyDown && event.key == KEYCODE_RETURN)
+        return;
+    mDialog.Handle(event);
+    if (mDialog.Closed()) {
+        mDone = true;
+        return;
+    }
+    const int pressed = mDialog.Pressed();
+    if (pressed < 0)
+        return;
+    if (size_t(pressed) >= mFolders.size()) { // the cancel button
+        mDone = true;
+        return;
+    }
+    const std::string name = mDialog.Text();
+    if (!bare_file_name(name)) {
+        mDialog.SetMessage(std::string(prompt) + "\nType a file name without a folder in it.");
+        mDialog.Resume();
+        return;
+    }
+    mChosen = mFolders[size_t(pressed)].path + "/" + name;
+    mDone = true;
+}
+
+std::optional<std::string> ShowSaveFileDialog(const win32::SaveFileRequest& request)
+{
+    std::vector<SaveFolder> folders = PlayerSaveFolders();
+    if (folders.empty()) {
+        std::fprintf(stderr,
+                     "save-file chooser: no folder of the player's is known (no home folder); nothing is saved\n");
+        return std::nullopt;
+    }
+    SaveFileDialog chooser(request.preset_name, std::move(folders));
+    DialogWindow window;
+    if (!window.Open(chooser.GetDialog())) {
+        std::fprintf(stderr, "save-file chooser: no window can be shown here; nothing is saved\n");
+        return std::nullopt;
+    }
+    while (!chooser.Done()) {
+        window.Step(chooser.GetDialog(), [&chooser](const WindowEvent& e) { chooser.Handle(e); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    window.Close();
+    return chooser.Chosen();
+}
+
+} // namespace Sexy

@@ -68,9 +68,20 @@ bool create_window(WindowDriver& d, const WindowSpec& spec)
     Sdl& s = state(d);
     destroy_window(d);
     Uint32 flags = SDL_WINDOW_SHOWN | (spec.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    int x = spec.windowed ? spec.x : SDL_WINDOWPOS_UNDEFINED;
-    int y = spec.windowed ? spec.y : SDL_WINDOWPOS_UNDEFINED;
-    s.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
+    int x = spec.x, y = spec.y, width = spec.width, height = spec.height;
+    SDL_Rect display;
+    if (!spec.windowed && SDL_GetDisplayBounds(0, &display) == 0) {
+        // Full screen is made over the whole display. Where no window manager grants the full
+        // screen (an X server without one), SDL counts the window at the display's size whatever
+        // size it was made at, and only a window made at that size really has it.
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    } else if (!spec.windowed) {
+        x = y = SDL_WINDOWPOS_UNDEFINED;
+    }
+    s.window = SDL_CreateWindow(spec.title.c_str(), x, y, width, height, flags);
     if (!s.window)
         return false;
     if (spec.windowed) { // the position given is the outer corner

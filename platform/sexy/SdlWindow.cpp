@@ -97,7 +97,12 @@ bool create_window(WindowDriver& d, const WindowSpec& spec)
         destroy_window(d);
         return false;
     }
-    SDL_RenderSetLogicalSize(s.renderer, spec.width, spec.height);
+    // The client area is the size the window has: the one asked for in a window, the display's in
+    // full screen (where sizing the window chooses another, which SDL scales to the display).
+    int client_width = spec.width, client_height = spec.height;
+    if (!spec.windowed)
+        SDL_GetWindowSize(s.window, &client_width, &client_height);
+    SDL_RenderSetLogicalSize(s.renderer, client_width, client_height);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // - the window opens at its size and switches to full screen and back;
 // - in both modes the window's picture, read back from the X server, is the whole frame drawn
 //   through the renderer: each cell of a grid of colours where it belongs (full screen: the frame
-//   scaled to the display keeping its shape).
+//   scaled to the display, keeping its shape with black bars beside it, or stretched over it).
 #include "support/GlobalGuard.h"
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
@@ -221,36 +221,49 @@ TEST(X11Window, TheWindowShowsTheWholeFrameWindowedAndFullScreen)
     grid.Resize(0, 0, app.mWidth, app.mHeight);
     app.mWidgetManager->AddWidget(&grid);
 
-    for (const bool windowed : {true, false}) {
-        SCOPED_TRACE(windowed ? "windowed" : "full screen");
-        app.SwitchScreenMode(windowed, true, false);
+    struct Case {
+        const char* name;
+        bool windowed, stretch;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"windowed", true, false, 1280, 768},
+        {"full_screen", false, false, 1920, 1080},
+        {"full_screen_stretched", false, true, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.mStretchPicture = c.stretch;
+        app.SwitchScreenMode(c.windowed, true, true);
         app.RunPasses(6);
         XPicture shown;
         ASSERT_TRUE(read_window("VelmoraPictureTest", shown));
         // Kept beside the build for looking at.
-        testsupport::write_argb_png(std::string(VELMORA_BUILD_DIR) +
-                                        (windowed ? "/x11_windowed.png" : "/x11_full_screen.png"),
-                                    shown.pixels, shown.width, shown.height);
-        if (windowed) {
-            EXPECT_EQ(shown.width, 1280);
-            EXPECT_EQ(shown.height, 768);
-        } else {
-            EXPECT_EQ(shown.width, 1920);
-            EXPECT_EQ(shown.height, 1080);
-        }
-        // Where the frame lands: scaled to the window, keeping its shape, in the middle.
-        const double scale = std::min(shown.width / 1280.0, shown.height / 768.0);
-        const double left = (shown.width - 1280 * scale) / 2, top = (shown.height - 768 * scale) / 2;
+        testsupport::write_argb_png(std::string(VELMORA_BUILD_DIR) + "/x11_" + c.name + ".png", shown.pixels,
+                                    shown.width, shown.height);
+        EXPECT_EQ(shown.width, c.width);
+        EXPECT_EQ(shown.height, c.height);
+        // Where the frame lands: scaled to the window, in the middle, keeping its shape unless stretched.
+        double scale_x = shown.width / 1280.0, scale_y = shown.height / 768.0;
+        if (!c.stretch)
+            scale_x = scale_y = std::min(scale_x, scale_y);
+        const double left = (shown.width - 1280 * scale_x) / 2, top = (shown.height - 768 * scale_y) / 2;
         for (int row = 0; row < grid_rows; ++row)
             for (int column = 0; column < grid_columns; ++column) {
-                const int x = static_cast<int>(left + (column + 0.5) * 1280 * scale / grid_columns);
-                const int y = static_cast<int>(top + (row + 0.5) * 768 * scale / grid_rows);
+                const int x = static_cast<int>(left + (column + 0.5) * 1280 * scale_x / grid_columns);
+                const int y = static_cast<int>(top + (row + 0.5) * 768 * scale_y / grid_rows);
                 ASSERT_LT(x, shown.width);
                 ASSERT_LT(y, shown.height);
                 EXPECT_TRUE(near_colour(shown.at(x, y), cell_colour(column, row)))
                     << "cell " << column << "," << row << " at " << x << "," << y << ": " << std::hex << shown.at(x, y)
                     << " for " << cell_colour(column, row);
             }
+        // Kept in shape, the bars beside it are black; stretched, the frame reaches the edges.
+        const uint32_t edge = shown.at(5, shown.height / 2);
+        if (c.stretch)
+            EXPECT_TRUE(near_colour(edge, cell_colour(0, 1))) << std::hex << edge;
+        else if (!c.windowed)
+            EXPECT_TRUE(near_colour(edge, 0)) << std::hex << edge;
     }
 }
 #endif

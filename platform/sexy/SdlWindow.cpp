@@ -1,6 +1,7 @@
-// The SDL window: one window with a renderer whose logical size is the window's size, so full
-// screen scales the picture to the display with bars, and mouse positions arrive in logical
-// coordinates. A frame is one texture upload and one copy.
+// The SDL window: one window with a renderer whose logical size is the window's size (in full
+// screen the display's, or the mode size chosen by sizing the window, which SDL scales to the
+// display with bars), and mouse positions arrive in logical coordinates. A frame is one texture
+// upload and one copy.
 #include "sexy/KeyCodes.h"
 #include "sexy/Utf8_local.h"
 #include "sexy/WindowDriver_local.h"

@@ -98,11 +98,12 @@ public:
 
     static App* instance();
     // The player's screen shape choices, applied at the next screen-mode switch: the picture
-    // stretched in full screen (no keep-aspect) and the narrow 4:3 shape.
-    bool no_keep_aspect() const { return no_keep_aspect_; }
-    void set_no_keep_aspect(bool on) { no_keep_aspect_ = on; }
-    bool narrow_screen() const { return narrow_screen_; }
-    void set_narrow_screen(bool on) { narrow_screen_ = on; }
+    // stretched in full screen (no keep-aspect: the framework's stretch flag) and the narrow 4:3
+    // shape (the framework's 4:3 flag).
+    bool no_keep_aspect() const { return mStretchPicture; }
+    void set_no_keep_aspect(bool on) { mStretchPicture = on; }
+    bool narrow_screen() const { return mIs3x4; }
+    void set_narrow_screen(bool on) { mIs3x4 = on; }
     // The play area's offset inside the window: the letter-box offsets of the 4:3 shape, else (0, 0).
     // It is (layout size - width and height) / 2.
     math::Point2<int> screen_offset() const;
@@ -171,8 +172,6 @@ public:
 
 private:
     std::unique_ptr<App_Impl_> impl_;
-    bool no_keep_aspect_ = false;
-    bool narrow_screen_ = false;
 };
 
 // The window size fitted into a work area keeping the client area's proportions, and its position

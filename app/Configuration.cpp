@@ -281,11 +281,14 @@ void Configuration::set(const std::string& key, T v)
 
 void Configuration::set_bool(const std::string& key, bool v)
 {
-    // An existing attribute takes "1" or "0", a new one "true" or "false".
-    if (ConfigAttribute* a = find(key))
-        *a = std::string(v ? "1" : "0");
-    else
+    // An existing attribute keeps the form its text has: "true" or "false" stay words, anything
+    // else takes "1" or "0"; a new one is "true" or "false".
+    if (ConfigAttribute* a = find(key)) {
+        const bool words = a->text() == "true" || a->text() == "false";
+        *a = std::string(words ? (v ? "true" : "false") : (v ? "1" : "0"));
+    } else {
         set(key, v);
+    }
 }
 
 void Configuration::set_int(const std::string& key, int v) { set(key, v); }

@@ -60,6 +60,7 @@ void D3DAppRenderer::window_made(SexyAppBase& app)
 {
     std::lock_guard<std::mutex> guard(mFrameLock);
     mRenderer->release_device();
+    mRenderer->app_state().stretch_full_screen = app.mStretchPicture;
     mReady = mRenderer->init(app.mHWnd, app.mIsWindowed);
     if (mReady && app.mWidgetManager) {
         // Mouse positions arrive in client coordinates; the game screen is the presentation rectangle.

@@ -1,6 +1,7 @@
-// The SDL window: one window with a renderer whose logical size is the window's size, so full
-// screen scales the picture to the display with bars, and mouse positions arrive in logical
-// coordinates. A frame is one texture upload and one copy.
+// The SDL window: one window with a renderer whose logical size is the window's size (in full
+// screen the display's, or the mode size chosen by sizing the window, which SDL scales to the
+// display with bars), and mouse positions arrive in logical coordinates. A frame is one texture
+// upload and one copy.
 #include "sexy/KeyCodes.h"
 #include "sexy/Utf8_local.h"
 #include "sexy/WindowDriver_local.h"
@@ -76,9 +77,20 @@ bool create_window(WindowDriver& d, const WindowSpec& spec)
     Sdl& s = state(d);
     destroy_window(d);
     Uint32 flags = SDL_WINDOW_SHOWN | (spec.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    int x = spec.windowed ? spec.x : SDL_WINDOWPOS_UNDEFINED;
-    int y = spec.windowed ? spec.y : SDL_WINDOWPOS_UNDEFINED;
-    s.window = SDL_CreateWindow(spec.title.c_str(), x, y, spec.width, spec.height, flags);
+    int x = spec.x, y = spec.y, width = spec.width, height = spec.height;
+    SDL_Rect display;
+    if (!spec.windowed && SDL_GetDisplayBounds(0, &display) == 0) {
+        // Full screen is made over the whole display. Where no window manager grants the full
+        // screen (an X server without one), SDL counts the window at the display's size whatever
+        // size it was made at, and only a window made at that size really has it.
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    } else if (!spec.windowed) {
+        x = y = SDL_WINDOWPOS_UNDEFINED;
+    }
+    s.window = SDL_CreateWindow(spec.title.c_str(), x, y, width, height, flags);
     if (!s.window)
         return false;
     if (spec.windowed) { // the position given is the outer corner
@@ -94,7 +106,12 @@ bool create_window(WindowDriver& d, const WindowSpec& spec)
         destroy_window(d);
         return false;
     }
-    SDL_RenderSetLogicalSize(s.renderer, spec.width, spec.height);
+    // The client area is the size the window has: the one asked for in a window, the display's in
+    // full screen (where sizing the window chooses another, which SDL scales to the display).
+    int client_width = spec.width, client_height = spec.height;
+    if (!spec.windowed)
+        SDL_GetWindowSize(s.window, &client_width, &client_height);
+    SDL_RenderSetLogicalSize(s.renderer, client_width, client_height);
     return true;
 }
 

@@ -73,15 +73,26 @@ TEST(Configuration, Conversions)
     EXPECT_EQ(c.get_string("n/@i", ""), "-5");
 }
 
-TEST(Configuration, BoolTextsDependOnWhetherTheKeyExists)
+TEST(Configuration, BoolTextsKeepTheFormTheFileHas)
 {
     Configuration c;
     c.set_bool("app/@new", true);
     EXPECT_EQ(c.get_string("app/@new", ""), "true");
-    c.set_bool("app/@new", true);
-    EXPECT_EQ(c.get_string("app/@new", ""), "1");
-    c.set_bool("app/@new", false);
-    EXPECT_EQ(c.get_string("app/@new", ""), "0");
+    struct Case {
+        const char* before;
+        bool value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"true", false, "false"}, {"false", true, "true"}, {"true", true, "true"},
+        {"1", false, "0"},        {"0", true, "1"},        {"yes", true, "1"},
+    };
+    for (const Case& k : cases) {
+        c.set_string("app/@b", k.before);
+        c.set_bool("app/@b", k.value);
+        EXPECT_EQ(c.get_string("app/@b", ""), k.after) << k.before << " set to " << k.value;
+        EXPECT_EQ(c.get_bool("app/@b", !k.value), k.value);
+    }
 }
 
 TEST(Configuration, KeysAndLoading)

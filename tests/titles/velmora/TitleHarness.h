@@ -57,6 +57,9 @@ public:
     // program's application hands them its screens' one; none unless a test gives it.
     tovak::popcap_game::logic::BaseGameSession* engine_session = nullptr;
     tovak::popcap_game::logic::BaseGameSession* game_session() const override { return engine_session; }
+    // The screens are the test's, not the application's own, so it never ends for want of them
+    // (a window it makes is kept).
+    bool should_quit() override { return false; }
 };
 
 class TitleWindow : public tovak::popcap::GuiHost {

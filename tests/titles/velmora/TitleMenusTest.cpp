@@ -1,6 +1,8 @@
 // The menu screens on the demo's built packages, headless through the renderer:
 // - the options opened from the main menu (labels, checks, sliders: tests/data/golden/options_screen.png),
-//   the sound slider moved and applied: stored and reported;
+//   the sound slider moved and applied: stored and reported; "Wide screen" unticked and OK through
+//   the widget manager: the 4:3 shape, the other boxes as they were, shown again on reopening, the
+//   player's file keeping its words;
 // - a game started from the menu: the pause menu from the interface's Escape (the game paused), its
 //   options and back into the game, resume, then save and exit after the question, back at the menu
 //   whose song fades in again;
@@ -26,6 +28,7 @@
 #include "game/logic/Paths.h"
 
 #include "animation/Model.h"
+#include "app/Configuration.h"
 #include "app/ScreenCapture.h"
 #include "media/DMusicInterface.h"
 #include "media/DSoundManager.h"
@@ -37,9 +40,11 @@
 #include "tovak/popcap/gui/Events.h"
 #include "tovak/popcap/gui/GrmLoadingScreen.h"
 #include "tovak/popcap/gui/Input.h"
+#include "tovak/popcap/gui/PushButtons.h"
 #include "tovak/popcap/gui/Slidebar.h"
 #include "tovak/popcap/gui/Static.h"
 
+#include "support/GlobalGuard.h"
 #include "support/GoldenPicture.h"
 #include "support/TestSupport.h"
 #include "tests/game/logic/DemoPackages.h"
@@ -138,6 +143,87 @@ TEST_F(TitleMenus, TheOptionsFromTheMainMenuStoreAndReportTheMovedSoundSlider)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().rfind("options&action=apply&", 0), 0u) << events.front();
     EXPECT_NE(events.front().find("&sfx_volume=" + std::to_string(moved)), std::string::npos) << events.front();
+}
+
+// Unticking "Wide screen" and OK, as a player clicks them through the window's widget manager,
+// makes the window anew in the 4:3 shape; "Keep the picture's shape" stays as it was; the reopened
+// options show both choices; the player's file keeps "true" and "false" as words; ticking the box
+// again gives the wide shape back.
+TEST_F(TitleMenus, TheWindowShapeBoxesEachChangeTheirOwnSettingAndShowItAgain)
+{
+    const tovak::popcap::Configuration stored = tovak::popcap::user_configuration();
+    testsupport::OnScopeExit put_back([&] { tovak::popcap::user_configuration() = stored; });
+    show_the_menu_to_ada();
+    if (HasFatalFailure())
+        return;
+    // The player's file as a first start writes it; the window made from it as the start makes it.
+    tovak::popcap::Configuration& file = tovak::popcap::user_configuration();
+    file.set_string("options/@full_screen", "false");
+    file.set_string("options/@wide_screen", "true");
+    file.set_string("options/@keep_aspect_ratio", "false");
+    app->mIs3x4 = !kr::cfg_wide_screen();
+    app->mStretchPicture = !kr::cfg_keep_aspect_ratio();
+    app->m3x4Width = 1024;
+    app->m3x4Height = 768;
+    app->Sexy::SexyAppBase::Init();
+    ASSERT_EQ(app->mWidth, 1280);
+
+    auto click = [&](tovak::popcap::Control& c) {
+        const auto at = c.absolute_position();
+        const auto size = c.dimensions();
+        const int x = at.x() + size.width() / 2, y = at.y() + size.height() / 2;
+        app->mWidgetManager->MouseMove(x, y);
+        frame();
+        app->mWidgetManager->MouseDown(x, y, 1);
+        app->mWidgetManager->MouseUp(x, y, 1);
+        frame();
+    };
+    auto open_options = [&]() -> kr::OptionsScreen* {
+        click(*menu->options_button().control);
+        kr::OptionsScreen* options = nullptr;
+        frames_until([&] {
+            options = dynamic_cast<kr::OptionsScreen*>(system->top().get());
+            return options != nullptr;
+        });
+        frames(4);
+        return options;
+    };
+    using O = kr::OptionsScreen;
+
+    kr::OptionsScreen* options = open_options();
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->check_button(O::full_screen).is_checked());
+    EXPECT_TRUE(options->check_button(O::wide_screen).is_checked());
+    EXPECT_FALSE(options->check_button(O::keep_aspect_ratio).is_checked());
+    click(options->check_button(O::wide_screen));
+    EXPECT_FALSE(options->check_button(O::wide_screen).is_checked());
+    click(*options->button("ok"));
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+
+    EXPECT_TRUE(app->mIs3x4);
+    EXPECT_EQ(app->mWidth, 1024); // the 4:3 screen in the middle of the wide window
+    EXPECT_EQ(app->mHeight, 768);
+    EXPECT_EQ(app->mWindowWidth, 1280);
+    EXPECT_EQ(app->mLetterboxX, 128);
+    EXPECT_TRUE(app->mIsWindowed);
+    EXPECT_TRUE(app->mStretchPicture);
+    EXPECT_EQ(file.get_string("options/@wide_screen", ""), "false");
+    EXPECT_EQ(file.get_string("options/@keep_aspect_ratio", ""), "false");
+    EXPECT_EQ(file.get_string("options/@full_screen", ""), "false");
+
+    options = open_options();
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->check_button(O::wide_screen).is_checked());
+    EXPECT_FALSE(options->check_button(O::keep_aspect_ratio).is_checked());
+    EXPECT_FALSE(options->check_button(O::full_screen).is_checked());
+    click(options->check_button(O::wide_screen));
+    click(*options->button("ok"));
+    ASSERT_TRUE(frames_until([&] { return system->top() == menu; }));
+    EXPECT_FALSE(app->mIs3x4);
+    EXPECT_EQ(app->mWidth, 1280);
+    EXPECT_EQ(app->mLetterboxX, 0);
+    EXPECT_EQ(file.get_string("options/@wide_screen", ""), "true");
+    EXPECT_EQ(file.get_string("options/@keep_aspect_ratio", ""), "false");
 }
 
 TEST_F(TitleMenus, ThePauseMenuPausesOpensTheOptionsResumesAndSavesAndExitsAfterItsQuestion)

@@ -257,9 +257,13 @@ void Ferrowick3HintRenderable::load_animations(const GameResources& resources)
 void Ferrowick3HintRenderable::load_animations(const HintAnimationLookup& animations)
 {
     hint_player_ = std::make_shared<Animation3DRenderable>();
-    star_player_ = std::make_shared<Animation3DRenderable>();
     hint_player_->set_animation(animations("game/hint_anim"));
-    star_player_->set_animation(animations("game/hint_anim_star"));
+    // The star flies only while the flight lasts (an update may have come before this).
+    star_player_.reset();
+    if (flying()) {
+        star_player_ = std::make_shared<Animation3DRenderable>();
+        star_player_->set_animation(animations("game/hint_anim_star"));
+    }
     trail_animation_ = animations("game/hint_anim_track");
     on_animations_loaded(animations);
 }
@@ -279,14 +283,12 @@ void Ferrowick3HintRenderable::update(float dt)
         if (fly_time_left_ <= 0) {
             fly_time_left_ = 0;
             star_player_.reset();
-        } else {
+        } else if (star_player_) {
             const float t = 1 - fly_time_left_ / fly_time_;
             const math::Point2<float> at(start_.x() + t * (target.x() - start_.x()),
                                          start_.y() + t * (target.y() - start_.y()));
-            if (star_player_) {
-                star_player_->set_position(at);
-                star_player_->update(dt);
-            }
+            star_player_->set_position(at);
+            star_player_->update(dt);
             trail_countdown_ -= dt;
             if (trail_countdown_ <= 0) {
                 trail_countdown_ = trail_interval_;
@@ -299,7 +301,9 @@ void Ferrowick3HintRenderable::update(float dt)
             }
         }
     }
-    if (!star_player_) {
+    // The flight, the hold and the fade go by the highlight's own times: one updated before its
+    // animations were loaded is where its times say once they are.
+    if (!flying()) {
         if (hint_player_) {
             hint_player_->set_position(target);
             hint_player_->update(dt);

@@ -160,7 +160,7 @@ public:
     void load_animations(const HintAnimationLookup& animations);
     void set_scale(float scale);
     float fade_time_left() const { return fade_time_left_; }
-    bool flying() const { return star_player_ != nullptr; }
+    bool flying() const { return fly_time_left_ > 0; }
     bool has_pointer() const { return hint_player_ != nullptr; }
     const std::shared_ptr<Animation3DRenderable>& hint_player() const { return hint_player_; }
     const std::shared_ptr<Animation3DRenderable>& star_player() const { return star_player_; }

@@ -233,6 +233,38 @@ TEST(HintRenderables, AStarWithoutItsAnimationsDrawsNothingAndDoesNotFail)
             ASSERT_EQ(canvas.get_pixel(x, y).mAlpha, 0);
 }
 
+// Updates before the animations are loaded run the highlight's own times: loaded during the flight
+// the star flies on from where the flight is; loaded after it, the star is at its target.
+TEST(HintRenderables, AStarUpdatedBeforeItsAnimationsAreLoadedKeepsItsTimes)
+{
+    kr::Ferrowick3HintRenderable early;
+    early.set_target_position(Point2<int>(300, 100));
+    early.set_start_position(Point2<float>(100, 100));
+    run(early, 0.5f);
+    EXPECT_TRUE(early.flying());
+    early.load_animations(all_animations());
+    run(early, 0.25f);
+    ASSERT_TRUE(early.star_player());
+    EXPECT_NEAR(early.star_player()->x(), 250, 1) << "three quarters of the way";
+    run(early, 0.3f);
+    EXPECT_FALSE(early.flying());
+    EXPECT_FALSE(early.star_player());
+
+    kr::Ferrowick3HintRenderable late;
+    late.set_target_position(Point2<int>(300, 100));
+    run(late, 2);
+    EXPECT_FALSE(late.flying());
+    EXPECT_FALSE(late.is_hiding()) << "held from the end of its flight, not from its start";
+    late.load_animations(all_animations());
+    EXPECT_FALSE(late.star_player()) << "no star after the flight";
+    run(late, 0.1f);
+    EXPECT_EQ(late.hint_player()->position(), Point2<int>(300, 100));
+    run(late, 3.8f);
+    EXPECT_FALSE(late.is_hiding());
+    run(late, 0.2f);
+    EXPECT_TRUE(late.is_hiding()) << "hidden at 6 s, as a star loaded at once";
+}
+
 TEST(HintRenderables, TheDoubleShowsAHalfSizeAnimationOnTheStart)
 {
     kr::Ferrowick3DoubleHintRenderable star;

@@ -15,8 +15,10 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByContourSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/ObjectInHandSceneObject.h"
+#include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/LuaSceneMiniGameWrapper.h"
 #include "game/engine/scripting/LuaScriptSceneObject.h"
 #include "game/engine/util/Lookups.h"
@@ -109,6 +111,33 @@ std::shared_ptr<BaseHintData> search_objects_by_name(Hinter& hinter, const Searc
         const std::string name = item->name();
         if (dynamic_cast<MultiItemByNameSceneObject*>(item.get()) || !state.reachable(name) ||
             !state.passes_mini_game_filter(*item) || !list->lists(*item) || !state.uncovered(*item))
+            return none;
+        if (item->visible_flag())
+            return hinter.make_item_by_name_hint(name);
+        ContainerChain chain;
+        return find_container_chain(state.containers, name, chain) ? hinter.make_item_in_container_hint(chain, name)
+                                                                   : none;
+    });
+}
+
+// Objects collected by kind: one of a kind the list still asks for, visible and takeable, or the
+// containers hiding it.
+std::shared_ptr<BaseHintData> search_objects_by_kind(Hinter& hinter, const SearchState& state)
+{
+    const auto list = find_first_scene_object<NecessaryObjectsByTypeSceneObject>(state.scene);
+    if (!list)
+        return {};
+    const auto wanted_kind = [&](const std::string& kind) {
+        return std::any_of(list->kinds().begin(), list->kinds().end(),
+                           [&](const auto& wanted) { return wanted->type().str() == kind && wanted->left() > 0; });
+    };
+    std::vector<std::shared_ptr<ItemByTypeSceneObject>> candidates;
+    collect_scene_objects<ItemByTypeSceneObject>(state.scene, candidates);
+    return draw_random(candidates, [&](const std::shared_ptr<ItemByTypeSceneObject>& item) {
+        std::shared_ptr<BaseHintData> none;
+        const std::string name = item->name();
+        if (!item->is_takeable() || !wanted_kind(item->type_name()) || list->is_taking(item) ||
+            !state.reachable(name) || !state.passes_mini_game_filter(*item) || !state.uncovered(*item))
             return none;
         if (item->visible_flag())
             return hinter.make_item_by_name_hint(name);
@@ -403,9 +432,12 @@ std::shared_ptr<BaseHintData> Hinter::find_hint(KestrelRoadScene& scene, BaseInv
     if (mode < hint_modes::scene_entries || mode > hint_modes::new_items || mode == 2)
         return {};
     const SearchState state(scene);
-    if (wanted(mode, {hint_modes::objects_by_name}))
+    if (wanted(mode, {hint_modes::objects_by_name})) {
         if (auto hint = search_objects_by_name(*this, state))
             return hint;
+        if (auto hint = search_objects_by_kind(*this, state))
+            return hint;
+    }
     if (wanted(mode, {hint_modes::objects_by_contour}))
         if (auto hint = search_objects_by_contour(*this, state))
             return hint;

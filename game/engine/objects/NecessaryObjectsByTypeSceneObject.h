@@ -13,6 +13,7 @@
 
 #include "tovak/Point2.h"
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
@@ -77,6 +78,12 @@ public:
     const std::vector<std::shared_ptr<ItemsByType>>& kinds_without_slot() const { return kinds_without_slot_; }
     size_t flying_count() const { return flights_.size(); }
     size_t pending_releases() const { return release_timers_.size(); }
+    // The object flies into the inventory, or has arrived and leaves the scene at the next update.
+    bool is_taking(const ItemPtr& object) const
+    {
+        return flights_.contains(object) ||
+               std::find(taken_items_.begin(), taken_items_.end(), object) != taken_items_.end();
+    }
     void add_kind(const std::string& name);
     void take_item(const ItemPtr& object);
     void on_item_arrived(const ItemPtr& object);

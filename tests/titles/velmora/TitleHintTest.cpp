@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,49 @@ TEST_F(TitleHints, InTheCellarAHintMarksAListedObject)
     EXPECT_TRUE(list->lists(*marked)) << target;
     EXPECT_TRUE(hint->hints_shown());
     EXPECT_LT(hint->charge(), 1);
+}
+
+// With only the coins left to collect (collected by kind), the cellar's hint points at a coin, one
+// the list still asks for, until every coin is taken.
+TEST_F(TitleHints, InTheCellarWithOnlyTheCoinsLeftTheHintPointsAtACoin)
+{
+    std::shared_ptr<logic::BaseGame> started;
+    ASSERT_TRUE(start_at_the_hall(started));
+    auto* game = dynamic_cast<kr::Ferrowick3Game*>(started.get());
+    ASSERT_TRUE(game && game->current_scene());
+    change_scene_to(*game, "cellar");
+    auto* cellar = dynamic_cast<kr::KestrelRoadScene*>(game->current_scene().get());
+    ASSERT_TRUE(cellar && cellar->name() == "cellar");
+    for (const char* name :
+         {"strongbox", "bottle", "cheese", "spoon", "rope", "jug_left", "jug_right", "oil_can", "gear"})
+        if (const auto object = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, name))
+            object->hide();
+    auto hint = kr::find_game_object<kr::Ferrowick3HintGameObject>(*game);
+    ASSERT_TRUE(hint);
+    const auto hint_target = [&] {
+        posted.clear();
+        hint->add_charge(1);
+        hint->request_hint();
+        for (int i = 0; i < 12; ++i) {
+            drawn_frame();
+            for (const std::string& event : posted)
+                if (event.rfind("hint&target=", 0) == 0)
+                    return event.substr(std::string("hint&target=").size());
+        }
+        return std::string();
+    };
+    std::set<std::string> coins = {"coin_1", "coin_2", "coin_3"};
+    while (!coins.empty()) {
+        const std::string target = hint_target();
+        ASSERT_TRUE(coins.count(target)) << "\"" << target << "\" with " << coins.size() << " coins left";
+        // The hinted coin taken as a click takes it; it flies into the inventory and is counted.
+        const auto coin = kr::find_scene_object<kr::RenderableSceneObject>(*cellar, target);
+        ASSERT_TRUE(coin);
+        game->actions_dispatcher().dispatch(kr::make_click_takeable_object_action(coin));
+        for (int i = 0; i < 40 && kr::find_scene_object<kr::RenderableSceneObject>(*cellar, target); ++i)
+            drawn_frame();
+        coins.erase(target);
+    }
 }
 
 } // namespace

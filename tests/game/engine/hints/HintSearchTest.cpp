@@ -10,6 +10,7 @@
 #include "game/engine/objects/InventoryItemSceneObject.h"
 #include "game/engine/objects/MaterialSceneObject.h"
 #include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByTypeSceneObject.h"
 #include "game/engine/objects/ObjectHitTests.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/scripting/CustomEventListeners.h"
@@ -577,5 +578,67 @@ TEST(Hinter, AGlobalScriptTakingTheHintStepEndsTheScriptSearchEmpty)
         game->scripts().stop_all();
         game->remove_game_object(scene.get());
         kr::LuaGameScripts::set_script_adopter(nullptr);
+    }
+}
+
+// Objects collected by kind (mode 7, after the names): a coin of a kind the list still asks for,
+// visible and takeable, or the containers hiding it; one already on its way to the inventory is
+// not hinted again.
+TEST(Hinter, ObjectsOfAKindTheListAsksForAreHinted)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Hall&, kr::NecessaryObjectsByTypeSceneObject&)> setup;
+        std::string hint;
+    };
+    const auto coin = [](Hall& h, const std::string& name, const std::string& kind) {
+        auto coin = std::make_shared<kr::ItemByTypeSceneObject>(name, 2);
+        coin->set_dimensions({20, 20});
+        h.w.hall->add_object(coin);
+        coin->set_type_name(kind); // after the attach, which reads the data's (none here)
+        return coin;
+    };
+    const std::vector<Case> cases = {
+        {"a coin of the kind asked for",
+         [&](Hall& h, kr::NecessaryObjectsByTypeSceneObject& list) {
+             coin(h, "coin_1", "coin");
+             list.add_kind("coin");
+         },
+         "coin_1"},
+        {"a kind not asked for",
+         [&](Hall& h, kr::NecessaryObjectsByTypeSceneObject& list) {
+             coin(h, "coin_1", "coin");
+             coin(h, "shell_1", "shell");
+             list.add_kind("shell");
+             coin(h, "shell_2", "shell")->set_takeable(false);
+             list.take_item(kr::find_scene_object<kr::RenderableSceneObject>(*h.w.hall, "shell_1"));
+         },
+         ""},
+        {"one coin taken, the other is hinted",
+         [&](Hall& h, kr::NecessaryObjectsByTypeSceneObject& list) {
+             auto first = coin(h, "coin_1", "coin");
+             coin(h, "coin_2", "coin");
+             list.add_kind("coin");
+             list.take_item(first);
+         },
+         "coin_2"},
+        {"a coin hidden in the chest",
+         [&](Hall& h, kr::NecessaryObjectsByTypeSceneObject& list) {
+             h.container("chest", "coin_1");
+             coin(h, "coin_1", "coin")->set_visible(false);
+             list.add_kind("coin");
+         },
+         "chest -> [coin_1]"},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        auto list = std::make_shared<kr::NecessaryObjectsByTypeSceneObject>();
+        hall.w.hall->add_object(list);
+        c.setup(hall, *list);
+        kr::Hinter hinter;
+        for (int draw = 0; draw < 4; ++draw) {
+            EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
+            EXPECT_EQ(hall.find(hinter, 11), c.hint) << c.what;
+        }
     }
 }

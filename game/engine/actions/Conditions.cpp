@@ -30,6 +30,12 @@
 
 namespace tovak::popcap_game::kr_engine {
 
+std::string& item_in_hand_override()
+{
+    static std::string name;
+    return name;
+}
+
 namespace {
 
 struct ScriptFacts {
@@ -42,12 +48,6 @@ ScriptFacts& script_facts()
 {
     static ScriptFacts facts;
     return facts;
-}
-
-std::string& item_in_hand_override()
-{
-    static std::string name;
-    return name;
 }
 
 ConditionRandom& condition_random()

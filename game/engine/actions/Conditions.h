@@ -44,8 +44,10 @@ protected:
     bool build(std::vector<std::string>& names) const override;
 };
 
-// While the hint logic tries an inventory item: "item_in_hand" compares with this name.
+// While the hint logic tries an inventory item: "item_in_hand" compares with this name (while it
+// is not empty).
 void set_item_in_hand_override(const std::string& name);
+std::string& item_in_hand_override();
 
 // The random source of "random" (the framework's by default); returns the previous one.
 using ConditionRandom = std::function<int()>;

@@ -155,9 +155,8 @@ std::shared_ptr<BaseHintData> search_objects_by_contour(Hinter& hinter, const Se
     std::vector<std::shared_ptr<ItemByContourSceneObject>> candidates;
     collect_scene_objects<ItemByContourSceneObject>(state.scene, candidates);
     return draw_random(candidates, [&](const std::shared_ptr<ItemByContourSceneObject>& item) {
-        const auto& listed = list->task_items();
         if (!state.reachable(item->name()) || !state.passes_mini_game_filter(*item) ||
-            std::find(listed.begin(), listed.end(), item) == listed.end() || !state.uncovered(*item))
+            !list->lists_object(item.get()) || !state.uncovered(*item))
             return std::shared_ptr<BaseHintData>();
         return hinter.make_item_by_contour_hint(item->name());
     });
@@ -292,7 +291,7 @@ std::shared_ptr<RenderableSceneObject> find_target_for_item(const SearchState& s
     if (!state.reachable(target_name))
         return nullptr;
     std::shared_ptr<RenderableSceneObject> target = find_scene_object<RenderableSceneObject>(state.scene, target_name);
-    if (!target || !state.passes_mini_game_filter(*target) || !has_runnable_action(actions, &state.scene) ||
+    if (!target || !state.passes_mini_game_filter(*target) || !actions_offer_hint(actions, &state.scene) ||
         !target_accepts_item(*target, item))
         return nullptr;
     if (!target->visible_flag()) {
@@ -311,7 +310,8 @@ std::shared_ptr<BaseHintData> search_inventory_on_target(Hinter& hinter, const S
     for (unsigned slot = 0; slot < inventory.slots_count(); ++slot) {
         const unsigned size = inventory.slot_size(slot);
         const auto item = size ? inventory.slot_object(slot, size - 1) : nullptr;
-        if (!item)
+        // An item the player cannot pick up now is not used on anything either.
+        if (!item || !has_runnable_action(item->click_actions(), &state.scene))
             continue;
         for (const std::string& target_name : item->use_target_names()) {
             std::set<std::string> scenes;
@@ -389,11 +389,7 @@ void install_hint_take_test()
     });
 }
 
-std::string& hint_item_in_hand()
-{
-    static std::string item;
-    return item;
-}
+std::string& hint_item_in_hand() { return item_in_hand_override(); }
 
 bool target_accepts_item(const RenderableSceneObject& target, const std::string& item)
 {

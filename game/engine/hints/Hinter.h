@@ -90,7 +90,8 @@ bool item_has_use_ahead(InventoryItemSceneObject& item);
 // the hintable-at-start flag the search for new items reads.
 void install_hint_take_test();
 
-// The item the take test of a target asks about: the name of the inventory item being tried on it.
+// The item the take test of a target asks about: the name of the inventory item being tried on it,
+// which the condition "item_in_hand" takes as the item in hand while it is not empty.
 std::string& hint_item_in_hand();
 // A target that is an item lying in the scene must be takeable with the item in hand; any other
 // target accepts it. The item in hand is what it was before on every way out.

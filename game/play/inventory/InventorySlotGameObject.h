@@ -58,7 +58,7 @@ public:
     const ActionList& over_actions_of(const std::string& object) const override;
     const ActionList& leave_actions_of(const std::string& object) const override;
 
-    const ActionList& click_actions() const { return click_actions_; }
+    const ActionList& click_actions() const override { return click_actions_; }
     const ActionList& take_actions() const { return take_actions_; }
     const Targets& use_targets() const { return use_targets_; }
     const Targets& over_targets() const { return over_targets_; }

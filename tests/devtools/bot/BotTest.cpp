@@ -25,6 +25,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/LuaGameWrapper.h"
 #include "game/logic/User.h"
+#include "game/play/inventory/InventorySlotGameObject.h"
 
 #include "app/App.h"
 #include "app/Configuration.h"
@@ -574,8 +575,9 @@ TEST_F(BotInHall, AnItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
     EXPECT_EQ(uses.list, (std::vector<std::string>{"key on door"}));
 }
 
-// The text reader's hint search, with the key held and the door wanting it: the key is taken by its
-// own list and used on the door.
+// The text reader's hint search, with the key held and the door wanting it with a text the reader
+// has not read yet (its hint search asks for new texts): the key is taken by its own list and used
+// on the door.
 TEST_F(BotInHall, TheTextReadersItemHintTakesTheItemByItsOwnListAndUsesItOnTheTarget)
 {
     const auto inventory = hold_the_key();
@@ -584,7 +586,16 @@ TEST_F(BotInHall, TheTextReadersItemHintTakesTheItemByItsOwnListAndUsesItOnTheTa
     ASSERT_TRUE(chest);
     chest->set_enabled(false); // its medal is no hint then
     frames(2);
-    ASSERT_GE(inventory->find_slot("key"), 0);
+    const int slot = inventory->find_slot("key");
+    ASSERT_GE(slot, 0);
+    auto key = std::dynamic_pointer_cast<kr::InventorySlotGameObject>(
+        inventory->slot_object(unsigned(slot), inventory->slot_size(unsigned(slot)) - 1));
+    ASSERT_TRUE(key);
+    const auto door_entry = key->use_targets().find(tovak::BasicStrDup(std::string("door")));
+    ASSERT_TRUE(door_entry != key->use_targets().end() && door_entry->second.actions);
+    tovak::popcap_game::NamedProperties text{tovak::BasicStrDup(std::string("set_hint"))};
+    text.set_text(tovak::BasicStrDup(std::string("name")), "door_takes_the_key");
+    door_entry->second.actions->push_back(std::make_shared<tovak::popcap_game::NamedProperties>(text));
 
     bottest::FiredActions fired(game->actions_dispatcher());
     bottest::ItemUses uses(game->actions_dispatcher());

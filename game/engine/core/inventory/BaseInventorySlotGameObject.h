@@ -30,6 +30,8 @@ public:
     virtual BasicStrDup property_path() const = 0;
     virtual const BasicStrDup& state() const = 0;
     virtual void set_state(const std::string& state) = 0;
+    // What a click on the item's slot runs in its current state (taking it into the hand).
+    virtual const ActionList& click_actions() const = 0;
 
     // The use target look-ups; a name without an entry answers the defaults.
     virtual bool removes_from_hand(const std::string& target) const = 0;

@@ -1,6 +1,7 @@
 #include "ScriptTestState.h"
 
 #include "game/engine/actions/ActionsStartup.h"
+#include "game/engine/actions/Conditions.h"
 #include "game/engine/core/game/KestrelRoadGame.h"
 #include "game/engine/core/scene/KestrelRoadScene.h"
 #include "game/engine/hints/HintData.h"
@@ -640,5 +641,74 @@ TEST(Hinter, ObjectsOfAKindTheListAsksForAreHinted)
             EXPECT_EQ(hall.find(hinter, 7), c.hint) << c.what;
             EXPECT_EQ(hall.find(hinter, 11), c.hint) << c.what;
         }
+    }
+}
+
+namespace {
+
+// The hall's conditions: the lock takes only the key in hand; "false" holds never.
+const char* const hall_conditions = R"(<root><scenes><hall><lock><item_in_hand name="key"/></lock>
+  <never/></hall></scenes></root>)";
+
+// An item lying in the hall that can be taken only with the key in hand.
+struct Lock : kr::InventoryItemSceneObject {
+    using InventoryItemSceneObject::InventoryItemSceneObject;
+    bool can_take() const override
+    {
+        return kr::evaluate_conditions(dynamic_cast<kr::ActionScene*>(owner()), "item_in_hand", "root/scenes/hall/lock",
+                                       "hall");
+    }
+};
+
+} // namespace
+
+// An inventory item on a target of the scene (mode 1): the item must be one the player can pick up
+// now (a click action that can run), the target's actions must offer a hint now, and a target
+// lying in the scene as an item must be takeable with the tried item in hand, as its conditions
+// read it.
+TEST(Hinter, AnInventoryItemIsHintedOnATargetItCanBeUsedOnNow)
+{
+    using Action = tovak::popcap_game::NamedProperties;
+    struct Case {
+        const char* what;
+        std::string item, target;
+        std::function<void(Action& click, Action& use)> setup;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"the key on the door", "key", "door", {}, "<unknown_item> -> door"},
+        {"its click action inactive", "key", "door",
+         [](Action& click, Action&) { click.set_bool(BasicStrDup("active"), false); }, ""},
+        {"the door's action not marked for hint now", "key", "door",
+         [](Action&, Action& use) {
+             use.set_text(BasicStrDup("marked_for_hint_conditions"), "false");
+             use.set_text(BasicStrDup("marked_for_hint_conditions_prop_base"), "root/scenes/hall/never");
+             use.set_text(BasicStrDup("property_manager_id"), "hall");
+         },
+         ""},
+        {"the key on the lock, which takes the key in hand", "key", "lock", {}, "<unknown_item> -> lock"},
+        {"the coin on the lock", "coin", "lock", {}, ""},
+    };
+    for (const Case& c : cases) {
+        Hall hall;
+        hall.w.load("hall", hall_conditions);
+        std::shared_ptr<kr::RenderableSceneObject> target;
+        if (c.target == "lock")
+            target = std::make_shared<Lock>("lock");
+        else
+            target = std::make_shared<kr::RenderableSceneObject>(c.target, 0);
+        target->set_dimensions({40, 60});
+        hall.w.hall->add_object(target);
+        auto inventory = std::make_shared<enginetest::InventoryGameObject>();
+        auto item = std::make_shared<enginetest::InventoryItemGameObject>(c.item);
+        auto use = std::make_shared<Action>(BasicStrDup("show_object"));
+        item->use_entries()[c.target].actions = {use};
+        if (c.setup)
+            c.setup(*item->click_list().front(), *use);
+        inventory->add_item(item, c.item);
+        kr::Hinter hinter;
+        const auto hint = hinter.find_hint(*hall.w.hall, inventory.get(), 1);
+        EXPECT_EQ(hint ? hint->describe() : std::string(), c.hint) << c.what;
+        EXPECT_EQ(kr::hint_item_in_hand(), "") << "the item in hand is put back";
     }
 }

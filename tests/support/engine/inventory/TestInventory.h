@@ -111,6 +111,9 @@ public:
     }
     const ActionList& over_actions_of(const std::string& o) const override { return list(over_, o); }
     const ActionList& leave_actions_of(const std::string& o) const override { return list(leave_, o); }
+    // Taken into the hand by a click, as the demo's items are, unless the test sets the list.
+    const ActionList& click_actions() const override { return click_; }
+    ActionList& click_list() { return click_; }
 
 private:
     const UseEntry* entry(const std::string& t) const
@@ -131,6 +134,7 @@ private:
     UseEntries entries_;
     std::map<std::string, ActionList> over_;
     std::map<std::string, ActionList> leave_;
+    ActionList click_{std::make_shared<tovak::popcap_game::NamedProperties>(BasicStrDup("take_from_inventory"))};
 };
 
 using GlobalInventoryItemGameObject = InventoryItemGameObject;

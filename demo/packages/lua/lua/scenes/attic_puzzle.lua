@@ -2,7 +2,8 @@
 -- AtticPuzzle): entered on arrival (its game info "root/game_info/@attic_puzzle"), completed by a
 -- click on the trunk's lid (the button "trunk_lid"). Once complete the attic's lamp, dark until
 -- then, fades in over a second while the input stays locked; then the scene's stored
--- "on_effect_complete" actions of the block run (they set "attic_puzzle_done"). While it runs, the
+-- "on_effect_complete" actions of the block run (they set "attic_puzzle_done"). The lamp's alpha
+-- is saved with the attic, and a puzzle loaded during the fade goes on with it. While it runs, the
 -- puzzle shows its caption (the game info's text) above the attic, a "give up" button (the gui's
 -- "attic_give_up") whose click skips it, and a gold frame drawn about the trunk.
 -- Mini-games derive from the engine's "MiniGame"; without the engine there is nothing to define.
@@ -27,7 +28,7 @@ end
 function AtticPuzzle:on_create()
     local lamp = self:scene():object('lamp')
     if lamp then
-        lamp:set_alpha(0)
+        lamp:set_alpha(0, true)
     end
 end
 
@@ -37,6 +38,7 @@ end
 function AtticPuzzle:on_attach()
     self:listen_event('game_button_open')
     if self:is_complete() then
+        self:light_lamp(AtticPuzzle.fade_seconds - self.faded)
         return
     end
     if not self.caption then
@@ -92,9 +94,19 @@ function AtticPuzzle:on_complete()
             self[part] = nil
         end
     end
+    self:light_lamp(AtticPuzzle.fade_seconds)
+end
+
+-- The lamp fades in over the seconds given (lit at once when none are left).
+function AtticPuzzle:light_lamp(seconds)
     local lamp = self:scene():object('lamp')
-    if lamp then
-        self:create_controller(lamp):alpha(1, AtticPuzzle.fade_seconds)
+    if not lamp then
+        return
+    end
+    if seconds > 0 then
+        self:create_controller(lamp):alpha(1, seconds)
+    else
+        lamp:set_alpha(1, true)
     end
 end
 

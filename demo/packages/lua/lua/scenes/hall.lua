@@ -1,7 +1,9 @@
 -- The hall's script, started by the hall's first visit ("start_script" hall_script, HallScript):
 -- the key glides out of the chest to the middle of the room and the lamp's glow fades in, both over
--- a second; the script counts the frames it has seen and keeps the count in the saved game. When
--- the chest opens, the task "open_chest" is complete.
+-- a second; the script counts the frames it has seen and keeps the count in the saved game. The
+-- key's place is saved with the hall; a hall loaded before the glide and the fade were over shows
+-- their end (the key in the middle of the room, the glow lit). When the chest opens, the task
+-- "open_chest" is complete.
 -- Scene scripts derive from the engine's "Script"; without the engine there is nothing to define.
 if not Script then
     return
@@ -14,20 +16,37 @@ function HallScript:__init()
     self.updates = 0
 end
 
+-- Where the key's glide ends.
+HallScript.key_place = { x = 600, y = 400 }
+
 function HallScript:on_create()
     local key = self:scene():object('key')
     if key then
-        self:create_controller(key):move(Position(600, 400), 1)
+        key:set_position_saveable()
+        self:create_controller(key):move(Position(HallScript.key_place.x, HallScript.key_place.y), 1)
     end
-    self.glow = self:add_renderable('effects/glow')
-    self.glow:set_position(Position(644, 186)) -- its 32 px disc on the lamp (at 660, 202)
+    self:make_glow()
     self.glow:set_alpha(0)
     self:create_controller(self.glow):alpha(1, 1)
 end
 
--- Listening starts anew after every attach (a started hall or a loaded one).
+function HallScript:make_glow()
+    self.glow = self:add_renderable('effects/glow')
+    self.glow:set_position(Position(644, 186)) -- its 32 px disc on the lamp (at 660, 202)
+end
+
+-- Listening starts anew after every attach (a started hall or a loaded one). A loaded hall's
+-- script has no glow and no glide under way: the key ends its glide and the glow is lit.
 function HallScript:on_attach()
     self:listen_event('container_opened')
+    if not self.glow then
+        local key = self:scene():object('key')
+        if key then
+            key:set_position(Position(HallScript.key_place.x, HallScript.key_place.y), true)
+        end
+        self:make_glow()
+        self.glow:set_alpha(1)
+    end
 end
 
 function HallScript:on_event(name)

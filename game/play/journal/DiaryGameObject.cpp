@@ -76,13 +76,13 @@ DiaryInputDisabler::DiaryInputDisabler(std::shared_ptr<KestrelRoadSceneInputHand
     : handler_(std::move(handler))
 {
     if (handler_)
-        handler_->lock_input(false, true);
+        handler_->lock_input(false, false);
 }
 
 DiaryInputDisabler::~DiaryInputDisabler()
 {
     if (handler_)
-        handler_->lock_input(true, true);
+        handler_->lock_input(true, false);
 }
 
 popcap::EventInterest DiaryInputDisabler::wants_event(const popcap::events::Event&) { return {true, false}; }

@@ -226,9 +226,17 @@ TEST_F(TitleContinue, TheInventoryKeepsOneOpenAcrossThreeContinues)
     ASSERT_NO_FATAL_FAILURE(new_game());
     ASSERT_TRUE(object<kr::InventoryGameObject>());
     EXPECT_EQ(object<kr::InventoryGameObject>()->open_count(), 1) << "the title's inventory opens as it joins";
+    // The chest's medal taken, which each continue finds in the inventory again.
+    ASSERT_TRUE(click_on("chest"));
+    play(8);
+    ASSERT_TRUE(click_on("medal"));
+    for (int i = 0; i < 40 && object<kr::InventoryGameObject>()->is_busy(); ++i)
+        play(1);
+    ASSERT_EQ(object<kr::InventoryGameObject>()->slots_count(), 1u);
     for (int i = 1; i <= 3; ++i) {
         ASSERT_NO_FATAL_FAILURE(save_and_exit());
         ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
+        EXPECT_EQ(object<kr::InventoryGameObject>()->slots_count(), 1u) << "continue " << i;
         EXPECT_EQ(object<kr::InventoryGameObject>()->open_count(), 1) << "continue " << i;
     }
 }

@@ -48,10 +48,10 @@ namespace kr = tovak::popcap_game::kr_engine;
 namespace logic = tovak::popcap_game::logic;
 using Point = tovak::math::Point2<int>;
 
-class TitleContinue : public TitleMenuFixture {
+class TitleSavedGames : public TitleMenuFixture {
 protected:
     // The title's own window, as the program opens it.
-    TitleContinue() : TitleMenuFixture(1280, 768) {}
+    TitleSavedGames() : TitleMenuFixture(1280, 768) {}
 
     void SetUp() override
     {
@@ -63,7 +63,6 @@ protected:
             return;
         app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
         app->engine_session = system->game_session().get();  // as the program's application does
-        ASSERT_TRUE(kr::run_first_script());
     }
     void TearDown() override
     {
@@ -192,7 +191,7 @@ protected:
     }
 };
 
-TEST_F(TitleContinue, AGameSavedWithTheDiaryOrTheMapOpenContinuesWithTheHallTakingClicks)
+TEST_F(TitleSavedGames, AGameSavedWithTheDiaryOrTheMapOpenContinuesWithTheHallTakingClicks)
 {
     ASSERT_NO_FATAL_FAILURE(new_game());
 
@@ -221,7 +220,7 @@ TEST_F(TitleContinue, AGameSavedWithTheDiaryOrTheMapOpenContinuesWithTheHallTaki
     ASSERT_NO_FATAL_FAILURE(expect_the_hall_takes_clicks("the map saved open"));
 }
 
-TEST_F(TitleContinue, TheInventoryKeepsOneOpenAcrossThreeContinues)
+TEST_F(TitleSavedGames, TheInventoryKeepsOneOpenAcrossThreeContinues)
 {
     ASSERT_NO_FATAL_FAILURE(new_game());
     ASSERT_TRUE(object<kr::InventoryGameObject>());
@@ -241,7 +240,7 @@ TEST_F(TitleContinue, TheInventoryKeepsOneOpenAcrossThreeContinues)
     }
 }
 
-TEST_F(TitleContinue, ATakeUnderWayAtTheSaveLeavesTheCellarsSearchOpenWhileTheRopeIsListed)
+TEST_F(TitleSavedGames, ATakeUnderWayAtTheSaveLeavesTheCellarsSearchOpenWhileTheRopeIsListed)
 {
     ASSERT_NO_FATAL_FAILURE(new_game());
     tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};

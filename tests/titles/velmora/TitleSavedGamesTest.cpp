@@ -131,7 +131,11 @@ protected:
         return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game()->current_scene());
     }
     std::shared_ptr<kr::KestrelRoadSceneInputHandler> handler() const { return kr::scene_input_handler(*scene()); }
-    template <class T> std::shared_ptr<T> object() const { return kr::find_game_object<T>(*game()); }
+    template <class T>
+    std::shared_ptr<T> object() const
+    {
+        return kr::find_game_object<T>(*game());
+    }
 
     // A move there, a frame, a press and release on the widget manager, a frame.
     void click(const Point& p)

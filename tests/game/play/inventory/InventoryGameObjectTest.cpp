@@ -209,9 +209,9 @@ TEST(InventorySaved, NewerFormsHugeCountsAndCutRecordsAreRefused)
     }
     // An open count past what the panel holds (attaching would replay every open) is refused and
     // leaves the inventory as it was; the counts an inventory makes load.
-    for (const auto& [count, good] : {std::pair{"FFFFFF7F", false}, std::pair{"01040000", false},
-                                      std::pair{"00040000", true}, std::pair{"01000000", true},
-                                      std::pair{"FFFFFFFF", true}}) {
+    for (const auto& [count, good] :
+         {std::pair{"FFFFFF7F", false}, std::pair{"01040000", false}, std::pair{"00040000", true},
+          std::pair{"01000000", true}, std::pair{"FFFFFFFF", true}}) {
         Play fresh;
         EXPECT_EQ(loads(*fresh.inventory, bytes.substr(0, bytes.size() - 4) + unhex(count)), good) << count;
         EXPECT_EQ(fresh.inventory->slots_count(), good ? 1u : 0u) << count;

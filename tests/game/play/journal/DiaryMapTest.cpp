@@ -94,8 +94,8 @@ TEST_F(Diary, ADamagedSavedPageLoadsAsTheNearestSpread)
     for (const Case& c : std::vector<Case>{{2147483647, 2}, {-2147483647 - 1, 0}, {-1, 0}, {3, 2}, {4, 2}, {1, 0}}) {
         load(*diary, u32(2) + u32(3) + str("r0") + str("r1") + str("r2") + u32(uint32_t(c.stored)));
         EXPECT_EQ(diary->page_first_record(), c.loaded) << c.stored;
-        EXPECT_EQ(diary->records_on_view(), c.loaded ? std::vector<std::string>{"r2"}
-                                                     : (std::vector<std::string>{"r0", "r1"}))
+        EXPECT_EQ(diary->records_on_view(),
+                  c.loaded ? std::vector<std::string>{"r2"} : (std::vector<std::string>{"r0", "r1"}))
             << c.stored;
     }
     load(*diary, u32(2) + u32(0) + u32(2147483647));

@@ -191,9 +191,11 @@ void ItemsByNameGroupManagerSceneObject::load(io::IStream& in)
     counted_ = false;
 }
 
-void ItemsByNameGroupManagerSceneObject::update(float)
+void ItemsByNameGroupManagerSceneObject::update(float) { count_once(); }
+
+void ItemsByNameGroupManagerSceneObject::count_once() const
 {
-    if (counted_)
+    if (counted_ || !owner())
         return;
     counted_ = true;
     recount();
@@ -217,6 +219,7 @@ void ItemsByNameGroupManagerSceneObject::detach()
 
 bool ItemsByNameGroupManagerSceneObject::is_group_complete(const std::string& group) const
 {
+    count_once();
     auto need = needed_.find(group);
     auto got = collected_.find(group);
     if (need == needed_.end())
@@ -236,6 +239,7 @@ bool ItemsByNameGroupManagerSceneObject::all_enabled_groups_complete() const
 
 int32_t ItemsByNameGroupManagerSceneObject::needed_count(const std::string& group) const
 {
+    count_once();
     auto found = needed_.find(group);
     return found == needed_.end() ? 0 : found->second;
 }
@@ -246,7 +250,7 @@ int32_t ItemsByNameGroupManagerSceneObject::collected_count(const std::string& g
     return found == collected_.end() ? 0 : found->second;
 }
 
-void ItemsByNameGroupManagerSceneObject::recount()
+void ItemsByNameGroupManagerSceneObject::recount() const
 {
     needed_.clear();
     if (!owner())
@@ -272,7 +276,7 @@ void ItemsByNameGroupManagerSceneObject::recount()
         load_group_actions(group);
 }
 
-void ItemsByNameGroupManagerSceneObject::load_group_actions(const std::string& group)
+void ItemsByNameGroupManagerSceneObject::load_group_actions(const std::string& group) const
 {
     const std::string scene_name = scene_name_of(*this);
     auto prop = std::make_shared<ActionsProp>();
@@ -298,6 +302,8 @@ void ItemsByNameGroupManagerSceneObject::on_action(const logic::BaseAction& acti
         auto item = static_cast<const logic::GameEvent&>(action).as<ItemByNameSceneObject>();
         if (!item)
             return;
+        // Counted before the take counts: the taken item is still among the scene's objects.
+        count_once();
         const std::string group = item->group();
         ++collected_[group];
         if (is_group_complete(group) && !completed_groups_.count(group)) {

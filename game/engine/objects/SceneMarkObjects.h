@@ -92,16 +92,19 @@ public:
     static void override_collect_whole_group(int value);
 
 private:
-    void recount();
-    void load_group_actions(const std::string& group);
+    // The needs are counted from the scene's items when first asked for (by the first update, a
+    // take or a question, whichever comes first after a load or an attach), never left uncounted.
+    void count_once() const;
+    void recount() const;
+    void load_group_actions(const std::string& group) const;
     void on_action(const logic::BaseAction& action);
 
     std::set<std::string> enabled_groups_;
-    std::map<std::string, int32_t> needed_;
+    mutable std::map<std::string, int32_t> needed_;
     std::map<std::string, int32_t> collected_;
     std::set<std::string> completed_groups_;
-    bool counted_ = false;
-    std::map<std::string, std::shared_ptr<ActionsProp>> group_actions_;
+    mutable bool counted_ = false;
+    mutable std::map<std::string, std::shared_ptr<ActionsProp>> group_actions_;
     std::shared_ptr<logic::PacketActionRegistrator> registrator_;
 };
 

@@ -100,8 +100,10 @@ void LuaSceneMiniGameWrapper::lock_input(bool lock)
 {
     KestrelRoadScene* scene = engine_scene();
     auto handler = scene ? std::dynamic_pointer_cast<KestrelRoadSceneInputHandler>(scene->input_handler()) : nullptr;
+    // On the counter a saved game does not keep: a loaded wrapper takes its lock again at its
+    // first attach, and a saved one beside it would be left with no owner to free it.
     if (handler)
-        handler->lock_input(!lock, true);
+        handler->lock_input(!lock, false);
     input_locked_ = lock;
 }
 

@@ -143,6 +143,9 @@ void HintGameObject::load(io::IStream& in)
     const int32_t version = io::read_block_version(in, block, saved_version);
     in.read_f32_le(charge_);
     saved_forms::check(in, block, "charge");
+    // A damaged charge would keep the battery from ever filling: it is brought back into 0..1,
+    // and a charge that is no number at all reads as an empty battery.
+    charge_ = std::isnan(charge_) ? 0.0f : std::clamp(charge_, 0.0f, 1.0f);
     button_concealed_ = false;
     if (version >= 1) {
         in.read_bool(button_concealed_);

@@ -56,7 +56,9 @@ void HintGameObjectControl::draw(Sexy::Graphics& g)
     g.FillRect(0, 0, w, h);
     g.SetColor(Sexy::Color(45, 46, 37, 255));
     const float charge = hint_game_object_ ? hint_game_object_->charge() : 0;
-    const int bars = int(charge * 3);
+    // Compared before it is turned into a count: a charge out of 0..1, or no number, draws no bars
+    // or all three.
+    const int bars = charge >= 1 ? 3 : charge > 0 ? int(charge * 3) : 0;
     for (int i = 1; i <= bars; ++i)
         g.FillRect(w - 10 * i, 1, 9, 10);
     g.SetColor(kept);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace tovak::popcap_game::kr_engine {
 
@@ -33,6 +34,9 @@ namespace {
 
 constexpr int32_t saved_version = 4;
 constexpr int64_t min_reference_bytes = 8; // an object key and the key of its count record
+// Each open is one holder's hold on the panel (the title's own, the lock button, a script), a
+// handful at a time, and attaching replays every one: a saved count past this is damaged.
+constexpr int32_t max_open_count = 1024;
 
 InventoryGameObject::StatisticsSink& statistics_sink()
 {
@@ -188,6 +192,9 @@ void InventoryGameObject::load(io::IStream& in)
         in.read_i32_le(open_count);
     if (!in.good())
         TOVAK_RAISE("InventoryGameObject::load", io::Failure("the stream ends"));
+    if (open_count > max_open_count)
+        TOVAK_RAISE("InventoryGameObject::load",
+                    io::Failure("an open count of " + std::to_string(open_count) + " is more than the panel holds"));
     // Only a whole record replaces the inventory.
     slots_ = std::move(slots);
     in_flight_ = std::move(in_flight);

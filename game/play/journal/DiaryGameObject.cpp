@@ -76,13 +76,13 @@ DiaryInputDisabler::DiaryInputDisabler(std::shared_ptr<KestrelRoadSceneInputHand
     : handler_(std::move(handler))
 {
     if (handler_)
-        handler_->lock_input(false, true);
+        handler_->lock_input(false, false);
 }
 
 DiaryInputDisabler::~DiaryInputDisabler()
 {
     if (handler_)
-        handler_->lock_input(true, true);
+        handler_->lock_input(true, false);
 }
 
 popcap::EventInterest DiaryInputDisabler::wants_event(const popcap::events::Event&) { return {true, false}; }
@@ -145,6 +145,10 @@ void DiaryGameObject::load(io::IStream& in)
         in.read_i32_le(page_first_record_);
         saved_forms::check(in, block, "page");
     }
+    // The page opens at a spread of the records: a damaged index is brought to the nearest one.
+    const int32_t spread = int32_t(pages_per_spread());
+    const int32_t last_spread = records_.empty() ? 0 : int32_t(records_.size() - 1) / spread * spread;
+    page_first_record_ = std::clamp(page_first_record_, 0, last_spread) / spread * spread;
 }
 
 void DiaryGameObject::attach()
@@ -263,8 +267,8 @@ void DiaryGameObject::select_record_page(const std::string& name)
 std::set<std::string> DiaryGameObject::page_records() const
 {
     std::set<std::string> names;
-    for (int32_t i : {page_first_record_, page_first_record_ + 1})
-        if (i >= 0 && size_t(i) < records_.size())
+    for (int64_t i : {int64_t(page_first_record_), int64_t(page_first_record_) + 1})
+        if (i >= 0 && uint64_t(i) < records_.size())
             names.insert(records_[size_t(i)]);
     return names;
 }

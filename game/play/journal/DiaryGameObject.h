@@ -32,8 +32,9 @@ class DiaryGameObject;
 class KestrelRoadSceneInputHandler;
 class PropButtonsWithSpots;
 
-// Holds one input lock of the scene's handler (the effect counter) while it lives, and takes every
-// event.
+// Holds one input lock of the scene's handler (the effect counter, which a saved game does not keep:
+// a loaded game shows the diary closed, so nothing would free a saved lock) while it lives, and
+// takes every event.
 class DiaryInputDisabler : public popcap::Control {
 public:
     explicit DiaryInputDisabler(std::shared_ptr<KestrelRoadSceneInputHandler> handler);

@@ -65,7 +65,7 @@ MapInputDisabler::MapInputDisabler(std::shared_ptr<KestrelRoadSceneInputHandler>
     : handler_(std::move(handler)), inventory_(std::move(inventory))
 {
     if (handler_)
-        handler_->lock_input(false, true);
+        handler_->lock_input(false, false);
     if (inventory_)
         if (const auto shower = inventory_->show_controller().lock())
             shower->show(1, 0);
@@ -79,7 +79,7 @@ MapInputDisabler::~MapInputDisabler()
         if (const auto shower = inventory_->show_controller().lock())
             shower->hide();
     if (handler_)
-        handler_->lock_input(true, true);
+        handler_->lock_input(true, false);
 }
 
 popcap::EventInterest MapInputDisabler::wants_event(const popcap::events::Event&) { return {true, false}; }

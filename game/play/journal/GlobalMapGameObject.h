@@ -25,7 +25,8 @@ class BaseInventoryGameObject;
 class KestrelRoadSceneInputHandler;
 class PropButtonsWithSpots;
 
-// Holds one input lock of the scene's handler and one hold on the inventory panel while it lives.
+// Holds one input lock of the scene's handler (the effect counter, not saved: a loaded game shows
+// the map closed) and one hold on the inventory panel while it lives.
 class MapInputDisabler : public popcap::Control {
 public:
     MapInputDisabler(std::shared_ptr<KestrelRoadSceneInputHandler> handler,

@@ -1,5 +1,6 @@
 #include "game/engine/objects/SceneMarkObjects.h"
 
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
 #include "game/engine/objects/TakeableSceneObject.h"
 #include "game/engine/objects/TriggerSceneObject.h"
 #include "game/logic/ActionNames.h"
@@ -173,6 +174,30 @@ TEST(ItemsByNameGroupManagerSceneObject, SavedFormAndAWholeGroupAfterLoading)
     EXPECT_EQ(items[0]->group(), "k");
     EXPECT_EQ(groups->needed_count("k"), 1);
     EXPECT_EQ(groups->needed_count("g"), 4); // one left plus three collected
+}
+
+// Loaded with one of the group collected and two left, asked and sent a take before its first
+// update: it counts then, so the group is not complete until the last one is taken.
+TEST(ItemsByNameGroupManagerSceneObject, ALoadedGroupCountsBeforeItAnswers)
+{
+    Harness h("<root><scenes><s1><objects><b group=\"g\"/><c group=\"g\"/></objects></s1></scenes></root>");
+    auto groups = std::make_shared<ItemsByNameGroupManagerSceneObject>();
+    load_from(*groups, unhex("00000000 01000000 01000000 67 01000000 01000000 67 01000000 00000000"));
+    std::vector<std::shared_ptr<ItemByNameSceneObject>> items;
+    for (const char* name : {"b", "c"}) {
+        items.push_back(std::make_shared<ItemByNameSceneObject>(name, 0));
+        h.add_and_start(items.back());
+    }
+    h.add_and_start(groups);
+    EXPECT_FALSE(groups->is_group_complete("g"));
+    EXPECT_EQ(groups->needed_count("g"), 3);
+    EXPECT_TRUE(has_items_by_name_left(*h.scene));
+    h.dispatcher().dispatch(logic::GameEvent(ids::take_object_by_name, items[0]));
+    EXPECT_FALSE(groups->is_group_complete("g")) << "one still to take";
+    EXPECT_TRUE(groups->completed_groups().empty());
+    h.dispatcher().dispatch(logic::GameEvent(ids::take_object_by_name, items[1]));
+    EXPECT_TRUE(groups->is_group_complete("g"));
+    EXPECT_EQ(groups->completed_groups(), std::set<std::string>{"g"});
 }
 
 // A form newer than the one these classes write is refused, so that the session falls back to an

@@ -480,7 +480,7 @@ TEST(LuaSceneMiniGameWrapper, EntersAtItsFirstUpdateAndCompletesOnce)
     EXPECT_EQ(log_of(*mg), "update|complete");
     EXPECT_TRUE(mg->is_complete());
     EXPECT_TRUE(mg->removal_requested()); // no closing effect: gone in the same step, no lock
-    EXPECT_EQ(s.input()->saved_locks(), 0);
+    EXPECT_EQ(s.input()->script_locks(), 0);
     EXPECT_FALSE(lua_complete(mg));
     EXPECT_EQ(s.posted.size(), 1u);
     EXPECT_EQ(runs.runs.size(), 3u);
@@ -525,14 +525,14 @@ TEST(LuaSceneMiniGameWrapper, TheClosingEffectHoldsTheInputLockUntilItEnds)
     ASSERT_TRUE(lua_complete(mg));
     EXPECT_TRUE(mg->finishing());
     EXPECT_FALSE(mg->removal_requested());
-    EXPECT_EQ(s.input()->saved_locks(), 1);
+    EXPECT_EQ(s.input()->script_locks(), 1);
     s.w.hall->update(0.1f); // not over yet
-    EXPECT_EQ(s.input()->saved_locks(), 1);
+    EXPECT_EQ(s.input()->script_locks(), 1);
     EXPECT_FALSE(mg->removal_requested());
     EXPECT_TRUE(stored.empty());
     s.w.hall->update(0.1f);
     EXPECT_FALSE(mg->finishing());
-    EXPECT_EQ(s.input()->saved_locks(), 0);
+    EXPECT_EQ(s.input()->script_locks(), 0);
     EXPECT_TRUE(mg->removal_requested());
     EXPECT_EQ(stored, (std::vector<std::string>{
                           "set_flag root/scenes/hall/stored_actions/skipable_blocks/mg/on_effect_complete hall"}));
@@ -589,11 +589,11 @@ TEST(LuaSceneMiniGameWrapper, ItsBlockKeepsItsFlagsAndALoadedFinishingOneLocksAt
     EXPECT_TRUE(loaded->completed());
     EXPECT_TRUE(loaded->finishing());
     EXPECT_FALSE(loaded->input_locked()); // the lock is the attach's to take
-    const int32_t before = s.input()->saved_locks();
+    const int32_t before = s.input()->script_locks();
     loaded->on_attach();
-    EXPECT_EQ(s.input()->saved_locks(), before + 1);
+    EXPECT_EQ(s.input()->script_locks(), before + 1);
     loaded->on_detach();
-    EXPECT_EQ(s.input()->saved_locks(), before);
+    EXPECT_EQ(s.input()->script_locks(), before);
 
     // Version 0: no active and no lock bytes; active by default.
     std::stringbuf old(std::string("\0\0\0\0"
@@ -620,6 +620,49 @@ TEST(LuaSceneMiniGameWrapper, ItsBlockKeepsItsFlagsAndALoadedFinishingOneLocksAt
         v0->load(short_reading);
         EXPECT_FALSE(short_in.good()) << cut;
     }
+}
+
+// A game saved while the closing effect runs: the loaded wrapper takes its lock again at its first
+// attach, so the saved game keeps none of it with the scene's handler, and the scene takes input
+// again once the loaded effect ends.
+TEST(LuaSceneMiniGameWrapper, AGameSavedDuringTheClosingEffectTakesInputAgainWhenTheLoadedEffectEnds)
+{
+    World s(mini_games);
+    auto* mg = mini_game(s.start("mg", "Closing"));
+    ASSERT_TRUE(mg);
+    s.w.hall->update(0.1f);
+    ASSERT_TRUE(lua_complete(mg));
+    ASSERT_FALSE(s.input()->input_enabled());
+    std::stringbuf bytes;
+    tovak::io::OStream out(&bytes);
+    tovak::popcap_game::LuaIOStreamWrapper writing(out, s.L);
+    mg->save(writing);
+    std::stringbuf handler_form;
+    tovak::io::OStream handler_out(&handler_form);
+    s.input()->save(handler_out);
+    mg->on_detach(); // the saved game's scene goes
+
+    // The loaded game: the scene's handler, then the mini-game attached.
+    std::stringbuf handler_back(handler_form.str());
+    tovak::io::IStream handler_in(&handler_back);
+    s.input()->load(handler_in);
+    luabind::object instance;
+    auto* loaded = make<kr::LuaSceneMiniGameWrapper>(s.L, "Closing", instance);
+    ASSERT_TRUE(loaded);
+    loaded->set_scene(s.w.hall.get());
+    loaded->set_name("mg");
+    std::stringbuf back(bytes.str());
+    tovak::io::IStream in(&back);
+    tovak::popcap_game::LuaIOStreamWrapper reading(in, s.L);
+    loaded->load(reading);
+    ASSERT_TRUE(loaded->finishing());
+    loaded->on_attach();
+    EXPECT_FALSE(s.input()->input_enabled()) << "the effect runs under its lock";
+    for (int i = 0; i < 4 && loaded->finishing(); ++i)
+        loaded->on_update(0.1f);
+    EXPECT_FALSE(loaded->finishing());
+    EXPECT_TRUE(s.input()->input_enabled());
+    EXPECT_EQ(s.input()->saved_locks(), 0);
 }
 
 namespace {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kr = tovak::popcap_game::kr_engine;
 namespace popcap = tovak::popcap;
@@ -173,7 +175,19 @@ TEST(HintIndicator, BarsForEachFullThirdAndTheBalloonToggle)
         float charge;
         int bars;
     };
-    for (const Case& c : std::vector<Case>{{0.2f, 0}, {0.4f, 1}, {0.7f, 2}, {1, 3}}) {
+    // A charge out of 0..1 or no number at all (which only a damaged save could give) draws no
+    // bars or all three.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : std::vector<Case>{{0.2f, 0},
+                                           {0.4f, 1},
+                                           {0.7f, 2},
+                                           {1, 3},
+                                           {std::nanf(""), 0},
+                                           {inf, 3},
+                                           {-inf, 0},
+                                           {2, 3},
+                                           {-1, 0},
+                                           {1e9f, 3}}) {
         hint.charge_ = c.charge;
         Sexy::MemoryImage canvas(40, 12);
         {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 using namespace journaltest;
@@ -159,6 +160,28 @@ TEST_F(Hints, SavedFormsOldNewerAndCut)
     const std::string whole = saved(*hint);
     for (size_t n = 0; n < whole.size(); ++n)
         EXPECT_ANY_THROW(load(*loaded, whole.substr(0, n))) << n << " bytes";
+}
+
+// A damaged charge in a saved game is brought back into 0..1 (no number reads as empty), so the
+// battery fills again from there and the button comes back.
+TEST_F(Hints, ADamagedSavedChargeLoadsInsideZeroToOne)
+{
+    struct Case {
+        float stored;
+        float loaded;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : std::vector<Case>{{std::nanf(""), 0}, {inf, 1}, {-inf, 0}, {2, 1}, {-1, 0}, {1e9f, 1}}) {
+        std::stringbuf buf;
+        tovak::io::OStream out(&buf);
+        out.write_i32_le(1);
+        out.write_f32_le(c.stored);
+        out.write_bool(false);
+        load(*hint, buf.str());
+        EXPECT_EQ(hint->charge(), c.loaded) << c.stored;
+        updates(30);
+        EXPECT_NEAR(hint->charge(), c.loaded == 0 ? 0.5f : 1.0f, 0.01f) << c.stored << ": recharging from there";
+    }
 }
 
 TEST_F(Hints, AHintForAnotherSceneIsAskedShortlyAfterArrivingThere)

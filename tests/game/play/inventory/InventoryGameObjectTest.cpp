@@ -189,8 +189,8 @@ TEST(InventorySaved, OlderFormsAndTheLongCount)
     EXPECT_EQ(loaded.inventory->slot_item(0).lock()->item_name().str(), "coin");
 }
 
-// A form newer than the reader, and counts the bytes left cannot hold, are refused; a record cut at
-// any byte fails cleanly and leaves the inventory as it was.
+// A form newer than the reader, counts the bytes left cannot hold and an open count past the panel's
+// are refused; a record cut at any byte fails cleanly and leaves the inventory as it was.
 TEST(InventorySaved, NewerFormsHugeCountsAndCutRecordsAreRefused)
 {
     Play p;
@@ -206,6 +206,15 @@ TEST(InventorySaved, NewerFormsHugeCountsAndCutRecordsAreRefused)
         Play fresh;
         EXPECT_FALSE(loads(*fresh.inventory, bytes.substr(0, cut))) << cut;
         EXPECT_EQ(fresh.inventory->slots_count(), 0u) << cut;
+    }
+    // An open count past what the panel holds (attaching would replay every open) is refused and
+    // leaves the inventory as it was; the counts an inventory makes load.
+    for (const auto& [count, good] :
+         {std::pair{"FFFFFF7F", false}, std::pair{"01040000", false}, std::pair{"00040000", true},
+          std::pair{"01000000", true}, std::pair{"FFFFFFFF", true}}) {
+        Play fresh;
+        EXPECT_EQ(loads(*fresh.inventory, bytes.substr(0, bytes.size() - 4) + unhex(count)), good) << count;
+        EXPECT_EQ(fresh.inventory->slots_count(), good ? 1u : 0u) << count;
     }
     auto item = std::make_shared<InventoryItemGameObject>();
     std::stringbuf slot_newer(unhex("00000000 01000000"));

@@ -71,8 +71,8 @@ TEST_F(Diary, RecordsPagesAndTheSavedForms)
     EXPECT_EQ(diary->page_first_record(), 4);
 
     kr::DiaryGameObject loaded;
-    load(loaded, u32(1) + u32(1) + str("a") + bytes({1}) + u32(2));
-    EXPECT_EQ(loaded.records(), (std::vector<std::string>{"a"}));
+    load(loaded, u32(1) + u32(3) + str("a") + str("b") + str("c") + bytes({1}) + u32(2));
+    EXPECT_EQ(loaded.records(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(loaded.page_first_record(), 2) << "a version 1 form skips its byte after the records";
     load(loaded, u32(0) + u32(uint32_t(-2)) + u32(1) + str("b") + bytes({0}));
     EXPECT_EQ(loaded.page_first_record(), 0);
@@ -81,6 +81,30 @@ TEST_F(Diary, RecordsPagesAndTheSavedForms)
     for (size_t n = 0; n < whole.size(); ++n)
         EXPECT_ANY_THROW(load(loaded, whole.substr(0, n))) << n;
     EXPECT_ANY_THROW(load(loaded, u32(2) + u32(99999) + str("a")));
+}
+
+// A saved page that is no spread of the records (what only a damaged save holds) opens at the
+// nearest spread, and the diary opens with its pages.
+TEST_F(Diary, ADamagedSavedPageLoadsAsTheNearestSpread)
+{
+    struct Case {
+        int32_t stored;
+        int32_t loaded;
+    };
+    for (const Case& c : std::vector<Case>{{2147483647, 2}, {-2147483647 - 1, 0}, {-1, 0}, {3, 2}, {4, 2}, {1, 0}}) {
+        load(*diary, u32(2) + u32(3) + str("r0") + str("r1") + str("r2") + u32(uint32_t(c.stored)));
+        EXPECT_EQ(diary->page_first_record(), c.loaded) << c.stored;
+        EXPECT_EQ(diary->records_on_view(),
+                  c.loaded ? std::vector<std::string>{"r2"} : (std::vector<std::string>{"r0", "r1"}))
+            << c.stored;
+    }
+    load(*diary, u32(2) + u32(0) + u32(2147483647));
+    EXPECT_EQ(diary->page_first_record(), 0) << "no records";
+    load(*diary, u32(2) + u32(3) + str("r0") + str("r1") + str("r2") + u32(2147483647));
+    requests.clear();
+    diary->open_diary();
+    EXPECT_TRUE(diary->is_open());
+    EXPECT_EQ(requests, (std::vector<std::string>{"diary:2", "diary_r2:3"}));
 }
 
 TEST_F(Diary, TwoRecordsOnViewFromAnEvenIndex)

@@ -1,0 +1,301 @@
+// Saved games continued as a player continues them, on the demo's built packages headless through
+// the renderer: a new player starts from the main menu, plays with clicks on the window's widget
+// manager, saves and exits through the pause menu (the session's save that closing the window makes
+// too) and continues from the main menu's start. A game saved with the diary or the map open
+// continues with the hall taking clicks; the title's inventory keeps one open across three
+// continues; in the cellar, a game saved while the jug's second half is being taken continues with
+// the search not done while the rope is still to find.
+#include "titles/velmora/TitleMenuFixture.h"
+#include "titles/velmora/VLGameScreen.h"
+#include "titles/velmora/VLMainMenu.h"
+
+#include "game/engine/core/game/Ferrowick3Game.h"
+#include "game/engine/core/input/KestrelRoadSceneInputHandler.h"
+#include "game/engine/core/scene/KestrelRoadScene.h"
+#include "game/engine/objects/ContainerSceneObject.h"
+#include "game/engine/objects/MaterialSceneObject.h"
+#include "game/engine/objects/NecessaryObjectsByNameSceneObject.h"
+#include "game/engine/util/Lookups.h"
+#include "game/gui/base/MessageBoxScreen.h"
+#include "game/gui/menus/GameMenuScreen.h"
+#include "game/gui/menus/MenuScreens.h"
+#include "game/logic/Actions.h"
+#include "game/logic/StartupHooks.h"
+#include "game/play/inventory/InventoryGameObject.h"
+#include "game/play/journal/DiaryGameObject.h"
+#include "game/play/journal/GlobalMapGameObject.h"
+#include "game/scripting/ScriptHost.h"
+#include "resources/NamedProperties.h"
+
+#include "app/ScreenCapture.h"
+#include "sexy/WidgetManager.h"
+#include "tovak/popcap/gui/BasicButton.h"
+#include "tovak/popcap/gui/Events.h"
+#include "tovak/popcap/gui/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace titletest;
+
+namespace kr = tovak::popcap_game::kr_engine;
+namespace logic = tovak::popcap_game::logic;
+using Point = tovak::math::Point2<int>;
+
+class TitleSavedGames : public TitleMenuFixture {
+protected:
+    // The title's own window, as the program opens it.
+    TitleSavedGames() : TitleMenuFixture(1280, 768) {}
+
+    void SetUp() override
+    {
+        // The cellar's list draws its names from a fixed sequence.
+        kr::NecessaryObjectsByNameSceneObject::set_random_source([n = 0u]() mutable { return int(n++ * 7919u); });
+        kr::make_script_state();
+        TitleMenuFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->mUpdateDuration = window->update_interval_ms(); // the headless loop gives no time
+        app->engine_session = system->game_session().get();  // as the program's application does
+    }
+    void TearDown() override
+    {
+        TitleMenuFixture::TearDown();
+        tovak::popcap_game::close_script_state();
+        kr::NecessaryObjectsByNameSceneObject::set_random_source(nullptr);
+    }
+
+    // A frame drawn, as the program draws each one (the render layers' effects advance as drawn).
+    void play(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            frame();
+            tovak::popcap::snapshot_screen();
+        }
+    }
+    static void press(const std::shared_ptr<tovak::popcap::Control>& control)
+    {
+        auto* button = dynamic_cast<tovak::popcap::BasicButton*>(control.get());
+        ASSERT_TRUE(button);
+        button->on_click();
+    }
+    // A new game from the main menu's start, in the hall.
+    void new_game()
+    {
+        show_the_menu_to_ada();
+        if (HasFatalFailure())
+            return;
+        press(menu->start_button().control);
+        ASSERT_TRUE(frames_until([&] { return menu->difficulty() && system->top() == menu->difficulty(); }));
+        auto* difficulty = dynamic_cast<kr::KRSelectDifficultScreen*>(menu->difficulty().get());
+        ASSERT_TRUE(difficulty);
+        difficulty->select(1);
+        difficulty->accept();
+        ASSERT_TRUE(frames_until([&] { return in_the_hall(); }));
+        play(8);
+    }
+    // The pause menu's "exit to menu", answered yes: the game is saved through the session and the
+    // main menu is back.
+    void save_and_exit()
+    {
+        ASSERT_TRUE(game_screen());
+        game_screen()->show_game_menu();
+        frame();
+        std::shared_ptr<kr::GameMenuScreen> game_menu = game_screen()->game_menu();
+        ASSERT_TRUE(game_menu);
+        game_menu->choose(kr::GameMenuScreen::to_main_menu);
+        ASSERT_TRUE(game_menu->confirmation());
+        frame();
+        game_menu->confirmation()->button("yes")->on_click();
+        ASSERT_TRUE(frames_until([&] { return system->top() == menu && !system->game_session()->game(); }));
+    }
+    // The main menu's start, which continues the saved game; in the scene of that name.
+    void continue_in(const std::string& name)
+    {
+        press(menu->start_button().control);
+        ASSERT_TRUE(frames_until([&] {
+            return game() && game()->current_scene() && game()->current_scene()->name() == name && game_screen() &&
+                   !game_screen()->is_loading() && system->top().get() == game_screen();
+        }));
+        play(8);
+    }
+
+    std::shared_ptr<kr::KestrelRoadScene> scene() const
+    {
+        return std::dynamic_pointer_cast<kr::KestrelRoadScene>(game()->current_scene());
+    }
+    std::shared_ptr<kr::KestrelRoadSceneInputHandler> handler() const { return kr::scene_input_handler(*scene()); }
+    template <class T>
+    std::shared_ptr<T> object() const
+    {
+        return kr::find_game_object<T>(*game());
+    }
+
+    // A move there, a frame, a press and release on the widget manager, a frame.
+    void click(const Point& p)
+    {
+        app->mWidgetManager->MouseMove(p.x(), p.y());
+        play(1);
+        app->mWidgetManager->MouseDown(p.x(), p.y(), 1);
+        app->mWidgetManager->MouseUp(p.x(), p.y(), 1);
+        play(1);
+    }
+    static Point middle(const tovak::popcap::Control& control)
+    {
+        const Point at = control.absolute_position();
+        return {at.x() + control.dimensions().width() / 2, at.y() + control.dimensions().height() / 2};
+    }
+    // A window point above the interface's bar where the scene's hit test finds the object.
+    std::optional<Point> point_of(const std::string& name) const
+    {
+        const auto object = kr::find_scene_object<kr::MaterialSceneObject>(*scene(), name);
+        if (!object || !object->renderable())
+            return std::nullopt;
+        const auto at = object->renderable()->int_position();
+        const auto size = object->renderable()->dimensions();
+        for (int y = size.height() / 2; y < size.height(); y += 2)
+            for (int x = size.width() / 2; x < size.width(); x += 2)
+                if (const Point p{at.x() + x, at.y() + y};
+                    p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < 704 &&
+                    kr::KestrelRoadSceneInputHandler::hit_test(*scene(), p, nullptr, false) == object)
+                    return p;
+        return std::nullopt;
+    }
+    bool click_on(const std::string& name)
+    {
+        const auto p = point_of(name);
+        if (!p)
+            return ADD_FAILURE() << name << " is not hit", false;
+        click(*p);
+        return true;
+    }
+    // The hall takes clicks: input is free, the cursor is not the locked one, a click on the chest
+    // opens it and one beside its frame closes it again.
+    void expect_the_hall_takes_clicks(const char* after)
+    {
+        ASSERT_TRUE(handler());
+        EXPECT_TRUE(handler()->input_enabled()) << after;
+        EXPECT_EQ(handler()->saved_locks(), 0) << after;
+        EXPECT_EQ(handler()->script_locks(), 0) << after;
+        EXPECT_NE(handler()->current_cursor(), "disabled") << after;
+        ASSERT_TRUE(click_on("chest")) << after;
+        play(8);
+        const auto chest = kr::find_scene_object<kr::ContainerSceneObject>(*scene(), "chest");
+        ASSERT_TRUE(chest);
+        EXPECT_TRUE(chest->is_open()) << after;
+        click({640, 200});
+        play(2);
+        EXPECT_FALSE(chest->is_open()) << after;
+    }
+};
+
+TEST_F(TitleSavedGames, AGameSavedWithTheDiaryOrTheMapOpenContinuesWithTheHallTakingClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+
+    // The diary's button opens it over the hall, which takes no click while it is open.
+    const auto diary = object<kr::DiaryGameObject>();
+    ASSERT_TRUE(diary && diary->button_control());
+    click(middle(*diary->button_control()));
+    play(2);
+    ASSERT_TRUE(diary->is_open());
+    EXPECT_FALSE(handler()->input_enabled());
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
+    ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
+    EXPECT_FALSE(object<kr::DiaryGameObject>()->is_open());
+    ASSERT_NO_FATAL_FAILURE(expect_the_hall_takes_clicks("the diary saved open"));
+
+    // The map likewise.
+    const auto map = object<kr::GlobalMapGameObject>();
+    ASSERT_TRUE(map && map->button_control());
+    click(middle(*map->button_control()));
+    play(2);
+    ASSERT_TRUE(map->is_map_open());
+    EXPECT_FALSE(handler()->input_enabled());
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
+    ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
+    EXPECT_FALSE(object<kr::GlobalMapGameObject>()->is_map_open());
+    ASSERT_NO_FATAL_FAILURE(expect_the_hall_takes_clicks("the map saved open"));
+}
+
+TEST_F(TitleSavedGames, TheInventoryKeepsOneOpenAcrossThreeContinues)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    ASSERT_TRUE(object<kr::InventoryGameObject>());
+    EXPECT_EQ(object<kr::InventoryGameObject>()->open_count(), 1) << "the title's inventory opens as it joins";
+    // The chest's medal taken, which each continue finds in the inventory again.
+    ASSERT_TRUE(click_on("chest"));
+    play(8);
+    ASSERT_TRUE(click_on("medal"));
+    for (int i = 0; i < 40 && object<kr::InventoryGameObject>()->is_busy(); ++i)
+        play(1);
+    ASSERT_EQ(object<kr::InventoryGameObject>()->slots_count(), 1u);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(save_and_exit());
+        ASSERT_NO_FATAL_FAILURE(continue_in("hall"));
+        EXPECT_EQ(object<kr::InventoryGameObject>()->slots_count(), 1u) << "continue " << i;
+        EXPECT_EQ(object<kr::InventoryGameObject>()->open_count(), 1) << "continue " << i;
+    }
+}
+
+TEST_F(TitleSavedGames, ATakeUnderWayAtTheSaveLeavesTheCellarsSearchOpenWhileTheRopeIsListed)
+{
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    tovak::popcap_game::NamedProperties change{tovak::BasicStrDup("change_scene")};
+    change.set_text(tovak::BasicStrDup("name"), "cellar");
+    change.set_text(tovak::BasicStrDup("start_new"), "false");
+    system->game_session()->actions_dispatcher().dispatch(logic::CustomActionEvent(change));
+    for (int i = 0; i < 80 && scene()->name() != "cellar"; ++i)
+        play(1);
+    play(16);
+    ASSERT_EQ(scene()->name(), "cellar");
+    auto list = [&] {
+        std::shared_ptr<kr::NecessaryObjectsByNameSceneObject> found;
+        const logic::BaseScene& cellar = *scene();
+        for (size_t i = 0; i < cellar.BaseScene::objects_count() && !found; ++i)
+            found = std::dynamic_pointer_cast<kr::NecessaryObjectsByNameSceneObject>(
+                cellar.BaseScene::object_at(unsigned(i)));
+        return found;
+    };
+    auto listed = [&](const std::string& name) {
+        const auto& entries = list()->entries();
+        return std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e && e->name() == name; });
+    };
+    ASSERT_TRUE(list());
+
+    // Two of the pantry's three, which is all the pantry asks; the jug's left half, then the rope
+    // is listed; one frame into the take of the right half the game is saved.
+    for (const char* name : {"bottle", "cheese"}) {
+        ASSERT_TRUE(listed(name));
+        ASSERT_TRUE(click_on(name));
+        for (int i = 0; i < 40 && listed(name); ++i)
+            play(1);
+        ASSERT_FALSE(listed(name));
+    }
+    ASSERT_TRUE(click_on("jug_left"));
+    for (int i = 0; i < 40 && !listed("rope"); ++i)
+        play(1);
+    ASSERT_TRUE(listed("rope"));
+    ASSERT_TRUE(click_on("jug_right"));
+    ASSERT_TRUE(list()->removals_pending()) << "the take is under way";
+
+    ASSERT_NO_FATAL_FAILURE(save_and_exit());
+
+    ASSERT_NO_FATAL_FAILURE(continue_in("cellar"));
+    play(40);
+    EXPECT_FALSE(kr::find_scene_object<kr::MaterialSceneObject>(*scene(), "jug_right")) << "the take finished";
+    EXPECT_TRUE(listed("rope"));
+    EXPECT_FALSE(game()->has_global_mark("cellar_searched")) << "the rope is still to find";
+    ASSERT_TRUE(click_on("rope"));
+    for (int i = 0; i < 40 && !game()->has_global_mark("cellar_searched"); ++i)
+        play(1);
+    EXPECT_TRUE(game()->has_global_mark("cellar_searched")) << "the last one found";
+}
+
+} // namespace

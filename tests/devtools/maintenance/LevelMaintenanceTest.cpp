@@ -272,6 +272,50 @@ const char* const kept_level = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                "  </scenes>\n"
                                "</root>\n";
 
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(LevelCleanUp, KeepsWhatItDoesNotMeanToChange)
+{
+    WorkingFolder work;
+    WorkingFolder::write("xml/levels/s.xml", kept_level);
+    write_picture("data/objects/s/back.png", 2, 2, column_colour);
+    write_picture("data/objects/s/lamp.png", 2, 2, column_colour);
+    const std::string texts = "<?xml version=\"1.0\"?>\n<root>\n  <!-- dialogs -->\n  <scenes><s><dialogs>\n"
+                              "    <talk t=\"1\"/>\n    <hello t=\"2\"/>\n  </dialogs></s></scenes>\n</root>\n";
+    WorkingFolder::write("xml_en/properties_en.xml", texts);
+    dev::run_level_cleanup();
+    dev::cleanup_dialogs([](const std::string& key) { return key == "root/known"; });
+
+    // Each step's change, and nothing else: the object without a picture, the action not listed
+    // and the one listed but not active (which leaves the list), the dialog without a text.
+    std::vector<std::string> expected;
+    for (std::string line : lines_of(kept_level)) {
+        if (line.find("gone") != std::string::npos || line.find("close active") != std::string::npos ||
+            line.find("stray") != std::string::npos || line.find("inner") != std::string::npos ||
+            line.find("<talk>") != std::string::npos)
+            continue;
+        if (const size_t at = line.find("open; close"); at != std::string::npos)
+            line.replace(at, 11, "open");
+        expected.push_back(line);
+    }
+    EXPECT_EQ(lines_of(WorkingFolder::read("xml/levels/s.xml")), expected);
+    std::vector<std::string> expected_texts = lines_of(texts);
+    expected_texts.erase(expected_texts.begin() + 4);
+    EXPECT_EQ(lines_of(WorkingFolder::read("xml_en/properties_en.xml")), expected_texts);
+
+    // Nothing more to remove: a second clean-up changes nothing.
+    const std::string once = WorkingFolder::read("xml/levels/s.xml");
+    dev::run_level_cleanup();
+    EXPECT_EQ(WorkingFolder::read("xml/levels/s.xml"), once);
+}
+
 TEST(LevelCleanUp, AFileCutShortIsLeftAsItIs)
 {
     WorkingFolder work;

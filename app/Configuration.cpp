@@ -328,14 +328,14 @@ bool Configuration::load(const std::string& file_name)
     pugi::xml_document doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!result && result.status != pugi::status_no_document_element) {
-        // What was read before the error is kept; the file is kept beside it, so that the next
-        // save does not write the truncated store over the rest.
+    if (!xml::read_whole(result)) {
+        // Nothing of a file cut short is read: half a store would pass for the whole. The file is
+        // kept beside it, so that the next save does not lose the rest.
         size_t offset = static_cast<size_t>(result.offset);
         if (recoded && offset <= bytes.size())
             offset = recode(bytes.substr(0, offset), code_page_utf8, code_page_1251).size();
         xml::keep_damaged_file(file_name, original, mark + offset, result.description());
-        xml::drop_unfinished(doc, result);
+        return false;
     }
     collect(doc, attributes_);
     return true;

@@ -65,18 +65,24 @@ bool read_publisher_settings(ConfigurationState& state)
 {
     if (!state.language.empty() && !state.publisher.empty())
         return true;
+    // A missing file starts empty and must be written with its defaults; one that does not read
+    // whole is left as it is.
     xml::Document doc;
-    if (!paklib::pak_file_exists(publisher_file))
-        doc.save(publisher_file);
-    if (!doc.load(publisher_file))
+    const bool found = paklib::pak_file_exists(publisher_file);
+    if (found && !doc.load(publisher_file))
+        return false;
+    const std::string language =
+        state.language.empty() ? xml::attribute_or_default(doc, "app", "language", "en") : std::string();
+    const std::string publisher =
+        state.publisher.empty() ? xml::attribute_or_default(doc, "app", "publisher", "brandelore") : std::string();
+    if (!doc.save(publisher_file) && !found)
         return false;
     if (state.language.empty()) {
-        state.language = xml::attribute_or_default(doc, "app", "language", "en");
+        state.language = language;
         set_current_language(state.language);
     }
     if (state.publisher.empty())
-        state.publisher = xml::attribute_or_default(doc, "app", "publisher", "brandelore");
-    doc.save(publisher_file);
+        state.publisher = publisher;
     return true;
 }
 

@@ -21,8 +21,10 @@
 #include "tovak/LogChannel.h"
 #include "tovak/popcap/gui/Skin.h"
 #include "tovak/popcap/xml/Document.h"
+#include "tovak/popcap/xml/FileEdit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -108,6 +110,30 @@ bool is_known(const std::string& name, const std::vector<std::string>& known_nam
                        [&](const std::string& known) { return lower_case(known) == lower; });
 }
 
+// A document loaded for a clean-up step with its file's bytes beside it: a save changes in the
+// file only what the step removed from the document, and keeps the rest as it stands (comments,
+// layout, header). A file whose bytes cannot be tied to the document is written whole instead.
+struct LevelDocument {
+    xml::Document doc;
+    xml::FileEdit file;
+    bool tied = false;
+
+    bool load(const std::string& path)
+    {
+        if (!doc.load(path))
+            return false;
+        tied = file.load(path) && file.tie(doc);
+        return true;
+    }
+    bool save(const std::string& path)
+    {
+        if (!tied)
+            return doc.save(path);
+        file.apply_removals(doc);
+        return !file.changed() || file.save(path); // the same bytes again are not written
+    }
+};
+
 void note(const std::string& text)
 {
     if (auto s = logs::info().stream())
@@ -170,14 +196,14 @@ void cleanup_common_inventory(const std::vector<std::string>& known_names)
     if (known_names.empty())
         return;
     const std::string path = level_path(common_scene + ".xml");
-    xml::Document doc;
-    if (!doc.load(path))
+    LevelDocument level;
+    if (!level.load(path))
         return;
-    xml::Node::Ptr objects = doc.find(scene_path(common_scene) + "/objects");
+    xml::Node::Ptr objects = level.doc.find(scene_path(common_scene) + "/objects");
     if (!objects)
         return;
     if (remove_unknown_inventory_nodes(*objects, known_names))
-        doc.save(path);
+        level.save(path);
 }
 
 void cleanup_scene_objects()
@@ -188,11 +214,11 @@ void cleanup_scene_objects()
         if (scene == common_scene)
             continue;
         const std::string path = level_path(level.file_name);
-        xml::Document doc;
-        if (!doc.load(path))
+        LevelDocument file;
+        if (!file.load(path))
             continue;
-        xml::Node::Ptr scene_node = doc.find(scene_path(scene));
-        xml::Node::Ptr objects = doc.find(scene_path(scene) + "/objects");
+        xml::Node::Ptr scene_node = file.doc.find(scene_path(scene));
+        xml::Node::Ptr objects = file.doc.find(scene_path(scene) + "/objects");
         if (!scene_node || !objects)
             continue;
 
@@ -216,7 +242,7 @@ void cleanup_scene_objects()
         if (scene_empty)
             delete_file(path);
         else if (removed)
-            doc.save(path);
+            file.save(path);
     }
 }
 
@@ -292,6 +318,61 @@ bool cleanup_actions_of_level(properties::PropertyManager& manager)
     return changed;
 }
 
+namespace {
+
+// The property path of each element, as the property manager reads the file: its ancestors' and
+// its own names joined with "/", a name ending in "." numbered in its path ("item.00002").
+std::vector<std::string> property_paths(const xml::FileEdit& file)
+{
+    const std::vector<xml::FileEdit::Element>& elements = file.elements();
+    std::vector<std::string> paths(elements.size());
+    std::map<std::string, long long> counters;
+    // Document order is parents first: each path builds on its parent's.
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const size_t parent = elements[i].parent;
+        std::string path = parent == xml::FileEdit::npos ? std::string() : paths[parent] + "/";
+        path += elements[i].name;
+        if (path.back() == '.') {
+            char number[24];
+            std::snprintf(number, sizeof number, "%05lld", ++counters[path]);
+            path += number;
+        }
+        paths[i] = std::move(path);
+    }
+    return paths;
+}
+
+// The clean-up of the manager's tree made in the file it read: every element at the path of a
+// node it removed goes (with what is inside it), and a changed "actions" value is set in the
+// element the node was read from (the first of its path with attributes).
+void apply_actions_cleanup(xml::FileEdit& file, const properties::PropertyManager& after,
+                           const std::set<std::string>& paths_before,
+                           const std::map<std::string, std::string>& actions_before)
+{
+    std::set<std::string> removed;
+    for (const std::string& path : paths_before)
+        if (!after.find(path))
+            removed.insert(path);
+    const std::vector<std::string> paths = property_paths(file);
+    std::set<std::string> met;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        if (removed.count(path)) {
+            file.remove(i);
+            continue;
+        }
+        if (file.elements()[i].attributes.empty() || !met.insert(path).second)
+            continue;
+        auto before = actions_before.find(path);
+        properties::PropertyManager::NodePtr node = after.find(path);
+        auto actions = node ? node->find_property("actions") : nullptr;
+        if (before != actions_before.end() && actions && actions->value().str() != before->second)
+            file.set_attribute(i, "actions", actions->value().str());
+    }
+}
+
+} // namespace
+
 void cleanup_actions()
 {
     for (const LevelFile& level : level_files()) {
@@ -299,8 +380,22 @@ void cleanup_actions()
         try {
             popcap::PopCapPropertyManager manager;
             manager.load(path.c_str());
-            if (cleanup_actions_of_level(manager))
+            std::set<std::string> paths_before;
+            std::map<std::string, std::string> actions_before;
+            for (const properties::PropertyManager::NodePtr& node : manager.nodes()) {
+                paths_before.insert(node->path().str());
+                if (auto actions = node->find_property("actions"))
+                    actions_before[node->path().str()] = actions->value().str();
+            }
+            if (!cleanup_actions_of_level(manager))
+                continue;
+            xml::FileEdit file;
+            if (!file.load(path)) {
                 manager.save(path.c_str());
+                continue;
+            }
+            apply_actions_cleanup(file, manager, paths_before, actions_before);
+            file.save(path);
         } catch (const std::exception&) {
             // a level file that does not parse stays as it is
         }
@@ -355,17 +450,17 @@ void cleanup_dialogs(const TextExists& text_exists)
         return;
     const std::string& language = popcap::Skin::language();
     const std::string texts_path = "xml_" + language + "/properties_" + language + ".xml";
-    xml::Document texts;
-    // An unreadable text file would be written back as an empty document.
+    LevelDocument texts;
+    // A text file that does not read whole is not written back.
     const bool texts_loaded = texts.load(texts_path);
     for (const LevelFile& level : levels) {
         if (level.scene == common_scene)
             continue;
         const std::string path = level_path(level.file_name);
-        xml::Document doc;
-        if (!doc.load(path))
+        LevelDocument file;
+        if (!file.load(path))
             continue;
-        xml::Node::Ptr dialogs = doc.find(scene_path(level.scene) + "/dialogs");
+        xml::Node::Ptr dialogs = file.doc.find(scene_path(level.scene) + "/dialogs");
         if (!dialogs)
             continue;
         bool removed = false;
@@ -375,12 +470,12 @@ void cleanup_dialogs(const TextExists& text_exists)
                 ++it;
                 continue;
             }
-            remove_text_dialog(texts, level.scene, (*it)->name());
+            remove_text_dialog(texts.doc, level.scene, (*it)->name());
             it = children.erase(it);
             removed = true;
         }
         if (removed)
-            doc.save(path);
+            file.save(path);
     }
     if (texts_loaded)
         texts.save(texts_path);

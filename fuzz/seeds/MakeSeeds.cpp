@@ -338,6 +338,23 @@ void texts()
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root v=\"1\"><a x=\"&amp;\">t</a><b/></root>");
     put("xml_document", "utf8.xml",
         "\xEF\xBB\xBF<?xml version=\"1.0\"?><root v=\"\xD0\x94\" cr=\"1&cr;2\"><objects a=\"b\"/></root>");
+    put("xml_file_edit", "level.xml",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!-- a level -->\n"
+        "<root>\n"
+        "  <scenes>\n"
+        "    <s>\n"
+        "      <objects>\n"
+        "        <a object_type=\"t\" v='1'/>\n"
+        "        <b><![CDATA[<c/>]]></b>\n"
+        "        <empty/>\n"
+        "      </objects>\n"
+        "      <P actions=\"a; b\">\n"
+        "        <a active=\"false\"/>\n"
+        "      </P>\n"
+        "    </s>\n"
+        "  </scenes>\n"
+        "</root>\n");
     put("property_file", "props.xml",
         "<root><a x=\"1\"><b/><c y=\"2\"/></a><list><item. v=\"1\"/><item./><item. v=\"3\"/></list></root>");
     put("skin_table", "properties.xml",

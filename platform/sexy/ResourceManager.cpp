@@ -56,7 +56,7 @@ bool ResourceManager::ParseResourcesText(const std::string& text, const std::str
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
-        mError = file_name + ": " + parsed.description();
+        mError = file_name + ": " + parsed.description() + " at offset " + std::to_string(parsed.offset);
         return false;
     }
     const pugi::xml_node root = doc.document_element();

@@ -153,8 +153,9 @@ void PopCapPropertyManager::load(const char* file_name)
     const std::string previous = file + ".prev";
     xml::PugiXmlNodeReader reader;
     const std::string chosen = file_exists(previous) && !file_exists(file) ? previous : file;
-    // A file without any element (as an earlier save of an empty tree left it) is an empty tree:
-    // refusing it would stop every later start on a file the program wrote itself.
+    // A file holding the declaration alone (as an earlier save of an empty tree left it) is an
+    // empty tree: refusing it would stop every later start on a file the program wrote itself. A
+    // file cut anywhere else raises, and the manager then never saves over it.
     if (!reader.load(chosen, true)) {
         if (auto s = logs::info().stream())
             s << "'" << chosen << "' holds no element and is read as an empty property file" << std::endl;

@@ -125,10 +125,10 @@ TEST(Configuration, KeysAndLoading)
     EXPECT_FALSE(back.load(dir.file("missing.xml")));
     EXPECT_TRUE(back.attributes().empty());
 
-    // A parse error keeps what was read before it.
+    // A parse error reads nothing, not even what came before it.
     write_file(dir.file("broken.xml"), "<root><app dt=\"0.3\"/><oops a=></root>");
-    ASSERT_TRUE(c.load(dir.file("broken.xml")));
-    EXPECT_FLOAT_EQ(c.get_float("app/@dt", 0), 0.3f);
+    EXPECT_FALSE(c.load(dir.file("broken.xml")));
+    EXPECT_FALSE(c.exists("app/@dt"));
 }
 
 TEST(Configuration, FailedSaveIsReportedAndReadOnlyWritesNothing)
@@ -228,7 +228,7 @@ TEST(Configuration, DeepPathsReadAndWriteWithoutRecursion)
     EXPECT_EQ(back.get_string("last/@y", ""), "2");
 }
 
-TEST(Configuration, DamagedFileIsReportedAndKept)
+TEST(Configuration, AFileThatDoesNotParseWholeIsRefusedReportedAndKept)
 {
     testsupport::TempDir dir;
     const std::string file = dir.file("config/app.xml");
@@ -237,33 +237,30 @@ TEST(Configuration, DamagedFileIsReportedAndKept)
     write_file(file, damaged);
     const std::string log = testsupport::log_of([&] {
         Configuration c;
-        if (!c.load(file) || c.get_string("app/@dt", "") != "0.5")
-            throw std::runtime_error("nothing read");
-        c.save(file);
+        if (c.load(file) || c.exists("app/@dt"))
+            throw std::runtime_error("read");
     });
-    EXPECT_NE(log.find("Error loading " + file + " error offset: "), std::string::npos) << log;
-    EXPECT_NE(log.find(" error description: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Error loading " + file + " error offset: 80 error description: "), std::string::npos) << log;
     EXPECT_EQ(read_file(file + ".bad"), damaged);
-    EXPECT_NE(read_file(file).find("dt=\"0.5\""), std::string::npos);
+    EXPECT_EQ(read_file(file), damaged);
 
-    // A setting cut short is not read (and so not saved) with a made-up empty value: its
-    // default stays in force.
-    for (const char* cut : {"<root><options sfx=\"75\" full_screen=\"tr", "<root><options sfx=\"75\" full_scr"}) {
+    // Cut anywhere, nothing of the store is read: a setting cut short is not read with a made-up
+    // value, and the settings before it are not taken for all there are.
+    for (const char* cut : {"", "<?xml version=\"1.0\"?>\n", "<root><options sfx=\"75\" full_screen=\"tr",
+                            "<root><options sfx=\"75\" full_scr", "<root><options sfx=\"75\"/></roo"}) {
         write_file(dir.file("cut.xml"), cut);
         Configuration c;
-        ASSERT_TRUE(c.load(dir.file("cut.xml"))) << cut;
-        EXPECT_EQ(c.get_int("options/@sfx", 0), 75) << cut;
-        EXPECT_FALSE(c.exists("options/@full_screen")) << cut;
-        EXPECT_FALSE(c.exists("options/@full_scr")) << cut;
+        EXPECT_FALSE(c.load(dir.file("cut.xml"))) << cut;
+        EXPECT_FALSE(c.exists("options/@sfx")) << cut;
     }
 
-    // Sound files, and an empty one, are no damage.
-    write_file(dir.file("empty.xml"), "");
+    // A sound file is no damage.
     Configuration c;
-    ASSERT_TRUE(c.load(dir.file("empty.xml")));
+    c.set_int("options/@sfx", 75);
     ASSERT_TRUE(c.save(dir.file("sound.xml")));
-    ASSERT_TRUE(c.load(dir.file("sound.xml")));
-    EXPECT_FALSE(testsupport::exists(dir.file("empty.xml.bad")));
+    Configuration back;
+    ASSERT_TRUE(back.load(dir.file("sound.xml")));
+    EXPECT_EQ(back.get_int("options/@sfx", 0), 75);
     EXPECT_FALSE(testsupport::exists(dir.file("sound.xml.bad")));
 }
 

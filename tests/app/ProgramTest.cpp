@@ -145,18 +145,25 @@ TEST(Program, ADamagedPropertyFileIsReportedAndLeftAsItIs)
 {
     Installed game;
     const std::string common = game.dir.file("game/xml/properties.xml");
-    const std::string damaged = "<?xml version=\"1.0\"?>\n<root>\n  <app title=\"Velmora\" />\n  <menu>\n    <button";
-    for (const char* design : {"false", "true"}) {
-        testsupport::write_file(game.dir.file("game/config/config.cfg.xml"),
-                                std::string("<root><debug design_mode=\"") + design + "\"/></root>");
-        testsupport::write_file(common, damaged);
-        ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design << "\n" << game.log();
-        EXPECT_NE(game.log().find("main loop ended"), std::string::npos) << design << "\n" << game.log();
-        EXPECT_NE(game.log().find("The property file xml/properties.xml is left out: Error loading xml/properties.xml"),
-                  std::string::npos)
-            << design << "\n"
-            << game.log();
-        EXPECT_EQ(testsupport::read_file(common), damaged) << design; // nothing wrote over it
+    const std::string whole = "<?xml version=\"1.0\"?>\n<!-- texts -->\n<root>\n  <app title=\"Velmora\" />\n  <menu>\n"
+                              "    <button />\n  </menu>\n</root>\n";
+    // Cut inside an element, and cut before the first element (nothing of the tree is left).
+    for (const std::string& damaged :
+         {whole.substr(0, whole.find("<button") + 7), whole.substr(0, 22), whole.substr(0, whole.find("<root>"))}) {
+        for (const char* design : {"false", "true"}) {
+            SCOPED_TRACE(damaged);
+            testsupport::write_file(game.dir.file("game/config/config.cfg.xml"),
+                                    std::string("<root><debug design_mode=\"") + design + "\"/></root>");
+            testsupport::write_file(common, damaged);
+            ASSERT_EQ(game.run({"--frames", "2", "--window", "headless"}), 0) << design << "\n" << game.log();
+            EXPECT_NE(game.log().find("main loop ended"), std::string::npos) << design << "\n" << game.log();
+            EXPECT_NE(
+                game.log().find("The property file xml/properties.xml is left out: Error loading xml/properties.xml"),
+                std::string::npos)
+                << design << "\n"
+                << game.log();
+            EXPECT_EQ(testsupport::read_file(common), damaged) << design; // nothing wrote over it
+        }
     }
 }
 

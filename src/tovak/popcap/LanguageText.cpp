@@ -142,16 +142,17 @@ void LanguageText::load(const std::string& file_name)
 {
     close_lock();
     auto reader = std::make_shared<xml::PugiXmlNodeReader>();
+    damaged_ = false;
     try {
         reader->load(file_name);
     } catch (const std::exception&) {
-        // A damaged file (the reader has logged where) gives no texts; a loose one is kept as
-        // ".bad" beside it, since texts added later would be saved over it.
+        // A damaged file (the reader has logged where) gives no texts, and texts added later are
+        // not saved over it.
         reader = std::make_shared<xml::PugiXmlNodeReader>();
-        const bool kept = win32::copy_file(file_name, file_name + ".bad", false);
+        damaged_ = true;
         if (auto s = logs::error().stream())
-            s << "The language text file " << file_name << " is damaged and is read as empty"
-              << (kept ? "; it is kept as " + file_name + ".bad" : std::string()) << std::endl;
+            s << "The language text file " << file_name << " is damaged and is read as empty; it is not saved over"
+              << std::endl;
     }
     reader_ = reader;
     modified_ = false;
@@ -266,6 +267,11 @@ bool LanguageText::flush()
 {
     if (locking_disabled_ || !modified_ || !reader_)
         return false;
+    if (damaged_) {
+        if (auto s = texts_log().stream())
+            s << "texts of " << file_name_ << " not saved: the file did not read whole" << std::endl;
+        return false;
+    }
     if (lock_ < 0) {
         // A file found only in a package, or one whose lock could not be taken, is not written.
         if (auto s = texts_log().stream())

@@ -30,8 +30,8 @@ public:
     LanguageText(const LanguageText&) = delete;
     LanguageText& operator=(const LanguageText&) = delete;
 
-    // Reads the file from the packages (a missing file is an empty document; a parse error
-    // escapes) and locks it unless locking is off.
+    // Reads the file from the packages (a missing file is an empty document) and locks it unless
+    // locking is off. A file that does not parse whole gives no texts and is never saved over.
     void load(const std::string& file_name);
     bool exists(const std::string& path) const;
     // An element's trimmed text or an attribute's value; a missing path gives the path itself,
@@ -40,8 +40,8 @@ public:
     void set_value(const std::string& path, const std::wstring& text);
     void remove(const std::string& path);
     void set_locked(bool locked);
-    // Saves a modified file (releasing its lock while it writes). A save that cannot be made is
-    // logged; false then.
+    // Saves a modified file (releasing its lock while it writes). A save that cannot be made, or
+    // that would write over a damaged file, is logged; false then.
     bool flush();
     bool export_to(std::ostream& out) const;
 
@@ -59,6 +59,7 @@ private:
     std::string file_name_;
     bool locking_disabled_ = false;
     bool modified_ = false;
+    bool damaged_ = false; // the file did not parse whole
     std::shared_ptr<xml::PugiXmlNodeReader> reader_;
     int lock_ = -1;
     std::vector<TextListener*> listeners_;

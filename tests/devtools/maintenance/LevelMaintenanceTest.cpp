@@ -239,6 +239,106 @@ TEST(LevelCleanUp, DialogsWithoutTextsAndTheLanguageFile)
     EXPECT_FALSE(fs::exists(texts));
 }
 
+// A level as a designer keeps it: a header of its own, comments, empty elements, attributes on
+// lines of their own and elements in no order.
+const char* const kept_level = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               "<!-- The hall, edited by hand. -->\n"
+                               "<root>\n"
+                               "  <scenes>\n"
+                               "    <s>\n"
+                               "      <params background=\"back\"/>\n"
+                               "      <objects>\n"
+                               "        <!-- the picture first -->\n"
+                               "        <back object_type=\"material\" visible=\"true\"/>\n"
+                               "        <lamp object_type=\"static\"\n"
+                               "              position=\"10; 20\"/>\n"
+                               "        <gone object_type=\"static\"/>\n"
+                               "        <empty/>\n"
+                               "      </objects>\n"
+                               "      <triggers></triggers>\n"
+                               "      <zeta actions=\"open; close\" note=\"a &amp; b\">\n"
+                               "        <open x=\"1\"/>\n"
+                               "        <close active=\"false\"/>\n"
+                               "        <stray x=\"2\">\n"
+                               "          <inner y=\"3\"/> <!-- inside -->\n"
+                               "        </stray>\n"
+                               "      </zeta>\n"
+                               "      <dialogs>\n"
+                               "        <talk><page spots=\"s1\"><s1 text_key=\"root/missing\"/></page></talk>\n"
+                               "        <hello><page spots=\"s1\"><s1 text_key=\"root/known\"/></page></hello>\n"
+                               "      </dialogs>\n"
+                               "      <alpha a=\"1\"/>\n"
+                               "    </s>\n"
+                               "  </scenes>\n"
+                               "</root>\n";
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(LevelCleanUp, KeepsWhatItDoesNotMeanToChange)
+{
+    WorkingFolder work;
+    WorkingFolder::write("xml/levels/s.xml", kept_level);
+    write_picture("data/objects/s/back.png", 2, 2, column_colour);
+    write_picture("data/objects/s/lamp.png", 2, 2, column_colour);
+    const std::string texts = "<?xml version=\"1.0\"?>\n<root>\n  <!-- dialogs -->\n  <scenes><s><dialogs>\n"
+                              "    <talk t=\"1\"/>\n    <hello t=\"2\"/>\n  </dialogs></s></scenes>\n</root>\n";
+    WorkingFolder::write("xml_en/properties_en.xml", texts);
+    dev::run_level_cleanup();
+    dev::cleanup_dialogs([](const std::string& key) { return key == "root/known"; });
+
+    // Each step's change, and nothing else: the object without a picture, the action not listed
+    // and the one listed but not active (which leaves the list), the dialog without a text.
+    std::vector<std::string> expected;
+    for (std::string line : lines_of(kept_level)) {
+        if (line.find("gone") != std::string::npos || line.find("close active") != std::string::npos ||
+            line.find("stray") != std::string::npos || line.find("inner") != std::string::npos ||
+            line.find("<talk>") != std::string::npos)
+            continue;
+        if (const size_t at = line.find("open; close"); at != std::string::npos)
+            line.replace(at, 11, "open");
+        expected.push_back(line);
+    }
+    EXPECT_EQ(lines_of(WorkingFolder::read("xml/levels/s.xml")), expected);
+    std::vector<std::string> expected_texts = lines_of(texts);
+    expected_texts.erase(expected_texts.begin() + 4);
+    EXPECT_EQ(lines_of(WorkingFolder::read("xml_en/properties_en.xml")), expected_texts);
+
+    // Nothing more to remove: a second clean-up changes nothing.
+    const std::string once = WorkingFolder::read("xml/levels/s.xml");
+    dev::run_level_cleanup();
+    EXPECT_EQ(WorkingFolder::read("xml/levels/s.xml"), once);
+}
+
+TEST(LevelCleanUp, AFileCutShortIsLeftAsItIs)
+{
+    WorkingFolder work;
+    write_picture("data/objects/s/back.png", 2, 2, column_colour);
+    const std::string level_text = kept_level;
+    const std::string texts = "<root><scenes><s><dialogs><talk t=\"1\"/><hello t=\"2\"/></dialogs></s></scenes></root>";
+    // Cut after the declaration, inside the objects, inside the actions, before the last end tag.
+    for (size_t cut : {size_t(40), level_text.find("<gone"), level_text.find("<stray"), level_text.size() - 3}) {
+        SCOPED_TRACE(cut);
+        const std::string level_cut = level_text.substr(0, cut);
+        const std::string texts_cut = texts.substr(0, texts.size() * cut / level_text.size());
+        WorkingFolder::write("xml/levels/s.xml", level_cut);
+        WorkingFolder::write("xml/levels/common_scene.xml", level_cut);
+        WorkingFolder::write("xml_en/properties_en.xml", texts_cut);
+        dev::run_level_cleanup();
+        dev::cleanup_common_inventory({"key"});
+        dev::cleanup_dialogs([](const std::string&) { return false; });
+        EXPECT_EQ(WorkingFolder::read("xml/levels/s.xml"), level_cut);
+        EXPECT_EQ(WorkingFolder::read("xml/levels/common_scene.xml"), level_cut);
+        EXPECT_EQ(WorkingFolder::read("xml_en/properties_en.xml"), texts_cut);
+    }
+}
+
 // The narrow copy's working folder: a level of five objects and the picture folder.
 void write_trim_data()
 {

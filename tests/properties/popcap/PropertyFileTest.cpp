@@ -182,22 +182,20 @@ TEST_F(PropertyFile, TransientAndDerivedAreNotWritten)
     again.set_read_only();
 }
 
-TEST_F(PropertyFile, AFileWithoutElementsIsAnEmptyTreeAndIsSavedReadable)
+TEST_F(PropertyFile, TheOldEmptyTreeIsReadAndACutFileIsNeverSavedOver)
 {
-    // Empty, the declaration alone (as an empty tree was once saved), comments only.
-    for (const char* text : {"", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n", "<?xml version=\"1.0\"?><!-- none -->"}) {
-        SCOPED_TRACE(text);
-        testsupport::write_file(file, text);
-        const std::string log = testsupport::log_of([&] {
-            PopCapPropertyManager m;
-            m.open(file);
-            if (!m.nodes().empty())
-                throw std::runtime_error("not empty");
-            m.set_read_only();
-        });
-        EXPECT_NE(log.find("'" + file + "' holds no element and is read as an empty property file"), std::string::npos)
-            << log;
-
+    // The declaration alone, as an empty tree was once saved, is an empty tree saved readable.
+    testsupport::write_file(file, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n");
+    const std::string log = testsupport::log_of([&] {
+        PopCapPropertyManager m;
+        m.open(file);
+        if (!m.nodes().empty())
+            throw std::runtime_error("not empty");
+        m.set_read_only();
+    });
+    EXPECT_NE(log.find("'" + file + "' holds no element and is read as an empty property file"), std::string::npos)
+        << log;
+    {
         PopCapPropertyManager m;
         ASSERT_EQ(load_error(m, file), "no error");
         m.create_node("root/a")->add_property(std::make_shared<Property>("x", "1"));
@@ -207,10 +205,23 @@ TEST_F(PropertyFile, AFileWithoutElementsIsAnEmptyTreeAndIsSavedReadable)
         EXPECT_EQ(dump(back), "root/a: x=1\n");
         back.set_read_only();
     }
-    // A file that is not XML at all still raises.
-    testsupport::write_file(file, "not xml <");
-    PopCapPropertyManager m;
-    EXPECT_NE(load_error(m, file), "no error");
+
+    // Cut anywhere else (nothing left, the declaration or a comment with no element, or part of an
+    // element), or not XML at all: the open raises with the offset and a change is not saved over
+    // the file.
+    const std::string whole = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n<root>\n  <a x=\"1\" />\n</root>\n";
+    for (const std::string& text : {std::string(), whole.substr(0, 24), whole.substr(0, 25), whole.substr(0, 33),
+                                    whole.substr(0, whole.size() - 3), std::string("<?xml version=\"1.0\"?><!-- a -->"),
+                                    std::string("not xml <")}) {
+        SCOPED_TRACE(text);
+        testsupport::write_file(file, text);
+        PopCapPropertyManager m;
+        EXPECT_NE(load_error(m, file).find("Error loading " + file + " error offset: "), std::string::npos);
+        m.create_node("root/b")->add_property(std::make_shared<Property>("y", "2"));
+        m.set_modified();
+        m.save_if_modified();
+        EXPECT_EQ(testsupport::read_file(file), text);
+    }
 }
 
 TEST_F(PropertyFile, PreviousCopyIsReadWhenTheFileIsMissing)

@@ -99,20 +99,27 @@ TEST(LanguageText, AFlushThatCannotSaveSaysSo)
     EXPECT_FALSE(testsupport::exists(dir.file("missing.xml")));
 }
 
-TEST(LanguageText, ADamagedFileGivesNoTextsAndIsKeptBeforeASave)
+TEST(LanguageText, ADamagedFileGivesNoTextsAndIsNeverSavedOver)
 {
     testsupport::TempDir dir;
     const std::string file = dir.file("t.xml");
-    const std::string damaged = "<root><menu caption=\"Go\"/><title>Sta";
-    testsupport::write_file(file, damaged);
+    for (const std::string damaged : {"<root><menu caption=\"Go\"/><title>Sta", "<?xml version=\"1.0\"?>\n", ""}) {
+        SCOPED_TRACE(damaged);
+        testsupport::write_file(file, damaged);
+        LanguageText t;
+        ASSERT_NO_THROW(t.load(file));
+        EXPECT_FALSE(t.exists("root/menu/@caption"));
+        t.set_value("root/menu/@caption", L"Go");
+        EXPECT_FALSE(t.flush());
+        EXPECT_EQ(testsupport::read_file(file), damaged);
+    }
+    // Read whole again, it is saved as usual.
+    testsupport::write_file(file, "<root><menu caption=\"Go\"/></root>");
     LanguageText t;
-    ASSERT_NO_THROW(t.load(file));
-    EXPECT_FALSE(t.exists("root/menu/@caption"));
-    EXPECT_EQ(testsupport::read_file(file + ".bad"), damaged);
-    t.set_value("root/menu/@caption", L"Go");
+    t.load(file);
+    t.set_value("root/menu/@caption", L"Went");
     ASSERT_TRUE(t.flush());
-    EXPECT_NE(testsupport::read_file(file).find("caption=\"Go\""), std::string::npos);
-    EXPECT_EQ(testsupport::read_file(file + ".bad"), damaged);
+    EXPECT_NE(testsupport::read_file(file).find("caption=\"Went\""), std::string::npos);
 }
 
 TEST(LanguageText, EveryCutFileGivesNoTextsOrAllOfThem)

@@ -16,6 +16,7 @@
 #include "tovak/popcap/AnimationData.h"
 #include "tovak/popcap/LanguageText.h"
 #include "tovak/popcap/Particles.h"
+#include "tovak/popcap/xml/DamagedFile.h"
 #include "tovak/popcap/xml/PugiXmlNodeReader.h"
 
 #include "sexy/FileReader.h"
@@ -402,8 +403,14 @@ void Skin::read_properties(const std::string& file)
     if (!Sexy::ReadFile(file, bytes))
         return;
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.data(), bytes.size()))
+    const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size());
+    if (!xml::read_whole(result)) {
+        // Nothing of a file cut short: half a table would pass for the whole.
+        if (auto s = logs::error().stream())
+            s << "Error loading " << file << " error offset: " << result.offset
+              << " error description: " << result.description() << std::endl;
         return;
+    }
     TableFiller filler(table_);
     doc.traverse(filler);
 }

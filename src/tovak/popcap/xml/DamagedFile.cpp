@@ -30,21 +30,4 @@ bool keep_damaged_file(const std::string& file, const std::string& bytes, size_t
     return ok;
 }
 
-void drop_unfinished(pugi::xml_document& doc, const pugi::xml_parse_result& result)
-{
-    if (result)
-        return;
-    // The reader makes an element when it meets its start tag, and an attribute before it reads
-    // it; what it made last is the last node in document order, and its last attribute.
-    pugi::xml_node last = doc;
-    while (last.last_child())
-        last = last.last_child();
-    if (last.type() != pugi::node_element)
-        return;
-    if (result.status == pugi::status_bad_attribute && last.last_attribute())
-        last.remove_attribute(last.last_attribute());
-    else if (result.status == pugi::status_bad_start_element && !last.first_attribute() && last.parent())
-        last.parent().remove_child(last); // its name may be cut short, and it holds nothing
-}
-
 } // namespace tovak::popcap::xml

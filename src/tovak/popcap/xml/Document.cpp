@@ -390,14 +390,15 @@ bool Document::load(const std::string& path)
     pugi::xml_document doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_cdata | pugi::parse_eol, encoding);
-    if (!result && result.status != pugi::status_no_document_element) {
-        // The elements read before the error are kept; the file is kept beside them, so that a
-        // save of what could be read does not lose the rest.
+    if (!read_whole(result)) {
+        // Nothing of a file cut short or damaged is read: what could be read, saved again, would
+        // write over the rest. The file is kept beside it as well.
         size_t offset = static_cast<size_t>(result.offset);
         if (recoded && offset <= bytes.size())
             offset = narrow(widen(bytes.substr(0, offset)), code_page_1251).size();
         keep_damaged_file(path, original, offset, result.description());
-        drop_unfinished(doc, result);
+        utf8_ = 0;
+        return false;
     }
     for (pugi::xml_node e : doc.children())
         if (e.type() == pugi::node_element)

@@ -13,7 +13,9 @@ class Document {
 public:
     explicit Document(const std::string& file_name = {});
 
-    bool load(const std::string& path); // false (and empty) when the file cannot be read
+    // False (and empty) when the file cannot be read, or does not parse whole (logged with the
+    // error's offset; a file on disk is kept as "<path>.bad").
+    bool load(const std::string& path);
     bool save(const std::string& path) const;
 
     Node::Ptr find(const std::string& path) const;

@@ -75,11 +75,15 @@ bool PugiXmlNodeReader::load(const std::string& file_name, bool empty_allowed)
     result.encoding = pugi::encoding_auto;
 
     std::string bytes;
+    bool empty_document = false;
     if (!read_package_file(file_name, bytes)) {
         result.status = pugi::status_file_not_found;
     } else {
         document_.reset();
         result = document_.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+        // What an empty tree was once saved as; nothing else without an element is whole.
+        empty_document =
+            result.status == pugi::status_no_document_element && bytes == "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n\n";
     }
 
     if (result.status == pugi::status_file_not_found) {
@@ -87,7 +91,7 @@ bool PugiXmlNodeReader::load(const std::string& file_name, bool empty_allowed)
         encoding_ = pugi::encoding_auto;
     } else if (result.status == pugi::status_ok) {
         encoding_ = result.encoding;
-    } else if (result.status == pugi::status_no_document_element && empty_allowed) {
+    } else if (empty_document && empty_allowed) {
         document_.reset();
         encoding_ = pugi::encoding_auto;
         return false;

@@ -18,8 +18,9 @@ public:
 
     // True, also for a missing file (empty document, encoding automatic). A file that does not
     // parse logs and raises "Error loading <file> error offset: <n> error description: <text>".
-    // With `empty_allowed`, a file that holds no element (empty, or only a declaration or
-    // comments) leaves an empty document and answers false instead of raising.
+    // With `empty_allowed`, a file that is exactly the mark, the declaration and two line feeds
+    // (as an empty property tree was once saved) leaves an empty document and answers false
+    // instead of raising; any other file without an element, an empty one included, raises.
     bool load(const std::string& file_name, bool empty_allowed = false);
     // Writes the document: byte-order mark, a declaration line and an empty line unless the
     // document has its own declaration, then two-space indentation. True when all was written.

@@ -95,12 +95,12 @@ TEST(XmlDocument, UnicodeFilesAreWrittenBackWhole)
     testsupport::TempDir dir;
     const std::string names[] = {"plain", "fuzzed"};
     const std::string files[] = {
-        std::string("\xFF\xFE<\0r\0 \0v\0=\0\"\0\x2D\x4E\"\0/\0>\0", 20), // v="\u4E2D"
+        std::string("\xFF\xFE<\0r\0 \0v\0=\0\"\0\x2D\x4E\"\0/\0>\0", 22), // v="\u4E2D"
         std::string("\xEF\xFE\x6C\x20\x3C\x72\x6F\x76\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98"
                     "\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x98\x74\x20\x76\x3D\x22\xD0\x94\x22\x20\x63\x72\x3D"
                     "\x22\x31\x2B\x26\x63\x72\x3B\x32\x22\x3E\x3C\x6F\xEF\xBB\xBF\x62\x6A\x65\x63\x74\x73\x20\x61\x3D"
-                    "\x22\x62\x22\x2F\x3E\x3C\x2F\x32\x6F\x6F\x74\x3E",
-                    84),
+                    "\x22\x62\x22\x2F\x3E\x3C\x2F\x72\x6F\x76" +
+                    std::string(28, '\x98') + "t>"),
     };
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(names[i]);
@@ -231,55 +231,57 @@ TEST(XmlDocument, DeepTreesReadWriteAndGoWithoutRecursion)
     at.reset();
 }
 
-TEST(XmlDocument, DamagedFileIsReportedAndKept)
+TEST(XmlDocument, AFileThatDoesNotParseWholeIsRefusedReportedAndKept)
 {
     testsupport::TempDir dir;
     const std::string file = dir.file("publisher/app.xml");
     const std::string damaged = "<?xml version=\"1.0\"?>\r\n<app\r\n  language=\"de\"\r\n  publi";
     write_file(file, damaged);
+    Document doc;
+    doc.create("left/over");
     const std::string log = testsupport::log_of([&] {
-        Document doc;
-        if (!doc.load(file) || !doc.find("app"))
-            throw std::runtime_error("nothing read");
-        doc.save(file);
+        Document d;
+        if (d.load(file) || !d.roots().empty())
+            throw std::runtime_error("read");
     });
     EXPECT_NE(log.find("Error loading " + file + " error offset: "), std::string::npos) << log;
     EXPECT_NE(log.find(" error description: "), std::string::npos) << log;
     EXPECT_NE(log.find(file + ".bad"), std::string::npos) << log;
     EXPECT_EQ(read_file(file + ".bad"), damaged);
+    EXPECT_EQ(read_file(file), damaged);
 
-    // What was read before the error is kept.
-    write_file(dir.file("t.xml"), "<a><b x=\"1\"/><c");
-    Document doc;
-    ASSERT_TRUE(doc.load(dir.file("t.xml")));
-    EXPECT_NE(doc.find("a/b"), nullptr);
-    EXPECT_EQ(read_file(dir.file("t.xml.bad")), "<a><b x=\"1\"/><c");
-
-    // An attribute cut short (in its value or its name) was not read: it is not kept with a made-up
-    // value that a save would then write as if it were the player's.
-    for (const char* cut : {"<a><b x=\"1\" full_screen=\"tr", "<a><b x=\"1\" full_scr", "<a><b x=\"1\" y=2/></a>"}) {
-        write_file(dir.file("cut.xml"), cut);
-        ASSERT_TRUE(doc.load(dir.file("cut.xml"))) << cut;
-        const Node::Ptr b = doc.find("a/b");
-        ASSERT_NE(b, nullptr) << cut;
-        EXPECT_NE(b->find_attribute("x"), nullptr) << cut;
-        EXPECT_EQ(b->attributes().size(), 1u) << cut;
+    // Cut anywhere, nothing of it is read, not even an empty document: its first part saved again
+    // would write over the rest. The offset is the file's own, in its code page.
+    const struct {
+        const char* text;
+        const char* offset;
+    } refused[] = {
+        {"", "0"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n", "49"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<!-- levels -->", "64"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<a", "50"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a t=\"\xC0\xC1\"><b x=\"1\"/><c", "68"},
+        {"<?xml version=\"1.0\" enco", "23"},
+        {"<a><b x=\"1\" full_screen=\"tr", "25"},
+        {"<a><b x=\"1\"/></a", "15"},
+    };
+    for (const auto& cut : refused) {
+        write_file(dir.file("cut.xml"), cut.text);
+        doc.create("left/over");
+        std::string cut_log = testsupport::log_of([&] {
+            if (doc.load(dir.file("cut.xml")) || !doc.roots().empty())
+                throw std::runtime_error("read");
+        });
+        EXPECT_NE(cut_log.find(dir.file("cut.xml") + " error offset: " + cut.offset + " "), std::string::npos)
+            << cut.text << "\n"
+            << cut_log;
     }
-    // So is an element whose start tag is cut short with nothing in it; one with whole attributes
-    // stays.
-    write_file(dir.file("cut.xml"), "<a><b x=\"1\"/><opti");
-    ASSERT_TRUE(doc.load(dir.file("cut.xml")));
-    EXPECT_EQ(doc.find("a")->children().size(), 1u);
-    write_file(dir.file("cut.xml"), "<a><b x=\"1\"/><c y=\"2\"");
-    ASSERT_TRUE(doc.load(dir.file("cut.xml")));
-    ASSERT_NE(doc.find("a/c"), nullptr);
-    EXPECT_NE(doc.find("a/c")->find_attribute("y"), nullptr);
 
-    // A sound file, and one without any element (as saving an empty document writes), is no damage.
-    Document empty;
-    ASSERT_TRUE(empty.save(dir.file("empty.xml")));
-    ASSERT_TRUE(doc.load(dir.file("empty.xml")));
-    EXPECT_FALSE(testsupport::exists(dir.file("empty.xml.bad")));
+    // A sound file is no damage, comments around its element included.
+    write_file(dir.file("sound.xml"), "<?xml version=\"1.0\"?>\n<!-- a -->\n<a x=\"1\"/>\n<!-- end -->\n");
+    ASSERT_TRUE(doc.load(dir.file("sound.xml")));
+    EXPECT_NE(doc.find("a"), nullptr);
+    EXPECT_FALSE(testsupport::exists(dir.file("sound.xml.bad")));
 }
 
 TEST(XmlDocument, FailedSaveSaysSoAndLeavesTheOldFile)

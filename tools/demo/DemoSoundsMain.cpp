@@ -1,12 +1,18 @@
 // demosounds: writes the demo's own sounds. A short chime as a 16-bit mono WAV and a few bars of
 // menu music as Ogg Vorbis (libvorbisenc), both synthesised here from sine tones; given two more
 // paths, the two variants of the miss click (short low knocks) as 16-bit mono WAVs; or, with
-// --effects, the title's interface sounds into a folder: the task scroll's rustle
-// ("tasks_scroll.wav", a falling sweep of short tones) and the clicks of the mirror and game-menu
-// buttons ("mirror_button_activated.wav", "game_menu_button_activated.wav").
+// --effects, the game's common sounds into a folder: the task scroll's rustle ("tasks_scroll.wav",
+// a falling sweep of short tones), the clicks of the mirror and game-menu buttons
+// ("mirror_button_activated.wav", "game_menu_button_activated.wav"), the ticks of the plain and the
+// in-game menu buttons in each of their states ("default_button_<state>.wav",
+// "in_game_menu_button_<state>.wav"), the pick-ups of a found or taken item, the chest's creak as it
+// opens and shuts, the hint's chime and its recharge, and the inventory panel sliding open and shut;
+// or, with --scene-effects, the scenes' own sounds into the folder of the scenes' objects (the hall's
+// lamp switch, the cellar's murmur when it is too dark to take something, its drip and its wind).
 //
 //   demosounds [--shift <semitones>] <chime.wav> <music.ogg> [<miss_click_0.wav> <miss_click_1.wav>]
 //   demosounds --effects <folder>
+//   demosounds --scene-effects <objects folder>
 //
 // The music is shifted by the given number of semitones (0 when none is given), so that one tune
 // gives several tracks.
@@ -16,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -38,6 +45,68 @@ void add_tone(std::vector<float>& out, int rate, double start, double length, do
         const double wave = std::sin(2 * pi * frequency * t) + 0.4 * std::sin(4 * pi * frequency * t) +
                             0.15 * std::sin(6 * pi * frequency * t);
         out[first + i] += static_cast<float>(gain * envelope * wave / 1.55);
+    }
+}
+
+// A click: a short sine burst with a very fast decay, struck by a sharper transient.
+void add_click(std::vector<float>& out, int rate, double start, double length, double frequency, double gain)
+{
+    const size_t first = static_cast<size_t>(start * rate);
+    const size_t count = static_cast<size_t>(length * rate);
+    if (out.size() < first + count)
+        out.resize(first + count, 0.0f);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double envelope = std::min(1.0, t * 2000.0) * std::exp(-t * 6.0 / length);
+        const double wave = std::sin(2 * pi * frequency * t) +
+                            0.5 * std::sin(2 * pi * 2.7 * frequency * t) * std::exp(-t * 30.0 / length);
+        out[first + i] += static_cast<float>(gain * envelope * wave / 1.5);
+    }
+}
+
+// A repeatable noise source (a linear congruential generator), -1 to 1.
+struct Noise {
+    uint32_t state = 0x12345678u;
+    double next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / double(1u << 23) - 1.0;
+    }
+};
+
+// A rush of air: noise through a resonant band whose centre sweeps from one frequency to another,
+// swelling and fading over its length, as a panel sliding along its rail.
+void add_sweep(std::vector<float>& out, int rate, double start, double length, double from, double to, double gain)
+{
+    const size_t first = static_cast<size_t>(start * rate);
+    const size_t count = static_cast<size_t>(length * rate);
+    if (out.size() < first + count)
+        out.resize(first + count, 0.0f);
+    Noise noise;
+    double low = 0, band = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double x = static_cast<double>(i) / static_cast<double>(count);
+        const double centre = from * std::pow(to / from, x);
+        const double f = 2 * std::sin(pi * centre / rate);
+        const double high = noise.next() - low - 0.5 * band;
+        band += f * high;
+        low += f * band;
+        out[first + i] += static_cast<float>(gain * std::sin(pi * x) * band * 0.6);
+    }
+}
+
+// A wooden creak: a train of knocks, each ringing a resonance of the wood, whose pace moves from one
+// rate to another (the stick and slip of a hinge).
+void add_creak(std::vector<float>& out, int rate, double start, double length, double from, double to, double resonance,
+               double gain)
+{
+    double t = 0;
+    while (t < length) {
+        const double x = t / length;
+        const double pace = from + (to - from) * x;
+        add_click(out, rate, start + t, 0.03, resonance * (1.0 + 0.08 * std::sin(17.0 * t)),
+                  gain * (0.6 + 0.4 * std::sin(pi * x)));
+        t += 1.0 / pace;
     }
 }
 
@@ -134,29 +203,118 @@ bool write_ogg(const std::string& path, const std::vector<float>& samples, int r
     return write_file(path, bytes);
 }
 
-int write_effects(const std::string& folder, int rate)
+// Sounds by file name; a deque, so that a sound being made stays where it is while the next is added.
+using Sounds = std::deque<std::pair<std::string, std::vector<float>>>;
+
+bool write_all(const std::string& folder, const Sounds& sounds, int rate)
 {
-    std::vector<float> rustle;
-    for (int i = 0; i < 12; ++i)
-        add_tone(rustle, rate, i * 0.03, 0.08, 1800.0 - i * 90.0, 0.18);
-    std::vector<float> mirror_click;
-    add_tone(mirror_click, rate, 0.0, 0.25, 1567.98, 0.4);
-    add_tone(mirror_click, rate, 0.05, 0.3, 2093.0, 0.25);
-    std::vector<float> menu_click;
-    add_tone(menu_click, rate, 0.0, 0.12, 660.0, 0.4);
-    const std::pair<const char*, const std::vector<float>*> sounds[] = {
-        {"tasks_scroll.wav", &rustle},
-        {"mirror_button_activated.wav", &mirror_click},
-        {"game_menu_button_activated.wav", &menu_click},
-    };
     for (const auto& [name, samples] : sounds) {
         const std::string path = folder + "/" + name;
-        if (!write_wav(path, *samples, rate)) {
+        if (!write_wav(path, samples, rate)) {
             std::cerr << "demosounds: cannot write " << path << "\n";
-            return 1;
+            return false;
         }
     }
-    return 0;
+    return true;
+}
+
+int write_effects(const std::string& folder, int rate)
+{
+    Sounds sounds;
+    auto sound = [&](const std::string& name) -> std::vector<float>& {
+        return sounds.emplace_back(name, std::vector<float>{}).second;
+    };
+
+    std::vector<float>& rustle = sound("tasks_scroll.wav");
+    for (int i = 0; i < 12; ++i)
+        add_tone(rustle, rate, i * 0.03, 0.08, 1800.0 - i * 90.0, 0.18);
+    std::vector<float>& mirror_click = sound("mirror_button_activated.wav");
+    add_tone(mirror_click, rate, 0.0, 0.25, 1567.98, 0.4);
+    add_tone(mirror_click, rate, 0.05, 0.3, 2093.0, 0.25);
+    add_tone(sound("game_menu_button_activated.wav"), rate, 0.0, 0.12, 660.0, 0.4);
+
+    // The buttons' ticks: the pointer coming over (activated) and leaving (deactivated) a soft high
+    // tick, the press (selected) a firmer click and the release (deselected) a lighter one; the
+    // in-game menu's buttons a woodier, lower set.
+    const struct {
+        const char* kind;
+        double pitch;
+    } buttons[] = {{"default", 1.0}, {"in_game_menu", 0.62}};
+    for (const auto& [kind, pitch] : buttons) {
+        const std::string prefix = std::string(kind) + "_button_";
+        add_click(sound(prefix + "activated.wav"), rate, 0.0, 0.04, 1800.0 * pitch, 0.18);
+        add_click(sound(prefix + "deactivated.wav"), rate, 0.0, 0.035, 1350.0 * pitch, 0.1);
+        add_click(sound(prefix + "selected.wav"), rate, 0.0, 0.06, 950.0 * pitch, 0.45);
+        add_click(sound(prefix + "deselected.wav"), rate, 0.0, 0.045, 1400.0 * pitch, 0.25);
+    }
+
+    // The pick-ups: a quick rising pair of notes for an item of the list by name, a rising triad
+    // for one found by its contour, and a lift of air under a rising pair for an item taken into
+    // the inventory.
+    std::vector<float>& by_name = sound("take_item_by_name.wav");
+    add_click(by_name, rate, 0.0, 0.03, 1200.0, 0.2);
+    add_tone(by_name, rate, 0.0, 0.12, 659.25, 0.35);
+    add_tone(by_name, rate, 0.06, 0.2, 987.77, 0.3);
+    std::vector<float>& by_contour = sound("take_item_by_contour.wav");
+    add_tone(by_contour, rate, 0.0, 0.12, 783.99, 0.3);
+    add_tone(by_contour, rate, 0.05, 0.12, 987.77, 0.28);
+    add_tone(by_contour, rate, 0.1, 0.22, 1174.66, 0.26);
+    std::vector<float>& taken = sound("take_inventory_item.wav");
+    add_sweep(taken, rate, 0.0, 0.22, 500.0, 2500.0, 0.5);
+    add_tone(taken, rate, 0.04, 0.14, 523.25, 0.25);
+    add_tone(taken, rate, 0.1, 0.2, 783.99, 0.22);
+
+    // The chest: its lid's hinge creaks up as it opens, and creaks down into a dull thud as it shuts.
+    add_creak(sound("container_open.wav"), rate, 0.0, 0.42, 28.0, 70.0, 520.0, 0.3);
+    std::vector<float>& shut = sound("container_close.wav");
+    add_creak(shut, rate, 0.0, 0.22, 70.0, 35.0, 460.0, 0.25);
+    add_click(shut, rate, 0.22, 0.12, 95.0, 0.6);
+
+    // The hint: a bright rising chime; its recharge two soft notes.
+    std::vector<float>& hint = sound("hint.wav");
+    const double arpeggio[] = {1046.5, 1318.51, 1567.98, 2093.0};
+    for (int i = 0; i < 4; ++i)
+        add_tone(hint, rate, i * 0.06, 0.4, arpeggio[i], 0.22);
+    std::vector<float>& recharged = sound("recharged.wav");
+    add_tone(recharged, rate, 0.0, 0.25, 1318.51, 0.18);
+    add_tone(recharged, rate, 0.1, 0.3, 1760.0, 0.16);
+
+    // The inventory panel sliding along its rail, up to open and down to shut, with a latch at its end.
+    std::vector<float>& panel_open = sound("inventory_open.wav");
+    add_sweep(panel_open, rate, 0.0, 0.3, 300.0, 1400.0, 0.6);
+    add_click(panel_open, rate, 0.28, 0.04, 700.0, 0.2);
+    std::vector<float>& panel_close = sound("inventory_close.wav");
+    add_sweep(panel_close, rate, 0.0, 0.3, 1400.0, 300.0, 0.6);
+    add_click(panel_close, rate, 0.28, 0.05, 420.0, 0.25);
+    return write_all(folder, sounds, rate) ? 0 : 1;
+}
+
+int write_scene_effects(const std::string& objects, int rate)
+{
+    // The hall's lamp switch: a toggle's two quick clicks.
+    std::vector<float> lamp_switch;
+    add_click(lamp_switch, rate, 0.0, 0.03, 2100.0, 0.35);
+    add_click(lamp_switch, rate, 0.035, 0.04, 1500.0, 0.3);
+    // The cellar's murmur when it is too dark to take something: two low notes falling.
+    std::vector<float> too_dark;
+    add_tone(too_dark, rate, 0.0, 0.18, 220.0, 0.35);
+    add_tone(too_dark, rate, 0.16, 0.28, 164.81, 0.35);
+    // The cellar's ambient group: a drop falling into a puddle, and a low wind to loop under it,
+    // its gusts swelling and settling back to silence at both ends of the loop (at half the rate:
+    // it holds nothing high).
+    std::vector<float> drip;
+    add_tone(drip, rate, 0.0, 0.05, 1480.0, 0.25);
+    add_tone(drip, rate, 0.03, 0.12, 1108.73, 0.2);
+    std::vector<float> wind;
+    const int wind_rate = rate / 2;
+    add_sweep(wind, wind_rate, 0.0, 1.2, 180.0, 420.0, 0.35);
+    add_sweep(wind, wind_rate, 1.0, 1.0, 420.0, 160.0, 0.3);
+    return write_all(objects + "/hall/sounds", Sounds{{"lamp_switch.wav", lamp_switch}}, rate) &&
+                   write_all(objects + "/cellar/sounds", Sounds{{"too_dark.wav", too_dark}, {"drip.wav", drip}},
+                             rate) &&
+                   write_all(objects + "/cellar/sounds", Sounds{{"wind.wav", wind}}, wind_rate)
+               ? 0
+               : 1;
 }
 
 } // namespace
@@ -166,6 +324,8 @@ int main(int argc, char** argv)
     const int rate = 22050;
     if (argc == 3 && std::string(argv[1]) == "--effects")
         return write_effects(argv[2], rate);
+    if (argc == 3 && std::string(argv[1]) == "--scene-effects")
+        return write_scene_effects(argv[2], rate);
     int semitones = 0;
     if (argc >= 3 && std::string(argv[1]) == "--shift") {
         semitones = std::atoi(argv[2]);
@@ -174,7 +334,8 @@ int main(int argc, char** argv)
     }
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: demosounds [--shift <semitones>] <chime.wav> <music.ogg> "
-                     "[<miss_click_0.wav> <miss_click_1.wav>] | demosounds --effects <folder>\n";
+                     "[<miss_click_0.wav> <miss_click_1.wav>] | demosounds --effects <folder> | "
+                     "demosounds --scene-effects <objects folder>\n";
         return 2;
     }
     const double shift = std::pow(2.0, semitones / 12.0);

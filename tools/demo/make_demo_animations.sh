@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the demo's 3-D animations from their descriptions in demo/animations with a3dmake, and its
-# menu sounds with demosounds; run from the repository root with the build folder (default build):
+# sounds with demosounds; run from the repository root with the build folder (default build):
 #   bash tools/demo/make_demo_animations.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -67,3 +67,4 @@ done
   "$data/sounds/miss_click_0.wav" "$data/sounds/miss_click_1.wav"
 "$build/tools/demo/demosounds" "$data/intro_sound/title.wav" "$data/intro_sound/menu_music.ogg"
 "$build/tools/demo/demosounds" --effects "$data/sounds"
+"$build/tools/demo/demosounds" --scene-effects "$data/objects/manor"

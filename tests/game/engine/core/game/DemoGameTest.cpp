@@ -205,9 +205,10 @@ TEST(DemoGame, PlaysFromTheHallThroughTheAtticToTheCellar)
     }));
     EXPECT_EQ(manager.request_of(cellar_pictures)->first, 2);
     ASSERT_TRUE(manager.find_group(cellar_pictures));
-    // The cellar's visible pictures and sounds (the script's mouse and its squeak, the strongbox and
-    // the gear among them); its hidden candle waits among the invisible objects.
-    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 18u);
+    // The cellar's visible pictures and sounds (the script's mouse and its squeak, the murmur when
+    // it is too dark, the strongbox and the gear among them); its hidden candle waits among the
+    // invisible objects.
+    EXPECT_EQ(manager.find_group(cellar_pictures)->resource_count(), 19u);
     const auto hidden = manager.find_group(tovak::BasicStrDup(std::string("cellar_invisible_objects")));
     ASSERT_TRUE(hidden);
     ASSERT_EQ(hidden->resource_count(), 1u);
